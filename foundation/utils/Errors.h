@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+// A failure whose text is shown to the user in the error box.
+class AppError : public std::exception
+{
+public:
+    explicit AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+// Ends the current operation without showing anything: a refusal or failed check that has
+// already told the user why. The one guard around every slot swallows it.
+class SilentAbort : public std::exception
+{
+public:
+    static constexpr const char *Text = "Operation aborted";
+    const char *what() const noexcept override { return Text; }
+};
+
+[[noreturn]] inline void Abort()
+{
+    throw SilentAbort();
+}
+
+// True for the silent abort's text in any letter case: an abort that came back from the
+// server arrives as an error with this text and must stay silent too.
+inline bool IsAbortText(const QString &text)
+{
+    return text.compare(QLatin1String(SilentAbort::Text), Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,79 @@
+#include "foundation/utils/Log.h"
+
+#include "foundation/utils/ProgramPaths.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class LogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitProgramPaths(folder.filePath("Prog"));
+        while (TraceDepth() > 0)
+            TraceLeave();
+    }
+    QByteArray log() const { return folder.read("Prog.LOG"); }
+
+    TempFolder folder;
+};
+
+TEST_F(LogTest, TracePairsIndentTheLinesInside)
+{
+    TraceEnter("connect");
+    WriteTraceLine("inside");
+    WriteLogLine("plain");
+    TraceLeave();
+    WriteTraceLine("after");
+    EXPECT_EQ(log(), "connect\r\n    inside\r\nplain\r\nafter\r\n");
+}
+
+TEST_F(LogTest, EmptyEnterWritesNothingButDeepensAndLeaveStopsAtZero)
+{
+    TraceEnter("");
+    EXPECT_EQ(TraceDepth(), 4);
+    EXPECT_TRUE(log().isEmpty());
+    TraceLeave();
+    TraceLeave();
+    EXPECT_EQ(TraceDepth(), 0);
+}
+
+TEST_F(LogTest, LinesAreWrittenInTheAnsiCodePage)
+{
+    WriteLogLine(QString::fromUtf16(u"\u062e\u0637\u0623"));
+    EXPECT_EQ(log(), "\xce\xd8\xc3\r\n");
+}
+
+TEST_F(LogTest, UnwritableLogIsDroppedWithoutFailing)
+{
+    InitProgramPaths(folder.filePath("missing-folder/Prog"));
+    EXPECT_NO_THROW(WriteLogLine("lost"));
+    EXPECT_NO_THROW(TraceEnter("lost"));
+    EXPECT_EQ(TraceDepth(), 4);
+    TraceLeave();
+}
+
+TEST_F(LogTest, LinesFromManyThreadsStayWhole)
+{
+    const QString line(200, QLatin1Char('x'));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i)
+                WriteLogLine(line);
+        });
+    for (auto &t : threads)
+        t.join();
+    const QList<QByteArray> lines = log().split('\n');
+    ASSERT_EQ(lines.size(), 801);
+    for (int i = 0; i < 800; ++i)
+        ASSERT_EQ(lines[i], line.toLatin1() + '\r');
+}
+
+} // namespace
