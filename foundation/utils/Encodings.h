@@ -6,7 +6,8 @@
 // throws AppError with a text that names the fault; nothing is replaced silently.
 
 // Two letters "A".."P" a character: first its low four bits, then its next four bits.
-// Only codes 0 to 255 can be encoded; a larger one throws.
+// Only codes 0 to 255 can be encoded; a larger one throws. It hides nothing, so it is never
+// the stored form of a secret.
 QString EncodeLetterPairs(const QString &text);
 // The inverse, unchecked as the peers expect: any letter counts by its code minus 65, and
 // the last letter of an odd-length text is paired with code 0.

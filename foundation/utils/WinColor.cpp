@@ -22,7 +22,7 @@ constexpr PaletteEntry inactive(QPalette::ColorRole role)
     return {QPalette::Inactive, role};
 }
 
-// Windows display elements by index, matched to the palette roles that play their part.
+// Windows display elements by index, each matched to the palette role that stands in for it.
 constexpr std::array<std::optional<PaletteEntry>, 31> SystemColors = {{
     active(QPalette::Button),            // 0 scroll bar
     active(QPalette::Window),            // 1 desktop
