@@ -175,11 +175,9 @@ QStringView takeDatePart(QStringView &rest)
     return part;
 }
 
-// Optional leading blanks and sign, then decimal digits within 32 bits; anything else is 0.
+// A decimal number within 32 bits, blanks around it allowed; anything else counts as 0.
 int numberOrZero(QStringView text)
 {
-    while (!text.isEmpty() && text.front() == u' ')
-        text = text.mid(1);
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;

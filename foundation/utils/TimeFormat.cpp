@@ -6,8 +6,17 @@
 
 namespace {
 
-std::mutex settingsMutex;
-TimeFormatSettings processSettings;
+struct SharedSettings
+{
+    std::mutex mutex;
+    TimeFormatSettings settings;
+};
+
+SharedSettings &shared()
+{
+    static SharedSettings instance;
+    return instance;
+}
 
 char16_t upper(char16_t c)
 {
@@ -198,14 +207,14 @@ private:
 
 TimeFormatSettings ProcessTimeFormat()
 {
-    std::lock_guard lock(settingsMutex);
-    return processSettings;
+    std::lock_guard lock(shared().mutex);
+    return shared().settings;
 }
 
 void SetProcessTimeFormat(const TimeFormatSettings &settings)
 {
-    std::lock_guard lock(settingsMutex);
-    processSettings = settings;
+    std::lock_guard lock(shared().mutex);
+    shared().settings = settings;
 }
 
 QString FormatDateTime(const QString &pattern, DateTime value)

@@ -197,6 +197,22 @@ TEST(IntDatesTest, EveryHijriMonthStepReachesTheNeighbouringMonth)
     }
 }
 
+// Nonsense integers from a file or the wire must neither hang the loops nor overflow.
+TEST(IntDatesTest, ExtremeIntegersGiveSomeAnswer)
+{
+    for (int value : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -1, 13000000, 99999999}) {
+        SCOPED_TRACE(value);
+        ConvertIntDateCalendar(value);
+        DaysInIntDateMonth(value);
+        IncIntDateMonth(value, std::numeric_limits<int>::max());
+        IncIntDateYear(value, std::numeric_limits<int>::min());
+        IntDateToLongText(value);
+        EXPECT_EQ(IntDateToDate(value), 0);
+        EXPECT_EQ(IntTimeToTime(value), 0);
+        EXPECT_FALSE(IsValidIntDate(value));
+    }
+}
+
 class LongTextTest : public ::testing::Test
 {
 protected:
