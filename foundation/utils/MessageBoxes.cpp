@@ -1,6 +1,6 @@
 #include "foundation/utils/MessageBoxes.h"
 
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 #include "foundation/utils/Log.h"
 
 #include <QApplication>
