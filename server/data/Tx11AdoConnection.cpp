@@ -36,6 +36,16 @@ void setOk(bool *ok, bool value)
         *ok = value;
 }
 
+// The helpers bind no values, so a parameter marker left in a text would silently read NULL;
+// the statement fails instead, whoever wrote it.
+db::Statement prepareText(db::Connection &connection, const QString &sql, db::Origin origin)
+{
+    db::Statement statement = connection.prepare(sql, origin);
+    if (statement.parameterCount() > 0)
+        throw db::DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
+    return statement;
+}
+
 } // namespace
 
 QString NextTextKey(const QString &maximum)
@@ -110,7 +120,7 @@ QVariant Tx11AdoConnection::DLookup(const QString &tableName, const QString &fie
         return {};
     try {
         const auto connection = m_factory.connection();
-        db::Statement statement = connection->prepare(lookupSql(tableName, fieldName, criteria), origin);
+        db::Statement statement = prepareText(*connection, lookupSql(tableName, fieldName, criteria), origin);
         QVariant result = 0;
         if (statement.next() && statement.columnCount() > 0 && !statement.isNull(0))
             result = ColumnValue(statement, 0);
@@ -163,7 +173,7 @@ bool Tx11AdoConnection::Exec(const QString &sql, db::Origin origin)
             const QString statement = (end < 0 ? remaining : remaining.left(end)).trimmed();
             remaining = end < 0 ? QString() : remaining.mid(end);
             if (!statement.isEmpty())
-                connection->prepare(statement, origin).run();
+                prepareText(*connection, statement, origin).run();
         }
         return true;
     } catch (const std::exception &error) {
@@ -237,7 +247,7 @@ std::optional<RecordSet> Tx11AdoConnection::OpenRecordSet(const QString &sql, db
         return std::nullopt;
     try {
         const auto connection = m_factory.connection();
-        db::Statement statement = connection->prepare(sql, origin);
+        db::Statement statement = prepareText(*connection, sql, origin);
         RecordSet records;
         for (int column = 0; column < statement.columnCount(); ++column) {
             records.fieldNames.append(statement.columnName(column));

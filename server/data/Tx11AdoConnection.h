@@ -21,8 +21,9 @@
 //
 // SQL is put together from the texts given, as callers have always used these helpers;
 // texts that come from clients must be passed with db::Origin::Client so that they run under
-// the client policy. The lookups swallow a failure, keep its text in ErrorMessage and answer
-// 0; pass ok to learn that the answer is a failure's and not the data's.
+// the client policy. No text may hold parameter markers. The lookups swallow a failure, keep
+// its text in ErrorMessage and answer 0; pass ok to learn that the answer is not the data's
+// (ok is false after a failure and when not connected).
 class Tx11AdoConnection
 {
 public:

@@ -142,6 +142,10 @@ TEST_F(Tx11AdoConnectionTest, ExecCutsAtEverySemicolonAndStopsAtTheFirstFailure)
     EXPECT_EQ(conn.DLookup(QStringLiteral("Codes"), QStringLiteral("group_concat(Code, ',')"), QString()),
               QVariant(QStringLiteral("a,b,c")))
         << "the statement before the broken one stays done, the one after it never runs";
+
+    EXPECT_FALSE(conn.Exec(QStringLiteral("DELETE FROM Codes WHERE Code <> :P1")))
+        << "a marker with nothing bound to it fails rather than reading NULL";
+    EXPECT_EQ(count(QStringLiteral("Codes")), 3);
 }
 
 TEST_F(Tx11AdoConnectionTest, NextIdOfNumberKeys)
