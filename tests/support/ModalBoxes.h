@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+
+// Answers the next modal box that opens while it lives: `answer` gets the box once it is
+// shown and active and closes it (usually by clicking one of its buttons). It polls, so it works whether
+// the box opens at once or after other events. A box that `answer` leaves open (a failed
+// assertion returned early) is rejected, so that the test fails instead of hanging.
+class ModalAnswer
+{
+public:
+    explicit ModalAnswer(std::function<void(QWidget *box)> answer)
+        : m_answer(std::move(answer)), m_before(QApplication::activeModalWidget())
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+
+    ModalAnswer(const ModalAnswer &) = delete;
+    ModalAnswer &operator=(const ModalAnswer &) = delete;
+
+    bool answered() const { return m_answered; }
+
+private:
+    void poll()
+    {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || box == m_before || !box->isActiveWindow())
+            return;
+        m_timer.stop();
+        m_answered = true;
+        const QPointer<QWidget> open(box);
+        m_answer(box);
+        if (auto *dialog = qobject_cast<QDialog *>(open.data()); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+
+    std::function<void(QWidget *)> m_answer;
+    QPointer<QWidget> m_before;
+    QTimer m_timer;
+    bool m_answered = false;
+};
+
+// The box's visible push buttons from left to right on the screen.
+inline QList<QAbstractButton *> VisibleButtonsLeftToRight(QWidget *box)
+{
+    QList<QAbstractButton *> buttons;
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+        if (button->isVisible())
+            buttons.append(button);
+    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
+        return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
+    });
+    return buttons;
+}
+
+// Clicks the visible button with that caption; false when there is none.
+inline bool ClickButton(QWidget *box, const QString &caption)
+{
+    for (QAbstractButton *button : VisibleButtonsLeftToRight(box))
+        if (button->text().remove(QLatin1Char('&')) == caption) {
+            button->click();
+            return true;
+        }
+    return false;
+}
