@@ -1,9 +1,13 @@
 #pragma once
 
+#include "foundation/utils/Errors.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -72,4 +76,40 @@ inline bool ClickButton(QWidget *box, const QString &caption)
             return true;
         }
     return false;
+}
+
+// The message a box shows: a QMessageBox's text, or the "Info" label of the library's own box.
+inline QString BoxMessage(QWidget *box)
+{
+    if (auto *messageBox = qobject_cast<QMessageBox *>(box))
+        return messageBox->text();
+    const auto *info = box->findChild<QLabel *>(QStringLiteral("Info"));
+    return info ? info->text() : QString();
+}
+
+// What a box that opened during an action showed, and how the action ended.
+struct BoxSeen
+{
+    bool opened = false;
+    QString title;
+    QString message;
+    bool aborted = false; // the action ended with the silent abort
+};
+
+// Runs action and answers the box it opens with the button of that caption.
+inline BoxSeen AnswerBoxDuring(const std::function<void()> &action, const QString &caption)
+{
+    BoxSeen seen;
+    ModalAnswer answer([&](QWidget *box) {
+        seen.title = box->windowTitle();
+        seen.message = BoxMessage(box);
+        ClickButton(box, caption);
+    });
+    try {
+        action();
+    } catch (const SilentAbort &) {
+        seen.aborted = true;
+    }
+    seen.opened = answer.answered();
+    return seen;
 }

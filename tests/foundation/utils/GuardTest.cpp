@@ -4,25 +4,17 @@
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
 
-// The text of the error box that opens while `action` runs; empty when none opens.
+// The title and text of the error box that opens while `action` runs; empty when none opens.
 QString errorShownBy(const std::function<void()> &action)
 {
-    QString shown;
-    ModalAnswer answer([&](QWidget *box) {
-        shown = box->windowTitle() + ": " + box->findChild<QLabel *>("Info")->text();
-        ClickButton(box, "Ok");
-    });
-    action();
-    QTest::qWait(20);
-    return shown;
+    const BoxSeen seen = AnswerBoxDuring(action, "Ok");
+    return seen.opened ? seen.title + ": " + seen.message : QString();
 }
 
 TEST(Guard, ShowsEveryFailureButTheSilentAbortAndLetsNothingEscape)
