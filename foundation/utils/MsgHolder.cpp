@@ -1,6 +1,7 @@
 #include "foundation/utils/MsgHolder.h"
 
 #include "foundation/utils/SystemBoxes.h"
+#include "foundation/utils/TextUtils.h"
 
 #include <QMetaType>
 #include <algorithm>
@@ -98,7 +99,7 @@ QString Tx60DataStore::ownerName() const
 
 void Tx60DataStore::SetSectionName(const QString &name)
 {
-    FSectionName = name.trimmed().isEmpty() ? ownerName() : name;
+    FSectionName = IsBlank(name) ? ownerName() : name;
 }
 
 void Tx60DataStore::AddControl(QObject *control, const QString &propertyName)

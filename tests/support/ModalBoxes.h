@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <functional>
 
-// Answers the next modal box that opens while it lives: `answer` gets the box once it is
-// shown and active and closes it (usually by clicking one of its buttons). It polls, so it works whether
-// the box opens at once or after other events. A box that `answer` leaves open (a failed
-// assertion returned early) is rejected, so that the test fails instead of hanging.
+// Answers every modal box that opens while it lives: `answer` gets each box once it is shown
+// and active, and closes it (usually by clicking one of its buttons). It polls, so it works
+// whether a box opens at once or after other events. A box that `answer` leaves open (a
+// failed assertion returned early) is rejected, so that the test fails instead of hanging.
 class ModalAnswer
 {
 public:
@@ -32,7 +32,8 @@ public:
     ModalAnswer(const ModalAnswer &) = delete;
     ModalAnswer &operator=(const ModalAnswer &) = delete;
 
-    bool answered() const { return m_answered; }
+    bool answered() const { return m_count > 0; }
+    int count() const { return m_count; }
 
 private:
     void poll()
@@ -40,8 +41,7 @@ private:
         QWidget *box = QApplication::activeModalWidget();
         if (!box || box == m_before || !box->isActiveWindow())
             return;
-        m_timer.stop();
-        m_answered = true;
+        ++m_count;
         const QPointer<QWidget> open(box);
         m_answer(box);
         if (auto *dialog = qobject_cast<QDialog *>(open.data()); dialog && dialog->isVisible())
@@ -51,7 +51,7 @@ private:
     std::function<void(QWidget *)> m_answer;
     QPointer<QWidget> m_before;
     QTimer m_timer;
-    bool m_answered = false;
+    int m_count = 0;
 };
 
 // The box's visible push buttons from left to right on the screen.

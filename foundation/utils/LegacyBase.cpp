@@ -1,0 +1,41 @@
+#include "foundation/utils/LegacyBase.h"
+
+#include "foundation/utils/Errors.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "foundation/utils/SystemBoxes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+void ShowErrorText(const QString &text, QObject *control)
+{
+    const QPointer<QObject> target(control);
+    ErrorBox(text);
+    if (!control || !CanShowBoxes())
+        return;
+    auto *widget = qobject_cast<QWidget *>(target.data());
+    if (widget && widget->isVisible() && widget->isEnabled())
+        widget->setFocus(Qt::OtherFocusReason);
+    else
+        ShowErrorText(QStringLiteral("Cannot focus a disabled or invisible window"));
+}
+
+void RaiseErrorText(const QString &text)
+{
+    throw AppError(text);
+}
+
+QString IntToText(int value)
+{
+    return QString::number(value);
+}
+
+QString FloatToText(double value)
+{
+    return FormatGeneralFloat(value);
+}
+
+bool AppHasComponent(const QString &name)
+{
+    return FindOpenForm(name) != nullptr;
+}
