@@ -1,8 +1,8 @@
 #include "foundation/utils/Guard.h"
 
-#include "foundation/utils/Errors.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/MessageBoxes.h"
+#include "platform/core/Errors.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "foundation/utils/LegacyBase.h"
 
-#include "foundation/utils/Errors.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/SystemBoxes.h"
+#include "platform/core/Errors.h"
 
 #include <QPointer>
 #include <QWidget>

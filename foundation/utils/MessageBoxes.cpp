@@ -1,8 +1,8 @@
 #include "foundation/utils/MessageBoxes.h"
 
-#include "foundation/utils/Errors.h"
 #include "foundation/utils/FormMsg.h"
 #include "foundation/utils/Log.h"
+#include "platform/core/Errors.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "foundation/utils/SendKeys.h"
 
-#include "foundation/utils/Errors.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "platform/core/Errors.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #include "foundation/utils/SystemBoxes.h"
 
 #include "foundation/utils/AnsiCodec.h"
-#include "foundation/utils/Errors.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/MessageBoxes.h"
+#include "platform/core/Errors.h"
 
 #include <QApplication>
 #include <QMessageBox>

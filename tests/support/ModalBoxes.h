@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "foundation/utils/Guard.h"
 
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 

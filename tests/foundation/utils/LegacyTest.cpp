@@ -1,7 +1,7 @@
 #include "foundation/utils/LegacyBase.h"
 #include "foundation/utils/LegacyLookups.h"
 
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 

@@ -1,8 +1,8 @@
 #include "foundation/utils/MessageBoxes.h"
 
-#include "foundation/utils/Errors.h"
 #include "foundation/utils/FormMsg.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/core/Errors.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"

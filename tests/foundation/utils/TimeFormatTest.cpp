@@ -1,6 +1,6 @@
 #include "foundation/utils/TimeFormat.h"
 
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 #include "foundation/utils/IntDates.h"
 #include "tests/support/QtPrinters.h"
 
