@@ -35,6 +35,24 @@ QString FloatToText(double value)
     return FormatGeneralFloat(value);
 }
 
+int DateToYMD(DateTime value)
+{
+    const QDate date = DateTimeToDate(value);
+    return date.isValid() ? date.year() * 10000 + date.month() * 100 + date.day() : 0;
+}
+
+qint16 TimeToHM(DateTime value)
+{
+    const QTime time = DateTimeToTime(value);
+    return time.isValid() ? qint16(time.hour() * 100 + time.minute()) : 0;
+}
+
+DateTime HMToTime(qint16 value)
+{
+    const QTime time(value / 100, value % 100);
+    return time.isValid() ? TimeToDateTime(time) : 0;
+}
+
 bool AppHasComponent(const QString &name)
 {
     return FindOpenForm(name) != nullptr;
