@@ -62,16 +62,16 @@ TEST(Guard, ConnectedSlotsRunGuardedWithTheArgumentsTheyTake)
     Receiver receiver;
     ConnectGuarded(&edit, &QLineEdit::textChanged, &receiver, &Receiver::takeText);
     ConnectGuarded(&edit, &QLineEdit::textChanged, &receiver, &Receiver::takeNothing);
-    int lambdaCalls = 0;
-    ConnectGuarded(&edit, &QLineEdit::textEdited, &receiver, [&] {
-        ++lambdaCalls;
+    QString edited;
+    ConnectGuarded(&edit, &QLineEdit::textEdited, &receiver, [&](const QString &text) {
+        edited = text;
         throw std::runtime_error("edited");
     });
 
     EXPECT_EQ(errorShownBy([&] { edit.setText("abc"); }), "Error: Refused: abc");
     EXPECT_EQ(receiver.received, "abc");
     EXPECT_EQ(errorShownBy([&] { emit edit.textEdited("x"); }), "Error: edited");
-    EXPECT_EQ(lambdaCalls, 1);
+    EXPECT_EQ(edited, "x");
 }
 
 } // namespace
