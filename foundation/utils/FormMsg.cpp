@@ -83,7 +83,7 @@ TT11FormMsg::TT11FormMsg(const QString &message, int iconType, QWidget *parent)
     barLayout->setSpacing(2);
     barLayout->addStretch();
     m_ok = addButton(toolbar, "btnOk", rtl ? QStringLiteral("موافق") : QStringLiteral("Ok"), ResultYes);
-    m_cancel = addButton(toolbar, "btnCancel", rtl ? QStringLiteral("إهمال") : QStringLiteral("Cancel"), ResultNo);
+    addButton(toolbar, "btnCancel", rtl ? QStringLiteral("إهمال") : QStringLiteral("Cancel"), ResultNo);
     m_yes = addButton(toolbar, "btnYes", rtl ? QStringLiteral("نعم") : QStringLiteral("Yes"), ResultYes);
     m_no = addButton(toolbar, "btnNo", rtl ? QStringLiteral("لا") : QStringLiteral("No"), ResultNo);
     barLayout->addStretch();

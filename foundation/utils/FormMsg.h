@@ -34,7 +34,6 @@ private:
     void sizeTextLabel();
 
     QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
     QPushButton *m_yes = nullptr;
     QPushButton *m_no = nullptr;
     QLabel *m_info = nullptr;
