@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -51,6 +52,15 @@ void HttpServerTransport::start()
     const int threads = std::max(1, m_options.httpWorkerThreads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     m_server->set_payload_max_length(m_options.maxMessageBytes);
+    m_server->set_tcp_nodelay(true);
+    // httplib's own options add SO_REUSEPORT, which lets a second server share the port
+    // silently instead of failing to start.
+    m_server->set_socket_options([](int socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
+    // stop() waits for idle keep-alive connections; a short wait keeps shutdown quick.
+    m_server->set_keep_alive_timeout(1);
     m_server->Post(RemoteHttp::CallPath, [this](const httplib::Request &request, httplib::Response &response) {
         handleCall(request, response);
     });

@@ -100,6 +100,7 @@ public:
             prefix.prepend(QLatin1Char('/'));
         m_path = (prefix + QLatin1String(RemoteHttp::CallPath)).toStdString();
         m_client.set_keep_alive(true);
+        m_client.set_tcp_nodelay(true);
     }
 
     RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,

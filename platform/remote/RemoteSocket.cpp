@@ -54,12 +54,6 @@ void resolve(AddressList &list, const QString &host, quint16 port, bool passive,
         throw AppError(QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(gai_strerror(result))));
 }
 
-void setNoDelay(int fd)
-{
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
 // Waits for the events until the deadline (without one: for ever); false when the time ran out.
@@ -129,6 +123,12 @@ Handle listenOn(const QString &address, quint16 port)
     throwSystemError(what, lastError);
 }
 
+void setNoDelay(const Handle &socket)
+{
+    const int on = 1;
+    setsockopt(socket.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 quint16 localPort(const Handle &socket)
 {
     sockaddr_storage address{};
@@ -171,7 +171,7 @@ Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds ti
             }
         }
         fcntl(socket.fd(), F_SETFL, fcntl(socket.fd(), F_GETFL) & ~O_NONBLOCK);
-        setNoDelay(socket.fd());
+        setNoDelay(socket);
         return socket;
     }
     throwSystemError(what, lastError);

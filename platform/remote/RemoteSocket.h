@@ -35,6 +35,9 @@ private:
 Handle listenOn(const QString &address, quint16 port);
 quint16 localPort(const Handle &socket);
 
+// Sends small messages at once instead of holding them back for an acknowledgement.
+void setNoDelay(const Handle &socket);
+
 // Connects to a host name or address within the timeout.
 Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds timeout);
 

@@ -118,6 +118,7 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
         }
         return;
     }
+    RemoteSocket::setNoDelay(socket);
     auto connection = std::make_unique<Connection>();
     connection->socket = std::move(socket);
     connection->peer = peer;
