@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -123,8 +124,14 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
     connection->socket = std::move(socket);
     connection->peer = peer;
     Connection &served = *connection;
+    try {
+        served.thread = std::thread([this, &served] { serve(served); });
+    } catch (const std::system_error &error) {
+        m_options.log(QStringLiteral("Refused the TCP connection of %1: no thread to serve it (%2).")
+                          .arg(peer, QString::fromLocal8Bit(error.what())));
+        return;
+    }
     m_connections.push_back(std::move(connection));
-    served.thread = std::thread([this, &served] { serve(served); });
 }
 
 int TcpServerTransport::reapFinished()
@@ -158,6 +165,9 @@ void TcpServerTransport::serve(Connection &connection)
             }
         } catch (const AppError &error) {
             m_options.log(QStringLiteral("Lost the TCP connection of %1: %2").arg(connection.peer, error.message()));
+        } catch (const std::exception &error) {
+            m_options.log(QStringLiteral("Dropped the TCP connection of %1: %2")
+                              .arg(connection.peer, QString::fromLocal8Bit(error.what())));
         }
     }
     // The descriptor stays open until the connection is reaped, so stop() never shuts down a
