@@ -61,6 +61,7 @@ void HttpServerTransport::start()
     });
     // stop() waits for idle keep-alive connections; a short wait keeps shutdown quick.
     m_server->set_keep_alive_timeout(1);
+    m_server->set_keep_alive_max_count(1000);
     m_server->Post(RemoteHttp::CallPath, [this](const httplib::Request &request, httplib::Response &response) {
         handleCall(request, response);
     });
