@@ -38,8 +38,7 @@ QString statusMessage(int status, quint32 maxBytes)
 
 HttpServerTransport::HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options)
     : m_dispatcher(dispatcher), m_options(options)
-{
-}
+{}
 
 HttpServerTransport::~HttpServerTransport()
 {
@@ -69,17 +68,18 @@ void HttpServerTransport::start()
         if (response.body.empty())
             respondError(response, response.status, statusMessage(response.status, m_options.maxMessageBytes));
     });
-    m_server->set_exception_handler([this](const httplib::Request &, httplib::Response &response, std::exception_ptr error) {
-        QString message = QStringLiteral("The server failed to handle the request.");
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &exception) {
-            message = QString::fromUtf8(exception.what());
-        } catch (...) {
-        }
-        m_options.log(QStringLiteral("HTTP request failed: %1").arg(message));
-        respondError(response, 500, message);
-    });
+    m_server->set_exception_handler(
+        [this](const httplib::Request &, httplib::Response &response, std::exception_ptr error) {
+            QString message = QStringLiteral("The server failed to handle the request.");
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &exception) {
+                message = QString::fromUtf8(exception.what());
+            } catch (...) {
+            }
+            m_options.log(QStringLiteral("HTTP request failed: %1").arg(message));
+            respondError(response, 500, message);
+        });
 
     const std::string address = m_options.bindAddress.toStdString();
     errno = 0;
@@ -90,7 +90,8 @@ void HttpServerTransport::start()
         port = -1;
     if (port < 0) {
         const int error = errno;
-        QString message = QStringLiteral("Could not listen on %1 HTTP port %2").arg(m_options.bindAddress).arg(m_options.httpPort);
+        QString message
+            = QStringLiteral("Could not listen on %1 HTTP port %2").arg(m_options.bindAddress).arg(m_options.httpPort);
         if (error != 0)
             message += QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(error)));
         throw AppError(message);
@@ -132,8 +133,8 @@ bool HttpServerTransport::isExpired(const Entry &entry, Clock::time_point now) c
 
 void HttpServerTransport::sweepLoop()
 {
-    const auto interval = std::clamp<std::chrono::milliseconds>(m_options.sessionTimeout / 4, std::chrono::milliseconds(10),
-                                                                std::chrono::milliseconds(60000));
+    const auto interval = std::clamp<std::chrono::milliseconds>(
+        m_options.sessionTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(60000));
     std::unique_lock lock(m_mutex);
     while (!m_stopRequested.wait_for(lock, interval, [this] { return m_stopping; })) {
         std::vector<EntryPointer> ended;
@@ -162,8 +163,8 @@ HttpServerTransport::EntryPointer HttpServerTransport::beginCall(const httplib::
     EntryPointer entry;
     if (token.isEmpty()) {
         if (static_cast<int>(m_sessions.size()) >= m_options.maxHttpSessions) {
-            const QString message = QStringLiteral("The server already holds its limit of %1 sessions.")
-                                        .arg(m_options.maxHttpSessions);
+            const QString message
+                = QStringLiteral("The server already holds its limit of %1 sessions.").arg(m_options.maxHttpSessions);
             m_options.log(QStringLiteral("Refused an HTTP session of %1: %2")
                               .arg(QString::fromStdString(request.remote_addr), message));
             respondError(response, 503, message);

@@ -17,7 +17,8 @@ class RemoteConnection::Channel
 public:
     virtual ~Channel() = default;
     virtual RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,
-                                 std::chrono::milliseconds timeout) = 0;
+                                 std::chrono::milliseconds timeout)
+        = 0;
 };
 
 namespace {
@@ -38,8 +39,7 @@ public:
     TcpChannel(const RemoteEndpoint &endpoint, std::chrono::milliseconds timeout)
         : m_socket(RemoteSocket::connectTo(endpoint.host, endpoint.port, timeout)),
           m_decoder(RemoteConnection::DefaultMaxMessageBytes)
-    {
-    }
+    {}
 
     RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,
                          std::chrono::milliseconds timeout) override
@@ -115,8 +115,9 @@ public:
         const std::string body = RemoteWire::encodeCall(call).toStdString();
         const httplib::Result result = m_client.Post(m_path, headers, body, RemoteHttp::ContentType);
         if (!result)
-            throw AppError(QStringLiteral("The HTTP request to %1 failed: %2")
-                               .arg(hostAndPort(m_endpoint), QString::fromStdString(httplib::to_string(result.error()))));
+            throw AppError(
+                QStringLiteral("The HTTP request to %1 failed: %2")
+                    .arg(hostAndPort(m_endpoint), QString::fromStdString(httplib::to_string(result.error()))));
         const RemoteReply reply = readReply(*result);
         if (result->status == 410 || result->status == 503)
             throw AppError(reply.failure ? reply.failure->message : QStringLiteral("The session has ended."));
@@ -177,8 +178,8 @@ bool RemoteConnection::isOpen() const
     return m_channel != nullptr;
 }
 
-RemoteResult RemoteConnection::call(const QString &className, const QString &methodName,
-                                    const QList<RemoteValue> &args, const RemoteProgressCallback &onProgress)
+RemoteResult RemoteConnection::call(const QString &className, const QString &methodName, const QList<RemoteValue> &args,
+                                    const RemoteProgressCallback &onProgress)
 {
     if (m_busy)
         throw std::logic_error("a remote call was started while another one is under way");

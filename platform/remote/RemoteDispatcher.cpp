@@ -3,8 +3,7 @@
 RemoteCallContext::RemoteCallContext(RemoteSession &session, const RemoteCall &call, RemoteObject *object,
                                      const RemoteProgressSink &progress)
     : m_session(session), m_call(call), m_object(object), m_progress(progress)
-{
-}
+{}
 
 template <class Reader>
 auto RemoteCallContext::read(int index, Reader reader) const
@@ -13,7 +12,8 @@ auto RemoteCallContext::read(int index, Reader reader) const
     try {
         return reader(value);
     } catch (const AppError &error) {
-        throw AppError(QStringLiteral("Argument %1 of %2: %3").arg(index + 1).arg(m_call.qualifiedName(), error.message()));
+        throw AppError(
+            QStringLiteral("Argument %1 of %2: %3").arg(index + 1).arg(m_call.qualifiedName(), error.message()));
     }
 }
 

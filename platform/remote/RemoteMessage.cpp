@@ -30,7 +30,9 @@ QJsonObject parseObject(QByteArrayView json)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError)
-        fail(QStringLiteral("The message is no valid JSON: %1 at offset %2.").arg(error.errorString()).arg(error.offset));
+        fail(QStringLiteral("The message is no valid JSON: %1 at offset %2.")
+                 .arg(error.errorString())
+                 .arg(error.offset));
     if (!document.isObject())
         fail(QStringLiteral("The message is not a JSON object."));
     return document.object();
@@ -180,7 +182,8 @@ QByteArray encodeReply(const RemoteReply &reply)
         object.insert(IdKey, *reply.id);
     if (reply.failure) {
         const bool abort = reply.failure->kind == RemoteFailure::Kind::Abort;
-        object.insert(ErrorKey, QJsonObject{{KindKey, abort ? AbortKind : ErrorKind}, {MessageKey, reply.failure->message}});
+        object.insert(ErrorKey,
+                      QJsonObject{{KindKey, abort ? AbortKind : ErrorKind}, {MessageKey, reply.failure->message}});
     } else {
         object.insert(ResultKey, reply.result.toJson());
         object.insert(OutKey, toJsonArray(reply.out));

@@ -49,7 +49,8 @@ void resolve(AddressList &list, const QString &host, quint16 port, bool passive,
     hints.ai_flags = passive ? (AI_PASSIVE | AI_NUMERICHOST) : AI_ADDRCONFIG;
     const QByteArray service = QByteArray::number(port);
     const QByteArray node = host.toUtf8();
-    const int result = getaddrinfo(node.isEmpty() ? nullptr : node.constData(), service.constData(), &hints, &list.first);
+    const int result
+        = getaddrinfo(node.isEmpty() ? nullptr : node.constData(), service.constData(), &hints, &list.first);
     if (result != 0)
         throw AppError(QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(gai_strerror(result))));
 }
@@ -62,7 +63,8 @@ bool waitFor(int fd, short events, Deadline deadline)
     for (;;) {
         int timeoutMs = -1;
         if (deadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            const auto left
+                = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
             timeoutMs = static_cast<int>(std::clamp<qint64>(left.count(), 0, std::numeric_limits<int>::max()));
         }
         pollfd entry{fd, events, 0};
@@ -148,7 +150,8 @@ Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds ti
     resolve(list, host, port, false, what);
     int lastError = EHOSTUNREACH;
     for (addrinfo *entry = list.first; entry; entry = entry->ai_next) {
-        Handle socket(::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, entry->ai_protocol));
+        Handle socket(
+            ::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, entry->ai_protocol));
         if (!socket.isValid()) {
             lastError = errno;
             continue;

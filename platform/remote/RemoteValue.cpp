@@ -193,7 +193,8 @@ RemoteValue RemoteValue::fromJson(const QJsonValue &json)
             const QJsonValue inner = object.begin().value();
             if (object.contains(MoneyKey)) {
                 if (!inner.isString() || !IsMoneyText(inner.toString()))
-                    throw RemoteProtocolError(QStringLiteral("A money value must be a text with exactly four decimals."));
+                    throw RemoteProtocolError(
+                        QStringLiteral("A money value must be a text with exactly four decimals."));
                 return money(inner.toString());
             }
             if (object.contains(BytesKey)) {

@@ -26,7 +26,7 @@ public:
     RemoteValue() = default;
     static RemoteValue boolean(bool value);
     static RemoteValue integer(qint64 value);
-    static RemoteValue real(double value);    // throws AppError unless finite
+    static RemoteValue real(double value); // throws AppError unless finite
     static RemoteValue text(QString value);
     static RemoteValue money(QString decimalText); // throws AppError unless IsMoneyText
     static RemoteValue bytes(QByteArray value);

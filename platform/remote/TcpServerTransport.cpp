@@ -41,8 +41,7 @@ QByteArray noticeFrame(const QString &message)
 
 TcpServerTransport::TcpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options)
     : m_dispatcher(dispatcher), m_options(options)
-{
-}
+{}
 
 TcpServerTransport::~TcpServerTransport()
 {
@@ -109,8 +108,8 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
     const QString peer = peerName(socket.fd());
     std::lock_guard lock(m_mutex);
     if (reapFinished() >= m_options.maxTcpConnections) {
-        const QString message = QStringLiteral("The server already serves its limit of %1 connections.")
-                                    .arg(m_options.maxTcpConnections);
+        const QString message
+            = QStringLiteral("The server already serves its limit of %1 connections.").arg(m_options.maxTcpConnections);
         m_options.log(QStringLiteral("Refused the TCP connection of %1: %2").arg(peer, message));
         try {
             RemoteSocket::sendAll(socket, noticeFrame(message));

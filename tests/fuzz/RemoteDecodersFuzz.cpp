@@ -60,7 +60,8 @@ void checkServerMessage(QByteArrayView json, RemoteTransport transport)
             return;
         }
         const auto &reply = std::get<RemoteReply>(message);
-        const auto again = std::get<RemoteReply>(RemoteWire::decodeServerMessage(RemoteWire::encodeReply(reply), transport));
+        const auto again
+            = std::get<RemoteReply>(RemoteWire::decodeServerMessage(RemoteWire::encodeReply(reply), transport));
         require(again.id == reply.id && again.failure == reply.failure && sameValue(again.result, reply.result)
                 && sameValues(again.out, reply.out) && sameValues(again.progress, reply.progress));
     } catch (const RemoteProtocolError &) {

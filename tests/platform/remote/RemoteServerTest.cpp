@@ -51,7 +51,8 @@ TEST_P(RemoteServerTest, EveryKindOfValueMakesTheRoundTrip)
         RemoteValue::bytes(QByteArray("\0\x01\xfe\xff", 4)),
     };
     for (const RemoteValue &value : values)
-        EXPECT_EQ(client->call("TTest", "Echo", {value}).result, value) << value.toJson().toVariant().toString().toStdString();
+        EXPECT_EQ(client->call("TTest", "Echo", {value}).result, value)
+            << value.toJson().toVariant().toString().toStdString();
 }
 
 TEST_P(RemoteServerTest, VarParametersComeBackAsOutValuesInTheirOrder)
@@ -65,7 +66,8 @@ TEST_P(RemoteServerTest, VarParametersComeBackAsOutValuesInTheirOrder)
 TEST_P(RemoteServerTest, FailuresReachTheCallerAndLeaveTheConnectionUsable)
 {
     auto client = connect();
-    const struct {
+    const struct
+    {
         const char *method;
         QList<RemoteValue> args;
         const char *message;
@@ -113,7 +115,9 @@ TEST_P(RemoteServerTest, ProgressArrivesInOrderBeforeTheAnswer)
     EXPECT_EQ(seen, (QList<RemoteValue>{RemoteValue::integer(1), RemoteValue::integer(2), RemoteValue::integer(3)}));
 
     seen.clear();
-    EXPECT_EQ(errorOf([&] { client->call("TTest", "Progress", {RemoteValue::integer(2), RemoteValue::boolean(true)}, collect); }),
+    EXPECT_EQ(errorOf([&] {
+                  client->call("TTest", "Progress", {RemoteValue::integer(2), RemoteValue::boolean(true)}, collect);
+              }),
               "Failed after its progress.");
     EXPECT_EQ(seen.size(), 2);
 }
@@ -123,17 +127,19 @@ TEST_P(RemoteServerTest, ACallbackFailureSurfacesOnceTheAnswerHasArrived)
     auto client = connect();
     int delivered = 0;
     const QList<RemoteValue> args = {RemoteValue::integer(3), RemoteValue::boolean(false)};
-    EXPECT_THROW(client->call("TTest", "Progress", args, [&](const RemoteValue &) {
-        ++delivered;
-        Abort();
-    }), SilentAbort);
+    EXPECT_THROW(client->call("TTest", "Progress", args,
+                              [&](const RemoteValue &) {
+                                  ++delivered;
+                                  Abort();
+                              }),
+                 SilentAbort);
     EXPECT_EQ(delivered, 1);
     // The rest of that call's messages were read, so the next answer is the next call's.
     EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(5)}).result, RemoteValue::integer(5));
 
-    EXPECT_THROW(client->call("TTest", "Progress", args, [&](const RemoteValue &) {
-        client->call("TTest", "Echo", {RemoteValue()});
-    }), std::logic_error);
+    EXPECT_THROW(client->call("TTest", "Progress", args,
+                              [&](const RemoteValue &) { client->call("TTest", "Echo", {RemoteValue()}); }),
+                 std::logic_error);
     EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(6)}).result, RemoteValue::integer(6));
 }
 
@@ -143,7 +149,8 @@ TEST_P(RemoteServerTest, ACallWithoutAnAnswerInTimeClosesTheConnection)
     client->setTimeout(100ms);
     EXPECT_NE(errorOf([&] { client->call("TTest", "Sleep", {RemoteValue::integer(300)}); }), "(no error)");
     EXPECT_FALSE(client->isOpen());
-    EXPECT_EQ(errorOf([&] { client->call("TTest", "Echo", {RemoteValue()}); }), "There is no connection to the server.");
+    EXPECT_EQ(errorOf([&] { client->call("TTest", "Echo", {RemoteValue()}); }),
+              "There is no connection to the server.");
 
     client = connect();
     EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(2)}).result, RemoteValue::integer(2));
@@ -153,7 +160,9 @@ TEST_P(RemoteServerTest, ConnectingWhereNothingListensFails)
 {
     RemoteConnection client;
     client.setTimeout(2s);
-    EXPECT_TRUE(errorOf([&] { client.open({GetParam(), "127.0.0.1", UnusedPort(), {}}); }).startsWith("Could not connect to 127.0.0.1:"));
+    EXPECT_TRUE(errorOf([&] {
+                    client.open({GetParam(), "127.0.0.1", UnusedPort(), {}});
+                }).startsWith("Could not connect to 127.0.0.1:"));
     EXPECT_FALSE(client.isOpen());
 }
 
@@ -196,7 +205,8 @@ TEST(RemoteTcpServerTest, ABrokenFrameClosesOnlyItsOwnConnection)
     auto bystander = ConnectTo(server, RemoteTransport::Tcp);
     bystander->call("TCounter", "Next");
 
-    const struct {
+    const struct
+    {
         QByteArray bytes;
         const char *notice;
     } cases[] = {
@@ -215,7 +225,8 @@ TEST(RemoteTcpServerTest, ABrokenFrameClosesOnlyItsOwnConnection)
         EXPECT_TRUE(notice.contains(QLatin1String(c.notice))) << notice.toStdString();
     }
     EXPECT_EQ(bystander->call("TCounter", "Next").result, RemoteValue::integer(2));
-    EXPECT_TRUE(WaitFor([&] { return log.lines().size() == qsizetype(std::size(cases)); })) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return log.lines().size() == qsizetype(std::size(cases)); }))
+        << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.lines().first().startsWith("Closed the TCP connection of 127.0.0.1:"));
 }
 
@@ -227,8 +238,9 @@ TEST(RemoteTcpServerTest, AnAnswerTooLargeForAFrameBecomesAnError)
     server.start();
     auto client = ConnectTo(server, RemoteTransport::Tcp);
     EXPECT_EQ(client->call("TTest", "Big", {RemoteValue::integer(1000)}).result.toBytes().size(), 1000);
-    EXPECT_TRUE(errorOf([&] { client->call("TTest", "Big", {RemoteValue::integer(10000)}); })
-                    .contains("exceeds the limit of 4096 bytes"));
+    EXPECT_TRUE(errorOf([&] {
+                    client->call("TTest", "Big", {RemoteValue::integer(10000)});
+                }).contains("exceeds the limit of 4096 bytes"));
     EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(3)}).result, RemoteValue::integer(3));
 }
 
@@ -244,7 +256,8 @@ TEST(RemoteTcpServerTest, ConnectionsBeyondTheLimitAreRefusedUntilOneEnds)
     second->call("TCounter", "Next");
 
     auto third = ConnectTo(server, RemoteTransport::Tcp);
-    EXPECT_EQ(errorOf([&] { third->call("TCounter", "Next"); }), "The server already serves its limit of 2 connections.");
+    EXPECT_EQ(errorOf([&] { third->call("TCounter", "Next"); }),
+              "The server already serves its limit of 2 connections.");
     EXPECT_FALSE(third->isOpen());
 
     first->close();
@@ -262,20 +275,25 @@ TEST(RemoteServerStartTest, APortInUseFailsTheStartAndLeavesNothingOpen)
     RemoteServerOptions sameTcp = LoopbackOptions();
     sameTcp.tcpPort = first.tcpPort();
     RemoteServer second(TestDispatcher(), sameTcp);
-    EXPECT_TRUE(errorOf([&] { second.start(); }).startsWith(QStringLiteral("Could not listen on 127.0.0.1 port %1").arg(first.tcpPort())));
+    EXPECT_TRUE(errorOf([&] {
+                    second.start();
+                }).startsWith(QStringLiteral("Could not listen on 127.0.0.1 port %1").arg(first.tcpPort())));
 
     RemoteServerOptions sameHttp = LoopbackOptions();
     sameHttp.tcpPort = UnusedPort();
     sameHttp.httpPort = first.httpPort();
     RemoteServer third(TestDispatcher(), sameHttp);
-    EXPECT_TRUE(errorOf([&] { third.start(); }).startsWith(QStringLiteral("Could not listen on 127.0.0.1 HTTP port %1").arg(first.httpPort())));
+    EXPECT_TRUE(errorOf([&] {
+                    third.start();
+                }).startsWith(QStringLiteral("Could not listen on 127.0.0.1 HTTP port %1").arg(first.httpPort())));
     EXPECT_FALSE(third.isRunning());
     // Its TCP port was given back: a server can take it now.
     sameHttp.httpPort = 0;
     RemoteServer fourth(TestDispatcher(), sameHttp);
     EXPECT_NO_THROW(fourth.start());
 
-    EXPECT_EQ(ConnectTo(first, RemoteTransport::Http)->call("TTest", "Echo", {RemoteValue::integer(1)}).result, RemoteValue::integer(1));
+    EXPECT_EQ(ConnectTo(first, RemoteTransport::Http)->call("TTest", "Echo", {RemoteValue::integer(1)}).result,
+              RemoteValue::integer(1));
 }
 
 class RemoteHttpServerTest : public ::testing::Test
@@ -300,8 +318,8 @@ protected:
 
     static QString errorIn(const httplib::Result &result)
     {
-        const auto reply = std::get<RemoteReply>(RemoteWire::decodeServerMessage(
-            QByteArray::fromStdString(result->body), RemoteTransport::Http));
+        const auto reply = std::get<RemoteReply>(
+            RemoteWire::decodeServerMessage(QByteArray::fromStdString(result->body), RemoteTransport::Http));
         return reply.failure ? reply.failure->message : "(no failure)";
     }
 
@@ -317,7 +335,8 @@ TEST_F(RemoteHttpServerTest, MalformedRequestsGetAJsonErrorAndHarmNothing)
     auto bystander = ConnectTo(*server, RemoteTransport::Http);
     bystander->call("TCounter", "Next");
 
-    const struct {
+    const struct
+    {
         std::string body;
         int status;
         const char *message;

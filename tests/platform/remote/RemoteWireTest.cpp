@@ -37,7 +37,8 @@ std::string what(const RemoteValue &value)
 TEST(RemoteWireTest, EveryKindOfValueSurvivesTheJsonText)
 {
     for (const RemoteValue &value : everyKind()) {
-        const RemoteCall call = RemoteWire::decodeCall(RemoteWire::encodeCall({7, "C", "M", {value}}), RemoteTransport::Tcp);
+        const RemoteCall call
+            = RemoteWire::decodeCall(RemoteWire::encodeCall({7, "C", "M", {value}}), RemoteTransport::Tcp);
         ASSERT_EQ(call.args.size(), 1);
         EXPECT_EQ(call.args[0], value) << what(value);
         EXPECT_EQ(call.args[0].kind(), value.kind()) << what(value);
@@ -46,8 +47,8 @@ TEST(RemoteWireTest, EveryKindOfValueSurvivesTheJsonText)
 
 TEST(RemoteWireTest, AnIntegralDoubleArrivesAsANumberThatReadsAsDouble)
 {
-    const RemoteCall call = RemoteWire::decodeCall(
-        RemoteWire::encodeCall({1, "C", "M", {RemoteValue::real(3.0)}}), RemoteTransport::Tcp);
+    const RemoteCall call
+        = RemoteWire::decodeCall(RemoteWire::encodeCall({1, "C", "M", {RemoteValue::real(3.0)}}), RemoteTransport::Tcp);
     EXPECT_EQ(call.args[0].toDouble(), 3.0);
 }
 
@@ -71,17 +72,28 @@ TEST(RemoteWireTest, ReadersRefuseValuesOfAnotherKind)
 
 TEST(RemoteWireTest, MoneyTextsNeedExactlyFourDecimalsWithinTheRange)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         bool valid;
     } cases[] = {
-        {"0.0000", true},          {"-0.5000", true},         {"12.3456", true},
+        {"0.0000", true},
+        {"-0.5000", true},
+        {"12.3456", true},
         {"922337203685477.5807", true},
         {"922337203685477.5808", false}, // one ten-thousandth beyond 64 bits
-        {"12.345", false},         {"12.34567", false},       {"12", false},
-        {".5000", false},          {"-.5000", false},         {"+1.0000", false},
-        {"1,0000", false},         {"1.00a0", false},         {" 1.0000", false},
-        {"", false},               {"1.0000.0000", false},    {"١.٠٠٠٠", false},
+        {"12.345", false},
+        {"12.34567", false},
+        {"12", false},
+        {".5000", false},
+        {"-.5000", false},
+        {"+1.0000", false},
+        {"1,0000", false},
+        {"1.00a0", false},
+        {" 1.0000", false},
+        {"", false},
+        {"1.0000.0000", false},
+        {"١.٠٠٠٠", false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsMoneyText(QString::fromUtf8(c.text)), c.valid) << c.text;
@@ -95,7 +107,8 @@ TEST(RemoteWireTest, MoneyTextsNeedExactlyFourDecimalsWithinTheRange)
 
 TEST(RemoteWireTest, MalformedCallsAreRefusedWithTheReason)
 {
-    const struct {
+    const struct
+    {
         const char *json;
         const char *reason;
     } cases[] = {
@@ -112,7 +125,8 @@ TEST(RemoteWireTest, MalformedCallsAreRefusedWithTheReason)
         {"{\"id\":1,\"class\":\"C\",\"method\":\"M\"}", "\"args\" of a call must be an array"},
         {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":{}}", "\"args\" of a call must be an array"},
         {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[],\"arg\":[]}", "Unknown field \"arg\""},
-        {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[1,[2]]}", "Value 2 of \"args\": An array is not a value"},
+        {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[1,[2]]}",
+         "Value 2 of \"args\": An array is not a value"},
         {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[{\"money\":\"1.5\"}]}", "exactly four decimals"},
         {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[{\"money\":1.5}]}", "exactly four decimals"},
         {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[{\"bytes\":\"@@@@\"}]}", "Base64"},
@@ -146,7 +160,8 @@ TEST(RemoteWireTest, ServerMessagesDecodeStrictly)
     reply.id = 4;
     reply.result = RemoteValue::money("5.2500");
     reply.out = {RemoteValue::integer(905), RemoteValue::text("x")};
-    const auto decoded = std::get<RemoteReply>(RemoteWire::decodeServerMessage(RemoteWire::encodeReply(reply), RemoteTransport::Tcp));
+    const auto decoded
+        = std::get<RemoteReply>(RemoteWire::decodeServerMessage(RemoteWire::encodeReply(reply), RemoteTransport::Tcp));
     EXPECT_EQ(decoded.id, 4);
     EXPECT_EQ(decoded.result, reply.result);
     EXPECT_EQ(decoded.out, reply.out);
@@ -161,11 +176,12 @@ TEST(RemoteWireTest, ServerMessagesDecodeStrictly)
         "{\"id\":2,\"error\":{\"kind\":\"abort\",\"message\":\"Operation aborted\"}}", RemoteTransport::Tcp));
     EXPECT_EQ(aborted.failure, (RemoteFailure{RemoteFailure::Kind::Abort, "Operation aborted"}));
 
-    const auto collected = std::get<RemoteReply>(RemoteWire::decodeServerMessage(
-        "{\"result\":null,\"out\":[],\"progress\":[1,2]}", RemoteTransport::Http));
+    const auto collected = std::get<RemoteReply>(
+        RemoteWire::decodeServerMessage("{\"result\":null,\"out\":[],\"progress\":[1,2]}", RemoteTransport::Http));
     EXPECT_EQ(collected.progress, (QList<RemoteValue>{RemoteValue::integer(1), RemoteValue::integer(2)}));
 
-    const struct {
+    const struct
+    {
         const char *json;
         RemoteTransport transport;
     } broken[] = {
@@ -204,7 +220,8 @@ TEST(RemoteWireTest, FramesComeOutWholeHoweverTheBytesArrive)
 
 TEST(RemoteWireTest, ABadLengthIsRefusedBeforeItsBodyArrives)
 {
-    const struct {
+    const struct
+    {
         QByteArray header;
         const char *reason;
     } cases[] = {
