@@ -46,7 +46,8 @@ void resolve(AddressList &list, const QString &host, quint16 port, bool passive,
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = passive ? (AI_PASSIVE | AI_NUMERICHOST) : AI_ADDRCONFIG;
+    // No AI_ADDRCONFIG: it hides "localhost" on a machine whose only interface is loopback.
+    hints.ai_flags = passive ? (AI_PASSIVE | AI_NUMERICHOST) : 0;
     const QByteArray service = QByteArray::number(port);
     const QByteArray node = host.toUtf8();
     const int result

@@ -3,6 +3,8 @@
 #include "tests/platform/remote/TestServer.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,17 @@ TEST_P(RemoteServerTest, ACallbackFailureSurfacesOnceTheAnswerHasArrived)
     EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(6)}).result, RemoteValue::integer(6));
 }
 
+TEST_P(RemoteServerTest, ACallWaitsWithoutRunningTheEventLoop)
+{
+    auto client = connect();
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    client->call("TTest", "Sleep", {RemoteValue::integer(50)});
+    EXPECT_FALSE(fired);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fired);
+}
+
 TEST_P(RemoteServerTest, ACallWithoutAnAnswerInTimeClosesTheConnection)
 {
     auto client = connect();
@@ -154,6 +167,14 @@ TEST_P(RemoteServerTest, ACallWithoutAnAnswerInTimeClosesTheConnection)
 
     client = connect();
     EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(2)}).result, RemoteValue::integer(2));
+}
+
+TEST_P(RemoteServerTest, AHostNameReachesTheServer)
+{
+    RemoteConnection client;
+    const quint16 port = GetParam() == RemoteTransport::Tcp ? server.tcpPort() : server.httpPort();
+    client.open({GetParam(), "localhost", port, {}});
+    EXPECT_EQ(client.call("TTest", "Echo", {RemoteValue::integer(4)}).result, RemoteValue::integer(4));
 }
 
 TEST_P(RemoteServerTest, ConnectingWhereNothingListensFails)
