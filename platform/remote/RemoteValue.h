@@ -56,6 +56,7 @@ private:
         QString text;
         friend bool operator==(const MoneyText &, const MoneyText &) = default;
     };
+    // The alternatives stand in the order of Kind, so that kind() is the index.
     using Storage = std::variant<std::monostate, bool, qint64, double, QString, MoneyText, QByteArray>;
 
     explicit RemoteValue(Storage value) : m_value(std::move(value)) {}

@@ -1,6 +1,7 @@
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteSocket.h"
 #include "tests/platform/remote/TestServer.h"
+#include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -53,8 +54,7 @@ TEST_P(RemoteServerTest, EveryKindOfValueMakesTheRoundTrip)
         RemoteValue::bytes(QByteArray("\0\x01\xfe\xff", 4)),
     };
     for (const RemoteValue &value : values)
-        EXPECT_EQ(client->call("TTest", "Echo", {value}).result, value)
-            << value.toJson().toVariant().toString().toStdString();
+        EXPECT_EQ(client->call("TTest", "Echo", {value}).result, value);
 }
 
 TEST_P(RemoteServerTest, VarParametersComeBackAsOutValuesInTheirOrder)

@@ -1,5 +1,6 @@
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteMessage.h"
+#include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +30,14 @@ QList<RemoteValue> everyKind()
     };
 }
 
-std::string what(const RemoteValue &value)
-{
-    return RemoteWire::encodeCall({1, "C", "M", {value}}).toStdString();
-}
-
 TEST(RemoteWireTest, EveryKindOfValueSurvivesTheJsonText)
 {
     for (const RemoteValue &value : everyKind()) {
         const RemoteCall call
             = RemoteWire::decodeCall(RemoteWire::encodeCall({7, "C", "M", {value}}), RemoteTransport::Tcp);
         ASSERT_EQ(call.args.size(), 1);
-        EXPECT_EQ(call.args[0], value) << what(value);
-        EXPECT_EQ(call.args[0].kind(), value.kind()) << what(value);
+        EXPECT_EQ(call.args[0], value);
+        EXPECT_EQ(call.args[0].kind(), value.kind()) << ::testing::PrintToString(value);
     }
 }
 
