@@ -1,0 +1,92 @@
+#pragma once
+
+#include "foundation/utils/WinColor.h"
+
+#include <QFlags>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <bitset>
+#include <initializer_list>
+
+class QWidget;
+
+// Small stateless routines that screens and library classes share: text by language,
+// variants as text, tokens, blank tests, tolerant numbers, replacement and screen activation.
+
+// The Arabic text when the application reads right-to-left, else the English text.
+QString BiDiStr(const QString &arabic, const QString &english);
+// The same choice under the name the programs' common units use.
+QString BiDiText(const QString &arabic, const QString &english);
+
+// A Boolean gives "TRUE" or "FALSE"; a number its decimal text (floating point as
+// FormatGeneralFloat); a text keeps only what the ANSI code page can carry ("?" for the rest).
+// A Null variant, or one that has no text form, throws AppError.
+QString VariantToText(const QVariant &value);
+// Up to 15 significant digits, no trailing zeros, "." as the decimal point; scientific
+// ("1.5E-7", "1E20") below 0.00001 or from 1E15 on; "NAN", "INF" and "-INF".
+QString FormatGeneralFloat(double value);
+// True for "TRUE" in any letter case.
+bool TextIsTrue(const QString &text);
+QVariant IfThenVariant(bool condition, const QVariant &whenTrue, const QVariant &whenFalse);
+
+// A set of delimiter characters. Only codes up to 255 can be members, so a character above
+// 255 is never a delimiter.
+class CharSet
+{
+public:
+    CharSet(std::initializer_list<char> chars)
+    {
+        for (const char c : chars)
+            m_members.set(static_cast<unsigned char>(c));
+    }
+
+    bool contains(QChar c) const { return c.unicode() < 256 && m_members.test(c.unicode()); }
+
+private:
+    std::bitset<256> m_members;
+};
+
+// Takes the next token off the front of the text: one leading delimiter is dropped, then
+// characters up to the next delimiter are moved into the token. The delimiter that ends a
+// token stays for the next call, so two delimiters in a row give an empty token.
+QString ExtractToken(QString &text, const CharSet &delimiters);
+int ExtractIntToken(QString &text, const CharSet &delimiters);
+bool ExtractBoolToken(QString &text, const CharSet &delimiters);
+// The number of runs of non-delimiter characters (empty tokens are not counted).
+int CountTokens(const QString &text, const CharSet &delimiters);
+
+// The text without the characters of code 32 and below at both ends.
+QString TrimText(const QString &text);
+bool IsBlank(const QString &text);
+
+// Optional leading blanks, an optional sign, then decimal digits within the 32-bit range, or
+// "$", "0x" or "0X" and hexadecimal digits up to $FFFFFFFF, read as the integer's 32 bits
+// ("$FFFFFFFF" is -1). 0 for anything else, trailing blanks included.
+int StrToIntZero(const QString &text);
+// The value in decimal with zeros after its sign up to the width. Only the low four bits of
+// a positive width count (18 pads to 2); a width of 0 or less pads nothing.
+QString IntToStrZeroPad(int width, qint64 value);
+
+enum class ReplaceFlag { All = 0x1, IgnoreCase = 0x2 };
+Q_DECLARE_FLAGS(ReplaceFlags, ReplaceFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ReplaceFlags)
+
+// The first occurrence of the pattern, or every one with ReplaceFlag::All, replaced from the
+// left; the replacement is never searched again. An empty pattern changes nothing.
+QString StrReplace(const QString &text, const QString &oldPattern, const QString &newPattern, ReplaceFlags flags);
+// StrReplace of each pattern by the replacement at the same position, in order, each on the
+// result of the one before. Lists of different lengths show the error box and abort silently.
+QString Replace(const QString &text, const QStringList &patterns, const QStringList &replacements,
+                ReplaceFlags flags);
+
+// The open screen whose objectName is formName (letter case ignored): a top-level window, or
+// the sub-window of any MDI area that is or holds it. Null when no such screen is open.
+QWidget *FindOpenForm(const QString &formName);
+// Brings forward the screen that FindOpenForm finds: it is shown, restored when minimised and
+// activated. False when no such screen is open.
+bool ActivateFormIfOpen(const QString &formName);
+
+// The colour (a system colour resolved through the application palette) with the amount
+// added to its red, green and blue parts, each kept within 0..255; a negative amount darkens.
+WinColor::Value LightenColor(WinColor::Value color, int amount);
