@@ -1,7 +1,8 @@
 #include "server/schema/LabFunctions.h"
 
-#include "foundation/utils/Errors.h"
 #include "foundation/utils/IntDates.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QString>
@@ -239,8 +240,9 @@ void timeStrFunction(sqlite3_context *context, int, sqlite3_value **argv)
 
 } // namespace
 
-void registerLabFunctions(sqlite3 *db)
+void registerLabFunctions(db::Connection &connection)
 {
+    sqlite3 *handle = connection.handle();
     struct Function
     {
         const char *name;
@@ -257,10 +259,10 @@ void registerLabFunctions(sqlite3 *db)
     };
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const Function &function : functions) {
-        const int rc = sqlite3_create_function_v2(db, function.name, function.arguments, flags, nullptr,
+        const int rc = sqlite3_create_function_v2(handle, function.name, function.arguments, flags, nullptr,
                                                   function.body, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw AppError(QStringLiteral("Cannot register the SQL function %1: %2")
-                               .arg(QLatin1String(function.name), QString::fromUtf8(sqlite3_errmsg(db))));
+                               .arg(QLatin1String(function.name), QString::fromUtf8(sqlite3_errmsg(handle))));
     }
 }

@@ -1,7 +1,10 @@
 #include "server/schema/LabFunctions.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <optional>
 #include <string>
@@ -11,33 +14,24 @@ namespace {
 class LabFunctionsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(sqlite3_open(":memory:", &m_db), SQLITE_OK);
-        registerLabFunctions(m_db);
-    }
-    void TearDown() override { sqlite3_close(m_db); }
+    void SetUp() override { registerLabFunctions(m_db); }
 
-    // The value of one expression as text; nullopt for NULL. A failing statement fails the test
-    // and answers its message after "error: ".
+    // The value of one expression as text; nullopt for NULL; "error: " and the message when the
+    // statement fails.
     std::optional<std::string> eval(const std::string &expression)
     {
-        sqlite3_stmt *statement = nullptr;
-        const std::string sql = "SELECT " + expression;
-        EXPECT_EQ(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
-        const int rc = sqlite3_step(statement);
-        std::optional<std::string> result;
-        if (rc == SQLITE_ROW) {
-            if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
-                result = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-        } else {
-            result = std::string("error: ") + sqlite3_errmsg(m_db);
+        try {
+            db::Statement statement(m_db, QString::fromStdString("SELECT " + expression));
+            EXPECT_TRUE(statement.next()) << expression;
+            if (statement.isNull(0))
+                return std::nullopt;
+            return statement.toText(0).toStdString();
+        } catch (const db::DbError &error) {
+            return "error: " + error.message().toStdString();
         }
-        sqlite3_finalize(statement);
-        return result;
     }
 
-    sqlite3 *m_db = nullptr;
+    db::Connection m_db{QStringLiteral(":memory:"), {.create = true}};
 };
 
 struct Case

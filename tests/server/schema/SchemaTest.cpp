@@ -105,13 +105,13 @@ TEST_F(SchemaTest, HasEveryTableWithItsKeyAndNoRowid)
     QSet<QString> expected;
     for (const TableKey &t : tables) {
         expected.insert(t.table);
-        EXPECT_EQ(db().text(QString("SELECT group_concat(name, ', ') FROM "
+        EXPECT_EQ(db().row(QString("SELECT group_concat(name, ', ') FROM "
                                     "(SELECT name FROM pragma_table_info('%1') WHERE pk > 0 ORDER BY pk)")
                                 .arg(t.table)),
                   t.key)
             << t.table;
         // A rowid table would turn a single Integer key into a self-filling rowid.
-        EXPECT_EQ(db().text(QString("SELECT count(*) FROM pragma_index_list('%1') WHERE origin = 'pk'")
+        EXPECT_EQ(db().row(QString("SELECT count(*) FROM pragma_index_list('%1') WHERE origin = 'pk'")
                                 .arg(t.table)),
                   "1")
             << t.table;
@@ -190,16 +190,16 @@ TEST_F(SchemaTest, HasEveryIndexOverItsColumns)
     QSet<QString> expected;
     for (const Index &index : indexes) {
         expected.insert(index.name);
-        EXPECT_EQ(db().text(QString("SELECT tbl_name FROM sqlite_schema WHERE type = 'index' AND name = '%1'")
+        EXPECT_EQ(db().row(QString("SELECT tbl_name FROM sqlite_schema WHERE type = 'index' AND name = '%1'")
                                 .arg(index.name)),
                   index.table)
             << index.name;
-        EXPECT_EQ(db().text(QString("SELECT group_concat(name, ', ') FROM "
+        EXPECT_EQ(db().row(QString("SELECT group_concat(name, ', ') FROM "
                                     "(SELECT name FROM pragma_index_info('%1') ORDER BY seqno)")
                                 .arg(index.name)),
                   index.columns)
             << index.name;
-        EXPECT_EQ(db().text(QString("SELECT \"unique\" FROM pragma_index_list('%1') WHERE name = '%2'")
+        EXPECT_EQ(db().row(QString("SELECT \"unique\" FROM pragma_index_list('%1') WHERE name = '%2'")
                                 .arg(index.table, index.name)),
                   index.unique ? "1" : "0")
             << index.name;
@@ -229,11 +229,13 @@ TEST_F(SchemaTest, SeedsItsTablesAndLeavesTheOthersEmpty)
     QSet<QString> seededNames;
     for (const SeedCount &s : seeded) {
         seededNames.insert(s.table);
-        EXPECT_EQ(db().text(QString("SELECT count(*) FROM %1").arg(s.table)), QString::number(s.rows)) << s.table;
+        EXPECT_EQ(db().row(QString("SELECT count(*) FROM %1").arg(s.table)), QString::number(s.rows)) << s.table;
     }
-    for (const TableKey &t : tables)
-        if (!seededNames.contains(t.table))
-            EXPECT_EQ(db().text(QString("SELECT count(*) FROM %1").arg(t.table)), "0") << t.table;
+    for (const TableKey &t : tables) {
+        if (seededNames.contains(t.table))
+            continue;
+        EXPECT_EQ(db().row(QString("SELECT count(*) FROM %1").arg(t.table)), "0") << t.table;
+    }
 }
 
 struct Row
@@ -311,7 +313,7 @@ TEST_F(SchemaTest, EveryRouteRunsFromItsFirstSectionToSectionNine)
     ASSERT_EQ(routes.size(), 19);
     for (int material = 1; material <= 19; ++material)
         EXPECT_EQ(routes.at(material - 1), QString("%1:%2>9").arg(material).arg(material == 18 ? 2 : 1));
-    EXPECT_EQ(db().text("SELECT count(*) FROM MaterialProcs WHERE ToProc_id = 10"), "0");
+    EXPECT_EQ(db().row("SELECT count(*) FROM MaterialProcs WHERE ToProc_id = 10"), "0");
 }
 
 struct Refusal
