@@ -94,13 +94,13 @@ void createDatabase(const QString &path, const DatabaseFiller &fill)
     QTemporaryFile temporary(folder.filePath(target.fileName() + QStringLiteral(".XXXXXX.new")));
     if (!temporary.open())
         throw AppError(QStringLiteral("Cannot create a file in %1: %2").arg(folder.absolutePath(), temporary.errorString()));
+    temporary.setAutoRemove(false);
     temporary.close();
     const QString buildPath = temporary.fileName();
     try {
         buildSchema(buildPath, fill);
         if (!QFile::rename(buildPath, target.absoluteFilePath()))
             throw AppError(QStringLiteral("Cannot put the new database in place as %1.").arg(target.absoluteFilePath()));
-        temporary.setAutoRemove(false);
     } catch (...) {
         removeBuildFiles(buildPath);
         throw;
