@@ -101,26 +101,28 @@ QDate gregorianDate(int year, int month, int day)
     return QDate(year, month, day);
 }
 
+// Day 30 of a 29-day month converts to the next month's first day: such a date is refused.
+QDate hijriDate(int year, int month, int day)
+{
+    if (month < 1 || month > 12 || day < 1 || day > 30)
+        return QDate();
+    int gregorianDay = day, gregorianMonth = month, gregorianYear = year;
+    HijriToGregorian(gregorianDay, gregorianMonth, gregorianYear);
+    const QDate date = gregorianDate(gregorianYear, gregorianMonth, gregorianDay);
+    if (!date.isValid())
+        return QDate();
+    int backDay = date.day(), backMonth = date.month(), backYear = date.year();
+    GregorianToHijri(backDay, backMonth, backYear);
+    return backYear == year && backMonth == month && backDay == day ? date : QDate();
+}
+
 // The real day of an integer date yyyymmdd, read as a Hijri date when hijri is 1.
 QDate dateOf(int intDate, int hijri)
 {
-    const bool eightDigits = intDate >= 10000000 && intDate <= 99999999;
-    int year = intDate / 10000;
-    int month = intDate % 10000 / 100;
-    int day = intDate % 100;
     QDate date;
-    if (eightDigits && hijri != 1) {
-        date = gregorianDate(year, month, day);
-    } else if (eightDigits && month >= 1 && month <= 12 && day >= 1 && day <= 30) {
-        HijriToGregorian(day, month, year);
-        date = gregorianDate(year, month, day);
-        // Day 30 of a 29-day month lands on the next month's first day: not a date.
-        if (date.isValid()) {
-            int backDay = date.day(), backMonth = date.month(), backYear = date.year();
-            GregorianToHijri(backDay, backMonth, backYear);
-            if (backYear * 10000 + backMonth * 100 + backDay != intDate)
-                date = QDate();
-        }
+    if (intDate >= 10000000 && intDate <= 99999999) {
+        const int year = intDate / 10000, month = intDate % 10000 / 100, day = intDate % 100;
+        date = hijri == 1 ? hijriDate(year, month, day) : gregorianDate(year, month, day);
     }
     if (!date.isValid())
         throw ArgumentError{QStringLiteral("%1 is not a valid %2 date")
