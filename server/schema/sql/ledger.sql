@@ -24,7 +24,7 @@ CREATE TABLE LPayMethod (
     PRIMARY KEY (Item_id)
 ) WITHOUT ROWID;
 
--- One row per centre and month; the server's customer-ledger method carries the balance forward.
+-- One row per centre and month. The server's customer-ledger method carries the balance forward.
 CREATE TABLE Cust_ledger (
     Center_id     Smallint NOT NULL,
     Year_id       Smallint NOT NULL,

@@ -1,5 +1,5 @@
 -- Orders and their way through the laboratory, the tooth chart's lists and the technicians'
--- history. Dates are yyyymmdd, times of day hhmm; row numbers inside an order (TransID) are the
+-- history. Dates are yyyymmdd, times of day hhmm, row numbers inside an order (TransID) are the
 -- largest of that order plus one.
 
 CREATE TABLE Orders (
@@ -161,7 +161,7 @@ CREATE TABLE SaddleRelations (
 ) WITHOUT ROWID;
 CREATE INDEX SaddleRelations_Key_1 ON SaddleRelations (SaddleRelation_id);
 
--- The work of an order tooth by tooth; Color_1 to Color_9 are InternalColors of the zones.
+-- The work of an order tooth by tooth. Color_1 to Color_9 are InternalColors of the zones.
 CREATE TABLE Work_Order (
     Order_id          Integer NOT NULL,
     Tooth_id          Smallint NOT NULL,
@@ -195,7 +195,7 @@ CREATE TABLE Work_Order (
 CREATE INDEX Work_Order_Key_1 ON Work_Order (Order_id, Tooth_id);
 CREATE INDEX Work_Order_Key_2 ON Work_Order (User_id);
 
--- Neighbours of each tooth on the chart; 0 where there is none.
+-- Neighbours of each tooth on the chart, 0 where there is none.
 CREATE TABLE ToothPositions (
     Tooth_id Smallint NOT NULL,
     TR       Smallint DEFAULT 0,
@@ -205,7 +205,7 @@ CREATE TABLE ToothPositions (
     PRIMARY KEY (Tooth_id)
 ) WITHOUT ROWID;
 
--- One row per order, technician and section; the client looks for one before it adds another.
+-- One row per order, technician and section: the client looks for one before it adds another.
 CREATE TABLE TechHistory (
     Order_id   Integer NOT NULL,
     User_id    Smallint NOT NULL DEFAULT 0,

@@ -1,6 +1,6 @@
 -- Reference data: customers, drivers, statuses, materials with their routes, prices and
 -- compositions, kinds of work, tests and abutments, units and the stock's primary materials.
--- Every table carries an ordinary index over its key as well; the programs' SQL names them.
+-- Every table carries an ordinary index over its key as well: the programs' SQL names them.
 
 CREATE TABLE Doctors (
     Doctor_id   Smallint NOT NULL,

@@ -1,10 +1,10 @@
 -- Accounts, rights, the user log, settings and the general lists.
 --
 -- Conventions of every script here: keys are plain integers that the programs choose (largest
--- plus one), never filled in by the database; tables are WITHOUT ROWID, so a scan returns rows in
+-- plus one), never filled in by the database. Tables are WITHOUT ROWID, so a scan returns rows in
 -- key order and no single integer key turns into a self-filling rowid. Text columns compare with
 -- ARABIC_CI_AI (case- and accent-insensitive) and a VarChar(n) refuses texts longer than n.
--- Bits hold 0 or 1; money is REAL, rounded to four decimals by the code that writes it.
+-- Bits hold 0 or 1. Money is REAL, rounded to four decimals by the code that writes it.
 
 -- A row is a group (Parent_id 0) or a user (Parent_id = its group). User_pass holds a salted
 -- password hash, never the password.

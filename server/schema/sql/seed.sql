@@ -23,7 +23,7 @@ INSERT INTO LTType VALUES (1, 'إضافة', 'Addition');
 INSERT INTO LTType VALUES (2, 'صرف', 'Outlay');
 INSERT INTO LTType VALUES (3, 'جرد', 'StockTaking');
 
--- Order statuses; the workflow moves orders through these numbers.
+-- Order statuses: the workflow moves orders through these numbers.
 INSERT INTO Orders_Status VALUES (-1, 'أمر عمل غير مكتمل', 'Uncomplete order');
 INSERT INTO Orders_Status VALUES (1, 'معلق لإبلاغ السائق', 'Import order');
 INSERT INTO Orders_Status VALUES (2, 'تم إبلاغ السائق', 'Export order');
@@ -150,7 +150,7 @@ INSERT INTO CeramicColors VALUES (20, 'D4');
 INSERT INTO CeramicShoulder VALUES (1, '180');
 INSERT INTO CeramicShoulder VALUES (2, '360');
 
--- Right, left, upper and lower neighbour of each tooth; 0 for none.
+-- Right, left, upper and lower neighbour of each tooth, 0 for none.
 INSERT INTO ToothPositions VALUES (11, 21, 12, 0, 41);
 INSERT INTO ToothPositions VALUES (12, 11, 13, 0, 42);
 INSERT INTO ToothPositions VALUES (13, 12, 14, 0, 43);
@@ -374,7 +374,7 @@ INSERT INTO InternalColors VALUES (20, 'T-B-G', 'T-B-G');
 INSERT INTO InternalColors VALUES (21, 'T-B', 'T-B');
 INSERT INTO InternalColors VALUES (22, 'T-O-G', 'T-O-G');
 
--- Price of a kind of work in a material; no row where there is no price.
+-- Price of a kind of work in a material. No row where there is no price.
 INSERT INTO WorkPrices VALUES (1, 1, 60);
 INSERT INTO WorkPrices VALUES (1, 2, 60);
 INSERT INTO WorkPrices VALUES (1, 3, 70);
