@@ -25,7 +25,7 @@ TEST(CreateDatabase, BuildsTheFileUnderItsNameAndLeavesNothingElse)
     });
 
     EXPECT_EQ(filesIn(folder.filePath("Data")), QStringList{"Lab.db"});
-    TestDatabase database(path);
+    DatabaseProbe database(path);
     EXPECT_TRUE(HasRequiredTables(database.connection()));
     EXPECT_EQ(database.row("SELECT User_id, User_name FROM secUsers"), "1|Administrators");
     EXPECT_EQ(database.row("SELECT count(*) FROM Orders_Status"), "28");
@@ -57,7 +57,7 @@ TEST(CreateDatabase, AFailedBuildLeavesNoFileAndARetrySucceeds)
 
     createDatabase(path);
     EXPECT_EQ(filesIn(folder.path()), QStringList{"Lab.db"});
-    TestDatabase database(path);
+    DatabaseProbe database(path);
     EXPECT_EQ(database.row("SELECT count(*) FROM LCCard"), "2");
 }
 

@@ -20,7 +20,7 @@ protected:
         s_folder = new TempFolder;
         const QString path = s_folder->filePath("Lab.db");
         createDatabase(path);
-        s_db = new TestDatabase(path);
+        s_db = new DatabaseProbe(path);
     }
     static void TearDownTestSuite()
     {
@@ -30,11 +30,11 @@ protected:
     void SetUp() override { s_db->exec("BEGIN"); }
     void TearDown() override { s_db->exec("ROLLBACK"); }
 
-    static TestDatabase &db() { return *s_db; }
+    static DatabaseProbe &db() { return *s_db; }
 
 private:
     static inline TempFolder *s_folder = nullptr;
-    static inline TestDatabase *s_db = nullptr;
+    static inline DatabaseProbe *s_db = nullptr;
 };
 
 struct TableKey

@@ -9,10 +9,10 @@
 
 // A connection to a database under test that answers rows as the engine prints them
 // (a REAL 100 as "100.0", NULL as "NULL"), so that stored types show in the expectations.
-class TestDatabase
+class DatabaseProbe
 {
 public:
-    explicit TestDatabase(const QString &path) : m_connection(path) {}
+    explicit DatabaseProbe(const QString &path) : m_connection(path) {}
 
     db::Connection &connection() { return m_connection; }
 
