@@ -1,6 +1,5 @@
 #include "server/startup/ServerStartup.h"
 
-#include "foundation/utils/ProgramPaths.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/startup/ConnectDatabase.h"
 #include "server/startup/QuitOnSignals.h"
@@ -17,7 +16,6 @@ constexpr int StartFailed = 1;
 
 int RunServerSteps(QCoreApplication &app)
 {
-    InitProgramPaths(QCoreApplication::applicationFilePath());
     QuitOnSignals quitOnSignals;
     TDM dm;
 

@@ -1,9 +1,12 @@
+#include "foundation/utils/IniFile.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteSocket.h"
+#include "server/schema/DatabaseSchema.h"
 #include "tests/server/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <functional>
@@ -87,6 +90,59 @@ TEST(ServerStartup, StopsCleanlyOnTerminateAndInterruptWhileClientsAreConnected)
         EXPECT_TRUE(server.logText().contains("Dravenor Server stopped.")) << server.logText().toStdString();
         EXPECT_THROW(tcp->call("TMethodAdmin", "GetVersion"), AppError);
     }
+}
+
+} // namespace
+
+namespace {
+
+QString IniValue(const ServerProcess &server, const QString &section, const QString &key)
+{
+    return IniFile(server.iniPath()).read(section, key);
+}
+
+TEST(ServerSetUp, CreatesTheDatabaseOnceAndTheServerThenServesIt)
+{
+    ServerProcess server;
+    server.setIni("Connection", "Host", "***");
+    const QString database = server.folder() + "/Data/Lab.db";
+
+    EXPECT_EQ(server.runToEnd({"--set-up"}), 0) << server.errorOutput().toStdString();
+    EXPECT_EQ(IniValue(server, "Connection", "Host"), "local");
+    EXPECT_EQ(IniValue(server, "Connection", "Data source"), database);
+    EXPECT_EQ(IniValue(server, "Port", "TCP"), QString::number(server.tcpPort())) << "ports already set stay";
+    db::Connection created(database);
+    EXPECT_TRUE(HasRequiredTables(created));
+    created.execute("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')");
+
+    EXPECT_EQ(server.runToEnd({"--set-up"}), 0);
+    EXPECT_TRUE(server.errorOutput().contains("nothing was changed"));
+    EXPECT_EQ(db::Connection(database).scalar("SELECT count(*) FROM Centers").toInt(), 1);
+
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+}
+
+TEST(ServerSetUp, SetsTheDefaultPortsAndNeverReplacesAFile)
+{
+    ServerProcess server;
+    QFile::remove(server.iniPath());
+    EXPECT_EQ(server.runToEnd({"--set-up"}), 0) << server.errorOutput().toStdString();
+    EXPECT_EQ(IniValue(server, "Port", "TCP"), "2013");
+    EXPECT_EQ(IniValue(server, "Port", "HTTP"), "8080");
+
+    ServerProcess other;
+    QFile::remove(other.iniPath());
+    QDir(other.folder()).mkpath("Data");
+    QFile file(other.folder() + "/Data/Lab.db");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    EXPECT_EQ(other.runToEnd({"--set-up"}), 1);
+    EXPECT_TRUE(other.errorOutput().contains("exists already")) << other.errorOutput().toStdString();
+    EXPECT_EQ(IniValue(other, "Connection", "Host"), "");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "kept");
 }
 
 } // namespace

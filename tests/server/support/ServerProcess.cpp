@@ -94,6 +94,7 @@ QString ServerProcess::errorOutput()
 
 bool ServerProcess::start()
 {
+    m_process.setArguments({});
     m_process.start();
     if (!m_process.waitForStarted(WaitMs))
         return false;
@@ -117,8 +118,9 @@ bool ServerProcess::waitForEnd()
     return false;
 }
 
-int ServerProcess::runToEnd()
+int ServerProcess::runToEnd(const QStringList &arguments)
 {
+    m_process.setArguments(arguments);
     m_process.start();
     if (!m_process.waitForStarted(WaitMs))
         return -1;

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -32,9 +33,9 @@ public:
     // Starts the program and waits (at most 20 s) until it serves. Answers false when it ended
     // or never became ready; exitCode() then tells how it ended.
     bool start();
-    // Starts and waits (at most 20 s) for the program to end by itself; answers its exit code,
-    // or -1 when it had to be killed.
-    int runToEnd();
+    // Starts with the arguments and waits (at most 20 s) for the program to end by itself;
+    // answers its exit code, or -1 when it had to be killed.
+    int runToEnd(const QStringList &arguments = {});
     // Sends the signal and waits (at most 20 s) for the end; answers the exit code, -1 when killed.
     int stop(int signal = SIGTERM);
     int exitCode() const { return m_process.exitCode(); }
