@@ -174,8 +174,18 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     try {
         DataSet *set = m_link->dataSet();
         Field *field = m_fields[index.column()];
-        if (set->recNo() - 1 != index.row())
-            set->setRecNo(index.row() + 1);
+        Bookmark target;
+        {
+            const DataSet::RowScope scope(*set, index.row());
+            target = set->bookmark();
+        }
+        // Leaving the current row may post or drop it and shift the rows below: go by bookmark.
+        if (set->bookmark() != target) {
+            set->checkBrowseMode();
+            if (!set->bookmarkValid(target))
+                return false;
+            set->gotoBookmark(target);
+        }
         if (!m_link->edit())
             return false;
         field->setText(value.toString());

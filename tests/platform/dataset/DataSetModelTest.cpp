@@ -111,6 +111,12 @@ TEST_F(DataSetModelTest, EditingACellEditsTheDatasetAndRefusalsGoToTheHandler)
     EXPECT_EQ(errors, QStringList({"'many' is not a valid integer value for field 'Qty'"}));
 
     orders.post();
+    orders.setRecNo(3);
+    orders.insert(); // left untouched, it is dropped when the edit moves to another row
+    EXPECT_TRUE(model.setData(model.index(5, 1), "sixth row"));
+    EXPECT_EQ(orders.fieldByName("Order_id").asInteger(), 5) << "the row that was shown at that place";
+    orders.cancel();
+
     orders.setReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(4, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(4, 1), "again"));
