@@ -168,6 +168,27 @@ TEST(HotKeysInMdi, AScreenAnswersWithItsOwnChainOnly)
     EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char(',')).toStdString();
 }
 
+TEST_F(HotKeyForm, IconButtonAnswersItsKeyAndShowsItsDisabledIcon)
+{
+    auto *button = new Tx11IconButton(&form);
+    button->setHotKey(F3);
+    QObject::connect(button, &QAbstractButton::clicked, [this] { log << QStringLiteral("icon"); });
+    QPixmap enabled(16, 16), disabled(16, 16);
+    enabled.fill(Qt::blue);
+    disabled.fill(Qt::gray);
+    button->setIconEnabled(QIcon(enabled));
+    button->setIconDisabled(QIcon(disabled));
+    button->hide();
+    show();
+
+    EXPECT_EQ(press(Qt::Key_F3), QStringList{QStringLiteral("icon")});
+    const QSize size(16, 16);
+    EXPECT_EQ(button->icon().pixmap(size, QIcon::Normal).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(button->icon().pixmap(size, QIcon::Disabled).toImage().pixelColor(8, 8), QColor(Qt::gray));
+    button->setEnabled(false);
+    EXPECT_EQ(press(Qt::Key_F3), QStringList{QStringLiteral("form 114")});
+}
+
 TEST(BitButton, HotKeyEndsTheDialogWithItsResultWithoutRunningTheClick)
 {
     QDialog dialog;

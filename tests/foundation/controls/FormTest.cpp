@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -106,6 +107,45 @@ TEST_F(Form, TakesTheApplicationsLanguageWhenLoadedAndKeepsItsOwnAfterwards)
 
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(sample.form->layoutDirection(), Qt::RightToLeft);
+}
+
+TEST_F(Form, ReportsALanguageChangeOnlyWhileActive)
+{
+    SampleForm sample;
+    int changes = 0;
+    QObject::connect(sample.Fx, &Tx11Form::OnLangChange, [&](QObject *sender) {
+        EXPECT_EQ(sender, sample.Fx);
+        ++changes;
+    });
+    sample.Fx->SetLanguage(Qt::RightToLeft);
+    EXPECT_EQ(changes, 0);
+    sample.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sample.form));
+    ASSERT_EQ(sample.Fx->Language(), Qt::LeftToRight);
+    sample.Fx->SetLanguage(Qt::RightToLeft);
+    sample.Fx->SetLanguage(Qt::RightToLeft);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Form, PaintsItsTextureStretchedOrTiled)
+{
+    QPixmap texture(10, 10);
+    texture.fill(Qt::white);
+    QPainter(&texture).fillRect(0, 0, 5, 10, Qt::red);
+    SampleForm sample;
+    delete sample.label;
+    delete sample.panel;
+    sample.form->resize(40, 20);
+    sample.Fx->setTexture(texture);
+
+    QImage stretched = sample.form->grab().toImage();
+    EXPECT_EQ(stretched.pixelColor(15, 10), QColor(Qt::red));
+    EXPECT_EQ(stretched.pixelColor(25, 10), QColor(Qt::white));
+
+    sample.Fx->setTile(true);
+    QImage tiled = sample.form->grab().toImage();
+    EXPECT_EQ(tiled.pixelColor(12, 15), QColor(Qt::red));
+    EXPECT_EQ(tiled.pixelColor(17, 15), QColor(Qt::white));
 }
 
 TEST_F(Form, SwitchingADialogLeavesItOpen)
