@@ -2,7 +2,7 @@
 // connections, next to a bare TCP request and response of the same sizes on loopback, which
 // is what the transport, the dispatch and the method add their cost to.
 //
-//   ServerRoundTrips [seconds per measurement, default 2]
+//   server_round_trips_bench [seconds per measurement, default 2]
 
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteMessage.h"
