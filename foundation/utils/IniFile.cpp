@@ -1,7 +1,7 @@
 #include "foundation/utils/IniFile.h"
 
 #include "foundation/utils/AnsiCodec.h"
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 #include "foundation/utils/ProgramPaths.h"
 
 #include <QFile>

@@ -1,71 +1,75 @@
 #include "foundation/utils/MessageBoxes.h"
 
-#include "foundation/utils/Errors.h"
+#include "foundation/utils/FormMsg.h"
 #include "foundation/utils/Log.h"
+#include "platform/core/Errors.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
 namespace {
 
-bool onGuiThread()
+QString inLanguage(const QString &arabic, const QString &english)
 {
-    return qApp && QThread::currentThread() == qApp->thread() && qobject_cast<QApplication *>(qApp);
-}
-
-bool rightToLeft()
-{
-    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
-
-void moveFocus(QObject *target)
-{
-    if (auto *widget = qobject_cast<QWidget *>(target); widget && widget->isVisible() && widget->isEnabled())
-        widget->setFocus();
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft ? arabic : english;
 }
 
 bool ask(const QString &text, bool defaultYes)
 {
-    if (!onGuiThread()) {
+    if (!CanShowBoxes()) {
         WriteLogLine(text);
         return true;
     }
-    QMessageBox box(QMessageBox::Question, rightToLeft() ? QStringLiteral("تنبيه") : QStringLiteral("Alert"), text);
-    QPushButton *yes = box.addButton(rightToLeft() ? QStringLiteral("نعم") : QStringLiteral("Yes"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(rightToLeft() ? QStringLiteral("لا") : QStringLiteral("No"), QMessageBox::NoRole);
-    box.setDefaultButton(defaultYes ? yes : no);
-    box.exec();
-    return box.clickedButton() == static_cast<QAbstractButton *>(yes);
+    TT11FormMsg box(text, TT11FormMsg::IconQuestion);
+    box.setWindowTitle(inLanguage(QStringLiteral("تنبيه"), QStringLiteral("Alert")));
+    box.UseYesNoButtons(defaultYes);
+    return box.exec() == TT11FormMsg::ResultYes;
 }
 
-void inform(QMessageBox::Icon icon, const QString &arabicTitle, const QString &englishTitle, const QString &text,
-            QObject *focusTarget)
+void inform(int iconType, const QString &title, const QString &text, QObject *focusTarget)
 {
-    if (!onGuiThread()) {
+    if (!CanShowBoxes()) {
         WriteLogLine(text);
         return;
     }
-    QMessageBox box(icon, rightToLeft() ? arabicTitle : englishTitle, text);
-    box.addButton(rightToLeft() ? QStringLiteral("موافق") : QStringLiteral("Ok"), QMessageBox::AcceptRole);
-    box.exec();
-    moveFocus(focusTarget);
+    // The box runs an event loop: the target may be destroyed before it closes.
+    const QPointer<QObject> target(focusTarget);
+    {
+        TT11FormMsg box(text, iconType);
+        box.setWindowTitle(title);
+        box.UseOkButton();
+        box.exec();
+    }
+    MoveFocusTo(target);
 }
 
 } // namespace
 
+bool CanShowBoxes()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void MoveFocusTo(QObject *target)
+{
+    if (auto *widget = qobject_cast<QWidget *>(target); widget && widget->isVisible() && widget->isEnabled())
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
 void ShowMsg(const QString &text, QObject *focusTarget)
 {
-    inform(QMessageBox::Information, QStringLiteral("معلومات"), QStringLiteral("Information"), text, focusTarget);
+    inform(TT11FormMsg::IconInfo, inLanguage(QStringLiteral("معلومات"), QStringLiteral("Information")), text,
+           focusTarget);
 }
 
 void ShowError(const QString &text, QObject *focusTarget)
 {
     if (IsAbortText(text))
         return;
-    inform(QMessageBox::Critical, QStringLiteral("خطأ"), QStringLiteral("Error"), text, focusTarget);
+    inform(TT11FormMsg::IconError, inLanguage(QStringLiteral("خطأ"), QStringLiteral("Error")), text, focusTarget);
 }
 
 void ShowErrorAbort(const QString &text, QObject *focusTarget)
@@ -76,7 +80,7 @@ void ShowErrorAbort(const QString &text, QObject *focusTarget)
 
 bool Sure(const QString &text, bool defaultYes)
 {
-    const QString question = rightToLeft() ? QStringLiteral("هل أنت متأكد؟") : QStringLiteral("Are you sure?");
+    const QString question = inLanguage(QStringLiteral("هل أنت متأكد؟"), QStringLiteral("Are you sure?"));
     return ask(text + QLatin1Char(' ') + question, defaultYes);
 }
 

@@ -1,7 +1,7 @@
 #include "foundation/utils/TextUtils.h"
 
 #include "foundation/utils/AnsiCodec.h"
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 #include "foundation/utils/HexDigit.h"
 #include "foundation/utils/MessageBoxes.h"
 
@@ -252,31 +252,35 @@ QString Replace(const QString &text, const QStringList &patterns, const QStringL
     return out;
 }
 
-bool ActivateFormIfOpen(const QString &formName)
+QWidget *FindOpenForm(const QString &formName)
 {
     if (IsBlank(formName))
-        return false;
+        return nullptr;
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (namedAs(window, formName)) {
-            showRestored(window);
-            window->raise();
-            window->activateWindow();
-            return true;
-        }
+    for (QWidget *window : windows)
+        if (namedAs(window, formName))
+            return window;
+    for (QWidget *window : windows)
+        for (QMdiArea *area : window->findChildren<QMdiArea *>())
+            for (QMdiSubWindow *sub : area->subWindowList())
+                if (namedAs(sub, formName) || namedAs(sub->widget(), formName))
+                    return sub;
+    return nullptr;
+}
+
+bool ActivateFormIfOpen(const QString &formName)
+{
+    QWidget *form = FindOpenForm(formName);
+    if (!form)
+        return false;
+    showRestored(form);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form); sub && sub->mdiArea()) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        form->raise();
+        form->activateWindow();
     }
-    for (QWidget *window : windows) {
-        for (QMdiArea *area : window->findChildren<QMdiArea *>()) {
-            for (QMdiSubWindow *sub : area->subWindowList()) {
-                if (namedAs(sub, formName) || namedAs(sub->widget(), formName)) {
-                    showRestored(sub);
-                    area->setActiveSubWindow(sub);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return true;
 }
 
 WinColor::Value LightenColor(WinColor::Value color, int amount)

@@ -9,6 +9,8 @@
 #include <bitset>
 #include <initializer_list>
 
+class QWidget;
+
 // Small stateless routines that screens and library classes share: text by language,
 // variants as text, tokens, blank tests, tolerant numbers, replacement and screen activation.
 
@@ -78,8 +80,10 @@ QString StrReplace(const QString &text, const QString &oldPattern, const QString
 QString Replace(const QString &text, const QStringList &patterns, const QStringList &replacements,
                 ReplaceFlags flags);
 
-// Brings forward the open screen whose objectName is formName (letter case ignored): a
-// top-level window, or a sub-window of any MDI area, is shown, restored when minimised and
+// The open screen whose objectName is formName (letter case ignored): a top-level window, or
+// the sub-window of any MDI area that is or holds it. Null when no such screen is open.
+QWidget *FindOpenForm(const QString &formName);
+// Brings forward the screen that FindOpenForm finds: it is shown, restored when minimised and
 // activated. False when no such screen is open.
 bool ActivateFormIfOpen(const QString &formName);
 

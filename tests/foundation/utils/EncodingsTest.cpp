@@ -1,7 +1,7 @@
 #include "foundation/utils/Encodings.h"
 
 #include "foundation/utils/AnsiCodec.h"
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "foundation/utils/IniFile.h"
 
-#include "foundation/utils/Errors.h"
+#include "platform/core/Errors.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"

@@ -1,0 +1,45 @@
+#include "foundation/utils/Guard.h"
+
+#include "foundation/utils/Log.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "platform/core/Errors.h"
+
+namespace {
+
+// Called inside a catch handler. Nothing may leave it, not even a failure to show the error.
+void reportCurrentException() noexcept
+{
+    QString text;
+    try {
+        try {
+            throw;
+        } catch (const SilentAbort &) {
+            return;
+        } catch (const AppError &error) {
+            text = error.message();
+        } catch (const std::exception &error) {
+            text = QString::fromUtf8(error.what());
+        } catch (...) {
+            text = QStringLiteral("Unknown error.");
+        }
+        ShowError(text);
+    } catch (...) {
+        try {
+            WriteLogLine(text);
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace
+
+bool Guarded(const std::function<void()> &body) noexcept
+{
+    try {
+        body();
+        return true;
+    } catch (...) {
+        reportCurrentException();
+    }
+    return false;
+}

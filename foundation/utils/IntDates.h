@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/utils/DateTime.h"
+
+#include <QString>
+
+// Dates are stored and exchanged as integers yyyymmdd (0 is no date) and times of day as hhmm.
+// The year tells the calendar: 1300 to 1499 is Hijri, in the arithmetic Islamic calendar
+// below, anything else Gregorian. Division and remainder truncate toward zero throughout.
+
+// 0 for a value of 0 or less (the empty date and everything before it) or no date at all.
+int DateToIntDate(DateTime value);
+// The zero date-time when the integer is no real Gregorian day.
+DateTime IntDateToDate(int intDate);
+// Hours and minutes of the time part; 0 when the value is no date-time.
+int TimeToIntTime(DateTime value);
+// Midnight (0) when hours and minutes are no time of day.
+DateTime IntTimeToTime(int intTime);
+
+// Build and split without any check.
+int MakeIntDate(int year, int month, int day);
+void SplitIntDate(int intDate, int &year, int &month, int &day);
+int IntDateMonth(int intDate);
+int IntDateDay(int intDate);
+void SetIntDateDay(int &intDate, int day);
+
+// Day, month and year separated by any of - . / : \ as in 5/10/2013; a part that is no
+// number counts as 0. Nothing is validated.
+int TextToIntDate(const QString &text);
+// dd-mm-yyyy, for example 05-10-2013.
+QString IntDateToText(int intDate);
+// Weekday, day, month name and year in the application's language: "Mon. 21 October, 2013".
+// For a Hijri date the weekday is that of its Gregorian day and the month name is Hijri.
+QString IntDateToLongText(int intDate);
+
+// Month 1 to 12, day 1 to 31 (the month's own length is not checked), year 1900 to 2099
+// (Gregorian) or 1300 to 1499 (Hijri).
+bool IsValidIntDate(int intDate);
+bool IsHijriIntDate(int intDate);
+
+// The same day in the other calendar: a Hijri date becomes Gregorian, any other date Hijri.
+int ConvertIntDateCalendar(int intDate);
+// In place; exact inverses of each other for every Gregorian day from 1900 to 2099.
+void GregorianToHijri(int &day, int &month, int &year);
+void HijriToGregorian(int &day, int &month, int &year);
+
+// The length of the date's month in its own calendar: 28 to 31, or 29 and 30 for Hijri months.
+int DaysInIntDateMonth(int intDate);
+// Moves by whole months of the date's own calendar (negative moves back); a day beyond the
+// length of the month reached becomes its last day. No date (0) stays no date.
+int IncIntDateMonth(int intDate, int months);
+int IncIntDateYear(int intDate, int years);

@@ -1,0 +1,59 @@
+#include "foundation/utils/LegacyBase.h"
+
+#include "foundation/utils/MessageBoxes.h"
+#include "foundation/utils/SystemBoxes.h"
+#include "platform/core/Errors.h"
+
+#include <QPointer>
+#include <QWidget>
+
+void ShowErrorText(const QString &text, QObject *control)
+{
+    const QPointer<QObject> target(control);
+    ErrorBox(text);
+    if (!control || !CanShowBoxes())
+        return;
+    auto *widget = qobject_cast<QWidget *>(target.data());
+    if (widget && widget->isVisible() && widget->isEnabled())
+        widget->setFocus(Qt::OtherFocusReason);
+    else
+        ShowErrorText(QStringLiteral("Cannot focus a disabled or invisible window"));
+}
+
+void RaiseErrorText(const QString &text)
+{
+    throw AppError(text);
+}
+
+QString IntToText(int value)
+{
+    return QString::number(value);
+}
+
+QString FloatToText(double value)
+{
+    return FormatGeneralFloat(value);
+}
+
+int DateToYMD(DateTime value)
+{
+    const QDate date = DateTimeToDate(value);
+    return date.isValid() ? date.year() * 10000 + date.month() * 100 + date.day() : 0;
+}
+
+qint16 TimeToHM(DateTime value)
+{
+    const QTime time = DateTimeToTime(value);
+    return time.isValid() ? qint16(time.hour() * 100 + time.minute()) : 0;
+}
+
+DateTime HMToTime(qint16 value)
+{
+    const QTime time(value / 100, value % 100);
+    return time.isValid() ? TimeToDateTime(time) : 0;
+}
+
+bool AppHasComponent(const QString &name)
+{
+    return FindOpenForm(name) != nullptr;
+}

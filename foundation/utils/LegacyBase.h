@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/utils/DateTime.h"
+#include "foundation/utils/TextUtils.h"
+
+#include <QString>
+
+class QObject;
+
+// Routines of the oldest library generation that the voucher and payment screens still call.
+
+// The plain error box (ErrorBox), then the focus to control when one is given. A control that
+// cannot take the focus is reported in a second box.
+void ShowErrorText(const QString &text, QObject *control = nullptr);
+[[noreturn]] void RaiseErrorText(const QString &text);
+
+inline QString ReplaceText(const QString &text, const QString &oldPattern, const QString &newPattern,
+                           ReplaceFlags flags)
+{
+    return StrReplace(text, oldPattern, newPattern, flags);
+}
+QString IntToText(int value);
+// The general format of up to 15 significant digits, as FormatGeneralFloat.
+QString FloatToText(double value);
+
+// year * 10000 + month * 100 + day of the date part (the zero date-time gives 18991230);
+// 0 for a value that is no date-time.
+int DateToYMD(DateTime value);
+// hour * 100 + minute; 0 for a value that is no date-time.
+qint16 TimeToHM(DateTime value);
+// The time of day value div 100 : value mod 100; 0 when that is no time of day.
+DateTime HMToTime(qint16 value);
+
+// True when a screen of that name is open (letter case ignored), as FindOpenForm finds it.
+bool AppHasComponent(const QString &name);

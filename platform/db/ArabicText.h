@@ -1,0 +1,25 @@
+#pragma once
+
+struct sqlite3;
+
+namespace db {
+
+// Name of the collation that every text column of the schema declares.
+inline constexpr const char *ArabicCollationName = "ARABIC_CI_AI";
+
+// Registers on the connection the collation ARABIC_CI_AI and a like() (two- and
+// three-argument forms) that compare texts the same way:
+//  - letter case, Latin accents and every other combining mark are ignored;
+//  - Arabic harakat, the superscript alef and tatweel are ignored; hamza and madda are marks,
+//    so the alef forms (including alef wasla) fold to the bare alef and the hamza seats
+//    fold to waw and yeh;
+//  - compatibility forms fold to their letters (ligatures, presentation forms, full width)
+//    and every decimal digit equals its ASCII digit;
+//  - ta marbuta, heh, alef maqsura and yeh stay distinct letters;
+//  - trailing blanks are ignored by the collation and, in LIKE, in the matched value only
+//    (a pattern's own trailing blanks must be there).
+// The order is the language-neutral Unicode order at primary strength.
+// Throws DbError when the engine refuses a registration.
+void registerArabicText(sqlite3 *handle);
+
+} // namespace db

@@ -1,0 +1,97 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/ArabicText.h"
+#include "platform/db/ClientPolicy.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+void checkResult(sqlite3 *handle, int rc)
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+}
+
+void Connection::Closer::operator()(sqlite3 *handle) const
+{
+    // The _v2 form defers the close until statements that are still alive are finalized.
+    sqlite3_close_v2(handle);
+}
+
+Connection::Connection(const QString &path, const OpenOptions &options) : m_path(path)
+{
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
+    if (options.create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    m_handle.reset(raw);
+    if (rc != SQLITE_OK) {
+        const QString text = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+        throw DbError(text + QStringLiteral(": ") + path, rc);
+    }
+
+    sqlite3 *handle = m_handle.get();
+    checkResult(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr));
+    checkResult(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr));
+    checkResult(handle, sqlite3_busy_timeout(handle, options.busyTimeoutMs));
+    checkResult(handle, sqlite3_set_authorizer(handle, &Connection::authorize, this));
+    registerArabicText(handle);
+    execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+Connection::~Connection() = default;
+
+int Connection::authorize(void *connection, int action, const char *arg1, const char *arg2, const char *,
+                          const char *)
+{
+    if (static_cast<Connection *>(connection)->m_clientDepth == 0)
+        return SQLITE_OK;
+    return clientpolicy::authorize(action, arg1, arg2);
+}
+
+Statement Connection::prepare(const QString &sql, Origin origin)
+{
+    return Statement(*this, sql, origin);
+}
+
+void Connection::execute(const QString &sql, const QVariantList &parameters)
+{
+    Statement statement(*this, sql);
+    statement.bind(parameters);
+    statement.run();
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &parameters)
+{
+    Statement statement(*this, sql);
+    statement.bind(parameters);
+    return statement.next() ? statement.value(0) : QVariant();
+}
+
+void Connection::executeScript(const QString &script)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(handle(), script.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw DbError(text, sqlite3_extended_errcode(handle()));
+    }
+}
+
+bool Connection::inTransaction() const
+{
+    return sqlite3_get_autocommit(handle()) == 0;
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(handle());
+}
+
+} // namespace db

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+class Statement;
+
+// Who wrote a statement's text. Client texts run under the client policy (ClientPolicy.h);
+// the server's own statements are not restricted.
+enum class Origin { Server, Client };
+
+struct OpenOptions {
+    bool create = false;        // create the file when it is missing
+    int busyTimeoutMs = 10000;  // how long a statement waits for another connection's lock
+};
+
+// One SQLite connection, used by one thread at a time. Opened read-write in WAL mode with
+// foreign keys on, extension loading off and the defensive flag on (no direct writes to the
+// schema table or the file's pages), with the collation ARABIC_CI_AI and its like().
+// Errors throw DbError with the engine's text.
+class Connection
+{
+public:
+    explicit Connection(const QString &path, const OpenOptions &options = {});
+    ~Connection();
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &path() const { return m_path; }
+    sqlite3 *handle() const { return m_handle.get(); }
+
+    Statement prepare(const QString &sql, Origin origin = Origin::Server);
+
+    // Runs one statement to its end with the values bound to ?1, ?2, ...
+    void execute(const QString &sql, const QVariantList &parameters = {});
+    // The first column of the first row; a null variant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &parameters = {});
+    // Runs a script of several statements as the engine splits it. For the server's own
+    // scripts only (the schema); it is never given client text.
+    void executeScript(const QString &script);
+
+    bool inTransaction() const;
+    // Rows changed by the most recent INSERT, UPDATE or DELETE.
+    int changes() const;
+
+private:
+    friend class Statement;
+    friend class ClientScope;
+
+    struct Closer {
+        void operator()(sqlite3 *handle) const;
+    };
+
+    static int authorize(void *connection, int action, const char *arg1, const char *arg2,
+                         const char *database, const char *trigger);
+
+    QString m_path;
+    std::unique_ptr<sqlite3, Closer> m_handle;
+    int m_clientDepth = 0;
+};
+
+// While alive, everything the connection prepares or steps runs under the client policy.
+class ClientScope
+{
+public:
+    explicit ClientScope(Connection &connection) : m_connection(connection) { ++m_connection.m_clientDepth; }
+    ~ClientScope() { --m_connection.m_clientDepth; }
+
+    ClientScope(const ClientScope &) = delete;
+    ClientScope &operator=(const ClientScope &) = delete;
+
+private:
+    Connection &m_connection;
+};
+
+// Throws DbError with the connection's current error text when rc is not SQLITE_OK.
+void checkResult(sqlite3 *handle, int rc);
+
+} // namespace db

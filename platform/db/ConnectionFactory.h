@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+// Runs on every connection the factory opens, before any other use: the server registers its
+// SQL functions through it.
+using ConnectionHook = std::function<void(Connection &)>;
+
+// Gives each thread its own connection to the configured database file, opened read-write
+// without create on the thread's first use and closed when the thread ends. Changing the file
+// or the hooks makes every thread open a fresh connection at its next use, so no thread keeps
+// working on a file that is no longer the configured one; a thread inside a transaction keeps
+// its connection until the transaction ends. Callers hold the returned pointer while they use
+// the connection, so a replaced connection lives until they let go of it.
+class ConnectionFactory
+{
+public:
+    explicit ConnectionFactory(QString path = {}, OpenOptions options = {});
+    ~ConnectionFactory();
+
+    ConnectionFactory(const ConnectionFactory &) = delete;
+    ConnectionFactory &operator=(const ConnectionFactory &) = delete;
+
+    // An empty path means no database: connection() then throws.
+    void setPath(const QString &path);
+    QString path() const;
+    bool hasPath() const;
+
+    void addConnectionHook(ConnectionHook hook);
+
+    // The calling thread's connection. Throws DbError when no file is configured or the file
+    // cannot be opened (a hook's exception passes through as well).
+    std::shared_ptr<Connection> connection();
+    // Closes the calling thread's connection; the next connection() opens a new one.
+    void releaseConnection();
+
+private:
+    const quint64 m_id;
+    const OpenOptions m_options;
+    mutable QMutex m_mutex;
+    QString m_path;
+    std::vector<ConnectionHook> m_hooks;
+    std::atomic<quint64> m_generation{0};
+};
+
+} // namespace db

@@ -1,0 +1,258 @@
+#include "platform/db/Statement.h"
+
+#include "platform/db/ClientPolicy.h"
+#include "platform/db/DbError.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <utility>
+
+namespace db {
+namespace {
+
+bool isBlank(const char *text)
+{
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n' && *text != '\f' && *text != '\v')
+            return false;
+    }
+    return true;
+}
+
+// True when the text after the first statement holds another statement (or anything that is
+// not a statement at all); ';', blanks and comments alone are allowed.
+bool holdsMoreText(sqlite3 *handle, const char *tail)
+{
+    while (!isBlank(tail)) {
+        sqlite3_stmt *next = nullptr;
+        const char *rest = nullptr;
+        const int rc = sqlite3_prepare_v2(handle, tail, -1, &next, &rest);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next != nullptr || rest == tail)
+            return true;
+        tail = rest;
+    }
+    return false;
+}
+
+} // namespace
+
+Statement::Statement(Connection &connection, const QString &sql, Origin origin)
+    : m_connection(&connection), m_origin(origin)
+{
+    sqlite3 *handle = connection.handle();
+    const QByteArray text = sql.toUtf8();
+    std::optional<ClientScope> scope;
+    if (origin == Origin::Client)
+        scope.emplace(connection);
+
+    const char *tail = nullptr;
+    checkResult(handle, sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1,
+                                           &m_statement, &tail));
+    try {
+        if (holdsMoreText(handle, tail))
+            throw DbError(QStringLiteral("Only one statement may be run at a time: %1").arg(sql));
+        if (origin == Origin::Client && m_statement) {
+            if (sqlite3_bind_parameter_count(m_statement) > 0)
+                throw DbError(QStringLiteral("The statement holds parameter markers, which are not accepted "
+                                             "here: %1").arg(sql));
+            if (clientpolicy::isVacuum(sqlite3_sql(m_statement)))
+                throw DbError(QStringLiteral("not authorized"), SQLITE_AUTH);
+        }
+    } catch (...) {
+        finalize();
+        throw;
+    }
+}
+
+Statement::~Statement()
+{
+    finalize();
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_connection(other.m_connection),
+      m_statement(std::exchange(other.m_statement, nullptr)),
+      m_origin(other.m_origin)
+{
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        finalize();
+        m_connection = other.m_connection;
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_origin = other.m_origin;
+    }
+    return *this;
+}
+
+void Statement::finalize()
+{
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+}
+
+int Statement::parameterCount() const
+{
+    return m_statement ? sqlite3_bind_parameter_count(m_statement) : 0;
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    if (!m_statement)
+        throw DbError(QStringLiteral("No parameter %1 in an empty statement").arg(index), SQLITE_RANGE);
+    int rc = SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        rc = sqlite3_bind_null(m_statement, index);
+        break;
+    case QMetaType::Bool:
+        rc = sqlite3_bind_int64(m_statement, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
+        break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        bool fits = false;
+        const qint64 number = value.toLongLong(&fits);
+        if (!fits || number < 0)
+            throw DbError(QStringLiteral("The value %1 is too large for a database integer").arg(value.toString()),
+                          SQLITE_RANGE);
+        rc = sqlite3_bind_int64(m_statement, index, number);
+        break;
+    }
+    case QMetaType::Float:
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(m_statement, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob64(m_statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                 SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(m_statement, index);
+            break;
+        }
+        if (!value.canConvert<QString>())
+            throw DbError(QStringLiteral("A value of type %1 cannot be stored").arg(QString::fromLatin1(value.typeName())),
+                          SQLITE_MISMATCH);
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text64(m_statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+    checkResult(m_connection->handle(), rc);
+}
+
+void Statement::bind(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+bool Statement::next()
+{
+    if (!m_statement)
+        return false;
+    std::optional<ClientScope> scope;
+    if (m_origin == Origin::Client)
+        scope.emplace(*m_connection);  // the engine may prepare the statement again while stepping
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const int code = sqlite3_extended_errcode(m_connection->handle());
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
+    sqlite3_reset(m_statement);
+    throw DbError(message, code);
+}
+
+void Statement::run()
+{
+    while (next()) {
+    }
+}
+
+void Statement::reset()
+{
+    if (m_statement)
+        sqlite3_reset(m_statement);
+}
+
+int Statement::columnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
+QString Statement::declaredType(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_decltype(m_statement, column));
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 Statement::toInt64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double Statement::toDouble(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString Statement::toText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+}
+
+QByteArray Statement::toBlob(int column) const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(toInt64(column));
+    case SQLITE_FLOAT:
+        return toDouble(column);
+    case SQLITE_TEXT:
+        return toText(column);
+    case SQLITE_BLOB:
+        return toBlob(column);
+    default:
+        return {};
+    }
+}
+
+} // namespace db

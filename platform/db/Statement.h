@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+// A prepared statement. A text may hold one statement, optionally followed by ';', blanks
+// and comments; more text after it is refused, so nothing is silently left unrun.
+// A client statement (Origin::Client) is prepared and stepped under the client policy and
+// must not contain parameters: with no values to bind they would read as NULL.
+class Statement
+{
+public:
+    Statement(Connection &connection, const QString &sql, Origin origin = Origin::Server);
+    ~Statement();
+
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // True when the text held only blanks or comments; such a statement runs and returns nothing.
+    bool isEmpty() const { return m_statement == nullptr; }
+
+    int parameterCount() const;
+    // index counts from 1. A null or invalid variant binds NULL, a Boolean 0 or 1.
+    void bind(int index, const QVariant &value);
+    // Binds the values to ?1, ?2, ... in order.
+    void bind(const QVariantList &values);
+
+    // Steps once: true while a row is ready.
+    bool next();
+    // Steps to the end, discarding rows.
+    void run();
+    // Back to the start; bound values stay.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // The type written for the column in CREATE TABLE ("Integer", "VarChar(50)", "Bit");
+    // empty for an expression.
+    QString declaredType(int column) const;
+
+    bool isNull(int column) const;
+    qint64 toInt64(int column) const;
+    double toDouble(int column) const;
+    QString toText(int column) const;
+    QByteArray toBlob(int column) const;
+    // By the stored value's type: qint64, double, QString, QByteArray, or a null variant.
+    QVariant value(int column) const;
+
+private:
+    void finalize();
+
+    Connection *m_connection;
+    sqlite3_stmt *m_statement = nullptr;
+    Origin m_origin;
+};
+
+} // namespace db

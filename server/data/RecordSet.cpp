@@ -1,0 +1,20 @@
+#include "server/data/RecordSet.h"
+
+#include "platform/core/Errors.h"
+
+int RecordSet::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        if (fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant RecordSet::value(int row, const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        throw AppError(QStringLiteral("Field '%1' not found").arg(field));
+    return rows.at(row).at(column);
+}

@@ -1,0 +1,312 @@
+#include "server/data/Tx11AdoConnection.h"
+
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/Log.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "server/data/DbValues.h"
+
+#include <QThread>
+
+namespace {
+
+enum class KeyKind { Number, Text, Unsupported };
+
+// The declared type's name without its size, as the Part's field types group them.
+KeyKind keyKind(const QString &declaredType)
+{
+    const QString base = declaredType.section(QLatin1Char('('), 0, 0).trimmed().toUpper();
+    static const QStringList numbers = {
+        QStringLiteral("INTEGER"), QStringLiteral("INT"),     QStringLiteral("SMALLINT"),
+        QStringLiteral("TINYINT"), QStringLiteral("BIGINT"),  QStringLiteral("MONEY"),
+        QStringLiteral("FLOAT"),   QStringLiteral("REAL"),    QStringLiteral("DECIMAL"),
+        QStringLiteral("NUMERIC"), QStringLiteral("DOUBLE"),
+    };
+    if (numbers.contains(base))
+        return KeyKind::Number;
+    if (base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR"))
+        return KeyKind::Text;
+    return KeyKind::Unsupported;
+}
+
+void setOk(bool *ok, bool value)
+{
+    if (ok)
+        *ok = value;
+}
+
+// The helpers bind no values, so a parameter marker left in a text would silently read NULL;
+// the statement fails instead, whoever wrote it.
+db::Statement prepareText(db::Connection &connection, const QString &sql, db::Origin origin)
+{
+    db::Statement statement = connection.prepare(sql, origin);
+    if (statement.parameterCount() > 0)
+        throw db::DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
+    return statement;
+}
+
+} // namespace
+
+QString NextTextKey(const QString &maximum)
+{
+    qsizetype start = maximum.size();
+    while (start > 0 && maximum.at(start - 1) >= QLatin1Char('0') && maximum.at(start - 1) <= QLatin1Char('9'))
+        --start;
+    if (start == maximum.size())
+        return maximum + QLatin1Char('1');
+
+    QString key = maximum;
+    qsizetype i = key.size() - 1;
+    while (i >= start && key.at(i) == QLatin1Char('9'))
+        key[i--] = QLatin1Char('0');
+    if (i < start)
+        return maximum + QLatin1Char('0');
+    key[i] = QChar(key.at(i).unicode() + 1);
+    return key;
+}
+
+void Tx11AdoConnection::Open(const QString &path)
+{
+    m_factory.setPath(path);
+    try {
+        m_factory.connection();
+    } catch (...) {
+        m_factory.setPath({});
+        throw;
+    }
+}
+
+void Tx11AdoConnection::Close()
+{
+    m_factory.setPath({});
+}
+
+bool Tx11AdoConnection::Connected() const
+{
+    return m_factory.hasPath();
+}
+
+std::shared_ptr<db::Connection> Tx11AdoConnection::connection()
+{
+    return m_factory.connection();
+}
+
+QString Tx11AdoConnection::ErrorMessage() const
+{
+    QMutexLocker locker(&m_errorMutex);
+    return m_errorMessages.value(QThread::currentThreadId());
+}
+
+void Tx11AdoConnection::setErrorMessage(const QString &text)
+{
+    QMutexLocker locker(&m_errorMutex);
+    m_errorMessages.insert(QThread::currentThreadId(), text);
+}
+
+QString Tx11AdoConnection::lookupSql(const QString &tableName, const QString &fieldExpression, const QString &criteria)
+{
+    QString sql = QStringLiteral("Select ") + fieldExpression + QStringLiteral(" From ") + tableName;
+    if (!criteria.trimmed().isEmpty())
+        sql += QStringLiteral(" Where (") + criteria + QLatin1Char(')');
+    return sql;
+}
+
+QVariant Tx11AdoConnection::DLookup(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                    db::Origin origin, bool *ok)
+{
+    setOk(ok, false);
+    if (!Connected())
+        return {};
+    try {
+        const auto connection = m_factory.connection();
+        db::Statement statement = prepareText(*connection, lookupSql(tableName, fieldName, criteria), origin);
+        QVariant result = 0;
+        if (statement.next() && statement.columnCount() > 0 && !statement.isNull(0))
+            result = ColumnValue(statement, 0);
+        setOk(ok, true);
+        return result;
+    } catch (const std::exception &error) {
+        setErrorMessage(QString::fromUtf8(error.what()));
+        return 0;
+    }
+}
+
+int Tx11AdoConnection::DCount(const QString &tableName, const QString &criteria, db::Origin origin, bool *ok)
+{
+    return DLookup(tableName, QStringLiteral("Count (*) As The_Total_Count"), criteria, origin, ok).toInt();
+}
+
+QVariant Tx11AdoConnection::DMax(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                 db::Origin origin, bool *ok)
+{
+    return DLookup(tableName, QStringLiteral("Max (") + fieldName + QStringLiteral(") As The_Max_Value"), criteria,
+                   origin, ok);
+}
+
+QVariant Tx11AdoConnection::DMin(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                 db::Origin origin, bool *ok)
+{
+    return DLookup(tableName, QStringLiteral("Min (") + fieldName + QStringLiteral(") As The_Min_Value"), criteria,
+                   origin, ok);
+}
+
+QVariant Tx11AdoConnection::DSum(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                 db::Origin origin, bool *ok)
+{
+    const QVariant sum = DLookup(tableName, QStringLiteral("Sum (") + fieldName + QStringLiteral(") As The_Sum_Amount"),
+                                 criteria, origin, ok);
+    return DbValueText(sum).trimmed().isEmpty() ? QVariant(QStringLiteral("0")) : sum;
+}
+
+bool Tx11AdoConnection::Exec(const QString &sql, db::Origin origin)
+{
+    if (!Connected())
+        return false;
+    try {
+        const auto connection = m_factory.connection();
+        QString remaining = sql;
+        while (!remaining.trimmed().isEmpty()) {
+            if (remaining.startsWith(QLatin1Char(';')))
+                remaining.remove(0, 1);
+            const qsizetype end = remaining.indexOf(QLatin1Char(';'));
+            const QString statement = (end < 0 ? remaining : remaining.left(end)).trimmed();
+            remaining = end < 0 ? QString() : remaining.mid(end);
+            if (!statement.isEmpty())
+                prepareText(*connection, statement, origin).run();
+        }
+        return true;
+    } catch (const std::exception &error) {
+        setErrorMessage(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                      db::Origin origin)
+{
+    if (!Connected())
+        return {};
+    if (!TableExists(tableName))
+        throw db::DbError(QStringLiteral("no such table: %1").arg(tableName));
+    const QVariant declaredType = connection()->scalar(
+        QStringLiteral("SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"), {tableName, fieldName});
+    if (!declaredType.isValid())
+        throw db::DbError(QStringLiteral("no such column: %1").arg(fieldName));
+
+    bool ok = false;
+    const QVariant maximum = DMax(tableName, fieldName, criteria, origin, &ok);
+    if (!ok)
+        throw db::DbError(ErrorMessage());
+    QString text = DbValueText(maximum);
+    if (text.isEmpty())
+        text = QStringLiteral("0");
+
+    switch (keyKind(declaredType.toString())) {
+    case KeyKind::Number: {
+        const double number = text.toDouble(&ok);
+        if (!ok)
+            throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return number + 1.0;
+    }
+    case KeyKind::Text:
+        return NextTextKey(text);
+    case KeyKind::Unsupported:
+        break;
+    }
+    WriteLogLine(QStringLiteral("GetNextID error: Unsupported field data type."));
+    return {};
+}
+
+bool Tx11AdoConnection::TableExists(const QString &tableName)
+{
+    if (!Connected())
+        return false;
+    return connection()
+               ->scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                                       "AND substr(name, 1, 7) <> 'sqlite_' AND name = ?1 COLLATE NOCASE"),
+                        {tableName})
+               .toInt()
+        > 0;
+}
+
+bool Tx11AdoConnection::FieldExists(const QString &tableName, const QString &fieldName)
+{
+    if (!Connected())
+        return false;
+    return connection()
+               ->scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"),
+                        {tableName, fieldName})
+               .toInt()
+        > 0;
+}
+
+std::optional<RecordSet> Tx11AdoConnection::OpenRecordSet(const QString &sql, db::Origin origin)
+{
+    if (!Connected())
+        return std::nullopt;
+    try {
+        const auto connection = m_factory.connection();
+        db::Statement statement = prepareText(*connection, sql, origin);
+        RecordSet records;
+        for (int column = 0; column < statement.columnCount(); ++column) {
+            records.fieldNames.append(statement.columnName(column));
+            records.declaredTypes.append(statement.declaredType(column));
+        }
+        while (statement.next()) {
+            QVariantList row;
+            row.reserve(statement.columnCount());
+            for (int column = 0; column < statement.columnCount(); ++column)
+                row.append(ColumnValue(statement, column));
+            records.rows.append(row);
+        }
+        return records;
+    } catch (const std::exception &error) {
+        setErrorMessage(QString::fromUtf8(error.what()) + QStringLiteral("\r\n") + sql);
+        return std::nullopt;
+    }
+}
+
+QVariant Tx11AdoConnection::ReadSetting(int settingId, const QVariant &defaultValue)
+{
+    if (!Connected())
+        return defaultValue;
+    db::Statement statement = connection()->prepare(QStringLiteral(
+        "SELECT Setting_value FROM Settings WHERE Setting_id = ?1 ORDER BY Dept_ID, User_ID LIMIT 1"));
+    statement.bind(1, settingId);
+    if (!statement.next()) {
+        SaveSetting(settingId, QString(), defaultValue);
+        return defaultValue;
+    }
+    const QVariant value = statement.value(0);
+    if (value.isNull() || value.toString().isEmpty())
+        return defaultValue;
+    return value;
+}
+
+void Tx11AdoConnection::SaveSetting(int settingId, const QString &settingName, const QVariant &value)
+{
+    const auto connection = m_factory.connection();
+    // The row is found and then written; the write lock taken first keeps another thread from
+    // inserting the same row in between.
+    std::optional<db::Transaction> transaction;
+    if (!connection->inTransaction())
+        transaction.emplace(*connection);
+
+    db::Statement find = connection->prepare(QStringLiteral(
+        "SELECT Dept_ID, User_ID FROM Settings WHERE Setting_id = ?1 ORDER BY Dept_ID, User_ID LIMIT 1"));
+    find.bind(1, settingId);
+    if (find.next()) {
+        connection->execute(QStringLiteral("UPDATE Settings SET "
+                                           "Setting_name = CASE WHEN ifnull(Setting_name, '') = '' THEN ?4 "
+                                           "ELSE Setting_name END, Setting_value = ?5 "
+                                           "WHERE Setting_id = ?1 AND Dept_ID = ?2 AND User_ID = ?3"),
+                            {settingId, find.value(0), find.value(1), settingName, IniText(value)});
+    } else {
+        connection->execute(
+            QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (?1, ?2, ?3)"),
+            {settingId, settingName, IniText(value)});
+    }
+    if (transaction)
+        transaction->commit();
+}

@@ -1,0 +1,140 @@
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ArabicTextTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+    db::Connection connection{folder.filePath(QStringLiteral("t.db")), {.create = true}};
+
+    int compare(const QString &a, const QString &b)
+    {
+        return connection
+            .scalar(QStringLiteral("SELECT CASE WHEN ?1 = ?2 COLLATE ARABIC_CI_AI THEN 0 "
+                                   "WHEN ?1 < ?2 COLLATE ARABIC_CI_AI THEN -1 ELSE 1 END"),
+                    {a, b})
+            .toInt();
+    }
+
+    QVariant like(const QString &value, const QString &pattern)
+    {
+        return connection.scalar(QStringLiteral("SELECT ?1 LIKE ?2"), {value, pattern});
+    }
+};
+
+struct CompareCase {
+    const char *a;
+    const char *b;
+    int expected;
+    const char *why;
+};
+
+TEST_F(ArabicTextTest, CollationFoldsCaseAccentsAndArabicMarks)
+{
+    const CompareCase cases[] = {
+        {"Ahmed", "AHMED", 0, "letter case"},
+        {"Café", "cafe", 0, "Latin accent"},
+        {"straße", "STRASSE", 0, "sharp s"},
+        {"Ali  ", "Ali", 0, "trailing blanks"},
+        {"  Ali", "Ali", -1, "leading blanks count"},
+        {"Ali", "Alia", -1, "prefix sorts first"},
+        {"مُحَمَّد", "محمد", 0, "harakat"},
+        {"مـحـمـد", "محمد", 0, "tatweel"},
+        {"أحمد", "احمد", 0, "alef with hamza above"},
+        {"إبراهيم", "ابراهيم", 0, "alef with hamza below"},
+        {"آمنة", "امنة", 0, "alef with madda"},
+        {"ٱلله", "الله", 0, "alef wasla"},
+        {"مسؤول", "مسوول", 0, "hamza on waw"},
+        {"رئيس", "رييس", 0, "hamza on yeh"},
+        {"لا", "ﻻ", 0, "lam-alef ligature"},
+        {"١٢٣", "123", 0, "Arabic-Indic digits"},
+        {"فاطمة", "فاطمه", -1, "ta marbuta is not heh"},
+        {"مصطفى", "مصطفي", -1, "alef maqsura is not yeh"},
+        {"ب", "ا", 1, "Arabic letters in alphabet order"},
+        {"ي", "ب", 1, "yeh after beh"},
+        {"Zed", "باب", -1, "Latin before Arabic"},
+        {"10", "9", -1, "digits compare as text"},
+    };
+    for (const CompareCase &c : cases) {
+        EXPECT_EQ(compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.expected) << c.why;
+        EXPECT_EQ(compare(QString::fromUtf8(c.b), QString::fromUtf8(c.a)), -c.expected) << c.why << " (reversed)";
+    }
+}
+
+TEST_F(ArabicTextTest, DeclaredColumnsUseTheCollationForKeysAndOrder)
+{
+    connection.executeScript(QStringLiteral(
+        "CREATE TABLE Names (Name VarChar(50) COLLATE ARABIC_CI_AI NOT NULL PRIMARY KEY) WITHOUT ROWID;"
+        "INSERT INTO Names VALUES ('أحمد'), ('Zaid'), ('بشير'), ('ali');"));
+
+    EXPECT_THROW(connection.execute(QStringLiteral("INSERT INTO Names VALUES ('احمد ')")), db::DbError)
+        << "a name that differs only by hamza and a trailing blank is the same key";
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM Names WHERE Name = 'ALI'")).toInt(), 1);
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT group_concat(Name, ',') FROM "
+                                               "(SELECT Name FROM Names ORDER BY Name)"))
+                  .toString(),
+              QString::fromUtf8("ali,Zaid,أحمد,بشير"));
+}
+
+struct LikeCase {
+    const char *value;
+    const char *pattern;
+    bool expected;
+    const char *why;
+};
+
+TEST_F(ArabicTextTest, LikeFoldsAsTheCollationDoes)
+{
+    const LikeCase cases[] = {
+        {"Ahmed Ali", "ahmed%", true, "case"},
+        {"Ahmed Ali", "%ALI", true, "suffix"},
+        {"Ahmed Ali", "a_med%", true, "one character"},
+        {"Ahmed", "a_med_", false, "one character must be there"},
+        {"Ahmed", "%", true, "anything"},
+        {"", "%", true, "empty value"},
+        {"", "_", false, "empty value has no character"},
+        {"Crème brûlée", "%creme brulee%", true, "Latin accents"},
+        {"أحمد محمد", "احمد%", true, "alef forms"},
+        {"مُحَمَّد", "%محمد%", true, "harakat in the value"},
+        {"محمد", "مُحَمَّد", true, "harakat in the pattern"},
+        {"عبـــدالله", "عبدالله", true, "tatweel"},
+        {"فاطمة", "فاطمه", false, "ta marbuta is not heh"},
+        {"Ali   ", "ali", true, "trailing blanks of the value are ignored"},
+        {"Ali", "ali ", false, "trailing blanks of the pattern count"},
+        {"Order 12", "%12", true, "digits"},
+        {"aXbXc", "%x%x%", true, "several runs"},
+        {"abcabd", "%abd", true, "a run that must back up"},
+        {"abc", "%abd", false, "no match after backing up"},
+    };
+    for (const LikeCase &c : cases)
+        EXPECT_EQ(like(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)).toBool(), c.expected) << c.why;
+}
+
+TEST_F(ArabicTextTest, LikeEscapeNullsAndNumbers)
+{
+    const auto escaped = [&](const char *value, const char *pattern) {
+        return connection
+            .scalar(QStringLiteral("SELECT ?1 LIKE ?2 ESCAPE '!'"), {QString::fromUtf8(value), QString::fromUtf8(pattern)})
+            .toBool();
+    };
+    EXPECT_TRUE(escaped("50% off", "50!%%"));
+    EXPECT_FALSE(escaped("50 off", "50!%%"));
+    EXPECT_TRUE(escaped("a_b", "a!_b"));
+    EXPECT_FALSE(escaped("axb", "a!_b"));
+    EXPECT_TRUE(escaped("a!b", "a!!b"));
+    EXPECT_FALSE(escaped("a!", "a!")) << "a pattern ending in its escape matches nothing";
+
+    EXPECT_TRUE(connection.scalar(QStringLiteral("SELECT NULL LIKE '%'")).isNull());
+    EXPECT_TRUE(connection.scalar(QStringLiteral("SELECT 'a' LIKE NULL")).isNull());
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT 1205 LIKE '12%'")).toInt(), 1);
+    EXPECT_THROW(connection.scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'")), db::DbError);
+}
+
+} // namespace

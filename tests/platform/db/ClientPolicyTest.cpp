@@ -1,0 +1,141 @@
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientPolicyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        connection.executeScript(QStringLiteral(
+            "CREATE TABLE secUsers (User_id Integer NOT NULL PRIMARY KEY, User_name VarChar(50),"
+            " User_pass VarChar(128), Phone VarChar(15)) WITHOUT ROWID;"
+            "INSERT INTO secUsers VALUES (1, 'Admins', NULL, NULL), (2, 'admin', '$argon2id$hash', '555');"
+            "CREATE TABLE Orders (Order_id Integer NOT NULL PRIMARY KEY, Patient VarChar(50)) WITHOUT ROWID;"
+            "INSERT INTO Orders VALUES (1, 'Ali');"));
+    }
+
+    // Runs a client text to its end; false when it was refused or failed.
+    bool runAsClient(const QString &sql)
+    {
+        try {
+            connection.prepare(sql, db::Origin::Client).run();
+            return true;
+        } catch (const db::DbError &) {
+            return false;
+        }
+    }
+
+    QVariant clientScalar(const QString &sql)
+    {
+        db::Statement statement = connection.prepare(sql, db::Origin::Client);
+        return statement.next() ? statement.value(0) : QVariant(QStringLiteral("<no row>"));
+    }
+
+    TempFolder folder;
+    db::Connection connection{folder.filePath(QStringLiteral("t.db")), {.create = true}};
+};
+
+struct PolicyCase {
+    const char *sql;
+    bool allowed;
+};
+
+TEST_F(ClientPolicyTest, RefusesWhatMayChangeTheDatabaseItselfAndAllowsOrdinaryWork)
+{
+    connection.execute(QStringLiteral("ATTACH DATABASE ':memory:' AS scratch"));
+    const PolicyCase cases[] = {
+        {"SELECT * FROM Orders WHERE Patient LIKE 'a%'", true},
+        {"INSERT INTO Orders VALUES (2, 'Omar')", true},
+        {"UPDATE Orders SET Patient = 'Sami' WHERE Order_id = 2", true},
+        {"DELETE FROM Orders WHERE Order_id = 2", true},
+        {"UPDATE secUsers SET Phone = '777' WHERE User_id = 2", true},
+        {"SELECT User_name FROM secUsers", true},
+        {"PRAGMA table_info(Orders)", true},
+        {"PRAGMA foreign_keys", true},
+        {"SELECT name FROM pragma_table_info('Orders')", true},
+        {"BEGIN", true},
+        {"ROLLBACK", true},
+        {"ATTACH DATABASE 'other.db' AS other", false},
+        {"DETACH DATABASE scratch", false},
+        {"CREATE TABLE Evil (x)", false},
+        {"CREATE TEMP TABLE Evil (x)", false},
+        {"CREATE INDEX Orders_X ON Orders (Patient)", false},
+        {"CREATE VIEW V AS SELECT * FROM Orders", false},
+        {"CREATE TRIGGER T AFTER INSERT ON Orders BEGIN DELETE FROM Orders; END", false},
+        {"DROP TABLE Orders", false},
+        {"ALTER TABLE Orders ADD COLUMN x", false},
+        {"REINDEX", false},
+        {"ANALYZE", false},
+        {"VACUUM", false},
+        {"  /* tidy */ vacuum", false},
+        {"VACUUM INTO 'copy.db'", false},
+        {"PRAGMA foreign_keys = OFF", false},
+        {"PRAGMA journal_mode = DELETE", false},
+        {"PRAGMA writable_schema = ON", false},
+        {"PRAGMA wal_checkpoint", false},
+        {"SELECT load_extension('libevil')", false},
+        {"INSERT INTO secUsers (User_id, User_name) VALUES (3, 'intruder')", false},
+        {"UPDATE secUsers SET User_pass = 'x' WHERE User_id = 2", false},
+        {"SELECT * FROM Orders WHERE Order_id = ?", false},
+        {"SELECT * FROM Orders WHERE Order_id = :P1", false},
+        {"DELETE FROM Orders WHERE Order_id = @x", false},
+        {"SELECT 1; DROP TABLE Orders", false},
+    };
+    for (const PolicyCase &c : cases)
+        EXPECT_EQ(runAsClient(QString::fromLatin1(c.sql)), c.allowed) << c.sql;
+
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema")).toInt(), 2)
+        << "no refused text changed the schema";
+    EXPECT_EQ(connection.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list")).toInt(), 2);
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT User_pass FROM secUsers WHERE User_id = 2")).toString(),
+              QStringLiteral("$argon2id$hash"));
+}
+
+TEST_F(ClientPolicyTest, PasswordColumnReadsAsNullForClientsOnly)
+{
+    EXPECT_TRUE(clientScalar(QStringLiteral("SELECT User_pass FROM secUsers WHERE User_id = 2")).isNull());
+    EXPECT_TRUE(clientScalar(QStringLiteral("SELECT u.user_pass FROM SECUSERS u WHERE User_id = 2")).isNull())
+        << "names are matched without letter case";
+    EXPECT_TRUE(clientScalar(QStringLiteral("SELECT p FROM (SELECT User_pass AS p FROM secUsers) WHERE p IS NOT NULL"))
+                    .toString() == QStringLiteral("<no row>"));
+    EXPECT_EQ(clientScalar(QStringLiteral("SELECT count(*) FROM secUsers WHERE User_pass LIKE '$%'")).toInt(), 0)
+        << "the password cannot be probed through a condition either";
+
+    db::Statement all = connection.prepare(QStringLiteral("SELECT * FROM secUsers WHERE User_id = 2"), db::Origin::Client);
+    ASSERT_TRUE(all.next());
+    EXPECT_EQ(all.value(1).toString(), QStringLiteral("admin"));
+    EXPECT_TRUE(all.value(2).isNull());
+
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT User_pass FROM secUsers WHERE User_id = 2")).toString(),
+              QStringLiteral("$argon2id$hash"))
+        << "the server's own statements are not restricted";
+}
+
+TEST_F(ClientPolicyTest, StaysInForceWhenTheEngineRepreparesWhileStepping)
+{
+    db::Statement statement =
+        connection.prepare(QStringLiteral("SELECT User_pass FROM secUsers WHERE User_id = 2"), db::Origin::Client);
+    // A schema change makes the engine prepare the statement again inside its next step.
+    connection.execute(QStringLiteral("CREATE TABLE Later (x)"));
+    ASSERT_TRUE(statement.next());
+    EXPECT_TRUE(statement.value(0).isNull());
+}
+
+TEST_F(ClientPolicyTest, ServerStatementsMayChangeTheSchemaAndUseParameters)
+{
+    connection.execute(QStringLiteral("CREATE TABLE Extra (x Integer)"));
+    connection.execute(QStringLiteral("INSERT INTO Extra VALUES (?1)"), {42});
+    connection.execute(QStringLiteral("UPDATE secUsers SET User_pass = ?1 WHERE User_id = 1"), {QStringLiteral("h")});
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT x FROM Extra")).toInt(), 42);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+#include "platform/db/ConnectionFactory.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    QString createDatabase(const QString &script)
+    {
+        const QString path = folder.filePath(QStringLiteral("t.db"));
+        db::Connection(path, {.create = true}).executeScript(script);
+        return path;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(ConnectionTest, OpensAnExistingFileOnlyAndSetsUpTheConnection)
+{
+    const QString missing = folder.filePath(QStringLiteral("missing.db"));
+    try {
+        db::Connection connection(missing);
+        FAIL() << "a missing file was opened";
+    } catch (const db::DbError &error) {
+        EXPECT_TRUE(error.message().contains(missing)) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x);"));
+    db::Connection connection(path);
+    EXPECT_EQ(connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(connection.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_GT(connection.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 0);
+    // Defensive mode: the schema table cannot be written even by the server.
+    connection.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+    EXPECT_THROW(connection.execute(QStringLiteral("DELETE FROM sqlite_schema")), db::DbError);
+    EXPECT_THROW(connection.scalar(QStringLiteral("SELECT load_extension('libm.so.6')")), db::DbError);
+}
+
+TEST_F(ConnectionTest, StatementsBindAndReadTypedValues)
+{
+    const QString path = createDatabase(QStringLiteral(
+        "CREATE TABLE v (i Integer, r Money, t VarChar(10), b Bit, raw Blob);"));
+    db::Connection connection(path);
+    connection.execute(QStringLiteral("INSERT INTO v VALUES (?1, ?2, ?3, ?4, ?5)"),
+                       {qint64(1) << 40, 12.5, QStringLiteral("نص"), true, QByteArray("\0\1", 2)});
+    connection.execute(QStringLiteral("INSERT INTO v VALUES (?1, ?2, ?3, ?4, ?5)"),
+                       {QVariant(), QVariant(), QString(), false, QVariant()});
+
+    db::Statement statement = connection.prepare(QStringLiteral("SELECT i, r, t, b, raw, i + 1 AS n FROM v"));
+    ASSERT_EQ(statement.columnCount(), 6);
+    EXPECT_EQ(statement.declaredType(1), QStringLiteral("Money"));
+    EXPECT_EQ(statement.declaredType(3), QStringLiteral("Bit"));
+    EXPECT_EQ(statement.declaredType(5), QString()) << "an expression has no declared type";
+    EXPECT_EQ(statement.columnName(5), QStringLiteral("n"));
+
+    ASSERT_TRUE(statement.next());
+    EXPECT_EQ(statement.value(0), QVariant::fromValue<qint64>(qint64(1) << 40));
+    EXPECT_EQ(statement.value(1), QVariant(12.5));
+    EXPECT_EQ(statement.value(2), QVariant(QStringLiteral("نص")));
+    EXPECT_EQ(statement.value(3).toInt(), 1);
+    EXPECT_EQ(statement.value(4).toByteArray(), QByteArray("\0\1", 2));
+
+    ASSERT_TRUE(statement.next());
+    EXPECT_TRUE(statement.value(0).isNull());
+    EXPECT_TRUE(statement.isNull(1));
+    EXPECT_EQ(statement.value(2), QVariant(QString())) << "an empty text stays text, not NULL";
+    EXPECT_FALSE(statement.isNull(2));
+    EXPECT_FALSE(statement.next());
+}
+
+TEST_F(ConnectionTest, OneStatementPerTextAndEngineErrorsCarryTheirText)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x Integer NOT NULL);"));
+    db::Connection connection(path);
+
+    connection.execute(QStringLiteral("INSERT INTO t VALUES (1);  -- one row\n ; "));
+    EXPECT_TRUE(connection.prepare(QStringLiteral("  /* nothing */ ")).isEmpty());
+    EXPECT_THROW(connection.execute(QStringLiteral("INSERT INTO t VALUES (2); INSERT INTO t VALUES (3)")), db::DbError);
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1) << "nothing of it ran";
+
+    try {
+        connection.execute(QStringLiteral("INSERT INTO t VALUES (NULL)"));
+        FAIL();
+    } catch (const db::DbError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("NOT NULL"))) << error.what();
+        EXPECT_EQ(error.primaryCode(), 19 /* SQLITE_CONSTRAINT */);
+    }
+    EXPECT_THROW(connection.scalar(QStringLiteral("SELECT * FROM nowhere")), db::DbError);
+}
+
+TEST_F(ConnectionTest, TransactionRollsBackUnlessCommitted)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY);"));
+    db::Connection connection(path);
+    const auto count = [&] { return connection.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(); };
+
+    {
+        db::Transaction transaction(connection);
+        connection.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        EXPECT_TRUE(connection.inTransaction());
+    }
+    EXPECT_EQ(count(), 0);
+    EXPECT_FALSE(connection.inTransaction());
+
+    try {
+        db::Transaction transaction(connection);
+        connection.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        connection.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        transaction.commit();
+    } catch (const db::DbError &) {
+    }
+    EXPECT_EQ(count(), 0) << "the first insert went with the failed second";
+
+    {
+        db::Transaction transaction(connection, db::Transaction::Mode::Deferred);
+        connection.execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        transaction.commit();
+    }
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(ConnectionTest, ImmediateTransactionHoldsOffOtherWritersUntilItEnds)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x Integer);"));
+    db::Connection first(path);
+    db::Connection second(path, {.busyTimeoutMs = 50});
+
+    db::Transaction transaction(first);
+    EXPECT_THROW(second.execute(QStringLiteral("INSERT INTO t VALUES (1)")), db::DbError);
+    EXPECT_EQ(second.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0) << "readers go on in WAL mode";
+    transaction.commit();
+    second.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+}
+
+TEST_F(ConnectionTest, ThreadsWritingAtOnceLoseNothing)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY, thread Integer);"
+                                                       "CREATE TABLE counter (n Integer);"
+                                                       "INSERT INTO counter VALUES (0);"));
+    db::ConnectionFactory factory(path);
+    constexpr int threads = 4;
+    constexpr int rowsEach = 200;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            try {
+                auto connection = factory.connection();
+                for (int i = 0; i < rowsEach; ++i) {
+                    connection->execute(QStringLiteral("INSERT INTO t VALUES (?1, ?2)"), {t * rowsEach + i, t});
+                    // A read-modify-write that is only safe inside an immediate transaction.
+                    db::Transaction transaction(*connection);
+                    const int n = connection->scalar(QStringLiteral("SELECT n FROM counter")).toInt();
+                    connection->execute(QStringLiteral("UPDATE counter SET n = ?1"), {n + 1});
+                    transaction.commit();
+                }
+            } catch (const db::DbError &error) {
+                ADD_FAILURE() << error.what();
+                ++failures;
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    auto connection = factory.connection();
+    EXPECT_EQ(connection->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), threads * rowsEach);
+    EXPECT_EQ(connection->scalar(QStringLiteral("SELECT n FROM counter")).toInt(), threads * rowsEach);
+}
+
+TEST_F(ConnectionTest, FactoryGivesEachThreadItsOwnConnectionWithTheHooks)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x);"));
+    db::ConnectionFactory factory;
+    EXPECT_FALSE(factory.hasPath());
+    EXPECT_THROW(factory.connection(), db::DbError);
+
+    std::atomic<int> hookRuns{0};
+    factory.addConnectionHook([&](db::Connection &connection) {
+        ++hookRuns;
+        connection.execute(QStringLiteral("CREATE TEMP TABLE marker (x)"));
+    });
+    factory.setPath(path);
+
+    const auto mine = factory.connection();
+    EXPECT_EQ(factory.connection(), mine) << "the same thread keeps its connection";
+    db::Connection *other = nullptr;
+    std::thread([&] {
+        const auto connection = factory.connection();
+        other = connection.get();
+        EXPECT_EQ(connection->scalar(QStringLiteral("SELECT count(*) FROM temp.marker")).toInt(), 0);
+    }).join();
+    EXPECT_NE(other, mine.get());
+    EXPECT_EQ(hookRuns.load(), 2);
+
+    const QString second = folder.filePath(QStringLiteral("second.db"));
+    db::Connection(second, {.create = true}).execute(QStringLiteral("CREATE TABLE other (y)"));
+    factory.setPath(second);
+    const auto moved = factory.connection();
+    EXPECT_EQ(moved->path(), second);
+    EXPECT_EQ(hookRuns.load(), 3);
+}
+
+TEST_F(ConnectionTest, FactoryKeepsAConnectionThatIsInsideATransaction)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x);"));
+    db::ConnectionFactory factory(path);
+    const auto connection = factory.connection();
+    db::Transaction transaction(*connection);
+    factory.setPath(folder.filePath(QStringLiteral("elsewhere.db")));
+    EXPECT_EQ(factory.connection(), connection);
+    transaction.commit();
+    EXPECT_THROW(factory.connection(), db::DbError) << "after the transaction the new, missing file is opened";
+}
+
+} // namespace
