@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// The form a control belongs to: its window, or for a screen in the MDI area the widget inside
+// its sub-window (the main window is no form of its own).
+QWidget *FormOf(QWidget *control);
+
+// Moves the focus from the control to the next (or previous) control of its form that Tab
+// would reach, wrapping around at either end as the dialog manager does. Nothing happens
+// when no other control of the form can take the focus.
+void FocusNextControl(QWidget *control, bool forward = true);
