@@ -32,3 +32,6 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+
+// What a dialog's exec() answers when a button with that modal result ends it.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
