@@ -13,7 +13,7 @@ bool takesTabFocus(const QWidget *widget, const QWidget *form)
 
 } // namespace
 
-QWidget *FormOf(QWidget *control)
+QWidget *TopFormOf(QWidget *control)
 {
     QWidget *widget = control;
     while (!widget->isWindow() && !qobject_cast<QMdiSubWindow *>(widget->parentWidget()))
@@ -23,7 +23,7 @@ QWidget *FormOf(QWidget *control)
 
 void FocusNextControl(QWidget *control, bool forward)
 {
-    QWidget *form = FormOf(control);
+    QWidget *form = TopFormOf(control);
     // The chain is a ring over the whole window, so the walk ends back at the control.
     for (QWidget *widget = control;;) {
         widget = forward ? widget->nextInFocusChain() : widget->previousInFocusChain();

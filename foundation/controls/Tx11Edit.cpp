@@ -56,7 +56,7 @@ void RefuseExit(QWidget *control, const QString &message)
 {
     QTimer::singleShot(0, control, [control, message] {
         Guarded([&] {
-            if (!FormOf(control)->isVisible())
+            if (!TopFormOf(control)->isVisible())
                 return;
             control->setFocus(Qt::OtherFocusReason);
             if (!message.isEmpty())
@@ -187,7 +187,7 @@ void Tx11Edit::keyPressEvent(QKeyEvent *event)
             event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         const int key = event->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (FormOf(this)->isVisible())
+            if (TopFormOf(this)->isVisible())
                 FocusNextControl(this);
             return;
         }
