@@ -1,10 +1,15 @@
+#include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11EditButton.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/utils/VirtualKeys.h"
 #include "tests/foundation/controls/ControlsTestSupport.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QClipboard>
 #include <QDate>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -231,6 +236,57 @@ TEST(Tx11Edit, EnabledStateChoosesTheColour)
     EXPECT_EQ(edit.color(), 0xF0F0F0u);
     edit.setEnabled(true);
     EXPECT_EQ(edit.color(), 0x00FFFFu);
+}
+
+TEST(Tx11EditButton, ButtonSitsAtTheTrailingEdgeAndTheTextKeepsClearOfIt)
+{
+    QWidget form;
+    auto *edit = new Tx11EditButton(&form);
+    edit->setFixedSize(2);
+    ASSERT_TRUE(ShowActive(form));
+    const QRect button = edit->button()->geometry();
+    EXPECT_EQ(button.width(), 18);
+    EXPECT_GT(button.left(), edit->width() / 2);
+    EXPECT_EQ(edit->textMargins(), QMargins(0, 0, 20, 0));
+
+    form.setLayoutDirection(Qt::RightToLeft);
+    const QRect mirrored = edit->button()->geometry();
+    EXPECT_EQ(mirrored.left(), edit->width() - button.right() - 1);
+    EXPECT_EQ(mirrored.top(), button.top());
+    EXPECT_EQ(edit->textMargins(), QMargins(20, 0, 0, 0));
+
+    form.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(edit->button()->geometry(), button);
+    EXPECT_EQ(edit->textMargins(), QMargins(0, 0, 20, 0));
+}
+
+TEST(Tx11EditButton, ButtonOpensThePickerOnlyWhileEnabledAndKeepsOffTheHotKeyChain)
+{
+    QWidget form;
+    auto *Fx = new Tx11Form(&form);
+    (void)Fx;
+    auto *edit = new Tx11EditButton(&form);
+    auto *other = new Tx11Edit(&form);
+    other->move(0, 30);
+    edit->setHotKey(VirtualKey::F1 + 3);
+    EXPECT_EQ(edit->button()->toolTip(), QStringLiteral("F4"));
+    QSignalSpy clicks(edit, &Tx11EditButton::buttonClicked);
+    ASSERT_TRUE(ShowActive(form));
+    other->setFocus();
+
+    QTest::mouseClick(edit->button(), Qt::LeftButton);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).value<Tx11EditButton *>(), edit);
+    EXPECT_TRUE(edit->hasFocus());
+
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus()); // the button takes no focus
+
+    edit->setEnabled(false);
+    edit->button()->click();
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 } // namespace
