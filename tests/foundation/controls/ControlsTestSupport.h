@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 // Shows the form and makes it the active window, so that focus moves and key events behave as
 // they do for a user.
@@ -33,3 +36,12 @@ public:
     ApplicationDirection(const ApplicationDirection &) = delete;
     ApplicationDirection &operator=(const ApplicationDirection &) = delete;
 };
+
+// Runs the dialog modally while the action works it once its loop runs. A dialog that the
+// action leaves open ends with -1 after a few seconds, so that the test fails instead of hanging.
+inline int RunModal(QDialog *dialog, const std::function<void()> &action)
+{
+    QTimer::singleShot(0, dialog, action);
+    QTimer::singleShot(5000, dialog, [dialog] { dialog->done(-1); });
+    return dialog->exec();
+}

@@ -11,7 +11,6 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -183,19 +182,23 @@ TEST(FormCalendar, RunModallyAnsweringTheChosenDayAndDiscardingItself)
 {
     QPointer<TTFormCalendar> form = new TTFormCalendar;
     form->CurrentDate = 20131021;
-    QTimer::singleShot(0, form, [form] {
-        // A double click as the window system delivers it: a click, then the second press.
-        QTest::mouseClick(form->dayButton(5, 1), Qt::LeftButton); // 26 October
-        QTest::mouseDClick(form->dayButton(5, 1), Qt::LeftButton);
-    });
-    EXPECT_EQ(form->exec(), mrOk);
+    EXPECT_EQ(RunModal(form, [form] {
+                  // A double click as the window system delivers it: a click, then the second press.
+                  QTest::mouseClick(form->dayButton(5, 1), Qt::LeftButton); // 26 October
+                  QTest::mouseDClick(form->dayButton(5, 1), Qt::LeftButton);
+              }),
+              mrOk);
     EXPECT_EQ(form->CurrentDate, 20131026);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
 
     form = new TTFormCalendar;
     form->CurrentDate = 20131021;
-    QTimer::singleShot(0, form, [form] { QTest::keyClick(form, Qt::Key_Escape); });
-    EXPECT_EQ(form->exec(), mrCancel);
+    EXPECT_EQ(RunModal(form,
+                       [form] {
+                           if (QTest::qWaitForWindowActive(form))
+                               QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.data(), Qt::Key_Escape);
+                       }),
+              mrCancel);
 }
 
 TEST(FormCalendar, ArabicMirrorsTheMonthAndNamesTheDaysInArabic)
