@@ -1,0 +1,216 @@
+#include "platform/remote/RemoteConnection.h"
+
+#include "platform/remote/RemoteFrame.h"
+#include "platform/remote/RemoteHttp.h"
+#include "platform/remote/RemoteSocket.h"
+
+#include <QScopeGuard>
+#include <httplib.h>
+
+#include <exception>
+#include <stdexcept>
+
+// One open connection. exchange() answers every reply that the server gave within the
+// protocol; it throws AppError when the connection can no longer be trusted, which closes it.
+class RemoteConnection::Channel
+{
+public:
+    virtual ~Channel() = default;
+    virtual RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,
+                                 std::chrono::milliseconds timeout)
+        = 0;
+};
+
+namespace {
+
+QString hostAndPort(const RemoteEndpoint &endpoint)
+{
+    return QStringLiteral("%1:%2").arg(endpoint.host).arg(endpoint.port);
+}
+
+[[noreturn]] void throwBrokenAnswer(const QString &reason)
+{
+    throw AppError(QStringLiteral("The server's answer is broken: %1").arg(reason));
+}
+
+class TcpChannel : public RemoteConnection::Channel
+{
+public:
+    TcpChannel(const RemoteEndpoint &endpoint, std::chrono::milliseconds timeout)
+        : m_socket(RemoteSocket::connectTo(endpoint.host, endpoint.port, timeout)),
+          m_decoder(RemoteConnection::DefaultMaxMessageBytes)
+    {}
+
+    RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,
+                         std::chrono::milliseconds timeout) override
+    {
+        RemoteSocket::sendAll(m_socket, RemoteFrame::encode(RemoteWire::encodeCall(call)));
+        for (;;) {
+            const RemoteServerMessage message = nextMessage(timeout);
+            if (const auto *reply = std::get_if<RemoteReply>(&message)) {
+                if (reply->id == RemoteWire::NoticeId && reply->failure)
+                    throw AppError(reply->failure->message);
+                if (reply->id != call.id)
+                    throwBrokenAnswer(QStringLiteral("a reply to another call arrived."));
+                return *reply;
+            }
+            const auto &update = std::get<RemoteProgress>(message);
+            if (update.id != call.id)
+                throwBrokenAnswer(QStringLiteral("progress of another call arrived."));
+            progress(update.value);
+        }
+    }
+
+private:
+    RemoteServerMessage nextMessage(std::chrono::milliseconds timeout)
+    {
+        for (;;) {
+            try {
+                if (const std::optional<QByteArray> payload = m_decoder.next())
+                    return RemoteWire::decodeServerMessage(*payload, RemoteTransport::Tcp);
+            } catch (const RemoteProtocolError &error) {
+                throwBrokenAnswer(error.message());
+            }
+            const std::optional<QByteArray> bytes = RemoteSocket::receiveSome(m_socket, timeout);
+            if (!bytes)
+                throw AppError(QStringLiteral("The server did not answer within %1 ms.").arg(timeout.count()));
+            if (bytes->isEmpty())
+                throw AppError(QStringLiteral("The server closed the connection."));
+            m_decoder.append(*bytes);
+        }
+    }
+
+    RemoteSocket::Handle m_socket;
+    RemoteFrame::Decoder m_decoder;
+};
+
+class HttpChannel : public RemoteConnection::Channel
+{
+public:
+    HttpChannel(const RemoteEndpoint &endpoint, std::chrono::milliseconds timeout)
+        : m_endpoint(endpoint), m_client(endpoint.host.toStdString(), endpoint.port)
+    {
+        RemoteSocket::ignoreBrokenPipeSignal();
+        // Fails early, as a TCP connection would, when nothing listens there.
+        RemoteSocket::connectTo(endpoint.host, endpoint.port, timeout);
+        QString prefix = endpoint.urlPath;
+        while (prefix.endsWith(QLatin1Char('/')))
+            prefix.chop(1);
+        if (!prefix.isEmpty() && !prefix.startsWith(QLatin1Char('/')))
+            prefix.prepend(QLatin1Char('/'));
+        m_path = (prefix + QLatin1String(RemoteHttp::CallPath)).toStdString();
+        m_client.set_keep_alive(true);
+        m_client.set_tcp_nodelay(true);
+    }
+
+    RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,
+                         std::chrono::milliseconds timeout) override
+    {
+        m_client.set_connection_timeout(timeout);
+        m_client.set_read_timeout(timeout);
+        m_client.set_write_timeout(timeout);
+        httplib::Headers headers;
+        if (!m_token.empty())
+            headers.emplace(RemoteHttp::SessionHeader, m_token);
+        const std::string body = RemoteWire::encodeCall(call).toStdString();
+        const httplib::Result result = m_client.Post(m_path, headers, body, RemoteHttp::ContentType);
+        if (!result)
+            throw AppError(
+                QStringLiteral("The HTTP request to %1 failed: %2")
+                    .arg(hostAndPort(m_endpoint), QString::fromStdString(httplib::to_string(result.error()))));
+        const RemoteReply reply = readReply(*result);
+        if (result->status == 410 || result->status == 503)
+            throw AppError(reply.failure ? reply.failure->message : QStringLiteral("The session has ended."));
+        if (result->status == 200) {
+            if (reply.id != call.id)
+                throwBrokenAnswer(QStringLiteral("a reply to another call arrived."));
+            m_token = result->get_header_value(RemoteHttp::SessionHeader);
+        }
+        for (const RemoteValue &value : reply.progress)
+            progress(value);
+        return reply;
+    }
+
+private:
+    static RemoteReply readReply(const httplib::Response &response)
+    {
+        try {
+            const RemoteServerMessage message = RemoteWire::decodeServerMessage(
+                QByteArrayView(response.body.data(), response.body.size()), RemoteTransport::Http);
+            const RemoteReply &reply = std::get<RemoteReply>(message);
+            if (response.status == 200 || reply.failure)
+                return reply;
+        } catch (const RemoteProtocolError &error) {
+            if (response.status == 200)
+                throwBrokenAnswer(error.message());
+        }
+        throw AppError(QStringLiteral("The server answered with HTTP status %1.").arg(response.status));
+    }
+
+    RemoteEndpoint m_endpoint;
+    httplib::Client m_client;
+    std::string m_path;
+    std::string m_token;
+};
+
+} // namespace
+
+RemoteConnection::RemoteConnection() = default;
+
+RemoteConnection::~RemoteConnection() = default;
+
+void RemoteConnection::open(const RemoteEndpoint &endpoint)
+{
+    close();
+    if (endpoint.transport == RemoteTransport::Tcp)
+        m_channel = std::make_unique<TcpChannel>(endpoint, m_timeout);
+    else
+        m_channel = std::make_unique<HttpChannel>(endpoint, m_timeout);
+}
+
+void RemoteConnection::close()
+{
+    m_channel.reset();
+}
+
+bool RemoteConnection::isOpen() const
+{
+    return m_channel != nullptr;
+}
+
+RemoteResult RemoteConnection::call(const QString &className, const QString &methodName, const QList<RemoteValue> &args,
+                                    const RemoteProgressCallback &onProgress)
+{
+    if (m_busy)
+        throw std::logic_error("a remote call was started while another one is under way");
+    if (!m_channel)
+        throw AppError(QStringLiteral("There is no connection to the server."));
+    m_busy = true;
+    const auto done = qScopeGuard([this] { m_busy = false; });
+
+    std::exception_ptr callbackError;
+    const RemoteProgressCallback deliver = [&](const RemoteValue &value) {
+        if (!onProgress || callbackError)
+            return;
+        try {
+            onProgress(value);
+        } catch (...) {
+            callbackError = std::current_exception();
+        }
+    };
+    RemoteReply reply;
+    try {
+        reply = m_channel->exchange(RemoteCall{++m_lastId, className, methodName, args}, deliver, m_timeout);
+    } catch (const AppError &) {
+        close();
+        throw;
+    }
+    if (callbackError)
+        std::rethrow_exception(callbackError);
+    if (reply.failure) {
+        if (reply.failure->kind == RemoteFailure::Kind::Abort)
+            Abort();
+        throw AppError(reply.failure->message);
+    }
+    return {reply.result, reply.out};
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/remote/RemoteMessage.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+struct RemoteEndpoint
+{
+    RemoteTransport transport = RemoteTransport::Tcp;
+    QString host;
+    quint16 port = 0;
+    // HTTP only: a path before "/rpc", for a server reached through a proxy.
+    QString urlPath;
+};
+
+struct RemoteResult
+{
+    RemoteValue result;
+    QList<RemoteValue> out; // out and var parameters in their declared order
+};
+
+using RemoteProgressCallback = std::function<void(const RemoteValue &)>;
+
+// The client's connection to the server over TCP or HTTP. Calls are synchronous: the caller
+// waits on the socket, no event loop runs meanwhile, and only one call is under way at a time.
+class RemoteConnection
+{
+public:
+    static constexpr std::chrono::milliseconds DefaultTimeout{120000};
+    static constexpr quint32 DefaultMaxMessageBytes = 32 * 1024 * 1024;
+
+    RemoteConnection();
+    ~RemoteConnection();
+    RemoteConnection(const RemoteConnection &) = delete;
+    RemoteConnection &operator=(const RemoteConnection &) = delete;
+
+    // Connects (closing an open connection first); throws AppError when the server cannot be
+    // reached. Over HTTP this checks that the port accepts a connection; the session begins
+    // with the first call.
+    void open(const RemoteEndpoint &endpoint);
+    void close();
+    bool isOpen() const;
+
+    // How long a call waits for each message of its answer.
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+
+    // Calls Class.Method. Progress values reach the callback in order before the call returns.
+    // An error reply throws AppError with its text, an abort reply SilentAbort. A failure of
+    // the connection itself (unreachable, timed out, broken answer) throws AppError and closes
+    // the connection, so that a late answer is never taken for the answer to a later call.
+    // An exception thrown by the callback is rethrown once the answer has arrived.
+    // Starting a call while one is under way (from the callback) throws std::logic_error.
+    RemoteResult call(const QString &className, const QString &methodName, const QList<RemoteValue> &args = {},
+                      const RemoteProgressCallback &onProgress = {});
+
+    class Channel;
+
+private:
+    std::unique_ptr<Channel> m_channel;
+    std::chrono::milliseconds m_timeout = DefaultTimeout;
+    qint64 m_lastId = 0;
+    bool m_busy = false;
+};

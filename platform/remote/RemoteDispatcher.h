@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/remote/RemoteMessage.h"
+#include "platform/remote/RemoteSession.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using RemoteProgressSink = std::function<void(const RemoteValue &)>;
+
+// What a method handler sees of its call: the session, typed arguments, the session's
+// instance of the class, and where the result, the out parameters and progress go.
+class RemoteCallContext
+{
+public:
+    RemoteCallContext(RemoteSession &session, const RemoteCall &call, RemoteObject *object,
+                      const RemoteProgressSink &progress);
+
+    RemoteSession &session() const { return m_session; }
+    const RemoteCall &call() const { return m_call; }
+
+    // Readers of the argument at a position, counted from 0. A value of another kind throws
+    // AppError naming the argument and the method.
+    const RemoteValue &arg(int index) const;
+    bool boolArg(int index) const;
+    qint64 integerArg(int index) const;
+    int intArg(int index) const;
+    double doubleArg(int index) const;
+    QString textArg(int index) const;
+    QString moneyArg(int index) const;
+    QByteArray bytesArg(int index) const;
+
+    // The session's instance of the called class.
+    template <class T>
+    T &object() const
+    {
+        T *typed = dynamic_cast<T *>(m_object);
+        if (!typed)
+            throw std::logic_error("the called class has no session object of the requested type");
+        return *typed;
+    }
+
+    void setResult(RemoteValue value) { m_result = std::move(value); }
+    // Out and var parameters, in their declared order.
+    void addOut(RemoteValue value) { m_out.append(std::move(value)); }
+    // Reaches the client before the reply.
+    void sendProgress(const RemoteValue &value) const;
+
+    const RemoteValue &result() const { return m_result; }
+    const QList<RemoteValue> &out() const { return m_out; }
+
+private:
+    template <class Reader>
+    auto read(int index, Reader reader) const;
+
+    RemoteSession &m_session;
+    const RemoteCall &m_call;
+    RemoteObject *m_object;
+    const RemoteProgressSink &m_progress;
+    RemoteValue m_result;
+    QList<RemoteValue> m_out;
+};
+
+// The table "Class.Method" -> handler, with a factory per class for the per-session objects.
+// Filled before the server starts and only read afterwards, from any number of threads.
+class RemoteDispatcher
+{
+public:
+    using ObjectFactory = std::function<std::unique_ptr<RemoteObject>(RemoteSession &)>;
+    using Handler = std::function<void(RemoteCallContext &)>;
+    // Runs before every call; throwing (AppError or SilentAbort) refuses it. The server uses it
+    // to refuse calls of an anonymous session.
+    using CallGate = std::function<void(const RemoteSession &, const RemoteCall &)>;
+
+    void addClass(const QString &className, ObjectFactory factory);
+    // argumentCount: the in and var parameters that every call must carry.
+    void addMethod(const QString &className, const QString &methodName, int argumentCount, Handler handler);
+    void setCallGate(CallGate gate) { m_gate = std::move(gate); }
+
+    // Never throws: every failure of the call becomes the reply's failure. A handler's
+    // SilentAbort is an abort; AppError and any other exception an error with its text.
+    RemoteReply dispatch(RemoteSession &session, const RemoteCall &call, const RemoteProgressSink &progress) const;
+
+private:
+    struct Method
+    {
+        int argumentCount = 0;
+        Handler handler;
+    };
+
+    RemoteObject *objectFor(RemoteSession &session, const QString &className) const;
+
+    QHash<QString, ObjectFactory> m_factories;
+    QHash<QString, Method> m_methods;
+    CallGate m_gate;
+};

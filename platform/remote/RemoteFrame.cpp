@@ -1,0 +1,42 @@
+#include "platform/remote/RemoteFrame.h"
+
+#include "platform/remote/RemoteValue.h"
+
+#include <QtEndian>
+#include <limits>
+
+namespace RemoteFrame {
+
+QByteArray encode(QByteArrayView payload)
+{
+    if (payload.size() > std::numeric_limits<quint32>::max())
+        throw AppError(QStringLiteral("A message of %1 bytes is too large for one frame.").arg(payload.size()));
+    QByteArray frame(HeaderSize, Qt::Uninitialized);
+    qToBigEndian(static_cast<quint32>(payload.size()), frame.data());
+    frame.append(payload);
+    return frame;
+}
+
+void Decoder::append(QByteArrayView bytes)
+{
+    m_buffer.append(bytes);
+}
+
+std::optional<QByteArray> Decoder::next()
+{
+    if (m_buffer.size() < HeaderSize)
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+    if (length == 0)
+        throw RemoteProtocolError(QStringLiteral("A frame must not be empty."));
+    if (length > m_maxPayloadBytes)
+        throw RemoteProtocolError(
+            QStringLiteral("A frame of %1 bytes exceeds the limit of %2 bytes.").arg(length).arg(m_maxPayloadBytes));
+    if (m_buffer.size() - HeaderSize < static_cast<qsizetype>(length))
+        return std::nullopt;
+    QByteArray payload = m_buffer.mid(HeaderSize, length);
+    m_buffer.remove(0, HeaderSize + length);
+    return payload;
+}
+
+} // namespace RemoteFrame

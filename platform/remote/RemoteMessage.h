@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/remote/RemoteValue.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <optional>
+#include <variant>
+
+enum class RemoteTransport { Tcp, Http };
+
+// A call of one method of a server class. On TCP the id is required and comes back in the
+// progress messages and the reply of the call; on HTTP it is optional and echoed when given.
+// args holds the in and var parameters in their declared order; out-only ones are left out.
+struct RemoteCall
+{
+    std::optional<qint64> id;
+    QString className;
+    QString methodName;
+    QList<RemoteValue> args;
+
+    QString qualifiedName() const { return className + QLatin1Char('.') + methodName; }
+};
+
+// An error (its text is shown) or the silent abort (nothing is shown).
+struct RemoteFailure
+{
+    enum class Kind { Error, Abort };
+    Kind kind = Kind::Error;
+    QString message;
+
+    friend bool operator==(const RemoteFailure &, const RemoteFailure &) = default;
+};
+
+// The answer to a call: a result and the out and var parameters in their declared order, or a
+// failure. On HTTP the progress values that the method sent travel inside the reply.
+struct RemoteReply
+{
+    std::optional<qint64> id;
+    RemoteValue result;
+    QList<RemoteValue> out;
+    std::optional<RemoteFailure> failure;
+    QList<RemoteValue> progress;
+};
+
+// A progress message that the server sends on TCP while a call runs.
+struct RemoteProgress
+{
+    qint64 id = 0;
+    RemoteValue value;
+};
+
+using RemoteServerMessage = std::variant<RemoteProgress, RemoteReply>;
+
+// The JSON texts of the messages. Decoders are strict: anything malformed, missing, of the
+// wrong type or unknown throws RemoteProtocolError with a message that says what.
+namespace RemoteWire {
+
+// The id of the notice that a TCP server sends before it drops a connection that it will not
+// serve (a broken frame, too many connections). Calls use other ids.
+constexpr qint64 NoticeId = 0;
+
+QByteArray encodeCall(const RemoteCall &call);
+RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport);
+
+QByteArray encodeReply(const RemoteReply &reply);
+QByteArray encodeProgress(const RemoteProgress &progress);
+RemoteServerMessage decodeServerMessage(QByteArrayView json, RemoteTransport transport);
+
+// A reply carrying only a failure of kind Error.
+RemoteReply errorReply(std::optional<qint64> id, const QString &message);
+
+} // namespace RemoteWire

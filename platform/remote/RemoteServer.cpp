@@ -1,0 +1,50 @@
+#include "platform/remote/RemoteServer.h"
+
+#include "platform/remote/HttpServerTransport.h"
+#include "platform/remote/RemoteSocket.h"
+#include "platform/remote/TcpServerTransport.h"
+
+RemoteServer::RemoteServer(RemoteDispatcher dispatcher, RemoteServerOptions options)
+    : m_dispatcher(std::move(dispatcher)), m_options(std::move(options))
+{
+    if (!m_options.log)
+        m_options.log = [](const QString &) {};
+}
+
+RemoteServer::~RemoteServer()
+{
+    stop();
+}
+
+void RemoteServer::start()
+{
+    if (isRunning())
+        return;
+    RemoteSocket::ignoreBrokenPipeSignal();
+    auto tcp = std::make_unique<TcpServerTransport>(m_dispatcher, m_options);
+    auto http = std::make_unique<HttpServerTransport>(m_dispatcher, m_options);
+    tcp->start();
+    http->start(); // a failure here stops the TCP transport through its destructor
+    m_tcp = std::move(tcp);
+    m_http = std::move(http);
+}
+
+void RemoteServer::stop()
+{
+    if (m_http)
+        m_http->stop();
+    if (m_tcp)
+        m_tcp->stop();
+    m_http.reset();
+    m_tcp.reset();
+}
+
+quint16 RemoteServer::tcpPort() const
+{
+    return m_tcp ? m_tcp->port() : 0;
+}
+
+quint16 RemoteServer::httpPort() const
+{
+    return m_http ? m_http->port() : 0;
+}

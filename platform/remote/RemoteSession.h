@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/remote/RemoteMessage.h"
+
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The per-session instance of a server class, made by the class's factory on the session's
+// first call to it and destroyed when the session ends.
+class RemoteObject
+{
+public:
+    virtual ~RemoteObject() = default;
+};
+
+// One client session: a TCP connection, or an HTTP session token. It runs one call at a time.
+class RemoteSession
+{
+public:
+    RemoteSession(QString id, RemoteTransport transport);
+    ~RemoteSession();
+    RemoteSession(const RemoteSession &) = delete;
+    RemoteSession &operator=(const RemoteSession &) = delete;
+
+    const QString &id() const { return m_id; }
+    RemoteTransport transport() const { return m_transport; }
+
+    // The user that logged in through this session; none while it is anonymous.
+    std::optional<int> loggedInUser() const { return m_loggedInUser; }
+    void setLoggedInUser(int userId) { m_loggedInUser = userId; }
+    void clearLoggedInUser() { m_loggedInUser.reset(); }
+
+    RemoteObject *findObject(const QString &className) const;
+    RemoteObject &addObject(const QString &className, std::unique_ptr<RemoteObject> object);
+
+    // Held for the whole of a call, so that two requests carrying one token never overlap.
+    std::mutex &callMutex() { return m_callMutex; }
+
+private:
+    QString m_id;
+    RemoteTransport m_transport;
+    std::optional<int> m_loggedInUser;
+    std::vector<std::pair<QString, std::unique_ptr<RemoteObject>>> m_objects;
+    std::mutex m_callMutex;
+};
+
+// 128 random bits from the system's secure generator, as 32 hexadecimal digits.
+QString NewSessionToken();

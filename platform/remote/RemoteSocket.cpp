@@ -1,0 +1,230 @@
+#include "platform/remote/RemoteSocket.h"
+
+#include "platform/core/Errors.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace RemoteSocket {
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void throwSystemError(const QString &what, int error)
+{
+    throw AppError(QStringLiteral("%1: %2").arg(what, systemError(error)));
+}
+
+struct AddressList
+{
+    addrinfo *first = nullptr;
+    ~AddressList()
+    {
+        if (first)
+            freeaddrinfo(first);
+    }
+};
+
+void resolve(AddressList &list, const QString &host, quint16 port, bool passive, const QString &what)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    // No AI_ADDRCONFIG: it hides "localhost" on a machine whose only interface is loopback.
+    hints.ai_flags = passive ? (AI_PASSIVE | AI_NUMERICHOST) : 0;
+    const QByteArray service = QByteArray::number(port);
+    const QByteArray node = host.toUtf8();
+    const int result
+        = getaddrinfo(node.isEmpty() ? nullptr : node.constData(), service.constData(), &hints, &list.first);
+    if (result != 0)
+        throw AppError(QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(gai_strerror(result))));
+}
+
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+// Waits for the events until the deadline (without one: for ever); false when the time ran out.
+bool waitFor(int fd, short events, Deadline deadline)
+{
+    for (;;) {
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left
+                = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            timeoutMs = static_cast<int>(std::clamp<qint64>(left.count(), 0, std::numeric_limits<int>::max()));
+        }
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, timeoutMs);
+        if (ready > 0)
+            return true;
+        if (ready == 0)
+            return false;
+        if (errno != EINTR)
+            throwSystemError(QStringLiteral("Waiting on the connection failed"), errno);
+    }
+}
+
+} // namespace
+
+Handle &Handle::operator=(Handle &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+int Handle::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void Handle::reset()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+Handle listenOn(const QString &address, quint16 port)
+{
+    const QString what = QStringLiteral("Could not listen on %1 port %2").arg(address).arg(port);
+    AddressList list;
+    resolve(list, address, port, true, what);
+    int lastError = EADDRNOTAVAIL;
+    for (addrinfo *entry = list.first; entry; entry = entry->ai_next) {
+        Handle socket(::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol));
+        if (!socket.isValid()) {
+            lastError = errno;
+            continue;
+        }
+        // Lets a restarted server take its port at once; Linux still refuses a second listener.
+        const int on = 1;
+        setsockopt(socket.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(socket.fd(), entry->ai_addr, entry->ai_addrlen) == 0 && ::listen(socket.fd(), SOMAXCONN) == 0)
+            return socket;
+        lastError = errno;
+    }
+    throwSystemError(what, lastError);
+}
+
+void setNoDelay(const Handle &socket)
+{
+    const int on = 1;
+    setsockopt(socket.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+quint16 localPort(const Handle &socket)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(socket.fd(), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        throwSystemError(QStringLiteral("Could not read the local port"), errno);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+}
+
+Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds timeout)
+{
+    const QString what = QStringLiteral("Could not connect to %1:%2").arg(host).arg(port);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    AddressList list;
+    resolve(list, host, port, false, what);
+    int lastError = EHOSTUNREACH;
+    for (addrinfo *entry = list.first; entry; entry = entry->ai_next) {
+        Handle socket(
+            ::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, entry->ai_protocol));
+        if (!socket.isValid()) {
+            lastError = errno;
+            continue;
+        }
+        if (::connect(socket.fd(), entry->ai_addr, entry->ai_addrlen) != 0) {
+            if (errno != EINPROGRESS) {
+                lastError = errno;
+                continue;
+            }
+            if (!waitFor(socket.fd(), POLLOUT, Deadline(deadline))) {
+                lastError = ETIMEDOUT;
+                continue;
+            }
+            int error = 0;
+            socklen_t length = sizeof error;
+            getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &length);
+            if (error != 0) {
+                lastError = error;
+                continue;
+            }
+        }
+        fcntl(socket.fd(), F_SETFL, fcntl(socket.fd(), F_GETFL) & ~O_NONBLOCK);
+        setNoDelay(socket);
+        return socket;
+    }
+    throwSystemError(what, lastError);
+}
+
+void sendAll(const Handle &socket, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t sent = ::send(socket.fd(), data, static_cast<size_t>(left), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            throwSystemError(QStringLiteral("Sending on the connection failed"), errno);
+        }
+        data += sent;
+        left -= sent;
+    }
+}
+
+std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::chrono::milliseconds> timeout)
+{
+    if (!waitFor(socket.fd(), POLLIN, timeout ? Deadline(std::chrono::steady_clock::now() + *timeout) : std::nullopt))
+        return std::nullopt;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t received = ::recv(socket.fd(), buffer.data(), static_cast<size_t>(buffer.size()), 0);
+        if (received >= 0) {
+            buffer.truncate(received);
+            return buffer;
+        }
+        if (errno == ECONNRESET)
+            return QByteArray();
+        if (errno != EINTR)
+            throwSystemError(QStringLiteral("Receiving on the connection failed"), errno);
+    }
+}
+
+void shutdownBoth(const Handle &socket)
+{
+    if (socket.isValid())
+        ::shutdown(socket.fd(), SHUT_RDWR);
+}
+
+void ignoreBrokenPipeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+} // namespace RemoteSocket

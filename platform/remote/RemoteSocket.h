@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+// Blocking POSIX sockets for both ends of the TCP transport. A call waits on the socket
+// itself and never runs an event loop. Failures throw AppError with the system's reason.
+namespace RemoteSocket {
+
+// Owns one file descriptor.
+class Handle
+{
+public:
+    Handle() = default;
+    explicit Handle(int fd) : m_fd(fd) {}
+    Handle(Handle &&other) noexcept : m_fd(other.release()) {}
+    Handle &operator=(Handle &&other) noexcept;
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle() { reset(); }
+
+    int fd() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    int release();
+    void reset();
+
+private:
+    int m_fd = -1;
+};
+
+// A listening socket on the numeric address (port 0: a free port chosen by the system).
+Handle listenOn(const QString &address, quint16 port);
+quint16 localPort(const Handle &socket);
+
+// Sends small messages at once instead of holding them back for an acknowledgement.
+void setNoDelay(const Handle &socket);
+
+// Connects to a host name or address within the timeout.
+Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds timeout);
+
+// Sends every byte; a peer that has gone away is an error, never a signal.
+void sendAll(const Handle &socket, QByteArrayView bytes);
+
+// Waits up to the timeout (without one: for ever) for bytes and returns what arrived: an empty
+// array when the peer has closed the connection, nothing when the time ran out.
+std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::chrono::milliseconds> timeout);
+
+// Ends both directions at once, waking a thread that is blocked on the socket.
+void shutdownBoth(const Handle &socket);
+
+// A peer that closes a connection must not end this process with SIGPIPE (the HTTP library
+// writes without MSG_NOSIGNAL). Safe to call more than once.
+void ignoreBrokenPipeSignal();
+
+} // namespace RemoteSocket

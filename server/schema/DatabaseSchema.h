@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace db {
+class Connection;
+}
+
+// The tables without which a file is no database of this system.
+const QStringList &RequiredTables();
+
+// The schema script: every table with its indexes, then the seed rows.
+QString SchemaScript();
+
+// True when the database holds every required table; names compare trimmed and ignoring case.
+bool HasRequiredTables(db::Connection &connection);
+
+// Writes further rows of a new database inside the transaction that creates it.
+using DatabaseFiller = std::function<void(db::Connection &)>;
+
+// Builds a new database file at path with the whole schema, the seed rows and what fill writes,
+// in one transaction on a temporary file of the same folder that is renamed into place once
+// complete. Refuses an existing file. On any failure nothing is left behind and the error
+// (AppError, or what fill threw) passes on.
+void createDatabase(const QString &path, const DatabaseFiller &fill = {});

@@ -1,0 +1,458 @@
+#include "platform/remote/RemoteFrame.h"
+#include "platform/remote/RemoteSocket.h"
+#include "tests/platform/remote/TestServer.h"
+#include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs every case over TCP and over HTTP.
+class RemoteServerTest : public ::testing::TestWithParam<RemoteTransport>
+{
+protected:
+    void SetUp() override
+    {
+        TestCounter::alive = 0;
+        server.start();
+    }
+
+    std::unique_ptr<RemoteConnection> connect() { return ConnectTo(server, GetParam()); }
+
+    TestLog log;
+    RemoteServer server{TestDispatcher(), LoopbackOptions(&log)};
+};
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const AppError &error) {
+        return error.message();
+    }
+    return "(no error)";
+}
+
+TEST_P(RemoteServerTest, EveryKindOfValueMakesTheRoundTrip)
+{
+    auto client = connect();
+    const QList<RemoteValue> values = {
+        RemoteValue(),
+        RemoteValue::boolean(true),
+        RemoteValue::integer(-9007199254740993), // beyond a double's exact integers
+        RemoteValue::real(0.1),
+        RemoteValue::text(QStringLiteral("طقم أسنان \"كامل\"")),
+        RemoteValue::money("-98765.4321"),
+        RemoteValue::bytes(QByteArray("\0\x01\xfe\xff", 4)),
+    };
+    for (const RemoteValue &value : values)
+        EXPECT_EQ(client->call("TTest", "Echo", {value}).result, value);
+}
+
+TEST_P(RemoteServerTest, VarParametersComeBackAsOutValuesInTheirOrder)
+{
+    auto client = connect();
+    const RemoteResult swapped = client->call("TTest", "Swap", {RemoteValue::integer(905), RemoteValue::text("TR")});
+    EXPECT_TRUE(swapped.result.isNull());
+    EXPECT_EQ(swapped.out, (QList<RemoteValue>{RemoteValue::text("TR"), RemoteValue::integer(905)}));
+}
+
+TEST_P(RemoteServerTest, FailuresReachTheCallerAndLeaveTheConnectionUsable)
+{
+    auto client = connect();
+    const struct
+    {
+        const char *method;
+        QList<RemoteValue> args;
+        const char *message;
+    } cases[] = {
+        {"Fail", {RemoteValue::text("error")}, "Stock is too low."},
+        {"Fail", {RemoteValue::text("std")}, "disk full"},
+        {"Fail", {RemoteValue::text("other")}, "TTest.Fail failed with an unknown error."},
+        {"Missing", {}, "Unknown method TTest.Missing."},
+        {"Echo", {}, "TTest.Echo takes 1 arguments, not 0."},
+        {"Sleep", {RemoteValue::text("10")}, "Argument 1 of TTest.Sleep: Expected an integer but found text."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(errorOf([&] { client->call("TTest", c.method, c.args); }), c.message);
+        EXPECT_TRUE(client->isOpen());
+    }
+    EXPECT_THROW(client->call("TTest", "Fail", {RemoteValue::text("abort")}), SilentAbort);
+    EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(1)}).result, RemoteValue::integer(1));
+}
+
+TEST_P(RemoteServerTest, EachSessionKeepsItsOwnObjectsAndUser)
+{
+    auto first = connect();
+    auto second = connect();
+    for (int expected = 1; expected <= 3; ++expected)
+        EXPECT_EQ(first->call("TCounter", "Next").result, RemoteValue::integer(expected));
+    EXPECT_EQ(second->call("TCounter", "Next").result, RemoteValue::integer(1));
+    EXPECT_EQ(TestCounter::alive, 2);
+
+    EXPECT_EQ(errorOf([&] { first->call("TSecure", "WhoAmI"); }), "Not logged in.");
+    first->call("TSecure", "Login", {RemoteValue::integer(7)});
+    EXPECT_EQ(first->call("TSecure", "WhoAmI").result, RemoteValue::integer(7));
+    EXPECT_EQ(errorOf([&] { second->call("TSecure", "WhoAmI"); }), "Not logged in.");
+
+    server.stop();
+    EXPECT_EQ(TestCounter::alive, 0);
+}
+
+TEST_P(RemoteServerTest, ProgressArrivesInOrderBeforeTheAnswer)
+{
+    auto client = connect();
+    QList<RemoteValue> seen;
+    const auto collect = [&](const RemoteValue &value) { seen.append(value); };
+    EXPECT_EQ(client->call("TTest", "Progress", {RemoteValue::integer(3), RemoteValue::boolean(false)}, collect).result,
+              RemoteValue::text("done"));
+    EXPECT_EQ(seen, (QList<RemoteValue>{RemoteValue::integer(1), RemoteValue::integer(2), RemoteValue::integer(3)}));
+
+    seen.clear();
+    EXPECT_EQ(errorOf([&] {
+                  client->call("TTest", "Progress", {RemoteValue::integer(2), RemoteValue::boolean(true)}, collect);
+              }),
+              "Failed after its progress.");
+    EXPECT_EQ(seen.size(), 2);
+}
+
+TEST_P(RemoteServerTest, ACallbackFailureSurfacesOnceTheAnswerHasArrived)
+{
+    auto client = connect();
+    int delivered = 0;
+    const QList<RemoteValue> args = {RemoteValue::integer(3), RemoteValue::boolean(false)};
+    EXPECT_THROW(client->call("TTest", "Progress", args,
+                              [&](const RemoteValue &) {
+                                  ++delivered;
+                                  Abort();
+                              }),
+                 SilentAbort);
+    EXPECT_EQ(delivered, 1);
+    // The rest of that call's messages were read, so the next answer is the next call's.
+    EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(5)}).result, RemoteValue::integer(5));
+
+    EXPECT_THROW(client->call("TTest", "Progress", args,
+                              [&](const RemoteValue &) { client->call("TTest", "Echo", {RemoteValue()}); }),
+                 std::logic_error);
+    EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(6)}).result, RemoteValue::integer(6));
+}
+
+TEST_P(RemoteServerTest, ACallWaitsWithoutRunningTheEventLoop)
+{
+    auto client = connect();
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    client->call("TTest", "Sleep", {RemoteValue::integer(50)});
+    EXPECT_FALSE(fired);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fired);
+}
+
+TEST_P(RemoteServerTest, ACallWithoutAnAnswerInTimeClosesTheConnection)
+{
+    auto client = connect();
+    client->setTimeout(100ms);
+    EXPECT_NE(errorOf([&] { client->call("TTest", "Sleep", {RemoteValue::integer(300)}); }), "(no error)");
+    EXPECT_FALSE(client->isOpen());
+    EXPECT_EQ(errorOf([&] { client->call("TTest", "Echo", {RemoteValue()}); }),
+              "There is no connection to the server.");
+
+    client = connect();
+    EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(2)}).result, RemoteValue::integer(2));
+}
+
+TEST_P(RemoteServerTest, AHostNameReachesTheServer)
+{
+    RemoteConnection client;
+    const quint16 port = GetParam() == RemoteTransport::Tcp ? server.tcpPort() : server.httpPort();
+    client.open({GetParam(), "localhost", port, {}});
+    EXPECT_EQ(client.call("TTest", "Echo", {RemoteValue::integer(4)}).result, RemoteValue::integer(4));
+}
+
+TEST_P(RemoteServerTest, ConnectingWhereNothingListensFails)
+{
+    RemoteConnection client;
+    client.setTimeout(2s);
+    EXPECT_TRUE(errorOf([&] {
+                    client.open({GetParam(), "127.0.0.1", UnusedPort(), {}});
+                }).startsWith("Could not connect to 127.0.0.1:"));
+    EXPECT_FALSE(client.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, RemoteServerTest, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),
+                         [](const auto &info) { return info.param == RemoteTransport::Tcp ? "Tcp" : "Http"; });
+
+// Sends raw bytes, ends the sending side and reads until the server closes: the notice it
+// sent before closing.
+QString noticeAfterSending(quint16 port, const QByteArray &bytes)
+{
+    const RemoteSocket::Handle socket = RemoteSocket::connectTo("127.0.0.1", port, 2s);
+    RemoteSocket::sendAll(socket, bytes);
+    ::shutdown(socket.fd(), SHUT_WR);
+    RemoteFrame::Decoder decoder(1 << 20);
+    std::optional<QByteArray> frame;
+    for (;;) {
+        const std::optional<QByteArray> received = RemoteSocket::receiveSome(socket, 2s);
+        if (!received)
+            return "(still open)";
+        if (received->isEmpty())
+            break;
+        decoder.append(*received);
+        if (!frame)
+            frame = decoder.next();
+    }
+    if (!frame)
+        return "(closed without a notice)";
+    const auto reply = std::get<RemoteReply>(RemoteWire::decodeServerMessage(*frame, RemoteTransport::Tcp));
+    EXPECT_EQ(reply.id, RemoteWire::NoticeId);
+    return reply.failure ? reply.failure->message : "(no failure)";
+}
+
+TEST(RemoteTcpServerTest, ABrokenFrameClosesOnlyItsOwnConnection)
+{
+    TestLog log;
+    RemoteServerOptions options = LoopbackOptions(&log);
+    options.maxMessageBytes = 1000;
+    RemoteServer server(TestDispatcher(), options);
+    server.start();
+    auto bystander = ConnectTo(server, RemoteTransport::Tcp);
+    bystander->call("TCounter", "Next");
+
+    const struct
+    {
+        QByteArray bytes;
+        const char *notice;
+    } cases[] = {
+        {QByteArray("\0\0\x03\xe9", 4), "A frame of 1001 bytes exceeds the limit of 1000 bytes."},
+        {QByteArray("\xff\xff\xff\xff", 4), "exceeds the limit"},
+        {QByteArray("\0\0\0\0", 4), "A frame must not be empty."},
+        {QByteArray("\0\0\0\x10{\"id\":1", 11), "The connection ended inside a frame."},
+        {RemoteFrame::encode("{\"id\":1,"), "no valid JSON"},
+        {RemoteFrame::encode("{\"id\":1,\"class\":5,\"method\":\"M\",\"args\":[]}"), "\"class\" of a call"},
+        {RemoteFrame::encode("{\"class\":\"TTest\",\"method\":\"Echo\",\"args\":[1]}"), "\"id\" is missing"},
+        {RemoteFrame::encode("{\"id\":1,\"class\":\"TTest\",\"method\":\"Echo\",\"args\":[{\"money\":\"1\"}]}"),
+         "four decimals"},
+    };
+    for (const auto &c : cases) {
+        const QString notice = noticeAfterSending(server.tcpPort(), c.bytes);
+        EXPECT_TRUE(notice.contains(QLatin1String(c.notice))) << notice.toStdString();
+    }
+    EXPECT_EQ(bystander->call("TCounter", "Next").result, RemoteValue::integer(2));
+    EXPECT_TRUE(WaitFor([&] { return log.lines().size() == qsizetype(std::size(cases)); }))
+        << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().first().startsWith("Closed the TCP connection of 127.0.0.1:"));
+}
+
+TEST(RemoteTcpServerTest, AnAnswerTooLargeForAFrameBecomesAnError)
+{
+    RemoteServerOptions options = LoopbackOptions();
+    options.maxMessageBytes = 4096;
+    RemoteServer server(TestDispatcher(), options);
+    server.start();
+    auto client = ConnectTo(server, RemoteTransport::Tcp);
+    EXPECT_EQ(client->call("TTest", "Big", {RemoteValue::integer(1000)}).result.toBytes().size(), 1000);
+    EXPECT_TRUE(errorOf([&] {
+                    client->call("TTest", "Big", {RemoteValue::integer(10000)});
+                }).contains("exceeds the limit of 4096 bytes"));
+    EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(3)}).result, RemoteValue::integer(3));
+}
+
+TEST(RemoteTcpServerTest, ConnectionsBeyondTheLimitAreRefusedUntilOneEnds)
+{
+    RemoteServerOptions options = LoopbackOptions();
+    options.maxTcpConnections = 2;
+    RemoteServer server(TestDispatcher(), options);
+    server.start();
+    auto first = ConnectTo(server, RemoteTransport::Tcp);
+    auto second = ConnectTo(server, RemoteTransport::Tcp);
+    first->call("TCounter", "Next");
+    second->call("TCounter", "Next");
+
+    auto third = ConnectTo(server, RemoteTransport::Tcp);
+    EXPECT_EQ(errorOf([&] { third->call("TCounter", "Next"); }),
+              "The server already serves its limit of 2 connections.");
+    EXPECT_FALSE(third->isOpen());
+
+    first->close();
+    EXPECT_TRUE(WaitFor([&] { return TestCounter::alive == 1; }));
+    third = ConnectTo(server, RemoteTransport::Tcp);
+    EXPECT_EQ(third->call("TCounter", "Next").result, RemoteValue::integer(1));
+    EXPECT_EQ(second->call("TCounter", "Next").result, RemoteValue::integer(2));
+}
+
+TEST(RemoteServerStartTest, APortInUseFailsTheStartAndLeavesNothingOpen)
+{
+    RemoteServer first(TestDispatcher(), LoopbackOptions());
+    first.start();
+
+    RemoteServerOptions sameTcp = LoopbackOptions();
+    sameTcp.tcpPort = first.tcpPort();
+    RemoteServer second(TestDispatcher(), sameTcp);
+    EXPECT_TRUE(errorOf([&] {
+                    second.start();
+                }).startsWith(QStringLiteral("Could not listen on 127.0.0.1 port %1").arg(first.tcpPort())));
+
+    RemoteServerOptions sameHttp = LoopbackOptions();
+    sameHttp.tcpPort = UnusedPort();
+    sameHttp.httpPort = first.httpPort();
+    RemoteServer third(TestDispatcher(), sameHttp);
+    EXPECT_TRUE(errorOf([&] {
+                    third.start();
+                }).startsWith(QStringLiteral("Could not listen on 127.0.0.1 HTTP port %1").arg(first.httpPort())));
+    EXPECT_FALSE(third.isRunning());
+    // Its TCP port was given back: a server can take it now.
+    sameHttp.httpPort = 0;
+    RemoteServer fourth(TestDispatcher(), sameHttp);
+    EXPECT_NO_THROW(fourth.start());
+
+    EXPECT_EQ(ConnectTo(first, RemoteTransport::Http)->call("TTest", "Echo", {RemoteValue::integer(1)}).result,
+              RemoteValue::integer(1));
+}
+
+class RemoteHttpServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestCounter::alive = 0; }
+
+    void start(RemoteServerOptions options)
+    {
+        server = std::make_unique<RemoteServer>(TestDispatcher(), std::move(options));
+        server->start();
+        raw = std::make_unique<httplib::Client>("127.0.0.1", server->httpPort());
+    }
+
+    httplib::Result post(const std::string &body, const std::string &token = {}, const std::string &path = "/rpc")
+    {
+        httplib::Headers headers;
+        if (!token.empty())
+            headers.emplace("X-Dravenor-Session", token);
+        return raw->Post(path, headers, body, "application/json");
+    }
+
+    static QString errorIn(const httplib::Result &result)
+    {
+        const auto reply = std::get<RemoteReply>(
+            RemoteWire::decodeServerMessage(QByteArray::fromStdString(result->body), RemoteTransport::Http));
+        return reply.failure ? reply.failure->message : "(no failure)";
+    }
+
+    std::unique_ptr<RemoteServer> server;
+    std::unique_ptr<httplib::Client> raw;
+};
+
+TEST_F(RemoteHttpServerTest, MalformedRequestsGetAJsonErrorAndHarmNothing)
+{
+    RemoteServerOptions options = LoopbackOptions();
+    options.maxMessageBytes = 1000;
+    start(options);
+    auto bystander = ConnectTo(*server, RemoteTransport::Http);
+    bystander->call("TCounter", "Next");
+
+    const struct
+    {
+        std::string body;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"", 400, "no valid JSON"},
+        {"not json", 400, "no valid JSON"},
+        {"[1,2]", 400, "not a JSON object"},
+        {R"({"class":"TTest","args":[]})", 400, "\"method\" of a call"},
+        {R"({"class":"TTest","method":"Echo","args":"x"})", 400, "\"args\" of a call must be an array"},
+        {R"({"class":"TTest","method":"Echo","args":[{"bytes":"%%%"}]})", 400, "Base64"},
+        {R"({"id":"7","class":"TTest","method":"Echo","args":[1]})", 400, "\"id\" of a call must be an integer"},
+        {std::string(1001, ' '), 413, "The request is larger than 1000 bytes."},
+    };
+    for (const auto &c : cases) {
+        const auto result = post(c.body);
+        ASSERT_TRUE(result) << c.message;
+        EXPECT_EQ(result->status, c.status) << c.message;
+        EXPECT_TRUE(errorIn(result).contains(QLatin1String(c.message))) << errorIn(result).toStdString();
+    }
+    const auto wrongPath = post(R"({"class":"TTest","method":"Echo","args":[1]})", {}, "/other");
+    EXPECT_EQ(wrongPath->status, 404);
+    EXPECT_EQ(errorIn(wrongPath), "Unknown path: calls go to POST /rpc.");
+    const auto get = raw->Get("/rpc");
+    EXPECT_EQ(get->status, 404);
+
+    const auto unknown = post(R"({"class":"TTest","method":"Echo","args":[1]})", "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(unknown->status, 410);
+    EXPECT_EQ(errorIn(unknown), "The session is unknown or has expired.");
+
+    EXPECT_EQ(bystander->call("TCounter", "Next").result, RemoteValue::integer(2));
+}
+
+TEST_F(RemoteHttpServerTest, TheTokenInTheHeaderCarriesTheSession)
+{
+    RemoteServerOptions options = LoopbackOptions();
+    options.maxHttpSessions = 2;
+    start(options);
+    const std::string next = R"({"class":"TCounter","method":"Next","args":[]})";
+
+    const auto first = post(next);
+    ASSERT_EQ(first->status, 200);
+    const std::string token = first->get_header_value("X-Dravenor-Session");
+    EXPECT_EQ(token.size(), 32u);
+    EXPECT_EQ(first->body, R"({"out":[],"result":1})");
+
+    const auto again = post(R"({"id":9,"class":"TCounter","method":"Next","args":[]})", token);
+    EXPECT_EQ(again->body, R"({"id":9,"out":[],"result":2})");
+    EXPECT_EQ(again->get_header_value("X-Dravenor-Session"), token);
+
+    const auto other = post(next);
+    EXPECT_EQ(other->body, R"({"out":[],"result":1})");
+    EXPECT_NE(other->get_header_value("X-Dravenor-Session"), token);
+
+    const auto overLimit = post(next);
+    EXPECT_EQ(overLimit->status, 503);
+    EXPECT_EQ(errorIn(overLimit), "The server already holds its limit of 2 sessions.");
+    EXPECT_EQ(post(next, token)->status, 200);
+}
+
+TEST_F(RemoteHttpServerTest, ProgressTravelsInsideTheAnswer)
+{
+    start(LoopbackOptions());
+    const auto result = post(R"({"class":"TTest","method":"Progress","args":[2,true]})");
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, R"({"error":{"kind":"error","message":"Failed after its progress."},"progress":[1,2]})");
+}
+
+TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
+{
+    RemoteServerOptions options = LoopbackOptions();
+    options.sessionTimeout = 500ms;
+    start(options);
+    auto client = ConnectTo(*server, RemoteTransport::Http);
+    // Calls closer together than the timeout keep the session alive beyond it.
+    for (int expected = 1; expected <= 6; ++expected) {
+        EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(expected));
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(WaitFor([] { return TestCounter::alive == 0; }));
+    EXPECT_EQ(errorOf([&] { client->call("TCounter", "Next"); }), "The session is unknown or has expired.");
+    EXPECT_FALSE(client->isOpen());
+
+    client = ConnectTo(*server, RemoteTransport::Http);
+    EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(1));
+}
+
+TEST_F(RemoteHttpServerTest, ACallLongerThanTheTimeoutKeepsItsSession)
+{
+    RemoteServerOptions options = LoopbackOptions();
+    options.sessionTimeout = 100ms;
+    start(options);
+    auto client = ConnectTo(*server, RemoteTransport::Http);
+    client->call("TCounter", "Next");
+    EXPECT_EQ(client->call("TTest", "Sleep", {RemoteValue::integer(400)}).result, RemoteValue::boolean(true));
+    EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(2));
+}
+
+} // namespace
