@@ -128,7 +128,7 @@ TAppAbout::TAppAbout(const QString &sVer, QWidget *parent)
     texts->addWidget(info2);
     texts->addStretch();
     const char *const contacts[4][2] = {
-        {"نظام لإدارة معامل الأسنان: الطلبات والإنتاج والحسابات.", "A management system for dental laboratories: orders, production and accounts."},
+        {"نظام لإدارة معامل الأسنان.", "Management of dental laboratories."},
         {"خادم التطبيقات وبرنامج العميل لنظام لينكس.", "Application server and client for Linux."},
         {"للدعم الفني يرجى التواصل مع مسؤول النظام لديكم.", "For support, please contact your system administrator."},
         {"تُحفظ البيانات في قاعدة بيانات واحدة على الخادم.", "All data is kept in one database on the server."},
@@ -143,6 +143,7 @@ TAppAbout::TAppAbout(const QString &sVer, QWidget *parent)
     auto *toolbar = new Tx11Panel(this);
     toolbar->setObjectName(QStringLiteral("Toolbar"));
     toolbar->setFixedHeight(40);
+    toolbar->setShowCaption(false);
     auto *btnOk = new Tx11BitBtn(toolbar);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setCaption_a(QStringLiteral("موافق"));

@@ -1,3 +1,5 @@
+#include "foundation/controls/AppAbout.h"
+#include "foundation/controls/FormCalendar.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11EditButton.h"
@@ -15,7 +17,10 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
 #include <QMap>
 #include <QStyle>
 #include <QTabBar>
@@ -266,6 +271,34 @@ TEST(Screenshot, EntryControlsMirrorInArabic)
     QTabBar *tabs = screen.pages->tabBar();
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("عام"));
     EXPECT_GT(tabs->tabRect(0).x(), tabs->tabRect(1).x()); // the first tab on the right
+}
+
+// The picker and the About box open in the application's language; pictures of both in each
+// language go beside the screens' for reviewers.
+TEST(Screenshot, DatePickerAndAboutBoxOpenMirroredInArabic)
+{
+    QMap<Qt::LayoutDirection, QRect> firstWeek, logo;
+    QDir().mkpath(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        const QString language = direction == Qt::RightToLeft ? QStringLiteral("ar") : QStringLiteral("en");
+        QPointer<TTFormCalendar> calendar = new TTFormCalendar;
+        calendar->CurrentDate = 20131021;
+        calendar->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+        firstWeek[direction] = calendar->dayButton(1, 4)->geometry();
+        EXPECT_TRUE(calendar->grab().save(QStringLiteral(DRAVENOR_SCREENSHOT_DIR "/FormCalendar-%1.png").arg(language)));
+        QPointer<TAppAbout> about = new TAppAbout(QStringLiteral("1.0.2"));
+        about->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+        logo[direction] = about->findChild<QLabel *>(QStringLiteral("Logo"))->geometry();
+        EXPECT_TRUE(about->grab().save(QStringLiteral(DRAVENOR_SCREENSHOT_DIR "/AppAbout-%1.png").arg(language)));
+        delete calendar;
+        delete about;
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_LT(firstWeek[Qt::LeftToRight].x(), firstWeek[Qt::RightToLeft].x());
+    EXPECT_LT(logo[Qt::LeftToRight].x(), logo[Qt::RightToLeft].x());
 }
 
 } // namespace
