@@ -1,6 +1,11 @@
 #include "foundation/controls/FormFocus.h"
 
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/MessageBoxes.h"
+
+#include <QFocusEvent>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -34,4 +39,22 @@ void FocusNextControl(QWidget *control, bool forward)
             return;
         }
     }
+}
+
+bool IsMoveWithinForm(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
+void RefuseExit(QWidget *control, const QString &message)
+{
+    QTimer::singleShot(0, control, [control, message] {
+        Guarded([&] {
+            if (!TopFormOf(control)->isVisible())
+                return;
+            control->setFocus(Qt::OtherFocusReason);
+            if (!message.isEmpty())
+                ShowError(message, control);
+        });
+    });
 }

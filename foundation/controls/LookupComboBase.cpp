@@ -1,7 +1,6 @@
 #include "foundation/controls/LookupComboBase.h"
 
 #include "foundation/controls/FormFocus.h"
-#include "foundation/controls/Tx11Edit.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/TextUtils.h"
 

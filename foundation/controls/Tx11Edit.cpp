@@ -3,7 +3,6 @@
 #include "foundation/controls/FixedSizes.h"
 #include "foundation/controls/FormFocus.h"
 #include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/ProgramFormats.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
@@ -11,9 +10,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QValidator>
 
 namespace {
@@ -46,24 +43,6 @@ private:
 };
 
 } // namespace
-
-bool IsMoveWithinForm(const QFocusEvent *event)
-{
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-}
-
-void RefuseExit(QWidget *control, const QString &message)
-{
-    QTimer::singleShot(0, control, [control, message] {
-        Guarded([&] {
-            if (!TopFormOf(control)->isVisible())
-                return;
-            control->setFocus(Qt::OtherFocusReason);
-            if (!message.isEmpty())
-                ShowError(message, control);
-        });
-    });
-}
 
 Tx11Edit::Tx11Edit(QWidget *parent) : QLineEdit(parent)
 {

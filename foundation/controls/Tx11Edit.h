@@ -68,10 +68,3 @@ private:
     WinColor::Value m_colorDisabled = 0xF0F0F0;
     TxDataEntry m_dataEntry = DeAnything;
 };
-
-// Whether the focus change is a move between the controls of one window. A switch to another
-// window or a popup menu is no enter or exit of a control.
-bool IsMoveWithinForm(const QFocusEvent *event);
-// Puts the focus back on the control once the present focus change has ended, then shows the
-// message, if any, in the error box; nothing when the control's form has closed meanwhile.
-void RefuseExit(QWidget *control, const QString &message);
