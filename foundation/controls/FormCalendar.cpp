@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 
 #include <QButtonGroup>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -241,8 +242,15 @@ QToolButton *TTFormCalendar::markedButton() const
     return m_marked;
 }
 
+// A start that is no real day of the calendar shown (no date given) starts at today.
 void TTFormCalendar::FormBeforeOpen()
 {
+    const bool realDay = IsValidIntDate(CurrentDate) && IsHijriIntDate(CurrentDate) == IsHijri
+                         && CurrentDate % 100 <= DaysInIntDateMonth(CurrentDate);
+    if (!realDay) {
+        const int today = DateToIntDate(DateToDateTime(QDate::currentDate()));
+        CurrentDate = IsHijri ? ConvertIntDateCalendar(today) : today;
+    }
     G->button(IsHijri ? 1 : 0)->setChecked(true);
     refreshDateShown();
     BuildMonth();

@@ -13,7 +13,8 @@ class Tx11SpeedButton;
 // weekday from Saturday) in the Gregorian or the Hijri calendar, arrows that step by month
 // and by year, and edits for typing day, month and year. The opener sets IsHijri and
 // CurrentDate, runs exec() and after OK reads CurrentDate, an integer date of the calendar
-// shown, always a real day. The form discards itself after it closes.
+// shown, always a real day; a start that is none starts at today. The form discards itself
+// after it closes.
 class TTFormCalendar : public QDialog
 {
     Q_OBJECT

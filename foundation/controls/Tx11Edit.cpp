@@ -23,23 +23,29 @@ bool isDigit(QChar character)
 }
 
 // Holds the whole text to what typing through the filter can give, so that pasted or dropped
-// text that the filter would refuse is refused as well.
+// text that the filter would refuse is refused as well. A text that the code set outside that
+// form (a number with an exponent, "#Error#") stays free to edit until it fits again.
 class DataEntryValidator : public QValidator
 {
 public:
-    DataEntryValidator(TxDataEntry entry, QObject *parent)
-        : QValidator(parent),
-          m_syntax(entry == DeInteger ? QStringLiteral("^-?[0-9]*$") : QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"))
+    DataEntryValidator(TxDataEntry entry, QLineEdit *edit)
+        : QValidator(edit),
+          m_syntax(entry == DeInteger ? QStringLiteral("^-?[0-9]*$") : QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$")),
+          m_fits(fits(edit->text()))
     {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_fits = fits(text); });
     }
 
     State validate(QString &input, int &) const override
     {
-        return m_syntax.match(input).hasMatch() ? Acceptable : Invalid;
+        return fits(input) ? Acceptable : m_fits ? Invalid : Intermediate;
     }
 
 private:
+    bool fits(const QString &text) const { return m_syntax.match(text).hasMatch(); }
+
     QRegularExpression m_syntax;
+    bool m_fits;
 };
 
 } // namespace

@@ -33,8 +33,9 @@ Tx11PageControl::Tx11PageControl(QWidget *parent)
         if (Tx11TabSheet *page = pageOfTab(tab))
             chooseByUser(page);
     });
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         const bool forward = !(keys[0].keyboardModifiers() & Qt::ShiftModifier);
@@ -155,7 +156,9 @@ void Tx11PageControl::updateTabs()
 }
 
 Tx11TabSheet::Tx11TabSheet(Tx11PageControl *pageControl)
-    : m_pair(this, {[this](const QString &caption) { setCaption(caption); }, [this](const QFont &font) { setFont(font); }, {}})
+    : m_pair(this, {[this](const QString &caption) { setCaption(caption); },
+                    [this](const QFont &font) { setFont(font); },
+                    {}})
 {
     setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 8));
     setFont_a(font());

@@ -8,7 +8,9 @@
 
 Tx60CheckBox::Tx60CheckBox(QWidget *parent)
     : QCheckBox(parent),
-      m_pair(this, {[this](const QString &caption) { setText(caption); }, [this](const QFont &font) { setFont(font); }, {}})
+      m_pair(this, {[this](const QString &caption) { setText(caption); },
+                    [this](const QFont &font) { setFont(font); },
+                    {}})
 {
     // The bold English font waits for the first switch of language, as it was made.
     const QFont plain = font();

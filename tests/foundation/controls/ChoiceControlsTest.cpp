@@ -245,7 +245,8 @@ TEST(Tx11PageControl, PagesMoveAndLeave)
         fixture.sheets[0]->setPageIndex(3);
         ADD_FAILURE() << "no error";
     } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("3 is an invalid PageIndex value.  PageIndex must be between 0 and 2"));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("3 is an invalid PageIndex value.  PageIndex must be between 0 and 2"));
     }
 
     delete fixture.sheets[0]; // the active page: the next one takes over

@@ -97,6 +97,18 @@ TEST(Tx11Edit, DeleteAndBackspaceStillEdit)
     QTest::keyClick(fixture.number, Qt::Key_End);
     QTest::keyClick(fixture.number, Qt::Key_Backspace);
     EXPECT_EQ(fixture.number->text(), QStringLiteral("2"));
+
+    // A value the code wrote outside the filter's form can still be edited back into it.
+    EditForm decimal(DeFloat);
+    decimal.number->setAsFloat(1e20);
+    ASSERT_EQ(decimal.number->text(), QStringLiteral("1E20"));
+    QTest::keyClick(decimal.number, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(decimal.number, Qt::Key_Backspace);
+    EXPECT_EQ(decimal.number->text(), QStringLiteral("1"));
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    QTest::keyClick(decimal.number, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(decimal.number->text(), QStringLiteral("1"));
 }
 
 TEST(Tx11Edit, LeavingWithAnIncorrectNumberShowsTheErrorAndComesBack)

@@ -9,6 +9,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QButtonGroup>
+#include <QDate>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -60,7 +61,8 @@ TEST(FormCalendar, GregorianOctober2013StartsOnTuesdaysRow)
     EXPECT_FALSE(calendar.form->dayButton(6, 7)->isEnabled());
     EXPECT_EQ(calendar.filledDays(), 31);
     EXPECT_EQ(calendar.marked(), QStringLiteral("21"));
-    EXPECT_EQ(calendar.form->findChild<Tx11Panel *>(QStringLiteral("ToolBar"))->Caption_e(), QStringLiteral("21-10-2013"));
+    EXPECT_EQ(calendar.form->findChild<Tx11Panel *>(QStringLiteral("ToolBar"))->Caption_e(),
+              QStringLiteral("21-10-2013"));
 }
 
 TEST(FormCalendar, HijriMonthsHaveTheirOwnLengths)
@@ -165,6 +167,28 @@ TEST(FormCalendar, OkReturnsOnlyRealDaysInBothCalendars)
         EXPECT_EQ(calendar.form->CurrentDate, c.chosen);
         EXPECT_TRUE(IsValidIntDate(calendar.form->CurrentDate));
         EXPECT_LE(c.chosen % 100, DaysInIntDateMonth(calendar.form->CurrentDate));
+    }
+}
+
+TEST(FormCalendar, AStartThatIsNoRealDayStartsAtToday)
+{
+    const int today = DateToIntDate(DateToDateTime(QDate::currentDate()));
+    const struct {
+        int start;
+        bool hijri;
+        int shown;
+    } cases[] = {
+        {0, false, today},
+        {20130231, false, today},
+        {20131021, true, ConvertIntDateCalendar(today)}, // a Gregorian day for the Hijri calendar
+        {14341217, true, 14341217},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        ShownCalendar calendar(c.start, c.hijri);
+        EXPECT_EQ(calendar.form->CurrentDate, c.shown);
+        calendar.clickOk();
+        EXPECT_EQ(calendar.form->CurrentDate, c.shown);
     }
 }
 

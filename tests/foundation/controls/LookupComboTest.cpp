@@ -55,7 +55,8 @@ struct ComboForm
     bool listOpen() const { return combo->view()->isVisible(); }
 };
 
-void fill(Tx11CustomLookupCombo *combo, const QStringList &arabic, const QStringList &english, const QStringList &values)
+void fill(Tx11CustomLookupCombo *combo, const QStringList &arabic, const QStringList &english,
+          const QStringList &values)
 {
     combo->setItems_a(arabic);
     combo->setItems_e(english);
@@ -80,7 +81,8 @@ TYPED_TEST(LookupCombo, TwoItemsOfOneNameKeepTheirOwnValues)
     TypeParam combo;
     const QString doctor = QStringLiteral("Dr. Ali Hasan");
     fill(&combo, {QStringLiteral("د. علي حسن"), QStringLiteral("د. علي حسن"), QStringLiteral("د. سارة")},
-         {doctor, doctor, QStringLiteral("Dr. Sara")}, {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")});
+         {doctor, doctor, QStringLiteral("Dr. Sara")},
+         {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")});
     combo.setCurrentIndex(1);
     EXPECT_EQ(combo.Data(), QStringLiteral("12"));
     combo.setData(QStringLiteral("12"));

@@ -287,7 +287,8 @@ TEST(Screenshot, DatePickerAndAboutBoxOpenMirroredInArabic)
         calendar->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
         firstWeek[direction] = calendar->dayButton(1, 4)->geometry();
-        EXPECT_TRUE(calendar->grab().save(QStringLiteral(DRAVENOR_SCREENSHOT_DIR "/FormCalendar-%1.png").arg(language)));
+        EXPECT_TRUE(
+            calendar->grab().save(QStringLiteral(DRAVENOR_SCREENSHOT_DIR "/FormCalendar-%1.png").arg(language)));
         QPointer<TAppAbout> about = new TAppAbout(QStringLiteral("1.0.2"));
         about->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about));

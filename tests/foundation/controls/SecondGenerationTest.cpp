@@ -80,7 +80,8 @@ struct LoginForm
     LoginForm()
     {
         auto *layout = new QVBoxLayout(&form);
-        for (QWidget *control : {static_cast<QWidget *>(password), static_cast<QWidget *>(ok), static_cast<QWidget *>(cancel)})
+        for (QWidget *control :
+             {static_cast<QWidget *>(password), static_cast<QWidget *>(ok), static_cast<QWidget *>(cancel)})
             layout->addWidget(control);
         ok->setHotKey(VirtualKey::Return);
         cancel->setHotKey(VirtualKey::Escape);
