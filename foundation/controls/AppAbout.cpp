@@ -37,16 +37,14 @@ Tx11Label *label(QWidget *parent, const char *name, const char *arabic, const ch
     return control;
 }
 
-} // namespace
-
-QPixmap ProductLogo(const QSize &size)
+// The product's logo: a molar, its crown and two roots.
+QPixmap productLogo(const QSize &size)
 {
     QPixmap logo(size);
     logo.fill(Qt::transparent);
     QPainter painter(&logo);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size.width() / 100.0, size.height() / 100.0);
-    // A molar: a crown with two roots.
     QPainterPath tooth;
     tooth.moveTo(20, 30);
     tooth.cubicTo(18, 8, 40, 6, 50, 16);
@@ -64,6 +62,8 @@ QPixmap ProductLogo(const QSize &size)
     painter.drawPath(tooth);
     return logo;
 }
+
+} // namespace
 
 TAppAbout::TAppAbout(const QString &sVer, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_version(sVer)
@@ -96,7 +96,7 @@ TAppAbout::TAppAbout(const QString &sVer, QWidget *parent)
     logo->setObjectName(QStringLiteral("Logo"));
     logo->setFixedSize(139, 132);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(ProductLogo(QSize(120, 120)));
+    logo->setPixmap(productLogo(QSize(120, 120)));
 
     Tx11Label *xappName = label(this, "xappName", QSize(294, 38));
     QFont nameFont(QStringLiteral("Arial Narrow"));

@@ -15,14 +15,9 @@ class TAppAbout : public QDialog
 public:
     explicit TAppAbout(const QString &sVer, QWidget *parent = nullptr);
 
-    const QString &Version() const { return m_version; }
-
 private:
     void FormBeforeOpen();
 
     Tx11Form *Fx;
     QString m_version;
 };
-
-// The product's logo as the About box shows it.
-QPixmap ProductLogo(const QSize &size);
