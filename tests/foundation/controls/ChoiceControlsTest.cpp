@@ -98,6 +98,37 @@ TEST(Tx11CheckBox, ArabicPutsTheBoxRightAndTheTextLeftOfIt)
     EXPECT_EQ(fixture.box->caption(), Arabic); // a blank caption leaves the one shown
 }
 
+// Whether any pixel of the picture is (nearly) the colour.
+bool shows(const QImage &picture, const QColor &color)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (qAbs(pixel.red() - color.red()) + qAbs(pixel.green() - color.green())
+                    + qAbs(pixel.blue() - color.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+TEST(Tx11CheckBox, DisabledTextIsOnlyEmbossed)
+{
+    QWidget form;
+    auto *box = new Tx11CheckBox(&form);
+    box->setCaption_e(QStringLiteral("Do Backup"));
+    box->setTextStyle(Tx3D);
+    box->setTextShade(0x0000FF); // red
+    box->resize(120, 16);
+    const QImage enabled = box->grab().toImage();
+    EXPECT_TRUE(shows(enabled, Qt::red));
+    EXPECT_TRUE(shows(enabled, QColor(0, 0, 0x80))); // the navy caption
+
+    box->setEnabled(false);
+    const QImage disabled = box->grab().toImage();
+    EXPECT_FALSE(shows(disabled, Qt::red));
+    EXPECT_FALSE(shows(disabled, QColor(0, 0, 0x80)));
+}
+
 TEST(Tx11RadioButton, CheckingOneDisablesTheControlOfTheOneCheckedBefore)
 {
     QWidget form;
