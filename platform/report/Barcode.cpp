@@ -59,10 +59,15 @@ BarcodeItem MakeBarcode(BarcodeKind kind, const QString &data, bool showText, co
     if (!IsTwoDimensional(kind) && rect.width() > 0) {
         // Choose the bar height that fills the rectangle once the bars are as wide as it, so
         // that the text keeps its proportion to the bars.
+        // The vector's units are not the symbol's: compare the tallest bar with the bar height.
         const zint_vector *vector = symbol->vector;
-        const double module = rect.width() / vector->width;
-        const double wanted = rect.height() / module - (vector->height - symbol->height);
-        if (wanted >= 1)
+        float tallest = 0;
+        for (const zint_vector_rect *bar = vector->rectangles; bar; bar = bar->next)
+            tallest = std::max(tallest, bar->height);
+        const double unitsPerMillimetre = vector->width / rect.width();
+        const double barUnits = rect.height() * unitsPerMillimetre - (vector->height - tallest);
+        const double wanted = barUnits * symbol->height / tallest;
+        if (tallest > 0 && wanted >= 1)
             symbol = Encode(kind, data, showText, float(wanted));
     }
     const zint_vector *vector = symbol->vector;

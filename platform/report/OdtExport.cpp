@@ -94,6 +94,7 @@ public:
                 if (page > 0)
                     xml.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("PageBreak"));
             }
+            xml.writeEndDocument(); // closes the last empty element
         }
 
         ZipWriter zip;
@@ -301,26 +302,22 @@ private:
     QByteArray content(const QByteArray &body)
     {
         QByteArray out;
-        QXmlStreamWriter xml(&out);
-        StartDocument(xml, "office:document-content");
-        xml.writeStartElement(QStringLiteral("office:automatic-styles"));
-        xml.writeStartElement(QStringLiteral("style:style"));
-        xml.writeAttribute(QStringLiteral("style:name"), QStringLiteral("PageBreak"));
-        xml.writeAttribute(QStringLiteral("style:family"), QStringLiteral("paragraph"));
-        xml.writeEmptyElement(QStringLiteral("style:paragraph-properties"));
-        xml.writeAttribute(QStringLiteral("fo:break-before"), QStringLiteral("page"));
-        xml.writeEndElement();
-        for (const QString &key : m_styleOrder)
-            writeStyle(xml, key);
-        xml.writeEndElement();
-        xml.writeStartElement(QStringLiteral("office:body"));
-        xml.writeStartElement(QStringLiteral("office:text"));
-        xml.writeCharacters(QString());
-        xml.device()->write(body);
-        xml.writeEndElement();
-        xml.writeEndElement();
-        xml.writeEndDocument();
-        return out;
+        {
+            QXmlStreamWriter xml(&out);
+            StartDocument(xml, "office:document-content");
+            xml.writeStartElement(QStringLiteral("office:automatic-styles"));
+            xml.writeStartElement(QStringLiteral("style:style"));
+            xml.writeAttribute(QStringLiteral("style:name"), QStringLiteral("PageBreak"));
+            xml.writeAttribute(QStringLiteral("style:family"), QStringLiteral("paragraph"));
+            xml.writeEmptyElement(QStringLiteral("style:paragraph-properties"));
+            xml.writeAttribute(QStringLiteral("fo:break-before"), QStringLiteral("page"));
+            xml.writeEndElement();
+            for (const QString &key : m_styleOrder)
+                writeStyle(xml, key);
+            xml.writeEndElement();
+        }
+        // The body was written before its styles were known; it follows them here.
+        return out + "<office:body><office:text>" + body + "</office:text></office:body></office:document-content>\n";
     }
 
     QByteArray styles() const
