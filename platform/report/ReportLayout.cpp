@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -289,7 +290,7 @@ private:
         if (!content.file.isEmpty()) {
             image = readPicture(content.file);
         } else {
-            const std::vector<TextPiece> pieces = ParseReportText(content.source);
+            const std::vector<TextPiece> &pieces = piecesOf(content.source);
             if (pieces.size() == 1 && pieces.front().kind == TextPieceKind::Field) {
                 const Field &field = fieldOf(pieces.front());
                 if (field.dataType() == FieldType::Blob) {
@@ -464,9 +465,18 @@ private:
         return QVariant();
     }
 
+    // The pieces of a text of the design, cut once however many rows print it.
+    const std::vector<TextPiece> &piecesOf(const QString &source) const
+    {
+        auto found = m_pieces.find(&source);
+        if (found == m_pieces.end())
+            found = m_pieces.emplace(&source, ParseReportText(source)).first;
+        return found->second;
+    }
+
     Evaluated evaluate(const QString &source, const QString &format, Scope scope) const
     {
-        const std::vector<TextPiece> pieces = ParseReportText(source);
+        const std::vector<TextPiece> &pieces = piecesOf(source);
         Evaluated result;
         for (const TextPiece &piece : pieces) {
             QString text;
@@ -518,6 +528,7 @@ private:
     std::vector<TotalSpec> m_totalSpecs;
     std::vector<QHash<QString, Total>> m_groupTotals;
     std::vector<DeferredText> m_deferred;
+    mutable std::unordered_map<const QString *, std::vector<TextPiece>> m_pieces;
 };
 
 } // namespace

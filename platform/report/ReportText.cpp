@@ -131,10 +131,3 @@ std::vector<TextPiece> ParseReportText(const QString &text)
     flushLiteral();
     return pieces;
 }
-
-bool NeedsPageCount(const std::vector<TextPiece> &pieces)
-{
-    return std::any_of(pieces.begin(), pieces.end(), [](const TextPiece &piece) {
-        return piece.kind == TextPieceKind::PageNumber || piece.kind == TextPieceKind::TotalPages;
-    });
-}

@@ -21,7 +21,3 @@ struct TextPiece {
 
 // Throws AppError naming the position of a bracket that is not closed or holds nothing known.
 std::vector<TextPiece> ParseReportText(const QString &text);
-
-// True when any piece is a page number or the page count, which are known only once the whole
-// report is laid out.
-bool NeedsPageCount(const std::vector<TextPiece> &pieces);

@@ -35,8 +35,6 @@ std::array<quint32, 256> CrcTable()
     return table;
 }
 
-} // namespace
-
 quint32 Crc32(const QByteArray &data)
 {
     static const std::array<quint32, 256> table = CrcTable();
@@ -45,6 +43,8 @@ quint32 Crc32(const QByteArray &data)
         crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
+
+} // namespace
 
 void ZipWriter::add(const QString &name, const QByteArray &data)
 {

@@ -24,5 +24,3 @@ private:
     QByteArray m_body;
     std::vector<Entry> m_entries;
 };
-
-quint32 Crc32(const QByteArray &data);
