@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/report/ReportText.h"
 
+#include <QLocale>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -10,6 +11,9 @@
 #include <cmath>
 
 namespace {
+
+// Lengths in millimetres and font sizes in points stay below this, well beyond any paper.
+constexpr double LargestNumber = 10000;
 
 // Standard paper in millimetres, portrait.
 struct PaperSize {
@@ -76,7 +80,7 @@ private:
             const QString value = text(name);
             bool ok = false;
             const double result = value.toDouble(&ok);
-            if (!ok || !std::isfinite(result) || (!allowNegative && result < 0))
+            if (!ok || !std::isfinite(result) || (!allowNegative && result < 0) || std::fabs(result) > LargestNumber)
                 m_reader.fail(QStringLiteral("\"%1\" is not a valid %2.").arg(value, QLatin1String(name)));
             return result;
         }
@@ -397,7 +401,10 @@ public:
     }
 
 private:
-    void number(const char *name, double value) { m_xml.writeAttribute(QLatin1String(name), QString::number(value)); }
+    void number(const char *name, double value)
+    {
+        m_xml.writeAttribute(QLatin1String(name), QString::number(value, 'g', QLocale::FloatingPointShortest));
+    }
 
     void text(const char *name, const QString &value)
     {

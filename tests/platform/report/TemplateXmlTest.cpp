@@ -53,6 +53,8 @@ TEST(TemplateXml, ADesignThatIsWrongIsRefusedWithItsLine)
         {"<report>", "Premature end of document."},
         {"<other/>", "does not begin with a <report> element"},
         {"<report><page width='x'/></report>", "\"x\" is not a valid width."},
+        {"<report><page height='1e9'/></report>", "\"1e9\" is not a valid height."},
+        {"<report font-size='-3'/>", "\"-3\" is not a valid font-size."},
         {"<report><page left='150' right='100'/></report>", "The page has no room between its margins."},
         {"<report><bogus/></report>", "Unknown element <bogus>."},
         {"<report><masterData height='5' dataset='db' colour='red'/></report>", "Unknown attribute \"colour\"."},
