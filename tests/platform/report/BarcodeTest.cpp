@@ -80,7 +80,8 @@ TEST(Barcode, ALinearCodeFillsItsBoxAndAQrCodeStaysSquareInItsMiddle)
     EXPECT_GT(linear.texts.front().size, 3) << "the text keeps its proportion to the bars";
     EXPECT_LT(covered.bottom(), linear.texts.front().anchor.y());
 
-    const auto &square = std::get<BarcodeItem>(LabelWithBarcode("qr", "402").pages.at(0).items.at(0));
+    const PreparedReport qr = LabelWithBarcode("qr", "402");
+    const auto &square = std::get<BarcodeItem>(qr.pages.at(0).items.at(0));
     QRectF modules;
     for (const QRectF &bar : square.bars)
         modules |= bar;
