@@ -184,10 +184,6 @@ bool TUserSecurity::UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillag
                          .arg(pUser_Id));
         return false;
     }
-    if (account.User_name.contains(QLatin1Char('|'))) {
-        WriteLogLine(QStringLiteral("UpdateAccountInfo refused: the name of account %1 holds \"|\".").arg(pUser_Id));
-        return false;
-    }
 
     try {
         const auto connection = m_conn.connection();
