@@ -74,3 +74,20 @@ std::unique_ptr<RemoteSession> SecurityFixture::loggedIn(const QString &userName
         << userName.toStdString();
     return session;
 }
+
+void SecurityFixture::startServer()
+{
+    RemoteServerOptions options;
+    options.bindAddress = QStringLiteral("127.0.0.1");
+    m_server = std::make_unique<RemoteServer>(m_dispatcher, options);
+    m_server->start();
+}
+
+std::unique_ptr<RemoteConnection> SecurityFixture::connect(RemoteTransport transport)
+{
+    auto connection = std::make_unique<RemoteConnection>();
+    connection->open({transport, QStringLiteral("127.0.0.1"),
+                      transport == RemoteTransport::Tcp ? m_server->tcpPort() : m_server->httpPort(),
+                      {}});
+    return connection;
+}

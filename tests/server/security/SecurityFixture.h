@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteDispatcher.h"
+#include "platform/remote/RemoteServer.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/security/LoginThrottle.h"
 #include "tests/support/TempFolder.h"
@@ -37,11 +39,16 @@ public:
     // A session logged in as the user; fails the test unless the login succeeds.
     std::unique_ptr<RemoteSession> loggedIn(const QString &userName, const QString &password);
 
+    // Serves the class over TCP and HTTP on free loopback ports, and a new connection to it.
+    void startServer();
+    std::unique_ptr<RemoteConnection> connect(RemoteTransport transport);
+
 private:
     TempFolder m_folder;
     QString m_databasePath;
     Tx11AdoConnection m_conn;
     RemoteDispatcher m_dispatcher;
+    std::unique_ptr<RemoteServer> m_server;
 };
 
 RemoteValue ul(const QString &text);
