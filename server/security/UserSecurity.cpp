@@ -6,15 +6,12 @@
 #include "foundation/utils/TextUtils.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "platform/remote/RemoteDispatcher.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/security/PasswordHash.h"
 
 #include <thread>
 
 namespace {
-
-const QString ClassName = QStringLiteral("TUserSecurity");
 
 QString notLoggedIn()
 {
@@ -312,55 +309,60 @@ bool TUserSecurity::SetUserPassword(int pUser_Id, const QString &pPassword)
     return true;
 }
 
-void registerUserSecurity(RemoteDispatcher &dispatcher, Tx11AdoConnection &conn, LoginLimits limits)
+RemoteDispatcher::ObjectFactory UserSecurityFactory(Tx11AdoConnection &conn, LoginLimits limits)
 {
     auto throttle = std::make_shared<LoginThrottle>(limits);
-    dispatcher.addClass(ClassName, [&conn, throttle](RemoteSession &session) {
-        return std::make_unique<TUserSecurity>(conn, session, throttle);
-    });
+    return [&conn, throttle](RemoteSession &session) { return std::make_unique<TUserSecurity>(conn, session, throttle); };
+}
 
+QList<RemoteMethodEntry> UserSecurityMethods()
+{
     using Context = RemoteCallContext;
-    const auto add = [&dispatcher](const char *method, int argumentCount, RemoteDispatcher::Handler handler) {
-        dispatcher.addMethod(ClassName, QString::fromLatin1(method), argumentCount, std::move(handler));
-    };
     const auto self = [](Context &c) -> TUserSecurity & { return c.object<TUserSecurity>(); };
     const auto answer = [](Context &c, bool value) { c.setResult(RemoteValue::boolean(value)); };
-
-    add("ErrorMessage", 0, [=](Context &c) { c.setResult(RemoteValue::text(self(c).ErrorMessage())); });
-    add("IsAccountValid", 2,
-        [=](Context &c) { answer(c, self(c).IsAccountValid(c.textArg(0), c.textArg(1))); });
-    add("IsUserNameValid", 2,
-        [=](Context &c) { answer(c, self(c).IsUserNameValid(c.intArg(0), c.textArg(1))); });
     const auto texts = [](Context &c, const QString &userText, const QString &screensText) {
         c.addOut(RemoteValue::text(userText));
         c.addOut(RemoteValue::text(screensText));
     };
-    add("GetAccountInfo", 1, [=](Context &c) {
-        QString userText;
-        QString screensText;
-        self(c).GetAccountInfo(c.textArg(0), userText, screensText);
-        texts(c, userText, screensText);
-    });
-    add("GetUserInfo", 1, [=](Context &c) {
-        QString userText;
-        QString screensText;
-        self(c).GetUserInfo(c.intArg(0), userText, screensText);
-        texts(c, userText, screensText);
-    });
-    add("UpdateAccountInfo", 3,
-        [=](Context &c) { answer(c, self(c).UpdateAccountInfo(c.intArg(0), c.textArg(1), c.textArg(2))); });
-    add("CanDeleteUser", 2, [=](Context &c) { answer(c, self(c).CanDeleteUser(c.intArg(0), c.boolArg(1))); });
-    add("CLearUserLog", 3,
-        [=](Context &c) { answer(c, self(c).CLearUserLog(c.intArg(0), c.intArg(1), c.intArg(2))); });
-    add("Login_User", 2, [=](Context &c) { answer(c, self(c).Login_User(c.textArg(0), c.textArg(1))); });
-    add("GetUserMainPerm", 2, [=](Context &c) {
-        int features = c.intArg(1);
-        self(c).GetUserMainPerm(c.intArg(0), features);
-        c.addOut(RemoteValue::integer(features));
-    });
-    add("CopyUserPermitions", 2,
-        [=](Context &c) { answer(c, self(c).CopyUserPermitions(c.intArg(0), c.intArg(1))); });
-    add("OverrideChildrenPremissions", 2,
-        [=](Context &c) { answer(c, self(c).OverrideChildrenPremissions(c.intArg(0), c.intArg(1))); });
-    add("SetUserPassword", 2, [=](Context &c) { answer(c, self(c).SetUserPassword(c.intArg(0), c.textArg(1))); });
+    return {
+        {QStringLiteral("ErrorMessage"), 0, [=](Context &c) { c.setResult(RemoteValue::text(self(c).ErrorMessage())); }},
+        {QStringLiteral("IsAccountValid"), 2,
+         [=](Context &c) { answer(c, self(c).IsAccountValid(c.textArg(0), c.textArg(1))); }},
+        {QStringLiteral("IsUserNameValid"), 2,
+         [=](Context &c) { answer(c, self(c).IsUserNameValid(c.intArg(0), c.textArg(1))); }},
+        {QStringLiteral("GetAccountInfo"), 1,
+         [=](Context &c) {
+             QString userText;
+             QString screensText;
+             self(c).GetAccountInfo(c.textArg(0), userText, screensText);
+             texts(c, userText, screensText);
+         }},
+        {QStringLiteral("GetUserInfo"), 1,
+         [=](Context &c) {
+             QString userText;
+             QString screensText;
+             self(c).GetUserInfo(c.intArg(0), userText, screensText);
+             texts(c, userText, screensText);
+         }},
+        {QStringLiteral("UpdateAccountInfo"), 3,
+         [=](Context &c) { answer(c, self(c).UpdateAccountInfo(c.intArg(0), c.textArg(1), c.textArg(2))); }},
+        {QStringLiteral("CanDeleteUser"), 2,
+         [=](Context &c) { answer(c, self(c).CanDeleteUser(c.intArg(0), c.boolArg(1))); }},
+        {QStringLiteral("CLearUserLog"), 3,
+         [=](Context &c) { answer(c, self(c).CLearUserLog(c.intArg(0), c.intArg(1), c.intArg(2))); }},
+        {QStringLiteral("Login_User"), 2,
+         [=](Context &c) { answer(c, self(c).Login_User(c.textArg(0), c.textArg(1))); }},
+        {QStringLiteral("GetUserMainPerm"), 2,
+         [=](Context &c) {
+             int features = c.intArg(1);
+             self(c).GetUserMainPerm(c.intArg(0), features);
+             c.addOut(RemoteValue::integer(features));
+         }},
+        {QStringLiteral("CopyUserPermitions"), 2,
+         [=](Context &c) { answer(c, self(c).CopyUserPermitions(c.intArg(0), c.intArg(1))); }},
+        {QStringLiteral("OverrideChildrenPremissions"), 2,
+         [=](Context &c) { answer(c, self(c).OverrideChildrenPremissions(c.intArg(0), c.intArg(1))); }},
+        {QStringLiteral("SetUserPassword"), 2,
+         [=](Context &c) { answer(c, self(c).SetUserPassword(c.intArg(0), c.textArg(1))); }},
+    };
 }

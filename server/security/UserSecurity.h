@@ -1,16 +1,16 @@
 #pragma once
 
 #include "foundation/common/ScreenPermissions.h"
-#include "platform/remote/RemoteSession.h"
+#include "platform/remote/RemoteDispatcher.h"
 #include "server/security/LoginThrottle.h"
 #include "server/security/OperationSecurity.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
-class RemoteDispatcher;
 class Tx11AdoConnection;
 
 // The security methods of one client session: login, the permission texts of an account, the
@@ -72,6 +72,26 @@ private:
     QString ErrorMsg;
 };
 
-// Adds the class TUserSecurity with its methods to the dispatch table: every session gets its
-// own instance over the shared connection; failed logins are counted across all sessions.
-void registerUserSecurity(RemoteDispatcher &dispatcher, Tx11AdoConnection &conn, LoginLimits limits = {});
+inline const QString UserSecurityClassName = QStringLiteral("TUserSecurity");
+
+struct RemoteMethodEntry {
+    QString name;
+    int argumentCount = 0; // in and var parameters
+    RemoteDispatcher::Handler handler;
+};
+
+// Makes each session's instance over the shared connection; failed logins are counted across
+// all the sessions of one factory.
+RemoteDispatcher::ObjectFactory UserSecurityFactory(Tx11AdoConnection &conn, LoginLimits limits = {});
+// The remote methods of TUserSecurity, in the order of the class.
+QList<RemoteMethodEntry> UserSecurityMethods();
+
+// Adds the class with its methods to a dispatch table: RemoteDispatcher, or the program's own
+// table with the same addClass and addMethod.
+template <class Table>
+void registerUserSecurity(Table &table, Tx11AdoConnection &conn, LoginLimits limits = {})
+{
+    table.addClass(UserSecurityClassName, UserSecurityFactory(conn, limits));
+    for (RemoteMethodEntry &method : UserSecurityMethods())
+        table.addMethod(UserSecurityClassName, method.name, method.argumentCount, std::move(method.handler));
+}
