@@ -1,5 +1,6 @@
 #include "client/core/ServerMethodProxies.h"
 
+#include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 
 namespace {
@@ -21,13 +22,37 @@ RemoteValue text(const QString &value)
 
 } // namespace
 
+QString ServerErrorText(const QString &serverText)
+{
+    struct Refusal {
+        const char *english;
+        const char *arabic;
+    };
+    static constexpr Refusal refusals[] = {
+        {"Not logged in.", "لم يتم تسجيل الدخول."},
+        {"You do not have permission to do this task", "ليس لديك الصلاحية لعمل هذه الوظيفة"},
+    };
+    for (const Refusal &refusal : refusals) {
+        if (serverText == QLatin1String(refusal.english))
+            return BiDiText(QString::fromUtf8(refusal.arabic), serverText);
+    }
+    return serverText;
+}
+
 ServerMethodsClient::ServerMethodsClient(RemoteConnection &connection, QString className)
     : m_connection(connection), m_className(std::move(className))
 {}
 
 RemoteResult ServerMethodsClient::call(const char *method, const QList<RemoteValue> &args) const
 {
-    return m_connection.call(m_className, QString::fromLatin1(method), args);
+    try {
+        return m_connection.call(m_className, QString::fromLatin1(method), args);
+    } catch (const AppError &error) {
+        const QString text = ServerErrorText(error.message());
+        if (text != error.message())
+            throw AppError(text);
+        throw;
+    }
 }
 
 const RemoteValue &ServerMethodsClient::out(const RemoteResult &result, int index, const char *method)

@@ -12,7 +12,12 @@
 // them; the callers apply the wire forms (L, UL or plain) that each method expects. Out and var
 // parameters come back through references. A failure of the connection or an error raised by
 // the server method reaches the caller as an exception (AppError, or SilentAbort for the
-// server's silent abort); nothing is caught here.
+// server's silent abort). The server's refusals of a session that has not logged in or lacks
+// a right carry English texts; they reach the caller in the application's language.
+
+// The text of a server error in the application's language: the known refusals have their
+// Arabic twins, every other text stays as it is.
+QString ServerErrorText(const QString &serverText);
 
 // What both proxies share: the connection and the typed reading of an answer.
 class ServerMethodsClient

@@ -4,6 +4,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -212,5 +213,41 @@ TEST_P(MethodAdminProxy, AnswersOfAnotherShapeAreErrors)
 
 INSTANTIATE_TEST_SUITE_P(Transports, MethodAdminProxy, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),
                          [](const auto &info) { return info.param == RemoteTransport::Tcp ? "Tcp" : "Http"; });
+
+} // namespace
+
+namespace {
+
+TEST(ServerErrorText, RefusalsInTheApplicationsLanguage)
+{
+    RemoteDispatcher dispatcher;
+    dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("GetVersion"), 0,
+                         [](RemoteCallContext &) { throw AppError(QStringLiteral("Not logged in.")); });
+    dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("ErrorMessage"), 0,
+                         [](RemoteCallContext &) { throw AppError(QStringLiteral("no such table: Centers")); });
+    RemoteServerOptions options;
+    options.bindAddress = QStringLiteral("127.0.0.1");
+    RemoteServer server(std::move(dispatcher), options);
+    server.start();
+    RemoteConnection connection;
+    connection.open({RemoteTransport::Tcp, QStringLiteral("127.0.0.1"), server.tcpPort(), {}});
+    TMethodAdminClient proxy(connection);
+
+    const auto errorOf = [](const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const AppError &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), QStringLiteral("لم يتم تسجيل الدخول."));
+    EXPECT_EQ(errorOf([&] { proxy.ErrorMessage(); }), QStringLiteral("no such table: Centers"));
+    EXPECT_EQ(ServerErrorText(QStringLiteral("You do not have permission to do this task")),
+              QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"));
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), QStringLiteral("Not logged in."));
+}
 
 } // namespace
