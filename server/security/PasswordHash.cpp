@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <semaphore>
 
 namespace {
 
@@ -14,6 +15,19 @@ void initSodium()
     if (!ready)
         throw AppError(QStringLiteral("The password library could not be started."));
 }
+
+// Each hash takes crypto_pwhash_MEMLIMIT_INTERACTIVE (64 MiB) while it runs; a burst of logins
+// on many connections waits here instead of taking the server's memory.
+std::counting_semaphore<> hashSlots(4);
+
+class HashSlot
+{
+public:
+    HashSlot() { hashSlots.acquire(); }
+    ~HashSlot() { hashSlots.release(); }
+    HashSlot(const HashSlot &) = delete;
+    HashSlot &operator=(const HashSlot &) = delete;
+};
 
 } // namespace
 
@@ -30,6 +44,7 @@ QString HashPassword(const QString &password)
     initSodium();
     const QByteArray utf8 = password.toUtf8();
     std::array<char, crypto_pwhash_STRBYTES> hash{};
+    const HashSlot slot;
     if (crypto_pwhash_str(hash.data(), utf8.constData(), static_cast<unsigned long long>(utf8.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
@@ -44,6 +59,7 @@ bool VerifyPassword(const QString &hash, const QString &password)
     if (stored.isEmpty() || stored.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES))
         return false;
     const QByteArray utf8 = password.toUtf8();
+    const HashSlot slot;
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size()))
         == 0;
 }

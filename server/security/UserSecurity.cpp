@@ -241,11 +241,13 @@ bool TUserSecurity::CLearUserLog(int pUser_Id, int pDateStart, int pDateEnd)
 
 bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPassword)
 {
+    // Whatever ends this call, a broken argument included, the session is anonymous until the
+    // login succeeds.
+    m_session.clearLoggedInUser();
     const QString userName = DecodeUrlLetterPairs(pUserName);
     const QString password = DecodeUrlLetterPairs(pPassword);
     const std::optional<int> userId = verifiedUser(userName, password);
     if (!userId) {
-        m_session.clearLoggedInUser();
         WriteLogLine(QStringLiteral("Failed login of \"%1\".").arg(userName));
         return false;
     }

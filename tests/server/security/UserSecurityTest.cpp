@@ -90,6 +90,11 @@ TEST_F(UserSecurity, LoginChecksTheHashOfAUsersPassword)
     EXPECT_FALSE(session->loggedInUser());
     fixture.result(*session, QStringLiteral("Login_User"), {ul(QStringLiteral("tech")), ul(SecurityFixture::OtherPassword)});
     EXPECT_EQ(session->loggedInUser(), 5);
+    // A broken argument fails the call with the decoder's error and ends the login too.
+    const RemoteReply broken = fixture.call(
+        *session, QStringLiteral("Login_User"), {ul(QStringLiteral("tech")), RemoteValue::text(EncodeLetterPairs(QStringLiteral("pw%4")))});
+    ASSERT_TRUE(broken.failure);
+    EXPECT_FALSE(session->loggedInUser());
 }
 
 TEST_F(UserSecurity, PasswordsAreNeitherStoredNorLoggedInTheClear)
