@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The monthly backup files "<yyyy><mm>.bak" of the backup folder. Deletion works only on
+// those files, directly inside the folder it is given: no caller-supplied path can reach
+// another file.
+
+enum class BackupDeletion {
+    KeepNewest = 0,  // keep the copyCount newest months, delete the older ones
+    FromMonthOn = 1, // delete the given month and every later one
+};
+
+// Deletes monthly backup files of the folder. deletionType is a BackupDeletion value; any
+// other value deletes nothing. month is a "yyyymm" text for FromMonthOn. Answers 0 when
+// everything went well, otherwise a non-zero error code (the last failure's errno).
+int DeleteBackupFiles(const QString &backupFolder, int deletionType, const QString &month, int copyCount);
+
+// Deletes one file of the backup folder, named without any folder. Answers 0 on success;
+// a name with a folder part, "..", a missing file or a failed deletion answers non-zero.
+int DeleteBackupFile(const QString &backupFolder, const QString &fileName);
