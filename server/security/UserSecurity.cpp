@@ -30,6 +30,16 @@ QString encodeOutput(const QString &text)
     return EncodeUrlLetterPairs(AnsiCodec::toUnicode(AnsiCodec::fromUnicode(text)));
 }
 
+// A typed name as the log shows it: a control character could start a forged line.
+QString loggedName(QString name)
+{
+    for (QChar &c : name) {
+        if (c.unicode() < 32)
+            c = QLatin1Char('?');
+    }
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
 int intValue(const db::Statement &statement, int column)
 {
     return statement.isNull(column) ? 0 : static_cast<int>(statement.toInt64(column));
@@ -55,7 +65,7 @@ std::optional<int> TUserSecurity::verifiedUser(const QString &userName, const QS
             storedHash = find.toText(1);
         }
     } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("Login check of \"%1\" failed: %2").arg(userName, QString::fromUtf8(error.what())));
+        WriteLogLine(QStringLiteral("Login check of %1 failed: %2").arg(loggedName(userName), QString::fromUtf8(error.what())));
         return std::nullopt;
     }
 
@@ -67,7 +77,7 @@ std::optional<int> TUserSecurity::verifiedUser(const QString &userName, const QS
         return userId;
     }
     if (blocked)
-        WriteLogLine(QStringLiteral("Login of \"%1\" from %2 refused: too many failed attempts.").arg(userName, peer));
+        WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts.").arg(loggedName(userName), peer));
     else
         m_throttle->recordFailure(account, peer);
     std::this_thread::sleep_for(m_throttle->limits().failureDelay);
@@ -248,11 +258,11 @@ bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPasswor
     const QString password = DecodeUrlLetterPairs(pPassword);
     const std::optional<int> userId = verifiedUser(userName, password);
     if (!userId) {
-        WriteLogLine(QStringLiteral("Failed login of \"%1\".").arg(userName));
+        WriteLogLine(QStringLiteral("Failed login of %1.").arg(loggedName(userName)));
         return false;
     }
     m_session.setLoggedInUser(*userId);
-    WriteLogLine(QStringLiteral("Login of \"%1\" (user %2).").arg(userName).arg(*userId));
+    WriteLogLine(QStringLiteral("Login of %1 (user %2).").arg(loggedName(userName)).arg(*userId));
     return true;
 }
 

@@ -111,6 +111,9 @@ TEST_F(UserSecurity, PasswordsAreNeitherStoredNorLoggedInTheClear)
     EXPECT_TRUE(log.contains(QLatin1String("Login of \"Admin\" (user 2)")));
     EXPECT_FALSE(log.contains(QLatin1String("wrong-guess")));
     EXPECT_FALSE(log.contains(SecurityFixture::AdminPassword));
+
+    fixture.call(*session, QStringLiteral("Login_User"), {ul(QStringLiteral("x\r\nLogin of \"Admin\"")), ul(QStringLiteral("pw"))});
+    EXPECT_TRUE(fixture.logText().contains(QLatin1String("Failed login of \"x??Login of \"Admin\"\".")));
 }
 
 TEST_F(UserSecurity, AnAccountWithoutAStoredHashNeverLogsIn)
