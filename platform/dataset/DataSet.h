@@ -1,0 +1,311 @@
+#pragma once
+
+#include "platform/dataset/DataLink.h"
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/Delta.h"
+#include "platform/dataset/Field.h"
+
+#include <QFlags>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DataProvider;
+class DataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields, Filter };
+
+// Names a row for as long as the row exists; a null bookmark names none.
+struct Bookmark
+{
+    quint64 id = 0;
+    bool isNull() const { return id == 0; }
+    friend bool operator==(const Bookmark &, const Bookmark &) = default;
+};
+
+enum class LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
+
+struct DataSetEvents
+{
+    using Handler = std::function<void(DataSet &)>;
+    Handler beforeOpen, afterOpen, beforeClose, afterClose;
+    Handler beforeScroll, afterScroll;
+    Handler beforeInsert, afterInsert, beforeEdit, afterEdit;
+    Handler beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete;
+    Handler beforeRefresh, afterRefresh;
+    // The new row is current; values set here do not count as the user's changes.
+    Handler onNewRecord;
+    // Fills the calculated fields of the current row (state CalcFields).
+    Handler onCalcFields;
+};
+
+// Rows of typed fields in memory with a cursor, edited row by row and sent back as a delta.
+//
+// Rows come from a data packet, fetched from the provider of providerName() or given with
+// setData(). Fields declared before opening (with createField and its siblings) stay across
+// opens: a declared data field takes the packet column of its name, the other columns get
+// fields of their own type that live until the dataset closes. Calculated and lookup fields
+// follow the data fields.
+//
+// Every change is kept in a change log until applyUpdates() writes it through the provider,
+// cancelUpdates() throws it away or mergeChangeLog() accepts it. Refusals throw AppError; an
+// event handler may throw (SilentAbort included) to stop the operation it precedes.
+class DataSet : public QObject
+{
+    Q_OBJECT
+
+    struct Row;
+
+public:
+    explicit DataSet(QObject *parent = nullptr);
+    ~DataSet() override;
+
+    // Declared fields; only while the dataset is closed.
+    template <typename F, typename... Args>
+    F *createField(Args &&...args)
+    {
+        return addTyped<F>(FieldKind::Data, {}, std::forward<Args>(args)...);
+    }
+    template <typename F, typename... Args>
+    F *createCalculatedField(Args &&...args)
+    {
+        return addTyped<F>(FieldKind::Calculated, {}, std::forward<Args>(args)...);
+    }
+    template <typename F, typename... Args>
+    F *createLookupField(const LookupDefinition &lookup, Args &&...args)
+    {
+        return addTyped<F>(FieldKind::Lookup, lookup, std::forward<Args>(args)...);
+    }
+    Field *addField(std::unique_ptr<Field> field, FieldKind kind = FieldKind::Data, const LookupDefinition &lookup = {});
+    // Columns of an empty dataset opened without a provider or packet.
+    void setFieldDefs(const FieldDefs &defs);
+
+    int fieldCount() const { return int(m_fields.size()); }
+    Field *field(int index) const { return m_fields.at(index); }
+    const std::vector<Field *> &fields() const { return m_fields; }
+    // By name ignoring letter case: null, or AppError "Field 'x' not found".
+    Field *findField(const QString &name) const;
+    Field &fieldByName(const QString &name) const;
+    // "A;B" as their fields, each required to exist.
+    QList<Field *> fieldList(const QString &names) const;
+    // The definitions of the data fields, in order.
+    FieldDefs fieldDefs() const;
+
+    void setProvider(DataProvider *provider) { m_provider = provider; }
+    DataProvider *provider() const { return m_provider; }
+    void setProviderName(const QString &name) { m_providerName = name; }
+    const QString &providerName() const { return m_providerName; }
+
+    // From the provider when there is one, else empty on the declared fields or field defs.
+    void open();
+    void close();
+    void setActive(bool active);
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    // Opens on these rows (closing first); the change log starts empty.
+    void setData(const DataPacket &packet);
+    // The rows as they are now, data fields only; pending changes included.
+    DataPacket data() const;
+    // Reads the rows again from the provider, staying on the same row where its keys are still
+    // there. Refused while changes are pending.
+    void refresh();
+
+    DataSetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+    // Values of the row in edit or insert were changed since it entered that state.
+    bool isModified() const { return m_modified; }
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    bool canModify() const { return isActive() && !m_readOnly; }
+
+    void first();
+    void last();
+    void next();
+    void prior();
+    // Moves by up to distance rows; answers how far it went.
+    int moveBy(int distance);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const { return m_view.empty(); }
+    int recordCount() const { return int(m_view.size()); }
+    // 1-based position of the current row; 0 when there is none.
+    int recNo() const { return m_current + 1; }
+    void setRecNo(int recNo);
+
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Leaves edit or insert: posts a modified row, cancels an untouched one.
+    void checkBrowseMode();
+    // Asks the controls to write their pending text into the fields.
+    void updateRecord();
+
+    // Rows with pending changes.
+    int changeCount() const;
+    bool updatesPending() const { return changeCount() > 0; }
+    Delta delta() const;
+    // Sends the delta to the provider and accepts what it wrote. When more than maxErrors
+    // changes fail (negative: no limit) nothing is written, the log stays as it was and the
+    // first failure's message is thrown. Answers the number of failed changes, which stay in
+    // the log.
+    int applyUpdates(int maxErrors);
+    const QList<UpdateError> &lastUpdateErrors() const { return m_lastUpdateErrors; }
+    // Back to the rows as last read or applied.
+    void cancelUpdates();
+    // Takes the rows as they are now as read: the log empties without writing anything.
+    void mergeChangeLog();
+
+    Bookmark bookmark() const;
+    void gotoBookmark(const Bookmark &bookmark);
+    bool bookmarkValid(const Bookmark &bookmark) const;
+    // Order of two rows in the dataset: negative, 0 or positive.
+    int compareBookmarks(const Bookmark &a, const Bookmark &b) const;
+
+    // Moves to the first row whose fields ("A;B") hold the values; false leaves the cursor.
+    bool locate(const QString &keyFields, const QVariantList &values, LocateOptions options = {});
+    bool locate(const QString &keyField, const QVariant &value, LocateOptions options = {});
+    // The result fields ("X" or "X;Y" for a list) of the first row that matches; null when none
+    // does. The cursor does not move.
+    QVariant lookup(const QString &keyFields, const QVariantList &values, const QString &resultFields) const;
+
+    // Rows for which the filter answers false are hidden while filtered. The filter reads the
+    // row through the fields (state Filter). Changing either goes to the first row.
+    void setFilter(std::function<bool(DataSet &)> filter);
+    bool isFiltered() const { return m_filtered; }
+    void setFiltered(bool filtered);
+
+    // While disabled, bound controls hear nothing; enabling tells them everything changed.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Recalculate the current row's calculated fields whenever one of its values changes.
+    bool autoCalcFields() const { return m_autoCalcFields; }
+    void setAutoCalcFields(bool on) { m_autoCalcFields = on; }
+
+    DataSetEvents events;
+
+    // Makes another visible row current for reading through the fields, without scrolling
+    // or events (grids paint rows this way). Writes stay refused while it lasts.
+    class RowScope
+    {
+    public:
+        RowScope(const DataSet &dataSet, int row);
+        ~RowScope();
+        RowScope(const RowScope &) = delete;
+        RowScope &operator=(const RowScope &) = delete;
+
+    private:
+        const DataSet &m_dataSet;
+        Row *m_saved;
+    };
+
+private:
+    friend class Field;
+    friend class DataSource;
+    friend class RowScope;
+
+    enum class RowStatus { Unmodified, PendingInsert, Inserted, Modified, Deleted };
+
+    template <typename F, typename... Args>
+    F *addTyped(FieldKind kind, const LookupDefinition &lookup, Args &&...args)
+    {
+        auto field = std::make_unique<F>(std::forward<Args>(args)...);
+        F *raw = field.get();
+        addField(std::move(field), kind, lookup);
+        return raw;
+    }
+
+    // Field access.
+    Row *activeRow() const;
+    QVariant fieldValue(const Field &field) const;
+    QVariant fieldOldValue(const Field &field) const;
+    void checkFieldWritable(const Field &field) const;
+    void writeFieldValue(Field &field, const QVariant &value);
+
+    void insertRow(bool atEnd);
+
+    // Opening and loading.
+    void openOn(const DataPacket *packet);
+    void bindFields(const FieldDefs &defs);
+    void loadRows(const DataPacket &packet);
+    void clearRows();
+    void releaseFields();
+
+    // Rows and the view.
+    std::unique_ptr<Row> newRow();
+    void rebuildView();
+    bool passesFilter(Row *row);
+    void removeFromView(int index);
+    void setCurrent(int index);
+    void calculateRow(Row *row);
+    void calculateAll();
+    void restoreEditValues();
+    void discardPendingInsert();
+    void checkRequiredFields();
+    void finishPost();
+    bool matches(Row *row, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
+    int findRow(const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
+    QVariantList keyValuesOf(Row *row) const;
+    FieldValues changeValues(const Row *row, bool original, bool keysOnly) const;
+    QList<Row *> changedRows() const;
+    void acceptChange(Row *row);
+
+    // Checks.
+    void checkActive() const;
+    void checkInactive() const;
+    void checkCanModify() const;
+    void checkNotEmpty() const;
+
+    // Notifications.
+    void setState(DataSetState state);
+    void notify(const DataEvent &event);
+    void notify(DataEventKind kind, Field *field = nullptr, int first = 0, int last = 0);
+    void fire(const DataSetEvents::Handler &handler);
+    void attachSource(DataSource *source);
+    void detachSource(DataSource *source);
+
+    std::vector<std::unique_ptr<Field>> m_declared;
+    std::vector<std::unique_ptr<Field>> m_dynamic;
+    std::vector<Field *> m_fields;
+    FieldDefs m_fieldDefs;
+    std::vector<int> m_packetColumns; // packet column of each data field
+    bool m_hasCalculated = false;
+
+    std::vector<std::unique_ptr<Row>> m_rows; // every row, deleted ones included, in order
+    std::vector<Row *> m_view;                // the visible rows
+    QHash<quint64, Row *> m_rowsById;
+    quint64 m_nextRowId = 1;
+    quint64 m_nextChange = 1;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    mutable Row *m_scopeRow = nullptr;
+
+    DataSetState m_state = DataSetState::Inactive;
+    bool m_modified = false;
+    bool m_readOnly = false;
+    bool m_autoCalcFields = true;
+    QList<QVariant> m_editSaved; // values of the edited row before the edit
+    Bookmark m_beforeInsert;     // the row to return to when an insert is cancelled
+
+    std::function<bool(DataSet &)> m_filter;
+    bool m_filtered = false;
+
+    DataProvider *m_provider = nullptr;
+    QString m_providerName;
+    QList<UpdateError> m_lastUpdateErrors;
+
+    QList<DataSource *> m_sources;
+    int m_disableCount = 0;
+    bool m_disabledWasActive = false;
+    bool m_disabledWasEditing = false;
+};

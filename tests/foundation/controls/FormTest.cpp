@@ -1,0 +1,296 @@
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/controls/Tx11Panel.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/ProgramPaths.h"
+#include "platform/core/Errors.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen as the programs build one: named, with its component and a few bilingual controls.
+struct SampleForm
+{
+    QPointer<QWidget> form = new QWidget;
+    Tx11Form *Fx;
+    Tx11Label *label;
+    Tx11Panel *panel;
+
+    explicit SampleForm(const QString &name = QStringLiteral("SampleForm"), TxFormOptions options = FoAutoCenter)
+    {
+        form->setObjectName(name);
+        Fx = new Tx11Form(form);
+        Fx->setOptions(options);
+        Fx->setCaption_a(QStringLiteral("نموذج"));
+        Fx->setCaption_e(QStringLiteral("Sample"));
+        label = new Tx11Label(form);
+        label->setCaption_a(QStringLiteral("الاسم"));
+        label->setCaption_e(QStringLiteral("Name"));
+        panel = new Tx11Panel(form);
+        panel->setCaption_a(QStringLiteral("العنوان"));
+        panel->setCaption_e(QStringLiteral("Title"));
+        form->resize(400, 300);
+    }
+    ~SampleForm() { delete form; }
+};
+
+void removeIniFile()
+{
+    QFile::remove(IniFileName());
+}
+
+class Form : public ::testing::Test
+{
+protected:
+    Form() { removeIniFile(); }
+    ~Form() override
+    {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        removeIniFile();
+    }
+};
+
+TEST_F(Form, SwitchesBothWaysAndItsControlsFollow)
+{
+    SampleForm sample;
+    QMenu *menu = new QMenu(sample.form);
+    QAction *save = menu->addAction(QStringLiteral("save"));
+    save->setObjectName(QStringLiteral("mnuSave"));
+    sample.Fx->BiMenuItems().SetItems({{nullptr, QStringLiteral("mnuSave"), QStringLiteral("حفظ"), QStringLiteral("Save")}});
+    sample.Fx->Loaded();
+    EXPECT_EQ(sample.form->windowTitle(), QStringLiteral("Sample"));
+
+    const struct {
+        Qt::LayoutDirection language;
+        const char *title, *label, *panel, *menu;
+    } steps[] = {
+        {Qt::RightToLeft, "نموذج", "الاسم", "العنوان", "حفظ"},
+        {Qt::LeftToRight, "Sample", "Name", "Title", "Save"},
+    };
+    for (const auto &step : steps) {
+        sample.Fx->SetLanguage(step.language);
+        EXPECT_EQ(sample.Fx->Language(), step.language);
+        EXPECT_EQ(sample.form->layoutDirection(), step.language);
+        EXPECT_EQ(sample.label->layoutDirection(), step.language);
+        EXPECT_EQ(sample.form->windowTitle(), QString::fromUtf8(step.title));
+        EXPECT_EQ(sample.label->caption(), QString::fromUtf8(step.label));
+        EXPECT_EQ(sample.panel->innerLabel()->caption(), QString::fromUtf8(step.panel));
+        EXPECT_EQ(save->text(), QString::fromUtf8(step.menu));
+    }
+
+    sample.Fx->setLangLocked(true);
+    sample.Fx->SetLanguage(Qt::RightToLeft);
+    EXPECT_EQ(sample.form->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(Form, TakesTheApplicationsLanguageWhenLoadedAndKeepsItsOwnAfterwards)
+{
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    SampleForm sample;
+    sample.form->show();
+    EXPECT_EQ(sample.Fx->Language(), Qt::RightToLeft);
+    EXPECT_EQ(sample.form->windowTitle(), QStringLiteral("نموذج"));
+    EXPECT_EQ(sample.label->caption(), QStringLiteral("الاسم"));
+
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(sample.form->layoutDirection(), Qt::RightToLeft);
+}
+
+TEST_F(Form, ReportsALanguageChangeOnlyWhileActive)
+{
+    SampleForm sample;
+    int changes = 0;
+    QObject::connect(sample.Fx, &Tx11Form::OnLangChange, [&](QObject *sender) {
+        EXPECT_EQ(sender, sample.Fx);
+        ++changes;
+    });
+    sample.Fx->SetLanguage(Qt::RightToLeft);
+    EXPECT_EQ(changes, 0);
+    sample.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sample.form));
+    ASSERT_EQ(sample.Fx->Language(), Qt::LeftToRight);
+    sample.Fx->SetLanguage(Qt::RightToLeft);
+    sample.Fx->SetLanguage(Qt::RightToLeft);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Form, PaintsItsTextureStretchedOrTiled)
+{
+    QPixmap texture(10, 10);
+    texture.fill(Qt::white);
+    QPainter(&texture).fillRect(0, 0, 5, 10, Qt::red);
+    SampleForm sample;
+    delete sample.label;
+    delete sample.panel;
+    sample.form->resize(40, 20);
+    sample.Fx->setTexture(texture);
+
+    QImage stretched = sample.form->grab().toImage();
+    EXPECT_EQ(stretched.pixelColor(15, 10), QColor(Qt::red));
+    EXPECT_EQ(stretched.pixelColor(25, 10), QColor(Qt::white));
+
+    sample.Fx->setTile(true);
+    QImage tiled = sample.form->grab().toImage();
+    EXPECT_EQ(tiled.pixelColor(12, 15), QColor(Qt::red));
+    EXPECT_EQ(tiled.pixelColor(17, 15), QColor(Qt::white));
+}
+
+TEST_F(Form, SwitchingADialogLeavesItOpen)
+{
+    QDialog dialog;
+    auto *Fx = new Tx11Form(&dialog);
+    int result = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        Fx->SetLanguage(Qt::RightToLeft);
+        result = dialog.isVisible() ? 1 : 0;
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(Form, SavesAndRestoresItsPlacementThroughTheIni)
+{
+    const QString section = QStringLiteral("Orders.Fx");
+    {
+        SampleForm sample(QStringLiteral("Orders"), FoSavePosition | FoSaveSize);
+        sample.form->show();
+        sample.form->move(120, 80);
+        sample.form->resize(500, 350);
+        sample.form->close();
+    }
+    IniFile ini(IniFileName());
+    EXPECT_EQ(ini.read(section, QStringLiteral("Left")), QStringLiteral("120"));
+    EXPECT_EQ(ini.read(section, QStringLiteral("Width")), QStringLiteral("500"));
+    EXPECT_EQ(ini.read(section, QStringLiteral("Maximized")), QStringLiteral("False"));
+
+    SampleForm again(QStringLiteral("Orders"), FoSavePosition | FoSaveSize);
+    again.form->show();
+    EXPECT_EQ(again.form->pos(), QPoint(120, 80));
+    EXPECT_EQ(again.form->size(), QSize(500, 350));
+}
+
+TEST_F(Form, ValuesThatDoNotConvertCountAsMissing)
+{
+    IniFile ini(IniFileName());
+    const QString section = QStringLiteral("Orders.Fx");
+    ini.write(section, QStringLiteral("Left"), QStringLiteral("left"));
+    ini.write(section, QStringLiteral("Top"), QStringLiteral("9x"));
+    ini.write(section, QStringLiteral("Width"), QStringLiteral(""));
+    ini.write(section, QStringLiteral("Height"), QStringLiteral("99999999999"));
+    ini.write(section, QStringLiteral("Maximized"), QStringLiteral("maybe"));
+
+    SampleForm sample(QStringLiteral("Orders"), FoSavePosition | FoSaveSize);
+    sample.form->show();
+    // Missing keys: no size constraints keep the designed size, and a position of 0, 0 centres.
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(sample.form->size(), QSize(400, 300));
+    EXPECT_EQ(sample.form->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 300) / 3));
+    EXPECT_FALSE(sample.form->isMaximized());
+}
+
+TEST_F(Form, AScreenInTheMdiAreaSavesItsSubWindow)
+{
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    {
+        SampleForm sample(QStringLiteral("Centres"), FoSavePosition | FoSaveSize | FoAutoFree);
+        QMdiSubWindow *window = area.addSubWindow(sample.form);
+        window->show();
+        window->setGeometry(30, 40, 450, 320);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    IniFile ini(IniFileName());
+    EXPECT_EQ(ini.read(QStringLiteral("Centres.Fx"), QStringLiteral("Top")), QStringLiteral("40"));
+    EXPECT_EQ(ini.read(QStringLiteral("Centres.Fx"), QStringLiteral("Height")), QStringLiteral("320"));
+
+    SampleForm again(QStringLiteral("Centres"), FoSavePosition | FoSaveSize | FoAutoFree);
+    QMdiSubWindow *window = area.addSubWindow(again.form);
+    window->show();
+    EXPECT_EQ(window->geometry(), QRect(30, 40, 450, 320));
+}
+
+TEST_F(Form, BeforeOpenLoadsOnceUntilTheFirstActivationOfACentredForm)
+{
+    SampleForm sample;
+    int opened = 0;
+    sample.Fx->setBeforeOpen([&](QObject *sender, bool &) {
+        EXPECT_EQ(sender, sample.form.data());
+        ++opened;
+    });
+    sample.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sample.form));
+    sample.form->hide();
+    sample.form->show();
+    EXPECT_EQ(opened, 1);
+
+    SampleForm uncentred(QStringLiteral("Uncentred"), {});
+    int uncentredOpened = 0;
+    uncentred.Fx->setBeforeOpen([&](QObject *, bool &) { ++uncentredOpened; });
+    uncentred.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(uncentred.form));
+    uncentred.form->hide();
+    uncentred.form->show();
+    EXPECT_EQ(uncentredOpened, 2);
+}
+
+TEST_F(Form, CancelledOrFailedOpenClosesTheFormAndResetsTheCursor)
+{
+    const std::function<void(bool &)> openings[] = {
+        [](bool &cancel) { cancel = true; },
+        [](bool &) { Abort(); },
+        [](bool &) { throw AppError(QStringLiteral("No such order.")); },
+    };
+    for (const auto &opening : openings) {
+        SampleForm sample(QStringLiteral("Failing"), FoAutoCenter | FoAutoFree);
+        sample.Fx->setBeforeOpen([&](QObject *, bool &cancel) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            opening(cancel);
+        });
+        ModalAnswer dismiss([](QWidget *box) { ClickButton(box, QStringLiteral("OK")); });
+        sample.form->show();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        QTRY_VERIFY(sample.form.isNull());
+    }
+}
+
+TEST_F(Form, AutoFreeDialogOutlivesItsExec)
+{
+    QPointer<QDialog> dialog = new QDialog;
+    auto *Fx = new Tx11Form(dialog);
+    Fx->setOptions(FoAutoCenter | FoAutoFree);
+    QTimer::singleShot(0, dialog, [&] { dialog->done(7); });
+    EXPECT_EQ(dialog->exec(), 7);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->result(), 7);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(Form, OneComponentPerForm)
+{
+    QWidget form;
+    new Tx11Form(&form);
+    const BoxSeen seen = AnswerBoxDuring([&] { new Tx11Form(&form); }, QStringLiteral("OK"));
+    EXPECT_TRUE(seen.aborted);
+    EXPECT_EQ(seen.message, QStringLiteral(".Create: Only one TxForm class is allowed for each form."));
+    EXPECT_EQ(form.findChildren<Tx11Form *>().size(), 1);
+}
+
+} // namespace
