@@ -341,7 +341,10 @@ GridKind kindOf(const TxDBGridColumns &columns)
 
 QJsonArray TxDBGridColumns::WriteColumns() const
 {
+    // Automatic columns come from the dataset, not from the form.
     QJsonArray columns;
+    if (State() == csDefault)
+        return columns;
     for (const auto &column : m_items)
         columns.append(writeColumn(*column, kindOf(*this)));
     return columns;

@@ -164,6 +164,9 @@ public:
     void drawRowHeader(QPainter &painter, const QRect &rect, int row);
     void drawCorner(QPainter &painter, const QRect &rect);
     int titleRowHeight() const { return m_titleRowHeight; }
+    // The number a row shows in the record-number column; a row being inserted shows the
+    // record count, the rows after it keep their numbers.
+    int recordNumberOf(int row) const;
     int rowHeaderWidth() const;
 
 protected:
@@ -263,7 +266,6 @@ private:
     void handleExit(QWidget *newFocus);
     void reportLater(const std::exception &error);
     bool HighlightCell(int row, int dataCol, TGridDrawState state) const;
-    int recordNumberOf(int row) const;
 
     // Grid with footer.
     void footerBuildAndTotal();

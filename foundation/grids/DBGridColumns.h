@@ -245,7 +245,8 @@ public:
     // Copies every column of the source by Assign.
     void Assign(const TxDBGridColumns &source);
 
-    // The columns as a JSON list of their stored properties, under the names the forms use.
+    // The columns as a JSON list of their stored properties, under the names the forms use;
+    // empty while the columns are automatic.
     QJsonArray WriteColumns() const;
     // Replaces the columns by persistent ones read from such a list; malformed input throws
     // AppError and leaves the columns as they were.

@@ -2,6 +2,7 @@
 
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/grids/CustomDBGrid.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -69,7 +70,7 @@ public:
         case FieldType::LargeInt:
             return format.isEmpty() ? QString::number(m_integer) : FormatFloat(format, m_integer);
         default:
-            return format.isEmpty() ? FloatToText(m_real) : FormatFloat(format, m_real);
+            return format.isEmpty() ? FormatGeneralFloat(m_real) : FormatFloat(format, m_real);
         }
     }
 
