@@ -161,8 +161,10 @@ void TxCustomDBGrid::setOptions(TDBGridOptions options)
         return;
     const TDBGridOptions old = m_options;
     m_options = options;
-    if (old.testFlag(dgMultiSelect) && !options.testFlag(dgMultiSelect))
-        ClearSelection();
+    if (old.testFlag(dgMultiSelect) && !options.testFlag(dgMultiSelect)) {
+        m_bookmarks.Clear();
+        m_selecting = false;
+    }
     horizontalHeader()->setSectionResizeMode(options.testFlag(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
     horizontalHeader()->setSectionsMovable(options.testFlag(dgColumnResize));
     if (!options.testFlag(dgEditing))

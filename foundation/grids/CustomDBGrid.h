@@ -278,7 +278,7 @@ private:
     std::unique_ptr<Link> m_link;
     std::unique_ptr<TxDBGridColumns> m_columns;
     TxBookmarkList m_bookmarks;
-    TDBGridInplaceEdit *m_editor;
+    TDBGridInplaceEdit *m_editor = nullptr;
 
     TDBGridOptions m_options;
     bool m_readOnly = false;
