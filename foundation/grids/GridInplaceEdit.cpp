@@ -197,7 +197,7 @@ bool TDBGridInplaceEdit::focusNextPrevChild(bool)
 void TDBGridInplaceEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && !listVisible())
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && !listVisible())
         m_grid->editorFocusLost(QApplication::focusWidget());
 }
 

@@ -817,7 +817,8 @@ void TxCustomDBGrid::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
     viewport()->update();
-    if (event->reason() != Qt::PopupFocusReason)
+    // A window that loses its activation (to a message box) keeps its focused control.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         handleExit(QApplication::focusWidget());
 }
 
