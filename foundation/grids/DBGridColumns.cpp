@@ -518,8 +518,10 @@ void TxColumn::setTotalValue(bool totalValue)
     if (!IsNumericFieldType(field->dataType()))
         ShowErrorAbort(QStringLiteral("Only the following field types can have total: Smallint, Integer, Word, Float, "
                                       "Currency, BCD, AutoInc and LargeInt."));
-    if (grid->hasFooter())
-        m_totalValue = true;
+    if (!grid->hasFooter())
+        return;
+    m_totalValue = true;
+    grid->footerTotal();
 }
 
 void TxColumn::RestoreDefaults()
