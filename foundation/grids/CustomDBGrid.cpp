@@ -572,14 +572,17 @@ void TxCustomDBGrid::linkUpdateData()
     m_link->writePending();
 }
 
-void TxCustomDBGrid::reportLater(const std::exception &error)
+void TxCustomDBGrid::reportLater(const std::exception &error, bool focusBack)
 {
-    if (dynamic_cast<const SilentAbort *>(&error))
+    if (dynamic_cast<const SilentAbort *>(&error)) {
+        if (focusBack)
+            QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         return;
+    }
     const QString text = dynamic_cast<const AppError *>(&error) ? static_cast<const AppError &>(error).message()
                                                                  : QString::fromUtf8(error.what());
     WriteLogLine(text);
-    QMetaObject::invokeMethod(this, [text] { ShowError(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, text, focusBack] { ShowError(text, focusBack ? this : nullptr); }, Qt::QueuedConnection);
 }
 
 // ---- current cell ----------------------------------------------------------------------

@@ -264,7 +264,8 @@ private:
     int firstVisibleRow() const;
     bool hasFocusInside() const;
     void handleExit(QWidget *newFocus);
-    void reportLater(const std::exception &error);
+    // Shows the failure once the event loop is back, then gives the focus back when asked.
+    void reportLater(const std::exception &error, bool focusBack = false);
     bool HighlightCell(int row, int dataCol, TGridDrawState state) const;
 
     // Grid with footer.

@@ -844,7 +844,6 @@ void TxCustomDBGrid::handleExit(QWidget *newFocus)
         else
             linkUpdateData();
     } catch (const std::exception &error) {
-        reportLater(error);
-        QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        reportLater(error, true);
     }
 }

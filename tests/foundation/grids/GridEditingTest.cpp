@@ -337,3 +337,69 @@ TEST_F(LookupGrid, SpaceOpensTheLookupListAndTheChoiceSetsTheKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingGrid, DraggedColumnsTakeTheirNewPlaceInColumnsAndResizedOnesTheirWidth)
+{
+    QList<std::pair<int, int>> moves;
+    grid->setOnColumnMoved([&](QObject *, int from, int to) { moves.append({from, to}); });
+    TxColumn *name = grid->Columns()[1];
+    QHeaderView *header = grid->horizontalHeader();
+    header->moveSection(0, 2);
+    QApplication::processEvents();
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0], std::make_pair(0, 2));
+    EXPECT_EQ(grid->Columns()[0], name);
+    EXPECT_EQ(grid->Columns()[2]->FieldName(), "Center_id");
+    EXPECT_EQ(header->visualIndex(2), 2) << "the header shows the columns in their order";
+    EXPECT_EQ(cell(0, 2), "1");
+    EXPECT_EQ(grid->SelectedField(), &centers.fieldByName("CenterNameE")) << "the current column moved along";
+
+    header->resizeSection(1, 133);
+    EXPECT_EQ(grid->Columns()[1]->Width(), 133);
+}
+
+TEST_F(EditingGrid, ClicksOnTitlesAndCellsReachTheirEvents)
+{
+    QStringList clicks;
+    grid->setOnTitleClick([&](TxColumn *column) { clicks << "title " + column->FieldName(); });
+    grid->setOnCellClick([&](TxColumn *column) { clicks << "cell " + column->FieldName(); });
+    QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
+    clickCell(1, 0);
+    EXPECT_EQ(clicks, QStringList({"title Amount", "cell Center_id"}));
+}
+
+TEST(FooterGridTitles, TitleClicksNeedTheTitleClickOption)
+{
+    Tx11dbGrid grid;
+    grid.Columns().Add()->BiDiField().setFieldName_e("Qty");
+    int clicks = 0;
+    grid.setOnTitleClick([&](TxColumn *) { ++clicks; });
+    grid.loaded();
+    emit grid.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(clicks, 1);
+    grid.setOptions(grid.options() & ~TDBGridOptions(dgTitleClick));
+    emit grid.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EditingGrid, ARefusedWriteOnLeavingShowsTheErrorAndTakesTheFocusBack)
+{
+    auto *other = new QLineEdit(&form);
+    other->move(0, 260);
+    other->show();
+    centers.fieldByName("CenterNameE").events.onValidate = [](Field &, const QVariant &) { throw AppError("Refused"); };
+    type("x");
+    const BoxSeen seen = AnswerBoxDuring(
+        [&] {
+            other->setFocus();
+            QTest::qWait(50);
+        },
+        "Ok");
+    EXPECT_EQ(seen.message, "Refused");
+    EXPECT_TRUE(form.focusWidget() == grid || form.focusWidget() == grid->InplaceEditor());
+}
+
+} // namespace
