@@ -123,6 +123,19 @@ TYPED_TEST(ColumnsTest, WithoutColumnsTheGridShowsEveryVisibleFieldInEitherLangu
     EXPECT_EQ(columns.Count(), 0);
 }
 
+TYPED_TEST(ColumnsTest, CustomizingMakesAColumnPerFieldThatKeepsItsFieldInBothLanguages)
+{
+    this->open();
+    this->grid->Columns().setState(csCustomized);
+    ASSERT_EQ(this->grid->Columns().Count(), this->centers.fieldCount());
+    EXPECT_TRUE(this->grid->Columns()[2]->IsStored());
+    this->grid->setBiDiMode(bdRightToLeft);
+    EXPECT_EQ(this->grid->Columns()[2]->FieldName(), "CenterNameE");
+    this->grid->Columns().setState(csDefault);
+    EXPECT_EQ(this->grid->Columns().State(), csDefault);
+    EXPECT_FALSE(this->grid->Columns()[0]->IsStored()) << "the grid shows the dataset's fields again";
+}
+
 TEST(Tx60Columns, NewColumnDefaults)
 {
     Tx60DBGrid grid;

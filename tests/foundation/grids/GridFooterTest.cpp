@@ -1,10 +1,12 @@
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/grids/Tx11dbGridFooter.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/utils/ProgramPaths.h"
 #include "platform/desktop/KeyboardLayouts.h"
 #include "tests/foundation/grids/GridTestSupport.h"
 #include "tests/support/ModalBoxes.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
@@ -184,6 +186,7 @@ class FooterGridLayout : public GridFixture<Tx11dbGrid>
 protected:
     void SetUp() override
     {
+        QFile::remove(IniFileName());
         addStandardColumns();
         grid->setSaveLayout(true);
     }
@@ -205,6 +208,16 @@ TEST_F(FooterGridLayout, WidthsAreSavedWhenTheDatasetClosesAndRestoredWhenItOpen
     EXPECT_EQ(grid->Columns()[0]->Width(), 41);
     EXPECT_EQ(grid->Columns()[1]->Width(), 142);
     EXPECT_FALSE(grid->Columns()[2]->AssignedValues().testFlag(cvWidth)) << "a value that is no number changes nothing";
+}
+
+TEST_F(FooterGridLayout, SavingSwitchedOnLaterStillFindsItsSection)
+{
+    grid->setSaveLayout(false);
+    open();
+    grid->setSaveLayout(true);
+    grid->Columns()[1]->setWidth(66);
+    centers.close();
+    EXPECT_EQ(ReadIniValue("UserLog.G", "Column_1", "").toString(), "66");
 }
 
 TEST_F(FooterGridLayout, DestroyingTheGridSavesItsWidths)
