@@ -119,8 +119,6 @@ public:
 
     // Moves the current column: direction 0 lands on rawCol, 1 or -1 steps over hidden columns.
     void MoveCol(int rawCol, int direction);
-    bool editorMode() const;
-    void setEditorMode(bool on);
     void ShowEditor();
     void HideEditor();
     TDBGridInplaceEdit *InplaceEditor() const { return m_editor; }
@@ -266,7 +264,8 @@ private:
     void handleExit(QWidget *newFocus);
     // Shows the failure once the event loop is back, then gives the focus back when asked.
     void reportLater(const std::exception &error, bool focusBack = false);
-    bool HighlightCell(int row, int dataCol, TGridDrawState state) const;
+    // The cell of the painted row shows highlighted: a selected row, or the current cell.
+    bool HighlightCell(TGridDrawState state) const;
 
     // Grid with footer.
     void footerBuildAndTotal();
@@ -303,7 +302,6 @@ private:
     int m_titleRowHeight = 0; // the title row as laid out
     int m_col = -1;
 
-    bool m_editorMode = false;
     bool m_inColExit = false;
     bool m_selecting = false;
     Bookmark m_selectionAnchor;

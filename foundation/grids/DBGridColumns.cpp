@@ -402,6 +402,9 @@ void TxColumn::setWidth(int width)
     }
     if (width == -1)
         return;
+    // While the dataset's fields are laid out again, an automatic column keeps its default.
+    if (!m_stored && grid && grid->m_layoutFromDataset && !m_assigned.testFlag(cvWidth))
+        return;
     if (m_assigned.testFlag(cvWidth) || width != DefaultWidth()) {
         m_width = width;
         m_assigned |= cvWidth;

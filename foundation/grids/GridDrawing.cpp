@@ -109,10 +109,8 @@ bool TxCustomDBGrid::hasFocusInside() const
     return hasFocus() || (m_editor && (m_editor->hasFocus() || m_editor->listVisible()));
 }
 
-bool TxCustomDBGrid::HighlightCell(int row, int dataCol, TGridDrawState state) const
+bool TxCustomDBGrid::HighlightCell(TGridDrawState state) const
 {
-    Q_UNUSED(row);
-    Q_UNUSED(dataCol);
     if (m_options.testFlag(dgMultiSelect) && linkActive() && m_bookmarks.IndexOf(dataSet()->bookmark()) >= 0)
         return true;
     return state.testFlag(gdSelected) && (m_options.testFlag(dgAlwaysShowSelection) || hasFocusInside())
@@ -161,7 +159,7 @@ void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int
             state |= gdSelected;
         if (currentRow && dataCol == m_col && hasFocusInside())
             state |= gdFocused;
-        const bool highlighted = HighlightCell(row, dataCol, state);
+        const bool highlighted = HighlightCell(state);
         if (highlighted) {
             brush = GridColors::Highlight;
             fontColor = GridColors::HighlightText;
@@ -195,9 +193,8 @@ void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int
         } catch (const std::exception &error) {
             WriteLogLine(QStringLiteral("Cell drawing of %1: %2").arg(objectName(), QString::fromUtf8(error.what())));
         }
-        if (m_defaultDrawing && state.testFlag(gdSelected)
-            && (m_options.testFlag(dgAlwaysShowSelection) || hasFocusInside()) && !m_options.testFlag(dgRowSelect)
-            && m_updateLock == 0 && hasFocusInside()) {
+        if (m_defaultDrawing && state.testFlag(gdSelected) && !m_options.testFlag(dgRowSelect) && m_updateLock == 0
+            && hasFocusInside()) {
             painter.setPen(QPen(WinColor::toQColor(fontColor), 1, Qt::DotLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(cell.adjusted(0, 0, -1, -1));

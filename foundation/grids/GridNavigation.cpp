@@ -104,25 +104,11 @@ void TxCustomDBGrid::ColExit()
         m_onColExit(this);
 }
 
-bool TxCustomDBGrid::editorMode() const
-{
-    return m_editorMode;
-}
-
-void TxCustomDBGrid::setEditorMode(bool on)
-{
-    if (on)
-        ShowEditor();
-    else
-        HideEditor();
-}
-
 void TxCustomDBGrid::ShowEditor()
 {
     if (m_layoutLock > 0 || !m_options.testFlag(dgEditing) || m_options.testFlag(dgRowSelect) || !linkActive() || m_col < 0
         || !m_columns->Items(m_col)->Showing() || dataSet()->recordCount() == 0)
         return;
-    m_editorMode = true;
     if (m_editor->isVisible())
         return;
     prepareEditor();
@@ -134,7 +120,6 @@ void TxCustomDBGrid::ShowEditor()
 
 void TxCustomDBGrid::HideEditor()
 {
-    m_editorMode = false;
     if (!m_editor || !m_editor->isVisible())
         return;
     m_editor->CloseUp(false);
@@ -600,7 +585,7 @@ void TxCustomDBGrid::resetLink()
 
 int TxCustomDBGrid::visibleRowCount() const
 {
-    return std::max(1, viewport()->height() / std::max(1, rowHeight(0) > 0 ? rowHeight(0) : m_defaultRowHeight));
+    return std::max(1, viewport()->height() / std::max(1, m_defaultRowHeight));
 }
 
 int TxCustomDBGrid::firstVisibleRow() const

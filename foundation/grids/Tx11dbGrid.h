@@ -32,10 +32,4 @@ public:
     using TxCustomDBGrid::TitleHeight;
     using TxCustomDBGrid::ViewRecNoWidth;
     using TxCustomDBGrid::ViewRecordNo;
-
-    // The cell of that column in the current row, in the grid's coordinates.
-    QRect ColumnCellRect(int index) const;
-    // The column of that index shows a field of the dataset.
-    bool ValidFieldIndex(int index) const;
-    int FieldCount() const;
 };
