@@ -59,6 +59,7 @@ TxCustomDBGrid::TxCustomDBGrid(GridKind kind, QWidget *parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setSectionsMovable(true);
     setFont(QFont(QStringLiteral("Tahoma"), withFooter ? 10 : 8));
+    setColor(GridColors::LightGrey);
     m_titleFont.font = QFont(withFooter ? QStringLiteral("Microsoft Sans Serif") : QStringLiteral("MS Sans Serif"), 8);
     m_titleFont.color = GridColors::Purple;
 
@@ -183,6 +184,10 @@ void TxCustomDBGrid::setReadOnly(bool readOnly)
 void TxCustomDBGrid::setColor(WinColor::Value color)
 {
     m_color = color;
+    // Below and beside the cells the grid shows its own colour.
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, WinColor::toQColor(color));
+    viewport()->setPalette(palette);
     viewport()->update();
 }
 

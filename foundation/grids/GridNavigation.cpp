@@ -172,6 +172,10 @@ void TxCustomDBGrid::prepareEditor()
     m_editor->setReadOnly(!field || column->ReadOnly() || m_readOnly || m_editor->usesDataList());
     m_editor->setMaxLength(field && IsTextFieldType(field->dataType()) && field->size() > 0 ? field->size() : 32767);
     m_editor->setFont(column->Font().font);
+    QPalette palette = m_editor->palette();
+    palette.setColor(QPalette::Base, WinColor::toQColor(column->Color()));
+    palette.setColor(QPalette::Text, WinColor::toQColor(column->Font().color));
+    m_editor->setPalette(palette);
     m_editor->setAlignment(column->Alignment() == taRightJustify ? Qt::AlignRight | Qt::AlignAbsolute
                            : column->Alignment() == taCenter     ? Qt::AlignHCenter
                                                                  : Qt::AlignLeft | Qt::AlignAbsolute);
