@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QScreen>
 #include <QToolButton>
 
 TDBGridInplaceEdit::TDBGridInplaceEdit(TxCustomDBGrid *grid)

@@ -7,7 +7,6 @@
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/desktop/KeyboardLayouts.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
