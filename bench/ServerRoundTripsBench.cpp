@@ -4,6 +4,7 @@
 //
 //   server_round_trips_bench [seconds per measurement, default 2]
 
+#include "foundation/utils/Encodings.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteMessage.h"
 #include "platform/remote/RemoteSocket.h"
@@ -193,10 +194,20 @@ int main(int argc, char **argv)
         RemoteReply versionReply;
         versionReply.id = 1;
         versionReply.result = RemoteValue::text(QStringLiteral("1.0.2"));
+        const RemoteCall lookup{1, "TMethodAdmin", "DLookup",
+                                {RemoteValue::text(EncodeLetterPairs("Orders_Status")),
+                                 RemoteValue::text(EncodeLetterPairs("name_e")),
+                                 RemoteValue::text(EncodeUrlLetterPairs("Order_StatusId = 1"))}};
+        RemoteReply lookupReply;
+        lookupReply.id = 1;
+        lookupReply.result = RemoteValue::text(QStringLiteral("Import order"));
         const Workload workloads[] = {
             {"GetVersion", RemoteTransport::Tcp, {1, "TMethodAdmin", "GetVersion", {}}, versionReply},
             {"GetVersion over HTTP", RemoteTransport::Http, {1, "TMethodAdmin", "GetVersion", {}}, versionReply},
+            {"DLookup", RemoteTransport::Tcp, lookup, lookupReply},
         };
+        const QList<RemoteValue> login{RemoteValue::text(EncodeUrlLetterPairs("Admin")),
+                                       RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))};
 
         std::printf("%-24s %11s %16s %16s %8s\n", "call", "connections", "round trips/s", "bare TCP/s", "ratio");
         for (const Workload &workload : workloads) {
@@ -204,6 +215,7 @@ int main(int argc, char **argv)
             for (const int connections : {1, 8}) {
                 const double served = Measure(connections, duration, [&] {
                     auto connection = std::shared_ptr<RemoteConnection>(server.connect(workload.transport));
+                    connection->call(QStringLiteral("TUserSecurity"), QStringLiteral("Login_User"), login);
                     return [connection, &workload] {
                         connection->call(workload.call.className, workload.call.methodName, workload.call.args);
                     };

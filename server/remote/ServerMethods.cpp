@@ -4,6 +4,7 @@
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/SessionGate.h"
 #include "server/remote/TMethodAdmin.h"
+#include "server/security/UserSecurity.h"
 
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName)
 {
@@ -51,5 +52,6 @@ RemoteDispatcher ServerDispatcher(Tx11AdoConnection &connection)
 {
     ServerMethodTable table(connection);
     AddMethodAdminMethods(table);
+    registerUserSecurity(table, connection);
     return table.takeDispatcher();
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/utils/IniFile.h"
 #include "platform/remote/RemoteSocket.h"
-#include "server/schema/DatabaseSchema.h"
+#include "server/security/FirstAccounts.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -42,7 +42,7 @@ ServerProcess::ServerProcess()
     m_process.setProgram(m_folder.filePath(ProgramName));
     m_process.setWorkingDirectory(m_folder.path());
 
-    createDatabase(databasePath());
+    createLabDatabase(databasePath(), FirstAccounts{.password = AdminPassword});
     {
         // Both ports are taken while the second is chosen, so they differ.
         const auto tcp = RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0);

@@ -13,11 +13,14 @@
 #include <ostream>
 
 // A real DravenorSvr in a folder of its own: the program file linked (or copied) there so that
-// it finds its ini file beside itself, a fresh database made by createDatabase, and an ini file
-// that names the database and two free loopback ports.
+// it finds its ini file beside itself, a fresh database made as the set-up makes it (the user
+// "Admin" with AdminPassword in the group "Administrators الإدارة"), and an ini file that names
+// the database and two free loopback ports.
 class ServerProcess
 {
 public:
+    static inline const QString AdminPassword = QStringLiteral("Admin's pass");
+
     // Prepares the folder with the program, the database and a complete ini file.
     ServerProcess();
     ~ServerProcess();
