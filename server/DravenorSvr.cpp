@@ -16,8 +16,10 @@ int main(int argc, char **argv)
         "The Dravenor application server. It reads DravenorSvr.ini beside itself and serves until SIGTERM or SIGINT."));
     parser.addHelpOption();
     const QCommandLineOption setUp(QStringLiteral("set-up"),
-                                   QStringLiteral("When no database is set up, create Data/Lab.db beside the program, "
-                                                  "name it in the ini file with the ports 2013 and 8080, and end."));
+                                   QStringLiteral("When no database is set up, create Data/Lab.db beside the program with "
+                                                  "the administrator \"Admin\" (the password is asked for, or read "
+                                                  "from standard input), name it in the ini file with the ports 2013 "
+                                                  "and 8080, and end."));
     parser.addOption(setUp);
     parser.process(app);
 

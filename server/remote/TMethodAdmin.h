@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/utils/DateTime.h"
 #include "platform/core/Money.h"
 #include "platform/remote/RemoteSession.h"
-#include "foundation/utils/DateTime.h"
 
 #include <QDateTime>
 #include <QString>

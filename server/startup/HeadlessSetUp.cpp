@@ -3,11 +3,17 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
-#include "server/schema/DatabaseSchema.h"
+#include "server/security/FirstAccounts.h"
 #include "server/startup/ServerLog.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +25,29 @@ void SetPortUnlessSet(const QString &key, int port)
 {
     if (ReadIniValue(PortSection, key, 0).toString().trimmed().toInt() == 0)
         WriteIniValue(PortSection, key, port);
+}
+
+// Typed without echo at a terminal; otherwise the first line of the input.
+QString ReadAdministratorPassword(const QString &userName)
+{
+    std::string line;
+    termios shown{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shown) == 0;
+    if (terminal) {
+        std::fprintf(stderr, "Password for the new administrator \"%s\": ", userName.toLocal8Bit().constData());
+        std::fflush(stderr);
+        termios hidden = shown;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+    }
+    std::getline(std::cin, line);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &shown);
+        std::fputc('\n', stderr);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromLocal8Bit(line);
 }
 
 } // namespace
@@ -40,7 +69,9 @@ int RunHeadlessSetUp()
             throw AppError(QStringLiteral("%1 exists already; name it in the ini file or move it away.").arg(file));
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
             throw AppError(QStringLiteral("The folder of %1 cannot be made.").arg(file));
-        createDatabase(file);
+        FirstAccounts accounts;
+        accounts.password = ReadAdministratorPassword(accounts.userName);
+        createLabDatabase(file, accounts);
         WriteIniValue(ConnectionSection, QStringLiteral("Host"), QStringLiteral("local"));
         WriteIniValue(ConnectionSection, QStringLiteral("Data source"), file);
         SetPortUnlessSet(QStringLiteral("TCP"), 2013);
@@ -49,7 +80,6 @@ int RunHeadlessSetUp()
         ServerLogLine(QStringLiteral("The database could not be set up: %1").arg(QString::fromUtf8(error.what())));
         return 1;
     }
-    ServerLogLine(QStringLiteral("Set up the database %1. It holds no user accounts yet: no one can log in to it.")
-                      .arg(file));
+    ServerLogLine(QStringLiteral("Set up the database %1 with the administrator \"%2\".").arg(file, FirstAccounts().userName));
     return 0;
 }

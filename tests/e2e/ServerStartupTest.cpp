@@ -1,3 +1,4 @@
+#include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteSocket.h"
@@ -101,13 +102,13 @@ QString IniValue(const ServerProcess &server, const QString &section, const QStr
     return IniFile(server.iniPath()).read(section, key);
 }
 
-TEST(ServerSetUp, CreatesTheDatabaseOnceAndTheServerThenServesIt)
+TEST(ServerSetUp, CreatesTheDatabaseOnceAndTheServerThenServesItsAdministrator)
 {
     ServerProcess server;
     server.setIni("Connection", "Host", "***");
     const QString database = server.folder() + "/Data/Lab.db";
 
-    EXPECT_EQ(server.runToEnd({"--set-up"}), 0) << server.errorOutput().toStdString();
+    EXPECT_EQ(server.runToEnd({"--set-up"}, "Set-up pass\n"), 0) << server.errorOutput().toStdString();
     EXPECT_EQ(IniValue(server, "Connection", "Host"), "local");
     EXPECT_EQ(IniValue(server, "Connection", "Data source"), database);
     EXPECT_EQ(IniValue(server, "Port", "TCP"), QString::number(server.tcpPort())) << "ports already set stay";
@@ -115,19 +116,31 @@ TEST(ServerSetUp, CreatesTheDatabaseOnceAndTheServerThenServesIt)
     EXPECT_TRUE(HasRequiredTables(created));
     created.execute("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')");
 
-    EXPECT_EQ(server.runToEnd({"--set-up"}), 0);
+    EXPECT_EQ(server.runToEnd({"--set-up"}, "Another pass\n"), 0);
     EXPECT_TRUE(server.errorOutput().contains("nothing was changed"));
     EXPECT_EQ(db::Connection(database).scalar("SELECT count(*) FROM Centers").toInt(), 1);
 
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+    const auto client = server.connect(RemoteTransport::Tcp);
+    EXPECT_EQ(client->call("TUserSecurity", "Login_User", {RemoteValue::text(EncodeUrlLetterPairs("Admin")),
+                                                           RemoteValue::text(EncodeUrlLetterPairs("Set-up pass"))})
+                  .result,
+              RemoteValue::boolean(true));
+    EXPECT_EQ(client->call("TMethodAdmin", "DCount", {RemoteValue::text(EncodeLetterPairs("Centers")),
+                                                      RemoteValue::text(EncodeUrlLetterPairs(""))})
+                  .result,
+              RemoteValue::integer(1));
+    EXPECT_FALSE(server.logText().contains("Set-up pass"));
 }
 
-TEST(ServerSetUp, SetsTheDefaultPortsAndNeverReplacesAFile)
+TEST(ServerSetUp, SetsTheDefaultPortsAndNeverLeavesAHalfSetUp)
 {
     ServerProcess server;
     QFile::remove(server.iniPath());
-    EXPECT_EQ(server.runToEnd({"--set-up"}), 0) << server.errorOutput().toStdString();
+    EXPECT_EQ(server.runToEnd({"--set-up"}, "\n"), 1) << "an empty password is refused";
+    EXPECT_FALSE(QFile::exists(server.folder() + "/Data/Lab.db"));
+    EXPECT_EQ(IniValue(server, "Connection", "Host"), "");
+    EXPECT_EQ(server.runToEnd({"--set-up"}, "Set-up pass"), 0) << server.errorOutput().toStdString();
     EXPECT_EQ(IniValue(server, "Port", "TCP"), "2013");
     EXPECT_EQ(IniValue(server, "Port", "HTTP"), "8080");
 
@@ -138,7 +151,7 @@ TEST(ServerSetUp, SetsTheDefaultPortsAndNeverReplacesAFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("kept");
     file.close();
-    EXPECT_EQ(other.runToEnd({"--set-up"}), 1);
+    EXPECT_EQ(other.runToEnd({"--set-up"}, "Set-up pass\n"), 1);
     EXPECT_TRUE(other.errorOutput().contains("exists already")) << other.errorOutput().toStdString();
     EXPECT_EQ(IniValue(other, "Connection", "Host"), "");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

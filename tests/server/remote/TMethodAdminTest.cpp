@@ -89,7 +89,7 @@ TEST_F(TMethodAdminTest, FailingStatementsAnswerAnErrorNotZero)
         [&] { admin.DLookup(L("Centres"), L("Name_e"), UL("")); },
         [&] { admin.DLookup(L("Centers"), L("Name"), UL("")); },
         [&] { admin.DMax(L("Centers"), L("Center_id"), UL("Center_id = ")); },
-        [&] { admin.DCount(L("Centers"), UL("Nothing = 1")); },
+        [&] { admin.DCount(L("Centers"), UL("Missing = 1")); },
         [&] { admin.DSum(L("Centers"), L("Debits"), UL("Center_id = :P1")); },
         [&] { admin.Get_Next_ID(L("Centres"), L("Center_id"), L("")); },
     };

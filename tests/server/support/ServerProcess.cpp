@@ -118,12 +118,14 @@ bool ServerProcess::waitForEnd()
     return false;
 }
 
-int ServerProcess::runToEnd(const QStringList &arguments)
+int ServerProcess::runToEnd(const QStringList &arguments, const QByteArray &input)
 {
     m_process.setArguments(arguments);
     m_process.start();
     if (!m_process.waitForStarted(WaitMs))
         return -1;
+    m_process.write(input);
+    m_process.closeWriteChannel();
     const bool ended = waitForEnd();
     errorOutput();
     return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;

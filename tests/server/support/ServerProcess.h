@@ -36,9 +36,9 @@ public:
     // Starts the program and waits (at most 20 s) until it serves. Answers false when it ended
     // or never became ready; exitCode() then tells how it ended.
     bool start();
-    // Starts with the arguments and waits (at most 20 s) for the program to end by itself;
-    // answers its exit code, or -1 when it had to be killed.
-    int runToEnd(const QStringList &arguments = {});
+    // Starts with the arguments and the standard input and waits (at most 20 s) for the program
+    // to end by itself; answers its exit code, or -1 when it had to be killed.
+    int runToEnd(const QStringList &arguments = {}, const QByteArray &input = {});
     // Sends the signal and waits (at most 20 s) for the end; answers the exit code, -1 when killed.
     int stop(int signal = SIGTERM);
     int exitCode() const { return m_process.exitCode(); }
