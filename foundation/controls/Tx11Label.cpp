@@ -1,5 +1,7 @@
 #include "foundation/controls/Tx11Label.h"
 
+#include "foundation/controls/StyledText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeySequence>
@@ -10,9 +12,6 @@
 namespace {
 
 constexpr WinColor::Value clNavy = 0x800000;
-constexpr WinColor::Value clWhite = 0xFFFFFF;
-constexpr WinColor::Value clBtnShadow = 0xFF000010;
-constexpr WinColor::Value clBtnHighlight = 0xFF000014;
 
 // Large enough to measure a single line of any caption.
 constexpr int UnboundedWidth = 1 << 20;
@@ -227,26 +226,8 @@ void Tx11CustomLabel::updateAccelerator()
 
 void Tx11CustomLabel::drawText(QPainter &painter, const QRect &rect, int flags) const
 {
-    const QString text = m_caption;
-    const QColor fontColor = palette().color(QPalette::WindowText);
-    if (!isEnabled()) {
-        painter.setPen(WinColor::toQColor(clBtnHighlight));
-        painter.drawText(rect.translated(1, 1), flags, text);
-        painter.setPen(WinColor::toQColor(clBtnShadow));
-        painter.drawText(rect, flags, text);
-        return;
-    }
-    if (m_textStyle == Tx3D) {
-        painter.setPen(WinColor::toQColor(clWhite));
-        painter.drawText(rect.translated(-1, -1), flags, text);
-        painter.setPen(WinColor::toQColor(m_textShade));
-        painter.drawText(rect.translated(1, 1), flags, text);
-    } else if (m_textStyle == TxShadow) {
-        painter.setPen(WinColor::toQColor(m_textShade));
-        painter.drawText(rect.translated(m_textShadowPos, m_textShadowPos), flags, text);
-    }
-    painter.setPen(fontColor);
-    painter.drawText(rect, flags, text);
+    DrawStyledText(painter, rect, flags, m_caption, isEnabled(), {m_textStyle, m_textShade, m_textShadowPos},
+                   palette().color(QPalette::WindowText));
 }
 
 void Tx11CustomLabel::paintEvent(QPaintEvent *)

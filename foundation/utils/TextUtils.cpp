@@ -186,7 +186,7 @@ bool IsFieldBlank(const Field &field)
     return field.isNull() || IsBlank(field.asString());
 }
 
-int StrToIntZero(const QString &text)
+std::optional<int> TextToInt(const QString &text)
 {
     const qsizetype size = text.size();
     qsizetype i = 0;
@@ -206,7 +206,7 @@ int StrToIntZero(const QString &text)
         i += 2;
     }
     if (i == size)
-        return 0;
+        return std::nullopt;
 
     // Hexadecimal spans the 32 bits of the integer; decimal stays within its signed range.
     const quint64 limit = base == 16 ? 0xFFFFFFFFull : negative ? 0x80000000ull : 0x7FFFFFFFull;
@@ -215,13 +215,18 @@ int StrToIntZero(const QString &text)
         const QChar c = text[i];
         const int digit = base == 16 ? HexDigitValue(c) : isDecimalDigit(c) ? c.unicode() - u'0' : -1;
         if (digit < 0)
-            return 0;
+            return std::nullopt;
         magnitude = magnitude * base + quint64(digit);
         if (magnitude > limit)
-            return 0;
+            return std::nullopt;
     }
     const quint32 bits = quint32(magnitude);
     return int(negative ? 0u - bits : bits);
+}
+
+int StrToIntZero(const QString &text)
+{
+    return TextToInt(text).value_or(0);
 }
 
 QString IntToStrZeroPad(int width, qint64 value)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <bitset>
 #include <initializer_list>
+#include <optional>
 
 class Field;
 class QWidget;
@@ -67,6 +68,8 @@ bool IsFieldBlank(const Field &field);
 // "$", "0x" or "0X" and hexadecimal digits up to $FFFFFFFF, read as the integer's 32 bits
 // ("$FFFFFFFF" is -1). 0 for anything else, trailing blanks included.
 int StrToIntZero(const QString &text);
+// The same reading; no value for a text that is no integer, so that "0" and "x" differ.
+std::optional<int> TextToInt(const QString &text);
 // The value in decimal with zeros after its sign up to the width. Only the low four bits of
 // a positive width count (18 pads to 2); a width of 0 or less pads nothing.
 QString IntToStrZeroPad(int width, qint64 value);

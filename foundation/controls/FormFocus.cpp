@@ -1,0 +1,60 @@
+#include "foundation/controls/FormFocus.h"
+
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/MessageBoxes.h"
+
+#include <QFocusEvent>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+bool takesTabFocus(const QWidget *widget, const QWidget *form)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy()
+           && widget->isEnabled() && widget->isVisibleTo(form);
+}
+
+} // namespace
+
+QWidget *TopFormOf(QWidget *control)
+{
+    QWidget *widget = control;
+    while (!widget->isWindow() && !qobject_cast<QMdiSubWindow *>(widget->parentWidget()))
+        widget = widget->parentWidget();
+    return widget;
+}
+
+void FocusNextControl(QWidget *control, bool forward)
+{
+    QWidget *form = TopFormOf(control);
+    // The chain is a ring over the whole window, so the walk ends back at the control.
+    for (QWidget *widget = control;;) {
+        widget = forward ? widget->nextInFocusChain() : widget->previousInFocusChain();
+        if (widget == control)
+            return;
+        if (form->isAncestorOf(widget) && takesTabFocus(widget, form)) {
+            widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+bool IsMoveWithinForm(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
+void RefuseExit(QWidget *control, const QString &message)
+{
+    QTimer::singleShot(0, control, [control, message] {
+        Guarded([&] {
+            if (!TopFormOf(control)->isVisible())
+                return;
+            control->setFocus(Qt::OtherFocusReason);
+            if (!message.isEmpty())
+                ShowError(message, control);
+        });
+    });
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+class QFocusEvent;
+class QString;
+class QWidget;
+
+// The top form of a control as the dialog manager sees it: its window, or for a screen in the
+// MDI area the widget inside its sub-window (the main window is no form of its own).
+QWidget *TopFormOf(QWidget *control);
+
+// Moves the focus from the control to the next (or previous) control of its form that Tab
+// would reach, wrapping around at either end as the dialog manager does. Nothing happens
+// when no other control of the form can take the focus.
+void FocusNextControl(QWidget *control, bool forward = true);
+
+// Whether the focus change is a move between the controls of one window, the only kind that
+// enters or leaves a control: a switch to another window or a popup menu is none.
+bool IsMoveWithinForm(const QFocusEvent *event);
+// Refuses a control's exit check: puts the focus back on the control once the present focus
+// change has ended, then shows the message, if any, in the error box (showing it inside the
+// focus change would re-enter it). Nothing happens when the control's form has closed meanwhile.
+void RefuseExit(QWidget *control, const QString &message);

@@ -1,0 +1,218 @@
+#include "foundation/controls/Tx11Edit.h"
+
+#include "foundation/controls/FixedSizes.h"
+#include "foundation/controls/FormFocus.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/ProgramFormats.h"
+#include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace {
+
+const QString ErrorText = QStringLiteral("#Error#");
+
+bool isDigit(QChar character)
+{
+    return character >= u'0' && character <= u'9';
+}
+
+// Holds the whole text to what typing through the filter can give, so that pasted or dropped
+// text that the filter would refuse is refused as well. A text that the code set outside that
+// form (a number with an exponent, "#Error#") stays free to edit until it fits again.
+class DataEntryValidator : public QValidator
+{
+public:
+    DataEntryValidator(TxDataEntry entry, QLineEdit *edit)
+        : QValidator(edit),
+          m_syntax(entry == DeInteger ? QStringLiteral("^-?[0-9]*$") : QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$")),
+          m_fits(fits(edit->text()))
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_fits = fits(text); });
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        return fits(input) ? Acceptable : m_fits ? Invalid : Intermediate;
+    }
+
+private:
+    bool fits(const QString &text) const { return m_syntax.match(text).hasMatch(); }
+
+    QRegularExpression m_syntax;
+    bool m_fits;
+};
+
+} // namespace
+
+Tx11Edit::Tx11Edit(QWidget *parent) : QLineEdit(parent)
+{
+    setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 8));
+    setColor(m_colorEnabled);
+    ApplyFixedSize(this, m_fixedSize);
+}
+
+void Tx11Edit::setFixedSize(int step)
+{
+    m_fixedSize = step;
+    ApplyFixedSize(this, step);
+}
+
+void Tx11Edit::setDataEntry(TxDataEntry entry)
+{
+    m_dataEntry = entry;
+    delete validator();
+    setValidator(entry == DeAnything ? nullptr : new DataEntryValidator(entry, this));
+}
+
+WinColor::Value Tx11Edit::color() const
+{
+    return WinColor::fromQColor(palette().color(QPalette::Base));
+}
+
+void Tx11Edit::setColor(WinColor::Value color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, WinColor::toQColor(color));
+    setPalette(colors);
+}
+
+bool Tx11Edit::IsEmpty() const
+{
+    return IsBlank(text());
+}
+
+int Tx11Edit::AsInteger() const
+{
+    return IsEmpty() ? 0 : StrToIntZero(text());
+}
+
+void Tx11Edit::setAsInteger(int value)
+{
+    setText(QString::number(value));
+}
+
+double Tx11Edit::AsFloat() const
+{
+    return IsEmpty() ? 0 : TextToFloat(text()).value_or(0);
+}
+
+void Tx11Edit::setAsFloat(double value)
+{
+    setText(FormatGeneralFloat(value));
+}
+
+DateTime Tx11Edit::AsDate() const
+{
+    return IsEmpty() ? 0 : TextToDate(text()).value_or(0);
+}
+
+void Tx11Edit::setAsDate(DateTime value)
+{
+    writeDate(value, DateToText);
+}
+
+DateTime Tx11Edit::AsDateTime() const
+{
+    return IsEmpty() ? 0 : TextToDateTime(text()).value_or(0);
+}
+
+void Tx11Edit::setAsDateTime(DateTime value)
+{
+    writeDate(value, DateTimeToText);
+}
+
+void Tx11Edit::writeDate(DateTime value, QString (*format)(DateTime))
+{
+    if (value == 0) {
+        clear();
+        return;
+    }
+    try {
+        setText(format(value));
+    } catch (const AppError &) {
+        setText(ErrorText);
+    }
+}
+
+bool Tx11Edit::acceptsTyped(QChar character) const
+{
+    if (isDigit(character))
+        return true;
+    if (character == u'-')
+        return text().isEmpty();
+    return m_dataEntry == DeFloat && character == u'.' && !text().contains(u'.');
+}
+
+// Whether the text reads as the number its filter asks for; an integer must fit the 32 bits
+// that AsInteger reads.
+bool Tx11Edit::holdsNumber() const
+{
+    const QString number = TrimText(text());
+    switch (m_dataEntry) {
+    case DeAnything:
+        break;
+    case DeInteger:
+        return number.isEmpty() || TextToInt(text()).has_value();
+    case DeFloat:
+        return number.isEmpty() || TextToFloat(text()).has_value();
+    }
+    return true;
+}
+
+void Tx11Edit::keyPressEvent(QKeyEvent *event)
+{
+    Guarded([&] {
+        const Qt::KeyboardModifiers modifiers =
+            event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (TopFormOf(this)->isVisible())
+                FocusNextControl(this);
+            return;
+        }
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier) {
+            FocusNextControl(this, key == Qt::Key_Down);
+            return;
+        }
+        const QString typed = event->text();
+        const bool character = typed.size() == 1 && typed[0].category() != QChar::Other_Control
+                               && !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
+        if (m_dataEntry != DeAnything && character && !acceptsTyped(typed[0])) {
+            QApplication::beep();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    });
+}
+
+void Tx11Edit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (IsMoveWithinForm(event))
+        Guarded([&] { emit entered(); });
+}
+
+void Tx11Edit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!IsMoveWithinForm(event))
+        return;
+    Guarded([&] {
+        if (!holdsNumber())
+            RefuseExit(this, BiDiStr(QStringLiteral("الرقم غير صحيح."), QStringLiteral("Incorrect number.")));
+        emit exited();
+    });
+}
+
+void Tx11Edit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        setColor(isEnabled() ? m_colorEnabled : m_colorDisabled);
+}

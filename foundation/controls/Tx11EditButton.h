@@ -1,0 +1,40 @@
+#pragma once
+
+#include "foundation/controls/ShortCut.h"
+#include "foundation/controls/Tx11Edit.h"
+
+class Tx11BitBtn;
+
+// A Tx11Edit with a small "..." button inside its trailing edge (the left one in Arabic) that
+// opens a picker: a date, a folder, a file. The text never runs under the button.
+class Tx11EditButton : public Tx11Edit
+{
+    Q_OBJECT
+
+public:
+    explicit Tx11EditButton(QWidget *parent = nullptr);
+
+    Tx11BitBtn *button() const { return m_button; }
+
+    // The key only names itself in the button's hint (when the button has none); it does not
+    // open the picker, and the button never joins the form's hot-key chain.
+    TShortCut HotKey() const { return m_hotKey; }
+    void setHotKey(TShortCut key);
+
+signals:
+    // The button was clicked while the edit is enabled (_OnButtonClick).
+    void buttonClicked(Tx11EditButton *sender);
+
+protected:
+    // Fires buttonClicked, then gives the edit the focus.
+    virtual void ButtonClick();
+
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void placeButton();
+
+    Tx11BitBtn *m_button;
+    TShortCut m_hotKey = 0;
+};

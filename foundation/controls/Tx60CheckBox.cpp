@@ -1,0 +1,61 @@
+#include "foundation/controls/Tx60CheckBox.h"
+
+#include "foundation/controls/FormFocus.h"
+#include "foundation/controls/Tx60Controls.h"
+#include "foundation/utils/Guard.h"
+
+#include <QKeyEvent>
+
+Tx60CheckBox::Tx60CheckBox(QWidget *parent)
+    : QCheckBox(parent),
+      m_pair(this, {[this](const QString &caption) { setText(caption); },
+                    [this](const QFont &font) { setFont(font); },
+                    {}})
+{
+    // The bold English font waits for the first switch of language, as it was made.
+    const QFont plain = font();
+    QFont bold = plain;
+    bold.setBold(true);
+    m_pair.setFont_e(bold);
+    setFont(plain);
+    ConnectGuarded(this, &QCheckBox::toggled, this, &Tx60CheckBox::followState);
+}
+
+QString Tx60CheckBox::About() const
+{
+    return Tx60About();
+}
+
+void Tx60CheckBox::setControl(QWidget *control)
+{
+    m_control = control;
+    followState();
+}
+
+void Tx60CheckBox::followState()
+{
+    if (m_control)
+        m_control->setEnabled(isChecked());
+}
+
+void Tx60CheckBox::setDataStore(Tx60DataStore *store)
+{
+    m_dataStore = store;
+    if (store)
+        store->AddControl(this, QStringLiteral("Checked"));
+}
+
+void Tx60CheckBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Guarded([this] { FocusNextControl(this); });
+        return;
+    }
+    QCheckBox::keyPressEvent(event);
+}
+
+void Tx60CheckBox::changeEvent(QEvent *event)
+{
+    QCheckBox::changeEvent(event);
+    m_pair.handleChange(event);
+}

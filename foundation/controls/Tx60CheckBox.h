@@ -1,0 +1,54 @@
+#pragma once
+
+#include "foundation/controls/BiDiPair.h"
+#include "foundation/utils/MsgHolder.h"
+
+#include <QCheckBox>
+#include <QPointer>
+
+// The second generation's bilingual check box (the work order's test options). Its linked
+// control is enabled exactly while the box is checked; Enter moves on to the next control.
+class Tx60CheckBox : public QCheckBox
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
+
+public:
+    explicit Tx60CheckBox(QWidget *parent = nullptr);
+
+    QString About() const;
+
+    const QString &Caption_a() const { return m_pair.Caption_a(); }
+    const QString &Caption_e() const { return m_pair.Caption_e(); }
+    const QFont &Font_a() const { return m_pair.Font_a(); }
+    // Starts as the control's font made bold.
+    const QFont &Font_e() const { return m_pair.Font_e(); }
+    void setCaption_a(const QString &caption) { m_pair.setCaption_a(caption); }
+    void setCaption_e(const QString &caption) { m_pair.setCaption_e(caption); }
+    void setFont_a(const QFont &font) { m_pair.setFont_a(font); }
+    void setFont_e(const QFont &font) { m_pair.setFont_e(font); }
+
+    // Kept for forms that place their controls by coordinates; laid-out forms mirror by
+    // themselves.
+    bool ChangeAnchors() const { return m_changeAnchors; }
+    void setChangeAnchors(bool change) { m_changeAnchors = change; }
+
+    QWidget *Control() const { return m_control; }
+    void setControl(QWidget *control);
+
+    Tx60DataStore *DataStore() const { return m_dataStore; }
+    // Registers "Checked" with the store.
+    void setDataStore(Tx60DataStore *store);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void followState();
+
+    BiDiPair m_pair;
+    bool m_changeAnchors = true;
+    QPointer<QWidget> m_control;
+    QPointer<Tx60DataStore> m_dataStore;
+};

@@ -1,0 +1,304 @@
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11EditButton.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "tests/foundation/controls/ControlsTestSupport.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QClipboard>
+#include <QDate>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form of three edits, the first of them filtered, shown and active.
+struct EditForm
+{
+    QWidget form;
+    Tx11Edit *number = new Tx11Edit(&form);
+    Tx11Edit *second = new Tx11Edit(&form);
+    Tx11Edit *last = new Tx11Edit(&form);
+
+    explicit EditForm(TxDataEntry entry)
+    {
+        auto *layout = new QVBoxLayout(&form);
+        for (Tx11Edit *edit : {number, second, last})
+            layout->addWidget(edit);
+        number->setDataEntry(entry);
+        EXPECT_TRUE(ShowActive(form));
+        number->setFocus();
+    }
+};
+
+TEST(Tx11Edit, FilterRefusesWhatTheNumberCannotHold)
+{
+    const struct {
+        TxDataEntry entry;
+        const char *before;
+        const char *typed;
+        const char *after;
+    } cases[] = {
+        {DeInteger, "", "-5", "-5"},
+        {DeInteger, "12", "-", "12"},
+        {DeInteger, "12", "a.3", "123"},
+        {DeInteger, "12", "\u0663", "12"}, // an Arabic-Indic three is no digit here
+        {DeFloat, "", "-1.5", "-1.5"},
+        {DeFloat, "3.1", ".4", "3.14"},
+        {DeFloat, "3", "e,2", "32"},
+        {DeFloat, "7", "\u066b5", "75"}, // nor is the Arabic decimal separator a point
+        {DeAnything, "a", "-\u0663.", "a-\u0663."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditForm fixture(c.entry);
+        fixture.number->setText(QString::fromUtf8(c.before));
+        TypeText(fixture.number, QString::fromUtf8(c.typed));
+        EXPECT_EQ(fixture.number->text(), QString::fromUtf8(c.after));
+    }
+}
+
+TEST(Tx11Edit, PastedTextMustBeWhatTypingCouldGive)
+{
+    const struct {
+        TxDataEntry entry;
+        const char *before;
+        const char *pasted;
+        const char *after;
+    } cases[] = {
+        {DeInteger, "", "-42", "-42"},
+        {DeInteger, "", "12a", ""},
+        {DeInteger, "5", " 7", "5"},
+        {DeInteger, "", "\u0661\u0662", ""},
+        {DeFloat, "", "2.25", "2.25"},
+        {DeFloat, "1.5", ".2", "1.5"},
+        {DeFloat, "", "1,5", ""},
+        {DeAnything, "x", "12a", "x12a"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        EditForm fixture(c.entry);
+        fixture.number->setText(QString::fromUtf8(c.before));
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(fixture.number, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(fixture.number->text(), QString::fromUtf8(c.after));
+    }
+}
+
+TEST(Tx11Edit, DeleteAndBackspaceStillEdit)
+{
+    EditForm fixture(DeInteger);
+    fixture.number->setText(QStringLiteral("123"));
+    fixture.number->setCursorPosition(0);
+    QTest::keyClick(fixture.number, Qt::Key_Delete);
+    QTest::keyClick(fixture.number, Qt::Key_End);
+    QTest::keyClick(fixture.number, Qt::Key_Backspace);
+    EXPECT_EQ(fixture.number->text(), QStringLiteral("2"));
+
+    // A value the code wrote outside the filter's form can still be edited back into it.
+    EditForm decimal(DeFloat);
+    decimal.number->setAsFloat(1e20);
+    ASSERT_EQ(decimal.number->text(), QStringLiteral("1E20"));
+    QTest::keyClick(decimal.number, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(decimal.number, Qt::Key_Backspace);
+    EXPECT_EQ(decimal.number->text(), QStringLiteral("1"));
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    QTest::keyClick(decimal.number, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(decimal.number->text(), QStringLiteral("1"));
+}
+
+TEST(Tx11Edit, LeavingWithAnIncorrectNumberShowsTheErrorAndComesBack)
+{
+    const struct {
+        TxDataEntry entry;
+        const char *text;
+        bool refused;
+    } cases[] = {
+        {DeInteger, "2147483647", false},
+        {DeInteger, "-2147483648", false},
+        {DeInteger, "", false},
+        {DeInteger, "2147483648", true}, // beyond what AsInteger reads
+        {DeInteger, "-", true},
+        {DeInteger, "5-", true},
+        {DeFloat, "-0.5", false},
+        {DeFloat, "3.", false},
+        {DeFloat, ".", true},
+        {DeFloat, "-", true},
+        {DeAnything, "abc", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EditForm fixture(c.entry);
+        fixture.number->setText(QString::fromUtf8(c.text));
+        BoxSeen seen;
+        ModalAnswer answer([&](QWidget *box) {
+            seen.message = BoxMessage(box);
+            ClickButton(box, QStringLiteral("Ok"));
+        });
+        QTest::keyClick(fixture.number, Qt::Key_Tab);
+        QTest::qWait(30);
+        EXPECT_EQ(answer.answered(), c.refused);
+        EXPECT_EQ(seen.message, c.refused ? QStringLiteral("Incorrect number.") : QString());
+        EXPECT_EQ(fixture.form.focusWidget(), c.refused ? fixture.number : fixture.second);
+        EXPECT_EQ(fixture.number->text(), QString::fromUtf8(c.text)); // the text stays as typed
+    }
+}
+
+TEST(Tx11Edit, ExitCheckSpeaksArabicAndSkipsWindowSwitches)
+{
+    ApplicationDirection arabic(Qt::RightToLeft);
+    EditForm fixture(DeInteger);
+    fixture.number->setText(QStringLiteral("-"));
+    QString message;
+    ModalAnswer answer([&](QWidget *box) {
+        message = BoxMessage(box);
+        ClickButton(box, QStringLiteral("موافق"));
+    });
+
+    QWidget other;
+    ASSERT_TRUE(ShowActive(other));
+    QTest::qWait(30);
+    EXPECT_FALSE(answer.answered());
+
+    ASSERT_TRUE(ShowActive(fixture.form));
+    fixture.second->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(30);
+    EXPECT_EQ(message, QStringLiteral("الرقم غير صحيح."));
+}
+
+TEST(Tx11Edit, EnterAndArrowsMoveBetweenTheFormsControls)
+{
+    EditForm fixture(DeAnything);
+    const struct {
+        Qt::Key key;
+        Tx11Edit *from;
+        Tx11Edit *to;
+    } moves[] = {
+        {Qt::Key_Return, fixture.number, fixture.second},
+        {Qt::Key_Enter, fixture.second, fixture.last},
+        {Qt::Key_Return, fixture.last, fixture.number}, // wraps at the end of the tab order
+        {Qt::Key_Down, fixture.number, fixture.second},
+        {Qt::Key_Up, fixture.second, fixture.number},
+        {Qt::Key_Up, fixture.number, fixture.last},
+    };
+    for (const auto &move : moves) {
+        move.from->setFocus();
+        QTest::keyClick(move.from, move.key);
+        EXPECT_EQ(QApplication::focusWidget(), move.to) << int(move.key);
+    }
+    fixture.number->setFocus();
+    QTest::keyClick(fixture.number, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), fixture.number);
+}
+
+TEST(Tx11Edit, HeightIsFixedAndStepsFixTheWidth)
+{
+    QWidget form;
+    auto *edit = new Tx11Edit(&form);
+    EXPECT_EQ(edit->size(), QSize(101, 21));
+    edit->setFixedSize(3);
+    edit->resize(500, 40);
+    EXPECT_EQ(edit->size(), QSize(309, 21));
+    edit->setFixedSize(6);
+    EXPECT_EQ(edit->width(), 621);
+    edit->setFixedSize(0);
+    edit->resize(250, 40);
+    EXPECT_EQ(edit->size(), QSize(250, 21));
+}
+
+TEST(Tx11Edit, TypedValuesAndTheirFailures)
+{
+    Tx11Edit edit;
+    edit.setText(QStringLiteral("abc"));
+    EXPECT_EQ(edit.AsInteger(), 0);
+    EXPECT_EQ(edit.AsFloat(), 0);
+    EXPECT_EQ(edit.AsDate(), 0);
+    edit.setText(QStringLiteral(" \t"));
+    EXPECT_TRUE(edit.IsEmpty());
+
+    edit.setAsInteger(-17);
+    EXPECT_EQ(edit.text(), QStringLiteral("-17"));
+    EXPECT_EQ(edit.AsInteger(), -17);
+    edit.setAsFloat(2.5);
+    EXPECT_EQ(edit.text(), QStringLiteral("2.5"));
+    EXPECT_EQ(edit.AsFloat(), 2.5);
+
+    const DateTime day = DateToDateTime(QDate(2013, 10, 21));
+    edit.setAsDate(day + 0.5);
+    EXPECT_EQ(edit.text(), QStringLiteral("21/10/2013"));
+    EXPECT_EQ(edit.AsDate(), day);
+    edit.setAsDateTime(day + 0.5);
+    EXPECT_EQ(edit.AsDateTime(), day + 0.5);
+    edit.setAsDate(0);
+    EXPECT_TRUE(edit.text().isEmpty());
+    edit.setAsDate(1e9);
+    EXPECT_EQ(edit.text(), QStringLiteral("#Error#"));
+}
+
+TEST(Tx11Edit, EnabledStateChoosesTheColour)
+{
+    Tx11Edit edit;
+    edit.setColorEnabled(0x00FFFF);
+    EXPECT_EQ(edit.color(), 0xFFFFFFu); // a new colour waits for the next change
+    edit.setEnabled(false);
+    EXPECT_EQ(edit.color(), 0xF0F0F0u);
+    edit.setEnabled(true);
+    EXPECT_EQ(edit.color(), 0x00FFFFu);
+}
+
+TEST(Tx11EditButton, ButtonSitsAtTheTrailingEdgeAndTheTextKeepsClearOfIt)
+{
+    QWidget form;
+    auto *edit = new Tx11EditButton(&form);
+    edit->setFixedSize(2);
+    ASSERT_TRUE(ShowActive(form));
+    const QRect button = edit->button()->geometry();
+    EXPECT_EQ(button.width(), 18);
+    EXPECT_GT(button.left(), edit->width() / 2);
+    EXPECT_EQ(edit->textMargins(), QMargins(0, 0, 20, 0));
+
+    form.setLayoutDirection(Qt::RightToLeft);
+    const QRect mirrored = edit->button()->geometry();
+    EXPECT_EQ(mirrored.left(), edit->width() - button.right() - 1);
+    EXPECT_EQ(mirrored.top(), button.top());
+    EXPECT_EQ(edit->textMargins(), QMargins(20, 0, 0, 0));
+
+    form.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(edit->button()->geometry(), button);
+    EXPECT_EQ(edit->textMargins(), QMargins(0, 0, 20, 0));
+}
+
+TEST(Tx11EditButton, ButtonOpensThePickerOnlyWhileEnabledAndKeepsOffTheHotKeyChain)
+{
+    QWidget form;
+    auto *Fx = new Tx11Form(&form);
+    (void)Fx;
+    auto *edit = new Tx11EditButton(&form);
+    auto *other = new Tx11Edit(&form);
+    other->move(0, 30);
+    edit->setHotKey(VirtualKey::F1 + 3);
+    EXPECT_EQ(edit->button()->toolTip(), QStringLiteral("F4"));
+    QSignalSpy clicks(edit, &Tx11EditButton::buttonClicked);
+    ASSERT_TRUE(ShowActive(form));
+    other->setFocus();
+
+    QTest::mouseClick(edit->button(), Qt::LeftButton);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).value<Tx11EditButton *>(), edit);
+    EXPECT_TRUE(edit->hasFocus());
+
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus()); // the button takes no focus
+
+    edit->setEnabled(false);
+    edit->button()->click();
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+} // namespace
