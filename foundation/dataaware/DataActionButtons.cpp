@@ -1,5 +1,6 @@
 #include "foundation/dataaware/DataActionButtons.h"
 
+#include "foundation/controls/FormFocus.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
@@ -192,9 +193,10 @@ bool DataActionBinding::confirmDelete(const DataSet &dataSet) const
 // The form that owns the data source; a screen in the MDI area closes with its sub-window.
 void DataActionBinding::closeOwnerForm() const
 {
-    auto *form = qobject_cast<QWidget *>(dataSource() ? dataSource()->parent() : nullptr);
-    if (!form)
+    auto *owner = qobject_cast<QWidget *>(dataSource() ? dataSource()->parent() : nullptr);
+    if (!owner)
         throw AppError(QStringLiteral("Invalid class typecast"));
+    QWidget *form = TopFormOf(owner);
     if (auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
         frame->close();
     else

@@ -56,6 +56,8 @@ public:
     bool edit();
     // Asks every control of the dataset to write its pending text.
     void updateRecord();
+    // Has this link's own control write its pending text; the other controls keep theirs.
+    void updateOwnData();
 
 protected:
     virtual void activeChanged() {}
