@@ -84,7 +84,7 @@ void Tx11dbEdit::showField()
 
 bool Tx11dbEdit::startEditing()
 {
-    return !isReadOnly() && m_link.canModify() && m_link.edit();
+    return !isReadOnly() && m_link.edit();
 }
 
 // Text that arrived without a key press (the context menu's paste, a drop) follows the same

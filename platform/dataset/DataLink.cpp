@@ -161,9 +161,7 @@ bool FieldDataLink::canModify() const
 
 bool FieldDataLink::edit()
 {
-    if (canModify())
-        DataLink::edit();
-    return isEditing();
+    return canModify() && DataLink::edit();
 }
 
 void FieldDataLink::reset()

@@ -103,7 +103,8 @@ public:
     bool isModified() const { return m_modified; }
     void setModified() { m_modified = true; }
     bool canModify() const;
-    // Starts editing when the field can be modified.
+    // Starts editing when the field can be modified; true when the control may write its
+    // field now (never for a field it cannot modify, even while the row is edited).
     bool edit();
     // Escape: shows the field's value again, or cancels the dataset when nothing was typed.
     void reset();

@@ -210,6 +210,8 @@ TEST_F(Navigation, AFieldLinkWritesItsTextBeforeThePost)
     source.setAutoEdit(true);
     EXPECT_FALSE(link.edit()) << "a read-only field starts no edit";
     EXPECT_EQ(orders.state(), DataSetState::Browse);
+    orders.edit();
+    EXPECT_FALSE(link.edit()) << "nor may its control write while the row is edited";
 }
 
 // A refused write stays pending and is tried again; a control's own write leaves the pending
