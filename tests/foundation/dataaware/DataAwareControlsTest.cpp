@@ -1,6 +1,8 @@
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/dataaware/DataActionButtons.h"
+#include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
+#include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/dataaware/Tx11dbText.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
@@ -72,6 +74,35 @@ protected:
     Field &field(const char *name) { return centres.fieldByName(name); }
 
     void typeAndPost(Qt::LayoutDirection direction);
+
+    Tx11dbCheckBox *checkBox(const char *field)
+    {
+        auto *box = add(new Tx11dbCheckBox(&window));
+        box->setDataSource(source);
+        box->setDataField(field);
+        return box;
+    }
+
+    Tx11dbFixedDropList *dropList(const char *field, const QStringList &items, const QStringList &values)
+    {
+        auto *list = add(new Tx11dbFixedDropList(&window));
+        list->setItems_e(items);
+        list->setValues(values);
+        list->setDataSource(source);
+        list->setDataField(field);
+        return list;
+    }
+
+    // Small letters as the keyboard delivers them to the focused control, over the whole text
+    // of the list.
+    static void typeKeys(Tx11dbFixedDropList *list, const QString &text)
+    {
+        list->setFocus(Qt::TabFocusReason);
+        list->lineEdit()->selectAll();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(Qt::Key_A + c.toUpper().unicode() - 'A'),
+                                QString(c), Qt::NoModifier);
+    }
 
     DataSet &centres = orders;
 };
@@ -324,6 +355,120 @@ TEST_F(DataAwareControls, EditButtonClicksByMouseAndByItsHotKeyFromAnywhereOnThe
 
     window.setLayoutDirection(Qt::RightToLeft);
     EXPECT_LT(picker->button()->x(), picker->width() / 2) << "the button moves to the leading side's end";
+}
+
+TEST_F(DataAwareControls, CheckBoxIsCheckedByAnyOfItsTextsAndWritesTheFirst)
+{
+    auto *vip = checkBox("Vip");
+    vip->setValueChecked("Yes;Y");
+    vip->setValueUnchecked("No;N");
+    auto *name = edit("Name_e");
+    showWindow();
+    const struct {
+        const char *text;
+        bool checked;
+    } cases[] = {{"yes", true}, {"Y", true}, {"YES", true}, {"y", true}, {"No", false}, {"N", false}, {"", false}, {"maybe", false}};
+    centres.edit();
+    for (const auto &c : cases) {
+        field("Vip").setAsString(c.text);
+        EXPECT_EQ(vip->Checked(), c.checked) << c.text;
+    }
+    centres.cancel();
+
+    centres.last();
+    EXPECT_FALSE(vip->Checked());
+    QTest::mouseClick(vip, Qt::LeftButton);
+    EXPECT_TRUE(vip->Checked());
+    EXPECT_EQ(centres.state(), DataSetState::Edit);
+    EXPECT_EQ(field("Vip").asString(), "No") << "written when the box is left";
+    name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field("Vip").asString(), "Yes");
+    QTest::mouseClick(vip, Qt::LeftButton);
+    centres.post();
+    EXPECT_EQ(field("Vip").asString(), "No");
+}
+
+TEST_F(DataAwareControls, CheckBoxOnABooleanFieldToggledOnlyWhenTheRowCanBeEdited)
+{
+    auto *active = checkBox("Active");
+    showWindow();
+    EXPECT_TRUE(active->Checked());
+    centres.next();
+    EXPECT_FALSE(active->Checked());
+
+    active->setReadonly(true);
+    QTest::mouseClick(active, Qt::LeftButton);
+    EXPECT_FALSE(active->Checked());
+    EXPECT_EQ(centres.state(), DataSetState::Browse);
+    active->setReadonly(false);
+    centres.setReadOnly(true);
+    QTest::keyClick(active, Qt::Key_Space);
+    EXPECT_FALSE(active->Checked());
+    centres.setReadOnly(false);
+
+    QTest::keyClick(active, Qt::Key_Space);
+    EXPECT_TRUE(active->Checked());
+    centres.post();
+    EXPECT_TRUE(field("Active").asBoolean());
+}
+
+TEST_F(DataAwareControls, CheckBoxWhoseTextTheFieldRefusesTakesTheFocusBack)
+{
+    auto *vip = checkBox("Vip");
+    vip->setValueChecked("Certainly");
+    auto *name = edit("Name_e");
+    showWindow();
+    centres.last();
+    QTest::mouseClick(vip, Qt::LeftButton);
+    BoxSeen seen;
+    ModalAnswer answer([&](QWidget *box) {
+        seen.message = BoxMessage(box);
+        ClickButton(box, "Ok");
+    });
+    name->setFocus(Qt::TabFocusReason);
+    QTest::qWait(30);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_FALSE(seen.message.isEmpty());
+    EXPECT_EQ(window.focusWidget(), vip);
+    EXPECT_EQ(field("Vip").asString(), "No");
+}
+
+TEST_F(DataAwareControls, DropListOnABooleanFieldChoosesMinusOneForTrueAndWritesAtOnce)
+{
+    auto *active = dropList("Active", {"Active", "Inactive"}, {"-1", "0"});
+    showWindow();
+    EXPECT_EQ(active->currentText(), "Active");
+    centres.next();
+    EXPECT_EQ(active->currentText(), "Inactive");
+    centres.first();
+
+    typeKeys(active, "ina");
+    EXPECT_EQ(active->currentText(), "Inactive");
+    EXPECT_EQ(centres.state(), DataSetState::Edit);
+    EXPECT_FALSE(field("Active").asBoolean()) << "written at once";
+    centres.post();
+    EXPECT_FALSE(field("Active").asBoolean());
+}
+
+TEST_F(DataAwareControls, DropListWritesTheChosenValueAndAValueWithoutItemShowsNothing)
+{
+    auto *vip = dropList("Vip", {"Regular", "Preferred"}, {"No", "Yes"});
+    showWindow();
+    EXPECT_EQ(vip->currentText(), "Preferred") << "values match in any letter case";
+    typeKeys(vip, "reg");
+    EXPECT_EQ(field("Vip").asString(), "No");
+    centres.post();
+
+    centres.edit();
+    field("Vip").setAsString("Maybe");
+    EXPECT_EQ(vip->currentText(), "");
+    centres.cancel();
+
+    centres.setReadOnly(true);
+    centres.first();
+    typeKeys(vip, "pre");
+    EXPECT_EQ(vip->currentText(), "Regular") << "a choice the row cannot take shows the field again";
+    EXPECT_EQ(field("Vip").asString(), "No");
 }
 
 } // namespace
