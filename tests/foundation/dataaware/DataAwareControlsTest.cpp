@@ -1,3 +1,4 @@
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
@@ -233,6 +234,9 @@ TEST_F(DataAwareControls, ReadOnlyFieldsDatasetsAndEditsRefuseTyping)
     centres.events.beforeEdit = [](DataSet &) { Abort(); };
     refuses(name, "a row whose edit the screen refuses");
     centres.events.beforeEdit = nullptr;
+    SetControlsEditable({name}, false);
+    refuses(name, "an edit the screen made read-only");
+    SetControlsEditable({name}, true);
 
     typeInto(name, "Ok");
     EXPECT_EQ(name->text(), "Ok");
