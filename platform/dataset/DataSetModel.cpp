@@ -80,10 +80,8 @@ void DataSetModel::reset()
                     m_fields.append(field);
             }
         } else {
-            for (const QString &name : m_columnNames) {
-                if (Field *field = set->findField(name))
-                    m_fields.append(field);
-            }
+            for (const QString &name : m_columnNames)
+                m_fields.append(name.isEmpty() ? nullptr : set->findField(name));
         }
     }
     m_rows = m_link->isActive() && set ? set->recordCount() : 0;
@@ -114,7 +112,7 @@ bool DataSetModel::validIndex(const QModelIndex &index) const
 {
     const DataSet *set = m_link->dataSet();
     return index.isValid() && m_link->isActive() && set && index.row() < m_rows && index.row() < set->recordCount()
-           && index.column() < m_fields.size();
+           && index.column() < m_fields.size() && m_fields[index.column()];
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
@@ -152,8 +150,11 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fields.size())
-        return m_fields[section]->displayLabel();
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fields.size()) {
+        if (const Field *field = m_fields[section])
+            return field->displayLabel();
+        return m_columnNames.value(section);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

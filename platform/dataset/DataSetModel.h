@@ -23,9 +23,11 @@ public:
 
     DataSource *dataSource() const;
     void setDataSource(DataSource *source);
-    // The fields shown, by name; empty (the default) shows every visible field.
+    // The fields shown, by name; empty (the default) shows every visible field. A name the
+    // dataset lacks keeps its column, which stays empty, so that columns keep their places.
     void setColumns(const QStringList &fieldNames);
     const QStringList &columns() const { return m_columnNames; }
+    // Null for an empty column.
     Field *fieldAt(int column) const;
     int columnOf(const Field *field) const;
 

@@ -171,6 +171,7 @@ HttpServerTransport::EntryPointer HttpServerTransport::beginCall(const httplib::
             return nullptr;
         }
         entry = std::make_shared<Entry>(NewSessionToken());
+        entry->session.setPeerAddress(QString::fromStdString(request.remote_addr));
         m_sessions.emplace(entry->session.id(), entry);
     } else {
         const auto found = m_sessions.find(token);

@@ -29,6 +29,10 @@ public:
     const QString &id() const { return m_id; }
     RemoteTransport transport() const { return m_transport; }
 
+    // The client's network address without its port; empty when the transport gave none.
+    const QString &peerAddress() const { return m_peerAddress; }
+    void setPeerAddress(QString address) { m_peerAddress = std::move(address); }
+
     // The user that logged in through this session; none while it is anonymous.
     std::optional<int> loggedInUser() const { return m_loggedInUser; }
     void setLoggedInUser(int userId) { m_loggedInUser = userId; }
@@ -43,6 +47,7 @@ public:
 private:
     QString m_id;
     RemoteTransport m_transport;
+    QString m_peerAddress;
     std::optional<int> m_loggedInUser;
     std::vector<std::pair<QString, std::unique_ptr<RemoteObject>>> m_objects;
     std::mutex m_callMutex;

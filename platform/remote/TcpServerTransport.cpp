@@ -12,12 +12,23 @@
 
 namespace {
 
-QString peerName(int fd)
+struct PeerAddress
+{
+    QString host; // empty when unknown
+    quint16 port = 0;
+
+    QString name() const
+    {
+        return host.isEmpty() ? QStringLiteral("an unknown peer") : QStringLiteral("%1:%2").arg(host).arg(port);
+    }
+};
+
+PeerAddress peerAddress(int fd)
 {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     if (getpeername(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return QStringLiteral("an unknown peer");
+        return {};
     char host[INET6_ADDRSTRLEN] = {};
     quint16 port = 0;
     if (address.ss_family == AF_INET6) {
@@ -29,7 +40,7 @@ QString peerName(int fd)
         inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
         port = ntohs(v4.sin_port);
     }
-    return QStringLiteral("%1:%2").arg(QString::fromLatin1(host)).arg(port);
+    return {QString::fromLatin1(host), port};
 }
 
 QByteArray noticeFrame(const QString &message)
@@ -105,7 +116,8 @@ void TcpServerTransport::acceptLoop()
 
 void TcpServerTransport::admit(RemoteSocket::Handle socket)
 {
-    const QString peer = peerName(socket.fd());
+    const PeerAddress address = peerAddress(socket.fd());
+    const QString peer = address.name();
     std::lock_guard lock(m_mutex);
     if (reapFinished() >= m_options.maxTcpConnections) {
         const QString message
@@ -122,6 +134,7 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
     auto connection = std::make_unique<Connection>();
     connection->socket = std::move(socket);
     connection->peer = peer;
+    connection->peerHost = address.host;
     Connection &served = *connection;
     try {
         served.thread = std::thread([this, &served] { serve(served); });
@@ -152,6 +165,7 @@ void TcpServerTransport::serve(Connection &connection)
 {
     {
         RemoteSession session(NewSessionToken(), RemoteTransport::Tcp);
+        session.setPeerAddress(connection.peerHost);
         RemoteFrame::Decoder decoder(m_options.maxMessageBytes);
         try {
             serveFrames(session, connection.socket, decoder);

@@ -25,7 +25,8 @@ private:
     struct Connection
     {
         RemoteSocket::Handle socket;
-        QString peer;
+        QString peer;     // for the log: address and port
+        QString peerHost; // the address alone
         std::thread thread;
         std::atomic<bool> finished = false;
     };

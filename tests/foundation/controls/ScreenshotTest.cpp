@@ -1,4 +1,4 @@
-#include "foundation/controls/AppAbout.h"
+#include "foundation/common/AppAbout.h"
 #include "foundation/controls/FormCalendar.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"

@@ -63,6 +63,14 @@ TEST_F(DataSetModelTest, AViewShowsTheRowsAsTheFieldsShowThem)
     model.setColumns({"name_e", "Qty"});
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.fieldAt(1), &orders.fieldByName("Qty"));
+
+    model.setColumns({"Name_e", "NoSuchField", "Qty"});
+    ASSERT_EQ(model.columnCount(), 3) << "a missing field keeps its column";
+    EXPECT_EQ(model.fieldAt(1), nullptr);
+    EXPECT_EQ(model.fieldAt(2), &orders.fieldByName("Qty"));
+    EXPECT_EQ(cell(0, 1), "");
+    EXPECT_EQ(model.flags(model.index(0, 1)) & Qt::ItemIsEditable, Qt::NoItemFlags);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "NoSuchField");
 }
 
 TEST_F(DataSetModelTest, InsertsDeletesAndFiltersReachTheView)

@@ -1,4 +1,4 @@
-#include "foundation/controls/AppAbout.h"
+#include "foundation/common/AppAbout.h"
 
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/Tx11Buttons.h"

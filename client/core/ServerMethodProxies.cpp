@@ -1,0 +1,273 @@
+#include "client/core/ServerMethodProxies.h"
+
+#include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
+
+namespace {
+
+RemoteValue integer(int value)
+{
+    return RemoteValue::integer(value);
+}
+
+RemoteValue boolean(bool value)
+{
+    return RemoteValue::boolean(value);
+}
+
+RemoteValue text(const QString &value)
+{
+    return RemoteValue::text(value);
+}
+
+} // namespace
+
+QString ServerErrorText(const QString &serverText)
+{
+    struct Refusal {
+        const char *english;
+        const char *arabic;
+    };
+    static constexpr Refusal refusals[] = {
+        {"Not logged in.", "لم يتم تسجيل الدخول."},
+        {"You do not have permission to do this task", "ليس لديك الصلاحية لعمل هذه الوظيفة"},
+    };
+    for (const Refusal &refusal : refusals) {
+        if (serverText == QLatin1String(refusal.english))
+            return BiDiText(QString::fromUtf8(refusal.arabic), serverText);
+    }
+    return serverText;
+}
+
+ServerMethodsClient::ServerMethodsClient(RemoteConnection &connection, QString className)
+    : m_connection(connection), m_className(std::move(className))
+{}
+
+RemoteResult ServerMethodsClient::call(const char *method, const QList<RemoteValue> &args) const
+{
+    try {
+        return m_connection.call(m_className, QString::fromLatin1(method), args);
+    } catch (const AppError &error) {
+        const QString text = ServerErrorText(error.message());
+        if (text != error.message())
+            throw AppError(text);
+        throw;
+    }
+}
+
+const RemoteValue &ServerMethodsClient::out(const RemoteResult &result, int index, const char *method)
+{
+    if (index >= result.out.size())
+        throw AppError(QStringLiteral("The server's answer to %1 lacks its parameter %2.")
+                           .arg(QString::fromLatin1(method))
+                           .arg(index + 1));
+    return result.out.at(index);
+}
+
+RemoteValue ServerMethodsClient::money(Money amount)
+{
+    return RemoteValue::money(amount.toString());
+}
+
+Money ServerMethodsClient::toMoney(const RemoteValue &value)
+{
+    return Money::fromString(value.toMoneyText());
+}
+
+TMethodAdminClient::TMethodAdminClient(RemoteConnection &connection)
+    : ServerMethodsClient(connection, QStringLiteral("TMethodAdmin"))
+{}
+
+int TMethodAdminClient::Get_Next_ID(const QString &TableName, const QString &FieldName, const QString &Criteria)
+{
+    return call("Get_Next_ID", {text(TableName), text(FieldName), text(Criteria)}).result.toInt();
+}
+
+QString TMethodAdminClient::DLookup(const QString &TableName, const QString &FieldName, const QString &Criteria)
+{
+    return call("DLookup", {text(TableName), text(FieldName), text(Criteria)}).result.toText();
+}
+
+int TMethodAdminClient::DCount(const QString &TableName, const QString &Criteria)
+{
+    return call("DCount", {text(TableName), text(Criteria)}).result.toInt();
+}
+
+Money TMethodAdminClient::DSum(const QString &TableName, const QString &FieldName, const QString &Criteria)
+{
+    return toMoney(call("DSum", {text(TableName), text(FieldName), text(Criteria)}).result);
+}
+
+bool TMethodAdminClient::Exec(const QString &Ps)
+{
+    return call("Exec", {text(Ps)}).result.toBool();
+}
+
+QString TMethodAdminClient::ErrorMessage()
+{
+    return call("ErrorMessage").result.toText();
+}
+
+QString TMethodAdminClient::GetVersion()
+{
+    return call("GetVersion").result.toText();
+}
+
+bool TMethodAdminClient::SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI)
+{
+    return call("SetProviderSQLEncr", {text(pProviderName), text(pSQL), text(CRI)}).result.toBool();
+}
+
+bool TMethodAdminClient::RefreshProvider(const QString &pProviderName)
+{
+    return call("RefreshProvider", {text(pProviderName)}).result.toBool();
+}
+
+void TMethodAdminClient::GetServerDateAndTime(int &ADate, int &ATime)
+{
+    const RemoteResult result = call("GetServerDateAndTime");
+    ADate = out(result, 0, "GetServerDateAndTime").toInt();
+    ATime = out(result, 1, "GetServerDateAndTime").toInt();
+}
+
+int TMethodAdminClient::GetNextOrderStatus(int OrderID)
+{
+    return call("GetNextOrderStatus", {integer(OrderID)}).result.toInt();
+}
+
+int TMethodAdminClient::GetPrevOrderStatus(int OrderID)
+{
+    return call("GetPrevOrderStatus", {integer(OrderID)}).result.toInt();
+}
+
+Money TMethodAdminClient::CalcMaterialsCosts(int OrderID)
+{
+    return toMoney(call("CalcMaterialsCosts", {integer(OrderID)}).result);
+}
+
+Money TMethodAdminClient::CalcEarlyDeliveryCost(int OrderID)
+{
+    return toMoney(call("CalcEarlyDeliveryCost", {integer(OrderID)}).result);
+}
+
+Money TMethodAdminClient::CalcLabTestCosts(int OrderID)
+{
+    return toMoney(call("CalcLabTestCosts", {integer(OrderID)}).result);
+}
+
+void TMethodAdminClient::GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB)
+{
+    const RemoteResult result
+        = call("GetToothPositions", {integer(ToothID), integer(TR), integer(TL), integer(TT), integer(TB)});
+    int *positions[] = {&TR, &TL, &TT, &TB};
+    for (int i = 0; i < 4; ++i)
+        *positions[i] = out(result, i, "GetToothPositions").toInt();
+}
+
+void TMethodAdminClient::GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors)
+{
+    QList<RemoteValue> args{integer(OrderID), integer(ToothID)};
+    for (const int colour : Colors)
+        args.append(integer(colour));
+    const RemoteResult result = call("GetToothColors", args);
+    for (int i = 0; i < int(Colors.size()); ++i)
+        Colors[i] = out(result, i, "GetToothColors").toInt();
+}
+
+void TMethodAdminClient::InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID)
+{
+    call("InsertOrderHistory", {integer(OrderID), integer(StatusID), text(Remarks), integer(PUserID)});
+}
+
+bool TMethodAdminClient::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
+{
+    return call("UpdateCustLedger", {integer(Center_id), integer(Trans_date), money(Debits), money(Credits)})
+        .result.toBool();
+}
+
+Money TMethodAdminClient::UserCashAmount(int vUser_ID, int ADate)
+{
+    return toMoney(call("UserCashAmount", {integer(vUser_ID), integer(ADate)}).result);
+}
+
+Money TMethodAdminClient::PreviousCashAmount(int ADate, int vUser_ID)
+{
+    return toMoney(call("PreviousCashAmount", {integer(ADate), integer(vUser_ID)}).result);
+}
+
+bool TMethodAdminClient::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate,
+                                            Money OldValue, int VoucherType, bool AllowRaiseError)
+{
+    return call("ValidateCashLedger", {integer(UserID), integer(NewVoucherDate), money(NewValue),
+                                       integer(OldVoucherDate), money(OldValue), integer(VoucherType),
+                                       boolean(AllowRaiseError)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
+{
+    return call("UpdateCashLedger", {integer(Voucher_date), money(Debits), money(Credits)}).result.toBool();
+}
+
+bool TMethodAdminClient::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
+{
+    return call("DeleteVoucher", {integer(Voucher_type), integer(Voucher_id), boolean(vConfirm)}).result.toBool();
+}
+
+TUserSecurityClient::TUserSecurityClient(RemoteConnection &connection)
+    : ServerMethodsClient(connection, QStringLiteral("TUserSecurity"))
+{}
+
+QString TUserSecurityClient::ErrorMessage()
+{
+    return call("ErrorMessage").result.toText();
+}
+
+bool TUserSecurityClient::IsUserNameValid(int pUser_Id, const QString &pUserName)
+{
+    return call("IsUserNameValid", {integer(pUser_Id), text(pUserName)}).result.toBool();
+}
+
+void TUserSecurityClient::GetAccountInfo(const QString &pUserName, QString &UserGrPerm, QString &UserScrPerm)
+{
+    const RemoteResult result = call("GetAccountInfo", {text(pUserName)});
+    UserGrPerm = out(result, 0, "GetAccountInfo").toText();
+    UserScrPerm = out(result, 1, "GetAccountInfo").toText();
+}
+
+void TUserSecurityClient::GetUserInfo(int pUserID, QString &UserGrPerm, QString &UserScrPerm)
+{
+    const RemoteResult result = call("GetUserInfo", {integer(pUserID)});
+    UserGrPerm = out(result, 0, "GetUserInfo").toText();
+    UserScrPerm = out(result, 1, "GetUserInfo").toText();
+}
+
+bool TUserSecurityClient::UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillage, const QString &UserScrPerm)
+{
+    return call("UpdateAccountInfo", {integer(pUser_Id), text(pUserPrvillage), text(UserScrPerm)}).result.toBool();
+}
+
+bool TUserSecurityClient::CanDeleteUser(int User_Id, bool IsRoot)
+{
+    return call("CanDeleteUser", {integer(User_Id), boolean(IsRoot)}).result.toBool();
+}
+
+bool TUserSecurityClient::CLearUserLog(int pUser_Id, int pDateStart, int pDateEnd)
+{
+    return call("CLearUserLog", {integer(pUser_Id), integer(pDateStart), integer(pDateEnd)}).result.toBool();
+}
+
+bool TUserSecurityClient::Login_User(const QString &pUserName, const QString &pPassword)
+{
+    return call("Login_User", {text(pUserName), text(pPassword)}).result.toBool();
+}
+
+bool TUserSecurityClient::OverrideChildrenPremissions(int pParent_Id, int pFeatures)
+{
+    return call("OverrideChildrenPremissions", {integer(pParent_Id), integer(pFeatures)}).result.toBool();
+}
+
+bool TUserSecurityClient::SetUserPassword(int pUser_Id, const QString &pPassword)
+{
+    return call("SetUserPassword", {integer(pUser_Id), text(pPassword)}).result.toBool();
+}

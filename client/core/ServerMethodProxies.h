@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/core/Money.h"
+#include "platform/remote/RemoteConnection.h"
+
+#include <QString>
+
+#include <array>
+
+// The client's bindings of the server's remote methods: one proxy class per server class, one
+// method per server method with its name and parameters. Text arguments go as the caller gives
+// them; the callers apply the wire forms (L, UL or plain) that each method expects. Out and var
+// parameters come back through references. A failure of the connection or an error raised by
+// the server method reaches the caller as an exception (AppError, or SilentAbort for the
+// server's silent abort). The server's refusals of a session that has not logged in or lacks
+// a right carry English texts; they reach the caller in the application's language.
+
+// The text of a server error in the application's language: the known refusals have their
+// Arabic twins, every other text stays as it is.
+QString ServerErrorText(const QString &serverText);
+
+// What both proxies share: the connection and the typed reading of an answer.
+class ServerMethodsClient
+{
+public:
+    ServerMethodsClient(RemoteConnection &connection, QString className);
+
+protected:
+    RemoteResult call(const char *method, const QList<RemoteValue> &args = {}) const;
+    // The out or var parameter at a position of the answer; AppError when the server left it out.
+    static const RemoteValue &out(const RemoteResult &result, int index, const char *method);
+
+    static RemoteValue money(Money amount);
+    static Money toMoney(const RemoteValue &value);
+
+private:
+    RemoteConnection &m_connection;
+    QString m_className;
+};
+
+// TMethodAdmin: table functions, statements, providers, the server's clock, the order workflow,
+// costs, teeth, ledgers, cash and vouchers.
+class TMethodAdminClient : public ServerMethodsClient
+{
+public:
+    explicit TMethodAdminClient(RemoteConnection &connection);
+
+    int Get_Next_ID(const QString &TableName, const QString &FieldName, const QString &Criteria);
+    QString DLookup(const QString &TableName, const QString &FieldName, const QString &Criteria);
+    int DCount(const QString &TableName, const QString &Criteria);
+    Money DSum(const QString &TableName, const QString &FieldName, const QString &Criteria);
+    bool Exec(const QString &Ps);
+    QString ErrorMessage();
+    QString GetVersion();
+    bool SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI);
+    bool RefreshProvider(const QString &pProviderName);
+    // ADate yyyymmdd, ATime hhmm, from one reading of the server's clock.
+    void GetServerDateAndTime(int &ADate, int &ATime);
+    int GetNextOrderStatus(int OrderID);
+    int GetPrevOrderStatus(int OrderID);
+    Money CalcMaterialsCosts(int OrderID);
+    Money CalcEarlyDeliveryCost(int OrderID);
+    Money CalcLabTestCosts(int OrderID);
+    // The neighbours of a tooth; the values go to the server and come back replaced.
+    void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
+    // The nine shade colours C1 to C9 of an order's tooth, as var parameters.
+    void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors);
+    void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
+    bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
+    Money UserCashAmount(int vUser_ID, int ADate);
+    Money PreviousCashAmount(int ADate, int vUser_ID);
+    bool ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate, Money OldValue,
+                            int VoucherType, bool AllowRaiseError);
+    bool UpdateCashLedger(int Voucher_date, Money Debits, Money Credits);
+    bool DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm);
+};
+
+// TUserSecurity: login, the permission texts of accounts, account updates and checks, the
+// user log and passwords.
+class TUserSecurityClient : public ServerMethodsClient
+{
+public:
+    explicit TUserSecurityClient(RemoteConnection &connection);
+
+    QString ErrorMessage();
+    bool IsUserNameValid(int pUser_Id, const QString &pUserName);
+    void GetAccountInfo(const QString &pUserName, QString &UserGrPerm, QString &UserScrPerm);
+    void GetUserInfo(int pUserID, QString &UserGrPerm, QString &UserScrPerm);
+    bool UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillage, const QString &UserScrPerm);
+    bool CanDeleteUser(int User_Id, bool IsRoot);
+    bool CLearUserLog(int pUser_Id, int pDateStart, int pDateEnd);
+    bool Login_User(const QString &pUserName, const QString &pPassword);
+    bool OverrideChildrenPremissions(int pParent_Id, int pFeatures);
+    // The password in the UL form; the server stores only its hash.
+    bool SetUserPassword(int pUser_Id, const QString &pPassword);
+};

@@ -1,0 +1,57 @@
+#include "server/remote/ServerMethods.h"
+
+#include "foundation/utils/Log.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/remote/SessionGate.h"
+#include "server/remote/TMethodAdmin.h"
+#include "server/security/UserSecurity.h"
+
+void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName)
+{
+    if (!connection.Connected())
+        return;
+    try {
+        const auto thread = connection.connection();
+        if (!thread->inTransaction())
+            return;
+        thread->execute(QStringLiteral("ROLLBACK"));
+        WriteLogLine(QStringLiteral("%1 left a transaction open; it was rolled back.").arg(callName));
+    } catch (const std::exception &error) {
+        WriteLogLine(QStringLiteral("%1 left a transaction that could not be rolled back: %2")
+                         .arg(callName, QString::fromUtf8(error.what())));
+    }
+}
+
+ServerMethodTable::ServerMethodTable(Tx11AdoConnection &connection) : m_connection(connection)
+{
+    m_dispatcher.setCallGate(&RefuseAnonymousCall);
+}
+
+void ServerMethodTable::addClass(const QString &className, RemoteDispatcher::ObjectFactory factory)
+{
+    m_dispatcher.addClass(className, std::move(factory));
+}
+
+void ServerMethodTable::addMethod(const QString &className, const QString &methodName, int argumentCount,
+                                  RemoteDispatcher::Handler handler)
+{
+    Tx11AdoConnection *connection = &m_connection;
+    const QString callName = className + QLatin1Char('.') + methodName;
+    m_dispatcher.addMethod(className, methodName, argumentCount,
+                           [connection, callName, handler = std::move(handler)](RemoteCallContext &call) {
+                               struct Finish {
+                                   Tx11AdoConnection *connection;
+                                   const QString &callName;
+                                   ~Finish() { RollBackOpenTransaction(*connection, callName); }
+                               } finish{connection, callName};
+                               handler(call);
+                           });
+}
+
+RemoteDispatcher ServerDispatcher(Tx11AdoConnection &connection)
+{
+    ServerMethodTable table(connection);
+    AddMethodAdminMethods(table);
+    registerUserSecurity(table, connection);
+    return table.takeDispatcher();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/remote/RemoteDispatcher.h"
+
+#include <QString>
+
+class Tx11AdoConnection;
+
+// Rolls back a transaction that a call left open on the calling thread's connection and logs
+// it: a client text may begin one, and the write lock it holds would stop every other session.
+// Never throws.
+void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
+
+// The server's dispatch table while it is filled. Every method added here runs behind the
+// anonymous-session gate (SessionGate.h) and ends with RollBackOpenTransaction.
+class ServerMethodTable
+{
+public:
+    explicit ServerMethodTable(Tx11AdoConnection &connection);
+
+    Tx11AdoConnection &connection() const { return m_connection; }
+
+    void addClass(const QString &className, RemoteDispatcher::ObjectFactory factory);
+    void addMethod(const QString &className, const QString &methodName, int argumentCount,
+                   RemoteDispatcher::Handler handler);
+
+    RemoteDispatcher takeDispatcher() { return std::move(m_dispatcher); }
+
+private:
+    Tx11AdoConnection &m_connection;
+    RemoteDispatcher m_dispatcher;
+};
+
+// Every class and method that the server offers, over the shared connection.
+RemoteDispatcher ServerDispatcher(Tx11AdoConnection &connection);

@@ -1,0 +1,160 @@
+#include "server/remote/TMethodAdmin.h"
+
+#include "foundation/utils/Encodings.h"
+#include "foundation/utils/IntDates.h"
+#include "platform/db/Statement.h"
+#include "server/data/DbValues.h"
+#include "server/data/Tx11AdoConnection.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int VersionSettingId = 1;
+
+DateTime ToDateTime(const QDateTime &moment)
+{
+    return ComposeDateTime(moment.date(), moment.time());
+}
+
+// The next key as the method answers it: numeric keys come as a double, character keys as
+// their text, which must then hold a whole number.
+int KeyAsInteger(const QVariant &key)
+{
+    if (!key.isValid())
+        return 0;
+    if (key.typeId() == QMetaType::Double) {
+        const double value = std::round(key.toDouble());
+        if (!std::isfinite(value) || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            throw AppError(QStringLiteral("The next key %1 is out of the range of an integer.").arg(key.toDouble()));
+        return static_cast<int>(value);
+    }
+    bool ok = false;
+    const int value = key.toString().trimmed().toInt(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("The next key \"%1\" is not an integer.").arg(key.toString()));
+    return value;
+}
+
+Money MoneyFromValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return Money::fromInteger(value.toLongLong());
+    case QMetaType::Double:
+        return Money::fromDouble(value.toDouble());
+    default:
+        return Money::fromString(DbValueText(value));
+    }
+}
+
+} // namespace
+
+TMethodAdmin::TMethodAdmin(Tx11AdoConnection &connection, Clock clock) : Conn(connection), m_clock(std::move(clock)) {}
+
+void TMethodAdmin::failUnlessRead(bool ok) const
+{
+    if (!ok && Conn.Connected())
+        throw AppError(Conn.ErrorMessage());
+}
+
+int TMethodAdmin::Get_Next_ID(const QString &TableName, const QString &FieldName, const QString &Criteria)
+{
+    return KeyAsInteger(Conn.GetNextID(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
+                                       DecodeLetterPairs(Criteria), db::Origin::Client));
+}
+
+QString TMethodAdmin::DLookup(const QString &TableName, const QString &FieldName, const QString &Criteria)
+{
+    bool ok = false;
+    const QVariant value = Conn.DLookup(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
+                                        DecodeUrlLetterPairs(Criteria), db::Origin::Client, &ok);
+    failUnlessRead(ok);
+    return DbValueText(value);
+}
+
+QString TMethodAdmin::DMax(const QString &TableName, const QString &FieldName, const QString &Criteria)
+{
+    bool ok = false;
+    const QVariant value = Conn.DMax(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
+                                     DecodeUrlLetterPairs(Criteria), db::Origin::Client, &ok);
+    failUnlessRead(ok);
+    return DbValueText(value);
+}
+
+int TMethodAdmin::DCount(const QString &TableName, const QString &Criteria)
+{
+    bool ok = false;
+    const int count = Conn.DCount(DecodeLetterPairs(TableName), DecodeUrlLetterPairs(Criteria), db::Origin::Client, &ok);
+    failUnlessRead(ok);
+    return count;
+}
+
+Money TMethodAdmin::DSum(const QString &TableName, const QString &FieldName, const QString &Criteria)
+{
+    bool ok = false;
+    const QVariant sum = Conn.DSum(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
+                                   DecodeUrlLetterPairs(Criteria), db::Origin::Client, &ok);
+    failUnlessRead(ok);
+    return MoneyFromValue(sum);
+}
+
+bool TMethodAdmin::Exec(const QString &Ps)
+{
+    const QString sql = DecodeUrlLetterPairs(Ps);
+    if (Conn.Exec(sql, db::Origin::Client))
+        return true;
+    if (Conn.Connected())
+        ErrorMsg = Conn.ErrorMessage();
+    return false;
+}
+
+bool TMethodAdmin::DeleteRecord(const QString &TableName, const QString &Criteria)
+{
+    const QString sql = QStringLiteral("Delete From ") + DecodeLetterPairs(TableName) + QStringLiteral(" where ")
+        + DecodeUrlLetterPairs(Criteria);
+    try {
+        Conn.connection()->prepare(sql, db::Origin::Client).run();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TMethodAdmin::GetServerDateAndTime(int &ADate, int &ATime) const
+{
+    const DateTime now = ToDateTime(m_clock());
+    ATime = TimeToIntTime(now);
+    ADate = DateToIntDate(now);
+}
+
+void TMethodAdmin::GetServerDateAndTimeS(int &ADate, int &ATime) const
+{
+    const DateTime now = ToDateTime(m_clock());
+    ATime = TimeToInt(now);
+    ADate = DateToIntDate(now);
+}
+
+DateTime TMethodAdmin::GetCurrentSQLServerDateTime() const
+{
+    return ToDateTime(m_clock());
+}
+
+int TimeToInt(DateTime time)
+{
+    const QTime value = DateTimeToTime(time);
+    if (!value.isValid())
+        return 0;
+    return value.hour() * 10000 + value.minute() * 100 + value.second();
+}
+
+void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version)
+{
+    try {
+        Version = connection.ReadSetting(VersionSettingId, QString::fromLatin1(ServerVersion)).toString();
+    } catch (const std::exception &) {
+        Version.clear();
+    }
+}

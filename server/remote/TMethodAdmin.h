@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/core/Money.h"
+#include "platform/remote/RemoteSession.h"
+#include "foundation/utils/DateTime.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class Tx11AdoConnection;
+
+// The version of the server program; a client ends unless it gets exactly this text.
+inline constexpr const char *ServerVersion = "1.0.2";
+
+// The session's generic table methods, server time and error texts. Text arguments arrive
+// in their wire forms and each method decodes its own: L (letter pairs), UL (ANSI text,
+// URL-encoded, then letter pairs) or P (plain). Table, field and criteria texts come from
+// the client and run under the client policy of the database.
+class TMethodAdmin : public RemoteObject
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit TMethodAdmin(Tx11AdoConnection &connection, Clock clock = [] { return QDateTime::currentDateTime(); });
+
+    // (L, L, L): the largest key plus one; 1 on an empty table. Throws for a missing table or
+    // column and for a key that is no integer.
+    int Get_Next_ID(const QString &TableName, const QString &FieldName, const QString &Criteria);
+    // (L, L, UL): the first value as text; "0" for no row or NULL. A failing statement throws.
+    QString DLookup(const QString &TableName, const QString &FieldName, const QString &Criteria);
+    QString DMax(const QString &TableName, const QString &FieldName, const QString &Criteria);
+    // (L, UL)
+    int DCount(const QString &TableName, const QString &Criteria);
+    // (L, L, UL): rounded to four decimals; 0 for no rows.
+    Money DSum(const QString &TableName, const QString &FieldName, const QString &Criteria);
+    // (UL): the statements separated by ';', in turn and without a transaction. False after the
+    // first failing one, whose text becomes ErrorMessage.
+    bool Exec(const QString &Ps);
+    // (L, UL): false when the delete fails; the failure text is not kept.
+    bool DeleteRecord(const QString &TableName, const QString &Criteria);
+
+    QString ErrorMessage() const { return ErrorMsg; }
+    int ErrorMessageCode() const { return ErrorCode; }
+    QString GetVersion() const { return QString::fromLatin1(ServerVersion); }
+
+    // One reading of the server's clock: the date yyyymmdd and the time hhmm (hhmmss for the S form).
+    void GetServerDateAndTime(int &ADate, int &ATime) const;
+    void GetServerDateAndTimeS(int &ADate, int &ATime) const;
+    // The database lives on this machine, so its clock is the server's.
+    DateTime GetCurrentSQLServerDateTime() const;
+
+private:
+    // Throws the connection's failure text when a lookup did not reach the data.
+    void failUnlessRead(bool ok) const;
+
+    Tx11AdoConnection &Conn;
+    Clock m_clock;
+    QString ErrorMsg;
+    int ErrorCode = 0;
+};
+
+// Hours × 10000 + minutes × 100 + seconds of the time of day; 0 when it cannot be decoded.
+int TimeToInt(DateTime time);
+
+// The database's version record (Settings row 1, "1.0.2" when missing); empty on any failure.
+void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version);
+
+class ServerMethodTable;
+
+// Offers TMethodAdmin and its methods; each session gets its own instance.
+void AddMethodAdminMethods(ServerMethodTable &table);

@@ -1,0 +1,65 @@
+#include "server/security/PasswordHash.h"
+
+#include "platform/core/Errors.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <semaphore>
+
+namespace {
+
+void initSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw AppError(QStringLiteral("The password library could not be started."));
+}
+
+// Each hash takes crypto_pwhash_MEMLIMIT_INTERACTIVE (64 MiB) while it runs; a burst of logins
+// on many connections waits here instead of taking the server's memory.
+std::counting_semaphore<> hashSlots(4);
+
+class HashSlot
+{
+public:
+    HashSlot() { hashSlots.acquire(); }
+    ~HashSlot() { hashSlots.release(); }
+    HashSlot(const HashSlot &) = delete;
+    HashSlot &operator=(const HashSlot &) = delete;
+};
+
+} // namespace
+
+void CheckNewPassword(const QString &password)
+{
+    if (password.isEmpty())
+        throw AppError(QStringLiteral("The password must not be empty."));
+    if (password.size() > MaxPasswordLength)
+        throw AppError(QStringLiteral("The password must not be longer than %1 characters.").arg(MaxPasswordLength));
+}
+
+QString HashPassword(const QString &password)
+{
+    initSodium();
+    const QByteArray utf8 = password.toUtf8();
+    std::array<char, crypto_pwhash_STRBYTES> hash{};
+    const HashSlot slot;
+    if (crypto_pwhash_str(hash.data(), utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw AppError(QStringLiteral("The password could not be hashed: the server is short of memory."));
+    return QString::fromLatin1(hash.data());
+}
+
+bool VerifyPassword(const QString &hash, const QString &password)
+{
+    initSodium();
+    const QByteArray stored = hash.toUtf8();
+    if (stored.isEmpty() || stored.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES))
+        return false;
+    const QByteArray utf8 = password.toUtf8();
+    const HashSlot slot;
+    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size()))
+        == 0;
+}

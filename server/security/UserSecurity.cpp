@@ -1,0 +1,380 @@
+#include "server/security/UserSecurity.h"
+
+#include "foundation/utils/AnsiCodec.h"
+#include "foundation/utils/Encodings.h"
+#include "foundation/utils/Log.h"
+#include "foundation/utils/TextUtils.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/security/PasswordHash.h"
+
+#include <thread>
+
+namespace {
+
+QString notLoggedIn()
+{
+    return QStringLiteral("Not logged in.");
+}
+
+QString noPermission()
+{
+    return QStringLiteral("You do not have permission to do this task");
+}
+
+// The UL form of a text that the server sends; a character that the ANSI code page cannot
+// carry goes as "?".
+QString encodeOutput(const QString &text)
+{
+    return EncodeUrlLetterPairs(AnsiCodec::toUnicode(AnsiCodec::fromUnicode(text)));
+}
+
+// A typed name as the log shows it: a control character could start a forged line.
+QString loggedName(QString name)
+{
+    for (QChar &c : name) {
+        if (c.unicode() < 32)
+            c = QLatin1Char('?');
+    }
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+int intValue(const db::Statement &statement, int column)
+{
+    return statement.isNull(column) ? 0 : static_cast<int>(statement.toInt64(column));
+}
+
+} // namespace
+
+TUserSecurity::TUserSecurity(Tx11AdoConnection &conn, RemoteSession &session, std::shared_ptr<LoginThrottle> throttle)
+    : m_conn(conn), m_session(session), m_throttle(std::move(throttle)), UserSec(conn)
+{}
+
+std::optional<int> TUserSecurity::verifiedUser(const QString &userName, const QString &password)
+{
+    std::optional<int> userId;
+    QString storedHash;
+    try {
+        const auto connection = m_conn.connection();
+        db::Statement find(*connection, QStringLiteral("SELECT User_id, User_pass FROM secUsers "
+                                                       "WHERE User_name = ?1 AND Parent_id > 0 ORDER BY User_id LIMIT 1"));
+        find.bind(1, userName);
+        if (find.next()) {
+            userId = intValue(find, 0);
+            storedHash = find.toText(1);
+        }
+    } catch (const std::exception &error) {
+        WriteLogLine(QStringLiteral("Login check of %1 failed: %2").arg(loggedName(userName), QString::fromUtf8(error.what())));
+        return std::nullopt;
+    }
+
+    const QString account = userId ? QString::number(*userId) : QString();
+    const QString peer = m_session.peerAddress();
+    const bool blocked = m_throttle->isBlocked(account, peer);
+    if (!blocked && userId && VerifyPassword(storedHash, password)) {
+        m_throttle->recordSuccess(account);
+        return userId;
+    }
+    if (blocked)
+        WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts.").arg(loggedName(userName), peer));
+    else
+        m_throttle->recordFailure(account, peer);
+    std::this_thread::sleep_for(m_throttle->limits().failureDelay);
+    return std::nullopt;
+}
+
+void TUserSecurity::requireRights(std::initializer_list<Right> rights)
+{
+    const std::optional<int> sessionUser = m_session.loggedInUser();
+    if (!sessionUser)
+        throw AppError(notLoggedIn());
+    // Read afresh at every check: rights taken away apply at once. An account that cannot be
+    // read holds no rights.
+    const TzSecUserInfo user = UserSec.GetUserInfo(*sessionUser);
+    for (const Right right : rights) {
+        if (user.User_id != *sessionUser || !(user.secUser.*right))
+            throw AppError(noPermission());
+    }
+}
+
+bool TUserSecurity::accountExists(int userId)
+{
+    const auto connection = m_conn.connection();
+    return connection->scalar(QStringLiteral("SELECT count(*) FROM secUsers WHERE User_id = ?1"), {userId}).toInt() > 0;
+}
+
+bool TUserSecurity::IsAccountValid(const QString &pUserName, const QString &pPassword)
+{
+    return verifiedUser(pUserName, pPassword).has_value();
+}
+
+bool TUserSecurity::IsUserNameValid(int pUser_Id, const QString &pUserName)
+{
+    if (pUserName.contains(QLatin1Char('|')))
+        return false;
+    try {
+        const auto connection = m_conn.connection();
+        return connection
+                   ->scalar(QStringLiteral("SELECT count(*) FROM secUsers WHERE User_id <> ?1 AND User_name = ?2"),
+                            {pUser_Id, pUserName})
+                   .toInt()
+            < 1;
+    } catch (const std::exception &error) {
+        WriteLogLine(QStringLiteral("IsUserNameValid failed: %1").arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+void TUserSecurity::accountTexts(const QString &condition, const QVariant &key, bool withGroup, QString &userText,
+                                 QString &screensText)
+{
+    userText.clear();
+    screensText.clear();
+    // A failed read travels as an error: empty texts would read as "every screen allowed".
+    const auto connection = m_conn.connection();
+    db::Statement account(*connection, QStringLiteral("SELECT User_id, User_name, Parent_id, Features FROM secUsers WHERE ")
+                                           + condition + QStringLiteral(" ORDER BY User_id LIMIT 1"));
+    account.bind(1, key);
+    if (!account.next())
+        return;
+    TzSecUserInfo user;
+    user.User_id = intValue(account, 0);
+    user.User_name = account.toText(1);
+    if (withGroup)
+        user.Parent_ID = intValue(account, 2);
+    FeaturesToFlags(intValue(account, 3), user);
+
+    QList<TzSecUsersFormPreviliges> items;
+    db::Statement screens(*connection, QStringLiteral("SELECT Sec_name, Features FROM secUsersList "
+                                                      "WHERE User_id = ?1 ORDER BY Sec_ID"));
+    screens.bind(1, user.User_id);
+    while (screens.next()) {
+        TzSecUsersFormPreviliges item;
+        item.ScreenKey = screens.toText(0);
+        FeaturesToScreenRights(intValue(screens, 1), item);
+        items.append(item);
+    }
+    EncodeUserPermissions(user, items, userText, screensText);
+}
+
+void TUserSecurity::GetAccountInfo(const QString &pUserName, QString &UserGrPerm, QString &UserScrPerm)
+{
+    accountTexts(QStringLiteral("User_name = ?1"), pUserName, true, UserGrPerm, UserScrPerm);
+}
+
+void TUserSecurity::GetUserInfo(int pUserID, QString &UserGrPerm, QString &UserScrPerm)
+{
+    accountTexts(QStringLiteral("User_id = ?1"), pUserID, false, UserGrPerm, UserScrPerm);
+    if (!UserGrPerm.isEmpty())
+        UserGrPerm = encodeOutput(UserGrPerm);
+    if (!UserScrPerm.isEmpty())
+        UserScrPerm = encodeOutput(UserScrPerm);
+}
+
+bool TUserSecurity::UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillage, const QString &UserScrPerm)
+{
+    const TzSecUserInfo account = ReadAccountText(DecodeUrlLetterPairs(pUserPrvillage));
+    const bool rewriteScreens = !IsBlank(UserScrPerm);
+    const QList<TzSecUsersFormPreviliges> screens
+        = rewriteScreens ? ReadScreensText(DecodeUrlLetterPairs(UserScrPerm)) : QList<TzSecUsersFormPreviliges>();
+    // A missing row is made here, as a group (the column's default Parent_id).
+    if (accountExists(pUser_Id))
+        requireRights({&TzSecUsersPreviliges::CanEditPerm});
+    else
+        requireRights({&TzSecUsersPreviliges::CanEditPerm, &TzSecUsersPreviliges::CanAddGroup});
+
+    // Another id in the text would move the row, and its screen rows, to another account.
+    if (account.User_id != pUser_Id) {
+        WriteLogLine(QStringLiteral("UpdateAccountInfo refused: the account text names account %1, not %2.")
+                         .arg(account.User_id)
+                         .arg(pUser_Id));
+        return false;
+    }
+
+    try {
+        const auto connection = m_conn.connection();
+        db::Transaction transaction(*connection);
+        const QVariantList values{pUser_Id, account.User_name, FlagsToFeatures(account)};
+        if (connection->scalar(QStringLiteral("SELECT count(*) FROM secUsers WHERE User_id = ?1"), {pUser_Id}).toInt() > 0)
+            connection->execute(QStringLiteral("UPDATE secUsers SET User_name = ?2, Features = ?3 WHERE User_id = ?1"),
+                                values);
+        else
+            connection->execute(
+                QStringLiteral("INSERT INTO secUsers (User_id, User_name, Features) VALUES (?1, ?2, ?3)"), values);
+
+        if (rewriteScreens) {
+            connection->execute(QStringLiteral("DELETE FROM secUsersList WHERE User_id = ?1"), {pUser_Id});
+            db::Statement insert(*connection, QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, "
+                                                             "Features) VALUES (?1, ?2, ?3, ?4)"));
+            int secId = 0;
+            for (const TzSecUsersFormPreviliges &screen : screens) {
+                insert.reset();
+                insert.bind({pUser_Id, ++secId, screen.ScreenKey, ScreenRightsToFeatures(screen)});
+                insert.run();
+            }
+        }
+        transaction.commit();
+        return true;
+    } catch (const std::exception &error) {
+        WriteLogLine(QStringLiteral("UpdateAccountInfo of account %1 failed: %2")
+                         .arg(pUser_Id)
+                         .arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+bool TUserSecurity::CanDeleteUser(int User_Id, bool IsRoot)
+{
+    try {
+        const auto connection = m_conn.connection();
+        if (IsRoot)
+            return connection->scalar(QStringLiteral("SELECT count(*) FROM secUsers WHERE Parent_id = ?1"), {User_Id})
+                       .toInt()
+                <= 0;
+        // The last user cannot go: nobody could log in any more.
+        return connection->scalar(QStringLiteral("SELECT count(*) FROM secUsers WHERE Parent_id > 0")).toInt() != 1;
+    } catch (const std::exception &error) {
+        WriteLogLine(QStringLiteral("CanDeleteUser failed: %1").arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+bool TUserSecurity::CLearUserLog(int pUser_Id, int pDateStart, int pDateEnd)
+{
+    requireRights({&TzSecUsersPreviliges::CanViewUserLog});
+    return m_conn.Exec(QStringLiteral("Delete from secLog where [User_id] = %1 and [Log_date] between %2 and  %3")
+                           .arg(pUser_Id)
+                           .arg(pDateStart)
+                           .arg(pDateEnd));
+}
+
+bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPassword)
+{
+    // Whatever ends this call, a broken argument included, the session is anonymous until the
+    // login succeeds.
+    m_session.clearLoggedInUser();
+    const QString userName = DecodeUrlLetterPairs(pUserName);
+    const QString password = DecodeUrlLetterPairs(pPassword);
+    const std::optional<int> userId = verifiedUser(userName, password);
+    if (!userId) {
+        WriteLogLine(QStringLiteral("Failed login of %1.").arg(loggedName(userName)));
+        return false;
+    }
+    m_session.setLoggedInUser(*userId);
+    WriteLogLine(QStringLiteral("Login of %1 (user %2).").arg(loggedName(userName)).arg(*userId));
+    return true;
+}
+
+void TUserSecurity::GetUserMainPerm(int pUser_Id, int &pFeatures)
+{
+    UserSec.GetUserMainPerm(pUser_Id, pFeatures);
+    ErrorMsg = UserSec.ErrorMsg;
+}
+
+bool TUserSecurity::CopyUserPermitions(int pSourceUser_ID, int pDestUser_ID)
+{
+    requireRights({&TzSecUsersPreviliges::CanEditPerm});
+    const bool copied = UserSec.CopyUserPermitions(pSourceUser_ID, pDestUser_ID);
+    ErrorMsg = UserSec.ErrorMsg;
+    return copied;
+}
+
+bool TUserSecurity::OverrideChildrenPremissions(int pParent_Id, int pFeatures)
+{
+    requireRights({&TzSecUsersPreviliges::CanEditPerm});
+    try {
+        int features = pFeatures;
+        // A group that cannot be read gives its users nothing rather than 0.
+        if (features == 0 && !UserSec.GetUserMainPerm(pParent_Id, features)) {
+            ErrorMsg = UserSec.ErrorMsg;
+            return false;
+        }
+        if (!m_conn.Exec(QStringLiteral("update [secUsers] set [Features]=%1 where parent_Id=%2  ")
+                             .arg(features)
+                             .arg(pParent_Id))) {
+            ErrorMsg = m_conn.ErrorMessage();
+            return false;
+        }
+        return true;
+    } catch (const std::exception &error) {
+        ErrorMsg = QString::fromUtf8(error.what());
+        return false;
+    }
+}
+
+bool TUserSecurity::SetUserPassword(int pUser_Id, const QString &pPassword)
+{
+    const QString password = DecodeUrlLetterPairs(pPassword);
+    const std::optional<int> sessionUser = m_session.loggedInUser();
+    if (!sessionUser)
+        throw AppError(notLoggedIn());
+    if (*sessionUser != pUser_Id)
+        requireRights({&TzSecUsersPreviliges::CanEditPerm});
+    CheckNewPassword(password);
+    if (!accountExists(pUser_Id))
+        throw AppError(QStringLiteral("There is no account %1.").arg(pUser_Id));
+    const auto connection = m_conn.connection();
+    connection->execute(QStringLiteral("UPDATE secUsers SET User_pass = ?1 WHERE User_id = ?2"),
+                        {HashPassword(password), pUser_Id});
+    WriteLogLine(QStringLiteral("The password of account %1 was set by user %2.").arg(pUser_Id).arg(*sessionUser));
+    return true;
+}
+
+RemoteDispatcher::ObjectFactory UserSecurityFactory(Tx11AdoConnection &conn, LoginLimits limits)
+{
+    auto throttle = std::make_shared<LoginThrottle>(limits);
+    return [&conn, throttle](RemoteSession &session) { return std::make_unique<TUserSecurity>(conn, session, throttle); };
+}
+
+QList<RemoteMethodEntry> UserSecurityMethods()
+{
+    using Context = RemoteCallContext;
+    const auto self = [](Context &c) -> TUserSecurity & { return c.object<TUserSecurity>(); };
+    const auto answer = [](Context &c, bool value) { c.setResult(RemoteValue::boolean(value)); };
+    const auto texts = [](Context &c, const QString &userText, const QString &screensText) {
+        c.addOut(RemoteValue::text(userText));
+        c.addOut(RemoteValue::text(screensText));
+    };
+    return {
+        {QStringLiteral("ErrorMessage"), 0, [=](Context &c) { c.setResult(RemoteValue::text(self(c).ErrorMessage())); }},
+        {QStringLiteral("IsAccountValid"), 2,
+         [=](Context &c) { answer(c, self(c).IsAccountValid(c.textArg(0), c.textArg(1))); }},
+        {QStringLiteral("IsUserNameValid"), 2,
+         [=](Context &c) { answer(c, self(c).IsUserNameValid(c.intArg(0), c.textArg(1))); }},
+        {QStringLiteral("GetAccountInfo"), 1,
+         [=](Context &c) {
+             QString userText;
+             QString screensText;
+             self(c).GetAccountInfo(c.textArg(0), userText, screensText);
+             texts(c, userText, screensText);
+         }},
+        {QStringLiteral("GetUserInfo"), 1,
+         [=](Context &c) {
+             QString userText;
+             QString screensText;
+             self(c).GetUserInfo(c.intArg(0), userText, screensText);
+             texts(c, userText, screensText);
+         }},
+        {QStringLiteral("UpdateAccountInfo"), 3,
+         [=](Context &c) { answer(c, self(c).UpdateAccountInfo(c.intArg(0), c.textArg(1), c.textArg(2))); }},
+        {QStringLiteral("CanDeleteUser"), 2,
+         [=](Context &c) { answer(c, self(c).CanDeleteUser(c.intArg(0), c.boolArg(1))); }},
+        {QStringLiteral("CLearUserLog"), 3,
+         [=](Context &c) { answer(c, self(c).CLearUserLog(c.intArg(0), c.intArg(1), c.intArg(2))); }},
+        {QStringLiteral("Login_User"), 2,
+         [=](Context &c) { answer(c, self(c).Login_User(c.textArg(0), c.textArg(1))); }},
+        {QStringLiteral("GetUserMainPerm"), 2,
+         [=](Context &c) {
+             int features = c.intArg(1);
+             self(c).GetUserMainPerm(c.intArg(0), features);
+             c.addOut(RemoteValue::integer(features));
+         }},
+        {QStringLiteral("CopyUserPermitions"), 2,
+         [=](Context &c) { answer(c, self(c).CopyUserPermitions(c.intArg(0), c.intArg(1))); }},
+        {QStringLiteral("OverrideChildrenPremissions"), 2,
+         [=](Context &c) { answer(c, self(c).OverrideChildrenPremissions(c.intArg(0), c.intArg(1))); }},
+        {QStringLiteral("SetUserPassword"), 2,
+         [=](Context &c) { answer(c, self(c).SetUserPassword(c.intArg(0), c.textArg(1))); }},
+    };
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "foundation/common/ScreenPermissions.h"
+#include "platform/remote/RemoteDispatcher.h"
+#include "server/security/LoginThrottle.h"
+#include "server/security/OperationSecurity.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Tx11AdoConnection;
+
+// The security methods of one client session: login, the permission texts of an account, the
+// rewriting of an account's rights, name and deletion checks, the user log and passwords.
+//
+// Text arguments keep their wire forms (plain, or UL: ANSI, URL-encoded, letter pairs); each
+// method decodes its own. Names and passwords are bound as statement values. A method that
+// changes accounts, rights, passwords or the user log first checks the administration rights
+// that the session's user holds in the database, and refuses with an error; the rights written
+// in the texts a client sends grant nothing.
+class TUserSecurity : public RemoteObject
+{
+public:
+    TUserSecurity(Tx11AdoConnection &conn, RemoteSession &session, std::shared_ptr<LoginThrottle> throttle);
+
+    QString ErrorMessage() const { return ErrorMsg; }
+    // True when a user (never a group) of that name has a stored hash that the password
+    // matches. Changes no session; failed attempts count as failed logins.
+    bool IsAccountValid(const QString &pUserName, const QString &pPassword);
+    // True when no other account, user or group, holds the name; false for a name holding "|"
+    // and when the check fails.
+    bool IsUserNameValid(int pUser_Id, const QString &pUserName);
+    // The account text and the screens text, plain; both empty for an unknown name.
+    void GetAccountInfo(const QString &pUserName, QString &UserGrPerm, QString &UserScrPerm);
+    // As GetAccountInfo by id, with Parent_ID written as 0, both texts in the UL form.
+    void GetUserInfo(int pUserID, QString &UserGrPerm, QString &UserScrPerm);
+    // Rewrites the account's name and rights and, unless the screens text is blank, its
+    // screen rows, all in one transaction. False when anything fails, nothing then changed.
+    bool UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillage, const QString &UserScrPerm);
+    bool CanDeleteUser(int User_Id, bool IsRoot);
+    // Deletes the user's log rows dated from pDateStart to pDateEnd, both included.
+    bool CLearUserLog(int pUser_Id, int pDateStart, int pDateEnd);
+    // Binds the session to the account on success and leaves it anonymous otherwise.
+    bool Login_User(const QString &pUserName, const QString &pPassword);
+    void GetUserMainPerm(int pUser_Id, int &pFeatures);
+    bool CopyUserPermitions(int pSourceUser_ID, int pDestUser_ID);
+    // Gives every user of the group the Features value, or the group's own when it is 0.
+    bool OverrideChildrenPremissions(int pParent_Id, int pFeatures);
+    // Stores a new hash of the password (UL form) for the account. Allowed for the session's
+    // own account and to users who may edit permissions.
+    bool SetUserPassword(int pUser_Id, const QString &pPassword);
+
+private:
+    using Right = bool TzSecUsersPreviliges::*;
+
+    // The user id of a user with that name whose hash the password matches, counted by the
+    // throttle either way.
+    std::optional<int> verifiedUser(const QString &userName, const QString &password);
+    // Throws AppError unless the session's user holds every one of the rights.
+    void requireRights(std::initializer_list<Right> rights);
+    void accountTexts(const QString &condition, const QVariant &key, bool withGroup, QString &userText,
+                      QString &screensText);
+    bool accountExists(int userId);
+
+    Tx11AdoConnection &m_conn;
+    RemoteSession &m_session;
+    std::shared_ptr<LoginThrottle> m_throttle;
+    TOperationSecurity UserSec;
+    QString ErrorMsg;
+};
+
+inline const QString UserSecurityClassName = QStringLiteral("TUserSecurity");
+
+struct RemoteMethodEntry {
+    QString name;
+    int argumentCount = 0; // in and var parameters
+    RemoteDispatcher::Handler handler;
+};
+
+// Makes each session's instance over the shared connection; failed logins are counted across
+// all the sessions of one factory.
+RemoteDispatcher::ObjectFactory UserSecurityFactory(Tx11AdoConnection &conn, LoginLimits limits = {});
+// The remote methods of TUserSecurity, in the order of the class.
+QList<RemoteMethodEntry> UserSecurityMethods();
+
+// Adds the class with its methods to a dispatch table: RemoteDispatcher, or the program's own
+// table with the same addClass and addMethod.
+template <class Table>
+void registerUserSecurity(Table &table, Tx11AdoConnection &conn, LoginLimits limits = {})
+{
+    table.addClass(UserSecurityClassName, UserSecurityFactory(conn, limits));
+    for (RemoteMethodEntry &method : UserSecurityMethods())
+        table.addMethod(UserSecurityClassName, method.name, method.argumentCount, std::move(method.handler));
+}

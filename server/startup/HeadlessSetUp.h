@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The set-up of a server run without a display: what the set-up window does on a desktop,
+// done from the command line on the embedded defaults.
+
+// True when the ini file names a database ("Connection"/"Host" other than "***").
+bool IsDatabaseSetUp();
+
+// When no database is set up: creates Data/Lab.db beside the program, names it in the ini
+// file's section "Connection" and sets the ports 2013 and 8080 where none are set. Changes
+// nothing when a database is set up already. Answers the exit code: 0 done, 1 failed (logged;
+// an existing Data/Lab.db is never replaced).
+int RunHeadlessSetUp();

@@ -1,0 +1,8 @@
+#include "server/startup/TDM.h"
+
+#include "server/schema/LabFunctions.h"
+
+TDM::TDM()
+{
+    Conn.factory().addConnectionHook(registerLabFunctions);
+}

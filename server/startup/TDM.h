@@ -1,0 +1,13 @@
+#pragma once
+
+#include "server/data/Tx11AdoConnection.h"
+
+// The server's data module: the one database connection of the whole run. Every connection
+// it opens, on any thread, gets the schema's SQL functions.
+class TDM
+{
+public:
+    TDM();
+
+    Tx11AdoConnection Conn;
+};

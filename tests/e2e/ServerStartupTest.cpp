@@ -1,0 +1,148 @@
+#include "foundation/utils/IniFile.h"
+#include "platform/db/Connection.h"
+#include "platform/remote/RemoteSocket.h"
+#include "server/schema/DatabaseSchema.h"
+#include "tests/server/support/ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+struct StartFailure {
+    const char *what;
+    // Spoils the prepared set-up; a socket it answers stays open while the program runs.
+    std::function<RemoteSocket::Handle(ServerProcess &)> spoil;
+    QString expected;
+};
+
+RemoteSocket::Handle SetIni(ServerProcess &server, const QString &section, const QString &key, const QString &value)
+{
+    server.setIni(section, key, value);
+    return {};
+}
+
+TEST(ServerStartup, EndsWithAClearLineWhenItCannotServe)
+{
+    const StartFailure failures[] = {
+        {"no ini file", [](ServerProcess &s) { QFile::remove(s.iniPath()); return RemoteSocket::Handle(); },
+         "The TCP port is not set"},
+        {"no TCP port", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "0"); }, "The TCP port is not set"},
+        {"an HTTP port that is no number", [](ServerProcess &s) { return SetIni(s, "Port", "HTTP", "eighty"); },
+         "The HTTP port is not set"},
+        {"a port beyond the range", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "70000"); },
+         "The TCP port is not set"},
+        {"a TCP port in use", [](ServerProcess &s) { return RemoteSocket::listenOn("127.0.0.1", s.tcpPort()); },
+         "Could not bind socket"},
+        {"an HTTP port in use", [](ServerProcess &s) { return RemoteSocket::listenOn("127.0.0.1", s.httpPort()); },
+         "Could not bind socket"},
+        {"no database set up", [](ServerProcess &s) { return SetIni(s, "Connection", "Host", "***"); },
+         "No database is set up"},
+        {"another database host", [](ServerProcess &s) { return SetIni(s, "Connection", "Host", "(local)\\LAB"); },
+         "is not known"},
+        {"no database file named", [](ServerProcess &s) { return SetIni(s, "Connection", "Data source", ""); },
+         "No database file is set"},
+        {"a missing database file", [](ServerProcess &s) { return SetIni(s, "Connection", "Data source", "Missing.db"); },
+         "cannot be opened"},
+        {"a file that is no database",
+         [](ServerProcess &s) {
+             QFile file(s.databasePath());
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write(QByteArray(8192, 'x'));
+             return RemoteSocket::Handle();
+         },
+         "cannot be opened"},
+        {"a database of another program",
+         [](ServerProcess &s) {
+             const QString other = s.folder() + "/Other.db";
+             db::Connection(other, {.create = true}).execute("CREATE TABLE Notes (Text VarChar(10))");
+             return SetIni(s, "Connection", "Data source", other);
+         },
+         "is no database of this system"},
+    };
+    for (const StartFailure &failure : failures) {
+        SCOPED_TRACE(failure.what);
+        ServerProcess server;
+        const RemoteSocket::Handle held = failure.spoil(server);
+        EXPECT_EQ(server.runToEnd(), 1);
+        EXPECT_TRUE(server.errorOutput().contains(failure.expected)) << server.errorOutput().toStdString();
+        EXPECT_TRUE(server.logText().contains(failure.expected)) << server.logText().toStdString();
+        EXPECT_FALSE(QFile::exists(server.folder() + "/Missing.db")) << "the server never creates a database";
+    }
+}
+
+TEST(ServerStartup, StopsCleanlyOnTerminateAndInterruptWhileClientsAreConnected)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ServerProcess server;
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        const auto tcp = server.connect(RemoteTransport::Tcp);
+        const auto http = server.connect(RemoteTransport::Http);
+        EXPECT_EQ(tcp->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+        EXPECT_EQ(http->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+
+        EXPECT_EQ(server.stop(signal), 0) << server.errorOutput().toStdString();
+        EXPECT_TRUE(server.logText().contains("Dravenor Server stopped.")) << server.logText().toStdString();
+        EXPECT_THROW(tcp->call("TMethodAdmin", "GetVersion"), AppError);
+    }
+}
+
+} // namespace
+
+namespace {
+
+QString IniValue(const ServerProcess &server, const QString &section, const QString &key)
+{
+    return IniFile(server.iniPath()).read(section, key);
+}
+
+TEST(ServerSetUp, CreatesTheDatabaseOnceAndTheServerThenServesIt)
+{
+    ServerProcess server;
+    server.setIni("Connection", "Host", "***");
+    const QString database = server.folder() + "/Data/Lab.db";
+
+    EXPECT_EQ(server.runToEnd({"--set-up"}), 0) << server.errorOutput().toStdString();
+    EXPECT_EQ(IniValue(server, "Connection", "Host"), "local");
+    EXPECT_EQ(IniValue(server, "Connection", "Data source"), database);
+    EXPECT_EQ(IniValue(server, "Port", "TCP"), QString::number(server.tcpPort())) << "ports already set stay";
+    db::Connection created(database);
+    EXPECT_TRUE(HasRequiredTables(created));
+    created.execute("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')");
+
+    EXPECT_EQ(server.runToEnd({"--set-up"}), 0);
+    EXPECT_TRUE(server.errorOutput().contains("nothing was changed"));
+    EXPECT_EQ(db::Connection(database).scalar("SELECT count(*) FROM Centers").toInt(), 1);
+
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+}
+
+TEST(ServerSetUp, SetsTheDefaultPortsAndNeverReplacesAFile)
+{
+    ServerProcess server;
+    QFile::remove(server.iniPath());
+    EXPECT_EQ(server.runToEnd({"--set-up"}), 0) << server.errorOutput().toStdString();
+    EXPECT_EQ(IniValue(server, "Port", "TCP"), "2013");
+    EXPECT_EQ(IniValue(server, "Port", "HTTP"), "8080");
+
+    ServerProcess other;
+    QFile::remove(other.iniPath());
+    QDir(other.folder()).mkpath("Data");
+    QFile file(other.folder() + "/Data/Lab.db");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    EXPECT_EQ(other.runToEnd({"--set-up"}), 1);
+    EXPECT_TRUE(other.errorOutput().contains("exists already")) << other.errorOutput().toStdString();
+    EXPECT_EQ(IniValue(other, "Connection", "Host"), "");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "kept");
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+#include "foundation/grids/GridText.h"
+#include "tests/foundation/grids/GridTestSupport.h"
+#include "tests/support/ModalBoxes.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+QColor Rgb(WinColor::Value color)
+{
+    return WinColor::toQColor(color);
+}
+
+TEST(GridDefaults, EachKindStartsWithItsOwnLook)
+{
+    Tx60DBGrid list;
+    EXPECT_EQ(list.color(), 14739692u);
+    EXPECT_EQ(list.font().family(), "Tahoma");
+    EXPECT_EQ(list.font().pointSize(), 8);
+    EXPECT_EQ(list.titleFont().font.family(), "MS Sans Serif");
+    EXPECT_EQ(list.titleFont().color, GridColors::Purple);
+    EXPECT_EQ(int(list.options()), 3325);
+    EXPECT_TRUE(list.defaultDrawing());
+    EXPECT_FALSE(list.readOnly());
+    EXPECT_TRUE(Tx60DBGrid::About().contains("2013-10-21"));
+
+    Tx11dbGrid footer;
+    EXPECT_EQ(footer.color(), 14739692u);
+    EXPECT_EQ(footer.font().pointSize(), 10);
+    EXPECT_EQ(footer.titleFont().font.family(), "Microsoft Sans Serif");
+    EXPECT_EQ(int(footer.options()), 27901);
+    EXPECT_EQ(footer.ViewRecNoWidth(), 48);
+    EXPECT_FALSE(footer.isSaveLayout());
+    EXPECT_EQ(footer.TitleHeight(), footer.DefaultRowHeight());
+}
+
+class ListGrid : public GridFixture<Tx60DBGrid>
+{
+protected:
+    void SetUp() override
+    {
+        addStandardColumns();
+        open();
+    }
+};
+
+TEST_F(ListGrid, OptionsRowSelectDropsEditingAndRemovingMultiSelectClearsTheSelection)
+{
+    grid->setOptions(grid->options() | dgMultiSelect);
+    grid->Bookmarks().setCurrentRowSelected(true);
+    EXPECT_EQ(grid->Bookmarks().Count(), 1);
+    grid->setOptions(grid->options() & ~TDBGridOptions(dgMultiSelect));
+    EXPECT_EQ(grid->Bookmarks().Count(), 0);
+
+    grid->setOptions(grid->options() | dgRowSelect | dgAlwaysShowEditor);
+    EXPECT_FALSE(grid->options().testFlag(dgEditing));
+    EXPECT_FALSE(grid->options().testFlag(dgAlwaysShowEditor));
+}
+
+TEST_F(ListGrid, RowHeightFollowsTheFontWhateverWasStored)
+{
+    grid->setDefaultRowHeight(20);
+    QFont font = grid->font();
+    font.setPixelSize(13);
+    grid->setFont(font);
+    EXPECT_EQ(grid->DefaultRowHeight(), QFontMetrics(font).height() + 3 + 1);
+    EXPECT_EQ(grid->rowHeight(0), grid->DefaultRowHeight());
+}
+
+TEST_F(ListGrid, CellColourEventColoursUnhighlightedCellsOfTheRowItReads)
+{
+    QList<int> columnsSeen;
+    grid->Columns()[0]->setVisible(false);
+    grid->setOnCellColor([&](QObject *sender, int column, WinColor::Value &, WinColor::Value &cell) {
+        EXPECT_EQ(sender, grid);
+        columnsSeen.append(column);
+        // Colours each row by its own key: the event reads the painted row.
+        if (centers.fieldByName("Center_id").asInteger() == 3)
+            cell = 0x0000FF;
+    });
+    EXPECT_EQ(cellColor(2, 1), Rgb(0x0000FF));
+    EXPECT_EQ(cellColor(1, 1), Rgb(grid->Columns()[1]->Color()));
+    EXPECT_FALSE(columnsSeen.contains(0)) << "a hidden column is not painted";
+    EXPECT_TRUE(columnsSeen.contains(2)) << "a hidden column keeps its index";
+    EXPECT_EQ(centers.recNo(), 1) << "painting does not move the dataset";
+
+    // The current cell stays highlighted; a disabled grid does not ask.
+    centers.setRecNo(3);
+    grid->setSelectedIndex(1);
+    EXPECT_EQ(cellColor(2, 1), grid->palette().color(QPalette::Active, QPalette::Highlight));
+    grid->setEnabled(false);
+    columnsSeen.clear();
+    grid->viewport()->grab();
+    EXPECT_TRUE(columnsSeen.isEmpty());
+}
+
+TEST_F(ListGrid, AFailingCellColourEventPaintsTheColumnColours)
+{
+    grid->setOnCellColor([&](QObject *, int, WinColor::Value &, WinColor::Value &cell) {
+        cell = 0x00FF00;
+        throw AppError("no colour");
+    });
+    EXPECT_EQ(cellColor(1, 2), Rgb(grid->Columns()[2]->Color()));
+    EXPECT_EQ(centers.recNo(), 1);
+}
+
+TEST_F(ListGrid, DrawColumnCellMayRepaintACellInItsOwnColours)
+{
+    grid->setOnDrawColumnCell([&](QObject *, QPainter &painter, const QRect &rect, int dataCol, TxColumn *column, TGridDrawState) {
+        if (dataCol != 1)
+            return;
+        painter.setBrush(QColor(Qt::yellow));
+        grid->DefaultDrawColumnCell(painter, rect, dataCol, column, {});
+    });
+    EXPECT_EQ(cellColor(1, 1), QColor(Qt::yellow));
+    EXPECT_NE(cellColor(1, 2), QColor(Qt::yellow));
+}
+
+TEST_F(ListGrid, SelectedFieldFollowsTheCurrentColumn)
+{
+    grid->setSelectedIndex(2);
+    EXPECT_EQ(grid->SelectedField(), &centers.fieldByName("Amount"));
+    grid->setSelectedField(nullptr);
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    grid->setSelectedField(&centers.fieldByName("CenterNameE"));
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    grid->Columns()[1]->BiDiField().setFieldName_e("NoSuchField");
+    EXPECT_EQ(grid->SelectedField(), nullptr);
+}
+
+TEST(GridTextLines, SemicolonsBarsAndLineFeedsBreakLines)
+{
+    const struct {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"a;;b", {"a", "", "b"}},
+        {";a", {"a"}},
+        {"a;", {"a", ""}},
+        {"one|two", {"one", "two"}},
+        {"x\ny;z", {"x", "y", "z"}},
+        {"plain", {"plain"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GridTextLines(c.text), c.lines) << c.text;
+}
+
+// The rows of the image inside rect that hold a pixel other than the background.
+int InkedLines(const QImage &image, const QRect &rect, const QColor &background)
+{
+    int rows = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.pixelColor(x, y) != background) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST(GridText, MultiLineCellsWriteEveryLineOneTextLineApart)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    QFont font(QStringLiteral("Tahoma"), 10);
+    const int lineHeight = QFontMetrics(font).height();
+    for (const bool multiLine : {false, true}) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        WriteGridText(painter, image.rect(), 3, 2, "a;;b", taLeftJustify, multiLine);
+        painter.end();
+        const QRect thirdLine(0, 2 + 2 * lineHeight, 200, lineHeight);
+        const QRect secondLine(0, 2 + lineHeight, 200, lineHeight);
+        EXPECT_EQ(InkedLines(image, thirdLine, Qt::white) > 0, multiLine);
+        EXPECT_EQ(InkedLines(image, secondLine, Qt::white), 0) << "the empty line stays empty";
+    }
+}
+
+class FooterGrid : public GridFixture<Tx11dbGrid>
+{
+protected:
+    void SetUp() override
+    {
+        addStandardColumns();
+        open();
+    }
+};
+
+TEST_F(FooterGrid, AlternateRowsAreDarkerBySixteen)
+{
+    grid->Columns()[1]->setColor(14739692);
+    grid->Columns()[2]->setColor(GridColors::White);
+    grid->setRowBiColor(true);
+    centers.last();
+    EXPECT_EQ(cellColor(0, 1), QColor(0xDC, 0xD8, 0xD0)) << "$D0D8DC on the odd first record";
+    EXPECT_EQ(cellColor(1, 1), QColor(0xEC, 0xE8, 0xE0));
+    EXPECT_EQ(cellColor(0, 2), QColor(0xEF, 0xEF, 0xEF));
+    grid->setRowBiColor(false);
+    EXPECT_EQ(cellColor(0, 1), QColor(0xEC, 0xE8, 0xE0));
+}
+
+TEST_F(FooterGrid, RecordNumbersTakeAFixedColumnAndCountAnInsertedRow)
+{
+    const int indicatorOnly = grid->rowHeaderWidth();
+    EXPECT_EQ(indicatorOnly, 11);
+    grid->setViewRecordNo(true);
+    EXPECT_EQ(grid->rowHeaderWidth(), 11 + 48);
+    EXPECT_EQ(grid->IndicatorOffset(), 2);
+    EXPECT_EQ(grid->verticalHeader()->width(), 11 + 48);
+
+    grid->setViewRecNoWidth(10);
+    EXPECT_EQ(grid->ViewRecNoWidth(), 20);
+    grid->setViewRecNoWidth(500);
+    EXPECT_EQ(grid->ViewRecNoWidth(), 200);
+
+    EXPECT_EQ(grid->recordNumberOf(2), 3);
+    centers.setRecNo(2);
+    centers.insert();
+    EXPECT_EQ(grid->recordNumberOf(1), 5) << "the record count + 1 of the rows before the insert";
+    EXPECT_EQ(grid->recordNumberOf(2), 2) << "the row after the new one keeps its number";
+
+    // Turning it on also shows the indicator.
+    grid->setOptions(grid->options() & ~TDBGridOptions(dgIndicator));
+    grid->setViewRecordNo(false);
+    grid->setViewRecordNo(true);
+    EXPECT_TRUE(grid->options().testFlag(dgIndicator));
+}
+
+TEST_F(FooterGrid, ScrollBarShowsOnlyWithMoreThanOneRecord)
+{
+    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    centers.setData(CentersPacket(1));
+    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    centers.setData(CentersPacket(2));
+    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(FooterGrid, AutoSizeColumnsShareTheFreeWidthByDisplayWidth)
+{
+    centers.fieldByName("CenterNameE").setDisplayWidth(10);
+    centers.fieldByName("Amount").setDisplayWidth(30);
+    TxColumn *key = grid->Columns()[0];
+    // The key column takes what leaves exactly 400 pixels to share.
+    const int client = grid->viewport()->width() + grid->verticalHeader()->width();
+    key->setWidth(client - 400 - (3 + 4) - 11);
+    grid->Columns()[1]->setAutoSize(true);
+    grid->Columns()[2]->setAutoSize(true);
+    EXPECT_EQ(grid->Columns()[1]->Width(), 100);
+    EXPECT_EQ(grid->Columns()[2]->Width(), 300);
+
+    // Resizing shares the new width again.
+    grid->resize(grid->width() + 40, grid->height());
+    EXPECT_EQ(grid->Columns()[1]->Width() + grid->Columns()[2]->Width(), 440);
+}
+
+TEST_F(FooterGrid, NoFreeWidthReportsIllegalWidthsOnceTheResizeIsOver)
+{
+    grid->Columns()[2]->setAutoSize(true);
+    const int client = grid->viewport()->width() + grid->verticalHeader()->width();
+    grid->Columns()[0]->setWidth(client - grid->Columns()[1]->Width() - (3 + 4) - 11);
+    BoxSeen seen = AnswerBoxDuring(
+        [&] {
+            grid->SetupColumnsWidths();
+            QTest::qWait(50);
+        },
+        "OK");
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.message, "G.SetupColumnsWidths: Illegal columns widths.0");
+    EXPECT_EQ(grid->Columns()[2]->Width(), 0);
+
+    // Fixed columns wider than the grid leave nothing, without a box.
+    grid->Columns()[0]->setWidth(client + 100);
+    seen = AnswerBoxDuring(
+        [&] {
+            grid->SetupColumnsWidths();
+            QTest::qWait(50);
+        },
+        "OK");
+    EXPECT_FALSE(seen.opened);
+    EXPECT_EQ(grid->Columns()[2]->Width(), 0);
+}
+
+TEST_F(FooterGrid, TitlesAndMemoCellsShowSeveralLines)
+{
+    centers.edit();
+    centers.fieldByName("Notes").setAsString("first;second");
+    centers.post();
+    TxColumn *notes = addColumn("Notes", "Notes", QString(), "Long|Title");
+    EXPECT_EQ(cell(0, 3), "first;second") << "a memo shows its whole text";
+    EXPECT_EQ(cell(1, 3), " ") << "an empty cell is written as one blank, which paints its background";
+    EXPECT_EQ(GridTextLines(notes->Title().Caption()).size(), 2);
+}
+
+} // namespace

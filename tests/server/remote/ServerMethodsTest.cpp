@@ -1,0 +1,39 @@
+#include "server/remote/ServerMethods.h"
+
+#include "platform/core/Errors.h"
+#include "server/schema/DatabaseSchema.h"
+#include "server/startup/TDM.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ServerMethods, NoCallLeavesATransactionOpen)
+{
+    TempFolder folder;
+    createDatabase(folder.filePath("Lab.db"));
+    TDM dm;
+    dm.Conn.Open(folder.filePath("Lab.db"));
+
+    ServerMethodTable table(dm.Conn);
+    // The gate lets an anonymous session call GetVersion, so the probe takes that name.
+    table.addMethod("TMethodAdmin", "GetVersion", 1, [&dm](RemoteCallContext &call) {
+        ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')",
+                                 db::Origin::Client));
+        if (call.boolArg(0))
+            throw AppError("failed inside the transaction");
+    });
+    const RemoteDispatcher dispatcher = table.takeDispatcher();
+    RemoteSession session("probe", RemoteTransport::Tcp);
+
+    for (const bool fails : {false, true}) {
+        const RemoteReply reply =
+            dispatcher.dispatch(session, {1, "TMethodAdmin", "GetVersion", {RemoteValue::boolean(fails)}}, {});
+        EXPECT_EQ(reply.failure.has_value(), fails);
+        EXPECT_FALSE(dm.Conn.connection()->inTransaction()) << "fails: " << fails;
+        EXPECT_EQ(dm.Conn.DCount("Centers", ""), 0) << "fails: " << fails;
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "tests/server/support/ServerProcess.h"
+
+#include "foundation/utils/IniFile.h"
+#include "platform/remote/RemoteSocket.h"
+#include "server/security/FirstAccounts.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <filesystem>
+#include <signal.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr int WaitMs = 20000;
+const QString ProgramName = QStringLiteral("DravenorSvr");
+
+// Linking keeps a test from copying the program; another file system needs the copy.
+void PlaceProgram(const QString &target)
+{
+    const std::filesystem::path source(DRAVENOR_SERVER_BINARY);
+    const std::filesystem::path destination(target.toStdString());
+    std::error_code error;
+    std::filesystem::create_hard_link(source, destination, error);
+    if (error)
+        std::filesystem::copy_file(source, destination);
+}
+
+} // namespace
+
+quint16 FreeLoopbackPort()
+{
+    return RemoteSocket::localPort(RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0));
+}
+
+ServerProcess::ServerProcess()
+{
+    if (!m_folder.isValid())
+        throw std::runtime_error("cannot create a folder for the server");
+    PlaceProgram(m_folder.filePath(ProgramName));
+    m_process.setProgram(m_folder.filePath(ProgramName));
+    m_process.setWorkingDirectory(m_folder.path());
+
+    createLabDatabase(databasePath(), FirstAccounts{.password = AdminPassword});
+    {
+        // Both ports are taken while the second is chosen, so they differ.
+        const auto tcp = RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0);
+        const auto http = RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0);
+        m_tcpPort = RemoteSocket::localPort(tcp);
+        m_httpPort = RemoteSocket::localPort(http);
+    }
+    setIni(QStringLiteral("Port"), QStringLiteral("TCP"), QString::number(m_tcpPort));
+    setIni(QStringLiteral("Port"), QStringLiteral("HTTP"), QString::number(m_httpPort));
+    setIni(QStringLiteral("Port"), QStringLiteral("Address"), QStringLiteral("127.0.0.1"));
+    setIni(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
+    setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), databasePath());
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        stop();
+}
+
+QString ServerProcess::iniPath() const
+{
+    return m_folder.filePath(ProgramName + QStringLiteral(".ini"));
+}
+
+QString ServerProcess::databasePath() const
+{
+    return m_folder.filePath(QStringLiteral("Lab.db"));
+}
+
+QString ServerProcess::logText() const
+{
+    QFile file(m_folder.filePath(ProgramName + QStringLiteral(".LOG")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll());
+}
+
+void ServerProcess::setIni(const QString &section, const QString &key, const QString &value) const
+{
+    IniFile(iniPath()).write(section, key, value);
+}
+
+QString ServerProcess::errorOutput()
+{
+    m_stderr += m_process.readAllStandardError();
+    return QString::fromLocal8Bit(m_stderr);
+}
+
+bool ServerProcess::start()
+{
+    m_process.setArguments({});
+    m_process.start();
+    if (!m_process.waitForStarted(WaitMs))
+        return false;
+    const QDeadlineTimer deadline(WaitMs);
+    while (!deadline.hasExpired()) {
+        if (errorOutput().contains(QStringLiteral(" serves TCP port ")))
+            return true;
+        if (m_process.state() == QProcess::NotRunning)
+            return false;
+        m_process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+bool ServerProcess::waitForEnd()
+{
+    if (m_process.waitForFinished(WaitMs))
+        return true;
+    m_process.kill();
+    m_process.waitForFinished(WaitMs);
+    return false;
+}
+
+int ServerProcess::runToEnd(const QStringList &arguments)
+{
+    m_process.setArguments(arguments);
+    m_process.start();
+    if (!m_process.waitForStarted(WaitMs))
+        return -1;
+    const bool ended = waitForEnd();
+    errorOutput();
+    return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+int ServerProcess::stop(int signal)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return m_process.exitCode();
+    ::kill(static_cast<pid_t>(m_process.processId()), signal);
+    const bool ended = waitForEnd();
+    errorOutput();
+    return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+RemoteEndpoint ServerProcess::endpoint(RemoteTransport transport) const
+{
+    return {transport, QStringLiteral("127.0.0.1"), transport == RemoteTransport::Tcp ? m_tcpPort : m_httpPort, {}};
+}
+
+std::unique_ptr<RemoteConnection> ServerProcess::connect(RemoteTransport transport) const
+{
+    auto connection = std::make_unique<RemoteConnection>();
+    connection->open(endpoint(transport));
+    return connection;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/remote/RemoteConnection.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+#include <memory>
+#include <ostream>
+
+// A real DravenorSvr in a folder of its own: the program file linked (or copied) there so that
+// it finds its ini file beside itself, a fresh database made as the set-up makes it (the user
+// "Admin" with AdminPassword in the group "Administrators الإدارة"), and an ini file that names
+// the database and two free loopback ports.
+class ServerProcess
+{
+public:
+    static inline const QString AdminPassword = QStringLiteral("Admin's pass");
+
+    // Prepares the folder with the program, the database and a complete ini file.
+    ServerProcess();
+    ~ServerProcess();
+
+    QString folder() const { return m_folder.path(); }
+    QString iniPath() const;
+    QString databasePath() const;
+    QString logText() const;
+
+    // Sets one ini value in the program's own ini format.
+    void setIni(const QString &section, const QString &key, const QString &value) const;
+
+    // Starts the program and waits (at most 20 s) until it serves. Answers false when it ended
+    // or never became ready; exitCode() then tells how it ended.
+    bool start();
+    // Starts with the arguments and waits (at most 20 s) for the program to end by itself;
+    // answers its exit code, or -1 when it had to be killed.
+    int runToEnd(const QStringList &arguments = {});
+    // Sends the signal and waits (at most 20 s) for the end; answers the exit code, -1 when killed.
+    int stop(int signal = SIGTERM);
+    int exitCode() const { return m_process.exitCode(); }
+    // Everything the program wrote to standard error so far.
+    QString errorOutput();
+
+    quint16 tcpPort() const { return m_tcpPort; }
+    quint16 httpPort() const { return m_httpPort; }
+    RemoteEndpoint endpoint(RemoteTransport transport) const;
+    // A new connection to the running program.
+    std::unique_ptr<RemoteConnection> connect(RemoteTransport transport) const;
+
+private:
+    bool waitForEnd();
+
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    QByteArray m_stderr;
+    quint16 m_tcpPort = 0;
+    quint16 m_httpPort = 0;
+};
+
+inline void PrintTo(RemoteTransport transport, std::ostream *os)
+{
+    *os << (transport == RemoteTransport::Tcp ? "TCP" : "HTTP");
+}
+
+// A loopback port on which nothing listened a moment ago.
+quint16 FreeLoopbackPort();
