@@ -23,9 +23,10 @@ void AddCriteria(const QString &condition, QString &filter, bool useAnd)
 bool IsSqlSafeText(const QString &text)
 {
     static constexpr std::array<const char *, 32> tokens{
-        "--",     ";--",     ";",     "/*",    "*/",   "''",     "@@",     "@",     "char",   "nchar",   "varchar",
-        "nvarchar", "alter", "begin", "cast",  "create", "cursor", "declare", "delete", "drop", "end",    "exec",
-        "execute", "fetch",  "insert", "kill",  "select", "sys",   "sysobjects", "syscolumns", "table", "update"};
+        "--", ";--", ";", "/*", "*/", "''", "@@", "@",
+        "char", "nchar", "varchar", "nvarchar", "alter", "begin", "cast", "create",
+        "cursor", "declare", "delete", "drop", "end", "exec", "execute", "fetch",
+        "insert", "kill", "select", "sys", "sysobjects", "syscolumns", "table", "update"};
     for (const char *token : tokens) {
         if (text.contains(QLatin1String(token), Qt::CaseInsensitive))
             return false;
