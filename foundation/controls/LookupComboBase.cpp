@@ -115,6 +115,18 @@ void LookupComboBase::clearChoice()
     emit changed();
 }
 
+// Opening the list takes the focus from the edit, which drops its selection; typed text must
+// still replace what was selected.
+void LookupComboBase::openListKeepingSelection()
+{
+    QLineEdit *edit = lineEdit();
+    const int start = edit ? edit->selectionStart() : -1;
+    const int length = edit ? int(edit->selectedText().size()) : 0;
+    showPopup();
+    if (start >= 0)
+        edit->setSelection(start, length);
+}
+
 // Sends a typing key to the edit, also while the open list holds the keyboard, completes the
 // text to the first item it begins, and lets the list mark the item the text now names.
 void LookupComboBase::typeIntoEdit(QKeyEvent *event)
@@ -129,6 +141,7 @@ void LookupComboBase::typeIntoEdit(QKeyEvent *event)
 }
 
 // The rest of the item's name follows the typed text, selected, so that typing on replaces it.
+// The completed name is a change of its own: the typed part alone named no item.
 void LookupComboBase::completeTyped(QLineEdit *edit)
 {
     const QString typed = edit->text();
@@ -139,6 +152,8 @@ void LookupComboBase::completeTyped(QLineEdit *edit)
         if (name.startsWith(typed, Qt::CaseInsensitive)) {
             edit->setText(name);
             edit->setSelection(int(typed.size()), int(name.size() - typed.size()));
+            if (name != typed)
+                emit changed();
             return;
         }
     }
@@ -198,7 +213,7 @@ void LookupComboBase::keyPressEvent(QKeyEvent *event)
             break;
         }
         if (plain)
-            showPopup();
+            openListKeepingSelection();
         if (typesCharacter(event) || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home
             || key == Qt::Key_End)
             typeIntoEdit(event);

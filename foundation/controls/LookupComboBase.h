@@ -56,6 +56,7 @@ protected:
 
 private:
     bool handleOpenListKey(QKeyEvent *event);
+    void openListKeepingSelection();
     void clearChoice();
     void typeIntoEdit(QKeyEvent *event);
     void completeTyped(QLineEdit *edit);

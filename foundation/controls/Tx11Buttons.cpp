@@ -23,14 +23,18 @@ Tx11SpeedButton::Tx11SpeedButton(QWidget *parent) : Tx11Button<QToolButton>(pare
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
-// The form itself takes the focus, so that the keys typed next still reach its hot-key chain.
 void Tx11SpeedButton::Click()
+{
+    TakeFocusOffControl();
+    Tx11Button<QToolButton>::Click();
+}
+
+void Tx11SpeedButton::TakeFocusOffControl()
 {
     if (QWidget *form = Tx11Form::FormOf(this))
         form->setFocus(Qt::OtherFocusReason);
     else if (QWidget *focus = window()->focusWidget())
         focus->clearFocus();
-    Tx11Button<QToolButton>::Click();
 }
 
 Tx11BitBtn::Tx11BitBtn(QWidget *parent) : Tx11Button<QPushButton>(parent)

@@ -128,6 +128,11 @@ public:
     explicit Tx11SpeedButton(QWidget *parent = nullptr);
 
     void Click() override;
+
+protected:
+    // The form itself takes the focus, so that the keys typed next still reach its hot-key
+    // chain.
+    void TakeFocusOffControl();
 };
 
 // The OK and Cancel button of the dialogs. With a modal result, a click sets the dialog's

@@ -13,16 +13,34 @@ constexpr int TextGap = 2;
 
 } // namespace
 
-Tx11EditButton::Tx11EditButton(QWidget *parent) : Tx11Edit(parent), m_button(new Tx11BitBtn(this))
+Tx11BitBtn *CreateEditButton(QLineEdit *edit)
 {
-    m_button->setText(QStringLiteral("..."));
-    QFont bold = m_button->font();
+    auto *button = new Tx11BitBtn(edit);
+    button->setText(QStringLiteral("..."));
+    QFont bold = button->font();
     bold.setBold(true);
-    m_button->setFont(bold);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setCursor(Qt::ArrowCursor);
+    button->setFont(bold);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+    PlaceEditButton(edit, button);
+    return button;
+}
+
+// The button sits inside the frame at the trailing edge; the text margin on that side keeps
+// the text clear of it. Line-edit margins are physical, so they swap with the direction.
+void PlaceEditButton(QLineEdit *edit, QWidget *button)
+{
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const bool rightToLeft = edit->layoutDirection() == Qt::RightToLeft;
+    const int x = rightToLeft ? frame : edit->width() - frame - ButtonWidth;
+    button->setGeometry(x, frame, ButtonWidth, qMax(0, edit->height() - 2 * frame));
+    const int margin = ButtonWidth + TextGap;
+    edit->setTextMargins(rightToLeft ? margin : 0, 0, rightToLeft ? 0 : margin, 0);
+}
+
+Tx11EditButton::Tx11EditButton(QWidget *parent) : Tx11Edit(parent), m_button(CreateEditButton(this))
+{
     ConnectGuarded(m_button, &QPushButton::clicked, this, [this] { ButtonClick(); });
-    placeButton();
 }
 
 void Tx11EditButton::setHotKey(TShortCut key)
@@ -40,27 +58,15 @@ void Tx11EditButton::ButtonClick()
     setFocus(Qt::OtherFocusReason);
 }
 
-// The button sits inside the frame at the trailing edge; the text margin on that side keeps
-// the text clear of it. Line-edit margins are physical, so they swap with the direction.
-void Tx11EditButton::placeButton()
-{
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const int x = rightToLeft ? frame : width() - frame - ButtonWidth;
-    m_button->setGeometry(x, frame, ButtonWidth, qMax(0, height() - 2 * frame));
-    const int margin = ButtonWidth + TextGap;
-    setTextMargins(rightToLeft ? margin : 0, 0, rightToLeft ? 0 : margin, 0);
-}
-
 void Tx11EditButton::resizeEvent(QResizeEvent *event)
 {
     Tx11Edit::resizeEvent(event);
-    placeButton();
+    PlaceEditButton(this, m_button);
 }
 
 void Tx11EditButton::changeEvent(QEvent *event)
 {
     Tx11Edit::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
-        placeButton();
+        PlaceEditButton(this, m_button);
 }

@@ -5,6 +5,12 @@
 
 class Tx11BitBtn;
 
+// The small bold "..." button inside an edit, which never takes the focus.
+Tx11BitBtn *CreateEditButton(QLineEdit *edit);
+// Puts the button at the edit's trailing edge (the left one in Arabic) and keeps the text
+// clear of it; call again after each resize and change of direction.
+void PlaceEditButton(QLineEdit *edit, QWidget *button);
+
 // A Tx11Edit with a small "..." button inside its trailing edge (the left one in Arabic) that
 // opens a picker: a date, a folder, a file. The text never runs under the button.
 class Tx11EditButton : public Tx11Edit
@@ -33,8 +39,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void placeButton();
-
     Tx11BitBtn *m_button;
     TShortCut m_hotKey = 0;
 };

@@ -3,6 +3,7 @@
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/SystemBoxes.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/Field.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,14 +26,28 @@ void RaiseErrorText(const QString &text)
     throw AppError(text);
 }
 
+bool IsBlankStringField(const Field &field)
+{
+    return field.dataType() == FieldType::String && IsBlank(field.asString());
+}
+
+// A date's text names the day alone, so the value comes back the same exactly when it has no
+// time of day.
+bool IsValidDateField(const Field &field)
+{
+    try {
+        if (field.isNull())
+            return false;
+        const QDateTime value = field.asDateTime();
+        return value.isValid() && value.time() == QTime(0, 0);
+    } catch (...) {
+        return false;
+    }
+}
+
 QString IntToText(int value)
 {
     return QString::number(value);
-}
-
-QString FloatToText(double value)
-{
-    return FormatGeneralFloat(value);
 }
 
 int DateToYMD(DateTime value)

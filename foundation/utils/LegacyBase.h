@@ -2,9 +2,11 @@
 
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/TextUtils.h"
+#include "platform/dataset/NumberFormat.h"
 
 #include <QString>
 
+class Field;
 class QObject;
 
 // Routines of the oldest library generation that the voucher and payment screens still call.
@@ -14,14 +16,21 @@ class QObject;
 void ShowErrorText(const QString &text, QObject *control = nullptr);
 [[noreturn]] void RaiseErrorText(const QString &text);
 
+// True for a text field whose trimmed text is empty (a null one too); false for a field of
+// any other type, whatever it holds.
+bool IsBlankStringField(const Field &field);
+// True when the field holds a date without a time of day: its value survives the trip
+// through the day's text and back. False for a null field, a time part, and any error.
+bool IsValidDateField(const Field &field);
+
 inline QString ReplaceText(const QString &text, const QString &oldPattern, const QString &newPattern,
                            ReplaceFlags flags)
 {
     return StrReplace(text, oldPattern, newPattern, flags);
 }
 QString IntToText(int value);
-// The general format of up to 15 significant digits, as FormatGeneralFloat.
-QString FloatToText(double value);
+// FloatToText, the general format of up to 15 significant digits, is the dataset layer's
+// (platform/dataset/NumberFormat.h): one routine for both.
 
 // year * 10000 + month * 100 + day of the date part (the zero date-time gives 18991230);
 // 0 for a value that is no date-time.

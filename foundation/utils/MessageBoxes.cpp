@@ -3,6 +3,7 @@
 #include "foundation/utils/FormMsg.h"
 #include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -28,24 +29,41 @@ bool ask(const QString &text, bool defaultYes)
     return box.exec() == TT11FormMsg::ResultYes;
 }
 
-void inform(int iconType, const QString &title, const QString &text, QObject *focusTarget)
+void inform(int iconType, const QString &title, const QString &text, const FocusTarget &focusTarget)
 {
     if (!CanShowBoxes()) {
         WriteLogLine(text);
         return;
     }
-    // The box runs an event loop: the target may be destroyed before it closes.
-    const QPointer<QObject> target(focusTarget);
     {
         TT11FormMsg box(text, iconType);
         box.setWindowTitle(title);
         box.UseOkButton();
         box.exec();
     }
-    MoveFocusTo(target);
+    focusTarget.apply();
 }
 
 } // namespace
+
+FocusTarget::FocusTarget(Field *field)
+{
+    if (field && field->dataSet()) {
+        m_dataSet = field->dataSet();
+        m_fieldName = field->fieldName();
+    }
+}
+
+// A field is found again by its name: the dataset may have replaced its fields meanwhile.
+void FocusTarget::apply() const
+{
+    if (m_control) {
+        MoveFocusTo(m_control);
+    } else if (m_dataSet) {
+        if (Field *field = m_dataSet->findField(m_fieldName))
+            field->focusControl();
+    }
+}
 
 bool CanShowBoxes()
 {
@@ -59,20 +77,20 @@ void MoveFocusTo(QObject *target)
         widget->setFocus(Qt::OtherFocusReason);
 }
 
-void ShowMsg(const QString &text, QObject *focusTarget)
+void ShowMsg(const QString &text, const FocusTarget &focusTarget)
 {
     inform(TT11FormMsg::IconInfo, inLanguage(QStringLiteral("معلومات"), QStringLiteral("Information")), text,
            focusTarget);
 }
 
-void ShowError(const QString &text, QObject *focusTarget)
+void ShowError(const QString &text, const FocusTarget &focusTarget)
 {
     if (IsAbortText(text))
         return;
     inform(TT11FormMsg::IconError, inLanguage(QStringLiteral("خطأ"), QStringLiteral("Error")), text, focusTarget);
 }
 
-void ShowErrorAbort(const QString &text, QObject *focusTarget)
+void ShowErrorAbort(const QString &text, const FocusTarget &focusTarget)
 {
     ShowError(text, focusTarget);
     Abort();

@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "foundation/utils/HexDigit.h"
 #include "foundation/utils/MessageBoxes.h"
+#include "platform/dataset/Field.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -178,6 +179,11 @@ QString TrimText(const QString &text)
 bool IsBlank(const QString &text)
 {
     return std::all_of(text.begin(), text.end(), isTrimmed);
+}
+
+bool IsFieldBlank(const Field &field)
+{
+    return field.isNull() || IsBlank(field.asString());
 }
 
 std::optional<int> TextToInt(const QString &text)

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <optional>
 
+class Field;
 class QWidget;
 
 // Small stateless routines that screens and library classes share: text by language,
@@ -60,6 +61,8 @@ int CountTokens(const QString &text, const CharSet &delimiters);
 // The text without the characters of code 32 and below at both ends.
 QString TrimText(const QString &text);
 bool IsBlank(const QString &text);
+// IsBlank of the field's text; a null field is blank.
+bool IsFieldBlank(const Field &field);
 
 // Optional leading blanks, an optional sign, then decimal digits within the 32-bit range, or
 // "$", "0x" or "0X" and hexadecimal digits up to $FFFFFFFF, read as the integer's 32 bits

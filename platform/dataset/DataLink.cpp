@@ -3,6 +3,8 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
+#include <QScopedValueRollback>
+
 DataLink::~DataLink()
 {
     if (m_source)
@@ -43,6 +45,16 @@ void DataLink::updateRecord()
 {
     if (DataSet *set = dataSet(); set && set->isEditing())
         set->updateRecord();
+}
+
+// A control that writes its text may cause another update; one pass is enough. A refused
+// write leaves by exception, and the next update must run again.
+void DataLink::updateOwnData()
+{
+    if (!m_active || m_updating)
+        return;
+    const QScopedValueRollback updating(m_updating, true);
+    updateData();
 }
 
 void DataLink::dataSetScrolled(int)
@@ -90,12 +102,7 @@ void DataLink::dataEvent(const DataEvent &event)
         recordChanged(event.field);
         break;
     case DataEventKind::UpdateRecord:
-        // A control that writes its text may cause another update; one pass is enough.
-        if (!m_updating) {
-            m_updating = true;
-            updateData();
-            m_updating = false;
-        }
+        updateOwnData();
         break;
     case DataEventKind::CheckBrowseMode:
         checkBrowseMode();
@@ -154,9 +161,7 @@ bool FieldDataLink::canModify() const
 
 bool FieldDataLink::edit()
 {
-    if (canModify())
-        DataLink::edit();
-    return isEditing();
+    return canModify() && DataLink::edit();
 }
 
 void FieldDataLink::reset()

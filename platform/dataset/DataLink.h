@@ -56,6 +56,8 @@ public:
     bool edit();
     // Asks every control of the dataset to write its pending text.
     void updateRecord();
+    // Has this link's own control write its pending text; the other controls keep theirs.
+    void updateOwnData();
 
 protected:
     virtual void activeChanged() {}
@@ -101,7 +103,8 @@ public:
     bool isModified() const { return m_modified; }
     void setModified() { m_modified = true; }
     bool canModify() const;
-    // Starts editing when the field can be modified.
+    // Starts editing when the field can be modified; true when the control may write its
+    // field now (never for a field it cannot modify, even while the row is edited).
     bool edit();
     // Escape: shows the field's value again, or cancels the dataset when nothing was typed.
     void reset();

@@ -298,6 +298,12 @@ void Field::clear()
     storeValue(QVariant());
 }
 
+void Field::focusControl()
+{
+    if (m_dataSet)
+        m_dataSet->notify(DataEventKind::FocusControl, this);
+}
+
 QString Field::displayText() const
 {
     QString text = getText(true);

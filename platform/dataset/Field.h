@@ -125,6 +125,9 @@ public:
     // Whether an edit may accept the character for this field.
     virtual bool isValidChar(QChar c) const;
 
+    // Asks the control that shows this field to take the focus.
+    void focusControl();
+
     FieldEvents events;
 
 protected:

@@ -144,6 +144,23 @@ TYPED_TEST(LookupCombo, TypingWithTheListOpenCompletesAndEnterChooses)
     EXPECT_EQ(fixture.combo->Data(), QStringLiteral("7"));
 }
 
+// The first small letter opens the list; the text selected on entry is still replaced, and
+// the name the typing completes is reported as a change of its own.
+TYPED_TEST(LookupCombo, TypingOverTheSelectedTextReplacesItAndReportsTheCompletedName)
+{
+    ComboForm<TypeParam> fixture;
+    fill(fixture.combo, Branches_a, Branches_e, BranchIds);
+    fixture.combo->setData(QStringLiteral("7"));
+    fixture.show();
+    fixture.combo->lineEdit()->selectAll();
+    QStringList seen;
+    QObject::connect(fixture.combo, &LookupComboBase::changed, [&] { seen.append(fixture.combo->Data()); });
+    fixture.type(QStringLiteral("so"));
+    EXPECT_EQ(fixture.combo->lineEdit()->text(), QStringLiteral("South Branch"));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), QStringLiteral("9"));
+}
+
 TYPED_TEST(LookupCombo, FreeTextIsNeverAddedToTheList)
 {
     ComboForm<TypeParam> fixture;

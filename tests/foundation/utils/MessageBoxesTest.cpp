@@ -3,6 +3,8 @@
 #include "foundation/utils/FormMsg.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -208,6 +210,46 @@ TEST_F(FocusAfterBox, TargetDestroyedWhileTheBoxIsOpenIsIgnored)
     ShowMsg("The field goes away.", second);
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(window.focusWidget(), first);
+}
+
+// The control bound to a data field takes the focus after the box; the dataset may have
+// replaced its fields while the box was open.
+TEST_F(FocusAfterBox, FieldTargetFocusesTheControlBoundToIt)
+{
+    DataSet centres;
+    DataPacket packet;
+    packet.fields = {{"Center_id", FieldType::Integer}, {"Name_e", FieldType::String, 40}};
+    packet.rows = {{qlonglong(1), "North"}};
+    centres.setData(packet);
+    DataSource source(&centres);
+    FieldDataLink link;
+    link.setDataSource(&source);
+    link.setFieldName("Name_e");
+    link.onFocusControl = [this] { second->setFocus(); };
+    const auto ok = [](QWidget *box) { ClickButton(box, "Ok"); };
+    {
+        ModalAnswer answer(ok);
+        ShowError("The name is required.", &centres.fieldByName("Name_e"));
+        EXPECT_EQ(window.focusWidget(), second);
+    }
+    first->setFocus();
+    {
+        ModalAnswer answer([&](QWidget *box) {
+            centres.setData(packet);
+            ClickButton(box, "Ok");
+        });
+        ShowMsg("Reloaded meanwhile.", &centres.fieldByName("Name_e"));
+        EXPECT_EQ(window.focusWidget(), second);
+    }
+    first->setFocus();
+    {
+        ModalAnswer answer([&](QWidget *box) {
+            centres.close();
+            ClickButton(box, "Ok");
+        });
+        ShowMsg("Closed meanwhile.", &centres.fieldByName("Name_e"));
+        EXPECT_EQ(window.focusWidget(), first);
+    }
 }
 
 TEST(MessageBoxes, OffTheGuiThreadTextIsLoggedAndQuestionsAnswerYes)

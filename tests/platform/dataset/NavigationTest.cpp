@@ -210,6 +210,36 @@ TEST_F(Navigation, AFieldLinkWritesItsTextBeforeThePost)
     source.setAutoEdit(true);
     EXPECT_FALSE(link.edit()) << "a read-only field starts no edit";
     EXPECT_EQ(orders.state(), DataSetState::Browse);
+    orders.edit();
+    EXPECT_FALSE(link.edit()) << "nor may its control write while the row is edited";
+}
+
+// A refused write stays pending and is tried again; a control's own write leaves the pending
+// text of the other controls alone.
+TEST_F(Navigation, ARefusedWriteIsTriedAgainAndOwnWritesStayOwn)
+{
+    DataSource source(&orders);
+    FieldDataLink qty;
+    FieldDataLink name;
+    for (FieldDataLink *link : {&qty, &name})
+        link->setDataSource(&source);
+    qty.setFieldName("Qty");
+    name.setFieldName("Name_e");
+    QString qtyText = "x";
+    qty.onUpdateData = [&] { qty.field()->setText(qtyText); };
+    name.onUpdateData = [&] { name.field()->setText("named"); };
+
+    ASSERT_TRUE(qty.edit());
+    qty.setModified();
+    name.setModified();
+    EXPECT_THROW(qty.updateOwnData(), AppError);
+    EXPECT_TRUE(qty.isModified());
+    name.updateOwnData();
+    EXPECT_EQ(orders.fieldByName("Name_e").asString(), "named");
+    EXPECT_THROW(orders.post(), AppError) << "the refused text is written again";
+    qtyText = "7";
+    orders.post();
+    EXPECT_EQ(orders.fieldByName("Qty").asInteger(), 7);
 }
 
 } // namespace

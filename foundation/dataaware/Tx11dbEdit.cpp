@@ -1,0 +1,260 @@
+#include "foundation/dataaware/Tx11dbEdit.h"
+
+#include "foundation/controls/FixedSizes.h"
+#include "foundation/controls/FormFocus.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11EditButton.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/desktop/KeyboardLayouts.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int UnlimitedLength = 32767;
+
+bool isCharacter(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return text.size() == 1 && text[0].category() != QChar::Other_Control
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Keys that change the text; what they would do needs the dataset in edit state first.
+bool changesText(const QKeyEvent *event)
+{
+    return isCharacter(event) || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+           || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
+           || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
+} // namespace
+
+Tx11dbEdit::Tx11dbEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 8));
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, WinColor::toQColor(m_colorEnabled));
+    setPalette(colors);
+    ApplyFixedSize(this, m_fixedSize);
+    m_link.onDataChange = [this] { showField(); };
+    m_link.onUpdateData = [this] { writeField(); };
+    m_link.onFocusControl = [this] { MoveFocusTo(this); };
+    ConnectGuarded(this, &QLineEdit::textEdited, this, [this] { typed(); });
+}
+
+void Tx11dbEdit::setReadonly(bool readOnly)
+{
+    m_link.setReadOnly(readOnly);
+    showField();
+}
+
+void Tx11dbEdit::setFixedSize(int step)
+{
+    m_fixedSize = step;
+    ApplyFixedSize(this, step);
+}
+
+WinColor::Value Tx11dbEdit::color() const
+{
+    return WinColor::fromQColor(palette().color(QPalette::Base));
+}
+
+// The text is set only when it differs, so that the cursor stays where the user put it.
+void Tx11dbEdit::showField()
+{
+    const Field *shown = field();
+    QString text;
+    if (shown) {
+        // Setting the length puts the text in again, which drops the selection.
+        const int length = shown->dataType() == FieldType::String && shown->size() > 0 ? shown->size() : UnlimitedLength;
+        if (maxLength() != length)
+            setMaxLength(length);
+        setAlignment(shown->alignment());
+        text = m_focused && m_link.canModify() ? shown->text() : shown->displayText();
+    }
+    if (this->text() != text)
+        setText(text);
+}
+
+bool Tx11dbEdit::startEditing()
+{
+    return !isReadOnly() && m_link.edit();
+}
+
+// Text that arrived without a key press (the context menu's paste, a drop) follows the same
+// rule as typing.
+void Tx11dbEdit::typed()
+{
+    if (m_link.isEditing() && m_link.canModify()) {
+        m_link.setModified();
+        return;
+    }
+    const QString text = this->text();
+    const int cursor = cursorPosition();
+    bool editing = false;
+    const bool ok = Guarded([&] { editing = startEditing(); });
+    if (!ok || !editing) {
+        showField();
+        return;
+    }
+    if (this->text() != text) {
+        setText(text);
+        setCursorPosition(cursor);
+    }
+    m_link.setModified();
+}
+
+void Tx11dbEdit::writeField()
+{
+    if (Field *target = field())
+        target->setText(text());
+}
+
+bool Tx11dbEdit::takesEnglishKeyboard() const
+{
+    const Field *bound = field();
+    return bound && (bound->dataType() == FieldType::Float || bound->dataType() == FieldType::Money);
+}
+
+void Tx11dbEdit::keyPressEvent(QKeyEvent *event)
+{
+    Guarded([&] {
+        const Qt::KeyboardModifiers modifiers =
+            event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (TopFormOf(this)->isVisible())
+                FocusNextControl(this);
+            return;
+        }
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier) {
+            FocusNextControl(this, key == Qt::Key_Down);
+            return;
+        }
+        if (key == Qt::Key_Escape) {
+            m_link.reset();
+            selectAll();
+            return;
+        }
+        if (!isReadOnly() && changesText(event)) {
+            const Field *bound = field();
+            if (isCharacter(event) && bound && !bound->isValidChar(event->text().at(0))) {
+                QApplication::beep();
+                return;
+            }
+            if (!startEditing()) {
+                QApplication::beep();
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(event);
+    });
+}
+
+// The edit text replaces the display text before the base class selects it. The edit is
+// entered when it gets the focus without having it, also as its window first activates; a
+// return to its window, or after a refused value, is no new entry and keeps the text as typed.
+void Tx11dbEdit::focusInEvent(QFocusEvent *event)
+{
+    const bool entering = !m_focused && event->reason() != Qt::PopupFocusReason;
+    if (entering) {
+        m_focused = true;
+        Guarded([this] { showField(); });
+    }
+    QLineEdit::focusInEvent(event);
+    if (!entering)
+        return;
+    Guarded([this] {
+        if (takesEnglishKeyboard())
+            KeyboardLayouts::instance().ActivateLayout(QString::fromLatin1(KeyboardLayoutName::English));
+        if (Field *bound = field()) {
+            bound->setAlignment(Qt::AlignLeft);
+            setAlignment(Qt::AlignLeft);
+        }
+    });
+}
+
+// A value the field refuses keeps the focus here, with the typed text, and says why.
+void Tx11dbEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!IsMoveWithinForm(event))
+        return;
+    Guarded([this] {
+        try {
+            m_link.updateOwnData();
+        } catch (const AppError &error) {
+            selectAll();
+            RefuseExit(this, error.message());
+            return;
+        } catch (const SilentAbort &) {
+            RefuseExit(this, QString());
+            return;
+        }
+        m_focused = false;
+        showField();
+        if (takesEnglishKeyboard())
+            KeyboardLayouts::instance().ActivateDefaultLayout();
+    });
+}
+
+// A parent's disabling reaches here too; only the edit's own state picks the colour.
+void Tx11dbEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base,
+                    WinColor::toQColor(testAttribute(Qt::WA_ForceDisabled) ? m_colorDisabled : m_colorEnabled));
+    setPalette(colors);
+}
+
+Tx11dbEditButton::Tx11dbEditButton(QWidget *parent) : Tx11dbEdit(parent), m_button(CreateEditButton(this))
+{
+    ConnectGuarded(m_button, &QPushButton::clicked, this, [this] { ButtonClick(); });
+}
+
+TShortCut Tx11dbEditButton::HotKey() const
+{
+    return m_button->HotKey();
+}
+
+void Tx11dbEditButton::setHotKey(TShortCut key)
+{
+    m_button->setHotKey(key);
+}
+
+void Tx11dbEditButton::ButtonClick()
+{
+    if (!isEnabled())
+        return;
+    emit buttonClicked(this);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void Tx11dbEditButton::showField()
+{
+    if (Field *bound = field())
+        bound->setAlignment(Qt::AlignLeft);
+    Tx11dbEdit::showField();
+}
+
+void Tx11dbEditButton::resizeEvent(QResizeEvent *event)
+{
+    Tx11dbEdit::resizeEvent(event);
+    PlaceEditButton(this, m_button);
+}
+
+void Tx11dbEditButton::changeEvent(QEvent *event)
+{
+    Tx11dbEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        PlaceEditButton(this, m_button);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "foundation/controls/ShortCut.h"
+#include "foundation/utils/WinColor.h"
+#include "platform/dataset/DataLink.h"
+
+#include <QLineEdit>
+
+class Tx11BitBtn;
+
+// The edit of a field of the current row. It shows the field's display text, or its edit
+// text while it has the focus; typing puts the dataset into edit state first (a refusal of
+// the dataset or a read-only field or dataset refuses the key), characters the field does not
+// take are refused, and the text is written to the field when the edit is left (a refused
+// value keeps the focus here and shows why) or when the dataset posts. Esc shows the field's
+// value again. Enter, Up and Down move between the form's controls. A decimal or money field
+// switches the keyboard to English while the edit has the focus. Fixed widths, a height of
+// 21 pixels and the colours of the enabled and the disabled state as the plain edits have.
+class Tx11dbEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit Tx11dbEdit(QWidget *parent = nullptr);
+
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
+    const QString &dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    Field *field() const { return m_link.field(); }
+
+    // The edit never writes to its field while set.
+    bool Readonly() const { return m_link.isReadOnly(); }
+    void setReadonly(bool readOnly);
+
+    int FixedSize() const { return m_fixedSize; }
+    // 1 to 6 fix the width to 101, 205, 309, 413, 517 or 621 pixels; any other step frees it.
+    void setFixedSize(int step);
+    using QLineEdit::setFixedSize;
+    // The colours take effect at the next change of the enabled state.
+    WinColor::Value ColorEnabled() const { return m_colorEnabled; }
+    void setColorEnabled(WinColor::Value color) { m_colorEnabled = color; }
+    WinColor::Value ColorDisabled() const { return m_colorDisabled; }
+    void setColorDisabled(WinColor::Value color) { m_colorDisabled = color; }
+    // The background colour shown now.
+    WinColor::Value color() const;
+
+protected:
+    // Shows the field's value again, as display or edit text.
+    virtual void showField();
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The dataset edits the row when this edit may write its field.
+    bool startEditing();
+    void typed();
+    void writeField();
+    bool takesEnglishKeyboard() const;
+
+    FieldDataLink m_link;
+    bool m_focused = false;
+    int m_fixedSize = 1;
+    WinColor::Value m_colorEnabled = 0xFFFFFF;
+    WinColor::Value m_colorDisabled = 0xF0F0F0;
+};
+
+// A data edit with a small "..." button at its trailing edge, which clicks by its hot key
+// from anywhere on the form too.
+class Tx11dbEditButton : public Tx11dbEdit
+{
+    Q_OBJECT
+
+public:
+    explicit Tx11dbEditButton(QWidget *parent = nullptr);
+
+    Tx11BitBtn *button() const { return m_button; }
+    TShortCut HotKey() const;
+    void setHotKey(TShortCut key);
+
+signals:
+    // The button was clicked while the edit is enabled (_OnButtonClick).
+    void buttonClicked(Tx11dbEditButton *sender);
+
+protected:
+    // Fires buttonClicked, then gives the edit the focus.
+    virtual void ButtonClick();
+
+    // The text starts at the leading edge, the button's side being the trailing one.
+    void showField() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    Tx11BitBtn *m_button;
+};
