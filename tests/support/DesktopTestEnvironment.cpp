@@ -8,8 +8,9 @@
 namespace {
 
 // The fonts of a started program, and program paths whose ini file lives in a folder of the
-// test's own.
-class GridsTestEnvironment : public ::testing::Environment
+// test's own. Widget tests list this file among their sources: the support library itself
+// does not depend on the foundation.
+class DesktopTestEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
@@ -24,6 +25,6 @@ private:
     std::unique_ptr<TempFolder> m_folder;
 };
 
-const auto *const environment = ::testing::AddGlobalTestEnvironment(new GridsTestEnvironment);
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new DesktopTestEnvironment);
 
 } // namespace
