@@ -62,6 +62,24 @@ QString twoDigits(int value)
     return QString::number(value).rightJustified(2, u'0');
 }
 
+// Both fields hold whole numbers whatever the variant they are given; a value that is no
+// number is refused with the field's name.
+template <typename IntegerCodedField>
+void setFromVariant(IntegerCodedField &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        field.clear();
+        return;
+    }
+    qint64 number = 0;
+    try {
+        number = ConvertFieldValue(FieldType::LargeInt, value).toLongLong();
+    } catch (const AppError &error) {
+        throw AppError(QStringLiteral("Field '%1': %2").arg(field.displayLabel(), error.message()));
+    }
+    field.setAsInteger(number);
+}
+
 } // namespace
 
 Tx11DateField::Tx11DateField(const QString &fieldName) : IntegerField(fieldName, FieldType::Integer)
@@ -106,17 +124,7 @@ QDateTime Tx11DateField::asDateTime() const
 
 void Tx11DateField::setAsVariant(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull()) {
-        clear();
-        return;
-    }
-    qint64 number = 0;
-    try {
-        number = ConvertFieldValue(FieldType::LargeInt, value).toLongLong();
-    } catch (const AppError &error) {
-        throw AppError(QStringLiteral("Field '%1': %2").arg(displayLabel(), error.message()));
-    }
-    setAsInteger(number);
+    setFromVariant(*this, value);
 }
 
 void Tx11DateField::setAsString(const QString &value)
@@ -179,17 +187,7 @@ QDateTime Tx11TimeField::asDateTime() const
 
 void Tx11TimeField::setAsVariant(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull()) {
-        clear();
-        return;
-    }
-    qint64 number = 0;
-    try {
-        number = ConvertFieldValue(FieldType::LargeInt, value).toLongLong();
-    } catch (const AppError &error) {
-        throw AppError(QStringLiteral("Field '%1': %2").arg(displayLabel(), error.message()));
-    }
-    setAsInteger(number);
+    setFromVariant(*this, value);
 }
 
 void Tx11TimeField::setAsString(const QString &value)
