@@ -57,7 +57,7 @@ private:
 };
 
 // One SUM or COUNT that the design uses.
-struct TotalSpec {
+struct TotalSource {
     QString key;
     DataSet *dataSet = nullptr;
     Field *field = nullptr; // null for COUNT
@@ -197,15 +197,15 @@ private:
         const QString key = TotalKey(piece);
         if (m_totals.contains(key))
             return;
-        TotalSpec spec{key, checkedDataSet(piece.dataSet, band), nullptr};
+        TotalSource source{key, checkedDataSet(piece.dataSet, band), nullptr};
         if (piece.kind == TextPieceKind::Sum) {
-            spec.field = &spec.dataSet->fieldByName(piece.field);
-            if (!IsNumericFieldType(spec.field->dataType()))
+            source.field = &source.dataSet->fieldByName(piece.field);
+            if (!IsNumericFieldType(source.field->dataType()))
                 throw AppError(QStringLiteral("The field '%1' is not a number and cannot be summed.").arg(piece.field));
         }
-        m_emptyTotals.insert(key, Total(spec.field ? spec.field->dataType() : FieldType::Integer));
+        m_emptyTotals.insert(key, Total(source.field ? source.field->dataType() : FieldType::Integer));
         m_totals = m_emptyTotals;
-        m_totalSpecs.push_back(spec);
+        m_totalSources.push_back(source);
     }
 
     // Pages.
@@ -396,12 +396,12 @@ private:
     // Counts the current row of a master band's dataset in the totals of that dataset.
     void addRow(const DataSet &dataSet)
     {
-        for (const TotalSpec &spec : m_totalSpecs) {
-            if (spec.dataSet != &dataSet)
+        for (const TotalSource &source : m_totalSources) {
+            if (source.dataSet != &dataSet)
                 continue;
-            m_totals[spec.key].add(spec.field);
+            m_totals[source.key].add(source.field);
             for (auto &groupTotals : m_groupTotals)
-                groupTotals[spec.key].add(spec.field);
+                groupTotals[source.key].add(source.field);
         }
     }
 
@@ -525,7 +525,7 @@ private:
     int m_changedLevel = 0; // the outermost group that the next row opens
     QHash<QString, Total> m_emptyTotals;
     QHash<QString, Total> m_totals;
-    std::vector<TotalSpec> m_totalSpecs;
+    std::vector<TotalSource> m_totalSources;
     std::vector<QHash<QString, Total>> m_groupTotals;
     std::vector<DeferredText> m_deferred;
     mutable std::unordered_map<const QString *, std::vector<TextPiece>> m_pieces;
