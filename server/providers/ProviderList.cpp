@@ -98,13 +98,14 @@ void Tx11ProviderItem::SetCommandText(const QString &sql)
 {
     m_originalCommandText = sql;
     m_commandText = sql;
+    m_params = m_defaultValues;
 }
 
 const DataPacket &Tx11ProviderItem::Open(db::Connection &connection)
 {
     m_rows.reset();
     if (m_originalCommandText.toUpper().contains(Marker))
-        m_commandText = SubstituteParams(m_originalCommandText, m_defaultValues);
+        m_commandText = SubstituteParams(m_originalCommandText, m_params);
     if (m_commandText.toUpper().contains(Marker))
         throw AppError(QStringLiteral("Incorrect parameters values.\r\nPlease check [DefaultValues] property."));
     if (m_commandText.trimmed().isEmpty())
@@ -115,11 +116,8 @@ const DataPacket &Tx11ProviderItem::Open(db::Connection &connection)
 
 void Tx11ProviderItem::SetParams(db::Connection &connection, const QString &params)
 {
-    m_rows.reset();
-    m_commandText = SubstituteParams(m_originalCommandText, params);
-    if (m_commandText.toUpper().contains(Marker))
-        throw AppError(QStringLiteral("Incorrect parameters values."));
-    m_rows = ReadDataPacket(connection, m_commandText);
+    m_params = params;
+    Open(connection);
 }
 
 Tx11ProviderList::Tx11ProviderList()

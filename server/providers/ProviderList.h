@@ -30,8 +30,8 @@ public:
     const QString &DefaultValues() const { return m_defaultValues; }
 
     bool isOpen() const { return m_rows.has_value(); }
-    // Runs the SQL (after the default parameter values where it holds markers) and keeps the
-    // rows. Throws AppError for SQL that fails or that still holds a marker.
+    // Runs the SQL (its markers replaced by the values SetParams was given last, else by the
+    // default values) and keeps the rows. Throws AppError for SQL that fails or that still holds a marker.
     const DataPacket &Open(db::Connection &connection);
     void Close() { m_rows.reset(); }
     // Builds the SQL from the original text and the ';'-separated values and opens it.
@@ -42,6 +42,7 @@ private:
     QString m_originalCommandText;
     QString m_commandText;
     QString m_defaultValues;
+    QString m_params;
     std::optional<DataPacket> m_rows;
 };
 
