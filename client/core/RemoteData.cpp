@@ -1,8 +1,13 @@
 #include "client/core/RemoteData.h"
 
+#include "foundation/controls/Tx11LookupCombo.h"
+#include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/MessageBoxes.h"
+#include "platform/dataset/Field.h"
 #include "platform/remote/RemoteConnection.h"
+
+#include <QApplication>
 
 RemoteValue ClientRemoteData::callAdmin(const char *method, const QList<RemoteValue> &args) const
 {
@@ -26,6 +31,30 @@ QString ExceptionText(const std::exception &error)
     if (const auto *appError = dynamic_cast<const AppError *>(&error))
         return appError->message();
     return QString::fromUtf8(error.what());
+}
+
+// The lists of every fill routine share one provider.
+const QString ListsProvider = QStringLiteral("ProvNameQ12sd");
+
+void FillDropList(ClientRemoteData &data, LookupComboBase &control, const QString &sql, const QString &idField,
+                  const QString &nameEField, const QString &nameAField)
+{
+    std::unique_ptr<DataSet> rows;
+    OpenRemoteDataSet(data, rows, ListsProvider, sql);
+    control.Clear();
+    if (!rows->isActive())
+        return;
+    const Field &id = rows->fieldByName(idField);
+    const Field &name = rows->fieldByName(QApplication::layoutDirection() == Qt::LeftToRight ? nameEField : nameAField);
+    QStringList items;
+    QStringList values;
+    for (rows->first(); !rows->eof(); rows->next()) {
+        items.append(id.asString() + QStringLiteral(": ") + name.asString());
+        values.append(id.asString());
+    }
+    control.setItems(items);
+    control.setValues(values);
+    control.setData(QStringLiteral("-1"));
 }
 
 } // namespace
@@ -90,6 +119,18 @@ void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QStrin
         ShowError(QStringLiteral("Error: ") + ExceptionText(error));
         dataset.cancelUpdates();
     }
+}
+
+void FillLookupCombo(ClientRemoteData &data, Tx60LookupCombo &combo, const QString &sql, const QString &idField,
+                     const QString &nameEField, const QString &nameAField)
+{
+    FillDropList(data, combo, sql, idField, nameEField, nameAField);
+}
+
+void FillFixedDropList(ClientRemoteData &data, Tx11FixedDropList &list, const QString &sql, const QString &idField,
+                       const QString &nameEField, const QString &nameAField)
+{
+    FillDropList(data, list, sql, idField, nameEField, nameAField);
 }
 
 void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator)

@@ -10,7 +10,10 @@
 
 #include <memory>
 
+class LookupComboBase;
 class RemoteConnection;
+class Tx11FixedDropList;
+class Tx60LookupCombo;
 
 // The session's connection and the provider of its remote datasets, shared by the routines below.
 class ClientRemoteData
@@ -47,6 +50,14 @@ void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset
 // Writes the dataset's pending changes (none may fail) and has the server read the provider
 // again. A failure shows "Error: " and its own text and throws away the pending changes.
 void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QString &providerName);
+
+// Fills the control with one item "id: name" per row of the query (the English name when the
+// application runs left to right, else the Arabic one), with the ids as its values, and leaves
+// nothing chosen. A failing query shows its error and leaves the control empty.
+void FillLookupCombo(ClientRemoteData &data, Tx60LookupCombo &combo, const QString &sql, const QString &idField,
+                     const QString &nameEField, const QString &nameAField);
+void FillFixedDropList(ClientRemoteData &data, Tx11FixedDropList &list, const QString &sql, const QString &idField,
+                       const QString &nameEField, const QString &nameAField);
 
 // Adds "(condition)" to the filter after " And " or " Or "; a blank condition changes nothing.
 void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);

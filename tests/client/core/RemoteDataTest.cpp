@@ -1,5 +1,7 @@
 #include "client/core/RemoteData.h"
 
+#include "foundation/controls/Tx11LookupCombo.h"
+#include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/utils/Encodings.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ServedDataFixture.h"
@@ -207,6 +209,27 @@ TEST_F(RemoteDataTest, ExecShowsTheFailingStatementsTextAndKeepsTheOnesBefore)
     EXPECT_TRUE(seen.message.contains("NoTable")) << seen.message.toStdString();
     EXPECT_EQ(RemoteDCount(data, "Centers", "Phone = '1'"), 1);
     EXPECT_EQ(RemoteGetNextID(data, "Centers", "Center_id", "").toInt(), 4);
+}
+
+TEST_F(RemoteDataTest, DropListsShowIdAndNameInTheLayoutsLanguageWithNothingChosen)
+{
+    Tx11FixedDropList list;
+    FillFixedDropList(data, list, "Select Center_id, Name_e, Name_a From Centers Order By Center_id", "Center_id",
+                      "Name_e", "Name_a");
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.itemText(0), "1: Light");
+    EXPECT_EQ(list.Values(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(list.currentIndex(), -1);
+
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    Tx60LookupCombo combo;
+    FillLookupCombo(data, combo, "Select * From Centers Where Center_id = 1", "Center_id", "Name_e", "Name_a");
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("1: مركز النور"));
+
+    FillFixedDropList(data, list, "Select * From Centers Where Center_id > 9", "Center_id", "Name_e", "Name_a");
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(list.Values().isEmpty());
 }
 
 TEST(ClientAddCriteriaTest, JoinsConditionsInParentheses)
