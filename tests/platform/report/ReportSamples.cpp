@@ -1,0 +1,67 @@
+#include "tests/platform/report/ReportSamples.h"
+
+#include "platform/dataset/NumberFormat.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+QString SampleTemplate(const QString &name)
+{
+    return QStringLiteral(DRAVENOR_REPORT_TEMPLATES "/") + name;
+}
+
+QString SampleOutputFolder()
+{
+    const QString folder = QStringLiteral(DRAVENOR_SAMPLE_OUTPUT);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+std::unique_ptr<DataSet> SampleDataSet(int count)
+{
+    DataPacket packet;
+    packet.fields = {
+        {"No", FieldType::Integer, 0, true, false, true},
+        {"Name", FieldType::String, 40, false, false, false},
+        {"Amount", FieldType::Money, 0, false, false, false},
+    };
+    for (int n = 1; n <= count; ++n)
+        packet.rows.append({qlonglong(n), QStringLiteral("Item %1").arg(n), QVariant::fromValue(Money::fromUnits(n * 12500))});
+    auto dataSet = std::make_unique<DataSet>();
+    dataSet->setData(packet);
+    return dataSet;
+}
+
+QString SampleTotalText(int count)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), Money::fromUnits(qint64(count) * (count + 1) / 2 * 12500));
+}
+
+QString RunTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << program.toStdString() << " " << arguments.join(u' ').toStdString() << ": "
+        << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPageCount(const QString &pdfFile)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool(QStringLiteral("pdfinfo"), {pdfFile}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString PdfText(const QString &pdfFile, int page)
+{
+    QStringList arguments;
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    arguments << QStringLiteral("-layout") << pdfFile << QStringLiteral("-");
+    return RunTool(QStringLiteral("pdftotext"), arguments);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/dataset/DataSet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// What the report tests share: the sample templates, a dataset to fill them, the folder where
+// the sample documents are left for people to look at, and the command-line tools that read
+// the documents back.
+
+// A file of tests/platform/report/templates.
+QString SampleTemplate(const QString &name);
+// The folder under the build where sample documents are kept after the tests.
+QString SampleOutputFolder();
+
+// Rows 1 to count of No (integer), Name ("Item n") and Amount (n * 1.25, money).
+std::unique_ptr<DataSet> SampleDataSet(int count);
+// The total of SampleDataSet's amounts as the sample prints it ("#,##0.00").
+QString SampleTotalText(int count);
+
+// Runs the program and answers what it wrote to its standard output; a program that cannot
+// be run or fails gives an empty text and a test failure.
+QString RunTool(const QString &program, const QStringList &arguments);
+int PdfPageCount(const QString &pdfFile);
+// The text of one page (1-based), or of every page when page is 0.
+QString PdfText(const QString &pdfFile, int page = 0);
