@@ -92,9 +92,10 @@ private:
     void whereClause(const RowChange &change, QStringList &terms, QVariantList &values) const
     {
         auto add = [&](const FieldValue &v) {
-            if (!m_table.find(v.field))
+            const TableColumn *c = m_table.find(v.field);
+            if (!c)
                 return;
-            terms.append(match(v.field));
+            terms.append(match(c->name));
             values.append(Bindable(v.value));
         };
         for (const FieldValue &v : change.keys)
@@ -108,6 +109,7 @@ private:
 
     void runExpectingOneRow(const QString &sql, const QVariantList &values)
     {
+        const db::ClientScope policy(m_connection);
         db::Statement statement = m_connection.prepare(sql);
         statement.bind(values);
         statement.run();
@@ -125,6 +127,7 @@ private:
             marks.append(QStringLiteral("?"));
             values.append(Bindable(v.value));
         }
+        const db::ClientScope policy(m_connection);
         db::Statement statement = m_connection.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                            .arg(Quoted(m_table.table), names.join(QStringLiteral(", ")),
                                                                 marks.join(QStringLiteral(", "))));

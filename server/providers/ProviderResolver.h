@@ -15,7 +15,7 @@ struct ResolverCaller
 };
 
 // Writes a delta to the base table of the provider's SQL with bound INSERT, UPDATE and DELETE
-// statements, all in one immediate transaction. A modify or delete finds its row by the keys
+// statements under the client policy, all in one immediate transaction. A modify or delete finds its row by the keys
 // and the old values of the changed columns; no such row is an update error. Every change is
 // tried; when there are more errors than maxErrors (negative: any number is allowed), nothing
 // is kept. Throws AppError only when the transaction cannot start or end.

@@ -90,6 +90,10 @@ TEST_F(ProviderResolverTest, RefusesColumnsItMustNotWrite)
                                        {{ChangeKind::Modify, {{"User_id", qlonglong(7)}}, {{"User_pass", "h"}}, {{"User_pass", "x"}}}}, 0);
     ASSERT_EQ(password.errors.size(), 1);
     EXPECT_EQ(dm.Conn.connection()->scalar("SELECT User_pass FROM secUsers WHERE User_id = 7").toString(), "h");
+    const ApplyResult newUser =
+        apply("Select * from secUsers", users, {{ChangeKind::Insert, {}, {}, {{"User_id", qlonglong(8)}}}}, 0);
+    EXPECT_EQ(newUser.errors.size(), 1) << "users are made only through their own method";
+    EXPECT_EQ(dm.Conn.DCount("secUsers", "User_id = 8"), 0);
 
     FieldDefs joined = CenterFields();
     joined.append({"Extra", FieldType::Memo});
