@@ -2,6 +2,8 @@
 #include "server/remote/ServerMethods.h"
 #include "server/remote/TMethodAdmin.h"
 
+#include <QJsonDocument>
+
 namespace {
 
 const QString ClassName = QStringLiteral("TMethodAdmin");
@@ -39,6 +41,30 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     });
     table.addMethod(ClassName, QStringLiteral("DeleteRecord"), 2, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
+    });
+    table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQLEncr(call.textArg(0), call.textArg(1), call.textArg(2))));
+    });
+    table.addMethod(ClassName, QStringLiteral("SetProviderSQL"), 3, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQL(call.textArg(0), call.textArg(1), call.textArg(2))));
+    });
+    table.addMethod(ClassName, QStringLiteral("SetProviderParams"), 2, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).SetProviderParams(call.textArg(0), call.textArg(1))));
+    });
+    table.addMethod(ClassName, QStringLiteral("RefreshProvider"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).RefreshProvider(call.textArg(0))));
+    });
+    table.addMethod(ClassName, QStringLiteral("CloseProvider"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).CloseProvider(call.textArg(0))));
+    });
+    table.addMethod(ClassName, QStringLiteral("GetProviderData"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::text(QString::fromUtf8(Admin(call).GetProviderData(call.textArg(0)).toJson())));
+    });
+    table.addMethod(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, [](RemoteCallContext &call) {
+        const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());
+        const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2),
+                                                                    call.session().loggedInUser().value_or(0));
+        call.setResult(RemoteValue::text(QString::fromUtf8(QJsonDocument(result.toJsonObject()).toJson(QJsonDocument::Compact))));
     });
     table.addMethod(ClassName, QStringLiteral("ErrorMessage"), 0, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).ErrorMessage()));

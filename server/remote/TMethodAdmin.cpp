@@ -2,6 +2,9 @@
 
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/utils/Log.h"
+#include "server/providers/ProviderResolver.h"
+#include "server/providers/ProviderSql.h"
 #include "platform/db/Statement.h"
 #include "server/data/DbValues.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -121,6 +124,94 @@ bool TMethodAdmin::DeleteRecord(const QString &TableName, const QString &Criteri
     } catch (const std::exception &) {
         return false;
     }
+}
+
+template <class Step>
+bool TMethodAdmin::controlProvider(Step step)
+{
+    ErrorMsg.clear();
+    try {
+        step();
+        return true;
+    } catch (const std::exception &error) {
+        ErrorMsg = QString::fromUtf8(error.what());
+        return false;
+    }
+}
+
+bool TMethodAdmin::SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI)
+{
+    return controlProvider([&] {
+        const QString name = DecodeLetterPairs(pProviderName);
+        QString sql = DecodeUrlLetterPairs(pSQL);
+        if (!CRI.isEmpty())
+            sql = AppendCriteria(sql, LikePatternsToSql(DecodeUrlLetterPairs(CRI)));
+        const int index = Provs.IndexOf(name);
+        Tx11ProviderItem &item = index < 0 ? Provs.Add(name) : Provs.Items(index);
+        item.SetCommandText(sql);
+    });
+}
+
+bool TMethodAdmin::SetProviderSQL(const QString &pProviderName, const QString &pSQL, const QString &pParams)
+{
+    return controlProvider([&] {
+        const int index = Provs.IndexOf(pProviderName);
+        if (index < 0) {
+            WriteTraceLine(QStringLiteral("\r\nSetParams: Provider name (%1) not found.").arg(pProviderName));
+            throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
+        }
+        Tx11ProviderItem &item = Provs.Items(index);
+        item.SetCommandText(pSQL);
+        if (!pParams.isEmpty())
+            item.SetParams(*Conn.connection(), pParams);
+    });
+}
+
+bool TMethodAdmin::SetProviderParams(const QString &pProviderName, const QString &pParams)
+{
+    return controlProvider([&] {
+        const int index = Provs.IndexOf(pProviderName);
+        if (index < 0) {
+            WriteTraceLine(QStringLiteral("\r\nSetParams: Provider name (%1) not found.").arg(pProviderName));
+            throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
+        }
+        Provs.Items(index).SetParams(*Conn.connection(), pParams);
+    });
+}
+
+bool TMethodAdmin::RefreshProvider(const QString &pProviderName)
+{
+    return controlProvider([&] { Provs.Refresh(*Conn.connection(), DecodeLetterPairs(pProviderName)); });
+}
+
+bool TMethodAdmin::CloseProvider(const QString &pProviderName)
+{
+    return controlProvider([&] {
+        const int index = Provs.IndexOf(pProviderName);
+        if (index < 0) {
+            WriteLogLine(QStringLiteral("\r\nSetParams: Provider name (%1) not found.").arg(pProviderName));
+            throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
+        }
+        Provs.Items(index).Close();
+    });
+}
+
+DataPacket TMethodAdmin::GetProviderData(const QString &pProviderName)
+{
+    return Provs.Find(pProviderName).Open(*Conn.connection());
+}
+
+ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors,
+                                               int userId)
+{
+    const Tx11ProviderItem &item = Provs.Find(pProviderName);
+    const ApplyResult result = ResolveDelta(*Conn.connection(), item.CommandText(), delta, maxErrors, {userId});
+    for (const UpdateError &error : result.errors) {
+        ErrorMsg = error.message;
+        ErrorCode = error.code;
+        WriteLogLine(QStringLiteral("Update Error:%1:%2").arg(error.code).arg(error.message));
+    }
+    return result;
 }
 
 void TMethodAdmin::GetServerDateAndTime(int &ADate, int &ATime) const

@@ -3,6 +3,8 @@
 #include "foundation/utils/DateTime.h"
 #include "platform/core/Money.h"
 #include "platform/remote/RemoteSession.h"
+#include "foundation/utils/DateTime.h"
+#include "server/providers/ProviderList.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,6 +43,27 @@ public:
     // (L, UL): false when the delete fails; the failure text is not kept.
     bool DeleteRecord(const QString &TableName, const QString &Criteria);
 
+    // The session's providers. Each answers true on success and false after a failure, whose
+    // text becomes ErrorMessage.
+    // (L, UL, UL): creates the provider when missing and sets its SQL with the criteria added.
+    bool SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI);
+    // (P, P, P): an existing provider's SQL and, when given, its ';'-separated parameter values.
+    bool SetProviderSQL(const QString &pProviderName, const QString &pSQL, const QString &pParams);
+    // (P, P)
+    bool SetProviderParams(const QString &pProviderName, const QString &pParams);
+    // (L): reads the open providers of that name again.
+    bool RefreshProvider(const QString &pProviderName);
+    // (P)
+    bool CloseProvider(const QString &pProviderName);
+
+    // (P): opens the provider and answers its rows. Throws for an unknown provider or failing SQL.
+    DataPacket GetProviderData(const QString &pProviderName);
+    // (P): writes the changes to the provider's table for the session's user. A refused change
+    // also becomes ErrorMessage and ErrorMessageCode.
+    ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors, int userId);
+
+    const Tx11ProviderList &providers() const { return Provs; }
+
     QString ErrorMessage() const { return ErrorMsg; }
     int ErrorMessageCode() const { return ErrorCode; }
     QString GetVersion() const { return QString::fromLatin1(ServerVersion); }
@@ -54,11 +77,15 @@ public:
 private:
     // Throws the connection's failure text when a lookup did not reach the data.
     void failUnlessRead(bool ok) const;
+    // Runs a provider-control step: true, or false with the failure's text in ErrorMsg.
+    template <class Step>
+    bool controlProvider(Step step);
 
     Tx11AdoConnection &Conn;
     Clock m_clock;
     QString ErrorMsg;
     int ErrorCode = 0;
+    Tx11ProviderList Provs;
 };
 
 // Hours × 10000 + minutes × 100 + seconds of the time of day; 0 when it cannot be decoded.

@@ -68,6 +68,9 @@ TEST_P(ServedMethodsTest, AnAnonymousSessionGetsOnlyTheVersionAndTheErrorTexts)
         {"DSum", {Text(L("Orders_Status")), Text(L("Order_StatusId")), Text(UL(""))}},
         {"Get_Next_ID", {Text(L("Orders_Status")), Text(L("Order_StatusId")), Text(L(""))}},
         {"GetServerDateAndTime", {}},
+        {"SetProviderSQLEncr", {Text(L("Statuses")), Text(UL("Select * from Orders_Status")), Text("")}},
+        {"GetProviderData", {Text("GeneralSearch")}},
+        {"ApplyProviderUpdates", {Text("GeneralSearch"), Text("{}"), RemoteValue::integer(0)}},
     };
     for (const auto &call : refused) {
         try {

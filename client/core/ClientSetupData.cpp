@@ -1,0 +1,153 @@
+#include "client/core/ClientSetupData.h"
+
+#include "client/core/RemoteData.h"
+#include "foundation/common/SettingIds.h"
+#include "foundation/utils/Encodings.h"
+#include "foundation/utils/Log.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "foundation/utils/ProgramPaths.h"
+#include "platform/dataset/Field.h"
+
+#include <QDir>
+
+namespace {
+
+const QString SettingsProvider = QStringLiteral("Settingdb");
+const QString KeyFields = QStringLiteral("Setting_id;User_ID;Dept_ID");
+
+constexpr int BarCodePrinterId = 110;
+constexpr int DefaultPrinterId = 111;
+
+QList<int> Range(int first, int last)
+{
+    QList<int> ids;
+    for (int id = first; id <= last; ++id)
+        ids.append(id);
+    return ids;
+}
+
+// The Settings table on the provider of its own, opened without the error box: the callers
+// log what fails.
+std::unique_ptr<DataSet> OpenSettings(ClientRemoteData &data)
+{
+    auto settings = std::make_unique<DataSet>();
+    settings->setProvider(&data.provider());
+    settings->setProviderName(SettingsProvider);
+    if (!data.callAdmin("SetProviderSQLEncr", {RemoteValue::text(EncodeLetterPairs(SettingsProvider)),
+                                               RemoteValue::text(EncodeUrlLetterPairs("Select * from Settings")),
+                                               RemoteValue::text(QString())})
+             .toBool())
+        throw AppError(data.callAdmin("ErrorMessage").toText());
+    settings->open();
+    return settings;
+}
+
+QString ExceptionText(const std::exception &error)
+{
+    if (const auto *appError = dynamic_cast<const AppError *>(&error))
+        return appError->message();
+    return QString::fromUtf8(error.what());
+}
+
+void LogSetupFailure(const char *routine, const std::exception &error)
+{
+    WriteLogLine(QStringLiteral("%1: %2").arg(QString::fromLatin1(routine), ExceptionText(error)));
+}
+
+bool HasPrinter()
+{
+    try {
+        CurrentPrinterIndex();
+        return true;
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<QVariant> RemoteSettingsStore::findValue(int id, int user, int department)
+{
+    if (!m_settings.locate(KeyFields, {id, user, department}))
+        return std::nullopt;
+    const Field &value = m_settings.fieldByName(QStringLiteral("Setting_value"));
+    return value.value();
+}
+
+void RemoteSettingsStore::writeRow(int id, const QString &name, const QString &value, int department, int user)
+{
+    try {
+        if (m_settings.locate(KeyFields, {id, user, department})) {
+            m_settings.edit();
+        } else {
+            m_settings.append();
+            m_settings.fieldByName(QStringLiteral("Setting_id")).setAsInteger(id);
+            m_settings.fieldByName(QStringLiteral("Dept_ID")).setAsInteger(department);
+            m_settings.fieldByName(QStringLiteral("User_ID")).setAsInteger(user);
+        }
+        Field &storedName = m_settings.fieldByName(QStringLiteral("Setting_name"));
+        if (storedName.asString().isEmpty())
+            storedName.setAsString(name);
+        m_settings.fieldByName(QStringLiteral("Setting_value")).setAsString(value);
+        m_settings.post();
+        m_settings.applyUpdates(0);
+    } catch (...) {
+        if (m_settings.isEditing())
+            m_settings.cancel();
+        m_settings.cancelUpdates();
+        throw;
+    }
+}
+
+void LoadSetupData(ClientRemoteData &data, int userId, int)
+{
+    TAppSetupDataRec record = *SetupData();
+    try {
+        const std::unique_ptr<DataSet> settings = OpenSettings(data);
+        RemoteSettingsStore store(*settings);
+        const auto load = [&](const QList<int> &ids) {
+            for (const int id : ids)
+                LoadSetting(store, record, id, userId);
+        };
+        load({1, 3, 4, 5, 6});
+        load(Range(100, 107));
+        load({108, 109});
+        if (HasPrinter())
+            load({BarCodePrinterId, DefaultPrinterId});
+        load(Range(112, 123));
+        load(Range(130, 143));
+        if (record.DoBackup && record.BackupPath.trimmed().isEmpty()) {
+            record.BackupPath = QDir(ProgramFolder()).filePath(QStringLiteral("Backup")) + QLatin1Char('/');
+            QDir().mkpath(record.BackupPath);
+        }
+        load(Range(124, 127));
+    } catch (const std::exception &error) {
+        LogSetupFailure("LoadSetupData", error);
+    }
+    PublishSetupData(std::move(record));
+}
+
+bool SaveSetupData(ClientRemoteData &data, int userId, int)
+{
+    const std::shared_ptr<const TAppSetupDataRec> record = SetupData();
+    int failed = 0;
+    try {
+        const std::unique_ptr<DataSet> settings = OpenSettings(data);
+        RemoteSettingsStore store(*settings);
+        QList<int> ids = {100, 1};
+        ids += Range(101, 111);
+        ids += Range(112, 123);
+        ids += Range(130, 143);
+        ids += Range(124, 127);
+        for (const int id : ids)
+            if (!StoreSetting(store, *record, id, userId))
+                ++failed;
+    } catch (const std::exception &error) {
+        LogSetupFailure("SaveSetupData", error);
+        ShowError(QStringLiteral("The settings could not be saved: %1").arg(ExceptionText(error)));
+        return false;
+    }
+    if (failed > 0)
+        ShowError(QStringLiteral("%1 of the settings could not be saved; the log names them.").arg(failed));
+    return failed == 0;
+}

@@ -1,0 +1,143 @@
+#include "client/core/RemoteData.h"
+
+#include "foundation/controls/Tx11LookupCombo.h"
+#include "foundation/controls/Tx60LookupCombo.h"
+#include "foundation/utils/Encodings.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "platform/dataset/Field.h"
+#include "platform/remote/RemoteConnection.h"
+
+#include <QApplication>
+
+RemoteValue ClientRemoteData::callAdmin(const char *method, const QList<RemoteValue> &args) const
+{
+    return m_connection.call(QStringLiteral("TMethodAdmin"), QString::fromLatin1(method), args).result;
+}
+
+namespace {
+
+RemoteValue L(const QString &text)
+{
+    return RemoteValue::text(EncodeLetterPairs(text));
+}
+
+RemoteValue UL(const QString &text)
+{
+    return RemoteValue::text(EncodeUrlLetterPairs(text));
+}
+
+QString ExceptionText(const std::exception &error)
+{
+    if (const auto *appError = dynamic_cast<const AppError *>(&error))
+        return appError->message();
+    return QString::fromUtf8(error.what());
+}
+
+// The lists of every fill routine share one provider.
+const QString ListsProvider = QStringLiteral("ProvNameQ12sd");
+
+void FillDropList(ClientRemoteData &data, LookupComboBase &control, const QString &sql, const QString &idField,
+                  const QString &nameEField, const QString &nameAField)
+{
+    std::unique_ptr<DataSet> rows;
+    OpenRemoteDataSet(data, rows, ListsProvider, sql);
+    control.Clear();
+    if (!rows->isActive())
+        return;
+    const Field &id = rows->fieldByName(idField);
+    const Field &name = rows->fieldByName(QApplication::layoutDirection() == Qt::LeftToRight ? nameEField : nameAField);
+    QStringList items;
+    QStringList values;
+    for (rows->first(); !rows->eof(); rows->next()) {
+        items.append(id.asString() + QStringLiteral(": ") + name.asString());
+        values.append(id.asString());
+    }
+    control.setItems(items);
+    control.setValues(values);
+    control.setData(QStringLiteral("-1"));
+}
+
+} // namespace
+
+QVariant RemoteDLookup(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
+{
+    return data.callAdmin("DLookup", {L(table), L(field), UL(criteria)}).toText();
+}
+
+QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
+{
+    return data.callAdmin("Get_Next_ID", {L(table), L(field), L(criteria)}).toInt();
+}
+
+int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria)
+{
+    return data.callAdmin("DCount", {L(table), UL(criteria)}).toInt();
+}
+
+Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
+{
+    return Money::fromString(data.callAdmin("DSum", {L(table), L(field), UL(criteria)}).toMoneyText());
+}
+
+bool RemoteExec(ClientRemoteData &data, const QString &statements)
+{
+    const bool done = data.callAdmin("Exec", {UL(statements)}).toBool();
+    if (!done)
+        ShowError(data.callAdmin("ErrorMessage").toText());
+    return done;
+}
+
+void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
+                       const QString &sql, const QString &)
+{
+    try {
+        if (!dataset)
+            dataset = std::make_unique<DataSet>();
+        dataset->close();
+        dataset->setProvider(&data.provider());
+        dataset->setProviderName(providerName);
+        if (!data.callAdmin("SetProviderSQLEncr", {L(providerName), UL(sql), RemoteValue::text(QString())}).toBool())
+            throw AppError(data.callAdmin("ErrorMessage").toText());
+        dataset->open();
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const std::exception &error) {
+        ShowError(QStringLiteral("Error: ") + ExceptionText(error));
+    }
+}
+
+void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QString &providerName)
+{
+    try {
+        dataset.applyUpdates(0);
+        if (!data.callAdmin("RefreshProvider", {L(providerName)}).toBool())
+            throw AppError(data.callAdmin("ErrorMessage").toText());
+    } catch (const SilentAbort &) {
+        dataset.cancelUpdates();
+        throw;
+    } catch (const std::exception &error) {
+        ShowError(QStringLiteral("Error: ") + ExceptionText(error));
+        dataset.cancelUpdates();
+    }
+}
+
+void FillLookupCombo(ClientRemoteData &data, Tx60LookupCombo &combo, const QString &sql, const QString &idField,
+                     const QString &nameEField, const QString &nameAField)
+{
+    FillDropList(data, combo, sql, idField, nameEField, nameAField);
+}
+
+void FillFixedDropList(ClientRemoteData &data, Tx11FixedDropList &list, const QString &sql, const QString &idField,
+                       const QString &nameEField, const QString &nameAField)
+{
+    FillDropList(data, list, sql, idField, nameEField, nameAField);
+}
+
+void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator)
+{
+    if (condition.trimmed().isEmpty())
+        return;
+    if (!filter.trimmed().isEmpty())
+        filter += andOperator ? QStringLiteral(" And ") : QStringLiteral(" Or ");
+    filter += QLatin1Char('(') + condition + QLatin1Char(')');
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "client/core/RemoteDataProvider.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/remote/RemoteValue.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class LookupComboBase;
+class RemoteConnection;
+class Tx11FixedDropList;
+class Tx60LookupCombo;
+
+// The session's connection and the provider of its remote datasets, shared by the routines below.
+class ClientRemoteData
+{
+public:
+    explicit ClientRemoteData(RemoteConnection &connection) : m_connection(connection), m_provider(connection) {}
+
+    RemoteConnection &connection() const { return m_connection; }
+    RemoteDataProvider &provider() { return m_provider; }
+
+    // TMethodAdmin.<method>(args); errors of the server reach the caller as exceptions.
+    RemoteValue callAdmin(const char *method, const QList<RemoteValue> &args = {}) const;
+
+private:
+    RemoteConnection &m_connection;
+    RemoteDataProvider m_provider;
+};
+
+// Single values from the server; nothing is caught. The criteria is the inside of a WHERE
+// clause; the server adds the word.
+QVariant RemoteDLookup(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
+// The criteria travels as letter pairs only: give it ASCII text.
+QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
+int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria);
+Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
+// Runs the ';'-separated statements; on false shows the server's error text.
+bool RemoteExec(ClientRemoteData &data, const QString &statements);
+
+// Gives the provider of that name the SQL and opens the dataset on its rows; a dataset is made
+// for an empty pointer and then belongs to the caller. A failure shows "Error: " and its text
+// and leaves the dataset closed. The criteria is not sent: callers put it into the SQL.
+void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
+                       const QString &sql, const QString &criteria = {});
+// Writes the dataset's pending changes (none may fail) and has the server read the provider
+// again. A failure shows "Error: " and its own text and throws away the pending changes.
+void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QString &providerName);
+
+// Fills the control with one item "id: name" per row of the query (the English name when the
+// application runs left to right, else the Arabic one), with the ids as its values, and leaves
+// nothing chosen. A failing query shows its error and leaves the control empty.
+void FillLookupCombo(ClientRemoteData &data, Tx60LookupCombo &combo, const QString &sql, const QString &idField,
+                     const QString &nameEField, const QString &nameAField);
+void FillFixedDropList(ClientRemoteData &data, Tx11FixedDropList &list, const QString &sql, const QString &idField,
+                       const QString &nameEField, const QString &nameAField);
+
+// Adds "(condition)" to the filter after " And " or " Or "; a blank condition changes nothing.
+void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/Delta.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+class Tx11AdoConnection;
+
+// One named provider of a session: the SQL its client gave it and, once opened, the rows it
+// read. No statement stays open between calls: a session's next call may run on another thread.
+class Tx11ProviderItem
+{
+public:
+    explicit Tx11ProviderItem(QString name, QString commandText = {}, QString defaultValues = {});
+
+    const QString &Name() const { return m_name; }
+    // The SQL as last set, before any parameter substitution.
+    const QString &OriginalCommandText() const { return m_originalCommandText; }
+    // The SQL that runs: the original, or the text that SetParams built from it.
+    const QString &CommandText() const { return m_commandText; }
+    void SetCommandText(const QString &sql);
+    const QString &DefaultValues() const { return m_defaultValues; }
+
+    bool isOpen() const { return m_rows.has_value(); }
+    // Runs the SQL (its markers replaced by the values SetParams was given last, else by the
+    // default values) and keeps the rows. Throws AppError for SQL that fails or that still holds a marker.
+    const DataPacket &Open(db::Connection &connection);
+    void Close() { m_rows.reset(); }
+    // Builds the SQL from the original text and the ';'-separated values and opens it.
+    void SetParams(db::Connection &connection, const QString &params);
+
+private:
+    QString m_name;
+    QString m_originalCommandText;
+    QString m_commandText;
+    QString m_defaultValues;
+    QString m_params;
+    std::optional<DataPacket> m_rows;
+};
+
+// The providers of one session, found by name without regard to letter case. It starts with
+// the static providers every session has; the provider-control methods add the others.
+class Tx11ProviderList
+{
+public:
+    Tx11ProviderList();
+
+    // -1 when no provider has the name.
+    int IndexOf(const QString &name) const;
+    Tx11ProviderItem &Items(int index) { return *m_items.at(index); }
+    int Count() const { return int(m_items.size()); }
+    // Throws AppError for a name that is not a valid provider name.
+    Tx11ProviderItem &Add(const QString &name);
+    // The provider of that name; AppError when there is none.
+    Tx11ProviderItem &Find(const QString &name);
+
+    // Requeries the open providers of that name; an unknown name changes nothing.
+    void Refresh(db::Connection &connection, const QString &providerName);
+    // Writes the trace line for an unknown name and for a failure; never throws.
+    void SetParams(db::Connection &connection, const QString &providerName, const QString &params);
+
+private:
+    QList<std::shared_ptr<Tx11ProviderItem>> m_items;
+};
+
+// The SQL with the values put in the place of the markers :P1, :P2, ... of the original text
+// (in upper case, as the provider always ran it).
+QString SubstituteParams(const QString &originalSql, const QString &params);
+
+// The rows of a client's query with its column definitions. Columns of the query's base table
+// (the first after FROM) carry the table's types, sizes, NOT NULL and key; other columns are
+// read-only and typed by their values. Throws AppError for SQL that fails.
+DataPacket ReadDataPacket(db::Connection &connection, const QString &sql);

@@ -1,0 +1,246 @@
+#include "client/core/RemoteData.h"
+
+#include "foundation/controls/Tx11LookupCombo.h"
+#include "foundation/controls/Tx60LookupCombo.h"
+#include "foundation/utils/Encodings.h"
+#include "platform/dataset/Field.h"
+#include "tests/client/core/ServedDataFixture.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Provider = QStringLiteral("CentersList");
+const QString CentersSql = QStringLiteral("Select * from Centers");
+
+// Three centres, one with an Arabic name; amounts whose binary sum is not exact.
+class RemoteDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(served.connection().Exec(QStringLiteral(
+            "INSERT INTO Centers (Center_id, Name_a, Name_e, Debits) VALUES (1, 'مركز النور', 'Light', 0.1);"
+            "INSERT INTO Centers (Center_id, Name_a, Name_e, Debits) VALUES (2, 'Smile', 'Smile', 0.2);"
+            "INSERT INTO Centers (Center_id, Name_a, Name_e, Debits) VALUES (3, 'Bright', 'Bright', 0)")))
+            << served.connection().ErrorMessage().toStdString();
+    }
+
+    std::unique_ptr<DataSet> open(ClientRemoteData &data, const QString &sql = CentersSql)
+    {
+        std::unique_ptr<DataSet> dataset;
+        const BoxSeen seen = AnswerBoxDuring([&] { OpenRemoteDataSet(data, dataset, Provider, sql); }, "OK");
+        EXPECT_FALSE(seen.opened) << seen.message.toStdString();
+        return dataset;
+    }
+
+    QVariant stored(const QString &sql) { return served.connection().connection()->scalar(sql); }
+
+    ServedData served;
+    std::unique_ptr<RemoteConnection> session = served.login(1);
+    ClientRemoteData data{*session};
+};
+
+TEST_F(RemoteDataTest, FieldTypesSizesAndTextComeThrough)
+{
+    const auto dataset = open(data);
+    ASSERT_TRUE(dataset->isActive());
+    EXPECT_EQ(dataset->recordCount(), 3);
+    const struct {
+        const char *name;
+        FieldType type;
+        int size;
+        bool key;
+        bool required;
+    } expected[] = {
+        {"Center_id", FieldType::SmallInt, 0, true, true},  {"Name_a", FieldType::String, 80, false, true},
+        {"Address", FieldType::Memo, 0, false, false},      {"Phone", FieldType::String, 15, false, false},
+        {"Debits", FieldType::Money, 0, false, false},
+    };
+    for (const auto &e : expected) {
+        const Field &field = dataset->fieldByName(e.name);
+        EXPECT_EQ(field.dataType(), e.type) << e.name;
+        EXPECT_EQ(field.size(), e.size) << e.name;
+        EXPECT_EQ(field.isKey(), e.key) << e.name;
+        EXPECT_EQ(field.isRequired(), e.required) << e.name;
+    }
+    ASSERT_TRUE(dataset->locate("Center_id", 1));
+    EXPECT_EQ(dataset->fieldByName("Name_a").asString(), QStringLiteral("مركز النور"));
+}
+
+TEST_F(RemoteDataTest, EditsInsertsAndDeletesReachTheTableAndComeBackOnReopening)
+{
+    auto dataset = open(data);
+    ASSERT_TRUE(dataset->locate("Center_id", 2));
+    dataset->edit();
+    dataset->fieldByName("Debits").setAsMoney(dataset->fieldByName("Debits").asMoney() + Money::fromString("0.1"));
+    dataset->fieldByName("Name_e").setAsString("Smile Two");
+    dataset->post();
+    dataset->append();
+    dataset->fieldByName("Center_id").setAsInteger(9);
+    dataset->fieldByName("Name_a").setAsString(QStringLiteral("مختبر الأسنان"));
+    dataset->fieldByName("Name_e").setAsString("Dental");
+    dataset->post();
+    ASSERT_TRUE(dataset->locate("Center_id", 3));
+    dataset->deleteRecord();
+
+    const BoxSeen seen = AnswerBoxDuring([&] { RefreshRemoteDataSet(data, *dataset, Provider); }, "OK");
+    EXPECT_FALSE(seen.opened) << seen.message.toStdString();
+    EXPECT_FALSE(dataset->updatesPending());
+
+    std::unique_ptr<DataSet> reopened = open(data);
+    EXPECT_EQ(reopened->recordCount(), 3);
+    ASSERT_TRUE(reopened->locate("Center_id", 2));
+    EXPECT_EQ(reopened->fieldByName("Debits").asMoney().toString(), "0.3000");
+    EXPECT_EQ(reopened->fieldByName("Name_e").asString(), "Smile Two");
+    ASSERT_TRUE(reopened->locate("Center_id", 9));
+    EXPECT_EQ(reopened->fieldByName("Name_a").asString(), QStringLiteral("مختبر الأسنان"));
+    EXPECT_FALSE(reopened->locate("Center_id", 3));
+    EXPECT_EQ(RemoteDSum(data, "Centers", "Debits", "Center_id <= 2").toString(), "0.4000");
+}
+
+TEST_F(RemoteDataTest, AChangeThatAnotherSessionOvertookIsRefusedAndNothingIsHalfWritten)
+{
+    auto mine = open(data);
+    auto otherSession = served.login(2);
+    ClientRemoteData other(*otherSession);
+    auto theirs = open(other);
+    ASSERT_TRUE(theirs->locate("Center_id", 1));
+    theirs->edit();
+    theirs->fieldByName("Name_e").setAsString("Theirs");
+    theirs->post();
+    RefreshRemoteDataSet(other, *theirs, Provider);
+
+    ASSERT_TRUE(mine->locate("Center_id", 2));
+    mine->edit();
+    mine->fieldByName("Name_e").setAsString("Mine");
+    mine->post();
+    ASSERT_TRUE(mine->locate("Center_id", 1));
+    mine->edit();
+    mine->fieldByName("Name_e").setAsString("Also mine");
+    mine->post();
+    const BoxSeen seen = AnswerBoxDuring([&] { RefreshRemoteDataSet(data, *mine, Provider); }, "OK");
+
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.message, "Error: Record not found or changed by another user");
+    EXPECT_FALSE(mine->updatesPending()) << "the refused changes are thrown away";
+    EXPECT_EQ(stored("SELECT Name_e FROM Centers WHERE Center_id = 2").toString(), "Smile");
+    EXPECT_EQ(stored("SELECT Name_e FROM Centers WHERE Center_id = 1").toString(), "Theirs");
+    EXPECT_EQ(RemoteDLookup(data, "Centers", "Name_a", "Name_e = 'Theirs'").toString(), QStringLiteral("مركز النور"));
+}
+
+TEST_F(RemoteDataTest, CriteriaJoinTheSqlsOwnWhereAndTurnOnlyPatternAsterisks)
+{
+    const RemoteValue set = data.callAdmin(
+        "SetProviderSQLEncr",
+        {RemoteValue::text(EncodeLetterPairs(Provider)),
+         RemoteValue::text(EncodeUrlLetterPairs("Select Center_id, (select count(*) from Centers) As N from Centers where Center_id > 1")),
+         RemoteValue::text(EncodeUrlLetterPairs("Name_e like 'Li*' or Name_e like 'Sm*'"))});
+    EXPECT_EQ(set, RemoteValue::boolean(true));
+    const DataPacket packet = data.provider().fetchData(Provider);
+    ASSERT_EQ(packet.rows.size(), 1) << "the criteria's OR stays inside the SQL's own WHERE";
+    EXPECT_EQ(packet.rows.at(0).at(0).toLongLong(), 2);
+    EXPECT_EQ(packet.rows.at(0).at(1).toLongLong(), 3) << "count(*) keeps its asterisk";
+    EXPECT_TRUE(packet.fields.at(1).readOnly);
+}
+
+TEST_F(RemoteDataTest, ProviderControlAnswersFailuresAndKeepsTheirText)
+{
+    const auto answer = [&](const char *method, const QList<RemoteValue> &args) {
+        const bool done = data.callAdmin(method, args).toBool();
+        return std::make_pair(done, data.callAdmin("ErrorMessage").toText());
+    };
+    EXPECT_EQ(answer("SetProviderSQLEncr", {RemoteValue::text(EncodeLetterPairs("2 bad")), RemoteValue::text(""),
+                                            RemoteValue::text("")}),
+              std::make_pair(false, QString("\"2 bad\" is not a valid provider name.")));
+    EXPECT_EQ(answer("CloseProvider", {RemoteValue::text("Nowhere")}),
+              std::make_pair(false, QString("Provider name (Nowhere) not found.")));
+    EXPECT_EQ(answer("RefreshProvider", {RemoteValue::text(EncodeLetterPairs("Nowhere"))}), std::make_pair(true, QString()));
+    EXPECT_EQ(answer("SetProviderSQL", {RemoteValue::text("generalsearch"),
+                                        RemoteValue::text("Select Name_e From Centers Where Center_id = :P1"),
+                                        RemoteValue::text("2")}),
+              std::make_pair(true, QString()));
+    EXPECT_EQ(data.provider().fetchData("GeneralSearch").rows.size(), 1) << "the static provider, by any letter case";
+
+    std::unique_ptr<DataSet> dataset;
+    const BoxSeen seen = AnswerBoxDuring([&] { OpenRemoteDataSet(data, dataset, Provider, "Select * from NoTable"); }, "OK");
+    EXPECT_TRUE(seen.message.startsWith("Error: ")) << seen.message.toStdString();
+    EXPECT_TRUE(seen.message.contains("NoTable")) << seen.message.toStdString();
+    EXPECT_FALSE(dataset->isActive());
+}
+
+TEST_F(RemoteDataTest, ClientsCannotWriteTheServersSettingsNorAnotherUsersOwn)
+{
+    auto settings = open(data, "Select * from Settings");
+    const struct {
+        int id;
+        int user;
+        bool allowed;
+    } rows[] = {{3, 0, false}, {108, 2, false}, {108, 1, true}, {100, 0, true}};
+    for (const auto &row : rows) {
+        settings->append();
+        settings->fieldByName("Setting_id").setAsInteger(row.id);
+        settings->fieldByName("Setting_name").setAsString("Probe");
+        settings->fieldByName("Setting_value").setAsString("x");
+        settings->fieldByName("User_ID").setAsInteger(row.user);
+        settings->fieldByName("Dept_ID").setAsInteger(0);
+        settings->post();
+    }
+    EXPECT_EQ(settings->applyUpdates(-1), 2);
+    for (const auto &row : rows)
+        EXPECT_EQ(stored(QString("SELECT count(*) FROM Settings WHERE Setting_name = 'Probe' AND Setting_id = %1 AND "
+                                 "User_ID = %2")
+                             .arg(row.id)
+                             .arg(row.user))
+                      .toInt(),
+                  row.allowed ? 1 : 0)
+            << row.id << "/" << row.user;
+}
+
+TEST_F(RemoteDataTest, ExecShowsTheFailingStatementsTextAndKeepsTheOnesBefore)
+{
+    bool done = true;
+    const BoxSeen seen = AnswerBoxDuring(
+        [&] { done = RemoteExec(data, "UPDATE Centers SET Phone = '1' WHERE Center_id = 1; UPDATE NoTable SET A = 1"); },
+        "OK");
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(seen.message.contains("NoTable")) << seen.message.toStdString();
+    EXPECT_EQ(RemoteDCount(data, "Centers", "Phone = '1'"), 1);
+    EXPECT_EQ(RemoteGetNextID(data, "Centers", "Center_id", "").toInt(), 4);
+}
+
+TEST_F(RemoteDataTest, DropListsShowIdAndNameInTheLayoutsLanguageWithNothingChosen)
+{
+    Tx11FixedDropList list;
+    FillFixedDropList(data, list, "Select Center_id, Name_e, Name_a From Centers Order By Center_id", "Center_id",
+                      "Name_e", "Name_a");
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.itemText(0), "1: Light");
+    EXPECT_EQ(list.Values(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(list.currentIndex(), -1);
+
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    Tx60LookupCombo combo;
+    FillLookupCombo(data, combo, "Select * From Centers Where Center_id = 1", "Center_id", "Name_e", "Name_a");
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("1: مركز النور"));
+
+    FillFixedDropList(data, list, "Select * From Centers Where Center_id > 9", "Center_id", "Name_e", "Name_a");
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(list.Values().isEmpty());
+}
+
+TEST(ClientAddCriteriaTest, JoinsConditionsInParentheses)
+{
+    QString filter;
+    ClientAddCriteria("Status=3", filter, true);
+    EXPECT_EQ(filter, "(Status=3)");
+    ClientAddCriteria("Is_Holded=0", filter, true);
+    ClientAddCriteria("  ", filter, false);
+    ClientAddCriteria("A=1", filter, false);
+    EXPECT_EQ(filter, "(Status=3) And (Is_Holded=0) Or (A=1)");
+}
+
+} // namespace
