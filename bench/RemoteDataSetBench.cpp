@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         }
     });
 
-    const auto session = served.login(1);
+    const auto session = served.login(ServedData::AdminId);
     ClientRemoteData data(*session);
     int remoteRows = 0;
     const double overTcp = BestMilliseconds([&] {

@@ -24,20 +24,22 @@ protected:
     }
 
     ServedData served;
-    std::unique_ptr<RemoteConnection> session = served.login(1);
+    std::unique_ptr<RemoteConnection> session = served.login(ServedData::AdminId);
     ClientRemoteData data{*session};
 };
 
 TEST_F(ClientSetupDataTest, TheFirstLoadStoresTheDefaultsItMayWriteAndReadsTheRest)
 {
-    LoadSetupData(data, 1, 0);
+    const int serverRows = stored("SELECT count(*) FROM Settings WHERE Setting_id BETWEEN 2 AND 6").toInt();
+    LoadSetupData(data, ServedData::AdminId, 0);
     const auto setup = SetupData();
     EXPECT_EQ(setup->FirmInfo.FirmName, QStringLiteral("إسم المنشأة"));
     EXPECT_EQ(setup->EarlyDaysCount, 6);
-    EXPECT_EQ(setup->BackupCount, 10) << "the server's rows read as their defaults";
+    EXPECT_EQ(setup->BackupCount, stored("SELECT Setting_value FROM Settings WHERE Setting_id = 6").toInt())
+        << "the server's rows are read as the set-up stored them";
     EXPECT_EQ(stored("SELECT count(*) FROM Settings WHERE Setting_id BETWEEN 100 AND 107 AND User_ID = 0").toInt(), 8);
-    EXPECT_EQ(stored("SELECT count(*) FROM Settings WHERE Setting_id IN (108, 109) AND User_ID = 1").toInt(), 2);
-    EXPECT_EQ(stored("SELECT count(*) FROM Settings WHERE Setting_id BETWEEN 2 AND 6").toInt(), 0)
+    EXPECT_EQ(stored("SELECT count(*) FROM Settings WHERE Setting_id IN (108, 109) AND User_ID = 2").toInt(), 2);
+    EXPECT_EQ(stored("SELECT count(*) FROM Settings WHERE Setting_id BETWEEN 2 AND 6").toInt(), serverRows)
         << "the client never writes the server's rows";
     EXPECT_EQ(value(143, 0), "23");
 }
@@ -49,7 +51,7 @@ TEST_F(ClientSetupDataTest, ABadValueCostsOnlyItsOwnFieldAndAnEmptyOneReadsAsThe
         "INSERT INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (127, 'EarlyDayCost', '33');"
         "INSERT INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (100, 'SetupData.FirmInfo.FirmName', '');"
         "INSERT INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (125, 'ISHijri', 'TRUE')"));
-    LoadSetupData(data, 1, 0);
+    LoadSetupData(data, ServedData::AdminId, 0);
     const auto setup = SetupData();
     EXPECT_EQ(setup->EarlyDaysCount, 6);
     EXPECT_EQ(setup->EarlyDayCost, 33);
@@ -60,10 +62,10 @@ TEST_F(ClientSetupDataTest, ABadValueCostsOnlyItsOwnFieldAndAnEmptyOneReadsAsThe
 
 TEST_F(ClientSetupDataTest, SavingWritesEveryRowItCanAndTellsOnceOfTheOnesItCouldNot)
 {
-    LoadSetupData(data, 1, 0);
-    auto otherSession = served.login(2);
+    LoadSetupData(data, ServedData::AdminId, 0);
+    auto otherSession = served.login(ServedData::ClerkId);
     ClientRemoteData other(*otherSession);
-    LoadSetupData(other, 2, 0);
+    LoadSetupData(other, ServedData::ClerkId, 0);
 
     TAppSetupDataRec record = *SetupData();
     record.FirmInfo.FirmName = QString(129, QLatin1Char('x'));
@@ -72,13 +74,13 @@ TEST_F(ClientSetupDataTest, SavingWritesEveryRowItCanAndTellsOnceOfTheOnesItCoul
     PublishSetupData(record);
 
     bool saved = true;
-    const BoxSeen seen = AnswerBoxDuring([&] { saved = SaveSetupData(data, 1, 0); }, "OK");
+    const BoxSeen seen = AnswerBoxDuring([&] { saved = SaveSetupData(data, ServedData::AdminId, 0); }, "OK");
     EXPECT_FALSE(saved);
     EXPECT_TRUE(seen.opened);
     EXPECT_EQ(seen.message, "1 of the settings could not be saved; the log names them.");
     EXPECT_EQ(value(101, 0), QStringLiteral("شارع الملك فهد")) << "the rows after the failing one are written";
-    EXPECT_EQ(value(108, 1), "mine.jpg");
-    EXPECT_NE(value(108, 2), "mine.jpg") << "another user's row is his own";
+    EXPECT_EQ(value(108, ServedData::AdminId), "mine.jpg");
+    EXPECT_NE(value(108, ServedData::ClerkId), "mine.jpg") << "another user's row is his own";
 }
 
 } // namespace

@@ -39,7 +39,7 @@ protected:
     QVariant stored(const QString &sql) { return served.connection().connection()->scalar(sql); }
 
     ServedData served;
-    std::unique_ptr<RemoteConnection> session = served.login(1);
+    std::unique_ptr<RemoteConnection> session = served.login(ServedData::AdminId);
     ClientRemoteData data{*session};
 };
 
@@ -104,7 +104,7 @@ TEST_F(RemoteDataTest, EditsInsertsAndDeletesReachTheTableAndComeBackOnReopening
 TEST_F(RemoteDataTest, AChangeThatAnotherSessionOvertookIsRefusedAndNothingIsHalfWritten)
 {
     auto mine = open(data);
-    auto otherSession = served.login(2);
+    auto otherSession = served.login(ServedData::ClerkId);
     ClientRemoteData other(*otherSession);
     auto theirs = open(other);
     ASSERT_TRUE(theirs->locate("Center_id", 1));
@@ -178,7 +178,7 @@ TEST_F(RemoteDataTest, ClientsCannotWriteTheServersSettingsNorAnotherUsersOwn)
         int id;
         int user;
         bool allowed;
-    } rows[] = {{3, 0, false}, {108, 2, false}, {108, 1, true}, {100, 0, true}};
+    } rows[] = {{3, 0, false}, {108, ServedData::ClerkId, false}, {108, ServedData::AdminId, true}, {100, 0, true}};
     for (const auto &row : rows) {
         settings->append();
         settings->fieldByName("Setting_id").setAsInteger(row.id);

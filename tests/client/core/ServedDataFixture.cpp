@@ -1,47 +1,32 @@
 #include "tests/client/core/ServedDataFixture.h"
 
-#include "server/remote/ServerMethods.h"
-#include "server/remote/SessionGate.h"
-#include "server/schema/DatabaseSchema.h"
+#include "client/core/ServerMethodProxies.h"
+#include "foundation/utils/Encodings.h"
+#include "server/security/PasswordHash.h"
 
-namespace {
-
-const QString LoginClass = QStringLiteral("TTestLogin");
-
-} // namespace
+#include <stdexcept>
 
 ServedData::ServedData()
 {
-    createDatabase(databasePath());
     m_dm.Conn.Open(databasePath());
-    RemoteDispatcher dispatcher = ServerDispatcher(m_dm.Conn);
-    dispatcher.addClass(LoginClass, [](RemoteSession &) { return std::make_unique<RemoteObject>(); });
-    dispatcher.addMethod(LoginClass, QStringLiteral("Login"), 1,
-                         [](RemoteCallContext &call) { call.session().setLoggedInUser(call.intArg(0)); });
-    dispatcher.setCallGate([](const RemoteSession &session, const RemoteCall &call) {
-        if (call.className != LoginClass)
-            RefuseAnonymousCall(session, call);
-    });
-    RemoteServerOptions options;
-    options.bindAddress = QStringLiteral("127.0.0.1");
-    m_server = std::make_unique<RemoteServer>(std::move(dispatcher), options);
-    m_server->start();
+    m_dm.Conn.connection()->execute(
+        QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) VALUES (?, 1, 'Clerk', ?, 0)"),
+        {ClerkId, HashPassword(ServerProcess::AdminPassword)});
+    if (!m_server.start())
+        throw std::runtime_error("the server did not start: " + m_server.errorOutput().toStdString());
 }
 
 ServedData::~ServedData()
 {
-    m_server->stop();
-}
-
-QString ServedData::databasePath() const
-{
-    return m_folder.filePath(QStringLiteral("Lab.db"));
+    m_server.stop();
 }
 
 std::unique_ptr<RemoteConnection> ServedData::login(int userId) const
 {
-    auto connection = std::make_unique<RemoteConnection>();
-    connection->open({RemoteTransport::Tcp, QStringLiteral("127.0.0.1"), m_server->tcpPort(), {}});
-    connection->call(LoginClass, QStringLiteral("Login"), {RemoteValue::integer(userId)});
+    const QString name = userId == AdminId ? QStringLiteral("Admin") : QStringLiteral("Clerk");
+    auto connection = m_server.connect(RemoteTransport::Tcp);
+    TUserSecurityClient security(*connection);
+    if (!security.Login_User(EncodeUrlLetterPairs(name), EncodeUrlLetterPairs(ServerProcess::AdminPassword)))
+        throw std::runtime_error("the test account could not log in");
     return connection;
 }

@@ -1,28 +1,29 @@
 #pragma once
 
 #include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
 #include "server/startup/TDM.h"
-#include "tests/support/TempFolder.h"
+#include "tests/server/support/ServerProcess.h"
 
 #include <memory>
 
-// The server's dispatch table over a fresh database of the system, served on loopback TCP by
-// the real transport, with one extra method that logs a session in as a user id: the session
-// gate of the server stays as it is for every other call.
+// The real DravenorSvr on loopback over a fresh database of the system with two accounts:
+// the set-up's administrator (user 2) and a clerk (user 3) of the same password. The test keeps
+// a connection of its own to the database file to arrange rows and check what was stored.
 class ServedData
 {
 public:
+    static constexpr int AdminId = 2;
+    static constexpr int ClerkId = 3;
+
     ServedData();
     ~ServedData();
 
-    QString databasePath() const;
+    QString databasePath() const { return m_server.databasePath(); }
     Tx11AdoConnection &connection() { return m_dm.Conn; }
-    // A new session, logged in as the user.
+    // A new TCP session, logged in through Login_User as that account.
     std::unique_ptr<RemoteConnection> login(int userId) const;
 
 private:
-    TempFolder m_folder;
+    ServerProcess m_server;
     TDM m_dm;
-    std::unique_ptr<RemoteServer> m_server;
 };
