@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -163,6 +164,89 @@ TEST_F(OrderMethodsTest, TransitionsAndLabTestsAreWrittenOncePerType)
     admin.InsertLabTestDetail(2, 1, 815, 20260302, 3);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) || ' ' || MAX(Test_time) FROM LabTest_Details")).toString(),
               QStringLiteral("1 815"));
+}
+
+// Prices with fractions that binary doubles cannot hold exactly.
+TEST_F(OrderMethodsTest, MaterialAndLabTestCostsAddUpExactly)
+{
+    exec(QStringLiteral("UPDATE WorkPrices SET Cost = 60.1 WHERE Material_id = 1 AND WorkType_id = 2;"
+                        "INSERT INTO AbutmentTypes (AbutmentType_id, Name_a, Name_e, Cost) VALUES (3, 'a', 'a', 15.35);"
+                        "UPDATE LabTestTypes SET Cost = 0.1 WHERE LabTestType_id IN (2, 3);"
+                        "INSERT INTO Orders (Order_id, Is_labTest) VALUES (1, 1);"
+                        "INSERT INTO Orders (Order_id, Is_labTest) VALUES (2, 0);"
+                        "INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) VALUES (1, 11, 1, 2);"
+                        "INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type, AbutmentType_id) "
+                        "VALUES (1, 12, 1, 2, 3);"
+                        "INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) VALUES (1, 13, 99, 2);"
+                        "INSERT INTO LabTest_Details (LabTestType_id, Order_id) VALUES (2, 1);"
+                        "INSERT INTO LabTest_Details (LabTestType_id, Order_id) VALUES (3, 1);"
+                        "INSERT INTO LabTest_Details (LabTestType_id, Order_id) VALUES (2, 2)"));
+
+    EXPECT_EQ(admin.CalcMaterialsCosts(1), Money::fromString(QStringLiteral("135.55")))
+        << "two teeth of (1, 2), one abutment of type 3, a material without a price";
+    EXPECT_EQ(admin.CalcLabTestCosts(1), Money::fromString(QStringLiteral("0.2")));
+    EXPECT_EQ(admin.CalcLabTestCosts(2), Money()) << "an order without lab tests";
+    EXPECT_EQ(admin.CalcMaterialsCosts(0), Money());
+}
+
+TEST_F(OrderMethodsTest, EarlyDeliveryIsChargedPerToothUpToTheFirstDislocatedOne)
+{
+    const auto saved = SetupData();
+    TAppSetupDataRec setup = *saved;
+    setup.EarlyDaysCount = 6;
+    setup.EarlyDayCost = 20;
+    PublishSetupData(setup);
+
+    struct Case {
+        const char *what;
+        int receivedDate;
+        int dislocatedTooth;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"two days early", 20260308, 0, "240"},
+        {"six days early", 20260304, 0, "0"},
+        {"the second tooth dislocated", 20260308, 12, "80"},
+        {"the first tooth dislocated", 20260308, 11, "0"},
+    };
+    int orderId = 1;
+    for (const Case &c : cases) {
+        exec(QStringLiteral("INSERT INTO Orders (Order_id, Delivery_date) VALUES (%1, 20260310)").arg(orderId));
+        for (const int tooth : {11, 12, 13})
+            exec(QStringLiteral("INSERT INTO Work_Order (Order_id, Tooth_id, Is_DisLocated) VALUES (%1, %2, %3)")
+                     .arg(orderId)
+                     .arg(tooth)
+                     .arg(tooth == c.dislocatedTooth ? 1 : 0));
+        admin.InsertOrderDetail(4, orderId, 900, c.receivedDate, 1, 3);
+        EXPECT_EQ(admin.CalcEarlyDeliveryCost(orderId), Money::fromString(QString::fromLatin1(c.expected))) << c.what;
+        EXPECT_EQ(admin.ExistToothDisLocated(orderId), c.dislocatedTooth != 0) << c.what;
+        ++orderId;
+    }
+    PublishSetupData(*saved);
+}
+
+TEST_F(OrderMethodsTest, ToothPositionsAndColors)
+{
+    struct Case {
+        int tooth;
+        std::array<int, 4> expected;
+    };
+    const Case cases[] = {{11, {21, 12, 0, 41}}, {31, {32, 41, 21, 0}}, {0, {0, 0, 0, 0}}, {19, {0, 0, 0, 0}}};
+    for (const Case &c : cases) {
+        std::array<int, 4> got{-1, -1, -1, -1};
+        admin.GetToothPositions(c.tooth, got[0], got[1], got[2], got[3]);
+        EXPECT_EQ(got, c.expected) << "tooth " << c.tooth;
+    }
+
+    exec(QStringLiteral("INSERT INTO Work_Order (Order_id, Tooth_id, Color_1, Color_5, Color_9) VALUES (1, 21, 3, 5, 9)"));
+    std::array<int, 9> colors{};
+    admin.GetToothColors(1, 21, colors);
+    EXPECT_EQ(colors, (std::array<int, 9>{3, 0, 0, 0, 5, 0, 0, 0, 9}));
+    admin.GetToothColors(1, 22, colors);
+    EXPECT_EQ(colors, (std::array<int, 9>{})) << "a tooth the order does not have";
+
+    exec(QStringLiteral("UPDATE Work_Order SET Color_2 = NULL WHERE Tooth_id = 21"));
+    EXPECT_THROW(admin.GetToothColors(1, 21, colors), AppError) << "a NULL is no shade";
 }
 
 } // namespace
