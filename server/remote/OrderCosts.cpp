@@ -17,6 +17,12 @@ Money Cost(db::Connection &connection, const QString &sql, const QVariantList &k
     return value.isNull() ? Money() : Money::fromDouble(value.toDouble());
 }
 
+// Bit columns hold 0 or 1; anything but 0 counts as set.
+bool IsSet(const db::Statement &statement, int column)
+{
+    return !statement.isNull(column) && statement.toInt64(column) != 0;
+}
+
 int WholeDaysBetween(int intDate1, int intDate2)
 {
     return static_cast<int>(std::floor(std::fabs(IntDateToDate(intDate2) - IntDateToDate(intDate1))));
@@ -56,7 +62,7 @@ Money TMethodAdmin::CalcEarlyDeliveryCost(int OrderID)
     teeth.bind(1, OrderID);
     Money total;
     // The surcharge counts per tooth up to the first dislocated one, per reception transition.
-    while (teeth.next() && !(!teeth.isNull(0) && teeth.toInt64(0) != 0)) {
+    while (teeth.next() && !IsSet(teeth, 0)) {
         for (const int transType : {3, 4}) {
             int time = 0;
             int date = 0;
