@@ -1,3 +1,4 @@
+#include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/remote/ServerMethods.h"
 #include "server/remote/TMethodAdmin.h"
@@ -11,6 +12,75 @@ const QString ClassName = QStringLiteral("TMethodAdmin");
 TMethodAdmin &Admin(RemoteCallContext &call)
 {
     return call.object<TMethodAdmin>();
+}
+
+// An argument that names the acting user must be the user logged in on the session.
+int ActingUser(RemoteCallContext &call, int index)
+{
+    const int userId = call.intArg(index);
+    if (call.session().loggedInUser() != userId)
+        throw AppError(QStringLiteral("The user %1 is not the user of this session.").arg(userId));
+    return userId;
+}
+
+void AddOrderWorkflowMethods(ServerMethodTable &table)
+{
+    table.addMethod(ClassName, QStringLiteral("GetNextOrderStatus"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::integer(Admin(call).GetNextOrderStatus(call.intArg(0))));
+    });
+    table.addMethod(ClassName, QStringLiteral("GetPrevOrderStatus"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::integer(Admin(call).GetPrevOrderStatus(call.intArg(0))));
+    });
+    table.addMethod(ClassName, QStringLiteral("InsertOrderHistory"), 4, [](RemoteCallContext &call) {
+        Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
+    });
+    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail"), 6, [](RemoteCallContext &call) {
+        Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
+                                      ActingUser(call, 5));
+    });
+    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail2"), 6, [](RemoteCallContext &call) {
+        Admin(call).InsertOrderDetail2(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
+                                       ActingUser(call, 5));
+    });
+    table.addMethod(ClassName, QStringLiteral("InsertLabTestDetail"), 5, [](RemoteCallContext &call) {
+        Admin(call).InsertLabTestDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
+                                        ActingUser(call, 4));
+    });
+    table.addMethod(ClassName, QStringLiteral("GetTransDateTime"), 2, [](RemoteCallContext &call) {
+        int time = 0;
+        int date = 0;
+        Admin(call).GetTransDateTime(call.intArg(0), call.intArg(1), time, date);
+        call.addOut(RemoteValue::integer(time));
+        call.addOut(RemoteValue::integer(date));
+    });
+}
+
+void AddOrderCostMethods(ServerMethodTable &table)
+{
+    table.addMethod(ClassName, QStringLiteral("CalcMaterialsCosts"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::money(Admin(call).CalcMaterialsCosts(call.intArg(0)).toString()));
+    });
+    table.addMethod(ClassName, QStringLiteral("CalcEarlyDeliveryCost"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::money(Admin(call).CalcEarlyDeliveryCost(call.intArg(0)).toString()));
+    });
+    table.addMethod(ClassName, QStringLiteral("CalcLabTestCosts"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::money(Admin(call).CalcLabTestCosts(call.intArg(0)).toString()));
+    });
+    table.addMethod(ClassName, QStringLiteral("ExistToothDisLocated"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).ExistToothDisLocated(call.intArg(0))));
+    });
+    table.addMethod(ClassName, QStringLiteral("GetToothPositions"), 1, [](RemoteCallContext &call) {
+        int tr = 0, tl = 0, tt = 0, tb = 0;
+        Admin(call).GetToothPositions(call.intArg(0), tr, tl, tt, tb);
+        for (const int value : {tr, tl, tt, tb})
+            call.addOut(RemoteValue::integer(value));
+    });
+    table.addMethod(ClassName, QStringLiteral("GetToothColors"), 2, [](RemoteCallContext &call) {
+        std::array<int, 9> colors{};
+        Admin(call).GetToothColors(call.intArg(0), call.intArg(1), colors);
+        for (const int value : colors)
+            call.addOut(RemoteValue::integer(value));
+    });
 }
 
 } // namespace
@@ -92,4 +162,6 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("GetCurrentSQLServerDateTime"), 0, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::real(Admin(call).GetCurrentSQLServerDateTime()));
     });
+    AddOrderWorkflowMethods(table);
+    AddOrderCostMethods(table);
 }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class Tx11AdoConnection;
@@ -74,7 +75,29 @@ public:
     // The database lives on this machine, so its clock is the server's.
     DateTime GetCurrentSQLServerDateTime() const;
 
+    // Order workflow (OrderWorkflow.cpp). Statuses below 6 are reception and job-order approval,
+    // even codes the production stages, 22 to 25 delivery. The writers bind every value and run
+    // their next key and write in one immediate transaction; a refused write throws.
+    int GetNextOrderStatus(int OrderID);
+    int GetPrevOrderStatus(int OrderID);
+    void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
+    void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
+    void InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
+    void InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID);
+    // 0 and 0 when the order never had a transition of that type.
+    void GetTransDateTime(int OrderID, int TransType, int &TransTime, int &TransDate);
+
+    // Order costs and tooth data (OrderCosts.cpp); read only. A NULL where an integer is read throws.
+    Money CalcMaterialsCosts(int OrderID);
+    Money CalcEarlyDeliveryCost(int OrderID);
+    Money CalcLabTestCosts(int OrderID);
+    bool ExistToothDisLocated(int OrderID);
+    void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
+    void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &colors);
+
 private:
+    void writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time, int Trans_date,
+                          int Driver_id, int PUserID);
     // Throws the connection's failure text when a lookup did not reach the data.
     void failUnlessRead(bool ok) const;
     // Runs a provider-control step: true, or false with the failure's text in ErrorMsg.

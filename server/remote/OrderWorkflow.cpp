@@ -1,0 +1,198 @@
+#include "server/remote/TMethodAdmin.h"
+
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/remote/StatementValues.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int ModelStatus = 6;
+constexpr int DeliveryStatus = 22;
+constexpr int ClosedStatus = 25;
+
+// The status of the stage that a laboratory section stands for; other ids stand for themselves.
+int StageStatus(int section)
+{
+    static constexpr int Stages[] = {6, 8, 10, 12, 14, 18, 20, 16, 26, 22};
+    return section >= 1 && section <= 10 ? Stages[section - 1] : section;
+}
+
+int CurrentStatus(db::Connection &connection, int orderId)
+{
+    const QVariant status =
+        connection.scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {orderId});
+    return status.isNull() ? 0 : status.toInt();
+}
+
+struct Hop {
+    int from;
+    int to;
+};
+
+std::vector<Hop> Route(db::Connection &connection, int materialId)
+{
+    db::Statement route(connection, QStringLiteral("SELECT FromProc_id, ToProc_id FROM MaterialProcs "
+                                                   "WHERE Material_id = ?1 ORDER BY FromProc_id"));
+    route.bind(1, materialId);
+    std::vector<Hop> hops;
+    while (route.next())
+        hops.push_back({StageStatus(RequiredInt(route, 0)), StageStatus(RequiredInt(route, 1))});
+    return hops;
+}
+
+// The stage the first hop whose range holds the status leads to; 0 when none does.
+int MatchingHop(const std::vector<Hop> &route, int status)
+{
+    for (const Hop &hop : route) {
+        if (hop.from <= status && status < hop.to)
+            return hop.to;
+    }
+    return 0;
+}
+
+} // namespace
+
+int TMethodAdmin::GetNextOrderStatus(int OrderID)
+{
+    const auto connection = Conn.connection();
+    const int status = CurrentStatus(*connection, OrderID);
+    if (status < ModelStatus)
+        return ModelStatus;
+    if (status >= DeliveryStatus && status <= ClosedStatus)
+        return DeliveryStatus;
+
+    db::Statement teeth(*connection,
+                        QStringLiteral("SELECT Material_id FROM Work_Order WHERE Order_id = ?1 ORDER BY Tooth_id"));
+    teeth.bind(1, OrderID);
+    int next = 0;
+    bool anyRouted = false;
+    bool allPassed = true;
+    while (teeth.next()) {
+        const std::vector<Hop> route = Route(*connection, RequiredInt(teeth, 0));
+        if (route.empty())
+            continue;
+        anyRouted = true;
+        const int stage = MatchingHop(route, status);
+        if (stage > 0 && (next == 0 || stage <= next))
+            next = stage;
+        if (stage > 0 || status < route.back().to)
+            allPassed = false;
+    }
+    // Teeth that have all passed their routes' last hops go to delivery, never to status 0.
+    if (next == 0 && anyRouted && allPassed)
+        return DeliveryStatus;
+    return next;
+}
+
+int TMethodAdmin::GetPrevOrderStatus(int OrderID)
+{
+    const auto connection = Conn.connection();
+    const int current = CurrentStatus(*connection, OrderID);
+    if (current < ModelStatus)
+        return ModelStatus;
+    db::Statement history(*connection,
+                          QStringLiteral("SELECT Status_id FROM Order_History WHERE Order_id = ?1 ORDER BY TransID"));
+    history.bind(1, OrderID);
+    int kept = 0;
+    int previous = 0;
+    while (history.next()) {
+        const int status = RequiredInt(history, 0);
+        if (status < current)
+            kept = status;
+        else
+            previous = kept;
+    }
+    return previous;
+}
+
+void TMethodAdmin::InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID)
+{
+    int date = 0;
+    int time = 0;
+    GetServerDateAndTime(date, time);
+    const auto connection = Conn.connection();
+    db::Transaction transaction(*connection);
+    const int transId =
+        connection->scalar(QStringLiteral("SELECT COALESCE(MAX(TransID), 0) + 1 FROM Order_History WHERE Order_id = ?1"),
+                           {OrderID})
+            .toInt();
+    connection->execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, Trans_date, "
+                                       "Remarks, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                        {transId, OrderID, StatusID, time, date, Remarks, PUserID});
+    transaction.commit();
+}
+
+void TMethodAdmin::writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time,
+                                    int Trans_date, int Driver_id, int PUserID)
+{
+    const auto connection = Conn.connection();
+    db::Transaction transaction(*connection);
+    const bool exists =
+        connection->scalar(QStringLiteral("SELECT COUNT(*) FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
+                           {Order_id, TransType})
+            .toInt() > 0;
+    if (exists) {
+        connection->execute(QStringLiteral("UPDATE Order_Details SET Trans_time = ?1, Trans_date = ?2, %1 = ?3, "
+                                           "User_id = ?4 WHERE Order_id = ?5 AND TransType = ?6")
+                                .arg(driverColumn),
+                            {Trans_time, Trans_date, Driver_id, PUserID, Order_id, TransType});
+    } else {
+        // Numbered over the whole table, as the client numbers them too.
+        const int transId =
+            connection->scalar(QStringLiteral("SELECT COALESCE(MAX(TransID), 0) + 1 FROM Order_Details")).toInt();
+        connection->execute(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, "
+                                           "Trans_date, %1, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+                                .arg(driverColumn),
+                            {TransType, transId, Order_id, Trans_time, Trans_date, Driver_id, PUserID});
+    }
+    transaction.commit();
+}
+
+void TMethodAdmin::InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id,
+                                     int PUserID)
+{
+    writeOrderDetail(QStringLiteral("Driver_id"), TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);
+}
+
+void TMethodAdmin::InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id,
+                                      int PUserID)
+{
+    writeOrderDetail(QStringLiteral("Driver2_id"), TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);
+}
+
+void TMethodAdmin::InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID)
+{
+    const auto connection = Conn.connection();
+    db::Transaction transaction(*connection);
+    const bool exists =
+        connection->scalar(QStringLiteral("SELECT COUNT(*) FROM LabTest_Details WHERE Order_id = ?1 AND LabTestType_id = ?2"),
+                           {Order_id, LabTestType})
+            .toInt() > 0;
+    if (exists) {
+        connection->execute(QStringLiteral("UPDATE LabTest_Details SET Test_time = ?1, Test_date = ?2, User_id = ?3 "
+                                           "WHERE Order_id = ?4 AND LabTestType_id = ?5"),
+                            {Test_time, Test_date, PUserID, Order_id, LabTestType});
+    } else {
+        connection->execute(QStringLiteral("INSERT INTO LabTest_Details (LabTestType_id, Order_id, Test_time, Test_date, "
+                                           "User_id) VALUES (?1, ?2, ?3, ?4, ?5)"),
+                            {LabTestType, Order_id, Test_time, Test_date, PUserID});
+    }
+    transaction.commit();
+}
+
+void TMethodAdmin::GetTransDateTime(int OrderID, int TransType, int &TransTime, int &TransDate)
+{
+    TransTime = 0;
+    TransDate = 0;
+    db::Statement transition(*Conn.connection(),
+                             QStringLiteral("SELECT Trans_time, Trans_date FROM Order_Details "
+                                            "WHERE Order_id = ?1 AND TransType = ?2"));
+    transition.bind({OrderID, TransType});
+    if (transition.next()) {
+        TransTime = transition.isNull(0) ? 0 : static_cast<int>(transition.toInt64(0));
+        TransDate = transition.isNull(1) ? 0 : static_cast<int>(transition.toInt64(1));
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/core/Errors.h"
+#include "platform/db/Statement.h"
+
+// The column as an integer; a NULL is refused rather than read as 0.
+inline int RequiredInt(const db::Statement &statement, int column)
+{
+    if (statement.isNull(column))
+        throw AppError(QStringLiteral("The column %1 holds no value.").arg(statement.columnName(column)));
+    return static_cast<int>(statement.toInt64(column));
+}
