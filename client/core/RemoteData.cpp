@@ -2,6 +2,7 @@
 
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
+#include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "platform/dataset/Field.h"
@@ -129,6 +130,12 @@ void FillLookupCombo(ClientRemoteData &data, Tx60LookupCombo &combo, const QStri
 
 void FillFixedDropList(ClientRemoteData &data, Tx11FixedDropList &list, const QString &sql, const QString &idField,
                        const QString &nameEField, const QString &nameAField)
+{
+    FillDropList(data, list, sql, idField, nameEField, nameAField);
+}
+
+void FillDbFixedDropList(ClientRemoteData &data, Tx11dbFixedDropList &list, const QString &sql, const QString &idField,
+                         const QString &nameEField, const QString &nameAField)
 {
     FillDropList(data, list, sql, idField, nameEField, nameAField);
 }

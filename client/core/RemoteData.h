@@ -13,6 +13,7 @@
 class LookupComboBase;
 class RemoteConnection;
 class Tx11FixedDropList;
+class Tx11dbFixedDropList;
 class Tx60LookupCombo;
 
 // The session's connection and the provider of its remote datasets, shared by the routines below.
@@ -58,6 +59,8 @@ void FillLookupCombo(ClientRemoteData &data, Tx60LookupCombo &combo, const QStri
                      const QString &nameEField, const QString &nameAField);
 void FillFixedDropList(ClientRemoteData &data, Tx11FixedDropList &list, const QString &sql, const QString &idField,
                        const QString &nameEField, const QString &nameAField);
+void FillDbFixedDropList(ClientRemoteData &data, Tx11dbFixedDropList &list, const QString &sql, const QString &idField,
+                         const QString &nameEField, const QString &nameAField);
 
 // Adds "(condition)" to the filter after " And " or " Or "; a blank condition changes nothing.
 void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);
