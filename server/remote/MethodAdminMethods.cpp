@@ -83,6 +83,34 @@ void AddOrderCostMethods(ServerMethodTable &table)
     });
 }
 
+// The upload's block counts reach the client as progress reports.
+TMethodAdmin::DocumentProgress ProgressOf(RemoteCallContext &call)
+{
+    return [&call](int count) { call.sendProgress(RemoteValue::integer(count)); };
+}
+
+void AddDocumentStoreMethods(ServerMethodTable &table)
+{
+    // (pUser_ID, pTableName, pFieldName, FCRI, pFileData, ProvName); only the bytes are read.
+    table.addMethod(ClassName, QStringLiteral("DocCheckIn"), 6, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::text(Admin(call).DocCheckIn(call.bytesArg(4), ProgressOf(call))));
+    });
+    // (pUser_ID, pTableName, pFileData)
+    table.addMethod(ClassName, QStringLiteral("DocCheckIn_2"), 3, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::text(Admin(call).DocCheckIn_2(call.textArg(1), call.bytesArg(2), ProgressOf(call))));
+    });
+    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview_2"), 2, [](RemoteCallContext &call) {
+        int index = -1;
+        const std::optional<QByteArray> content =
+            Admin(call).DocCopyOutForPreview_2(ActingUser(call, 0), call.textArg(1), index);
+        call.setResult(content ? RemoteValue::bytes(*content) : RemoteValue());
+        call.addOut(RemoteValue::integer(index));
+    });
+    table.addMethod(ClassName, QStringLiteral("FreeFileList"), 1, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).FreeFileList(call.intArg(0))));
+    });
+}
+
 } // namespace
 
 void AddMethodAdminMethods(ServerMethodTable &table)
@@ -164,4 +192,5 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     });
     AddOrderWorkflowMethods(table);
     AddOrderCostMethods(table);
+    AddDocumentStoreMethods(table);
 }

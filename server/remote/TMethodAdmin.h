@@ -11,6 +11,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
+
+class QIODevice;
 
 class Tx11AdoConnection;
 
@@ -95,7 +99,29 @@ public:
     void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
     void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &colors);
 
+    // Document store (DocumentStore.cpp). Stored files carry names of 32 hexadecimal digits in
+    // the storage folder (Settings row 2); no other name reaches the file system.
+    using DocumentProgress = std::function<void(int)>;
+    // The stored name of the uploaded bytes; empty on failure, with the text in ErrorMessage.
+    QString DocCheckIn(const QByteArray &pFileData, const DocumentProgress &pCallBack);
+    // (L): the same, only with the pass phrase of the server's ini.
+    QString DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData, const DocumentProgress &pCallBack);
+    // (P): the stored file's bytes and its entry in the download list; none for an empty,
+    // foreign or missing name.
+    std::optional<QByteArray> DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex);
+    // Clears an entry of the download list; false with an error text for an index outside it.
+    bool FreeFileList(int Index);
+
+    struct TFileList {
+        bool FileN = false;
+        int User_Id = -1;
+        int Doc_Id = 0;
+    };
+    const std::vector<TFileList> &fileList() const { return FList; }
+
 private:
+    QString storeDocument(const QByteArray &data, const DocumentProgress &progress);
+
     void writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time, int Trans_date,
                           int Driver_id, int PUserID);
     // Throws the connection's failure text when a lookup did not reach the data.
@@ -109,7 +135,19 @@ private:
     QString ErrorMsg;
     int ErrorCode = 0;
     Tx11ProviderList Provs;
+    std::vector<TFileList> FList;
 };
+
+// The largest upload the document store accepts.
+inline constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;
+
+// 32 upper-case hexadecimal digits: a new GUID's bytes in the order the GUID record keeps them.
+QString NewDocumentFileName();
+// Whether the text is a stored document name (32 characters 0-9/A-F).
+bool IsDocumentFileName(const QString &name);
+// Writes the stream to a new file in blocks of 16384 bytes, reporting each block's count after
+// the first and a final 0. False after a failure, which is logged; the partial file is removed.
+bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback);
 
 // Hours × 10000 + minutes × 100 + seconds of the time of day; 0 when it cannot be decoded.
 int TimeToInt(DateTime time);

@@ -1,0 +1,195 @@
+#include "server/remote/TMethodAdmin.h"
+
+#include "foundation/utils/Encodings.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/Log.h"
+#include "foundation/utils/ProgramPaths.h"
+#include "platform/core/Errors.h"
+#include "server/data/Tx11AdoConnection.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+constexpr qint64 BlockSize = 16384;
+constexpr int StoragePathSetting = 2;
+
+// The pass phrase lives in the server's ini, out of the clients' reach; the default keeps
+// existing callers working.
+QString DocumentPassPhrase()
+{
+    return ReadIniValue(QStringLiteral("Documents"), QStringLiteral("PassPhrase"),
+                        QStringLiteral("KQVfernTaloprix60471;"))
+        .toString();
+}
+
+// Compares without an early exit, so the time taken tells nothing about the matching prefix.
+bool ConstantTimeEquals(const QByteArray &a, const QByteArray &b)
+{
+    unsigned char difference = a.size() == b.size() ? 0 : 1;
+    const qsizetype length = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < length; ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+QString DefaultStorageFolder()
+{
+    return ProgramFolder() + QStringLiteral("Files");
+}
+
+// The storage folder of Settings row 2; when that is empty and create is set, the folder Files
+// beside the program, which then becomes row 2.
+QString StorageFolder(Tx11AdoConnection &connection, bool create)
+{
+    QString folder = connection.ReadSetting(StoragePathSetting, QString()).toString();
+    if (folder.isEmpty() && create) {
+        folder = DefaultStorageFolder();
+        if (!QDir().mkpath(folder))
+            throw AppError(QStringLiteral("Cannot create the folder %1.").arg(folder));
+        connection.SaveSetting(StoragePathSetting, QStringLiteral("Storage path"), folder);
+    }
+    return folder;
+}
+
+// The path of an existing stored file, or empty when the name is no stored name or the file
+// resolves outside the storage folder (a link, for one).
+QString StoredFilePath(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || !IsDocumentFileName(name))
+        return {};
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(QDir(folder).filePath(name)).canonicalFilePath();
+    if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/')))
+        return {};
+    return file;
+}
+
+} // namespace
+
+QString NewDocumentFileName()
+{
+    QByteArray bytes = QUuid::createUuid().toRfc4122();
+    // The GUID record keeps its first three groups with the low byte first.
+    std::reverse(bytes.begin(), bytes.begin() + 4);
+    std::reverse(bytes.begin() + 4, bytes.begin() + 6);
+    std::reverse(bytes.begin() + 6, bytes.begin() + 8);
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+bool IsDocumentFileName(const QString &name)
+{
+    if (name.size() != 32)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
+}
+
+bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback)
+{
+    QFile file(FileName);
+    const auto fail = [&file](const QString &prefix, const QString &text) {
+        WriteLogLine(prefix + text);
+        file.close();
+        file.remove();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("CopyStreamToFile2:"), file.errorString());
+
+    const auto copyBlock = [&]() -> qint64 {
+        const QByteArray block = Stream.read(BlockSize);
+        return block.isEmpty() ? 0 : file.write(block);
+    };
+    qint64 written = copyBlock();
+    while (written > 0) {
+        written = copyBlock();
+        if (written < 0)
+            break;
+        if (Callback)
+            Callback(static_cast<int>(written));
+    }
+    if (written < 0)
+        return fail(QStringLiteral("CopyStreamToFile2:"), file.errorString());
+    if (!file.flush())
+        return fail(QStringLiteral("CopyStreamToFile1:"), file.errorString());
+    file.close();
+    return true;
+}
+
+QString TMethodAdmin::storeDocument(const QByteArray &data, const DocumentProgress &progress)
+{
+    try {
+        if (data.size() > MaxDocumentBytes)
+            throw AppError(QStringLiteral("The document is larger than %1 bytes.").arg(MaxDocumentBytes));
+        const QString name = NewDocumentFileName();
+        const QString path = QDir(StorageFolder(Conn, true)).filePath(name);
+        QByteArray content = data;
+        QBuffer stream(&content);
+        stream.open(QIODevice::ReadOnly);
+        if (!CopyStreamToFile(stream, path, progress))
+            throw AppError(QStringLiteral("The document could not be written."));
+        return name;
+    } catch (const std::exception &failure) {
+        ErrorMsg = QString::fromUtf8(failure.what());
+        WriteLogLine(QStringLiteral("DocCheckIn:") + ErrorMsg);
+        return {};
+    }
+}
+
+QString TMethodAdmin::DocCheckIn(const QByteArray &pFileData, const DocumentProgress &pCallBack)
+{
+    return storeDocument(pFileData, pCallBack);
+}
+
+QString TMethodAdmin::DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData,
+                                   const DocumentProgress &pCallBack)
+{
+    if (!ConstantTimeEquals(DecodeLetterPairs(pTableName).toUtf8(), DocumentPassPhrase().toUtf8())) {
+        ErrorMsg = QStringLiteral("Incorrect Login");
+        return {};
+    }
+    if (!QDir().mkpath(DefaultStorageFolder())) {
+        ErrorMsg = QStringLiteral("Cannot create the folder %1.").arg(DefaultStorageFolder());
+        WriteLogLine(QStringLiteral("DocCheckIn:") + ErrorMsg);
+        return {};
+    }
+    return storeDocument(pFileData, pCallBack);
+}
+
+std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex)
+{
+    if (CheckPath.isEmpty())
+        return std::nullopt;
+    try {
+        const QString path = StoredFilePath(StorageFolder(Conn, false), CheckPath);
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            WriteLogLine(QStringLiteral("DocCopyOutForPreview:File not found ") + CheckPath);
+            return std::nullopt;
+        }
+        QByteArray content = file.readAll();
+        FList.push_back({true, pUser_ID, 0});
+        FIndex = static_cast<int>(FList.size()) - 1;
+        return content;
+    } catch (const std::exception &failure) {
+        ErrorMsg = QString::fromUtf8(failure.what());
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + ErrorMsg);
+        return std::nullopt;
+    }
+}
+
+bool TMethodAdmin::FreeFileList(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(FList.size())) {
+        ErrorMsg = QStringLiteral("No downloaded document has the index %1.").arg(Index);
+        return false;
+    }
+    FList[Index] = TFileList{};
+    return true;
+}

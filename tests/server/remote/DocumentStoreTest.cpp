@@ -1,0 +1,199 @@
+#include "server/remote/TMethodAdmin.h"
+
+#include "foundation/utils/Encodings.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/ProgramPaths.h"
+#include "server/schema/DatabaseSchema.h"
+#include "server/startup/TDM.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString PassPhrase = QStringLiteral("KQVfernTaloprix60471;");
+
+QByteArray Bytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    return bytes;
+}
+
+// A database of the system beside a server program in a fresh folder; row 2 names no folder.
+class DocumentStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitProgramPaths(folder.filePath(QStringLiteral("DravenorSvr")));
+        createDatabase(folder.filePath(QStringLiteral("Lab.db")));
+        dm.Conn.Open(folder.filePath(QStringLiteral("Lab.db")));
+    }
+
+    QString defaultFolder() const { return folder.filePath(QStringLiteral("Files")); }
+    QString storagePath() { return dm.Conn.ReadSetting(2, QString()).toString(); }
+
+    TempFolder folder;
+    TDM dm;
+    TMethodAdmin admin{dm.Conn};
+};
+
+TEST(DocumentFileName, IsAGuidInRecordOrderAsUpperCaseHex)
+{
+    const QString name = NewDocumentFileName();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(name).hasMatch()) << name.toStdString();
+    EXPECT_NE(name, NewDocumentFileName());
+    // The version nibble of a random GUID sits in the low byte-first third group: byte 7's high half.
+    EXPECT_EQ(name.at(14), QLatin1Char('4')) << name.toStdString();
+}
+
+TEST(DocumentFileName, AcceptsOnlyStoredNames)
+{
+    const struct {
+        const char *name;
+        bool stored;
+    } cases[] = {
+        {"0123456789ABCDEF0123456789ABCDEF", true},
+        {"0123456789abcdef0123456789ABCDEF", false},
+        {"0123456789ABCDEF0123456789ABCDE", false},
+        {"0123456789ABCDEF0123456789ABCDEF0", false},
+        {"../3456789ABCDEF0123456789ABCDEF", false},
+        {"/etc/passwd", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsDocumentFileName(QString::fromLatin1(c.name)), c.stored) << c.name;
+}
+
+TEST(CopyStreamToFile, ReportsEachBlockAfterTheFirstAndAFinalZero)
+{
+    TempFolder folder;
+    const struct {
+        int size;
+        std::vector<int> reports;
+    } cases[] = {
+        {40000, {16384, 7232, 0}},
+        {16384, {0}},
+        {1, {0}},
+        {0, {}},
+    };
+    for (const auto &c : cases) {
+        QByteArray data = Bytes(c.size);
+        QBuffer stream(&data);
+        stream.open(QIODevice::ReadOnly);
+        std::vector<int> reports;
+        const QString file = folder.filePath(QStringLiteral("copy"));
+        ASSERT_TRUE(CopyStreamToFile(stream, file, [&reports](int count) { reports.push_back(count); }));
+        EXPECT_EQ(reports, c.reports) << c.size;
+        EXPECT_EQ(folder.read(QStringLiteral("copy")), data) << c.size;
+    }
+}
+
+TEST(CopyStreamToFile, AFileThatCannotBeCreatedFails)
+{
+    TempFolder folder;
+    QByteArray data = Bytes(10);
+    QBuffer stream(&data);
+    stream.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(CopyStreamToFile(stream, folder.filePath(QStringLiteral("missing/copy")), {}));
+}
+
+TEST_F(DocumentStoreTest, CheckInWithoutAFolderUsesFilesBesideTheProgramAndRemembersIt)
+{
+    const QByteArray data = Bytes(40000);
+    std::vector<int> reports;
+    const QString name = admin.DocCheckIn(data, [&reports](int count) { reports.push_back(count); });
+    ASSERT_TRUE(IsDocumentFileName(name)) << name.toStdString();
+    EXPECT_EQ(reports, (std::vector<int>{16384, 7232, 0}));
+    EXPECT_EQ(QDir(storagePath()), QDir(defaultFolder()));
+    QFile stored(QDir(defaultFolder()).filePath(name));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), data);
+
+    const QString other = folder.filePath(QStringLiteral("Store"));
+    QDir().mkpath(other);
+    dm.Conn.SaveSetting(2, QStringLiteral("Storage path"), other);
+    const QString second = admin.DocCheckIn(QByteArrayLiteral("x"), {});
+    EXPECT_TRUE(QFile::exists(QDir(other).filePath(second))) << "the folder of row 2 is used as it stands";
+}
+
+TEST_F(DocumentStoreTest, AFailedCheckInAnswersEmptyAndKeepsTheReason)
+{
+    dm.Conn.SaveSetting(2, QStringLiteral("Storage path"), folder.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(admin.DocCheckIn(Bytes(100), {}), QString());
+    EXPECT_FALSE(admin.ErrorMessage().isEmpty());
+
+    EXPECT_EQ(admin.DocCheckIn(QByteArray(MaxDocumentBytes + 1, 'x'), {}), QString()) << "over the size limit";
+    EXPECT_TRUE(admin.ErrorMessage().contains(QStringLiteral("larger"))) << admin.ErrorMessage().toStdString();
+}
+
+TEST_F(DocumentStoreTest, CheckInTwoNeedsThePassPhraseOfTheIni)
+{
+    EXPECT_EQ(admin.DocCheckIn_2(EncodeLetterPairs(PassPhrase + QLatin1Char('x')), Bytes(10), {}), QString());
+    EXPECT_EQ(admin.ErrorMessage(), QStringLiteral("Incorrect Login"));
+    EXPECT_EQ(admin.DocCheckIn_2(EncodeLetterPairs(QString()), Bytes(10), {}), QString());
+
+    EXPECT_TRUE(IsDocumentFileName(admin.DocCheckIn_2(EncodeLetterPairs(PassPhrase), Bytes(10), {})))
+        << "the built-in phrase is the default";
+
+    WriteIniValue(QStringLiteral("Documents"), QStringLiteral("PassPhrase"), QStringLiteral("another one"));
+    EXPECT_EQ(admin.DocCheckIn_2(EncodeLetterPairs(PassPhrase), Bytes(10), {}), QString());
+    EXPECT_TRUE(IsDocumentFileName(admin.DocCheckIn_2(EncodeLetterPairs(QStringLiteral("another one")), Bytes(10), {})));
+}
+
+TEST_F(DocumentStoreTest, DownloadsAreListedAndFreedByIndex)
+{
+    const QByteArray data = Bytes(500);
+    const QString name = admin.DocCheckIn(data, {});
+    int first = -1;
+    int second = -1;
+    EXPECT_EQ(admin.DocCopyOutForPreview_2(3, name, first), std::optional<QByteArray>(data));
+    EXPECT_EQ(admin.DocCopyOutForPreview_2(3, name, second), std::optional<QByteArray>(data));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+
+    EXPECT_TRUE(admin.FreeFileList(0));
+    ASSERT_EQ(admin.fileList().size(), 2u);
+    EXPECT_EQ(admin.fileList()[0].User_Id, -1);
+    EXPECT_FALSE(admin.fileList()[0].FileN);
+    EXPECT_EQ(admin.fileList()[1].User_Id, 3);
+    EXPECT_TRUE(admin.fileList()[1].FileN);
+
+    for (const int index : {-1, 2})
+        EXPECT_FALSE(admin.FreeFileList(index)) << index;
+    EXPECT_EQ(admin.fileList().size(), 2u);
+}
+
+TEST_F(DocumentStoreTest, ANameOutsideTheStorageFolderIsRefused)
+{
+    admin.DocCheckIn(Bytes(1), {});
+    folder.write(QStringLiteral("Lab.secret"), QByteArrayLiteral("secret"));
+    const QString link = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("Lab.secret")), QDir(defaultFolder()).filePath(link)));
+
+    const QString names[] = {
+        QStringLiteral("../Lab.secret"),
+        folder.filePath(QStringLiteral("Lab.secret")),
+        QStringLiteral("../Lab.db"),
+        link,
+        QStringLiteral("FEDCBA9876543210FEDCBA9876543210"),
+        QString(),
+    };
+    for (const QString &name : names) {
+        int index = -1;
+        EXPECT_EQ(admin.DocCopyOutForPreview_2(1, name, index), std::nullopt) << name.toStdString();
+        EXPECT_EQ(index, -1);
+    }
+    EXPECT_TRUE(admin.fileList().empty());
+}
+
+} // namespace
