@@ -5,6 +5,7 @@
 #include "foundation/utils/Log.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
 
 #include <QBuffer>
@@ -162,25 +163,92 @@ QString TMethodAdmin::DocCheckIn_2(const QString &pTableName, const QByteArray &
     return storeDocument(pFileData, pCallBack);
 }
 
+std::optional<QByteArray> TMethodAdmin::openStoredDocument(int userId, const QString &name, int &index)
+{
+    const QString path = StoredFilePath(StorageFolder(Conn, false), name);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:File not found ") + name);
+        return std::nullopt;
+    }
+    QByteArray content = file.readAll();
+    FList.push_back({true, userId, 0});
+    index = static_cast<int>(FList.size()) - 1;
+    return content;
+}
+
+std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview(int pUser_ID, const QString &pTableName,
+                                                            const QString &pFieldName, const QString &FCRI,
+                                                            const QString &CheckPath, int &FIndex)
+{
+    Q_UNUSED(pFieldName);
+    if (CheckPath.isEmpty())
+        return std::nullopt;
+    try {
+        const QString criteria = DecodeUrlLetterPairs(FCRI);
+        const QString table = DecodeUrlLetterPairs(pTableName);
+        const std::optional<RecordSet> rows = Conn.OpenRecordSet(
+            QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria, db::Origin::Client);
+        if (!rows || rows->rows.isEmpty()) {
+            ErrorMsg = QStringLiteral("The required document (@) not found in database!.");
+            ErrorMsg.replace(ErrorMsg.indexOf(QLatin1Char('@')), 1, criteria);
+            return std::nullopt;
+        }
+        return openStoredDocument(pUser_ID, CheckPath, FIndex);
+    } catch (const std::exception &failure) {
+        ErrorMsg = QString::fromUtf8(failure.what());
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + ErrorMsg);
+        return std::nullopt;
+    }
+}
+
 std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex)
 {
     if (CheckPath.isEmpty())
         return std::nullopt;
     try {
-        const QString path = StoredFilePath(StorageFolder(Conn, false), CheckPath);
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            WriteLogLine(QStringLiteral("DocCopyOutForPreview:File not found ") + CheckPath);
-            return std::nullopt;
-        }
-        QByteArray content = file.readAll();
-        FList.push_back({true, pUser_ID, 0});
-        FIndex = static_cast<int>(FList.size()) - 1;
-        return content;
+        return openStoredDocument(pUser_ID, CheckPath, FIndex);
     } catch (const std::exception &failure) {
         ErrorMsg = QString::fromUtf8(failure.what());
         WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + ErrorMsg);
         return std::nullopt;
+    }
+}
+
+bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &FCRI, const QString &ProvName)
+{
+    try {
+        const QString table = DecodeUrlLetterPairs(pTableName);
+        const QString criteria = DecodeUrlLetterPairs(FCRI);
+        const QString provider = DecodeUrlLetterPairs(ProvName);
+        const std::optional<RecordSet> rows = Conn.OpenRecordSet(
+            QStringLiteral(" Select * from ") + table + QStringLiteral(" where ") + criteria, db::Origin::Client);
+        if (!rows)
+            throw AppError(Conn.ErrorMessage());
+        QStringList names;
+        if (!rows->rows.isEmpty()) {
+            for (const QVariant &value : rows->rows.first()) {
+                if (IsDocumentFileName(value.toString()))
+                    names.append(value.toString());
+            }
+        }
+        // The rows go first: a failed delete must not leave rows that name missing files.
+        const auto connection = Conn.connection();
+        connection->prepare(QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + criteria,
+                            db::Origin::Client)
+            .run();
+        const QString folder = StorageFolder(Conn, false);
+        for (const QString &name : names) {
+            const QString path = StoredFilePath(folder, name);
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+        Provs.Refresh(*connection, provider);
+        return true;
+    } catch (const std::exception &failure) {
+        ErrorMsg = QString::fromUtf8(failure.what());
+        WriteLogLine(QStringLiteral("DocDelete:") + ErrorMsg);
+        return false;
     }
 }
 

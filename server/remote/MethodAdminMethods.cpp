@@ -106,6 +106,18 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
         call.setResult(content ? RemoteValue::bytes(*content) : RemoteValue());
         call.addOut(RemoteValue::integer(index));
     });
+    // (pUser_ID, pTableName, pFieldName, FCRI, CheckPath)
+    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview"), 5, [](RemoteCallContext &call) {
+        int index = -1;
+        const std::optional<QByteArray> content = Admin(call).DocCopyOutForPreview(
+            ActingUser(call, 0), call.textArg(1), call.textArg(2), call.textArg(3), call.textArg(4), index);
+        call.setResult(content ? RemoteValue::bytes(*content) : RemoteValue());
+        call.addOut(RemoteValue::integer(index));
+    });
+    // (pUser_ID, pTableName, pFieldName, FCRI, pFileData, ProvName)
+    table.addMethod(ClassName, QStringLiteral("DocDelete"), 6, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).DocDelete(call.textArg(1), call.textArg(3), call.textArg(5))));
+    });
     table.addMethod(ClassName, QStringLiteral("FreeFileList"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).FreeFileList(call.intArg(0))));
     });

@@ -106,9 +106,15 @@ public:
     QString DocCheckIn(const QByteArray &pFileData, const DocumentProgress &pCallBack);
     // (L): the same, only with the pass phrase of the server's ini.
     QString DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData, const DocumentProgress &pCallBack);
+    // (UL, UL, UL, P): as DocCopyOutForPreview_2 when a row of the table matches the criteria.
+    std::optional<QByteArray> DocCopyOutForPreview(int pUser_ID, const QString &pTableName, const QString &pFieldName,
+                                                   const QString &FCRI, const QString &CheckPath, int &FIndex);
     // (P): the stored file's bytes and its entry in the download list; none for an empty,
     // foreign or missing name.
     std::optional<QByteArray> DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex);
+    // (UL, UL, UL): deletes the matching rows, then the stored files that the first of them names,
+    // and reads the provider's open datasets again. False, deleting no file, when the rows stay.
+    bool DocDelete(const QString &pTableName, const QString &FCRI, const QString &ProvName);
     // Clears an entry of the download list; false with an error text for an index outside it.
     bool FreeFileList(int Index);
 
@@ -121,6 +127,7 @@ public:
 
 private:
     QString storeDocument(const QByteArray &data, const DocumentProgress &progress);
+    std::optional<QByteArray> openStoredDocument(int userId, const QString &name, int &index);
 
     void writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time, int Trans_date,
                           int Driver_id, int PUserID);

@@ -3,6 +3,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/db/Connection.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
 #include "tests/support/QtPrinters.h"
@@ -194,6 +195,66 @@ TEST_F(DocumentStoreTest, ANameOutsideTheStorageFolderIsRefused)
         EXPECT_EQ(index, -1);
     }
     EXPECT_TRUE(admin.fileList().empty());
+}
+
+// A caller's table whose rows name stored documents.
+class DocumentRowsTest : public DocumentStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentStoreTest::SetUp();
+        stored = admin.DocCheckIn(Bytes(300), {});
+        ASSERT_TRUE(IsDocumentFileName(stored));
+        ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("CREATE TABLE Docs (Doc_id INTEGER, FileName TEXT, Other TEXT)")));
+        ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Docs VALUES (1, '%1', '../Lab.db')").arg(stored)));
+        ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Docs VALUES (2, NULL, NULL)")));
+    }
+
+    bool storedExists() const { return QFile::exists(QDir(defaultFolder()).filePath(stored)); }
+    int rows() { return dm.Conn.DCount(QStringLiteral("Docs"), QString()); }
+
+    QString stored;
+};
+
+QString UL(const QString &text)
+{
+    return EncodeUrlLetterPairs(text);
+}
+
+TEST_F(DocumentRowsTest, ADownloadNeedsAMatchingRow)
+{
+    int index = -1;
+    EXPECT_EQ(admin.DocCopyOutForPreview(1, UL("Docs"), UL("FileName"), UL("Doc_id = 1"), stored, index),
+              std::optional<QByteArray>(Bytes(300)));
+    EXPECT_EQ(index, 0);
+
+    EXPECT_EQ(admin.DocCopyOutForPreview(1, UL("Docs"), UL("FileName"), UL("Doc_id = 9"), stored, index), std::nullopt);
+    EXPECT_EQ(admin.ErrorMessage(), QStringLiteral("The required document (Doc_id = 9) not found in database!."));
+    EXPECT_EQ(admin.DocCopyOutForPreview(1, UL("Docs"), UL("FileName"), UL("Doc_id = 1"), UL("../Lab.db"), index),
+              std::nullopt);
+    EXPECT_EQ(admin.fileList().size(), 1u);
+}
+
+TEST_F(DocumentRowsTest, DeleteRemovesTheRowsAndOnlyTheStoredFilesTheyName)
+{
+    EXPECT_TRUE(admin.DocDelete(UL("Docs"), UL("Doc_id = 1"), UL("")));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(storedExists());
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Lab.db"))));
+}
+
+TEST_F(DocumentRowsTest, AFailedRowDeleteKeepsTheFiles)
+{
+    dm.Conn.connection()->execute(QStringLiteral(
+        "CREATE TRIGGER KeepDocs BEFORE DELETE ON Docs BEGIN SELECT RAISE(ABORT, 'rows are kept'); END"));
+    EXPECT_FALSE(admin.DocDelete(UL("Docs"), UL("Doc_id = 1"), UL("")));
+    EXPECT_TRUE(admin.ErrorMessage().contains(QStringLiteral("rows are kept"))) << admin.ErrorMessage().toStdString();
+    EXPECT_TRUE(storedExists());
+    EXPECT_EQ(rows(), 2);
+
+    EXPECT_FALSE(admin.DocDelete(UL("Docs"), UL("NoSuchColumn = 1"), UL("")));
+    EXPECT_TRUE(storedExists());
 }
 
 } // namespace
