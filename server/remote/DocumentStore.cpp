@@ -20,7 +20,7 @@ constexpr qint64 BlockSize = 16384;
 constexpr int StoragePathSetting = 2;
 
 // The pass phrase lives in the server's ini, out of the clients' reach; the default keeps
-// existing callers working.
+// existing callers working. An empty phrase refuses every upload.
 QString DocumentPassPhrase()
 {
     return ReadIniValue(QStringLiteral("Documents"), QStringLiteral("PassPhrase"),
@@ -100,8 +100,10 @@ bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::fun
         file.remove();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(QStringLiteral("CopyStreamToFile2:"), file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        WriteLogLine(QStringLiteral("CopyStreamToFile2:") + file.errorString());
+        return false;
+    }
 
     const auto copyBlock = [&]() -> qint64 {
         const QByteArray block = Stream.read(BlockSize);
@@ -151,7 +153,8 @@ QString TMethodAdmin::DocCheckIn(const QByteArray &pFileData, const DocumentProg
 QString TMethodAdmin::DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData,
                                    const DocumentProgress &pCallBack)
 {
-    if (!ConstantTimeEquals(DecodeLetterPairs(pTableName).toUtf8(), DocumentPassPhrase().toUtf8())) {
+    const QString phrase = DocumentPassPhrase();
+    if (phrase.isEmpty() || !ConstantTimeEquals(DecodeLetterPairs(pTableName).toUtf8(), phrase.toUtf8())) {
         ErrorMsg = QStringLiteral("Incorrect Login");
         return {};
     }

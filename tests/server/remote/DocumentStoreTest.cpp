@@ -149,6 +149,9 @@ TEST_F(DocumentStoreTest, CheckInTwoNeedsThePassPhraseOfTheIni)
     WriteIniValue(QStringLiteral("Documents"), QStringLiteral("PassPhrase"), QStringLiteral("another one"));
     EXPECT_EQ(admin.DocCheckIn_2(EncodeLetterPairs(PassPhrase), Bytes(10), {}), QString());
     EXPECT_TRUE(IsDocumentFileName(admin.DocCheckIn_2(EncodeLetterPairs(QStringLiteral("another one")), Bytes(10), {})));
+
+    WriteIniValue(QStringLiteral("Documents"), QStringLiteral("PassPhrase"), QString());
+    EXPECT_EQ(admin.DocCheckIn_2(EncodeLetterPairs(QString()), Bytes(10), {}), QString()) << "an emptied phrase";
 }
 
 TEST_F(DocumentStoreTest, DownloadsAreListedAndFreedByIndex)
