@@ -83,6 +83,30 @@ void AddOrderCostMethods(ServerMethodTable &table)
     });
 }
 
+void AddLedgerMethods(ServerMethodTable &table)
+{
+    table.addMethod(ClassName, QStringLiteral("UpdateCustLedger"), 4, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).UpdateCustLedger(
+            call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), Money::fromString(call.moneyArg(3)))));
+    });
+    table.addMethod(ClassName, QStringLiteral("UpdateCashLedger"), 3, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).UpdateCashLedger(
+            call.intArg(0), Money::fromString(call.moneyArg(1)), Money::fromString(call.moneyArg(2)))));
+    });
+    table.addMethod(ClassName, QStringLiteral("CustBalance"), 3, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::money(
+            Admin(call).CustBalance(call.intArg(0), call.intArg(1), call.intArg(2)).toString()));
+    });
+    table.addMethod(ClassName, QStringLiteral("CustBalanceStr"), 3, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::text(Admin(call).CustBalanceStr(call.intArg(0), call.intArg(1), call.intArg(2))));
+    });
+    table.addMethod(ClassName, QStringLiteral("CashAmount"), 0, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::money(Admin(call).CashAmount().toString()));
+    });
+    table.addMethod(ClassName, QStringLiteral("RecalcustLedger"), 0,
+                    [](RemoteCallContext &call) { Admin(call).RecalcustLedger(); });
+}
+
 // The upload's block counts reach the client as progress reports.
 TMethodAdmin::DocumentProgress ProgressOf(RemoteCallContext &call)
 {
@@ -204,5 +228,6 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     });
     AddOrderWorkflowMethods(table);
     AddOrderCostMethods(table);
+    AddLedgerMethods(table);
     AddDocumentStoreMethods(table);
 }

@@ -99,6 +99,20 @@ public:
     void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
     void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &colors);
 
+    // Monthly ledgers (Ledgers.cpp). A posting adds the movement to its month's row, carries it
+    // into every later row and, for a centre, copies the latest closing balance to Centers, all
+    // in one transaction (a savepoint inside the caller's); false after a failure, which is
+    // logged and leaves nothing changed.
+    bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
+    bool UpdateCashLedger(int Voucher_date, Money Debits, Money Credits);
+    // Debits minus credits now (year and month 0) or at the end of the month; 0 after a failure
+    // or when only one of year and month is given.
+    Money CustBalance(int Center_id, int Year_id, int Month_id);
+    QString CustBalanceStr(int Center_id, int Year_id, int Month_id);
+    // The closing balance of the cash box's latest month; 0 for an empty ledger.
+    Money CashAmount();
+    void RecalcustLedger();
+
     // Document store (DocumentStore.cpp). Stored files carry names of 32 hexadecimal digits in
     // the storage folder (Settings row 2); no other name reaches the file system.
     using DocumentProgress = std::function<void(int)>;
@@ -161,6 +175,10 @@ int TimeToInt(DateTime time);
 
 // The database's version record (Settings row 1, "1.0.2" when missing); empty on any failure.
 void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version);
+
+// The amount's magnitude as number text with "Debitor" (positive) or "Creditor" (negative),
+// in Arabic when the application reads right-to-left; empty for 0.
+QString BalanceLabel(Money Amount);
 
 class ServerMethodTable;
 
