@@ -115,7 +115,10 @@ void PostMovement(db::Connection &connection, const LedgerScope &scope, int date
         transCredits = MoneyColumn(row, 3);
     } else {
         const Money opening = BalanceBefore(connection, scope, number);
-        (opening >= Money() ? startDebits : startCredits) = opening >= Money() ? opening : -opening;
+        if (opening >= Money())
+            startDebits = opening;
+        else
+            startCredits = -opening;
     }
     transDebits += Debits;
     transCredits += Credits;
@@ -178,24 +181,20 @@ void PostMovement(db::Connection &connection, const LedgerScope &scope, int date
     }
 }
 
-// The closing balance of the scope's latest month; 0 for an empty ledger.
-Money LatestBalance(db::Connection &connection, const LedgerScope &scope, Money *debits = nullptr, Money *credits = nullptr)
+struct Closing {
+    Money debits, credits;
+    Money balance() const { return debits - credits; }
+};
+
+// The closing balance of the scope's latest month; 0 and 0 for an empty ledger.
+Closing LatestClosing(db::Connection &connection, const LedgerScope &scope)
 {
     db::Statement latest(connection, QStringLiteral("SELECT End_debits, End_credits FROM ") + scope.table +
                                          (scope.centre ? QStringLiteral(" WHERE Center_id = ?1") : QString()) +
                                          QStringLiteral(" ORDER BY Year_id DESC, Month_id DESC LIMIT 1"));
     if (scope.centre)
         latest.bind(1, *scope.centre);
-    Money d, c;
-    if (latest.next()) {
-        d = MoneyColumn(latest, 0);
-        c = MoneyColumn(latest, 1);
-    }
-    if (debits)
-        *debits = d;
-    if (credits)
-        *credits = c;
-    return d - c;
+    return latest.next() ? Closing{MoneyColumn(latest, 0), MoneyColumn(latest, 1)} : Closing{};
 }
 
 } // namespace
@@ -223,10 +222,9 @@ bool TMethodAdmin::UpdateCustLedger(int Center_id, int Trans_date, Money Debits,
         LedgerTransaction transaction(*connection);
         const LedgerScope scope{QStringLiteral("Cust_ledger"), Center_id};
         PostMovement(*connection, scope, Trans_date, Debits, Credits);
-        Money debits, credits;
-        LatestBalance(*connection, scope, &debits, &credits);
+        const Closing closing = LatestClosing(*connection, scope);
         connection->execute(QStringLiteral("UPDATE Centers SET Debits = ?1, Credits = ?2 WHERE Center_ID = ?3"),
-                            {debits.toDouble(), credits.toDouble(), Center_id});
+                            {closing.debits.toDouble(), closing.credits.toDouble(), Center_id});
         transaction.commit();
         return true;
     } catch (const std::exception &failure) {
@@ -282,7 +280,7 @@ QString TMethodAdmin::CustBalanceStr(int Center_id, int Year_id, int Month_id)
 Money TMethodAdmin::CashAmount()
 {
     try {
-        return LatestBalance(*Conn.connection(), LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt});
+        return LatestClosing(*Conn.connection(), LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt}).balance();
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("CashAmount: ") + QString::fromUtf8(failure.what()));
         return Money();
