@@ -4,6 +4,7 @@
 #include "foundation/utils/MessageBoxes.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
@@ -57,4 +58,21 @@ void RefuseExit(QWidget *control, const QString &message)
                 ShowError(message, control);
         });
     });
+}
+
+bool HandleEditMovementKey(QWidget *edit, const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (TopFormOf(edit)->isVisible())
+            FocusNextControl(edit);
+        return true;
+    }
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier) {
+        FocusNextControl(edit, key == Qt::Key_Down);
+        return true;
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QFocusEvent;
+class QKeyEvent;
 class QString;
 class QWidget;
 
@@ -12,6 +13,11 @@ QWidget *TopFormOf(QWidget *control);
 // would reach, wrapping around at either end as the dialog manager does. Nothing happens
 // when no other control of the form can take the focus.
 void FocusNextControl(QWidget *control, bool forward = true);
+
+// The keyboard movement of the edits: Enter moves to the next control (once the form is
+// shown), Up and Down without modifiers to the previous and next one. True when the key was
+// such a move and has been handled.
+bool HandleEditMovementKey(QWidget *edit, const QKeyEvent *event);
 
 // Whether the focus change is a move between the controls of one window, the only kind that
 // enters or leaves a control: a switch to another window or a popup menu is none.

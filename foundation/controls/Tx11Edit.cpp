@@ -168,18 +168,10 @@ bool Tx11Edit::holdsNumber() const
 void Tx11Edit::keyPressEvent(QKeyEvent *event)
 {
     Guarded([&] {
+        if (HandleEditMovementKey(this, event))
+            return;
         const Qt::KeyboardModifiers modifiers =
             event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        const int key = event->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (TopFormOf(this)->isVisible())
-                FocusNextControl(this);
-            return;
-        }
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier) {
-            FocusNextControl(this, key == Qt::Key_Down);
-            return;
-        }
         const QString typed = event->text();
         const bool character = typed.size() == 1 && typed[0].category() != QChar::Other_Control
                                && !(modifiers & (Qt::ControlModifier | Qt::AltModifier));

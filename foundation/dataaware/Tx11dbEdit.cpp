@@ -125,19 +125,9 @@ bool Tx11dbEdit::takesEnglishKeyboard() const
 void Tx11dbEdit::keyPressEvent(QKeyEvent *event)
 {
     Guarded([&] {
-        const Qt::KeyboardModifiers modifiers =
-            event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        const int key = event->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (TopFormOf(this)->isVisible())
-                FocusNextControl(this);
+        if (HandleEditMovementKey(this, event))
             return;
-        }
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && modifiers == Qt::NoModifier) {
-            FocusNextControl(this, key == Qt::Key_Down);
-            return;
-        }
-        if (key == Qt::Key_Escape) {
+        if (event->key() == Qt::Key_Escape) {
             m_link.reset();
             selectAll();
             return;
