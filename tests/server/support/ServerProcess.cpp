@@ -43,15 +43,7 @@ ServerProcess::ServerProcess()
     m_process.setWorkingDirectory(m_folder.path());
 
     createLabDatabase(databasePath(), FirstAccounts{.password = AdminPassword});
-    {
-        // Both ports are taken while the second is chosen, so they differ.
-        const auto tcp = RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0);
-        const auto http = RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0);
-        m_tcpPort = RemoteSocket::localPort(tcp);
-        m_httpPort = RemoteSocket::localPort(http);
-    }
-    setIni(QStringLiteral("Port"), QStringLiteral("TCP"), QString::number(m_tcpPort));
-    setIni(QStringLiteral("Port"), QStringLiteral("HTTP"), QString::number(m_httpPort));
+    choosePorts();
     setIni(QStringLiteral("Port"), QStringLiteral("Address"), QStringLiteral("127.0.0.1"));
     setIni(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
     setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), databasePath());
@@ -92,7 +84,32 @@ QString ServerProcess::errorOutput()
     return QString::fromLocal8Bit(m_stderr);
 }
 
+void ServerProcess::choosePorts()
+{
+    // Both ports are taken while the second is chosen, so they differ.
+    const auto tcp = RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0);
+    const auto http = RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0);
+    m_tcpPort = RemoteSocket::localPort(tcp);
+    m_httpPort = RemoteSocket::localPort(http);
+    setIni(QStringLiteral("Port"), QStringLiteral("TCP"), QString::number(m_tcpPort));
+    setIni(QStringLiteral("Port"), QStringLiteral("HTTP"), QString::number(m_httpPort));
+}
+
 bool ServerProcess::start()
+{
+    // Tests run side by side: another server may take a chosen port before this one binds it.
+    constexpr int Attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        if (startOnce())
+            return true;
+        if (attempt == Attempts || !errorOutput().contains(QStringLiteral("Address already in use")))
+            return false;
+        m_stderr.clear();
+        choosePorts();
+    }
+}
+
+bool ServerProcess::startOnce()
 {
     m_process.setArguments({});
     m_process.start();

@@ -33,8 +33,9 @@ public:
     // Sets one ini value in the program's own ini format.
     void setIni(const QString &section, const QString &key, const QString &value) const;
 
-    // Starts the program and waits (at most 20 s) until it serves. Answers false when it ended
-    // or never became ready; exitCode() then tells how it ended.
+    // Starts the program and waits (at most 20 s) until it serves; when a chosen port was taken
+    // meanwhile, it chooses others and starts again. Answers false when it ended or never became
+    // ready; exitCode() then tells how it ended.
     bool start();
     // Starts with the arguments and the standard input and waits (at most 20 s) for the program
     // to end by itself; answers its exit code, or -1 when it had to be killed.
@@ -52,6 +53,8 @@ public:
     std::unique_ptr<RemoteConnection> connect(RemoteTransport transport) const;
 
 private:
+    void choosePorts();
+    bool startOnce();
     bool waitForEnd();
 
     QTemporaryDir m_folder;
