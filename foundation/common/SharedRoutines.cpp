@@ -93,6 +93,19 @@ bool CloseAllScreens()
     return allClosed;
 }
 
+void ShowScreen(QWidget *screen)
+{
+    QMdiArea *area = screensArea();
+    if (!area) {
+        screen->show();
+        return;
+    }
+    QMdiSubWindow *frame = area->addSubWindow(screen);
+    frame->setAttribute(Qt::WA_DeleteOnClose, screen->testAttribute(Qt::WA_DeleteOnClose));
+    QObject::connect(screen, &QObject::destroyed, frame, &QObject::deleteLater);
+    frame->show();
+}
+
 void SetControlsEditable(const QList<QWidget *> &controls, bool editable)
 {
     for (QWidget *control : controls) {

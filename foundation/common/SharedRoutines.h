@@ -22,6 +22,11 @@ void ClearTempFolder();
 // changes). Without such a main window there is nothing to close.
 bool CloseAllScreens();
 
+// Shows a screen as a child window of the main window's MDI area, or as a window of its own
+// when there is no main window. Closing the child window closes the screen; a screen that
+// deletes itself on close takes its child window with it.
+void ShowScreen(QWidget *screen);
+
 // Text edits (plain and data-aware) become white, reachable by Tab and writable, or
 // button-face coloured, skipped by Tab and read-only; any other control is enabled or
 // disabled.

@@ -120,6 +120,36 @@ TEST(CloseAllScreens, ClosesEveryScreenAndAnswersFalseWhenOneRefuses)
     EXPECT_TRUE(area->subWindowList().isEmpty());
 }
 
+TEST(ShowScreen, PutsTheScreenIntoTheMainWindowAndGoesWithIt)
+{
+    auto *alone = new QWidget;
+    alone->setAttribute(Qt::WA_DeleteOnClose);
+    ShowScreen(alone);
+    EXPECT_TRUE(alone->isVisible() && alone->isWindow()) << "without a main window it stands alone";
+    alone->close();
+
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    auto *kept = new QWidget;
+    auto *freed = new QWidget;
+    freed->setAttribute(Qt::WA_DeleteOnClose);
+    ShowScreen(kept);
+    ShowScreen(freed);
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    EXPECT_EQ(area->subWindowList().first()->widget(), kept);
+
+    const QPointer<QMdiSubWindow> freedFrame = area->subWindowList().last();
+    freedFrame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(freedFrame.isNull()) << "a screen freed on close takes its frame";
+
+    delete kept;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area->subWindowList().isEmpty()) << "a deleted screen leaves no empty frame";
+}
+
 TEST(SetControlsEditable, EditsTurnReadOnlyAndOtherControlsDisabled)
 {
     QWidget form;
