@@ -58,6 +58,8 @@ struct TzSecUsersFormPreviliges {
 const QList<TScreen_List> &ScreenList();
 // The logged-in user's rights, replaced by each DecodeUserPermissions. Window thread only.
 QList<TzSecUsersFormPreviliges> &PermissionList();
+// The logged-in user's account, filled by the login. Window thread only.
+TzSecUserInfo &CurrentUser();
 
 // Appends the screen; a key registered twice keeps both entries.
 void RegisterScreen(const QString &key, const QString &englishTitle, const QString &arabicTitle);
