@@ -1,0 +1,27 @@
+#include "client/core/app/ClientDM.h"
+#include "client/core/app/ClientMainForm.h"
+#include "client/core/app/ScreenRegistrations.h"
+#include "foundation/controls/FontSubstitutes.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/ProgramPaths.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("DravenorClient System"));
+    QApplication::setApplicationDisplayName(QStringLiteral("DravenorClient System"));
+    InitProgramPaths(QApplication::applicationFilePath());
+    InstallDesktopFonts();
+
+    RegisterAllScreens();
+    client::TDM dm;
+    TClientMainForm mainForm(dm);
+    mainForm.show();
+    int result = 1;
+    // An error that would escape the loop is shown, then the program ends.
+    if (!Guarded([&] { result = QApplication::exec(); }))
+        result = 1;
+    return result;
+}

@@ -1,0 +1,446 @@
+#include "client/core/app/ClientMainForm.h"
+
+#include "client/core/ClientSession.h"
+#include "client/core/app/ClientDM.h"
+#include "client/core/app/Sec_Login.h"
+#include "client/core/app/SetupConnection.h"
+#include "foundation/common/AppAbout.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/HotKeys.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/controls/Tx11Panel.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "foundation/utils/TextUtils.h"
+#include "foundation/utils/TimeFormat.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "foundation/utils/WinColor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+TClientMainForm *mainForm = nullptr;
+
+const QString GlobalSection = QStringLiteral("Global");
+const QString GuiKey = QStringLiteral("GUI");
+constexpr WinColor::Value BackgroundColor = 16049360;
+constexpr TShortCut CtrlL = ShortCutFlag::Ctrl | 'L';
+constexpr TShortCut F5 = VirtualKey::F1 + 4;
+
+// The language label answers a click.
+class ClickableLabel : public Tx11Label
+{
+public:
+    using Tx11Label::Tx11Label;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        Tx11Label::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            Guarded(onClick);
+    }
+};
+
+// A menu item's hot key in the window's key chain: the shortcut of an item in a closed pop-up
+// menu does not fire reliably.
+class MenuHotKey : public QWidget, public HotKeyControl
+{
+public:
+    MenuHotKey(QWidget *form, QAction *action, TShortCut key) : QWidget(form), m_action(action), m_key(key)
+    {
+        hide();
+    }
+
+    bool HotKeyDown(TShortCut key) override
+    {
+        if (key != m_key || !m_action || !m_action->isEnabled())
+            return false;
+        m_action->trigger();
+        return true;
+    }
+
+private:
+    QPointer<QAction> m_action;
+    TShortCut m_key;
+};
+
+Tx11SpeedButton *barButton(QWidget *bar, const char *name, const char *arabic, const char *english)
+{
+    auto *button = new Tx11SpeedButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCaption_a(QString::fromUtf8(arabic));
+    button->setCaption_e(QString::fromUtf8(english));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    button->setMinimumSize(72, 34);
+    bar->layout()->addWidget(button);
+    return button;
+}
+
+Tx11Panel *bar(QWidget *parent, const char *name, WinColor::Value from, WinColor::Value to)
+{
+    auto *panel = new Tx11Panel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setShowCaption(false);
+    panel->setGradFill(true);
+    panel->setColorFrom(from);
+    panel->setColorTo(to);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    return panel;
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const char *english)
+{
+    QAction *item = menu->addAction(QString::fromUtf8(english));
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+} // namespace
+
+TClientMainForm::TClientMainForm(client::TDM &dm, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_programEnd([] { QCoreApplication::exit(0); })
+{
+    setObjectName(QStringLiteral("ClientMainForm"));
+    mainForm = this;
+    Fx = new Tx11Form(this);
+    Fx->setCaption_a(QStringLiteral("نظام عيادة الأسنان"));
+    Fx->setCaption_e(QStringLiteral("Dravenor"));
+    Fx->setOptions(FoSavePosition | FoSaveSize);
+    Fx->BiStrings().SetItems({
+        {1, QStringLiteral("سيتم إنهاء العمل بالبرنامج."), QStringLiteral("Attempt to end the program.")},
+        {2, QStringLiteral("الإتصال بالمضيف..."), QStringLiteral("Connecting to host...")},
+        {3, QStringLiteral("تسجيل الدخول إلى البرنامج..."), QStringLiteral("Log into Application...")},
+        {4, QStringLiteral("الواجهه إنجليزى English Interface"), QStringLiteral("الواجهه عربى Arabic interface")},
+        {5, QStringLiteral("سيتم إغلاق البرنامج لعمل التغيير فى اللغة"),
+         QStringLiteral("The program wil be closed to take effect.")},
+        {6, QStringLiteral("اصدار  الخادم ليس هو اصدار البرنامج  "),
+         QStringLiteral("The Server version and client version are not the same.")},
+        {7, QStringLiteral("تم التوصيل مع الخادم"), QStringLiteral("Server Connected")},
+    });
+    Fx->setBeforeOpen([](QObject *, bool &) { ClearTempFolder(); });
+
+    m_area = new QMdiArea(this);
+    m_area->setObjectName(QStringLiteral("ScreensArea"));
+    m_area->setBackground(WinColor::toQColor(BackgroundColor));
+    setCentralWidget(m_area);
+
+    buildMenus();
+    buildBars();
+
+    for (const int width : {300, 200, 324}) {
+        auto *panel = new QLabel(statusBar());
+        panel->setFixedWidth(width);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(panel);
+        m_statusPanels.append(panel);
+    }
+    statusBar()->setObjectName(QStringLiteral("stat1"));
+
+    m_commands = MainMenuCommands(*this);
+    bindCommands();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(1000);
+    ConnectGuarded(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    Timer->start();
+
+    FormCreate();
+    setWindowState(Qt::WindowMaximized);
+}
+
+TClientMainForm::~TClientMainForm()
+{
+    if (mainForm == this)
+        mainForm = nullptr;
+}
+
+TClientMainForm *ClientMainForm()
+{
+    return mainForm;
+}
+
+void TClientMainForm::buildMenus()
+{
+    mmGlobalSettings = new QMenu(this);
+    mmGlobalSettings->setObjectName(QStringLiteral("mmGlobalSettings"));
+    menuItem(mmGlobalSettings, "mSetup", "Setup");
+    menuItem(mmGlobalSettings, "GeneralOptions1", "General Options");
+    mmGlobalSettings->addSeparator();
+    menuItem(mmGlobalSettings, "nOpenLabs", "Open Forms");
+    menuItem(mmGlobalSettings, "nCloseAllForms", "Close All Forms");
+    mmGlobalSettings->addSeparator();
+    menuItem(mmGlobalSettings, "Usersandsecurity1", "Users and security");
+    menuItem(mmGlobalSettings, "ChangeCurrentuser1", "Change Current user");
+    mmGlobalSettings->addSeparator();
+    N6 = menuItem(mmGlobalSettings, "N6", "عربى");
+    N6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    ConnectGuarded(N6, &QAction::triggered, this, [this] { GUIClick(); });
+    new MenuHotKey(this, N6, CtrlL);
+    mmGlobalSettings->addSeparator();
+    menuItem(mmGlobalSettings, "Aboutprogram1", "About program");
+
+    mmVoucherStock = new QMenu(this);
+    mmVoucherStock->setObjectName(QStringLiteral("mmVoucherStock"));
+    menuItem(mmVoucherStock, "nCashBook", "Cash Book");
+    menuItem(mmVoucherStock, "nCustomers", "Customers");
+    menuItem(mmVoucherStock, "nStock", "Stock");
+
+    Fx->BiMenuItems().SetItems({
+        {nullptr, QStringLiteral("mSetup"), QStringLiteral("الاعدادات"), QStringLiteral("Setup")},
+        {nullptr, QStringLiteral("GeneralOptions1"), QStringLiteral("خيارات عامة"), QStringLiteral("General Options")},
+        {nullptr, QStringLiteral("nOpenLabs"), QStringLiteral("فتح الشاشات"), QStringLiteral("Open Forms")},
+        {nullptr, QStringLiteral("nCloseAllForms"), QStringLiteral("اغلاق الشاشات"), QStringLiteral("Close All Forms")},
+        {nullptr, QStringLiteral("Usersandsecurity1"), QStringLiteral("المستخدمين والصلاحيات"),
+         QStringLiteral("Users and security")},
+        {nullptr, QStringLiteral("ChangeCurrentuser1"), QStringLiteral("تغيير المستخدم الحالى"),
+         QStringLiteral("Change Current user")},
+        {nullptr, QStringLiteral("N6"), QStringLiteral("English"), QStringLiteral("عربى")},
+        {nullptr, QStringLiteral("Aboutprogram1"), QStringLiteral("عن البرنامج"), QStringLiteral("About program")},
+        {nullptr, QStringLiteral("nCashBook"), QStringLiteral("صندوق اليومية"), QStringLiteral("Cash Book")},
+        {nullptr, QStringLiteral("nCustomers"), QStringLiteral("العملاء"), QStringLiteral("Customers")},
+        {nullptr, QStringLiteral("nStock"), QStringLiteral("المخزن"), QStringLiteral("Stock")},
+    });
+}
+
+void TClientMainForm::buildBars()
+{
+    Tx11Panel *top = bar(this, "TopBar", 0xFFF8F0, 0xE6C9A8);
+    barButton(top, "btnNewOrder", "طلب جديد", "New Order");
+    barButton(top, "btnSearchOrders", "البحث عن الطلبات", "General Search");
+    barButton(top, "btnRefresh", "تحديث", "Refresh")->hide();
+    barButton(top, "mGlobalSettings", "إعدادات عامة", "General Settings")->setPopupMenu(mmGlobalSettings);
+    barButton(top, "mVoucherStock", "المخزون والفواتير", "Vouchers and Stock")->setPopupMenu(mmVoucherStock);
+    barButton(top, "btnReports", "التقارير", "Reports")->setHotKey(F5);
+    auto *topRow = static_cast<QHBoxLayout *>(top->layout());
+    topRow->addStretch();
+    auto *language = new ClickableLabel(top);
+    language->setObjectName(QStringLiteral("GUI"));
+    language->setRectangle(true);
+    language->setAlignment(taCenter);
+    language->setMinimumSize(210, 26);
+    language->setCursor(Qt::PointingHandCursor);
+    language->onClick = [this] { GUIClick(); };
+    GUI = language;
+    topRow->addWidget(language);
+    auto *btnClose = new Tx11SpeedButton(top);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    btnClose->setAutoRaise(true);
+    btnClose->setMinimumSize(34, 34);
+    ConnectGuarded(btnClose, &QAbstractButton::clicked, this, [this] { EndProgram(); });
+    topRow->addWidget(btnClose);
+
+    Tx11Panel *labs = bar(this, "LabsBar", 0xF7EBDD, 0xD9B98F);
+    barButton(labs, "mActions", "استلام الطلبات", "Orders List");
+    barButton(labs, "btnHoldedOrders", "معلق", "Holded");
+    barButton(labs, "btnJobOrder", "مراقبة الجودة", "Quality Control");
+    barButton(labs, "btnJobOrders", "طلبات العمل", "Job Orders");
+    barButton(labs, "btnModelOrders", "الجبس", "Model");
+    barButton(labs, "btnWaxing1Orders", "الشمع 1", "Waxing 1");
+    barButton(labs, "btnMetalOrders", "المعدن", "Metal");
+    barButton(labs, "btnEmpress1Orders", "الامبريس 1", "Empress 1");
+    barButton(labs, "btnCADCAMOrders", "الكاد/كام", "CAD/CAM");
+    barButton(labs, "btnCeramicOrders", "الخزف 1", "Ceramic 1");
+    barButton(labs, "btnEmpress2Orders", "الإكريليك", "Acrylic");
+    barButton(labs, "btnDeliveryOrders", "تسليم الطلبات", "Delivery Orders");
+    barButton(labs, "btnCeramic2Orders", "الخزف 2", "Ceramic 2")->hide();
+    barButton(labs, "btnWaxing2Orders", "الشمع 2", "Waxing 2")->hide();
+    static_cast<QHBoxLayout *>(labs->layout())->addStretch();
+
+    auto *bars = new QWidget(this);
+    bars->setObjectName(QStringLiteral("Bars"));
+    auto *column = new QVBoxLayout(bars);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(top);
+    column->addWidget(labs);
+    setMenuWidget(bars);
+}
+
+void TClientMainForm::bindCommands()
+{
+    for (const MenuCommand &command : std::as_const(m_commands)) {
+        QObject *control = findChild<QObject *>(command.control);
+        if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+            button->setEnabled(bool(command.open));
+            ConnectGuarded(button, &QAbstractButton::clicked, this, [this, button] { Menu_Click(button); });
+        } else if (auto *item = qobject_cast<QAction *>(control)) {
+            item->setEnabled(bool(command.open));
+            ConnectGuarded(item, &QAction::triggered, this, [this, item] { Menu_Click(item); });
+        }
+    }
+}
+
+void TClientMainForm::FormCreate()
+{
+    const bool arabic = ReadIniValue(GlobalSection, GuiKey, 0).toString().trimmed() == QLatin1String("1");
+    QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    GUI->setCaption_a(Fx->BiStrings().GetBilingualItem(Fx->BiStrings().IndexOf(4)).StrArabic);
+    GUI->setCaption_e(Fx->BiStrings().GetBilingualItem(Fx->BiStrings().IndexOf(4)).StrEnglish);
+    Fx->Loaded();
+    Fx->SetLanguage(QApplication::layoutDirection());
+    Fx->BiMenuItems().UpdateAllMenus();
+}
+
+void TClientMainForm::TimerTimer()
+{
+    Timer->stop();
+    TimeFormatSettings format = ProcessTimeFormat();
+    format.longTimeFormat = QStringLiteral("hh:nn:ss");
+    SetProcessTimeFormat(format);
+
+    for (;;) {
+        SetStatusText(0, QStringLiteral("Connecting to Server"));
+        if (m_dm.ServerConnect())
+            break;
+        QPointer<TSetupConnection> settings = new TSetupConnection(m_dm, this);
+        const int result = settings->exec();
+        delete settings.data();
+        if (result != mrOk) {
+            EndProgram();
+            return;
+        }
+    }
+    if (CurrentSession().methodAdmin().GetVersion() != RequiredServerVersion) {
+        ShowError(Fx->GetBiString(6));
+        EndProgram();
+        return;
+    }
+    SetStatusText(0, Fx->GetBiString(3));
+    if (!ShowLoginDialog()) {
+        EndProgram();
+        return;
+    }
+    SetStatusText(0, Fx->GetBiString(7));
+}
+
+void TClientMainForm::Menu_Click(QObject *sender)
+{
+    for (const MenuCommand &command : std::as_const(m_commands)) {
+        if (command.control == sender->objectName()) {
+            run(command);
+            return;
+        }
+    }
+}
+
+bool TClientMainForm::RunCommand(const QString &control)
+{
+    for (const MenuCommand &command : std::as_const(m_commands)) {
+        if (command.control == control) {
+            run(command);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TClientMainForm::CanRun(const QString &control) const
+{
+    for (const MenuCommand &command : m_commands) {
+        if (command.control == control)
+            return bool(command.open);
+    }
+    return false;
+}
+
+void TClientMainForm::run(const MenuCommand &command)
+{
+    if (!command.open)
+        return;
+    if (!command.permissionKey.isEmpty() && !HasPermission(command.permissionKey, QStringLiteral("Open"))) {
+        if (command.showsRefusal)
+            ShowLocalizedMessage(QStringLiteral("You do not have permission to do this task"));
+        return;
+    }
+    if (!command.formName.isEmpty() && ActivateFormIfOpen(command.formName))
+        return;
+    command.open();
+}
+
+void TClientMainForm::GUIClick()
+{
+    ShowMsg(Fx->GetBiString(5));
+    const bool toArabic = QApplication::layoutDirection() != Qt::RightToLeft;
+    QApplication::setLayoutDirection(toArabic ? Qt::RightToLeft : Qt::LeftToRight);
+    WriteIniValue(GlobalSection, GuiKey, toArabic ? 1 : 0);
+    EndProgram();
+}
+
+void TClientMainForm::ChangeCurrentUser()
+{
+    if (!CloseAllScreens())
+        return;
+    // Nothing may run under the old login while the next one is made.
+    m_dm.CloseConnection();
+    TimerTimer();
+}
+
+void TClientMainForm::ShowAbout()
+{
+    const QString version = CurrentSession().methodAdmin().GetVersion();
+    auto *about = new TAppAbout(version, this);
+    about->exec();
+}
+
+void TClientMainForm::SetStatusText(int panel, const QString &text)
+{
+    m_statusPanels.at(panel)->setText(text);
+}
+
+QString TClientMainForm::StatusText(int panel) const
+{
+    return m_statusPanels.at(panel)->text();
+}
+
+void TClientMainForm::EndProgram()
+{
+    Timer->stop();
+    m_programEnd();
+}
+
+void TClientMainForm::closeEvent(QCloseEvent *event)
+{
+    bool leave = false;
+    Guarded([&] { leave = Sure(Fx->GetBiString(1)); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
+    m_dm.CloseConnection();
+    event->accept();
+}
+
+void TClientMainForm::keyPressEvent(QKeyEvent *event)
+{
+    // A key that the active screen's own chain left reaches the window's chain here.
+    if (Fx->HandleKeyDown(event)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}

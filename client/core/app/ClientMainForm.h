@@ -1,0 +1,80 @@
+#pragma once
+
+#include "client/core/app/MainMenuCommands.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class Tx11Form;
+class Tx11Label;
+class Tx11SpeedButton;
+
+namespace client {
+class TDM;
+}
+
+// The client's main window: the screens live as child windows of its MDI area and open from
+// its two bars and their menus. A second after it is created, the start-up sequence connects
+// to the server (or asks for the connection settings), checks the server's version and logs
+// a user in.
+class TClientMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static inline const QString RequiredServerVersion = QStringLiteral("1.0.2");
+
+    explicit TClientMainForm(client::TDM &dm, QWidget *parent = nullptr);
+    ~TClientMainForm() override;
+
+    // How the program ends (language switch, version mismatch, a refused start-up); the
+    // default leaves the event loop. Nothing may be used afterwards.
+    void setProgramEnd(std::function<void()> end) { m_programEnd = std::move(end); }
+
+    void TimerTimer();
+    // The dispatcher of every bar button and menu item.
+    void Menu_Click(QObject *sender);
+    // Runs the entry of that control as a click on it would; false for no such entry.
+    bool RunCommand(const QString &control);
+    // Whether the entry of that control has a screen to open.
+    bool CanRun(const QString &control) const;
+    void GUIClick();
+    void ChangeCurrentUser();
+    void ShowAbout();
+    void SetStatusText(int panel, const QString &text);
+    QString StatusText(int panel) const;
+
+    QMdiArea *screensArea() const { return m_area; }
+    QTimer *Timer;
+    Tx11Label *GUI;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildBars();
+    void buildMenus();
+    void bindCommands();
+    void EndProgram();
+    void run(const MenuCommand &command);
+
+    client::TDM &m_dm;
+    Tx11Form *Fx;
+    QMdiArea *m_area;
+    QList<QLabel *> m_statusPanels;
+    QMenu *mmGlobalSettings = nullptr;
+    QMenu *mmVoucherStock = nullptr;
+    QAction *N6 = nullptr;
+    QList<MenuCommand> m_commands;
+    std::function<void()> m_programEnd;
+};
+
+// The main window while it exists.
+TClientMainForm *ClientMainForm();

@@ -1,0 +1,115 @@
+#include "client/core/app/Sec_Login.h"
+
+#include "client/core/ClientSession.h"
+#include "client/core/ClientSetupData.h"
+#include "client/core/app/DialogParts.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SqlText.h"
+#include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/PasswordMask.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/controls/Tx11Panel.h"
+#include "foundation/utils/Encodings.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "foundation/utils/WinColor.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LoginSection = QStringLiteral("Login");
+const QString UserNameKey = QStringLiteral("User name");
+
+} // namespace
+
+TSecLogin::TSecLogin(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("SecLogin"));
+    Fx = new Tx11Form(this);
+    Fx->setCaption_a(QStringLiteral("دخول المستخدم"));
+    Fx->setCaption_e(QStringLiteral("User login"));
+    Fx->setOptions(FoAutoCenter | FoAutoFree);
+    Fx->BiStrings().SetItems({
+        {1, QStringLiteral("اسم المستخدم  أو كلمة المرور غير صحيحة."), QStringLiteral("Incorrect user name or password.")},
+    });
+
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, WinColor::toQColor(14478315));
+    setPalette(colors);
+    setAutoFillBackground(true);
+
+    XUserName = new Tx11Edit(this);
+    XUserName->setObjectName(QStringLiteral("XUserName"));
+    XPassword = new Tx11Edit(this);
+    XPassword->setObjectName(QStringLiteral("XPassword"));
+    SetPasswordMask(XPassword, QLatin1Char('#'));
+    btnOk = DialogButton(this, "btnOk", "موافق", "Ok", VirtualKey::Return, mrNone);
+    btnCancel = DialogButton(this, "btnCancel", "إهمال", "Cancel", VirtualKey::Escape, mrCancel);
+    ConnectGuarded(btnOk, &QAbstractButton::clicked, this, [this] { btnOkClick(); });
+
+    auto *fields = new QGridLayout;
+    fields->setContentsMargins(12, 8, 12, 8);
+    fields->addWidget(FieldLabel(this, "اسم المستخدم", "User name"), 0, 0);
+    fields->addWidget(XUserName, 0, 1);
+    fields->addWidget(FieldLabel(this, "كلمة المرور", "Password"), 1, 0);
+    fields->addWidget(XPassword, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 6);
+    layout->addWidget(DialogCaptionPanel(this, "دخول المستخدم", "User login"));
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    resize(340, 150);
+
+    XUserName->setText(ReadIniValue(LoginSection, UserNameKey, QString()).toString());
+    XPassword->clear();
+    setFocusProxy(XUserName->text().isEmpty() ? XUserName : XPassword);
+}
+
+void TSecLogin::btnOkClick()
+{
+    const QString userName = XUserName->text();
+    const QString password = XPassword->text();
+    if (!IsSqlSafeText(userName) || !IsSqlSafeText(password))
+        ShowErrorAbort(Fx->GetBiString(1));
+    ClientSession &session = CurrentSession();
+    if (!session.userSecurity().Login_User(EncodeUrlLetterPairs(userName), EncodeUrlLetterPairs(password))) {
+        ShowError(Fx->GetBiString(1), XPassword);
+        if (--m_attempts <= 0)
+            done(mrCancel);
+        return;
+    }
+    LoadLoggedInUser(session, userName);
+    WriteIniValue(LoginSection, UserNameKey, userName);
+    done(mrOk);
+}
+
+void LoadLoggedInUser(ClientSession &session, const QString &userName)
+{
+    QString accountText;
+    QString screensText;
+    session.userSecurity().GetAccountInfo(userName, accountText, screensText);
+    CurrentUser() = TzSecUserInfo();
+    DecodeUserPermissions(accountText, screensText, CurrentUser());
+    LoadSetupData(session.data(), CurrentUser().User_id, 0);
+}
+
+bool ShowLoginDialog()
+{
+    QPointer<TSecLogin> dialog = new TSecLogin;
+    const int result = dialog->exec();
+    delete dialog.data();
+    return result == mrOk;
+}

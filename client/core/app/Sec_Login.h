@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class ClientSession;
+class Tx11BitBtn;
+class Tx11Edit;
+class Tx11Form;
+
+// The login dialog: the user's name and password, checked by the server. Three refused
+// attempts end it with mrCancel; a name or password holding a refused SQL token is turned
+// away without using an attempt. After a login the user's account, rights and the setup data
+// are loaded and the name is kept in the ini for the next start.
+class TSecLogin : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Attempts = 3;
+
+    explicit TSecLogin(QWidget *owner = nullptr);
+
+    int attemptsLeft() const { return m_attempts; }
+
+    Tx11Edit *XUserName;
+    Tx11Edit *XPassword;
+    Tx11BitBtn *btnOk;
+    Tx11BitBtn *btnCancel;
+
+private:
+    void btnOkClick();
+
+    Tx11Form *Fx;
+    int m_attempts = Attempts;
+};
+
+// Fills CurrentUser and PermissionList with the account of that (logged-in) name, then loads
+// the setup data of that user.
+void LoadLoggedInUser(ClientSession &session, const QString &userName);
+
+// Shows the login dialog modally; true when a user logged in.
+bool ShowLoginDialog();
