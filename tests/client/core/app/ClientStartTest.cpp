@@ -1,0 +1,448 @@
+#include "client/core/ClientSession.h"
+#include "client/core/app/ClientDM.h"
+#include "client/core/app/ClientMainForm.h"
+#include "client/core/app/OpenForms.h"
+#include "client/core/app/ScreenRegistrations.h"
+#include "client/core/app/Sec_Login.h"
+#include "client/core/app/SetupConnection.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SetupData.h"
+#include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/controls/Tx11RadioButton.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/ProgramPaths.h"
+#include "foundation/utils/TextUtils.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/remote/RemoteServer.h"
+#include "tests/client/core/app/BoxScript.h"
+#include "tests/server/support/ServerProcess.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString AdminName = QStringLiteral("Admin");
+constexpr int AdminId = 2;
+
+QString ini(const QString &section, const QString &key)
+{
+    return ReadIniValue(section, key, QString()).toString();
+}
+
+void setConnection(int type, int tcp, int http, const QString &host = {})
+{
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Type"), type);
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("TCP"), tcp);
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("HTTP"), http);
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), host);
+}
+
+QString logText()
+{
+    QFile file(LogFileName());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+BoxScript::Step login(const QString &name, const QString &password)
+{
+    return [name, password](QWidget *window) {
+        auto *dialog = qobject_cast<TSecLogin *>(window);
+        if (!dialog)
+            return;
+        dialog->XUserName->setText(name);
+        dialog->XPassword->setText(password);
+        dialog->btnOk->Click();
+    };
+}
+
+const BoxScript::Step ok = BoxScript::click("btnOk");
+
+// The main window with its data module, started by the test rather than by its timer.
+struct Client
+{
+    Client()
+    {
+        form.Timer->stop();
+        form.setProgramEnd([this] { ended = true; });
+    }
+
+    client::TDM dm;
+    TClientMainForm form{dm};
+    bool ended = false;
+};
+
+// A server on loopback that answers only the version question, with the given text.
+class VersionServer
+{
+public:
+    explicit VersionServer(const QString &version) : m_server(dispatcher(version), options())
+    {
+        m_server.start();
+    }
+
+    quint16 tcpPort() const { return m_server.tcpPort(); }
+
+private:
+    static RemoteDispatcher dispatcher(const QString &version)
+    {
+        RemoteDispatcher table;
+        table.addClass(QStringLiteral("TMethodAdmin"), [](RemoteSession &) { return std::make_unique<RemoteObject>(); });
+        table.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("GetVersion"), 0,
+                        [version](RemoteCallContext &call) { call.setResult(RemoteValue::text(version)); });
+        return table;
+    }
+
+    static RemoteServerOptions options()
+    {
+        RemoteServerOptions options;
+        options.bindAddress = QStringLiteral("127.0.0.1");
+        return options;
+    }
+
+    RemoteServer m_server;
+};
+
+class ClientStart : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterAllScreens(); }
+
+    void SetUp() override
+    {
+        QFile::remove(IniFileName());
+        CurrentUser() = TzSecUserInfo();
+        PermissionList().clear();
+    }
+
+    void TearDown() override
+    {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QFile::remove(IniFileName());
+    }
+};
+
+class ClientStartOver : public ClientStart, public ::testing::WithParamInterface<RemoteTransport>
+{
+};
+
+} // namespace
+
+TEST_P(ClientStartOver, ConnectsChecksTheVersionAndLogsTheAdministratorIn)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    if (GetParam() == RemoteTransport::Tcp)
+        setConnection(client::coLocal, server.tcpPort(), 0);
+    else
+        setConnection(client::coWeb, 0, server.httpPort(), QStringLiteral("127.0.0.1"));
+
+    Client client;
+    BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
+    client.form.TimerTimer();
+
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("SecLogin")});
+    EXPECT_FALSE(client.ended);
+    EXPECT_EQ(client.form.StatusText(0), QStringLiteral("Server Connected"));
+    EXPECT_EQ(CurrentUser().User_id, AdminId);
+    EXPECT_EQ(CurrentUser().User_name, AdminName);
+    EXPECT_TRUE(CurrentUser().secUser.CanEditPerm);
+    EXPECT_EQ(PermissionList().size(), ScreenList().size()) << "an account without screen rows has every screen";
+    EXPECT_EQ(ini(QStringLiteral("Login"), QStringLiteral("User name")), AdminName);
+    EXPECT_EQ(CurrentSession().methodAdmin().GetVersion(), QStringLiteral("1.0.2"));
+
+    // The setup data came from the server, which also stored the user's own rows.
+    EXPECT_EQ(SetupData()->Version, QStringLiteral("1.0.2"));
+    db::Connection database(server.databasePath());
+    db::Statement userRows(database, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE User_ID = ?1"));
+    userRows.bind(1, AdminId);
+    ASSERT_TRUE(userRows.next());
+    EXPECT_GT(userRows.toInt64(0), 0);
+
+    const QString expectedParams = GetParam() == RemoteTransport::Tcp
+                                       ? QStringLiteral("TDM.BuildConnectionParams (TStrings, coLocal, '', '')")
+                                       : QStringLiteral("TDM.BuildConnectionParams (TStrings, coWeb, '127.0.0.1', '')");
+    const QString trace = logText();
+    EXPECT_TRUE(trace.contains(QStringLiteral("TDM.ServerConnect\r\n    ") + expectedParams + QStringLiteral("\r\n")))
+        << trace.toStdString();
+    EXPECT_FALSE(trace.contains(ServerProcess::AdminPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ClientStartOver, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http));
+
+TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOnlyBuiltScreensOpen)
+{
+    Client client;
+    const QList<MenuCommand> commands = MainMenuCommands(client.form);
+    QStringList registered;
+    for (const TScreen_List &screen : ScreenList())
+        registered << screen.Key;
+    for (const MenuCommand &command : commands) {
+        SCOPED_TRACE(command.control.toStdString());
+        QObject *control = client.form.findChild<QObject *>(command.control);
+        ASSERT_NE(control, nullptr);
+        if (!command.permissionKey.isEmpty()) {
+            EXPECT_TRUE(registered.contains(command.permissionKey));
+        }
+        const bool enabled = control->property("enabled").toBool();
+        EXPECT_EQ(enabled, bool(command.open)) << "a screen that is not built has no working entry";
+    }
+    for (const char *name : {"mGlobalSettings", "mVoucherStock", "btnClose", "N6", "GUI"})
+        EXPECT_NE(client.form.findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(client.form.CanRun(QStringLiteral("nOpenLabs")));
+    EXPECT_FALSE(client.form.CanRun(QStringLiteral("btnNewOrder")));
+}
+
+TEST_F(ClientStart, TheOpenRightDecidesWhetherTheOpenFormsWindowOpens)
+{
+    const auto openFormsWindows = [] {
+        int count = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            count += qobject_cast<TOpenForms *>(window) && window->isVisible() ? 1 : 0;
+        return count;
+    };
+    for (const bool canOpen : {true, false}) {
+        SCOPED_TRACE(canOpen ? "allowed" : "refused");
+        ServerProcess server;
+        if (!canOpen) {
+            // Add, edit and delete, but not open.
+            db::Connection database(server.databasePath());
+            database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                            "VALUES (?1, 1, 'OpenForms_List', 14)"),
+                             {AdminId});
+        }
+        ASSERT_TRUE(server.start());
+        setConnection(client::coLocal, server.tcpPort(), 0);
+        Client client;
+        BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
+        client.form.TimerTimer();
+        ASSERT_EQ(CurrentUser().User_id, AdminId);
+
+        EXPECT_EQ(HasPermission(QStringLiteral("OpenForms_List"), QStringLiteral("Open")), canOpen);
+        client.form.RunCommand(QStringLiteral("nOpenLabs"));
+        client.form.RunCommand(QStringLiteral("nOpenLabs"));
+        EXPECT_EQ(openFormsWindows(), canOpen ? 1 : 0) << "one window, brought to the front the second time";
+        if (QWidget *window = FindOpenForm(QStringLiteral("OpenFormsList")))
+            delete window;
+    }
+}
+
+TEST_F(ClientStart, AServerOfAnotherVersionEndsTheProgramBeforeTheLogin)
+{
+    for (const QString &version : {QStringLiteral("1.0.1"), QStringLiteral("1.0.2 ")}) {
+        SCOPED_TRACE(version.toStdString());
+        VersionServer server(version);
+        setConnection(client::coLocal, server.tcpPort(), 0);
+        Client client;
+        BoxScript boxes({ok});
+        client.form.TimerTimer();
+        EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("The Server version and client version are not the same.")});
+        EXPECT_TRUE(client.ended);
+    }
+}
+
+TEST_F(ClientStart, AWrongAddressOpensTheSettingsWhichStoreOnlyATestedSetting)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    const quint16 deadPort = FreeLoopbackPort();
+    setConnection(client::coNetwork, deadPort, 0, QStringLiteral("127.0.0.1"));
+
+    Client client;
+    const auto choose = [](quint16 port) {
+        return [port](QWidget *window) {
+            auto *settings = qobject_cast<TSetupConnection *>(window);
+            if (!settings)
+                return;
+            settings->rrLocal->setChecked(true);
+            settings->xTCP1->setAsInteger(port);
+            settings->btnOk->Click();
+        };
+    };
+    QString shownSetting;
+    const BoxScript::Step lookAtSettings = [&](QWidget *window) {
+        auto *settings = qobject_cast<TSetupConnection *>(window);
+        if (settings && settings->rrNetwork->isChecked())
+            shownSetting = settings->xHost2->text() + QLatin1Char(':') + settings->xTCP2->text();
+        choose(FreeLoopbackPort())(window);
+    };
+    BoxScript boxes({ok, lookAtSettings, ok, choose(server.tcpPort()), login(AdminName, ServerProcess::AdminPassword)});
+    client.form.TimerTimer();
+
+    ASSERT_EQ(boxes.seen().size(), 5) << boxes.seen().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes.seen().at(0).startsWith(
+        QStringLiteral("Can't connect to Wrenloft server due to the following error:\r\n")));
+    EXPECT_EQ(boxes.seen().at(1), QStringLiteral("SetupConnection"));
+    EXPECT_EQ(shownSetting, QStringLiteral("127.0.0.1:%1").arg(deadPort));
+    EXPECT_TRUE(boxes.seen().at(2).contains(QStringLiteral("Could not connect"))) << "the failed test's own text";
+    EXPECT_EQ(boxes.seen().at(4), QStringLiteral("SecLogin"));
+    EXPECT_FALSE(client.ended);
+    EXPECT_EQ(CurrentUser().User_id, AdminId);
+    EXPECT_EQ(ini(QStringLiteral("Connection"), QStringLiteral("Type")), QStringLiteral("0"));
+    EXPECT_EQ(ini(QStringLiteral("Connection"), QStringLiteral("TCP")), QString::number(server.tcpPort()));
+    EXPECT_EQ(ini(QStringLiteral("Connection"), QStringLiteral("Host")), QString());
+}
+
+TEST_F(ClientStart, CancellingTheSettingsEndsTheProgramWithoutALogin)
+{
+    setConnection(client::coNetwork, FreeLoopbackPort(), 0, QStringLiteral("127.0.0.1"));
+    const QString before = ini(QStringLiteral("Connection"), QStringLiteral("TCP"));
+    Client client;
+    BoxScript boxes({ok, BoxScript::click("btnCancel")});
+    client.form.TimerTimer();
+    EXPECT_EQ(boxes.seen().size(), 2);
+    EXPECT_TRUE(client.ended);
+    EXPECT_EQ(ini(QStringLiteral("Connection"), QStringLiteral("TCP")), before);
+    EXPECT_FALSE(HasCurrentSession());
+}
+
+TEST_F(ClientStart, LoginAllowsThreeWrongPasswordsAndNeverCountsARefusedName)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    setConnection(client::coLocal, server.tcpPort(), 0);
+    client::TDM dm;
+    ASSERT_TRUE(dm.ServerConnect());
+    const QString refused = QStringLiteral("Incorrect user name or password.");
+
+    int attemptsAfterRefusedName = -1;
+    const BoxScript::Step countAttempts = [&](QWidget *window) {
+        if (auto *dialog = qobject_cast<TSecLogin *>(window))
+            attemptsAfterRefusedName = dialog->attemptsLeft();
+        login(AdminName, QStringLiteral("wrong"))(window);
+    };
+    {
+        BoxScript boxes({login(QStringLiteral("Legend"), ServerProcess::AdminPassword), ok, countAttempts, ok,
+                         login(AdminName, QStringLiteral("wrong")), ok, login(AdminName, ServerProcess::AdminPassword)});
+        EXPECT_TRUE(ShowLoginDialog());
+        EXPECT_EQ(boxes.seen().count(refused), 3);
+        EXPECT_EQ(attemptsAfterRefusedName, TSecLogin::Attempts);
+        EXPECT_EQ(CurrentUser().User_id, AdminId);
+    }
+    {
+        BoxScript boxes({login(AdminName, QStringLiteral("x")), ok, login(AdminName, QStringLiteral("y")), ok,
+                         login(AdminName, QStringLiteral("z")), ok});
+        EXPECT_FALSE(ShowLoginDialog());
+        EXPECT_EQ(boxes.seen().count(refused), 3);
+        EXPECT_EQ(boxes.stepsLeft(), 0);
+    }
+    QFile iniFile(IniFileName());
+    ASSERT_TRUE(iniFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(iniFile.readAll().contains(ServerProcess::AdminPassword.toUtf8()));
+}
+
+TEST_F(ClientStart, ChangingTheUserMakesANewSessionAndLogsInAgain)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    setConnection(client::coLocal, server.tcpPort(), 0);
+    Client client;
+    {
+        BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
+        client.form.TimerTimer();
+    }
+    ClientSession *first = client.dm.session();
+    ASSERT_NE(first, nullptr);
+    QStringList statuses;
+    // The status bar shows each step before the next one starts.
+    BoxScript boxes({[&](QWidget *window) {
+        statuses << client.form.StatusText(0);
+        login(AdminName, ServerProcess::AdminPassword)(window);
+    }});
+    client.form.RunCommand(QStringLiteral("ChangeCurrentuser1"));
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Log into Application...")});
+    EXPECT_EQ(client.form.StatusText(0), QStringLiteral("Server Connected"));
+    EXPECT_NE(client.dm.session(), nullptr);
+    EXPECT_EQ(&CurrentSession(), client.dm.session());
+    EXPECT_EQ(CurrentSession().methodAdmin().GetVersion(), QStringLiteral("1.0.2"));
+}
+
+TEST_F(ClientStart, ClosingTheWindowAsksFirstAndThenDropsTheConnection)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    setConnection(client::coLocal, server.tcpPort(), 0);
+    Client client;
+    {
+        BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
+        client.form.TimerTimer();
+    }
+    client.form.show();
+    {
+        BoxScript boxes({BoxScript::click("btnNo")});
+        EXPECT_FALSE(client.form.close());
+        EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("Attempt to end the program. Are you sure?")});
+        EXPECT_TRUE(HasCurrentSession());
+    }
+    BoxScript boxes({BoxScript::click("btnYes")});
+    EXPECT_TRUE(client.form.close());
+    EXPECT_FALSE(HasCurrentSession());
+}
+
+TEST_F(ClientStart, TheLanguageFollowsTheIniAndTheSwitchStoresTheOtherOne)
+{
+    struct Case
+    {
+        const char *stored;
+        Qt::LayoutDirection direction;
+        const char *label;
+        const char *languageItem;
+        const char *message;
+        const char *written;
+    };
+    const Case cases[] = {
+        {nullptr, Qt::LeftToRight, "الواجهه عربى Arabic interface", "عربى", "The program wil be closed to take effect.",
+         "1"},
+        {"1", Qt::RightToLeft, "الواجهه إنجليزى English Interface", "English", "سيتم إغلاق البرنامج لعمل التغيير فى اللغة",
+         "0"},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.written);
+        QFile::remove(IniFileName());
+        if (test.stored)
+            WriteIniValue(QStringLiteral("Global"), QStringLiteral("GUI"), QString::fromLatin1(test.stored));
+        Client client;
+        EXPECT_EQ(QApplication::layoutDirection(), test.direction);
+        EXPECT_EQ(client.form.GUI->caption(), QString::fromUtf8(test.label));
+        EXPECT_EQ(client.form.findChild<QAction *>(QStringLiteral("N6"))->text(), QString::fromUtf8(test.languageItem));
+        BoxScript boxes({ok});
+        client.form.GUIClick();
+        EXPECT_EQ(boxes.seen(), QStringList{QString::fromUtf8(test.message)});
+        EXPECT_EQ(ini(QStringLiteral("Global"), QStringLiteral("GUI")), QString::fromLatin1(test.written));
+        EXPECT_TRUE(client.ended);
+    }
+}
+
+TEST_F(ClientStart, WritesScreenshotsOfTheMainWindowAfterLogin)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    const QString folder = QStringLiteral(DRAVENOR_BUILD_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto &[gui, name] : {std::pair{0, "MainWindow_en.png"}, std::pair{1, "MainWindow_ar.png"}}) {
+        QFile::remove(IniFileName());
+        WriteIniValue(QStringLiteral("Global"), QStringLiteral("GUI"), gui);
+        setConnection(client::coLocal, server.tcpPort(), 0);
+        Client client;
+        BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
+        client.form.TimerTimer();
+        ASSERT_EQ(CurrentUser().User_id, AdminId);
+        // Drawn off screen: the offscreen platform's small screen would clamp the window.
+        client.form.setAttribute(Qt::WA_DontShowOnScreen);
+        client.form.show();
+        client.form.setWindowState(Qt::WindowNoState);
+        client.form.resize(1280, 720);
+        QApplication::processEvents();
+        ASSERT_EQ(client.form.size(), QSize(1280, 720));
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name);
+        ASSERT_TRUE(client.form.grab().save(path));
+        EXPECT_FALSE(QImage(path).isNull());
+    }
+}

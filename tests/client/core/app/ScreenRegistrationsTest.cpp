@@ -1,0 +1,38 @@
+#include "client/core/app/ScreenRegistrations.h"
+#include "foundation/common/ScreenPermissions.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScreenRegistrations, HoldTheCatalogueInItsOrderOnce)
+{
+    RegisterAllScreens();
+    RegisterAllScreens();
+    const QList<TScreen_List> &screens = ScreenList();
+    ASSERT_EQ(screens.size(), 52);
+
+    struct Entry
+    {
+        int index;
+        const char *key;
+        const char *english;
+        const char *arabic;
+    };
+    const Entry entries[] = {
+        {0, "Group_Details", "Group_Details", "بيانات مجموعة"},
+        {3, "Bar_code_options", "Barcode Options", "خيارات الباركود"},
+        {5, "Centers_List", "Centers_List", " المراكز"},
+        {21, "ContactPoints_List", "ContactPoints_List", "نقاط التماس"},
+        {22, "ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"},
+        {27, "ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "},
+        {37, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
+        {51, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
+    };
+    for (const Entry &entry : entries) {
+        SCOPED_TRACE(entry.index);
+        EXPECT_EQ(screens.at(entry.index).Key, QString::fromUtf8(entry.key));
+        EXPECT_EQ(screens.at(entry.index).ScreenNameE, QString::fromUtf8(entry.english));
+        EXPECT_EQ(screens.at(entry.index).ScreenNameA, QString::fromUtf8(entry.arabic));
+    }
+    // The doubled key answers with its first entry.
+    EXPECT_EQ(ScreenTitle(QStringLiteral("ContactPoints_List")), QStringLiteral("ContactPoints_List"));
+}
