@@ -5,6 +5,7 @@
 #include "client/core/app/ScreenRegistrations.h"
 #include "client/core/app/Sec_Login.h"
 #include "client/core/app/SetupConnection.h"
+#include "foundation/controls/ControlTypes.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -444,5 +447,72 @@ TEST_F(ClientStart, WritesScreenshotsOfTheMainWindowAfterLogin)
         const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name);
         ASSERT_TRUE(client.form.grab().save(path));
         EXPECT_FALSE(QImage(path).isNull());
+    }
+}
+
+TEST_F(ClientStart, CtrlLSwitchesTheLanguageWhileItsMenuIsClosed)
+{
+    Client client;
+    client.form.setAttribute(Qt::WA_DontShowOnScreen);
+    client.form.show();
+    BoxScript boxes({ok});
+    QTest::keyClick(&client.form, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("The program wil be closed to take effect.")});
+    EXPECT_TRUE(client.ended);
+}
+
+TEST_F(ClientStart, TheSettingsDialogShowsTheStoredSettingAndCancelWritesNothing)
+{
+    QFile ini(IniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Connection]\r\nTCP=3000\r\nHTTP=9000\r\nType=7\r\nHost=lab\r\nPath=api\r\n");
+    ini.close();
+    client::TDM dm;
+    QString shown;
+    BoxScript boxes({[&](QWidget *window) {
+        auto *settings = qobject_cast<TSetupConnection *>(window);
+        if (!settings)
+            return;
+        shown = QStringList{settings->rrLocal->isChecked() ? "local" : "other", settings->xTCP1->text(),
+                            settings->xTCP2->text(), settings->xHTTP->text(), settings->xHost2->text(),
+                            settings->xHost3->text(), settings->xPath->text(),
+                            settings->rrWeb->isEnabled() ? "all choices" : "local only"}
+                    .join(QLatin1Char('|'));
+        settings->xTCP1->setAsInteger(1234);
+        settings->btnCancel->Click();
+    }});
+    auto *dialog = new TSetupConnection(dm);
+    EXPECT_EQ(dialog->exec(), mrCancel);
+    delete dialog;
+    EXPECT_EQ(shown, QStringLiteral("local|3000|3000|9000|lab|lab|api|all choices")) << "an unknown type shows the local machine";
+    EXPECT_EQ(::ini(QStringLiteral("Connection"), QStringLiteral("TCP")), QStringLiteral("3000"));
+    EXPECT_EQ(::ini(QStringLiteral("Connection"), QStringLiteral("Type")), QStringLiteral("7"));
+}
+
+TEST(OpenFormsClose, TilesTheOpenScreensInFullHeightColumnsMirroredInArabic)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QMdiArea area;
+        area.setLayoutDirection(direction);
+        area.setAttribute(Qt::WA_DontShowOnScreen);
+        area.setFrameShape(QFrame::NoFrame);
+        area.resize(601, 400);
+        area.show();
+        QList<QMdiSubWindow *> screens;
+        for (int index = 0; index < 3; ++index) {
+            screens << area.addSubWindow(new QWidget);
+            screens.last()->show();
+        }
+        screens.at(1)->showMinimized();
+        TileScreensVertically(&area);
+        const int width = area.viewport()->width();
+        const int height = area.viewport()->height();
+        const int half = width / 2;
+        const QRect first = direction == Qt::LeftToRight ? QRect(0, 0, half, height) : QRect(half, 0, width - half, height);
+        const QRect third = direction == Qt::LeftToRight ? QRect(half, 0, width - half, height) : QRect(0, 0, half, height);
+        EXPECT_EQ(screens.at(0)->geometry(), first);
+        EXPECT_EQ(screens.at(2)->geometry(), third);
+        EXPECT_TRUE(screens.at(1)->isMinimized()) << "a minimised screen keeps its place";
     }
 }
