@@ -433,6 +433,8 @@ void TClientMainForm::closeEvent(QCloseEvent *event)
     }
     m_dm.CloseConnection();
     event->accept();
+    // A window of its own, such as the Open Forms list, must not keep the program running.
+    EndProgram();
 }
 
 void TClientMainForm::keyPressEvent(QKeyEvent *event)

@@ -75,7 +75,7 @@ TSecLogin::TSecLogin(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
 
     XUserName->setText(ReadIniValue(LoginSection, UserNameKey, QString()).toString());
     XPassword->clear();
-    setFocusProxy(XUserName->text().isEmpty() ? XUserName : XPassword);
+    (XUserName->text().isEmpty() ? XUserName : XPassword)->setFocus();
 }
 
 void TSecLogin::btnOkClick()

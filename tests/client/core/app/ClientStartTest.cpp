@@ -8,6 +8,8 @@
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11RadioButton.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -450,15 +453,42 @@ TEST_F(ClientStart, WritesScreenshotsOfTheMainWindowAfterLogin)
     }
 }
 
-TEST_F(ClientStart, CtrlLSwitchesTheLanguageWhileItsMenuIsClosed)
+TEST_F(ClientStart, CtrlLSwitchesTheLanguageWhileItsMenuIsClosedAlsoFromAScreen)
 {
+    for (const bool fromScreen : {false, true}) {
+        SCOPED_TRACE(fromScreen ? "typed in a screen" : "typed in the window");
+        QFile::remove(IniFileName()); // the first switch stored Arabic
+        Client client;
+        client.form.setAttribute(Qt::WA_DontShowOnScreen);
+        client.form.show();
+        QWidget *target = &client.form;
+        if (fromScreen) {
+            auto *screen = new QWidget;
+            new Tx11Form(screen);
+            auto *edit = new QLineEdit(screen);
+            ShowScreen(screen);
+            edit->setFocus();
+            target = edit;
+        }
+        BoxScript boxes({ok});
+        QTest::keyClick(target, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("The program wil be closed to take effect.")});
+        EXPECT_TRUE(client.ended);
+    }
+}
+
+TEST_F(ClientStart, TheFirstShowEmptiesTheTempFolder)
+{
+    const QDir temp(ProgramFolder() + QStringLiteral("Temp"));
+    ASSERT_TRUE(temp.mkpath(QStringLiteral(".")));
+    QFile leftOver(temp.filePath(QStringLiteral("report.pdf")));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
     Client client;
+    EXPECT_TRUE(leftOver.exists());
     client.form.setAttribute(Qt::WA_DontShowOnScreen);
     client.form.show();
-    BoxScript boxes({ok});
-    QTest::keyClick(&client.form, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("The program wil be closed to take effect.")});
-    EXPECT_TRUE(client.ended);
+    EXPECT_FALSE(leftOver.exists());
 }
 
 TEST_F(ClientStart, TheSettingsDialogShowsTheStoredSettingAndCancelWritesNothing)
