@@ -237,8 +237,6 @@ bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
         WriteLogLine(QStringLiteral("DeleteVoucher: ") + failure.message());
         return false;
     }
-    if (voucher && voucher->deleted)
-        return false;
     if (!voucher) {
         const QString text = WithNumber(BiDiText(QStringLiteral("السند رقم (@) غير موجود."),
                                                  QStringLiteral("Voucher number (@) not found.")),
@@ -246,6 +244,8 @@ bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
         WriteLogLine(text);
         throw AppError(text);
     }
+    if (voucher->deleted)
+        return false;
 
     if (voucher->cash)
         ValidateCashLedger(voucher->user, 0, Money(), voucher->date,
