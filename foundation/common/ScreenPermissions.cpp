@@ -53,6 +53,12 @@ QList<TzSecUsersFormPreviliges> &PermissionList()
     return permissions;
 }
 
+TzSecUserInfo &CurrentUser()
+{
+    static TzSecUserInfo user;
+    return user;
+}
+
 void RegisterScreen(const QString &key, const QString &englishTitle, const QString &arabicTitle)
 {
     registry().append(TScreen_List{key, englishTitle, arabicTitle});

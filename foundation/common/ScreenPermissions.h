@@ -58,6 +58,9 @@ struct TzSecUsersFormPreviliges {
 const QList<TScreen_List> &ScreenList();
 // The logged-in user's rights, replaced by each DecodeUserPermissions. Window thread only.
 QList<TzSecUsersFormPreviliges> &PermissionList();
+// The logged-in user, filled by the login; its id stamps the User_id of the rows the screens
+// write. Window thread only.
+TzSecUserInfo &CurrentUser();
 
 // Appends the screen; a key registered twice keeps both entries.
 void RegisterScreen(const QString &key, const QString &englishTitle, const QString &arabicTitle);

@@ -1,0 +1,35 @@
+#include "client/core/ModalForm.h"
+
+#include "foundation/controls/ControlTypes.h"
+#include "platform/core/Errors.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+TModalForm::TModalForm(QWidget *parent) : QDialog(parent)
+{
+}
+
+void TModalForm::reject()
+{
+    done(mrCancel);
+}
+
+int ShowModalDialog(TModalForm &dialog)
+{
+    if (dialog.isVisible() || !dialog.isEnabled() || qobject_cast<QMdiSubWindow *>(dialog.parentWidget()))
+        throw AppError(QStringLiteral("Cannot make a visible window modal"));
+    dialog.setResult(mrNone);
+    // Once shown: the whole client to the front, the dialog above it.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(window) && window->isVisible())
+                window->raise();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    const int result = dialog.exec();
+    return result == mrNone ? int(mrCancel) : result;
+}
