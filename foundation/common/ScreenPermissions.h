@@ -58,8 +58,7 @@ struct TzSecUsersFormPreviliges {
 const QList<TScreen_List> &ScreenList();
 // The logged-in user's rights, replaced by each DecodeUserPermissions. Window thread only.
 QList<TzSecUsersFormPreviliges> &PermissionList();
-// The logged-in user, filled by the login; its id stamps the User_id of the rows the screens
-// write. Window thread only.
+// The logged-in user's account, filled by the login. Window thread only.
 TzSecUserInfo &CurrentUser();
 
 // Appends the screen; a key registered twice keeps both entries.
