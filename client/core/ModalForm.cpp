@@ -31,5 +31,10 @@ int ShowModalDialog(TModalForm &dialog)
         dialog.activateWindow();
     });
     const int result = dialog.exec();
-    return result == mrNone ? int(mrCancel) : result;
+    if (result == mrNone) {
+        // The loop was ended from outside (the application quitting) and left it shown.
+        dialog.hide();
+        return mrCancel;
+    }
+    return result;
 }

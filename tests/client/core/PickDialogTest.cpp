@@ -220,4 +220,17 @@ TEST(ShowModalDialog, AnswersTheResultTheDialogSetAndComesToTheFront)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST(ShowModalDialog, TheApplicationEndingEndsTheDialogWithCancel)
+{
+    TModalForm dialog;
+    QTimer::singleShot(0, &dialog, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(ShowModalDialog(dialog), mrCancel);
+    EXPECT_FALSE(dialog.isVisible());
+    // The test goes on: an application loop that runs and ends lets later loops run again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(mrOk); });
+    EXPECT_EQ(ShowModalDialog(dialog), mrOk);
+}
+
 } // namespace
