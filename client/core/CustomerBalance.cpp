@@ -38,11 +38,11 @@ Money CustomerBalance(int year, int month, int centerId)
         return MoneyFromServerText(RemoteDLookup(data, QStringLiteral("Centers"), QStringLiteral("Debits - Credits"),
                                                  QStringLiteral("Center_id=") + center)
                                        .toString());
-    return MoneyFromServerText(RemoteDLookup(data, QStringLiteral("Cust_ledger"), QStringLiteral("End_debits - End_credits"),
-                                             QStringLiteral("(Center_id=") + center + QStringLiteral(") And (Year_id=")
-                                                 + QString::number(year) + QStringLiteral(") And (Month_id=")
-                                                 + QString::number(month) + QStringLiteral(")"))
-                                   .toString());
+    return MoneyFromServerText(
+        RemoteDLookup(data, QStringLiteral("Cust_ledger"), QStringLiteral("End_debits - End_credits"),
+                      QStringLiteral("(Center_id=") + center + QStringLiteral(") And (Year_id=") + QString::number(year)
+                          + QStringLiteral(") And (Month_id=") + QString::number(month) + QStringLiteral(")"))
+            .toString());
 }
 
 QString CustomerBalanceText(int year, int month, int centerId)

@@ -8,10 +8,6 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
-TModalForm::TModalForm(QWidget *parent) : QDialog(parent)
-{
-}
-
 void TModalForm::reject()
 {
     done(mrCancel);

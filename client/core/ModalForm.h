@@ -9,7 +9,7 @@ class TModalForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TModalForm(QWidget *parent = nullptr);
+    explicit TModalForm(QWidget *parent = nullptr) : QDialog(parent) {}
 
     void reject() override;
 };

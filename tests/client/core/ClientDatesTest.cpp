@@ -25,10 +25,17 @@ TEST(DueDateColor, ColoursByTheDaysLeftFromTheServersDate)
         int delivery;
         QColor expected;
     } cases[] = {
-        {20240227, Qt::white},           {20240228, Qt::red},          {20240229, Qt::red},
-        {20240301, Qt::red},             {20240302, QColor(0xFD, 0xB5, 0x6C)}, {20240303, Qt::yellow},
-        {20240304, QColor(0, 0x80, 0)},  {20240305, Qt::blue},         {20240306, Qt::white},
-        {20250228, Qt::white},           {ConvertIntDateCalendar(20240302), QColor(0xFD, 0xB5, 0x6C)},
+        {20240227, Qt::white},
+        {20240228, Qt::red},
+        {20240229, Qt::red},
+        {20240301, Qt::red},
+        {20240302, QColor(0xFD, 0xB5, 0x6C)},
+        {20240303, Qt::yellow},
+        {20240304, QColor(0, 0x80, 0)},
+        {20240305, Qt::blue},
+        {20240306, Qt::white},
+        {20250228, Qt::white},
+        {ConvertIntDateCalendar(20240302), QColor(0xFD, 0xB5, 0x6C)},
     };
     for (const auto &c : cases) {
         WinColor::Value color = Unset;
@@ -135,10 +142,9 @@ TEST(PickDate, TheChosenDayComesBackInTheRequestedCalendar)
 TEST(PickDate, CancelLeavesTheDate)
 {
     int date = 20240305;
-    EXPECT_FALSE(WithCalendar([&] { return int(PickDate(date, false)); },
-                              [](TTFormCalendar &calendar) {
-                                  calendar.findChild<Tx11SpeedButton *>(QStringLiteral("btnCancel"))->Click();
-                              }));
+    EXPECT_FALSE(WithCalendar(
+        [&] { return int(PickDate(date, false)); },
+        [](TTFormCalendar &calendar) { calendar.findChild<Tx11SpeedButton *>(QStringLiteral("btnCancel"))->Click(); }));
     EXPECT_EQ(date, 20240305);
 }
 
@@ -153,8 +159,9 @@ TEST(PickDate, ValueStartsOnlyAtAValidDateAndAnswersZeroOnCancel)
               Today());
     EXPECT_EQ(shown, Today());
     EXPECT_EQ(WithCalendar([] { return PickDateValue(false, 20240305); }, ClickOk), 20240305);
-    EXPECT_EQ(WithCalendar([] { return PickDateValue(false, 20240305); }, [](TTFormCalendar &calendar) { calendar.close(); }),
-              0);
+    EXPECT_EQ(
+        WithCalendar([] { return PickDateValue(false, 20240305); }, [](TTFormCalendar &calendar) { calendar.close(); }),
+        0);
 }
 
 class ServerDateTest : public CurrentSessionTest

@@ -16,8 +16,10 @@ protected:
         arrange("INSERT INTO Centers (Center_id, Name_a, Name_e, Debits, Credits) VALUES (1, 'a', 'a', 300.3, 150.2);"
                 "INSERT INTO Centers (Center_id, Name_a, Name_e, Debits, Credits) VALUES (2, 'b', 'b', 50, 200);"
                 "INSERT INTO Centers (Center_id, Name_a, Name_e, Debits, Credits) VALUES (3, 'c', 'c', 0.3, 0.3);"
-                "INSERT INTO Cust_ledger (Center_id, Year_id, Month_id, End_debits, End_credits) VALUES (1, 2024, 3, 0.3, 0.1);"
-                "INSERT INTO Cust_ledger (Center_id, Year_id, Month_id, End_debits, End_credits) VALUES (2, 2024, 3, 0, 75.25)");
+                "INSERT INTO Cust_ledger (Center_id, Year_id, Month_id, End_debits, End_credits) VALUES (1, 2024, 3, "
+                "0.3, 0.1);"
+                "INSERT INTO Cust_ledger (Center_id, Year_id, Month_id, End_debits, End_credits) VALUES (2, 2024, 3, "
+                "0, 75.25)");
     }
 };
 
@@ -27,7 +29,7 @@ TEST_F(CustomerBalanceTest, OverallAndMonthBalancesAreExact)
         int year, month, center;
         const char *balance;
     } cases[] = {
-        {0, 0, 1, "150.1"},  {0, 0, 2, "-150"},    {0, 0, 3, "0"}, {0, 0, 99, "0"},
+        {0, 0, 1, "150.1"},  {0, 0, 2, "-150"},      {0, 0, 3, "0"},    {0, 0, 99, "0"},
         {2024, 3, 1, "0.2"}, {2024, 3, 2, "-75.25"}, {2024, 4, 1, "0"},
     };
     for (const auto &c : cases)

@@ -33,8 +33,7 @@ public:
 };
 
 // The main window with one menu command that counts its runs.
-struct MainWindowWithMenu
-{
+struct MainWindowWithMenu {
     QMainWindow window;
     QAction *orders = window.menuBar()->addMenu("Orders")->addAction("Orders list");
     QMenu *reports = window.menuBar()->addMenu("Reports");
@@ -50,8 +49,7 @@ struct MainWindowWithMenu
 };
 
 // HotKeyList's entries for one scope.
-struct HotKeys
-{
+struct HotKeys {
     explicit HotKeys(QList<HotKeyRecord> entries) { HotKeyList() = std::move(entries); }
     ~HotKeys() { HotKeyList().clear(); }
 };

@@ -11,8 +11,9 @@ namespace {
 TEST(OrderStatus, TheTableNamesEveryCodeAsTheDatabaseSeedsThem)
 {
     ServedData served;
-    db::Statement rows(*served.connection().connection(),
-                       QStringLiteral("SELECT Order_StatusId, name_a, name_e FROM Orders_Status ORDER BY Order_StatusId"));
+    db::Statement rows(
+        *served.connection().connection(),
+        QStringLiteral("SELECT Order_StatusId, name_a, name_e FROM Orders_Status ORDER BY Order_StatusId"));
     int count = 0;
     while (rows.next()) {
         ++count;
@@ -43,11 +44,11 @@ TEST(OrderStatus, StagesTheirApprovalsAndLaboratoryProcedures)
         int approvedOf; // StageOfApprovalStatus
         int labProc;
     } cases[] = {
-        {-1, false, 0, 0, 0}, {1, false, 0, 0, 0},   {5, false, 0, 0, 0},   {6, true, 7, 0, 1},
-        {7, false, 0, 6, 0},  {8, true, 9, 0, 2},    {10, true, 11, 0, 3},  {12, true, 13, 0, 4},
-        {14, true, 15, 0, 5}, {16, true, 17, 0, 8},  {17, false, 0, 16, 0}, {18, true, 19, 0, 6},
-        {20, true, 21, 0, 7}, {21, false, 0, 20, 0}, {22, false, 0, 0, 10}, {23, false, 0, 0, 10},
-        {25, false, 0, 0, 10}, {26, true, 27, 0, 9}, {27, false, 0, 26, 0}, {28, false, 0, 0, 0},
+        {-1, false, 0, 0, 0},  {1, false, 0, 0, 0},   {5, false, 0, 0, 0},   {6, true, 7, 0, 1},
+        {7, false, 0, 6, 0},   {8, true, 9, 0, 2},    {10, true, 11, 0, 3},  {12, true, 13, 0, 4},
+        {14, true, 15, 0, 5},  {16, true, 17, 0, 8},  {17, false, 0, 16, 0}, {18, true, 19, 0, 6},
+        {20, true, 21, 0, 7},  {21, false, 0, 20, 0}, {22, false, 0, 0, 10}, {23, false, 0, 0, 10},
+        {25, false, 0, 0, 10}, {26, true, 27, 0, 9},  {27, false, 0, 26, 0}, {28, false, 0, 0, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsLabStageStatus(c.code), c.stage) << c.code;
@@ -61,7 +62,7 @@ TEST(OrderStatus, StagesTheirApprovalsAndLaboratoryProcedures)
 
 TEST(OrderStatus, ProceduresLeadToTheServersStatuses)
 {
-    const int expected[][2] = {{1, 6},  {2, 8},  {3, 10}, {4, 12}, {5, 14}, {6, 18},
+    const int expected[][2] = {{1, 6},  {2, 8},  {3, 10}, {4, 12},  {5, 14},  {6, 18},
                                {7, 20}, {8, 16}, {9, 26}, {10, 22}, {11, 11}, {0, 0}};
     for (const auto &[proc, status] : expected)
         EXPECT_EQ(StatusOfLabProc(proc), status) << proc;

@@ -31,7 +31,8 @@ TEST_F(OrderTransactionsTest, AStepIsInsertedOnceAndThenUpdatedInPlace)
     CurrentUser().User_id = ServedData::AdminId;
     SaveOrderTransition(TransType::DriverCalled, 7, 1415, 20240307, 6);
     EXPECT_EQ(stored("SELECT count(*) FROM Order_details WHERE Order_id = 7 AND TransType = 2").toInt(), 1);
-    EXPECT_EQ(row("Order_details", "Trans_time || ' ' || Trans_date || ' ' || Driver_id || ' ' || Driver2_id || ' ' || User_id",
+    EXPECT_EQ(row("Order_details",
+                  "Trans_time || ' ' || Trans_date || ' ' || Driver_id || ' ' || Driver2_id || ' ' || User_id",
                   "Order_id = 7 AND TransType = 2"),
               "1415 20240307 6 0 2");
     EXPECT_EQ(row("Order_details", "Trans_time || ' ' || User_id", "Order_id = 8"), "1000 3")
@@ -43,8 +44,9 @@ TEST_F(OrderTransactionsTest, TheDeliveryStepsRecordTheDeliveryDriver)
     SaveOrderTransition2(TransType::DeliveryDriverCalled, 9, 800, 20240310, 3);
     EXPECT_EQ(row("Order_details", "Driver_id || ' ' || Driver2_id", "Order_id = 9"), "0 3");
     SaveOrderTransition2(TransType::DeliveryDriverCalled, 9, 815, 20240310, 4);
-    EXPECT_EQ(row("Order_details", "count(*) || ' ' || Trans_time || ' ' || Driver_id || ' ' || Driver2_id", "Order_id = 9"),
-              "1 815 0 4");
+    EXPECT_EQ(
+        row("Order_details", "count(*) || ' ' || Trans_time || ' ' || Driver_id || ' ' || Driver2_id", "Order_id = 9"),
+        "1 815 0 4");
 }
 
 TEST_F(OrderTransactionsTest, StepTimesReadBackAndAMissingStepReadsZero)
@@ -66,10 +68,11 @@ TEST_F(OrderTransactionsTest, ALabTestIsInsertedOnceAndThenUpdated)
     SaveLabTest(3, 7, 905, 20240305);
     CurrentUser().User_id = ServedData::AdminId;
     SaveLabTest(2, 7, 1200, 20240306);
-    EXPECT_EQ(stored("SELECT group_concat(LabTestType_id || ':' || Test_time || ':' || Test_date || ':' || User_id, ' ') "
-                     "FROM (SELECT * FROM LabTest_Details WHERE Order_id = 7 ORDER BY LabTestType_id)")
-                  .toString(),
-              "2:1200:20240306:2 3:905:20240305:3");
+    EXPECT_EQ(
+        stored("SELECT group_concat(LabTestType_id || ':' || Test_time || ':' || Test_date || ':' || User_id, ' ') "
+               "FROM (SELECT * FROM LabTest_Details WHERE Order_id = 7 ORDER BY LabTestType_id)")
+            .toString(),
+        "2:1200:20240306:2 3:905:20240305:3");
 }
 
 TEST_F(OrderTransactionsTest, AStatementTheServerRefusesShowsItsErrorAndStoresNothing)

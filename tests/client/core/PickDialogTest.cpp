@@ -17,10 +17,15 @@ namespace {
 
 TPickListDesign ColourList()
 {
-    return {QStringLiteral("FormSelectInternalColor"), QStringLiteral("إختيار كود اللون"),
-            QStringLiteral("Select Internal Color Code"), QStringLiteral("xInternalColorCode"),
-            QStringLiteral("كود اللون"), QStringLiteral("Internal Color Code"), QStringLiteral("Select_InternalColor"),
-            QStringLiteral("InternalColors"), QStringLiteral("Color_id")};
+    return {QStringLiteral("FormSelectInternalColor"),
+            QStringLiteral("إختيار كود اللون"),
+            QStringLiteral("Select Internal Color Code"),
+            QStringLiteral("xInternalColorCode"),
+            QStringLiteral("كود اللون"),
+            QStringLiteral("Internal Color Code"),
+            QStringLiteral("Select_InternalColor"),
+            QStringLiteral("InternalColors"),
+            QStringLiteral("Color_id")};
 }
 
 TEST(PickListSql, TheSearchTextIsAQuotedPrefixWithStarsAsWildcards)
