@@ -105,10 +105,7 @@ TPickDialog::TPickDialog(TPickListDesign design, QWidget *parent)
     resize(174, 266);
 }
 
-TPickDialog::~TPickDialog()
-{
-    G->setDataSource(nullptr);
-}
+TPickDialog::~TPickDialog() = default;
 
 void TPickDialog::FxBeforeOpen(bool &cancel)
 {
