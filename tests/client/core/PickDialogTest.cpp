@@ -144,6 +144,8 @@ TEST_F(PickDialogTest, ArabicListsAndOrdersByTheArabicName)
         EXPECT_EQ(dialog.windowTitle(), "إختيار كود اللون");
         dialog.searchEdit()->setText("ب");
         EXPECT_EQ(names(dialog), QStringList({"B2", "B3 x2"}));
+        dialog.searchEdit()->setText("ا");
+        EXPECT_EQ(names(dialog), QStringList({"A1"})) << "the bare alif finds the one with hamza";
         click(dialog, "btnCancel");
     });
 }
