@@ -47,6 +47,7 @@ void DueDateColor(int deliveryDate, int serverDate, WinColor::Value &color)
         color = White;
         return;
     }
+    // Red for 0 to 2 days, then orange, yellow, green and blue, as $00BBGGRR values.
     constexpr WinColor::Value ByDaysLeft[7] = {0x0000FF, 0x0000FF, 0x0000FF, 0x6CB5FD, 0x00FFFF, 0x008000, 0xFF0000};
     color = ByDaysLeft[days];
 }
