@@ -277,8 +277,8 @@ TEST_F(CashTest, FailedCashPostingRollsBackTheCentreReversal)
 
 TEST_F(CashTest, DeletingAMissingOrInvalidVoucher)
 {
-    for (const auto &[type, id] : {std::pair{Collect, 0}, std::pair{Collect, -1}, std::pair{VoucherType(5), 1},
-                                   std::pair{VoucherType(-1), 1}})
+    for (const auto &[type, id] : {std::pair{int(Collect), 0}, std::pair{int(Collect), -1}, std::pair{5, 1},
+                                   std::pair{-1, 1}})
         EXPECT_FALSE(admin.DeleteVoucher(type, id, true)) << type << "/" << id;
     try {
         admin.DeleteVoucher(Outlay, 99, true);
