@@ -49,7 +49,7 @@ ProgressWindow::ProgressWindow(int Min, int Max, const QString &CaptionA, const 
 {
     if (!CanShowBoxes())
         return;
-    m_form = new TProgressBarForm(QApplication::activeWindow());
+    m_form = new TProgressBarForm;
     m_form->CreateProgress(Min, Max, CaptionA, CaptionE);
 }
 

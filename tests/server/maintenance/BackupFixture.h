@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "server/data/SettingsTable.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/maintenance/ScheduledBackup.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDateTime>
@@ -23,8 +25,14 @@ public:
     QString contents();
     static QString contentsOf(db::Connection &connection);
 
+    // Rows 3 to 6 of the Settings table: the backup options.
+    void setOptions(bool doBackup, const QString &path, int count, int lastDate = 0);
+
     TempFolder folder;
     Tx11AdoConnection conn;
+    SettingsTable table{conn};
+    // Loads and saves the backup options as the server's settings routines do.
+    ServerSettingsAccess settings;
 };
 
 // A second database with the same schema in the same folder tree.

@@ -1,9 +1,7 @@
 #include "server/maintenance/ScheduledBackup.h"
 
-#include "foundation/common/Settings.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/utils/IniFile.h"
-#include "server/data/SettingsTable.h"
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 #include "server/maintenance/BackupSets.h"
 #include "tests/server/maintenance/BackupFixture.h"
@@ -15,8 +13,6 @@
 
 namespace {
 
-constexpr int BackupIds[] = {3, 4, 5, 6};
-
 class ScheduledBackupTest : public ::testing::Test, public BackupFixture
 {
 protected:
@@ -27,32 +23,12 @@ protected:
         setOptions(true, backupPath(), 3);
     }
 
-    void setOptions(bool doBackup, const QString &path, int count, int lastDate = 0)
-    {
-        conn.SaveSetting(3, QStringLiteral("DoBackup"), doBackup);
-        conn.SaveSetting(4, QStringLiteral("BackupPath"), path);
-        conn.SaveSetting(5, QStringLiteral("BackupLastDate"), lastDate);
-        conn.SaveSetting(6, QStringLiteral("BackupCount"), count);
-    }
-
     BackupCheck check(const QDateTime &day) { return RunScheduledBackup(conn, settings, [day] { return day; }); }
 
     QStringList backupFiles() const
     {
         return QDir(backupPath()).entryList(QDir::Files, QDir::Name);
     }
-
-    SettingsTable table{conn};
-    ServerSettingsAccess settings{[this] {
-                                      TAppSetupDataRec record = *SetupData();
-                                      for (int id : BackupIds)
-                                          LoadSetting(table, record, id, 0);
-                                      PublishSetupData(record);
-                                  },
-                                  [this] {
-                                      for (int id : BackupIds)
-                                          StoreSetting(table, *SetupData(), id, 0);
-                                  }};
 };
 
 TEST_F(ScheduledBackupTest, BacksUpOnceADayRecordsTheDateAndKeepsTheNewestMonths)
