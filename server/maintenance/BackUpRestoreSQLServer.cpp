@@ -176,14 +176,14 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
     try {
         try {
             append(BackUpType == btDIFF ? BackupSetType::Differential : BackupSetType::Full);
-        } catch (const ForeignBackupError &error) {
+        } catch (const UnusableBackupFileError &error) {
             logFailure(QStringLiteral("SQLServerDBBackup"), error.message());
             progress.CloseProgressBar();
             if (!Sure(inLanguage(QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   "),
                                  QStringLiteral("There is another backup file belong to the another database in the same path will be deleted ")),
                       false))
                 return false;
-            // The other database's sets are kept beside, never deleted.
+            // The other database's sets (or the damaged file) are kept beside, never deleted.
             const QString aside = unusedAsideName(BackupFileName);
             renameOver(BackupFileName, aside);
             logFailure(QStringLiteral("SQLServerDBBackup"), QStringLiteral("Moved %1 to %2").arg(BackupFileName, aside));

@@ -346,7 +346,11 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     const bool newFile = !QFileInfo::exists(fileName);
     BackupFile existing;
     if (!newFile) {
-        existing = readBackupFile(fileName);
+        try {
+            existing = readBackupFile(fileName);
+        } catch (const BackupFileError &error) {
+            throw UnusableBackupFileError(error.message());
+        }
         if (existing.databaseId != id)
             throw ForeignBackupError(QStringLiteral("The backup file %1 belongs to another database.").arg(fileName));
     }

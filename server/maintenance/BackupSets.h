@@ -42,11 +42,19 @@ public:
     using AppError::AppError;
 };
 
-// A backup file written for another database than the one at hand.
-class ForeignBackupError : public BackupFileError
+// An existing backup file that cannot take a new set: another database's, or no readable
+// backup file at all.
+class UnusableBackupFileError : public BackupFileError
 {
 public:
     using BackupFileError::BackupFileError;
+};
+
+// A backup file written for another database than the one at hand.
+class ForeignBackupError : public UnusableBackupFileError
+{
+public:
+    using UnusableBackupFileError::UnusableBackupFileError;
 };
 
 // The database's identity, kept in its header (application_id) so that it travels with every
@@ -62,8 +70,9 @@ QList<BackupSetHeader> ReadBackupSets(const QString &fileName);
 // other connections keep reading and writing) and appends it to the file as a new set. A
 // differential set is written when asked and the file holds a full set of the same page size;
 // otherwise the set is full. A new file is created. On any failure the file is left exactly as
-// it was. Throws ForeignBackupError when the file belongs to another database and
-// BackupFileError for every other failure.
+// it was. Throws ForeignBackupError when the file belongs to another database,
+// UnusableBackupFileError when it is damaged or no backup file, and BackupFileError for every
+// other failure.
 BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, BackupSetType wanted,
                                 const QString &databaseName, const QDateTime &finishDate);
 

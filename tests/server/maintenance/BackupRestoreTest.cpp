@@ -111,24 +111,42 @@ TEST_F(BackupRestoreTest, AFailedBackupKeepsTheMonthsEarlierSets)
     EXPECT_EQ(folder.read(QStringLiteral("BackUp/202604.bak")), before);
 }
 
-TEST_F(BackupRestoreTest, AnotherDatabasesFileIsMovedAsideOnlyWhenConfirmed)
+TEST_F(BackupRestoreTest, AFileThatCannotTakeOurSetIsMovedAsideOnlyWhenConfirmed)
 {
-    // The other database's file of this month sits where ours goes.
-    db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
-    AppendBackupSet(other, monthFile(2026, 5), BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 5, 1));
-    const QByteArray theirs = folder.read(QStringLiteral("BackUp/202605.bak"));
+    const std::function<void(const QString &)> occupants[] = {
+        // another database's file of this month sits where ours goes
+        [this](const QString &file) {
+            db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
+            AppendBackupSet(other, file, BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 5, 1));
+        },
+        // or a file that is no backup file at all
+        [](const QString &file) {
+            QFile junk(file);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("junk");
+        },
+    };
+    int month = 5;
+    for (const auto &occupy : occupants) {
+        const QString name = QStringLiteral("BackUp/2026%1.bak").arg(month, 2, 10, QLatin1Char('0'));
+        const QString file = folder.filePath(name);
+        occupy(file);
+        const QByteArray theirs = folder.read(name);
+        lastDate = 0;
 
-    BoxSeen seen = AnswerBoxDuring([&] { EXPECT_FALSE(backUpOn(At(2026, 5, 2))); }, QStringLiteral("No"));
-    EXPECT_TRUE(seen.message.startsWith(QStringLiteral("There is another backup file belong to the another database")));
-    EXPECT_EQ(folder.read(QStringLiteral("BackUp/202605.bak")), theirs);
-    EXPECT_EQ(lastDate, 0);
+        BoxSeen seen = AnswerBoxDuring([&] { EXPECT_FALSE(backUpOn(At(2026, month, 2))); }, QStringLiteral("No"));
+        EXPECT_TRUE(seen.message.startsWith(QStringLiteral("There is another backup file belong to the another database")));
+        EXPECT_EQ(folder.read(name), theirs);
+        EXPECT_EQ(lastDate, 0);
 
-    seen = AnswerBoxDuring([&] { EXPECT_TRUE(backUpOn(At(2026, 5, 2))); }, QStringLiteral("Yes"));
-    EXPECT_TRUE(seen.opened);
-    EXPECT_EQ(folder.read(QStringLiteral("BackUp/202605.bak.old")), theirs);
-    const QList<BackupSetHeader> ours = ReadBackupSets(monthFile(2026, 5));
-    ASSERT_EQ(ours.size(), 1);
-    EXPECT_EQ(ours[0].databaseId, DatabaseIdentity(*conn.connection()));
+        seen = AnswerBoxDuring([&] { EXPECT_TRUE(backUpOn(At(2026, month, 2))); }, QStringLiteral("Yes"));
+        EXPECT_TRUE(seen.opened);
+        EXPECT_EQ(folder.read(name + QStringLiteral(".old")), theirs);
+        const QList<BackupSetHeader> ours = ReadBackupSets(file);
+        ASSERT_EQ(ours.size(), 1);
+        EXPECT_EQ(ours[0].databaseId, DatabaseIdentity(*conn.connection()));
+        ++month;
+    }
 }
 
 TEST_F(BackupRestoreTest, ClockSetBackWritesTheNewFullSetBeforeFutureSetsGo)

@@ -176,6 +176,12 @@ TEST_F(RestoreWindowTest, ListingChecksMonthYearAndFile)
         EXPECT_EQ(seen.message, QLatin1String(entry.message));
         EXPECT_EQ(listedRows(), entry.rows);
     }
+
+    folder.write(QStringLiteral("BackUp/202605.bak"), "junk");
+    const BoxSeen seen = list(QStringLiteral("5"), QStringLiteral("2026"));
+    EXPECT_TRUE(seen.message.endsWith(QStringLiteral("202605.bak is not a backup file of this system.")))
+        << seen.message.toStdString();
+    EXPECT_EQ(listedRows(), 0);
 }
 
 TEST_F(RestoreWindowTest, EnterListsAndNeverRestoresOkOnAnEmptyListDoesNothing)
