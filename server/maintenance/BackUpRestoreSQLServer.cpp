@@ -1,7 +1,6 @@
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Statement.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/MessageBoxes.h"
@@ -9,7 +8,6 @@
 #include "server/maintenance/BackupFiles.h"
 #include "server/maintenance/BackupSets.h"
 #include "server/maintenance/ProgressBarForm.h"
-#include "server/schema/LabFunctions.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,18 +66,6 @@ void removeDatabaseFiles(const QString &path)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(suffix));
-}
-
-void checkIntegrity(const QString &path)
-{
-    db::Connection check(path);
-    registerLabFunctions(check);
-    db::Statement statement = check.prepare(QStringLiteral("PRAGMA integrity_check"));
-    QStringList findings;
-    while (statement.next() && findings.size() < 5)
-        findings.append(statement.toText(0));
-    if (findings != QStringList{QStringLiteral("ok")})
-        throw BackupFileError(QStringLiteral("The restored database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
 }
 
 // Puts the staged file in the place of the live database, whose connections are all closed.
@@ -220,7 +206,7 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
         if (BackUpPos < 1 || BackUpPos > sets.size() || int(sets[BackUpPos - 1].type) != BackUpType)
             throw AppError(QStringLiteral("The backup file %1 has changed since it was listed.").arg(BackupFileName));
         BuildBackupState(BackupFileName, BackUpPos, identity, staged);
-        checkIntegrity(staged);
+        CheckDatabaseIntegrity(staged);
         if (!maySwap || !maySwap())
             throw AppError(QStringLiteral("Sessions still use the database; nothing was restored."));
         DBConn.Close();

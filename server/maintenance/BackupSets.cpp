@@ -2,6 +2,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "server/schema/LabFunctions.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -217,7 +219,7 @@ class Snapshot
 public:
     Snapshot(db::Connection &live, const QString &path) : m_path(path)
     {
-        QFile::remove(m_path);
+        removeFiles();
         sqlite3 *target = nullptr;
         int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &target,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -256,8 +258,16 @@ public:
             throw BackupFileError(QStringLiteral("The database copy has no valid page size."));
         }
         m_pageCount = quint32(file.size() / m_pageSize);
+        file.close();
+        try {
+            // A set that would not restore is not worth writing.
+            CheckDatabaseIntegrity(m_path);
+        } catch (...) {
+            removeFiles();
+            throw;
+        }
     }
-    ~Snapshot() { QFile::remove(m_path); }
+    ~Snapshot() { removeFiles(); }
     Snapshot(const Snapshot &) = delete;
     Snapshot &operator=(const Snapshot &) = delete;
 
@@ -266,6 +276,12 @@ public:
     quint32 pageCount() const { return m_pageCount; }
 
 private:
+    void removeFiles() const
+    {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(m_path + QLatin1String(suffix));
+    }
+
     QString m_path;
     quint32 m_pageSize = 0;
     quint32 m_pageCount = 0;
@@ -327,6 +343,22 @@ quint32 EnsureDatabaseIdentity(db::Connection &database)
         id = QRandomGenerator::system()->generate();
     database.execute(QStringLiteral("PRAGMA application_id = %1").arg(qint32(id)));
     return id;
+}
+
+void CheckDatabaseIntegrity(const QString &path)
+{
+    QStringList findings;
+    try {
+        db::Connection check(path);
+        registerLabFunctions(check);
+        db::Statement statement = check.prepare(QStringLiteral("PRAGMA integrity_check"));
+        while (statement.next() && findings.size() < 5)
+            findings.append(statement.toText(0));
+    } catch (const db::DbError &error) {
+        findings.append(error.message());
+    }
+    if (findings != QStringList{QStringLiteral("ok")})
+        throw BackupFileError(QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
 }
 
 QList<BackupSetHeader> ReadBackupSets(const QString &fileName)

@@ -62,12 +62,17 @@ public:
 quint32 EnsureDatabaseIdentity(db::Connection &database);
 quint32 DatabaseIdentity(db::Connection &database);
 
+// Runs PRAGMA integrity_check on the database file with the server's collation and SQL
+// functions. Throws BackupFileError with the first findings when it is not "ok".
+void CheckDatabaseIntegrity(const QString &path);
+
 // The whole sets of the file, in order. A set cut short at the end of the file (a write that
 // never finished) is left out. Throws BackupFileError for anything else that is wrong.
 QList<BackupSetHeader> ReadBackupSets(const QString &fileName);
 
 // Takes one consistent snapshot of the live database (the sqlite backup API, in one step, so
-// other connections keep reading and writing) and appends it to the file as a new set. A
+// other connections keep reading and writing), checks it, and appends it to the file as a new
+// set. A
 // differential set is written when asked and the file holds a full set of the same page size;
 // otherwise the set is full. A new file is created. On any failure the file is left exactly as
 // it was. Throws ForeignBackupError when the file belongs to another database,

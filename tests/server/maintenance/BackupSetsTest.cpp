@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <thread>
 
@@ -157,6 +159,29 @@ TEST_F(BackupSetsTest, AFailedAppendLeavesTheFileAsItWas)
     change(2);
     EXPECT_THROW(append(BackupSetType::Differential), BackupFileError);
     EXPECT_EQ(folder.read(QStringLiteral("BackUp/202601.bak")), before);
+}
+
+TEST_F(BackupSetsTest, ADatabaseThatFailsItsCheckIsNotWritten)
+{
+    append(BackupSetType::Full);
+    const QByteArray before = folder.read(QStringLiteral("BackUp/202601.bak"));
+    {
+        // Rows put in by a program whose collation sorts the other way round: the index on the
+        // collated column is out of order.
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &raw), SQLITE_OK);
+        const auto reversed = [](void *, int leftSize, const void *left, int rightSize, const void *right) {
+            return -QByteArray::fromRawData(static_cast<const char *>(left), leftSize)
+                        .compare(QByteArray::fromRawData(static_cast<const char *>(right), rightSize));
+        };
+        sqlite3_create_collation(raw, "ARABIC_CI_AI", SQLITE_UTF8, nullptr, reversed);
+        EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO Probe (Name) VALUES ('a'), ('b'), ('c'), ('d')", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    EXPECT_THROW(append(BackupSetType::Differential), BackupFileError);
+    EXPECT_EQ(folder.read(QStringLiteral("BackUp/202601.bak")), before);
+    EXPECT_EQ(QDir(backupPath()).entryList(QDir::Files), QStringList{QStringLiteral("202601.bak")});
 }
 
 TEST_F(BackupSetsTest, ASetTakenWhileAnotherThreadWritesIsOneMoment)
