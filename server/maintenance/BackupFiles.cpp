@@ -100,13 +100,18 @@ int DeleteBackupFile(const QString &backupFolder, const QString &fileName)
     return removeFile(path);
 }
 
+QString BackupFolderOf(const QString &backupPath)
+{
+    return backupPath.left(backupPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 int PruneMonthlyFiles(const QString &backupPath, const QString &extension, int keepCount)
 {
     // The path is a folder text that may or may not end in a separator: the files are named
-    // by appending to it, so its last part (after the last separator) is a name prefix.
-    const qsizetype cut = backupPath.lastIndexOf(QLatin1Char('/'));
-    const QDir folder(cut < 0 ? QStringLiteral(".") : backupPath.left(cut + 1));
-    const QString prefix = backupPath.mid(cut + 1);
+    // by appending to it, so what follows its folder is a name prefix.
+    const QString folderPath = BackupFolderOf(backupPath);
+    const QDir folder(folderPath.isEmpty() ? QStringLiteral(".") : folderPath);
+    const QString prefix = backupPath.mid(folderPath.size());
     if (!folder.exists())
         return ENOENT;
     const QList<MonthlyFile> files = monthlyFilesNewestFirst(folder, prefix, extension);

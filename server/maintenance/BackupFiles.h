@@ -20,6 +20,10 @@ int DeleteBackupFiles(const QString &backupFolder, int deletionType, const QStri
 // a name with a folder part, "..", a missing file or a failed deletion answers non-zero.
 int DeleteBackupFile(const QString &backupFolder, const QString &fileName);
 
+// The folder of the files "<backupPath><yyyymm>.bak": backupPath up to its last separator,
+// empty (the working folder) when it has none.
+QString BackupFolderOf(const QString &backupPath);
+
 // Keeps the keepCount newest monthly files "<backupPath><yyyymm>.<extension>" (extension in
 // any letter case) and deletes the older ones. backupPath is used as typed: without a trailing
 // separator its last part is the start of the file names. Only regular files are deleted,

@@ -105,7 +105,6 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
         column->setFieldName(QLatin1String(definition.field));
         column->Title().setCaption_a(definition.arabic);
         column->Title().setCaption_e(definition.english);
-        column->Title().SetBiDiCaption();
     }
     G->setDataSource(ds);
     G->setOnDblClick([this](QObject *) { Guarded([this] { RestoreChosenSet(); }); });
@@ -139,13 +138,9 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
 
 void TRestoreDataBase::FxOpen()
 {
-    try {
-        const QDate today = QDate::currentDate();
-        cbMonth->setCurrentIndex(today.month() - 1);
-        TextYear->setText(QString::number(today.year()));
-    } catch (const std::exception &error) {
-        ShowError(QStringLiteral("RestoreDataBase: ") + QString::fromUtf8(error.what()));
-    }
+    const QDate today = QDate::currentDate();
+    cbMonth->setCurrentIndex(today.month() - 1);
+    TextYear->setText(QString::number(today.year()));
 }
 
 void TRestoreDataBase::Button_Click(Tx11BitBtn *sender)

@@ -6,19 +6,13 @@
 #include "foundation/utils/Log.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackUpRestoreSQLServer.h"
+#include "server/maintenance/BackupFiles.h"
 
 #include <QDir>
 
 namespace {
 
 bool checkRunning = false;
-
-// The folder that the backup path's files go into: the path up to its last separator.
-QString folderOf(const QString &backupPath)
-{
-    const qsizetype cut = backupPath.lastIndexOf(QLatin1Char('/'));
-    return cut < 0 ? QString() : backupPath.left(cut + 1);
-}
 
 } // namespace
 
@@ -38,7 +32,7 @@ BackupCheck RunScheduledBackup(Tx11AdoConnection &Conn, const ServerSettingsAcce
         const std::shared_ptr<const TAppSetupDataRec> setup = SetupData();
         if (!setup->DoBackup)
             return BackupCheck::Off;
-        if (const QString folder = folderOf(setup->BackupPath); !folder.isEmpty() && !QDir(folder).exists())
+        if (const QString folder = BackupFolderOf(setup->BackupPath); !folder.isEmpty() && !QDir(folder).exists())
             QDir().mkdir(folder);
 
         BackUpRestoreSQLServer backup;

@@ -248,7 +248,9 @@ TEST_F(RestoreWindowTest, AFailedRestoreSaysWhyAndKeepsTheWindowAndTheDatabase)
         if (!ClickButton(box, QStringLiteral("Yes")))
             ClickButton(box, QStringLiteral("OK"));
     });
-    window->btnOk->Click();
+    // A double click on the list runs OK.
+    const QRect row = window->G->visualRect(window->G->QTableView::model()->index(0, 1));
+    QTest::mouseDClick(window->G->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Restore Failed\n"))) << messages[1].toStdString();
     EXPECT_EQ(terminated, 0);
