@@ -200,6 +200,10 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
     progress.IncreaseProgressBar(1);
     const QString staged = DDName + QStringLiteral(".restore");
     try {
+        // The file replaced must be the one whose sessions the container closes.
+        if (DDName.isEmpty() || !DBConn.Connected()
+            || QFileInfo(DDName).canonicalFilePath() != QFileInfo(DBConn.factory().path()).canonicalFilePath())
+            throw AppError(QStringLiteral("%1 is not the database that the server uses.").arg(DDName));
         removeDatabaseFiles(staged);
         const quint32 identity = DatabaseIdentity(*DBConn.connection());
         const QList<BackupSetHeader> sets = ReadBackupSets(BackupFileName);

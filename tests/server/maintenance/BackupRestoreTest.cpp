@@ -255,4 +255,17 @@ TEST_F(RestoreRefusalTest, ASetThatIsNoLongerWhatWasListedIsRefused)
     expectUntouched();
 }
 
+TEST_F(RestoreRefusalTest, OnlyTheServedDatabaseIsReplaced)
+{
+    const QString other = MakeOtherDatabase(folder, QStringLiteral("Other.db"));
+    const QByteArray otherBytes = folder.read(QStringLiteral("Other.db"));
+    for (const QString &target : {other, QString()}) {
+        QString failure;
+        EXPECT_FALSE(backup.RestoreSQLDataBase(target, monthFile(2026, 6), conn, 5, 2, NoSessions, &failure));
+        EXPECT_TRUE(failure.contains(QStringLiteral("is not the database that the server uses"))) << failure.toStdString();
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("Other.db")), otherBytes);
+    expectUntouched();
+}
+
 } // namespace
