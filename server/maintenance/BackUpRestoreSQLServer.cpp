@@ -1,9 +1,9 @@
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 
-#include "platform/db/Connection.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/MessageBoxes.h"
+#include "platform/db/Connection.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupFiles.h"
 #include "server/maintenance/BackupSets.h"
@@ -26,14 +26,9 @@ const QString BackupStemE = QStringLiteral("Please wait until process of backup 
 const QString RestoreStemA = QStringLiteral("من فضلك الانتظار حتى تتم عملية استرجاع البيانات  ");
 const QString RestoreStemE = QStringLiteral("Please wait until process of restore complete ");
 
-bool isArabic()
-{
-    return QApplication::layoutDirection() == Qt::RightToLeft;
-}
-
 QString inLanguage(const QString &arabic, const QString &english)
 {
-    return isArabic() ? arabic : english;
+    return QApplication::layoutDirection() == Qt::RightToLeft ? arabic : english;
 }
 
 void logFailure(const QString &where, const QString &text)
