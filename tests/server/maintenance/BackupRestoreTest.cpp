@@ -109,6 +109,7 @@ TEST_F(BackupRestoreTest, AFailedBackupKeepsTheMonthsEarlierSets)
     EXPECT_FALSE(backUpOn(At(2026, 4, 3)));
     EXPECT_EQ(lastDate, 20260402);
     EXPECT_EQ(folder.read(QStringLiteral("BackUp/202604.bak")), before);
+    EXPECT_TRUE(folder.read(QStringLiteral("DravenorSvr.LOG")).contains("SQLServerDBBackup: "));
 }
 
 TEST_F(BackupRestoreTest, AFileThatCannotTakeOurSetIsMovedAsideOnlyWhenConfirmed)
