@@ -14,7 +14,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <optional>
+#include <stdexcept>
 
 namespace {
 
