@@ -11,7 +11,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DravenorClient System"));
-    QApplication::setApplicationDisplayName(QStringLiteral("DravenorClient System"));
     InitProgramPaths(QApplication::applicationFilePath());
     InstallDesktopFonts();
 

@@ -108,7 +108,8 @@ void OpenOpenFormsList()
         return;
     if (ActivateFormIfOpen(OpenFormsName))
         return;
-    auto *window = new TOpenForms;
+    // A window of its own that the main window takes with it at the end.
+    auto *window = new TOpenForms(ClientMainForm());
     window->show();
 }
 

@@ -5,8 +5,9 @@
 class QMdiArea;
 class Tx11Form;
 
-// A small window of its own (not a screen of the main window) that opens several laboratory
-// lists at once: checking a box opens its list as its bar button would.
+// A small window of its own (not a screen of the main window, so closing all screens leaves
+// it open) that opens several laboratory lists at once: checking a box opens its list as its
+// bar button would.
 class TOpenForms : public QWidget
 {
     Q_OBJECT

@@ -234,7 +234,9 @@ TEST_F(ClientStart, TheOpenRightDecidesWhetherTheOpenFormsWindowOpens)
         EXPECT_EQ(HasPermission(QStringLiteral("OpenForms_List"), QStringLiteral("Open")), canOpen);
         client.form.RunCommand(QStringLiteral("nOpenLabs"));
         client.form.RunCommand(QStringLiteral("nOpenLabs"));
-        EXPECT_EQ(openFormsWindows(), canOpen ? 1 : 0) << "one window, brought to the front the second time";
+        client.form.RunCommand(QStringLiteral("nCloseAllForms"));
+        EXPECT_EQ(openFormsWindows(), canOpen ? 1 : 0)
+            << "one window, brought to the front the second time and no screen of the main window";
         if (QWidget *window = FindOpenForm(QStringLiteral("OpenFormsList")))
             delete window;
     }
