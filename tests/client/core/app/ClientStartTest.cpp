@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -547,4 +548,16 @@ TEST(OpenFormsClose, TilesTheOpenScreensInFullHeightColumnsMirroredInArabic)
         EXPECT_EQ(screens.at(2)->geometry(), third);
         EXPECT_TRUE(screens.at(1)->isMinimized()) << "a minimised screen keeps its place";
     }
+}
+
+TEST_F(ClientStart, TheLoginShowsTheLastUserAndHidesThePasswordBehindHashes)
+{
+    WriteIniValue(QStringLiteral("Login"), QStringLiteral("User name"), QStringLiteral("أحمد"));
+    TSecLogin dialog;
+    EXPECT_EQ(dialog.XUserName->text(), QStringLiteral("أحمد"));
+    EXPECT_TRUE(dialog.XPassword->text().isEmpty());
+    EXPECT_EQ(dialog.XPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.XPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.XPassword),
+              int(QLatin1Char('#').unicode()));
+    EXPECT_EQ(dialog.attemptsLeft(), TSecLogin::Attempts);
 }
