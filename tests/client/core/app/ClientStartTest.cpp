@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -360,17 +361,28 @@ TEST_F(ClientStart, ChangingTheUserMakesANewSessionAndLogsInAgain)
     ClientSession *first = client.dm.session();
     ASSERT_NE(first, nullptr);
     QStringList statuses;
-    // The status bar shows each step before the next one starts.
-    BoxScript boxes({[&](QWidget *window) {
-        statuses << client.form.StatusText(0);
-        login(AdminName, ServerProcess::AdminPassword)(window);
-    }});
-    client.form.RunCommand(QStringLiteral("ChangeCurrentuser1"));
+    {
+        // The status bar shows each step before the next one starts.
+        BoxScript boxes({[&](QWidget *window) {
+            statuses << client.form.StatusText(0);
+            login(AdminName, ServerProcess::AdminPassword)(window);
+        }});
+        client.form.RunCommand(QStringLiteral("ChangeCurrentuser1"));
+    }
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Log into Application...")});
     EXPECT_EQ(client.form.StatusText(0), QStringLiteral("Server Connected"));
     EXPECT_NE(client.dm.session(), nullptr);
     EXPECT_EQ(&CurrentSession(), client.dm.session());
-    EXPECT_EQ(CurrentSession().methodAdmin().GetVersion(), QStringLiteral("1.0.2"));
+
+    // The about box asks the new session for the server's version.
+    QString shownVersion;
+    BoxScript about({[&](QWidget *window) {
+        if (auto *version = window->findChild<Tx11Label *>(QStringLiteral("LVer")))
+            shownVersion = version->caption();
+        BoxScript::click("btnOk")(window);
+    }});
+    client.form.RunCommand(QStringLiteral("Aboutprogram1"));
+    EXPECT_EQ(shownVersion, QStringLiteral("Ver: 1.0.2"));
 }
 
 TEST_F(ClientStart, ClosingTheWindowAsksFirstAndThenDropsTheConnection)
@@ -560,4 +572,26 @@ TEST_F(ClientStart, TheLoginShowsTheLastUserAndHidesThePasswordBehindHashes)
     EXPECT_EQ(dialog.XPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.XPassword),
               int(QLatin1Char('#').unicode()));
     EXPECT_EQ(dialog.attemptsLeft(), TSecLogin::Attempts);
+}
+
+TEST_F(ClientStart, AScreenThatRefusesToCloseKeepsTheCurrentUser)
+{
+    // A screen with unsaved changes.
+    class Refusing : public QWidget
+    {
+    protected:
+        void closeEvent(QCloseEvent *event) override { event->ignore(); }
+    };
+    setConnection(client::coNetwork, FreeLoopbackPort(), 0, QStringLiteral("127.0.0.1"));
+    Client client;
+    client.form.setAttribute(Qt::WA_DontShowOnScreen);
+    client.form.show();
+    client.form.SetStatusText(0, QStringLiteral("Server Connected"));
+    ShowScreen(new Refusing);
+    BoxScript boxes({});
+    client.form.RunCommand(QStringLiteral("ChangeCurrentuser1"));
+    EXPECT_TRUE(boxes.seen().isEmpty()) << "no connection attempt: " << boxes.seen().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(client.form.StatusText(0), QStringLiteral("Server Connected"));
+    EXPECT_EQ(client.form.screensArea()->subWindowList().size(), 1);
+    EXPECT_FALSE(client.ended);
 }
