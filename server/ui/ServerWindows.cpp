@@ -13,7 +13,9 @@
 
 std::unique_ptr<QObject> ServerWindows::CreateMainWindow(TDM &dm)
 {
-    return std::make_unique<TServerMainForm>(dm);
+    auto mainForm = std::make_unique<TServerMainForm>(dm);
+    QObject::connect(mainForm.get(), &TServerMainForm::ShutDown, [] { QCoreApplication::exit(0); });
+    return mainForm;
 }
 
 bool ServerWindows::AskServerPorts(ServerPorts &ports)

@@ -11,7 +11,6 @@
 #include "server/startup/TDM.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -100,5 +99,5 @@ void TServerMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    QCoreApplication::exit(0);
+    emit ShutDown();
 }

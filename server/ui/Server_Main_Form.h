@@ -10,8 +10,8 @@ class Tx11Form;
 class Tx11SystemTray;
 
 // The server's main window, never shown: its icon in the notification area with the menu, and
-// the timer that reloads the settings every ten minutes. Closing it asks first, then ends the
-// program.
+// the timer that reloads the settings every ten minutes. Closing it asks first, then fires
+// ShutDown, on which the program ends.
 class TServerMainForm : public QWidget
 {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
 
     void Button_Click(QObject *sender);
     void Timer1Timer();
+
+signals:
+    void ShutDown();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
