@@ -15,6 +15,7 @@
 #include "server/schema/DatabaseSchema.h"
 #include "server/security/FirstAccounts.h"
 #include "server/startup/DatabaseFiles.h"
+#include "server/startup/ServerLog.h"
 #include "server/startup/TDM.h"
 #include "server/ui/ServerBoxes.h"
 
@@ -281,6 +282,7 @@ void TArchiveNew::CreateNewDatabase()
         m_dm.Conn.Close();
         ShowErrorAbort(error.message(), ArchiveName);
     }
+    ServerLogLine(QStringLiteral("Created the database %1 with the administrator \"%2\".").arg(file, UserName->text().trimmed()));
     ShowMsg(Fx->GetBiString(MsgCreated));
     accept();
 }
@@ -289,8 +291,9 @@ void TArchiveNew::UseExistingDatabase()
 {
     if (ExistingSQLDbName->currentText().trimmed().isEmpty())
         ShowErrorAbort(Fx->GetBiString(MsgDatabaseName), ExistingSQLDbName);
+    QString file;
     try {
-        const QString file = DatabaseFilePath(DataFolderPath(), ExistingSQLDbName->currentText());
+        file = DatabaseFilePath(DataFolderPath(), ExistingSQLDbName->currentText());
         m_dm.Conn.Close();
         m_dm.Conn.Open(file);
         if (!HasRequiredTables(*m_dm.Conn.connection())) {
@@ -302,6 +305,7 @@ void TArchiveNew::UseExistingDatabase()
         m_dm.Conn.Close();
         ShowErrorAbort(error.message(), ExistingSQLDbName);
     }
+    ServerLogLine(QStringLiteral("Chose the database %1.").arg(file));
     ShowMsg(Fx->GetBiString(MsgSelected));
     accept();
 }

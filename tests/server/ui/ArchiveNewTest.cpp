@@ -80,6 +80,10 @@ TEST_F(ArchiveNewTest, CreatesTheDatabaseWhoseAdministratorAClientThenLogsInAs)
     EXPECT_TRUE(dm.Conn.Connected());
     db::Connection created(file);
     EXPECT_TRUE(HasRequiredTables(created));
+    db::Connection reference(server.databasePath());
+    for (const char *count : {"SELECT count(*) FROM sqlite_schema", "SELECT count(*) FROM CeramicColors",
+                              "SELECT count(*) FROM Dental_Status"})
+        EXPECT_EQ(created.scalar(count), reference.scalar(count)) << count << ": the whole schema and its seed rows";
     EXPECT_EQ(created.scalar("SELECT group_concat(User_id || ':' || Parent_id || ':' || User_name || ':' || Features, "
                              "'|') FROM (SELECT * FROM secUsers ORDER BY User_id)"),
               QStringLiteral("1:0:Administrators الإدارة:4095|2:1:Admin:4095"));
@@ -158,6 +162,26 @@ TEST_F(ArchiveNewTest, TakesAnExistingDatabaseOfTheDataFolderWhicheverPageIsShow
     EXPECT_EQ(Ini("Host"), "local");
     EXPECT_EQ(Ini("Data source"), DataFile(QStringLiteral("Lab 2025.db")));
     EXPECT_TRUE(dm.Conn.Connected());
+}
+
+TEST_F(ArchiveNewTest, ADataFolderChosenElsewhereHoldsTheNewDatabaseAndOffersItsOwnFiles)
+{
+    const QString other = server.folder() + QStringLiteral("/Elsewhere/Lab data/");
+    Find<Tx11EditButton>("xdbPath")->setText(other);
+    Type("ArchiveName", QStringLiteral("مختبر"));
+    Type("Password1", Password);
+    Type("Password2", Password);
+
+    EXPECT_EQ(ClickOk().message, "New Database has been created successfuly and ready for use.");
+    EXPECT_EQ(Ini("Data source"), other + QStringLiteral("مختبر.db"));
+    EXPECT_FALSE(QDir(server.folder() + "/Data").exists());
+
+    TArchiveNew again(dm);
+    again.show();
+    again.findChild<Tx11EditButton *>(QStringLiteral("xdbPath"))->setText(other);
+    auto *box = again.findChild<Tx11CheckBox *>(QStringLiteral("cbExistedDB"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->boxRect().center());
+    EXPECT_EQ(again.findChild<QComboBox *>(QStringLiteral("ExistingSQLDbName"))->currentText(), QStringLiteral("مختبر"));
 }
 
 TEST_F(ArchiveNewTest, AnEmptyDataFolderOffersNothingToTakeAndCancelWritesNothing)
