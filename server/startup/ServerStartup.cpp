@@ -55,7 +55,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         container.Start(ports);
     } catch (const AppError &error) {
         windows.ShowBindError(error.message());
-        RequestServerEnd();
+        return StartFailed;
     }
 
     bool connected = false;

@@ -87,13 +87,20 @@ TEST(ServerStartup, ABusyPortGivesTheBindErrorAndEndsBeforeAnyStartUpWindow)
     for (const StartFailure &failure : busyPorts) {
         SCOPED_TRACE(failure.what);
         ServerProcess server;
-        server.setIni("Connection", "Host", "***");
+        db::Connection(server.databasePath())
+            .execute("UPDATE Settings SET Setting_value = '1.0.0' WHERE Setting_id = 1");
         const RemoteSocket::Handle held = failure.spoil(server);
         EXPECT_EQ(server.runToEnd(), 1);
         EXPECT_TRUE(server.errorOutput().contains(failure.expected)) << server.errorOutput().toStdString();
         EXPECT_TRUE(server.errorOutput().contains("in use")) << "the transport's own text follows";
-        EXPECT_FALSE(server.errorOutput().contains(SetUpWindow)) << server.errorOutput().toStdString();
         EXPECT_TRUE(server.logText().contains(failure.expected));
+        EXPECT_EQ(db::Connection(server.databasePath()).scalar("SELECT Setting_value FROM Settings WHERE Setting_id = 1"),
+                  "1.0.0")
+            << "the database is not touched";
+
+        server.setIni("Connection", "Host", "***");
+        EXPECT_EQ(server.runToEnd(), 1);
+        EXPECT_FALSE(server.errorOutput().contains(SetUpWindow)) << server.errorOutput().toStdString();
     }
 }
 

@@ -131,13 +131,13 @@ TEST_F(StartUpSequenceTest, ASetUpWindowThatOpensADatabaseLetsTheServerServe)
     EXPECT_EQ(windows.calls, (QStringList{"main window", "set-up window"}));
 }
 
-TEST_F(StartUpSequenceTest, ABindFailureEndsTheRunAfterTheDatabaseStepWithEveryWindowAsked)
+TEST_F(StartUpSequenceTest, ABindFailureEndsTheRunBeforeTheDatabase)
 {
     const RemoteSocket::Handle busy =
         RemoteSocket::listenOn("127.0.0.1", IniFile(IniFileName()).read("Port", "HTTP").toUShort());
     WriteIniValue("Connection", "Host", "***");
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(windows.calls, (QStringList{"main window", "bind error", "set-up window (ending)"}));
+    EXPECT_EQ(windows.calls, (QStringList{"main window", "bind error"}));
 }
 
 } // namespace
