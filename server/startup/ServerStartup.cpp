@@ -60,19 +60,12 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
 
     bool connected = false;
     RunLoggedStep("The database connection", [&] { connected = ConnectDatabase(dm, windows); });
-    if (!connected) {
-        if (!IsServerEnding())
-            ServerLogLine(QStringLiteral("No database was set up; the server ends."));
-        container.Stop();
-        RequestServerEnd();
+    if (!connected || IsServerEnding()) {
+        ServerLogLine(QStringLiteral("No database was set up; the server ends."));
+        return StartFailed;
     }
     RunLoggedStep("The timer's tasks", [&] { RunServerTimerTasks(dm.Conn); });
 
-    if (IsServerEnding()) {
-        container.Stop();
-        dm.Conn.Close();
-        return StartFailed;
-    }
     ServerLogLine(QStringLiteral("Dravenor Server %1 serves TCP port %2 and HTTP port %3 on %4.")
                       .arg(QString::fromLatin1(ServerVersion))
                       .arg(ports.TCP)
