@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace {
@@ -49,7 +48,7 @@ TServerMainForm::TServerMainForm(TDM &dm, QWidget *parent) : QWidget(parent), m_
     m_sysTray = new Tx11SystemTray(this);
     m_sysTray->setObjectName(QStringLiteral("SysTray"));
     m_sysTray->setPopupMenu(m_menu);
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!m_sysTray->hasIcon())
         ServerLogLine(QStringLiteral("No system tray is available; the server serves on without its icon and menu."));
 
     m_timer = new QTimer(this);
