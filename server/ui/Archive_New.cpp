@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -270,16 +271,22 @@ void TArchiveNew::CreateNewDatabase()
     }
     if (QFileInfo::exists(file))
         ShowErrorAbort(Fx->GetBiString(MsgExists), ArchiveName);
+    bool created = false;
     try {
         if (!QDir().mkpath(DataFolderPath()))
             throw AppError(QStringLiteral("The data folder %1 cannot be made.").arg(DataFolderPath()));
         createLabDatabase(file, FirstAccounts{.groupName = AdminGroup->text().trimmed(),
                                               .userName = UserName->text().trimmed(),
                                               .password = Password1->text()});
+        created = true;
         m_dm.Conn.Open(file);
         WriteConnection(file);
     } catch (const AppError &error) {
         m_dm.Conn.Close();
+        // A database that the ini file cannot name would only block the next try under its name.
+        if (created)
+            for (const char *suffix : {"", "-wal", "-shm"})
+                QFile::remove(file + QLatin1String(suffix));
         ShowErrorAbort(error.message(), ArchiveName);
     }
     ServerLogLine(QStringLiteral("Created the database %1 with the administrator \"%2\".").arg(file, UserName->text().trimmed()));

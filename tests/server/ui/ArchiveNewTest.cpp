@@ -143,6 +143,21 @@ TEST_F(ArchiveNewTest, RefusesAnIncompleteOrUnsafeEntryAndStaysOpenWithNothingWr
     }
 }
 
+TEST_F(ArchiveNewTest, ADatabaseThatTheIniFileCannotNameIsNotLeftBehind)
+{
+    QFile::remove(server.iniPath());
+    QDir().mkpath(server.iniPath());
+    Type("Password1", Password);
+    Type("Password2", Password);
+
+    const BoxSeen seen = ClickOk();
+
+    EXPECT_TRUE(seen.opened);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(dm.Conn.Connected());
+    EXPECT_TRUE(QDir(server.folder() + "/Data").entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(ArchiveNewTest, TakesAnExistingDatabaseOfTheDataFolderWhicheverPageIsShown)
 {
     QDir().mkpath(server.folder() + "/Data");
