@@ -32,6 +32,7 @@ namespace {
 
 enum Message {
     MsgDatabaseName = 1,
+    MsgStoragePath = 2,
     MsgAdminGroup = 3,
     MsgUserName = 4,
     MsgPassword = 5,
@@ -97,7 +98,7 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
     Fx->setBeforeOpen([this](QObject *, bool &) { FxBeforeOpen(); });
     Fx->BiStrings().SetItems({
         {MsgDatabaseName, QStringLiteral("من فضلك أدخل اسم قاعدة البيانات"), QStringLiteral("Please enter Database name.")},
-        {2, QStringLiteral("من فضلك أدخل مسار قاعدة البيانات"), QStringLiteral("Please enter storage path.")},
+        {MsgStoragePath, QStringLiteral("من فضلك أدخل مسار قاعدة البيانات"), QStringLiteral("Please enter storage path.")},
         {MsgAdminGroup, QStringLiteral("من فضلك أدخل المسمى المقترح لمجموعة الإدارة."),
          QStringLiteral("Please enter suggested administrators group name.")},
         {MsgUserName, QStringLiteral("من فضلك أدخل اسم المستخدم."), QStringLiteral("Please enter user name.")},
@@ -216,7 +217,9 @@ void TArchiveNew::FxBeforeOpen()
 
 QString TArchiveNew::DataFolderPath() const
 {
-    return QDir(xdbPath->text().trimmed()).absolutePath();
+    if (IsBlank(xdbPath))
+        ShowErrorAbort(Fx->GetBiString(MsgStoragePath), xdbPath);
+    return QDir(QDir(ProgramFolder()).absoluteFilePath(xdbPath->text().trimmed())).absolutePath();
 }
 
 void TArchiveNew::Button_Click(QObject *sender)
@@ -263,9 +266,10 @@ void TArchiveNew::CreateNewDatabase()
     if (Password1->text() != Password2->text())
         ShowErrorAbort(Fx->GetBiString(MsgPasswordMismatch), Password1);
 
+    const QString folder = DataFolderPath();
     QString file;
     try {
-        file = DatabaseFilePath(DataFolderPath(), ArchiveName->text());
+        file = DatabaseFilePath(folder, ArchiveName->text());
     } catch (const AppError &) {
         ShowErrorAbort(Fx->GetBiString(MsgPlainName), ArchiveName);
     }
@@ -273,8 +277,8 @@ void TArchiveNew::CreateNewDatabase()
         ShowErrorAbort(Fx->GetBiString(MsgExists), ArchiveName);
     bool created = false;
     try {
-        if (!QDir().mkpath(DataFolderPath()))
-            throw AppError(QStringLiteral("The data folder %1 cannot be made.").arg(DataFolderPath()));
+        if (!QDir().mkpath(folder))
+            throw AppError(QStringLiteral("The data folder %1 cannot be made.").arg(folder));
         createLabDatabase(file, FirstAccounts{.groupName = AdminGroup->text().trimmed(),
                                               .userName = UserName->text().trimmed(),
                                               .password = Password1->text()});
@@ -298,9 +302,10 @@ void TArchiveNew::UseExistingDatabase()
 {
     if (ExistingSQLDbName->currentText().trimmed().isEmpty())
         ShowErrorAbort(Fx->GetBiString(MsgDatabaseName), ExistingSQLDbName);
+    const QString folder = DataFolderPath();
     QString file;
     try {
-        file = DatabaseFilePath(DataFolderPath(), ExistingSQLDbName->currentText());
+        file = DatabaseFilePath(folder, ExistingSQLDbName->currentText());
         m_dm.Conn.Close();
         m_dm.Conn.Open(file);
         if (!HasRequiredTables(*m_dm.Conn.connection())) {

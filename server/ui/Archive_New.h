@@ -31,6 +31,8 @@ private:
     void UseExistingDatabase();
     void FillDatabaseList();
     void WriteConnection(const QString &databaseFile);
+    // The data folder as an absolute path (a relative one is taken from the program's folder);
+    // a blank one is refused with its message.
     QString DataFolderPath() const;
 
     TDM &m_dm;

@@ -115,6 +115,7 @@ TEST_F(ArchiveNewTest, RefusesAnIncompleteOrUnsafeEntryAndStaysOpenWithNothingWr
     };
     const Case cases[] = {
         {"ArchiveName", QStringLiteral(" "), QStringLiteral("Please enter Database name.")},
+        {"xdbPath", QStringLiteral("  "), QStringLiteral("Please enter storage path.")},
         {"AdminGroup", QString(), QStringLiteral("Please enter suggested administrators group name.")},
         {"UserName", QStringLiteral("  "), QStringLiteral("Please enter user name.")},
         {"Password1", QString(), QStringLiteral("Please enter password with confirmation.")},
@@ -126,6 +127,7 @@ TEST_F(ArchiveNewTest, RefusesAnIncompleteOrUnsafeEntryAndStaysOpenWithNothingWr
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field + (": " + c.text.toStdString()));
         Type("ArchiveName", QStringLiteral("DravenorDB"));
+        Type("xdbPath", server.folder() + QStringLiteral("/Data/"));
         Type("AdminGroup", QStringLiteral("Admins"));
         Type("UserName", QStringLiteral("Admin"));
         Type("Password1", Password);
