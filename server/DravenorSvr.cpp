@@ -1,3 +1,4 @@
+#include "foundation/common/AppAbout.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "server/startup/HeadlessSetUp.h"
 #include "server/startup/ServerStartup.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QIcon>
 
 #include <cstring>
 
@@ -72,6 +74,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Dravenor Server"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dravenor Server"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(ProductLogo(QSize(64, 64))));
     InitProgramPaths(QCoreApplication::applicationFilePath());
     ProcessCommandLine(app);
     SetStartUpBoxesLoggedOnly(!HasDisplay());
