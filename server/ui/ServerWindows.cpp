@@ -20,6 +20,8 @@ std::unique_ptr<QObject> ServerWindows::CreateMainWindow(TDM &dm)
 
 bool ServerWindows::AskServerPorts(ServerPorts &ports)
 {
+    if (IsServerEnding())
+        return false;
     ServerLogLine(QStringLiteral("The port dialog asks for the server's ports."));
     return RunPortDialog(ports);
 }

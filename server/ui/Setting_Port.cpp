@@ -9,7 +9,6 @@
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "server/startup/ServerPorts.h"
-#include "server/startup/ServerStartup.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -118,8 +117,6 @@ void TSettingPort::Button_Click(QObject *sender)
 
 bool RunPortDialog(ServerPorts &ports)
 {
-    if (IsServerEnding())
-        return false;
     TSettingPort dialog(ports);
     return dialog.exec() == QDialog::Accepted;
 }
