@@ -58,12 +58,12 @@ public:
     void CloseConnection();
 
     ClientSession *session() const { return m_session.get(); }
-    Tx11BiDiStrings *Msg() const { return m_msg; }
 
 private:
     int m_tcpPort = DefaultTcpPort;
     int m_httpPort = DefaultHttpPort;
     std::unique_ptr<ClientSession> m_session;
+    // The connection's error message.
     Tx11BiDiStrings *m_msg;
 };
 
