@@ -52,6 +52,8 @@ TSecLogin::TSecLogin(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     XPassword = new Tx11Edit(this);
     XPassword->setObjectName(QStringLiteral("XPassword"));
     SetPasswordMask(XPassword, QLatin1Char('#'));
+    XUserName->setFixedSize(2);
+    XPassword->setFixedSize(2);
     btnOk = DialogButton(this, "btnOk", "موافق", "Ok", VirtualKey::Return, mrNone);
     btnCancel = DialogButton(this, "btnCancel", "إهمال", "Cancel", VirtualKey::Escape, mrCancel);
     ConnectGuarded(btnOk, &QAbstractButton::clicked, this, [this] { btnOkClick(); });

@@ -73,6 +73,8 @@ TSetupConnection::TSetupConnection(client::TDM &dm, QWidget *owner)
     xPath = edit(this, "xPath");
     for (Tx11Edit *port : {xTCP1, xTCP2, xHTTP})
         port->setDataEntry(DeInteger);
+    for (Tx11Edit *text : {xHost2, xHost3, xPath})
+        text->setFixedSize(2);
 
     rrLocal = choice(this, "rrLocal", "الجهاز المحلي", "Local machine");
     rrNetwork = choice(this, "rrNetwork", "شبكة محلية", "Network");

@@ -595,3 +595,22 @@ TEST_F(ClientStart, AScreenThatRefusesToCloseKeepsTheCurrentUser)
     EXPECT_EQ(client.form.screensArea()->subWindowList().size(), 1);
     EXPECT_FALSE(client.ended);
 }
+
+TEST_F(ClientStart, WritesScreenshotsOfTheStartUpDialogs)
+{
+    const QString folder = QStringLiteral(DRAVENOR_BUILD_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    client::TDM dm;
+    for (const auto &[direction, suffix] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
+        QApplication::setLayoutDirection(direction);
+        // Both free themselves when they close.
+        for (QPointer<QDialog> dialog : {QPointer<QDialog>(new TSecLogin), QPointer<QDialog>(new TSetupConnection(dm))}) {
+            dialog->setAttribute(Qt::WA_DontShowOnScreen);
+            dialog->show();
+            QApplication::processEvents();
+            const QString path = QStringLiteral("%1/%2_%3.png").arg(folder, dialog->objectName(), QString::fromLatin1(suffix));
+            EXPECT_TRUE(dialog->grab().save(path));
+            delete dialog.data();
+        }
+    }
+}
