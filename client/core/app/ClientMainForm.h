@@ -12,7 +12,6 @@ class QMenu;
 class QTimer;
 class Tx11Form;
 class Tx11Label;
-class Tx11SpeedButton;
 
 namespace client {
 class TDM;
