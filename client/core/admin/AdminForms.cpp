@@ -1,12 +1,16 @@
 #include "client/core/admin/AdminForms.h"
 
+#include "client/core/ClientSession.h"
+#include "foundation/common/SqlText.h"
 #include "foundation/controls/FormCalendar.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/utils/DateTime.h"
+#include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 
 #include <QBoxLayout>
@@ -51,6 +55,26 @@ int MergeAdminFlags(int storedFeatures, const TzSecUserInfo &flags)
 {
     constexpr int flagBits = 63;
     return (storedFeatures & ~flagBits) | FlagsToFeatures(flags);
+}
+
+void StoreNewAccount(DataSet &accounts, const QString &accountText, const QString &screensText)
+{
+    ClientSession &session = CurrentSession();
+    const int userId = accounts.fieldByName(QStringLiteral("User_id")).asInteger();
+    if (!session.userSecurity().UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
+        throw AppError(BiDiText(QStringLiteral("لم يتم حفظ الحساب"), QStringLiteral("The account was not saved")));
+    const auto number = [&](const char *name) { return QString::number(accounts.fieldByName(QLatin1String(name)).asInteger()); };
+    const auto text = [&](const char *name) {
+        const Field &field = accounts.fieldByName(QLatin1String(name));
+        return field.isNull() ? QStringLiteral("NULL") : QuotedSqlText(field.asString());
+    };
+    const QString update = QStringLiteral("Update secUsers set Parent_id=%1, Features=%2, Expires=%3, Expire_date=%4, "
+                                          "Expired=%5, Phone=%6, Email=%7 Where User_id=%8")
+                               .arg(number("Parent_id"), number("Features"), number("Expires"), number("Expire_date"),
+                                    number("Expired"), text("Phone"), text("Email"), QString::number(userId));
+    if (!RemoteExec(session.data(), update))
+        Abort();
+    accounts.mergeChangeLog();
 }
 
 Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &arabic, const QString &english)

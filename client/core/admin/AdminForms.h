@@ -30,6 +30,11 @@ bool IsGroupRow(const DataSet &accounts);
 // the flags changes those six only.
 int MergeAdminFlags(int storedFeatures, const TzSecUserInfo &flags);
 
+// Stores the account row just inserted into the dataset. The server makes new accounts only
+// through UpdateAccountInfo (name, flags and, unless blank, screen rights; both texts plain
+// here); the columns it does not write follow as one update. Failures throw after their message.
+void StoreNewAccount(DataSet &accounts, const QString &accountText, const QString &screensText);
+
 // The coloured caption panel at the top of the form, which drags the window.
 Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &arabic, const QString &english);
 

@@ -25,7 +25,7 @@ constexpr int NewGroupFeatures = 4095;
 } // namespace
 
 TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_groupId(groupId), m_dbGr(std::make_unique<DataSet>())
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_groupId(groupId), m_stored(groupId != 0), m_dbGr(std::make_unique<DataSet>())
 {
     setObjectName(QStringLiteral("GroupDetails"));
     Fx = new Tx11Form(this);
@@ -99,6 +99,7 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     events.beforePost = [this](DataSet &) { BeforePost(); };
     events.afterPost = [this](DataSet &) { AfterPost(); };
 
+    resize(380, 340);
     Fx->setBeforeOpen([this](QObject *, bool &) { FormBeforeOpen(); });
     Fx->Loaded();
 }
@@ -163,13 +164,27 @@ void TGroupDetails::BeforePost()
 
 void TGroupDetails::AfterPost()
 {
-    m_dbGr->applyUpdates(0);
-    m_dbGr->refresh();
-    if (!IsGroupRow(*m_dbGr))
+    const int groupId = m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger();
+    const bool group = IsGroupRow(*m_dbGr);
+    if (m_stored) {
+        m_dbGr->applyUpdates(0);
+        m_dbGr->refresh();
+    } else {
+        // The provider still reads the rows of id 0: the stored row stays as posted.
+        TzSecUserInfo account = m_flags->flags();
+        account.User_id = groupId;
+        account.User_name = m_dbGr->fieldByName(QStringLiteral("User_name")).asString();
+        QString accountText;
+        QString screensText;
+        EncodeUserPermissions(account, {}, accountText, screensText);
+        StoreNewAccount(*m_dbGr, accountText, screensText);
+        m_stored = true;
+    }
+    if (!group || groupId <= 0)
         return;
     TUserSecurityClient &security = CurrentSession().userSecurity();
     // The group is saved either way; its users did not get the flags.
-    if (!security.OverrideChildrenPremissions(m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger(), 0))
+    if (!security.OverrideChildrenPremissions(groupId, 0))
         ShowError(security.ErrorMessage());
 }
 

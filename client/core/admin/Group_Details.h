@@ -46,6 +46,7 @@ private:
     void focusMoved(QWidget *now);
 
     int m_groupId;
+    bool m_stored; // the group exists on the server
     std::unique_ptr<DataSet> m_dbGr;
     DataSource m_dsGr;
     AdminFlags *m_flags;

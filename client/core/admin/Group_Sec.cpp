@@ -78,8 +78,6 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std:
     layout->addWidget(Tree, 1);
     ConnectGuarded(Tree, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint &pos) { popupTaskMenu(Tree->viewport()->mapToGlobal(pos)); });
-    connect(Tree->model(), &QAbstractItemModel::modelReset, Tree, &QTreeView::expandAll);
-    connect(Tree->model(), &QAbstractItemModel::rowsInserted, Tree, &QTreeView::expandAll);
 
     auto *bar = new QHBoxLayout;
     btnTask = new Tx11SpeedButton(this);

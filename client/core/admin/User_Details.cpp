@@ -144,6 +144,7 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     events.beforePost = [this](DataSet &) { BeforePost(); };
     events.afterPost = [this](DataSet &) { AfterPost(); };
 
+    resize(640, 720);
     Fx->setBeforeOpen([this](QObject *, bool &) { FormBeforeOpen(); });
     Fx->Loaded();
 }
@@ -400,17 +401,8 @@ void TUserDetails::BeforePost()
 
 void TUserDetails::AfterPost()
 {
-    m_dbUser->applyUpdates(0);
-    m_stored = true;
     TUserSecurityClient &security = CurrentSession().userSecurity();
     const int userId = m_dbUser->fieldByName(QStringLiteral("User_id")).asInteger();
-    if (!m_newPassword.isEmpty()) {
-        security.SetUserPassword(userId, m_newPassword);
-        m_newPassword.clear();
-        xUser_pass->clear();
-        xpass->clear();
-    }
-
     m_permissions.clear();
     const Bookmark place = m_dbScrPerm.bookmark();
     m_dbScrPerm.disableControls();
@@ -433,8 +425,22 @@ void TUserDetails::AfterPost()
     QString accountText;
     QString screensText;
     EncodeUserPermissions(account, m_permissions, accountText, screensText);
-    if (!security.UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
-        throw AppError(Fx->GetBiString(5));
+
+    if (m_stored) {
+        m_dbUser->applyUpdates(0);
+        // The row stays saved; the dialog stays open so that the rights can be sent again.
+        if (!security.UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
+            throw AppError(Fx->GetBiString(5));
+    } else {
+        StoreNewAccount(*m_dbUser, accountText, screensText);
+        m_stored = true;
+    }
+    if (!m_newPassword.isEmpty()) {
+        security.SetUserPassword(userId, m_newPassword);
+        m_newPassword.clear();
+        xUser_pass->clear();
+        xpass->clear();
+    }
 }
 
 void TUserDetails::btnSaveClick()
