@@ -3,6 +3,7 @@
 #include "client/core/admin/Group_Sec.h"
 #include "client/core/admin/User_Details.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbTreeView.h"
@@ -13,6 +14,7 @@
 #include "tests/support/ModalBoxes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -211,6 +213,45 @@ TEST_F(GroupsUsers, WithoutEditPermissionsTheFlagsCannotChange)
     EXPECT_TRUE(box->Checked());
     const BoxSeen save = AnswerBoxDuring([&] { group.btnSaveClick(); }, QStringLiteral("OK"));
     EXPECT_EQ(save.message, "You have no premission to do this task");
+}
+
+TEST_F(GroupsUsers, AnExistingUsersGridListsItsStoredRightsThenTheScreensRegisteredSince)
+{
+    exec("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) VALUES (3, 1, 'Orders_List', 1)");
+    TUserDetails user(ServedData::ClerkId, 1, 0);
+    user.show();
+    EXPECT_EQ(user.lbgroupName->caption(), "Administrators الإدارة");
+    EXPECT_EQ(user.xUser_name->maxLength(), 50) << "names are limited to their column";
+    DataSet &grid = user.dbScrPerm();
+    ASSERT_EQ(grid.recordCount(), TestScreenKeys().size());
+    grid.first();
+    EXPECT_EQ(grid.fieldByName("Sec_name").asString(), "Orders_List");
+    EXPECT_TRUE(grid.fieldByName("CanOperate").asBoolean());
+    EXPECT_FALSE(grid.fieldByName("CanAdd").asBoolean());
+    for (grid.next(); !grid.eof(); grid.next())
+        EXPECT_TRUE(grid.fieldByName("CanAdd").asBoolean()) << "a screen without stored rights is allowed";
+
+    grid.first();
+    user.G->setFocus();
+    for (const auto &[column, added] : {std::pair{0, false}, std::pair{2, true}}) {
+        user.G->setSelectedIndex(column);
+        QTest::keyClick(user.G, Qt::Key_Space);
+        EXPECT_EQ(grid.fieldByName("CanAdd").asBoolean(), added) << "Space in column " << column;
+    }
+}
+
+TEST_F(GroupsUsers, OpenersNeedTheOpenRight)
+{
+    PermissionList().clear();
+    for (const QString &key : {QStringLiteral("Group_Sec"), QStringLiteral("Group_Details"), QStringLiteral("User_Details")})
+        PermissionList().append({key, key, key, false, true, true, true});
+    ModalAnswer answer([](QWidget *box) { static_cast<QDialog *>(box)->reject(); });
+    EXPECT_FALSE(EditGroup(0));
+    EXPECT_FALSE(EditUser(0, 1, 63));
+    OpenGroupsUsersSec();
+    EXPECT_FALSE(answer.answered());
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TGroupsUsersSec *>(window), nullptr);
 }
 
 class GroupsUsersScreen : public AdminFixture

@@ -98,6 +98,30 @@ TEST_F(UserLogScreen, BackspaceEmptiesADateBoxAndDropsItsBound)
     EXPECT_EQ(screen.db().recordCount(), 4);
 }
 
+TEST_F(UserLogScreen, APickedDateShowsAsEightDigitsAndACancelledPickChangesNothing)
+{
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    const QString opening = screen.xDateFrom->text();
+    screen.DateFrom = 20240110;
+    for (const bool ok : {false, true}) {
+        ModalAnswer answer([ok](QWidget *box) {
+            auto *calendar = static_cast<QDialog *>(box);
+            ok ? calendar->accept() : calendar->reject();
+        });
+        QTest::mouseClick(screen.btnDateFrom, Qt::LeftButton);
+        EXPECT_TRUE(answer.answered());
+    }
+    EXPECT_EQ(screen.xDateFrom->text(), QString::number(today)) << "was " << opening.toStdString();
+    EXPECT_EQ(screen.DateFrom, today) << "the pick starts at today";
+
+    ModalAnswer cancel([](QWidget *box) { static_cast<QDialog *>(box)->reject(); });
+    screen.DateTo = 20240120;
+    QTest::mouseClick(screen.BtnDateTo, Qt::LeftButton);
+    EXPECT_EQ(screen.DateTo, 20240120) << "a cancelled pick keeps the bound";
+    EXPECT_EQ(screen.xDateTo->text(), DateBoxText(today)) << "and the box";
+}
+
 TEST_F(UserLogScreen, ClearingRemovesTheUsersEntriesOfThePeriodOnly)
 {
     TUserLog screen(ServedData::ClerkId);
