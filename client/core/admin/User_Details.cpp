@@ -278,9 +278,9 @@ void TUserDetails::FormBeforeOpen()
                       AccountSql(QStringLiteral("User_ID=") + QString::number(m_userId)));
     if (!m_dbUser->isActive())
         return;
-    readAccount(m_groupId);
-    lbgroupName->setCaption_a(m_account.User_name);
-    lbgroupName->setCaption_e(m_account.User_name);
+    const QString groupName = readAccount(m_groupId).User_name;
+    lbgroupName->setCaption_a(groupName);
+    lbgroupName->setCaption_e(groupName);
     if (m_userId != 0) {
         readAccount(m_userId);
         FillScreenGrid();
@@ -296,22 +296,22 @@ void TUserDetails::FormBeforeOpen()
     bindButtons(&m_dsUser);
 }
 
-void TUserDetails::readAccount(int userId)
+TzSecUserInfo TUserDetails::readAccount(int userId)
 {
     QString accountText;
     QString screensText;
     CurrentSession().userSecurity().GetUserInfo(userId, accountText, screensText);
-    ParsePermissionStrings(DecodeUrlLetterPairs(accountText), DecodeUrlLetterPairs(screensText));
+    return ParsePermissionStrings(DecodeUrlLetterPairs(accountText), DecodeUrlLetterPairs(screensText));
 }
 
-void TUserDetails::ParsePermissionStrings(const QString &accountText, const QString &screensText)
+TzSecUserInfo TUserDetails::ParsePermissionStrings(const QString &accountText, const QString &screensText)
 {
-    m_account = ReadAccountText(accountText);
     m_permissions = ReadScreensText(screensText);
     for (TzSecUsersFormPreviliges &entry : m_permissions) {
         entry.ScreenNameA = ScreenTitle(entry.ScreenKey);
         entry.ScreenNameE = entry.ScreenNameA;
     }
+    return ReadAccountText(accountText);
 }
 
 void TUserDetails::AfterScroll()
@@ -360,11 +360,8 @@ void TUserDetails::LoadAdminFlags()
 {
     if (!m_dbUser->isActive() || m_dbUser->isEmpty())
         return;
-    m_account.User_id = m_dbUser->fieldByName(QStringLiteral("User_id")).asInteger();
-    m_account.User_name = m_dbUser->fieldByName(QStringLiteral("User_name")).asString();
-    const int features = m_dbUser->fieldByName(QStringLiteral("Features")).asInteger();
-    FeaturesToFlags(features, m_account);
-    m_flags->Load(m_account.User_id, features);
+    m_flags->Load(m_dbUser->fieldByName(QStringLiteral("User_id")).asInteger(),
+                  m_dbUser->fieldByName(QStringLiteral("Features")).asInteger());
 }
 
 void TUserDetails::StoreAdminFlags()
@@ -421,7 +418,6 @@ void TUserDetails::AfterPost()
     TzSecUserInfo account = m_flags->flags();
     account.User_id = userId;
     account.User_name = m_dbUser->fieldByName(QStringLiteral("User_name")).asString();
-    m_account = account;
     QString accountText;
     QString screensText;
     EncodeUserPermissions(account, m_permissions, accountText, screensText);

@@ -13,7 +13,6 @@ class QLineEdit;
 class Tx11CheckBox;
 class Tx11Form;
 class Tx11Label;
-class Tx11SpeedButton;
 class Tx11dbEdit;
 class Tx11dbEditButton;
 class Tx11dbSpeedButton;
@@ -34,7 +33,6 @@ public:
     DataSet &dbUser() { return *m_dbUser; }
     DataSet &dbScrPerm() { return m_dbScrPerm; }
     AdminFlags &flags() { return *m_flags; }
-    const QList<TzSecUsersFormPreviliges> &permissions() const { return m_permissions; }
 
     // OK and Save: posts the account with its flags and rights, then ends with OK.
     void btnSaveClick();
@@ -64,8 +62,9 @@ private:
     void createScreenRights();
     void FormBeforeOpen();
     void AfterScroll();
-    void ParsePermissionStrings(const QString &accountText, const QString &screensText);
-    void readAccount(int userId);
+    // Makes the account's screen rights the permission list and answers the account.
+    TzSecUserInfo ParsePermissionStrings(const QString &accountText, const QString &screensText);
+    TzSecUserInfo readAccount(int userId);
     void FillScreenGrid();
     void LoadAdminFlags();
     void StoreAdminFlags();
@@ -86,7 +85,6 @@ private:
     DataSet m_dbScrPerm;
     DataSource m_dsScrPerm;
     AdminFlags *m_flags;
-    TzSecUserInfo m_account;
     QList<TzSecUsersFormPreviliges> m_permissions;
     QWidget *m_accountPanel;
     QWidget *m_adminPanel;

@@ -3,7 +3,9 @@
 #include "client/core/admin/Group_Sec.h"
 #include "client/core/admin/User_Details.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Label.h"
+#include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbTreeView.h"
@@ -147,10 +149,28 @@ TEST_F(GroupsUsers, EmptyPasswordBoxesKeepTheStoredPassword)
     user.show();
     user.xPhone->setFocus();
     QTest::keyClicks(user.xPhone, QStringLiteral("0123"));
+    EXPECT_FALSE(user.xExpire_date->isEnabled());
+    QTest::mouseClick(user.xUserExpires, Qt::LeftButton, {}, user.xUserExpires->boxRect().center());
+    EXPECT_TRUE(user.xExpire_date->isEnabled());
     const BoxSeen seen = AnswerBoxDuring([&] { user.btnSaveClick(); }, QStringLiteral("OK"));
     ASSERT_FALSE(seen.opened) << seen.message.toStdString();
     EXPECT_EQ(scalar("SELECT Phone FROM secUsers WHERE User_id = 3").toString(), "0123");
+    EXPECT_EQ(scalar("SELECT Expires FROM secUsers WHERE User_id = 3").toInt(), 1);
     EXPECT_TRUE(logIn(QStringLiteral("Clerk"), ServerProcess::AdminPassword));
+}
+
+// The rights that the server refuses to store are reported, and the dialog stays open for
+// another try.
+TEST_F(GroupsUsers, RightsThatTheServerRefusesKeepTheDialogOpen)
+{
+    ASSERT_TRUE(logIn(QStringLiteral("Clerk"), ServerProcess::AdminPassword));
+    CurrentUser().secUser.CanEditPerm = true;
+    TUserDetails user(ServedData::ClerkId, 1, 0);
+    user.show();
+    const BoxSeen seen = AnswerBoxDuring([&] { QTest::mouseClick(user.Btn_OK, Qt::LeftButton); }, QStringLiteral("OK"));
+    EXPECT_EQ(seen.message, "You do not have permission to do this task");
+    EXPECT_TRUE(user.isVisible());
+    EXPECT_NE(user.result(), QDialog::Accepted);
 }
 
 TEST_F(GroupsUsers, ANewUserNeedsAPasswordAndAFreeName)

@@ -130,11 +130,16 @@ TEST_F(UserLogScreen, ClearingRemovesTheUsersEntriesOfThePeriodOnly)
     EXPECT_FALSE(cancelled.opened);
     EXPECT_EQ(rowsOf(3), 4);
 
+    screen.DateFrom = 0;
+    screen.DateTo = 0;
+    screen.btnSearchClick();
+    ASSERT_EQ(screen.db().recordCount(), 4);
     const BoxSeen cleared = clearLog(screen, 20240101, 20240110, true);
     EXPECT_FALSE(cleared.opened) << cleared.message.toStdString();
     EXPECT_EQ(rowsOf(3), 2);
     EXPECT_EQ(rowsOf(2), 1) << "another user's entries stay";
-    EXPECT_EQ(screen.DateFrom, today) << "the screen's bounds stay as its boxes show them";
+    EXPECT_EQ(screen.db().recordCount(), 2) << "the list is read again";
+    EXPECT_EQ(screen.DateFrom, 0) << "the screen's bounds stay as its boxes show them";
 }
 
 TEST_F(UserLogScreen, ClearingNeedsTheRightToViewTheLog)
