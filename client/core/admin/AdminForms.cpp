@@ -24,14 +24,11 @@ const char *const FlagFields[] = {"GGAdd", "GGDelete", "GAddUser", "GDeleteUser"
 
 } // namespace
 
-QString AccountColumns()
-{
-    return QStringLiteral("User_id, Parent_id, User_name, Features, Expires, Expire_date, Expired, Phone, Email");
-}
-
 QString AccountSql(const QString &condition)
 {
-    return QStringLiteral("Select %1 from secUsers Where %2").arg(AccountColumns(), condition);
+    return QStringLiteral("Select User_id, Parent_id, User_name, Features, Expires, Expire_date, Expired, Phone, Email "
+                          "from secUsers Where ")
+        + condition;
 }
 
 QString NoPremissionText()

@@ -14,9 +14,8 @@ class Tx11dbCheckBox;
 
 // What the screens of groups, users and the user log share.
 
-// The columns of secUsers that the screens read: every one but the password.
-QString AccountColumns();
-// The accounts' provider SQL for one row ("User_ID=" id) or for the whole tree ("User_ID>0").
+// The accounts' provider SQL for one row ("User_ID=" id) or for the whole tree ("User_ID>0"):
+// every column of secUsers but the password.
 QString AccountSql(const QString &condition);
 
 // The two refusals of the administration screens.

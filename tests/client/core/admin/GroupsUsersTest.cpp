@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -272,6 +273,22 @@ TEST_F(GroupsUsers, OpenersNeedTheOpenRight)
     EXPECT_FALSE(answer.answered());
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TGroupsUsersSec *>(window), nullptr);
+}
+
+TEST_F(GroupsUsers, EscapeClosesTheEditorsAndTheScreen)
+{
+    TGroupDetails group(1);
+    group.show();
+    group.xUser_name->setFocus();
+    QTest::keyClick(group.xUser_name, Qt::Key_Escape);
+    EXPECT_FALSE(group.isVisible());
+    EXPECT_EQ(group.result(), QDialog::Rejected);
+
+    QPointer<TGroupsUsersSec> screen = new TGroupsUsersSec;
+    screen->show();
+    screen->Tree->setFocus();
+    QTest::keyClick(screen->Tree, Qt::Key_Escape);
+    QTRY_VERIFY(screen.isNull());
 }
 
 class GroupsUsersScreen : public AdminFixture
