@@ -136,6 +136,19 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 
     DataSetEvents &events = m_dbUser->events;
+    events.afterOpen = [](DataSet &set) {
+        // The date as yyyy-mm-dd; no date shows nothing.
+        set.fieldByName(QStringLiteral("Expire_date")).events.onGetText = [](const Field &field, QString &text, bool display) {
+            const int date = field.asInteger();
+            if (!display)
+                return;
+            text = date > 0 ? QStringLiteral("%1-%2-%3")
+                                  .arg(date / 10000)
+                                  .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+                                  .arg(date % 100, 2, 10, QLatin1Char('0'))
+                            : QString();
+        };
+    };
     events.afterScroll = [this](DataSet &) { AfterScroll(); };
     events.onNewRecord = [](DataSet &set) {
         set.fieldByName(QStringLiteral("User_id"))

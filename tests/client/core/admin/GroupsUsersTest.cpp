@@ -15,6 +15,7 @@
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -153,10 +154,17 @@ TEST_F(GroupsUsers, EmptyPasswordBoxesKeepTheStoredPassword)
     EXPECT_FALSE(user.xExpire_date->isEnabled());
     QTest::mouseClick(user.xUserExpires, Qt::LeftButton, {}, user.xUserExpires->boxRect().center());
     EXPECT_TRUE(user.xExpire_date->isEnabled());
+    ModalAnswer pick([](QWidget *calendar) { static_cast<QDialog *>(calendar)->accept(); });
+    QTest::mouseClick(user.xExpire_date->findChild<QAbstractButton *>(), Qt::LeftButton);
+    ASSERT_TRUE(pick.answered());
+    const int today = TodayIntDate();
+    EXPECT_EQ(user.dbUser().fieldByName("Expire_date").asInteger(), today);
+    EXPECT_EQ(user.xExpire_date->text(), QDate::currentDate().toString("yyyy-MM-dd"));
     const BoxSeen seen = AnswerBoxDuring([&] { user.btnSaveClick(); }, QStringLiteral("OK"));
     ASSERT_FALSE(seen.opened) << seen.message.toStdString();
     EXPECT_EQ(scalar("SELECT Phone FROM secUsers WHERE User_id = 3").toString(), "0123");
     EXPECT_EQ(scalar("SELECT Expires FROM secUsers WHERE User_id = 3").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT Expire_date FROM secUsers WHERE User_id = 3").toInt(), today);
     EXPECT_TRUE(logIn(QStringLiteral("Clerk"), ServerProcess::AdminPassword));
 }
 
