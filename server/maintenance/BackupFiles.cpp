@@ -9,18 +9,36 @@
 
 namespace {
 
-// "yyyymm" of each monthly backup file, newest first.
-QStringList monthsNewestFirst(const QDir &folder)
+struct MonthlyFile
 {
-    static const QRegularExpression monthly(QStringLiteral("^([0-9]{6})\\.bak$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QStringList months;
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    QString month; // "yyyymm"
+    QString name;  // as listed
+};
+
+// The regular files (no links) of the folder named prefix, six digits, "." and the extension
+// in any letter case, newest month first.
+QList<MonthlyFile> monthlyFilesNewestFirst(const QDir &folder, const QString &prefix, const QString &extension)
+{
+    const QRegularExpression monthly(QStringLiteral("^%1([0-9]{6})\\.%2$")
+                                         .arg(QRegularExpression::escape(prefix), QRegularExpression::escape(extension)),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QList<MonthlyFile> files;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch match = monthly.match(name);
         if (match.hasMatch())
-            months.append(match.captured(1));
+            files.append({match.captured(1), name});
     }
-    std::sort(months.begin(), months.end(), std::greater<>());
+    std::stable_sort(files.begin(), files.end(), [](const MonthlyFile &left, const MonthlyFile &right) {
+        return left.month > right.month;
+    });
+    return files;
+}
+
+QStringList monthsNewestFirst(const QDir &folder)
+{
+    QStringList months;
+    for (const MonthlyFile &file : monthlyFilesNewestFirst(folder, {}, QStringLiteral("bak")))
+        months.append(file.month);
     months.removeDuplicates();
     return months;
 }
@@ -80,4 +98,27 @@ int DeleteBackupFile(const QString &backupFolder, const QString &fileName)
     if (!QFileInfo(path).isFile())
         return ENOENT;
     return removeFile(path);
+}
+
+QString BackupFolderOf(const QString &backupPath)
+{
+    return backupPath.left(backupPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+int PruneMonthlyFiles(const QString &backupPath, const QString &extension, int keepCount)
+{
+    // The path is a folder text that may or may not end in a separator: the files are named
+    // by appending to it, so what follows its folder is a name prefix.
+    const QString folderPath = BackupFolderOf(backupPath);
+    const QDir folder(folderPath.isEmpty() ? QStringLiteral(".") : folderPath);
+    const QString prefix = backupPath.mid(folderPath.size());
+    if (!folder.exists())
+        return ENOENT;
+    const QList<MonthlyFile> files = monthlyFilesNewestFirst(folder, prefix, extension);
+    int result = 0;
+    for (qsizetype i = std::max(keepCount, 1); i < files.size(); ++i) {
+        if (const int code = removeFile(folder.filePath(files[i].name)))
+            result = code;
+    }
+    return result;
 }

@@ -19,3 +19,14 @@ int DeleteBackupFiles(const QString &backupFolder, int deletionType, const QStri
 // Deletes one file of the backup folder, named without any folder. Answers 0 on success;
 // a name with a folder part, "..", a missing file or a failed deletion answers non-zero.
 int DeleteBackupFile(const QString &backupFolder, const QString &fileName);
+
+// The folder of the files "<backupPath><yyyymm>.bak": backupPath up to its last separator,
+// empty (the working folder) when it has none.
+QString BackupFolderOf(const QString &backupPath);
+
+// Keeps the keepCount newest monthly files "<backupPath><yyyymm>.<extension>" (extension in
+// any letter case) and deletes the older ones. backupPath is used as typed: without a trailing
+// separator its last part is the start of the file names. Only regular files are deleted,
+// never links or folders; a count below 1 keeps one file. A failed deletion does not stop the
+// others. Answers 0, or the last failure's errno.
+int PruneMonthlyFiles(const QString &backupPath, const QString &extension, int keepCount);

@@ -5,16 +5,12 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/PostingTransaction.h"
+#include "server/remote/StatementValues.h"
 
 #include <QLocale>
 
 namespace {
-
-// A REAL column read into the exact type; NULL counts as 0.
-Money MoneyColumn(const db::Statement &statement, int column)
-{
-    return statement.isNull(column) ? Money() : Money::fromDouble(statement.value(column).toDouble());
-}
 
 int MonthNumber(int year, int month)
 {
@@ -54,45 +50,6 @@ Money BalanceBefore(db::Connection &connection, const LedgerScope &scope, int mo
     latest.bind(scope.values(month));
     return latest.next() ? MoneyColumn(latest, 0) - MoneyColumn(latest, 1) : Money();
 }
-
-// Joins the caller's transaction with a savepoint (a voucher deletion posts its reversals inside
-// its own), or opens an immediate one.
-class LedgerTransaction
-{
-public:
-    explicit LedgerTransaction(db::Connection &connection)
-        : m_connection(connection), m_nested(connection.inTransaction())
-    {
-        m_connection.execute(m_nested ? QStringLiteral("SAVEPOINT ledger_posting") : QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    ~LedgerTransaction()
-    {
-        if (m_done || !m_connection.inTransaction())
-            return;
-        try {
-            if (m_nested) {
-                m_connection.execute(QStringLiteral("ROLLBACK TO ledger_posting"));
-                m_connection.execute(QStringLiteral("RELEASE ledger_posting"));
-            } else
-                m_connection.execute(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception &) {
-            // The statement that failed has already ended it.
-        }
-    }
-    LedgerTransaction(const LedgerTransaction &) = delete;
-    LedgerTransaction &operator=(const LedgerTransaction &) = delete;
-
-    void commit()
-    {
-        m_connection.execute(m_nested ? QStringLiteral("RELEASE ledger_posting") : QStringLiteral("COMMIT"));
-        m_done = true;
-    }
-
-private:
-    db::Connection &m_connection;
-    bool m_nested;
-    bool m_done = false;
-};
 
 // Adds the movement to the month's row (created with the latest earlier closing balance as its
 // opening) and carries it into every later row.
@@ -219,7 +176,7 @@ bool TMethodAdmin::UpdateCustLedger(int Center_id, int Trans_date, Money Debits,
 {
     try {
         const auto connection = Conn.connection();
-        LedgerTransaction transaction(*connection);
+        PostingTransaction transaction(*connection);
         const LedgerScope scope{QStringLiteral("Cust_ledger"), Center_id};
         PostMovement(*connection, scope, Trans_date, Debits, Credits);
         const Closing closing = LatestClosing(*connection, scope);
@@ -237,7 +194,7 @@ bool TMethodAdmin::UpdateCashLedger(int Voucher_date, Money Debits, Money Credit
 {
     try {
         const auto connection = Conn.connection();
-        LedgerTransaction transaction(*connection);
+        PostingTransaction transaction(*connection);
         PostMovement(*connection, LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt}, Voucher_date, Debits, Credits);
         transaction.commit();
         return true;

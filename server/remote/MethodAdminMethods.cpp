@@ -107,6 +107,30 @@ void AddLedgerMethods(ServerMethodTable &table)
                     [](RemoteCallContext &call) { Admin(call).RecalcustLedger(); });
 }
 
+// The user ids of these methods choose whose cash is read: they are not the acting user.
+void AddCashMethods(ServerMethodTable &table)
+{
+    table.addMethod(ClassName, QStringLiteral("UserCashAmount"), 2, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::money(Admin(call).UserCashAmount(call.intArg(0), call.intArg(1)).toString()));
+    });
+    table.addMethod(ClassName, QStringLiteral("PreviousCashAmount"), 2, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::money(Admin(call).PreviousCashAmount(call.intArg(0), call.intArg(1)).toString()));
+    });
+    table.addMethod(ClassName, QStringLiteral("DayCashAmountForOthers"), 2, [](RemoteCallContext &call) {
+        call.setResult(
+            RemoteValue::money(Admin(call).DayCashAmountForOthers(call.intArg(0), call.intArg(1)).toString()));
+    });
+    table.addMethod(ClassName, QStringLiteral("ValidateCashLedger"), 7, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).ValidateCashLedger(
+            call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), call.intArg(3),
+            Money::fromString(call.moneyArg(4)), call.intArg(5), call.boolArg(6))));
+    });
+    table.addMethod(ClassName, QStringLiteral("DeleteVoucher"), 3, [](RemoteCallContext &call) {
+        call.setResult(
+            RemoteValue::boolean(Admin(call).DeleteVoucher(call.intArg(0), call.intArg(1), call.boolArg(2))));
+    });
+}
+
 // The upload's block counts reach the client as progress reports.
 TMethodAdmin::DocumentProgress ProgressOf(RemoteCallContext &call)
 {
@@ -229,5 +253,6 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     AddOrderWorkflowMethods(table);
     AddOrderCostMethods(table);
     AddLedgerMethods(table);
+    AddCashMethods(table);
     AddDocumentStoreMethods(table);
 }

@@ -113,6 +113,23 @@ public:
     Money CashAmount();
     void RecalcustLedger();
 
+    // Cash (Cash.cpp): the vouchers paid in cash and not deleted; collect vouchers (type 0) and
+    // deposits (3) bring their credits in, outlays (1) and draws (4) take their debits out.
+    // A user id of 0 or below reads the whole box. A failing read throws.
+    Money UserCashAmount(int vUser_ID, int ADate);
+    Money PreviousCashAmount(int ADate, int vUser_ID);
+    // The cash of every other user's vouchers of the day; 0 for no user.
+    Money DayCashAmountForOthers(int vUser_ID, int ADate);
+    // Whether replacing the voucher's old value at the old date (0 for a new voucher) by the new
+    // value at the new date (0 for a deletion) keeps the cash at or above zero on that day and
+    // every later one. A refusal answers false, or throws its text when AllowRaiseError is set.
+    bool ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate, Money OldValue,
+                            int VoucherType, bool AllowRaiseError);
+    // Marks the voucher deleted after checking the cash and reversing its postings in both
+    // ledgers, all in one transaction. False for an invalid key, a voucher already deleted or a
+    // refused posting (nothing changed then); throws for a missing voucher and a cash refusal.
+    bool DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm);
+
     // Document store (DocumentStore.cpp). Stored files carry names of 32 hexadecimal digits in
     // the storage folder (Settings row 2); no other name reaches the file system.
     using DocumentProgress = std::function<void(int)>;

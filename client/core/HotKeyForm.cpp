@@ -1,0 +1,81 @@
+#include "client/core/HotKeyForm.h"
+
+#include "foundation/common/ReportLoading.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
+#include "platform/report/Report.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+
+QList<HotKeyRecord> &HotKeyList()
+{
+    static QList<HotKeyRecord> list;
+    return list;
+}
+
+namespace {
+
+QMainWindow *MainWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(window))
+            return main;
+    return nullptr;
+}
+
+QAction *MenuCommand(const QMainWindow &window, const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    if (auto *action = window.findChild<QAction *>(name))
+        return action;
+    if (auto *menu = window.findChild<QMenu *>(name))
+        return menu->menuAction();
+    return nullptr;
+}
+
+} // namespace
+
+QAction *FindHotKeyMenuItem(TShortCut shortCut)
+{
+    for (const HotKeyRecord &entry : HotKeyList()) {
+        if (entry.Key != shortCut)
+            continue;
+        const QMainWindow *window = MainWindow();
+        return window ? MenuCommand(*window, entry.Name) : nullptr;
+    }
+    return nullptr;
+}
+
+void BringFormToFront(const QString &formName)
+{
+    ActivateFormIfOpen(formName);
+}
+
+THotKeyForm::THotKeyForm(QWidget *parent) : QWidget(parent)
+{
+    Fx = new Tx11Form(this);
+    Fx->setOnKeyDown([this](int &key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); });
+}
+
+void THotKeyForm::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (QAction *command = FindHotKeyMenuItem(ShortCut(key, shift)))
+        command->trigger();
+}
+
+ReportPreview *THotKeyForm::PreviewReport(Report &report)
+{
+    try {
+        report.prepare();
+    } catch (const AppError &error) {
+        ShowError(error.message());
+        return nullptr;
+    }
+    return ShowReportPreview(report);
+}

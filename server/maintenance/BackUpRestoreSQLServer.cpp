@@ -1,0 +1,229 @@
+#include "server/maintenance/BackUpRestoreSQLServer.h"
+
+#include "foundation/utils/IntDates.h"
+#include "foundation/utils/Log.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "platform/db/Connection.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/maintenance/BackupFiles.h"
+#include "server/maintenance/BackupSets.h"
+#include "server/maintenance/ProgressBarForm.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString BackupStemA = QStringLiteral("من فضلك انتظر حتى تتم عملية النسخ الاحتياطى ");
+const QString BackupStemE = QStringLiteral("Please wait until process of backup complete ");
+const QString RestoreStemA = QStringLiteral("من فضلك الانتظار حتى تتم عملية استرجاع البيانات  ");
+const QString RestoreStemE = QStringLiteral("Please wait until process of restore complete ");
+
+QString inLanguage(const QString &arabic, const QString &english)
+{
+    return QApplication::layoutDirection() == Qt::RightToLeft ? arabic : english;
+}
+
+void logFailure(const QString &where, const QString &text)
+{
+    WriteLogLine(where + QStringLiteral(": ") + text);
+}
+
+void renameOver(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw AppError(QStringLiteral("Cannot rename %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+    // The rename itself is on disk only once its folder is.
+    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// A name beside the file that no file has yet: "<file>.old", "<file>.old2", ...
+QString unusedAsideName(const QString &fileName)
+{
+    QString aside = fileName + QStringLiteral(".old");
+    for (int number = 2; QFileInfo::exists(aside); ++number)
+        aside = fileName + QStringLiteral(".old%1").arg(number);
+    return aside;
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Puts the staged file in the place of the live database, whose connections are all closed.
+void swapIn(const QString &staged, const QString &live)
+{
+    {
+        // The last connection to close folds the write-ahead log into the file and removes it;
+        // a log that stays means that a connection is still open somewhere.
+        db::Connection last(live);
+        last.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    if (QFileInfo::exists(live + QStringLiteral("-wal")))
+        throw AppError(QStringLiteral("The database is still in use; nothing was restored."));
+    if (QFileInfo::exists(staged + QStringLiteral("-wal")))
+        throw AppError(QStringLiteral("The restored database was not closed; nothing was restored."));
+    QFile::remove(live + QStringLiteral("-shm"));
+    renameOver(staged, live);
+}
+
+} // namespace
+
+QString BackUpRestoreSQLServer::MonthFileName(const QString &BackupPath, const QDate &date)
+{
+    return BackupPath + date.toString(QStringLiteral("yyyyMM")) + QStringLiteral(".bak");
+}
+
+bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QString &BackupPath,
+                                               Tx11AdoConnection &DBConn, int &LastBackupDate)
+{
+    const QDate now = Clock().date();
+    const int today = MakeIntDate(now.year(), now.month(), now.day());
+    const QString fileName = MonthFileName(BackupPath, now);
+    const bool exists = QFileInfo(fileName).isFile();
+    if (today == LastBackupDate && exists)
+        return true;
+    if (LastBackupDate == 0 || today >= LastBackupDate) {
+        if (!SQLServerDBBackup(DDName, fileName, exists ? btDIFF : btFULL, DBConn))
+            return false;
+        LastBackupDate = today;
+        return true;
+    }
+
+    // The clock stands before the last backup: the sets of that later month go, but only once
+    // the new full set is safely written.
+    if (!Sure(inLanguage(QStringLiteral("تم تعديل تاريخ النظام .لعمل نسخة إحتياطية جديدة  سيتم حذف النسخ الاحتياطية فى التواريخ المتقدمة "),
+                         QStringLiteral("System date has been changed, To make a new backup every backups with future dates will be deleted")),
+              false))
+        return false;
+    int year = 0, month = 0, day = 0;
+    SplitIntDate(LastBackupDate, year, month, day);
+    const QString futureFile = MonthFileName(BackupPath, QDate(year, month, 1));
+    if (futureFile == fileName) {
+        if (!writeFreshFullSet(DDName, fileName, DBConn))
+            return false;
+    } else {
+        if (!SQLServerDBBackup(DDName, fileName, btFULL, DBConn))
+            return false;
+        const QFileInfo future(futureFile);
+        if (future.exists()) {
+            if (const int code = DeleteBackupFile(future.absolutePath(), future.fileName()))
+                logFailure(QStringLiteral("BackUpSQLDataBase"),
+                           QStringLiteral("Cannot delete %1: %2").arg(futureFile, QString::fromLocal8Bit(std::strerror(code))));
+        }
+    }
+    LastBackupDate = today;
+    return true;
+}
+
+bool BackUpRestoreSQLServer::writeFreshFullSet(const QString &DDName, const QString &BackupFileName,
+                                               Tx11AdoConnection &DBConn)
+{
+    const QString fresh = BackupFileName + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!SQLServerDBBackup(DDName, fresh, btFULL, DBConn))
+        return false;
+    try {
+        renameOver(fresh, BackupFileName);
+    } catch (const AppError &error) {
+        QFile::remove(fresh);
+        logFailure(QStringLiteral("BackUpSQLDataBase"), error.message());
+        return false;
+    }
+    return true;
+}
+
+bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QString &BackupFileName,
+                                               TBackupType BackUpType, Tx11AdoConnection &DBConn)
+{
+    ProgressWindow progress(0, 4, BackupStemA, BackupStemE);
+    progress.IncreaseProgressBar(1);
+    const auto append = [&](BackupSetType type) {
+        AppendBackupSet(*DBConn.connection(), BackupFileName, type, DBName, Clock());
+    };
+    try {
+        try {
+            append(BackUpType == btDIFF ? BackupSetType::Differential : BackupSetType::Full);
+        } catch (const UnusableBackupFileError &error) {
+            logFailure(QStringLiteral("SQLServerDBBackup"), error.message());
+            progress.CloseProgressBar();
+            if (!Sure(inLanguage(QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   "),
+                                 QStringLiteral("There is another backup file belong to the another database in the same path will be deleted ")),
+                      false))
+                return false;
+            // The other database's sets (or the damaged file) are kept beside, never deleted.
+            const QString aside = unusedAsideName(BackupFileName);
+            renameOver(BackupFileName, aside);
+            logFailure(QStringLiteral("SQLServerDBBackup"), QStringLiteral("Moved %1 to %2").arg(BackupFileName, aside));
+            append(BackupSetType::Full);
+        }
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("SQLServerDBBackup"), QString::fromUtf8(error.what()));
+        return false;
+    }
+    progress.IncreaseProgressBar(3);
+    return true;
+}
+
+void BackUpRestoreSQLServer::DeleteLocalExtraBackupFiles(int MaxCount, const QString &BackupPath,
+                                                         const QString &SearchCri)
+{
+    const QString extension = SearchCri.mid(SearchCri.lastIndexOf(QLatin1Char('.')) + 1);
+    if (const int code = PruneMonthlyFiles(BackupPath, extension, MaxCount); code != 0 && code != ENOENT)
+        logFailure(QStringLiteral("DeleteLocalExtraBackupFiles"),
+                   QStringLiteral("%1%2: %3").arg(BackupPath, SearchCri, QString::fromLocal8Bit(std::strerror(code))));
+}
+
+bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QString &BackupFileName,
+                                                Tx11AdoConnection &DBConn, int BackUpType, int BackUpPos,
+                                                const MaySwapDatabase &maySwap, QString *failure)
+{
+    ProgressWindow progress(0, 4, RestoreStemA, RestoreStemE);
+    progress.IncreaseProgressBar(1);
+    const QString staged = DDName + QStringLiteral(".restore");
+    try {
+        // The file replaced must be the one whose sessions the container closes.
+        if (DDName.isEmpty() || !DBConn.Connected()
+            || QFileInfo(DDName).canonicalFilePath() != QFileInfo(DBConn.factory().path()).canonicalFilePath())
+            throw AppError(QStringLiteral("%1 is not the database that the server uses.").arg(DDName));
+        removeDatabaseFiles(staged);
+        const quint32 identity = DatabaseIdentity(*DBConn.connection());
+        const QList<BackupSetHeader> sets = ReadBackupSets(BackupFileName);
+        if (BackUpPos < 1 || BackUpPos > sets.size() || int(sets[BackUpPos - 1].type) != BackUpType)
+            throw AppError(QStringLiteral("The backup file %1 has changed since it was listed.").arg(BackupFileName));
+        BuildBackupState(BackupFileName, BackUpPos, identity, staged);
+        CheckDatabaseIntegrity(staged);
+        if (!maySwap || !maySwap())
+            throw AppError(QStringLiteral("Sessions still use the database; nothing was restored."));
+        DBConn.Close();
+        DBConn.factory().releaseConnection();
+        try {
+            swapIn(staged, DDName);
+        } catch (...) {
+            DBConn.Open(DDName);
+            throw;
+        }
+    } catch (const std::exception &error) {
+        removeDatabaseFiles(staged);
+        const QString text = QString::fromUtf8(error.what());
+        logFailure(QStringLiteral("RestoreSQLDataBase"), text);
+        if (failure)
+            *failure = text;
+        return false;
+    }
+    progress.IncreaseProgressBar(3);
+    return true;
+}

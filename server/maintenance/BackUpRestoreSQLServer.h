@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class Tx11AdoConnection;
+
+enum TBackupType { btFULL, btDIFF };
+
+// Answered by the server container just before a restore replaces the database file: true
+// once it takes no more calls, the running ones have ended and every session's connection to
+// the database is closed; false while a session still uses the database.
+using MaySwapDatabase = std::function<bool()>;
+
+// The backup sets of the database and their restore (our file format stands in for the
+// database server's own backup media).
+class BackUpRestoreSQLServer
+{
+public:
+    // The "database server's date": the local clock unless a test sets another.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+
+    // Makes the day's backup into "<BackupPath><yyyy><mm>.bak": the month's first set full, the
+    // later ones differential. True when a backup was made or one was already made today;
+    // LastBackupDate (an integer date) then holds today.
+    bool BackUpSQLDataBase(const QString &DDName, const QString &BackupPath, Tx11AdoConnection &DBConn,
+                           int &LastBackupDate);
+    // Writes one set into the file, with the progress window. A failure leaves the file's
+    // earlier sets as they were; it is logged and answers false.
+    bool SQLServerDBBackup(const QString &DBName, const QString &BackupFileName, TBackupType BackUpType,
+                           Tx11AdoConnection &DBConn);
+    // Keeps the MaxCount newest monthly files of the pattern's extension ("*.bak", "*.zip").
+    static void DeleteLocalExtraBackupFiles(int MaxCount, const QString &BackupPath, const QString &SearchCri);
+
+    // Replaces the database file DDName by the state of the set at BackUpPos of the file, which
+    // must still be of the listed BackUpType (1 full, 5 differential). The state is built and
+    // checked beside the database first; the live file is replaced in one rename only when all
+    // went well and maySwap agrees, after DBConn is closed. On failure the live database is as
+    // it was, DBConn is open again, and failure holds the reason. On success DBConn stays closed.
+    bool RestoreSQLDataBase(const QString &DDName, const QString &BackupFileName, Tx11AdoConnection &DBConn,
+                            int BackUpType, int BackUpPos, const MaySwapDatabase &maySwap, QString *failure = nullptr);
+
+    // "<BackupPath><yyyy><mm>.bak" of the date.
+    static QString MonthFileName(const QString &BackupPath, const QDate &date);
+
+private:
+    bool writeFreshFullSet(const QString &DDName, const QString &BackupFileName, Tx11AdoConnection &DBConn);
+};

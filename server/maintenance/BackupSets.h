@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/core/Errors.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// The monthly backup file: numbered sets of a database's pages, each full or differential
+// against the latest full set before it in the same file. The layout is described in
+// docs/backup-sets.md.
+
+enum class BackupSetType : quint32 {
+    Full = 1,
+    Differential = 5,
+};
+
+struct BackupSetHeader
+{
+    int position = 0; // 1 for the file's first set
+    BackupSetType type = BackupSetType::Full;
+    QDateTime finishDate;
+    QString databaseName;
+    quint32 databaseId = 0;
+    int basePosition = 0; // a differential set's full set; 0 for a full set
+    quint32 pageSize = 0;
+    quint32 pageCount = 0;   // pages of the database at the set's moment
+    quint32 storedPages = 0; // pages the payload holds
+    qint64 payloadOffset = 0;
+    qint64 payloadSize = 0;
+    QByteArray payloadHash;
+};
+
+// A backup file that is unreadable, damaged or not a backup file at all.
+class BackupFileError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// An existing backup file that cannot take a new set: another database's, or no readable
+// backup file at all.
+class UnusableBackupFileError : public BackupFileError
+{
+public:
+    using BackupFileError::BackupFileError;
+};
+
+// A backup file written for another database than the one at hand.
+class ForeignBackupError : public UnusableBackupFileError
+{
+public:
+    using UnusableBackupFileError::UnusableBackupFileError;
+};
+
+// The database's identity, kept in its header (application_id) so that it travels with every
+// copy of the file's pages. A database that has none is given a random one.
+quint32 EnsureDatabaseIdentity(db::Connection &database);
+quint32 DatabaseIdentity(db::Connection &database);
+
+// Runs PRAGMA integrity_check on the database file with the server's collation and SQL
+// functions. Throws BackupFileError with the first findings when it is not "ok".
+void CheckDatabaseIntegrity(const QString &path);
+
+// The whole sets of the file, in order. A set cut short at the end of the file (a write that
+// never finished) is left out. Throws BackupFileError for anything else that is wrong.
+QList<BackupSetHeader> ReadBackupSets(const QString &fileName);
+
+// Takes one consistent snapshot of the live database (the sqlite backup API, in one step, so
+// other connections keep reading and writing), checks it, and appends it to the file as a new
+// set. A
+// differential set is written when asked and the file holds a full set of the same page size;
+// otherwise the set is full. A new file is created. On any failure the file is left exactly as
+// it was. Throws ForeignBackupError when the file belongs to another database,
+// UnusableBackupFileError when it is damaged or no backup file, and BackupFileError for every
+// other failure.
+BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, BackupSetType wanted,
+                                const QString &databaseName, const QDateTime &finishDate);
+
+// Writes the database as it was at the set's moment into target (created or replaced): the
+// full set alone, or a differential set over its full set. Every payload used is checked
+// against its checksum and the sets against the expected identity. Throws BackupFileError
+// (ForeignBackupError for another database's file); target is then removed.
+BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 expectedDatabaseId,
+                                 const QString &target);

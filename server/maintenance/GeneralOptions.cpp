@@ -1,0 +1,153 @@
+#include "server/maintenance/GeneralOptions.h"
+
+#include "foundation/common/SetupData.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11CheckBox.h"
+#include "foundation/controls/Tx11EditButton.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/controls/Tx11PageControl.h"
+#include "foundation/controls/Tx11Panel.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/VirtualKeys.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+Tx11Label *captionLabel(QWidget *parent, const QString &arabic, const QString &english, QWidget *control)
+{
+    auto *label = new Tx11Label(parent);
+    label->setCaption_a(arabic);
+    label->setCaption_e(english);
+    label->setFocusControl(control);
+    return label;
+}
+
+Tx11BitBtn *dialogButton(QWidget *parent, const char *name, const QString &arabic, const QString &english,
+                         int key)
+{
+    auto *button = new Tx11BitBtn(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setCaption_a(arabic);
+    button->setCaption_e(english);
+    button->setHotKey(ShortCut(key, Qt::NoModifier));
+    return button;
+}
+
+} // namespace
+
+TBackupOptions::TBackupOptions(const ServerSettingsAccess &settings, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_settings(settings)
+{
+    setObjectName(QStringLiteral("BackupOptions"));
+    Fx = new Tx11Form(this);
+    Fx->setOptions(FoAutoCenter | FoAutoFree);
+    Fx->setCaption_a(QStringLiteral("خيارات النسخ الاحتياطية"));
+    Fx->setCaption_e(QStringLiteral("Backup options"));
+    Fx->setBeforeOpen([this](QObject *, bool &) { FxBeforeOpen(); });
+
+    auto *formCap = new Tx11Panel(this);
+    formCap->setObjectName(QStringLiteral("FormCap"));
+    formCap->setFixedHeight(38);
+    formCap->setCaption_a(QStringLiteral("خيارات عامة"));
+    formCap->setCaption_e(QStringLiteral("General Options"));
+    formCap->setMovable(true);
+
+    auto *pages = new Tx11PageControl(this);
+    auto *page = new Tx11TabSheet(pages);
+    page->setObjectName(QStringLiteral("BackupPage"));
+    page->setCaption_a(QStringLiteral("خيارات النسخ الاحتياطية"));
+    page->setCaption_e(QStringLiteral("Backup options"));
+
+    DoBackup = new Tx11CheckBox(page);
+    DoBackup->setObjectName(QStringLiteral("DoBackup"));
+    DoBackup->setCaption_a(QStringLiteral("عمل نسخة احتياطية"));
+    DoBackup->setCaption_e(QStringLiteral("Do Backup"));
+    PathPanel = new Tx11Panel(page);
+    PathPanel->setObjectName(QStringLiteral("PathPanel"));
+    PathPanel->setShowCaption(false);
+    BackupPath = new Tx11EditButton(PathPanel);
+    BackupPath->setObjectName(QStringLiteral("BackupPath"));
+    BackupPath->setFixedSize(5);
+    BackupCount = new Tx11Edit(PathPanel);
+    BackupCount->setObjectName(QStringLiteral("BackupCount"));
+    BackupCount->setDataEntry(DeInteger);
+    BackupCount->setFixedSize(1);
+    DoBackup->setControl(PathPanel);
+    connect(BackupPath, &Tx11EditButton::buttonClicked, this, GuardedSlot([this](Tx11EditButton *) {
+                BackupPath_OnButtonClick();
+            }));
+
+    auto *fields = new QFormLayout(PathPanel);
+    fields->addRow(captionLabel(PathPanel, QStringLiteral("مسار النسخة الاحتياطية"), QStringLiteral("Backup path"), BackupPath),
+                   BackupPath);
+    fields->addRow(captionLabel(PathPanel, QStringLiteral("عدد النسخ الاحتياطية"), QStringLiteral("Backup count"), BackupCount),
+                   BackupCount);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(DoBackup);
+    pageLayout->addWidget(PathPanel);
+    pageLayout->addStretch();
+
+    btnOk = dialogButton(this, "btnOk", QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
+    btnCancel = dialogButton(this, "btnCancel", QStringLiteral("إلغاء"), QStringLiteral("Cancel"), VirtualKey::Escape);
+    for (Tx11BitBtn *button : {btnOk, btnCancel})
+        connect(button, &QPushButton::clicked, this, GuardedSlot([this, button] { Button_Click(button); }));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(formCap);
+    layout->addWidget(pages, 1);
+    layout->addLayout(buttons);
+    resize(520, 260);
+    Fx->Loaded();
+}
+
+void TBackupOptions::FxBeforeOpen()
+{
+    m_settings.load();
+    const std::shared_ptr<const TAppSetupDataRec> setup = SetupData();
+    Fx->SetLanguage(QApplication::layoutDirection());
+    DoBackup->setChecked(setup->DoBackup);
+    BackupPath->setText(setup->BackupPath);
+    BackupCount->setText(QString::number(setup->BackupCount));
+}
+
+void TBackupOptions::BackupPath_OnButtonClick()
+{
+    QString folder = QFileDialog::getExistingDirectory(this, QString(), BackupPath->text());
+    if (folder.isEmpty())
+        return;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    BackupPath->setText(folder);
+}
+
+void TBackupOptions::Button_Click(Tx11BitBtn *sender)
+{
+    // The buttons end the window themselves, so that the hot keys save as a click does.
+    if (sender != btnOk) {
+        reject();
+        return;
+    }
+    TAppSetupDataRec setup = *SetupData();
+    setup.DoBackup = DoBackup->Checked();
+    setup.BackupPath = BackupPath->text();
+    setup.BackupCount = BackupCount->text().trimmed().toInt();
+    PublishSetupData(std::move(setup));
+    m_settings.save();
+    accept();
+}
+
+void OpenBackupOptions(const ServerSettingsAccess &settings)
+{
+    auto *window = new TBackupOptions(settings);
+    window->exec();
+}

@@ -1,0 +1,217 @@
+#include "server/maintenance/RestoreDataBase.h"
+
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Panel.h"
+#include "foundation/grids/Tx11dbGrid.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "foundation/utils/ProgramPaths.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/maintenance/BackupSets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace {
+
+Tx11BitBtn *button(QWidget *parent, const char *name, const QString &arabic, const QString &english,
+                   const QString &hint, int key)
+{
+    auto *control = new Tx11BitBtn(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setCaption_a(arabic);
+    control->setCaption_e(english);
+    control->setHint_a(hint);
+    control->setHint_e(hint);
+    control->setHotKey(ShortCut(key, Qt::NoModifier));
+    return control;
+}
+
+const FieldDefs BackupContentFields = {
+    {QStringLiteral("Position"), FieldType::SmallInt, 0, false, true},
+    {QStringLiteral("BackupType"), FieldType::Integer, 0, false, true},
+    {QStringLiteral("BackupFinishDate"), FieldType::DateTime, 0, false, true},
+};
+
+} // namespace
+
+TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase maySwap, std::function<void()> terminate,
+                                   QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
+      m_conn(conn),
+      m_maySwap(std::move(maySwap)),
+      m_terminate(std::move(terminate))
+{
+    setObjectName(QStringLiteral("RestoreDataBase"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(375, 200);
+    setSizeGripEnabled(true);
+    Fx = new Tx11Form(this);
+    Fx->setOptions(FoSavePosition | FoSaveSize);
+    Fx->setCaption_a(QStringLiteral("إسترجاع قاعدة بيانات"));
+    Fx->setCaption_e(QStringLiteral("Restore Database"));
+    Fx->BiStrings().SetItems({
+        {1, QStringLiteral("سيتم اغلاق الاتصال الحالى لاسترجاع البيانات"), QStringLiteral("Current connection will be closed to restore database")},
+        {2, QStringLiteral("ستقوم باستبدال النسخة الحالية بهذه النسخة"), QStringLiteral("You will restore the current DB with this DB.")},
+        {3, QStringLiteral("رقم الشهر غير صحيح ."), QStringLiteral("Invalid month number.")},
+        {4, QStringLiteral("رقم السنة غير صحيح."), QStringLiteral("Invalide Year Number.")},
+        {5, QStringLiteral("لا يوجد نسخة فى هذا التاريخ ."), QStringLiteral("No backup files at this date.")},
+        {6, QStringLiteral("فشل فى عملية الاسترجاع"), QStringLiteral("Restore Failed")},
+    });
+    Fx->setBeforeOpen([this](QObject *, bool &) { FxOpen(); });
+
+    auto *formCap = new Tx11Panel(this);
+    formCap->setObjectName(QStringLiteral("FormCap"));
+    formCap->setFixedHeight(38);
+    formCap->setCaption_a(QStringLiteral("استعادة البيانات"));
+    formCap->setCaption_e(QStringLiteral("Restore Data"));
+    formCap->setMovable(true);
+
+    cbMonth = new QComboBox(this);
+    cbMonth->setObjectName(QStringLiteral("cbMonth"));
+    cbMonth->setEditable(true);
+    for (int month = 1; month <= 12; ++month)
+        cbMonth->addItem(QString::number(month));
+    TextYear = new Tx11Edit(this);
+    TextYear->setObjectName(QStringLiteral("TextYear"));
+    TextYear->setMaxLength(4);
+    TextYear->setFixedSize(1);
+
+    dsBackupContent = new DataSet(this);
+    dsBackupContent->setObjectName(QStringLiteral("dsBackupContent"));
+    ds = new DataSource(dsBackupContent, this);
+    G = new Tx11dbGrid(this);
+    G->setObjectName(QStringLiteral("G"));
+    G->setReadOnly(true);
+    G->setOptions(G->options() | dgRowSelect);
+    const struct {
+        const char *field;
+        QString arabic;
+        QString english;
+    } columns[] = {{"Position", QStringLiteral("رقم النسخة"), QStringLiteral("Backup #")},
+                   {"BackupFinishDate", QStringLiteral("تاريخ النسخة"), QStringLiteral("Backup Date")}};
+    for (const auto &definition : columns) {
+        TxColumn *column = G->Columns().Add();
+        column->setFieldName(QLatin1String(definition.field));
+        column->Title().setCaption_a(definition.arabic);
+        column->Title().setCaption_e(definition.english);
+    }
+    G->setDataSource(ds);
+    G->setOnDblClick([this](QObject *) { Guarded([this] { RestoreChosenSet(); }); });
+
+    // The hot keys are asked the last made first: the list button takes Enter before OK does.
+    btnOk = button(this, "btnOk", QStringLiteral("موافق"), QStringLiteral("Ok"), QStringLiteral("[Enter]"), VirtualKey::Return);
+    btnCancel = button(this, "btnCancel", QStringLiteral("إلغاء"), QStringLiteral("Cancel"), QStringLiteral("[Esc]"),
+                       VirtualKey::Escape);
+    btnGetBackup = button(this, "btnGetBackup", QStringLiteral("عرض"), QStringLiteral("List"), QStringLiteral("[Enter]"),
+                          VirtualKey::Return);
+    for (Tx11BitBtn *control : {btnGetBackup, btnOk, btnCancel})
+        connect(control, &QPushButton::clicked, this, GuardedSlot([this, control] { Button_Click(control); }));
+
+    auto *choice = new QHBoxLayout;
+    choice->addWidget(cbMonth);
+    choice->addWidget(TextYear);
+    choice->addWidget(btnGetBackup);
+    choice->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(formCap);
+    layout->addLayout(choice);
+    layout->addWidget(G, 1);
+    layout->addLayout(buttons);
+    resize(420, 320);
+    Fx->Loaded();
+}
+
+void TRestoreDataBase::FxOpen()
+{
+    const QDate today = QDate::currentDate();
+    cbMonth->setCurrentIndex(today.month() - 1);
+    TextYear->setText(QString::number(today.year()));
+}
+
+void TRestoreDataBase::Button_Click(Tx11BitBtn *sender)
+{
+    if (sender == btnGetBackup)
+        ListBackups();
+    else if (sender == btnOk)
+        RestoreChosenSet();
+    else
+        close();
+}
+
+QString TRestoreDataBase::MonthFileName() const
+{
+    // Read fresh, so that a folder just changed in the options window applies.
+    const QString folder = m_conn.ReadSetting(4, ProgramFolder() + QStringLiteral("BackUp/")).toString();
+    const int month = cbMonth->currentText().trimmed().toInt();
+    return folder + TextYear->text() + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QStringLiteral(".bak");
+}
+
+void TRestoreDataBase::ListBackups()
+{
+    bool monthIsNumber = false;
+    cbMonth->currentText().trimmed().toInt(&monthIsNumber);
+    if (!monthIsNumber)
+        ShowErrorAbort(Fx->GetBiString(3), cbMonth);
+    const QString year = TextYear->text().trimmed();
+    const int yearNumber = year.toInt();
+    if (!year.isEmpty() && (yearNumber < 1420 || yearNumber >= 2100))
+        ShowErrorAbort(Fx->GetBiString(4), TextYear);
+    dsBackupContent->close();
+    m_listedFile.clear();
+    const QString fileName = MonthFileName();
+    if (!QFileInfo(fileName).isFile())
+        ShowErrorAbort(Fx->GetBiString(5), cbMonth);
+
+    DataPacket packet;
+    packet.fields = BackupContentFields;
+    for (const BackupSetHeader &set : ReadBackupSets(fileName))
+        packet.rows.append({set.position, int(set.type), set.finishDate});
+    dsBackupContent->setData(packet);
+    m_listedFile = fileName;
+}
+
+void TRestoreDataBase::RestoreChosenSet()
+{
+    if (!dsBackupContent->isActive() || dsBackupContent->isEmpty())
+        return;
+    const int position = dsBackupContent->fieldByName(QStringLiteral("Position")).value().toInt();
+    const int type = dsBackupContent->fieldByName(QStringLiteral("BackupType")).value().toInt();
+    if (!Sure(Fx->GetBiString(2), false))
+        return;
+    const QString databaseName =
+        ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QString()).toString();
+    BackUpRestoreSQLServer restore;
+    QString failure;
+    if (!restore.RestoreSQLDataBase(databaseName, m_listedFile, m_conn, type, position, m_maySwap, &failure)) {
+        ShowError(Fx->GetBiString(6) + QStringLiteral("\n") + failure);
+        return;
+    }
+    QMessageBox::information(this, QApplication::applicationName(), Fx->GetBiString(1));
+    close();
+    if (m_terminate)
+        m_terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void OpenRestoreDatabase(Tx11AdoConnection &Conn, const MaySwapDatabase &maySwap,
+                         const std::function<void()> &terminate)
+{
+    auto *window = new TRestoreDataBase(Conn, maySwap, terminate);
+    window->exec();
+}

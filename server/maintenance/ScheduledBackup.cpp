@@ -1,0 +1,65 @@
+#include "server/maintenance/ScheduledBackup.h"
+
+#include "foundation/common/SetupData.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/IntDates.h"
+#include "foundation/utils/Log.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/maintenance/BackUpRestoreSQLServer.h"
+#include "server/maintenance/BackupFiles.h"
+
+#include <QDir>
+
+namespace {
+
+bool checkRunning = false;
+
+} // namespace
+
+BackupCheck RunScheduledBackup(Tx11AdoConnection &Conn, const ServerSettingsAccess &settings,
+                               const std::function<QDateTime()> &clock)
+{
+    // The timer ticks inside the check's own questions; a nested check would act on the same file.
+    if (checkRunning)
+        return BackupCheck::Skipped;
+    checkRunning = true;
+    struct Done {
+        ~Done() { checkRunning = false; }
+    } done;
+
+    try {
+        settings.load();
+        const std::shared_ptr<const TAppSetupDataRec> setup = SetupData();
+        if (!setup->DoBackup)
+            return BackupCheck::Off;
+        if (const QString folder = BackupFolderOf(setup->BackupPath); !folder.isEmpty() && !QDir(folder).exists())
+            QDir().mkdir(folder);
+
+        BackUpRestoreSQLServer backup;
+        if (clock)
+            backup.Clock = clock;
+        const QDate now = backup.Clock().date();
+        if (MakeIntDate(now.year(), now.month(), now.day()) == setup->BackupLastDate)
+            return BackupCheck::NotDue;
+        if (ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("***")).toString()
+            == QStringLiteral("***"))
+            return BackupCheck::NoDatabase;
+        const QString databaseName =
+            ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QString()).toString();
+
+        int lastDate = setup->BackupLastDate;
+        if (!backup.BackUpSQLDataBase(databaseName, setup->BackupPath, Conn, lastDate))
+            return BackupCheck::Failed;
+        Conn.SaveSetting(5, QStringLiteral("BackupLastDate"), lastDate);
+        TAppSetupDataRec updated = *SetupData();
+        updated.BackupLastDate = lastDate;
+        PublishSetupData(std::move(updated));
+
+        BackUpRestoreSQLServer::DeleteLocalExtraBackupFiles(setup->BackupCount, setup->BackupPath, QStringLiteral("*.bak"));
+        BackUpRestoreSQLServer::DeleteLocalExtraBackupFiles(setup->BackupCount, setup->BackupPath, QStringLiteral("*.zip"));
+        return BackupCheck::Made;
+    } catch (const std::exception &error) {
+        WriteLogLine(QStringLiteral("RunScheduledBackup: ") + QString::fromUtf8(error.what()));
+        return BackupCheck::Failed;
+    }
+}

@@ -1,0 +1,272 @@
+#include "server/maintenance/BackUpRestoreSQLServer.h"
+
+#include "foundation/common/SetupData.h"
+#include "server/maintenance/BackupSets.h"
+#include "tests/server/maintenance/BackupFixture.h"
+#include "tests/support/ModalBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const MaySwapDatabase NoSessions = [] { return true; };
+
+class BackupRestoreTest : public ::testing::Test, public BackupFixture
+{
+protected:
+    BackupRestoreTest() { backup.Clock = [this] { return now; }; }
+
+    QString monthFile(int year, int month) const
+    {
+        return BackUpRestoreSQLServer::MonthFileName(backupPath(), QDate(year, month, 1));
+    }
+
+    bool backUpOn(const QDateTime &day)
+    {
+        now = day;
+        return backup.BackUpSQLDataBase(databasePath(), backupPath(), conn, lastDate);
+    }
+
+    // Restores the set and reopens the connection on the restored database.
+    bool restore(const QString &file, int position, QString *failure = nullptr)
+    {
+        const int type = int(ReadBackupSets(file).at(position - 1).type);
+        const bool done = backup.RestoreSQLDataBase(databasePath(), file, conn, type, position, NoSessions, failure);
+        if (done) {
+            EXPECT_FALSE(conn.Connected());
+            conn.Open(databasePath());
+        }
+        return done;
+    }
+
+    QDateTime now;
+    int lastDate = 0;
+    BackUpRestoreSQLServer backup;
+};
+
+TEST_F(BackupRestoreTest, FirstBackupOfTheMonthIsFullLaterOnesDifferentialAndEachRestoresItsMoment)
+{
+    struct Moment {
+        QDateTime day;
+        QString file;
+        int position;
+        BackupSetType type;
+        QString contents;
+    };
+    QList<Moment> moments = {
+        {At(2026, 1, 30), monthFile(2026, 1), 1, BackupSetType::Full, {}},
+        {At(2026, 1, 31), monthFile(2026, 1), 2, BackupSetType::Differential, {}},
+        {At(2026, 2, 1), monthFile(2026, 2), 1, BackupSetType::Full, {}},
+        {At(2026, 2, 2), monthFile(2026, 2), 2, BackupSetType::Differential, {}},
+        {At(2026, 2, 3), monthFile(2026, 2), 3, BackupSetType::Differential, {}},
+    };
+    for (int step = 0; step < moments.size(); ++step) {
+        change(step);
+        moments[step].contents = contents();
+        ASSERT_TRUE(backUpOn(moments[step].day));
+        EXPECT_EQ(lastDate, moments[step].day.date().year() * 10000 + moments[step].day.date().month() * 100
+                                + moments[step].day.date().day());
+        // A second check the same day makes no set.
+        ASSERT_TRUE(backUpOn(moments[step].day));
+    }
+    for (const Moment &moment : moments) {
+        const QList<BackupSetHeader> sets = ReadBackupSets(moment.file);
+        ASSERT_GE(sets.size(), moment.position);
+        EXPECT_EQ(sets[moment.position - 1].type, moment.type);
+    }
+    EXPECT_EQ(ReadBackupSets(monthFile(2026, 1)).size(), 2);
+    EXPECT_EQ(ReadBackupSets(monthFile(2026, 2)).size(), 3);
+
+    change(99);
+    for (const Moment &moment : moments) {
+        SCOPED_TRACE(moment.day.toString().toStdString());
+        QString failure;
+        ASSERT_TRUE(restore(moment.file, moment.position, &failure)) << failure.toStdString();
+        EXPECT_EQ(contents(), moment.contents);
+        EXPECT_FALSE(QFileInfo::exists(databasePath() + QStringLiteral(".restore")));
+    }
+}
+
+TEST_F(BackupRestoreTest, TheMonthsFileDeletedByHandAfterTodaysBackupWaitsForTheNextDay)
+{
+    ASSERT_TRUE(backUpOn(At(2026, 3, 4)));
+    QFile::remove(monthFile(2026, 3));
+    ASSERT_TRUE(backUpOn(At(2026, 3, 5)));
+    const QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 3));
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].type, BackupSetType::Full);
+}
+
+TEST_F(BackupRestoreTest, AFailedBackupKeepsTheMonthsEarlierSets)
+{
+    ASSERT_TRUE(backUpOn(At(2026, 4, 1)));
+    ASSERT_TRUE(backUpOn(At(2026, 4, 2)));
+    const QByteArray before = folder.read(QStringLiteral("BackUp/202604.bak"));
+    conn.Close();
+    EXPECT_FALSE(backUpOn(At(2026, 4, 3)));
+    EXPECT_EQ(lastDate, 20260402);
+    EXPECT_EQ(folder.read(QStringLiteral("BackUp/202604.bak")), before);
+    EXPECT_TRUE(folder.read(QStringLiteral("DravenorSvr.LOG")).contains("SQLServerDBBackup: "));
+}
+
+TEST_F(BackupRestoreTest, AFileThatCannotTakeOurSetIsMovedAsideOnlyWhenConfirmed)
+{
+    const std::function<void(const QString &)> occupants[] = {
+        // another database's file of this month sits where ours goes
+        [this](const QString &file) {
+            db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
+            AppendBackupSet(other, file, BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 5, 1));
+        },
+        // or a file that is no backup file at all
+        [](const QString &file) {
+            QFile junk(file);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("junk");
+        },
+    };
+    int month = 5;
+    for (const auto &occupy : occupants) {
+        const QString name = QStringLiteral("BackUp/2026%1.bak").arg(month, 2, 10, QLatin1Char('0'));
+        const QString file = folder.filePath(name);
+        occupy(file);
+        const QByteArray theirs = folder.read(name);
+        lastDate = 0;
+
+        BoxSeen seen = AnswerBoxDuring([&] { EXPECT_FALSE(backUpOn(At(2026, month, 2))); }, QStringLiteral("No"));
+        EXPECT_TRUE(seen.message.startsWith(QStringLiteral("There is another backup file belong to the another database")));
+        EXPECT_EQ(folder.read(name), theirs);
+        EXPECT_EQ(lastDate, 0);
+
+        seen = AnswerBoxDuring([&] { EXPECT_TRUE(backUpOn(At(2026, month, 2))); }, QStringLiteral("Yes"));
+        EXPECT_TRUE(seen.opened);
+        EXPECT_EQ(folder.read(name + QStringLiteral(".old")), theirs);
+        const QList<BackupSetHeader> ours = ReadBackupSets(file);
+        ASSERT_EQ(ours.size(), 1);
+        EXPECT_EQ(ours[0].databaseId, DatabaseIdentity(*conn.connection()));
+        ++month;
+    }
+}
+
+TEST_F(BackupRestoreTest, ClockSetBackWritesTheNewFullSetBeforeFutureSetsGo)
+{
+    ASSERT_TRUE(backUpOn(At(2026, 7, 20)));
+    ASSERT_TRUE(backUpOn(At(2026, 7, 21)));
+    ASSERT_TRUE(backUpOn(At(2026, 8, 3)));
+
+    // Refused: nothing changes.
+    BoxSeen seen = AnswerBoxDuring([&] { EXPECT_FALSE(backUpOn(At(2026, 7, 10))); }, QStringLiteral("No"));
+    EXPECT_TRUE(seen.message.startsWith(QStringLiteral("System date has been changed")));
+    EXPECT_EQ(lastDate, 20260803);
+    EXPECT_EQ(ReadBackupSets(monthFile(2026, 7)).size(), 2);
+
+    // Another month: a full set is added to July's file, August's file goes after it.
+    change(1);
+    const QString july = contents();
+    AnswerBoxDuring([&] { EXPECT_TRUE(backUpOn(At(2026, 7, 10))); }, QStringLiteral("Yes"));
+    EXPECT_EQ(lastDate, 20260710);
+    EXPECT_FALSE(QFileInfo::exists(monthFile(2026, 8)));
+    QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 7));
+    ASSERT_EQ(sets.size(), 3);
+    EXPECT_EQ(sets[2].type, BackupSetType::Full);
+
+    // The same month: the file is replaced by one holding only the new full set.
+    change(2);
+    const QString earlier = contents();
+    AnswerBoxDuring([&] { EXPECT_TRUE(backUpOn(At(2026, 7, 5))); }, QStringLiteral("Yes"));
+    sets = ReadBackupSets(monthFile(2026, 7));
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].type, BackupSetType::Full);
+    EXPECT_FALSE(QFileInfo::exists(monthFile(2026, 7) + QStringLiteral(".new")));
+    change(3);
+    ASSERT_TRUE(restore(monthFile(2026, 7), 1));
+    EXPECT_EQ(contents(), earlier);
+    EXPECT_NE(contents(), july);
+}
+
+class RestoreRefusalTest : public BackupRestoreTest
+{
+protected:
+    void SetUp() override
+    {
+        change(1);
+        ASSERT_TRUE(backUpOn(At(2026, 6, 1)));
+        change(2);
+        ASSERT_TRUE(backUpOn(At(2026, 6, 2)));
+        change(3);
+        live = contents();
+        liveBytes = folder.read(QStringLiteral("Dravenor.db"));
+    }
+
+    // The live database is exactly as it was and the connection is open on it.
+    void expectUntouched()
+    {
+        EXPECT_TRUE(conn.Connected());
+        EXPECT_EQ(contents(), live);
+        EXPECT_FALSE(QFileInfo::exists(databasePath() + QStringLiteral(".restore")));
+    }
+
+    QString live;
+    QByteArray liveBytes;
+};
+
+TEST_F(RestoreRefusalTest, ADamagedFileIsRefused)
+{
+    QByteArray bytes = folder.read(QStringLiteral("BackUp/202606.bak"));
+    bytes[bytes.size() - 100] = char(bytes[bytes.size() - 100] ^ 0x11);
+    folder.write(QStringLiteral("BackUp/202606.bak"), bytes);
+    QString failure;
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 5, 2, NoSessions, &failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("damaged"))) << failure.toStdString();
+    expectUntouched();
+}
+
+TEST_F(RestoreRefusalTest, AnotherDatabasesFileIsRefused)
+{
+    db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
+    const QString theirs = folder.filePath(QStringLiteral("BackUp/other.bak"));
+    AppendBackupSet(other, theirs, BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 6, 1));
+    QString failure;
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), theirs, conn, 1, 1, NoSessions, &failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("another database"))) << failure.toStdString();
+    expectUntouched();
+}
+
+TEST_F(RestoreRefusalTest, NothingIsSwappedWhileASessionUsesTheDatabase)
+{
+    QString failure;
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 5, 2, [] { return false; }, &failure));
+    expectUntouched();
+
+    // A connection left open is found even when the container said there was none.
+    db::Connection straggler(databasePath());
+    straggler.scalar(QStringLiteral("SELECT count(*) FROM Probe"));
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 5, 2, NoSessions, &failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("still in use"))) << failure.toStdString();
+    expectUntouched();
+}
+
+TEST_F(RestoreRefusalTest, ASetThatIsNoLongerWhatWasListedIsRefused)
+{
+    QString failure;
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 1, 2, NoSessions, &failure));
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 5, 3, NoSessions, &failure));
+    expectUntouched();
+}
+
+TEST_F(RestoreRefusalTest, OnlyTheServedDatabaseIsReplaced)
+{
+    const QString other = MakeOtherDatabase(folder, QStringLiteral("Other.db"));
+    const QByteArray otherBytes = folder.read(QStringLiteral("Other.db"));
+    for (const QString &target : {other, QString()}) {
+        QString failure;
+        EXPECT_FALSE(backup.RestoreSQLDataBase(target, monthFile(2026, 6), conn, 5, 2, NoSessions, &failure));
+        EXPECT_TRUE(failure.contains(QStringLiteral("is not the database that the server uses"))) << failure.toStdString();
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("Other.db")), otherBytes);
+    expectUntouched();
+}
+
+} // namespace

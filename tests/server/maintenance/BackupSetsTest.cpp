@@ -1,0 +1,226 @@
+#include "server/maintenance/BackupSets.h"
+
+#include "platform/db/Connection.h"
+#include "tests/server/maintenance/BackupFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class BackupSetsTest : public ::testing::Test, public BackupFixture
+{
+protected:
+    QString file() const { return backupPath() + QStringLiteral("202601.bak"); }
+
+    BackupSetHeader append(BackupSetType type)
+    {
+        return AppendBackupSet(*conn.connection(), file(), type, databasePath(), At(2026, 1, 5));
+    }
+
+    // The database that the set gives back, as text.
+    QString restoredContents(int position)
+    {
+        const QString target = folder.filePath(QStringLiteral("built.db"));
+        BuildBackupState(file(), position, DatabaseIdentity(*conn.connection()), target);
+        db::Connection built(target);
+        const QString text = contentsOf(built);
+        EXPECT_EQ(built.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        return text;
+    }
+
+    void flipByte(qint64 offset)
+    {
+        QFile bytes(file());
+        ASSERT_TRUE(bytes.open(QIODevice::ReadWrite));
+        bytes.seek(offset);
+        char byte = 0;
+        bytes.getChar(&byte);
+        bytes.seek(offset);
+        bytes.putChar(char(byte ^ 0x5A));
+    }
+};
+
+TEST_F(BackupSetsTest, EachSetGivesBackItsMomentAndDifferentialsHoldOnlyChangedPages)
+{
+    // full, diff, diff, a later full, a diff over that later full
+    const BackupSetType kinds[] = {BackupSetType::Full, BackupSetType::Differential, BackupSetType::Differential,
+                                   BackupSetType::Full, BackupSetType::Differential};
+    QStringList moments;
+    QList<BackupSetHeader> written;
+    for (int step = 0; step < 5; ++step) {
+        change(step);
+        moments.append(contents());
+        written.append(append(kinds[step]));
+    }
+
+    const QList<BackupSetHeader> sets = ReadBackupSets(file());
+    ASSERT_EQ(sets.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(sets[i].position, i + 1);
+        EXPECT_EQ(sets[i].type, kinds[i]);
+        EXPECT_EQ(sets[i].databaseName, databasePath());
+        EXPECT_EQ(sets[i].finishDate, At(2026, 1, 5));
+        EXPECT_EQ(sets[i].storedPages, written[i].storedPages);
+    }
+    EXPECT_EQ(sets[1].basePosition, 1);
+    EXPECT_EQ(sets[4].basePosition, 4);
+    EXPECT_LT(sets[1].storedPages, sets[1].pageCount / 2);
+    EXPECT_LT(sets[4].storedPages, sets[3].storedPages / 2);
+
+    for (int position = 1; position <= 5; ++position)
+        EXPECT_EQ(restoredContents(position), moments[position - 1]) << "set " << position;
+}
+
+TEST_F(BackupSetsTest, ADifferentialWithoutAFullSetIsFull)
+{
+    EXPECT_EQ(append(BackupSetType::Differential).type, BackupSetType::Full);
+    EXPECT_EQ(append(BackupSetType::Differential).type, BackupSetType::Differential);
+}
+
+TEST_F(BackupSetsTest, DamageAnywhereIsRefusedWithoutAHalfBuiltFile)
+{
+    change(1);
+    append(BackupSetType::Full);
+    change(2);
+    append(BackupSetType::Differential);
+    const QByteArray intact = folder.read(QStringLiteral("BackUp/202601.bak"));
+    const QList<BackupSetHeader> sets = ReadBackupSets(file());
+    const QString target = folder.filePath(QStringLiteral("built.db"));
+    const quint32 identity = DatabaseIdentity(*conn.connection());
+
+    struct Case {
+        const char *what;
+        qint64 offset;
+        int position;
+    };
+    const Case cases[] = {
+        {"file header", 2, 1},
+        {"full set's pages", sets[0].payloadOffset + 5000, 1},
+        {"full set's pages under a differential", sets[0].payloadOffset + 5000, 2},
+        {"differential's pages", sets[1].payloadOffset + 10, 2},
+        {"full set's header", sets[0].payloadOffset - 40, 2},
+    };
+    for (const Case &damage : cases) {
+        SCOPED_TRACE(damage.what);
+        folder.write(QStringLiteral("BackUp/202601.bak"), intact);
+        flipByte(damage.offset);
+        EXPECT_THROW(BuildBackupState(file(), damage.position, identity, target), BackupFileError);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+TEST_F(BackupSetsTest, AnotherDatabasesFileIsRefusedForRestoreAndAppend)
+{
+    append(BackupSetType::Full);
+    db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
+    EXPECT_THROW(AppendBackupSet(other, file(), BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 1, 5)),
+                 ForeignBackupError);
+    EXPECT_EQ(ReadBackupSets(file()).size(), 1);
+    EXPECT_THROW(BuildBackupState(file(), 1, EnsureDatabaseIdentity(other), folder.filePath(QStringLiteral("x.db"))),
+                 ForeignBackupError);
+}
+
+TEST_F(BackupSetsTest, AnUnfinishedSetAtTheEndIsIgnoredAndCutByTheNextBackup)
+{
+    change(1);
+    append(BackupSetType::Full);
+    const QString first = contents();
+    const QByteArray whole = folder.read(QStringLiteral("BackUp/202601.bak"));
+    change(2);
+    append(BackupSetType::Differential);
+    // A write that stopped half way: the second set's header never got its checksum.
+    QByteArray torn = folder.read(QStringLiteral("BackUp/202601.bak"));
+    torn.truncate(whole.size() + (torn.size() - whole.size()) / 2);
+    folder.write(QStringLiteral("BackUp/202601.bak"), torn);
+    EXPECT_EQ(ReadBackupSets(file()).size(), 1);
+    EXPECT_EQ(restoredContents(1), first);
+
+    change(3);
+    append(BackupSetType::Differential);
+    const QString third = contents();
+    ASSERT_EQ(ReadBackupSets(file()).size(), 2);
+    EXPECT_EQ(restoredContents(2), third);
+}
+
+TEST_F(BackupSetsTest, AFailedAppendLeavesTheFileAsItWas)
+{
+    change(1);
+    append(BackupSetType::Full);
+    const QByteArray before = folder.read(QStringLiteral("BackUp/202601.bak"));
+    // The snapshot cannot be taken where a folder stands in its way.
+    QDir().mkpath(file() + QStringLiteral(".snapshot/x"));
+    change(2);
+    EXPECT_THROW(append(BackupSetType::Differential), BackupFileError);
+    EXPECT_EQ(folder.read(QStringLiteral("BackUp/202601.bak")), before);
+}
+
+TEST_F(BackupSetsTest, ADatabaseThatFailsItsCheckIsNotWritten)
+{
+    append(BackupSetType::Full);
+    const QByteArray before = folder.read(QStringLiteral("BackUp/202601.bak"));
+    {
+        // Rows put in by a program whose collation sorts the other way round: the index on the
+        // collated column is out of order.
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &raw), SQLITE_OK);
+        const auto reversed = [](void *, int leftSize, const void *left, int rightSize, const void *right) {
+            return -QByteArray::fromRawData(static_cast<const char *>(left), leftSize)
+                        .compare(QByteArray::fromRawData(static_cast<const char *>(right), rightSize));
+        };
+        sqlite3_create_collation(raw, "ARABIC_CI_AI", SQLITE_UTF8, nullptr, reversed);
+        EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO Probe (Name) VALUES ('a'), ('b'), ('c'), ('d')", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    EXPECT_THROW(append(BackupSetType::Differential), BackupFileError);
+    EXPECT_EQ(folder.read(QStringLiteral("BackUp/202601.bak")), before);
+    EXPECT_EQ(QDir(backupPath()).entryList(QDir::Files), QStringList{QStringLiteral("202601.bak")});
+}
+
+TEST_F(BackupSetsTest, ASetTakenWhileAnotherThreadWritesIsOneMoment)
+{
+    change(0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> transactions{0};
+    // Each transaction adds a pair of rows whose amounts cancel out: any consistent moment has
+    // an even row count and a zero sum.
+    std::thread writer([&] {
+        db::Connection connection(databasePath());
+        connection.executeScript(QStringLiteral("CREATE TABLE Pairs (Id INTEGER PRIMARY KEY, Amount INTEGER)"));
+        while (!stop) {
+            connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+            connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {transactions + 1});
+            connection.execute(QStringLiteral("INSERT INTO Probe (Name, Data) VALUES ('w', randomblob(3000))"));
+            connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {-(transactions + 1)});
+            connection.execute(QStringLiteral("COMMIT"));
+            ++transactions;
+        }
+    });
+    while (transactions < 20)
+        std::this_thread::yield();
+    append(BackupSetType::Full);
+    while (transactions < 60)
+        std::this_thread::yield();
+    append(BackupSetType::Differential);
+    stop = true;
+    writer.join();
+
+    for (int position : {1, 2}) {
+        const QString target = folder.filePath(QStringLiteral("built%1.db").arg(position));
+        BuildBackupState(file(), position, DatabaseIdentity(*conn.connection()), target);
+        db::Connection built(target);
+        EXPECT_EQ(built.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(built.scalar(QStringLiteral("SELECT count(*) % 2 FROM Pairs")).toInt(), 0);
+        EXPECT_EQ(built.scalar(QStringLiteral("SELECT total(Amount) FROM Pairs")).toDouble(), 0.0);
+        EXPECT_GE(built.scalar(QStringLiteral("SELECT count(*) FROM Pairs")).toInt(), position == 1 ? 40 : 120);
+    }
+}
+
+} // namespace
