@@ -2,7 +2,6 @@
 
 #include "client/core/ClientSession.h"
 #include "foundation/common/SqlText.h"
-#include "foundation/controls/FormCalendar.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/utils/DateTime.h"
@@ -16,7 +15,6 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QPointer>
 
 namespace {
 
@@ -87,17 +85,6 @@ Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &ara
     caption->setMinimumHeight(28);
     layout->addWidget(caption);
     return caption;
-}
-
-bool PickGregorianDate(int &date, QWidget *parent)
-{
-    QPointer<TTFormCalendar> calendar = new TTFormCalendar(parent);
-    calendar->IsHijri = false;
-    calendar->CurrentDate = date > 0 ? date : TodayIntDate();
-    const bool chosen = calendar->exec() == QDialog::Accepted;
-    if (chosen && calendar)
-        date = calendar->CurrentDate;
-    return chosen;
 }
 
 int TodayIntDate()

@@ -37,10 +37,6 @@ void StoreNewAccount(DataSet &accounts, const QString &accountText, const QStrin
 // The coloured caption panel at the top of the form, which drags the window.
 Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &arabic, const QString &english);
 
-// A Gregorian date from the calendar dialog, starting at date (today when it is none); false
-// when it was cancelled.
-bool PickGregorianDate(int &date, QWidget *parent);
-
 int TodayIntDate();
 // A date as the date boxes show it: "yyyy/MM/dd" right to left, "dd/MM/yyyy" otherwise.
 QString DateBoxText(int date);

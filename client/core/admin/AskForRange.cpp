@@ -1,6 +1,7 @@
 #include "client/core/admin/AskForRange.h"
 
 #include "client/core/admin/AdminForms.h"
+#include "client/core/ClientDates.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Form.h"
@@ -26,9 +27,10 @@ Tx11BitBtn *dialogButton(QWidget *form, const QString &name, const QString &arab
 
 } // namespace
 
-TAskForRangeF::TAskForRangeF(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), DateFrom(0), DateTo(0)
+TAskForRangeF::TAskForRangeF(QWidget *parent) : TModalForm(parent), DateFrom(0), DateTo(0)
 {
     setObjectName(QStringLiteral("AskForRangeF"));
+    setWindowFlag(Qt::FramelessWindowHint);
     Fx = new Tx11Form(this);
     Fx->setObjectName(QStringLiteral("Fx"));
     Fx->setOptions(FoAutoCenter);
@@ -85,7 +87,7 @@ void TAskForRangeF::FormBeforeOpen()
 
 void TAskForRangeF::pickDate(int &date, QLineEdit *box)
 {
-    if (!PickGregorianDate(date, this))
+    if (!PickDate(date, false))
         return;
     box->setText(DateBoxText(date));
 }
@@ -93,7 +95,7 @@ void TAskForRangeF::pickDate(int &date, QLineEdit *box)
 bool AskDateRange(int &DateFrom, int &DateTo)
 {
     TAskForRangeF dialog(QApplication::activeWindow());
-    if (dialog.exec() != mrOk)
+    if (ShowModalDialog(dialog) != mrOk)
         return false;
     DateFrom = dialog.DateFrom;
     DateTo = dialog.DateTo;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "client/core/ModalForm.h"
 
 class QLineEdit;
 class Tx11BitBtn;
 class Tx11Form;
 
 // Asks for a period: two dates that start at today, each chosen with its calendar button.
-class TAskForRangeF : public QDialog
+class TAskForRangeF : public TModalForm
 {
     Q_OBJECT
 

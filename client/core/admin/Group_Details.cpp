@@ -3,6 +3,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/admin/AdminForms.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/DataActionButtons.h"
@@ -25,9 +26,10 @@ constexpr int NewGroupFeatures = 4095;
 } // namespace
 
 TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_groupId(groupId), m_stored(groupId != 0), m_dbGr(std::make_unique<DataSet>())
+    : TModalForm(parent), m_groupId(groupId), m_stored(groupId != 0), m_dbGr(std::make_unique<DataSet>())
 {
     setObjectName(QStringLiteral("GroupDetails"));
+    setWindowFlag(Qt::FramelessWindowHint);
     Fx = new Tx11Form(this);
     Fx->setObjectName(QStringLiteral("Fx"));
     Fx->setOptions(FoAutoCenter | FoSavePosition);
@@ -212,5 +214,5 @@ bool EditGroup(int groupId)
     if (!HasPermission(QStringLiteral("Group_Details"), QStringLiteral("Open")))
         return false;
     TGroupDetails dialog(groupId, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    return ShowModalDialog(dialog) == mrOk;
 }

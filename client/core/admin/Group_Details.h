@@ -3,7 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
-#include <QDialog>
+#include "client/core/ModalForm.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ class Tx11dbSpeedButton;
 
 // The group editor: a group's name and its six administration flags. Saving hands the flags
 // down to every user of the group through the server.
-class TGroupDetails : public QDialog
+class TGroupDetails : public TModalForm
 {
     Q_OBJECT
 

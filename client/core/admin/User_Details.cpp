@@ -1,6 +1,7 @@
 #include "client/core/admin/User_Details.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ClientDates.h"
 #include "client/core/admin/AdminForms.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Form.h"
@@ -60,7 +61,7 @@ Tx11dbSpeedButton *toolButton(QWidget *form, const QString &name, const QString 
 } // namespace
 
 TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    : TModalForm(parent),
       m_userId(userId),
       m_groupId(groupId),
       m_features(features),
@@ -70,6 +71,7 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
       m_dsScrPerm(&m_dbScrPerm)
 {
     setObjectName(QStringLiteral("UserDetails"));
+    setWindowFlag(Qt::FramelessWindowHint);
     Fx = new Tx11Form(this);
     Fx->setObjectName(QStringLiteral("Fx"));
     Fx->setOptions(FoAutoCenter | FoSavePosition);
@@ -515,7 +517,7 @@ void TUserDetails::toggleExpires()
 void TUserDetails::pickExpireDate()
 {
     int date = 0;
-    if (!PickGregorianDate(date, this))
+    if (!PickDate(date, false))
         return;
     if (!m_dbUser->isEditing())
         m_dbUser->edit();
@@ -527,5 +529,5 @@ bool EditUser(int userId, int groupId, int features)
     if (!HasPermission(QStringLiteral("User_Details"), QStringLiteral("Open")))
         return false;
     TUserDetails dialog(userId, groupId, features, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    return ShowModalDialog(dialog) == mrOk;
 }

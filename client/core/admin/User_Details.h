@@ -4,7 +4,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
-#include <QDialog>
+#include "client/core/ModalForm.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ class Tx60DBGrid;
 // flags and its rights on every screen. The password boxes start empty and mean "unchanged"
 // when left so; a new password goes to the server, which keeps only its hash. Saving writes
 // the account row, then the name, flags and screen rights through UpdateAccountInfo.
-class TUserDetails : public QDialog
+class TUserDetails : public TModalForm
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "client/core/admin/User_Log.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ClientDates.h"
 #include "client/core/admin/AdminForms.h"
 #include "client/core/admin/AskForRange.h"
 #include "foundation/common/ReportLoading.h"
@@ -80,7 +81,7 @@ bool PrepareUserLogReport(Report &report, DataSet &log)
 }
 
 TUserLog::TUserLog(int userId, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    : TModalForm(parent),
       DateFrom(0),
       DateTo(0),
       m_userId(userId),
@@ -88,6 +89,7 @@ TUserLog::TUserLog(int userId, QWidget *parent)
       m_ds(std::make_unique<DataSource>(m_db.get()))
 {
     setObjectName(QStringLiteral("UserLog"));
+    setWindowFlag(Qt::FramelessWindowHint);
     Fx = new Tx11Form(this);
     Fx->setObjectName(QStringLiteral("Fx"));
     Fx->setOptions(FoAutoCenter | FoSavePosition | FoSaveSize);
@@ -202,7 +204,7 @@ void TUserLog::btnSearchClick()
 void TUserLog::pickDate(int &date, QLineEdit *box)
 {
     int picked = TodayIntDate();
-    if (!PickGregorianDate(picked, this))
+    if (!PickDate(picked, false))
         return;
     date = picked;
     box->setText(QString::number(picked));
@@ -252,5 +254,5 @@ void OpenUserLog(int userId)
     if (!HasPermission(QStringLiteral("User_Log"), QStringLiteral("Open")))
         return;
     TUserLog screen(userId, QApplication::activeWindow());
-    screen.exec();
+    ShowModalDialog(screen);
 }

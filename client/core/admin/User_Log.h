@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "client/core/ModalForm.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ QString UserLogSql(int userId, int dateFrom, int dateTo);
 bool PrepareUserLogReport(Report &report, DataSet &log);
 
 // One user's entries of the security log, limited to a period, printed or cleared.
-class TUserLog : public QDialog
+class TUserLog : public TModalForm
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "client/core/admin/Group_Sec.h"
 #include "client/core/admin/User_Details.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/DataActionButtons.h"
@@ -290,7 +291,7 @@ TEST_F(GroupsUsers, EscapeClosesTheEditorsAndTheScreen)
     group.xUser_name->setFocus();
     QTest::keyClick(group.xUser_name, Qt::Key_Escape);
     EXPECT_FALSE(group.isVisible());
-    EXPECT_EQ(group.result(), QDialog::Rejected);
+    EXPECT_EQ(group.result(), mrCancel);
 
     QPointer<TGroupsUsersSec> screen = new TGroupsUsersSec;
     screen->show();
