@@ -4,6 +4,8 @@
 #include "foundation/common/SqlText.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
+#include "foundation/grids/CustomDBGrid.h"
+#include "foundation/grids/DBGridColumns.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
@@ -70,6 +72,18 @@ void StoreNewAccount(DataSet &accounts, const QString &accountText, const QStrin
     if (!RemoteExec(session.data(), update))
         Abort();
     accounts.mergeChangeLog();
+}
+
+void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<AdminGridColumn> columns)
+{
+    for (const AdminGridColumn &item : columns) {
+        TxColumn *column = grid->Columns().Add();
+        column->BiDiField().setFieldName_a(item.fieldA);
+        column->BiDiField().setFieldName_e(item.fieldE);
+        column->Title().setCaption_a(item.captionA);
+        column->Title().setCaption_e(item.captionE);
+        column->setWidth(item.width);
+    }
 }
 
 Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &arabic, const QString &english)

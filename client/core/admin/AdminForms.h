@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QString>
 
+#include <initializer_list>
+
 class QBoxLayout;
+class TxCustomDBGrid;
 class QWidget;
 class Tx11Panel;
 class Tx11dbCheckBox;
@@ -33,6 +36,17 @@ int MergeAdminFlags(int storedFeatures, const TzSecUserInfo &flags);
 // through UpdateAccountInfo (name, flags and, unless blank, screen rights; both texts plain
 // here); the columns it does not write follow as one update. Failures throw after their message.
 void StoreNewAccount(DataSet &accounts, const QString &accountText, const QString &screensText);
+
+// One column of a grid: its field and caption in each language, and its width.
+struct AdminGridColumn
+{
+    QString fieldA;
+    QString fieldE;
+    QString captionA;
+    QString captionE;
+    int width = 0;
+};
+void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<AdminGridColumn> columns);
 
 // The coloured caption panel at the top of the form, which drags the window.
 Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &arabic, const QString &english);

@@ -9,7 +9,6 @@
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
-#include "foundation/grids/DBGridColumns.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/Guard.h"
@@ -235,25 +234,11 @@ void TUserDetails::buildGrid()
 {
     G = new Tx60DBGrid(this);
     G->setObjectName(QStringLiteral("G"));
-    const struct {
-        const char *fieldA;
-        const char *fieldE;
-        const char *captionA;
-        const char *captionE;
-        int width;
-    } columns[] = {{"FormNameA", "FormNameE", "اسم الشاشة ", "Screen Name", 270},
-                   {"CanOperate", "CanOperate", "تشغيل", "Operate", 58},
-                   {"CanAdd", "CanAdd", "اضافة", "Add", 54},
-                   {"CanEdit", "CanEdit", "تعديل", "Edit", 57},
-                   {"CanDelete", "CanDelete", "حذف ", "Delete", 62}};
-    for (const auto &spec : columns) {
-        TxColumn *column = G->Columns().Add();
-        column->BiDiField().setFieldName_a(QString::fromUtf8(spec.fieldA));
-        column->BiDiField().setFieldName_e(QString::fromUtf8(spec.fieldE));
-        column->Title().setCaption_a(QString::fromUtf8(spec.captionA));
-        column->Title().setCaption_e(QString::fromUtf8(spec.captionE));
-        column->setWidth(spec.width);
-    }
+    AddGridColumns(G, {{QStringLiteral("FormNameA"), QStringLiteral("FormNameE"), QStringLiteral("اسم الشاشة "), QStringLiteral("Screen Name"), 270},
+                       {QStringLiteral("CanOperate"), QStringLiteral("CanOperate"), QStringLiteral("تشغيل"), QStringLiteral("Operate"), 58},
+                       {QStringLiteral("CanAdd"), QStringLiteral("CanAdd"), QStringLiteral("اضافة"), QStringLiteral("Add"), 54},
+                       {QStringLiteral("CanEdit"), QStringLiteral("CanEdit"), QStringLiteral("تعديل"), QStringLiteral("Edit"), 57},
+                       {QStringLiteral("CanDelete"), QStringLiteral("CanDelete"), QStringLiteral("حذف "), QStringLiteral("Delete"), 62}});
     G->setReadOnly(true);
     G->setDataSource(&m_dsScrPerm);
     G->setOnDblClick([this](QObject *) { ToggleSelectedRight(); });

@@ -132,23 +132,10 @@ TUserLog::TUserLog(int userId, QWidget *parent)
 
     G = new Tx11dbGrid(this);
     G->setObjectName(QStringLiteral("G"));
-    const struct {
-        const char *field;
-        const char *captionA;
-        const char *captionE;
-        int width;
-    } columns[] = {{"User_id", "#", "#", 40},
-                   {"Log_date", "التاريخ", "Date", 82},
-                   {"Log_time", "الوقت", "Time", 104},
-                   {"OP_Remarks", "ملحوظة", "Remark", 208}};
-    for (const auto &spec : columns) {
-        TxColumn *column = G->Columns().Add();
-        column->BiDiField().setFieldName_a(QString::fromUtf8(spec.field));
-        column->BiDiField().setFieldName_e(QString::fromUtf8(spec.field));
-        column->Title().setCaption_a(QString::fromUtf8(spec.captionA));
-        column->Title().setCaption_e(QString::fromUtf8(spec.captionE));
-        column->setWidth(spec.width);
-    }
+    AddGridColumns(G, {{QStringLiteral("User_id"), QStringLiteral("User_id"), QStringLiteral("#"), QStringLiteral("#"), 40},
+                       {QStringLiteral("Log_date"), QStringLiteral("Log_date"), QStringLiteral("التاريخ"), QStringLiteral("Date"), 82},
+                       {QStringLiteral("Log_time"), QStringLiteral("Log_time"), QStringLiteral("الوقت"), QStringLiteral("Time"), 104},
+                       {QStringLiteral("OP_Remarks"), QStringLiteral("OP_Remarks"), QStringLiteral("ملحوظة"), QStringLiteral("Remark"), 208}});
     G->Columns()[0]->setVisible(false);
     G->setReadOnly(true);
     G->setOptions(G->options() | dgRowSelect);
