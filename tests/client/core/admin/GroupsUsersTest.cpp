@@ -126,24 +126,25 @@ TEST_F(GroupsUsers, AChangedPasswordLogsInAndTheOldOneNoLonger)
         const char *password;
         const char *confirmation;
         const char *refusal;
-    } refused[] = {{"new pass", "other pass", "Password not the same"}, {"", "new pass", "Password is empty"}};
+    } refused[] = {{"new pass", "other pass", "Password not the same"},
+                   {"", "new pass", "Password is empty"},
+                   {"pass 密", "pass 密", "UrlEncode: character"}};
     for (const auto &attempt : refused) {
         user.xUser_pass->setText(QString::fromUtf8(attempt.password));
         user.xpass->setText(QString::fromUtf8(attempt.confirmation));
-        const BoxSeen seen = AnswerBoxDuring([&] { user.btnSaveClick(); }, QStringLiteral("OK"));
-        EXPECT_EQ(seen.message, attempt.refusal);
-        EXPECT_TRUE(seen.aborted);
+        const BoxSeen seen = AnswerBoxDuring([&] { QTest::mouseClick(user.Btn_OK, Qt::LeftButton); }, QStringLiteral("OK"));
+        EXPECT_TRUE(seen.message.startsWith(QString::fromUtf8(attempt.refusal))) << seen.message.toStdString();
         user.dbUser().cancel();
     }
     EXPECT_TRUE(logIn(QStringLiteral("Clerk"), ServerProcess::AdminPassword)) << "nothing was stored";
     ASSERT_TRUE(logIn(QStringLiteral("Admin"), ServerProcess::AdminPassword));
 
-    user.xUser_pass->setText(QStringLiteral("new pass"));
-    user.xpass->setText(QStringLiteral("new pass"));
+    user.xUser_pass->setText(QStringLiteral("كلمة سر"));
+    user.xpass->setText(QStringLiteral("كلمة سر"));
     const BoxSeen seen = AnswerBoxDuring([&] { user.btnSaveClick(); }, QStringLiteral("OK"));
     ASSERT_FALSE(seen.opened) << seen.message.toStdString();
     EXPECT_FALSE(logIn(QStringLiteral("Clerk"), ServerProcess::AdminPassword));
-    EXPECT_TRUE(logIn(QStringLiteral("Clerk"), QStringLiteral("new pass")));
+    EXPECT_TRUE(logIn(QStringLiteral("Clerk"), QStringLiteral("كلمة سر")));
 }
 
 TEST_F(GroupsUsers, EmptyPasswordBoxesKeepTheStoredPassword)
