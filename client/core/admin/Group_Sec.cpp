@@ -34,7 +34,7 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std:
     Fx->setObjectName(QStringLiteral("Fx"));
     Fx->setOptions(FoAutoCenter | FoSavePosition | FoSaveSize | FoAutoFree);
     Fx->setCaption_a(QStringLiteral("المجموعات والمستخدمين"));
-    Fx->setCaption_e(QStringLiteral("Groups && Users"));
+    Fx->setCaption_e(QStringLiteral("Groups & Users"));
     Fx->BiStrings().SetItems(
         {{1, QStringLiteral("هذه المجموعة تحتوى على مجموعات أو مستخدمين"), QStringLiteral("This Group contain groups or users")},
          {2, QStringLiteral("هذا السجل سيتم حذفه "), QStringLiteral("This record will be deleted : ")},
