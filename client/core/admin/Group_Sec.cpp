@@ -105,6 +105,8 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std:
 
     Fx->setBeforeOpen([this](QObject *, bool &) { FormBeforeOpen(); });
     Fx->Loaded();
+    // The form component switches the captions only when the language changes.
+    Fx->BiMenuItems().UpdateAllMenus();
 }
 
 QAction *TGroupsUsersSec::addTask(const QString &name, void (TGroupsUsersSec::*handler)())

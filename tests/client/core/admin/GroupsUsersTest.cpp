@@ -340,6 +340,7 @@ TEST_F(GroupsUsersScreen, TheTaskMenuFitsTheSelectedRow)
 
     select(1);
     screen->PrepareTaskMenu();
+    EXPECT_EQ(screen->mAddgroup->text(), "Add group");
     EXPECT_TRUE(screen->mAddgroup->isVisible());
     EXPECT_TRUE(screen->mAdduser->isVisible());
     EXPECT_FALSE(screen->mLog->isVisible());
