@@ -61,13 +61,18 @@ protected:
 
 TEST_F(UserLogScreen, OpensOnTodaysEntriesOfTheUser)
 {
-    TUserLog screen(ServedData::ClerkId);
-    screen.show();
-    EXPECT_EQ(screen.xDateFrom->text(), DateBoxText(today));
-    EXPECT_EQ(screen.xDateTo->text(), DateBoxText(today));
-    ASSERT_EQ(screen.db().recordCount(), 1);
-    EXPECT_EQ(screen.db().fieldByName("OP_Remarks").asString(), "Opened today");
-    EXPECT_EQ(screen.db().fieldByName("User_name").asString(), "Clerk");
+    for (const auto &[direction, format] : {std::pair{Qt::LeftToRight, "dd/MM/yyyy"}, std::pair{Qt::RightToLeft, "yyyy/MM/dd"}}) {
+        QGuiApplication::setLayoutDirection(direction);
+        TUserLog screen(ServedData::ClerkId);
+        screen.show();
+        const QString shown = QDate::currentDate().toString(QString::fromLatin1(format));
+        EXPECT_EQ(screen.xDateFrom->text(), shown);
+        EXPECT_EQ(screen.xDateTo->text(), shown);
+        ASSERT_EQ(screen.db().recordCount(), 1);
+        EXPECT_EQ(screen.db().fieldByName("OP_Remarks").asString(), "Opened today");
+        EXPECT_EQ(screen.db().fieldByName("User_name").asString(), "Clerk");
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(UserLogScreen, ThePeriodLimitsTheList)
