@@ -117,7 +117,7 @@ void LoadSetupData(ClientRemoteData &data, int userId, int)
         load(Range(112, 123));
         load(Range(130, 143));
         if (record.DoBackup && record.BackupPath.trimmed().isEmpty()) {
-            record.BackupPath = QDir(ProgramFolder()).filePath(QStringLiteral("Backup")) + QLatin1Char('/');
+            record.BackupPath = QDir(ProgramFolder()).filePath(QStringLiteral("BackUp")) + QLatin1Char('/');
             QDir().mkpath(record.BackupPath);
         }
         load(Range(124, 127));

@@ -37,8 +37,9 @@ Tx11Label *label(QWidget *parent, const char *name, const char *arabic, const ch
     return control;
 }
 
-// The product's logo: a molar, its crown and two roots.
-QPixmap productLogo(const QSize &size)
+} // namespace
+
+QPixmap ProductLogo(const QSize &size)
 {
     QPixmap logo(size);
     logo.fill(Qt::transparent);
@@ -62,8 +63,6 @@ QPixmap productLogo(const QSize &size)
     painter.drawPath(tooth);
     return logo;
 }
-
-} // namespace
 
 TAppAbout::TAppAbout(const QString &sVer, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_version(sVer)
@@ -96,7 +95,7 @@ TAppAbout::TAppAbout(const QString &sVer, QWidget *parent)
     logo->setObjectName(QStringLiteral("Logo"));
     logo->setFixedSize(139, 132);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(productLogo(QSize(120, 120)));
+    logo->setPixmap(ProductLogo(QSize(120, 120)));
 
     Tx11Label *xappName = label(this, "xappName", QSize(294, 38));
     QFont nameFont(QStringLiteral("Arial Narrow"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class Tx11Form;
@@ -21,3 +23,7 @@ private:
     Tx11Form *Fx;
     QString m_version;
 };
+
+// The product's logo, a molar with its crown and two roots, drawn at the size: the About box
+// shows it and the programs take it as their window and tray icon.
+QPixmap ProductLogo(const QSize &size);

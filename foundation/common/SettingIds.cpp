@@ -21,7 +21,7 @@ constexpr std::array settingIds = {
     SettingInfo{1, "Version", Fixed, "1.0.2", Shared, ReadWrite, ReadWrite},
     SettingInfo{2, "Storage path", Fixed, "", Shared, None, ReadWrite},
     SettingInfo{3, "DoBackup", Fixed, "False", Shared, Read, ReadWrite},
-    SettingInfo{4, "BackupPath", ProgramPath, "Backup/", Shared, Read, ReadWrite},
+    SettingInfo{4, "BackupPath", ProgramPath, "BackUp/", Shared, Read, ReadWrite},
     SettingInfo{5, "BackupLastDate", Fixed, "0", Shared, Read, ReadWrite},
     SettingInfo{6, "BackupCount", Fixed, "10", Shared, Read, ReadWrite},
     SettingInfo{100, "SetupData.FirmInfo.FirmName", Fixed, "إسم المنشأة", Shared, ReadWrite, ReadWrite},

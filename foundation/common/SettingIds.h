@@ -11,7 +11,7 @@ enum class SettingAccess { None, Read, ReadWrite };
 
 enum class SettingDefaultKind {
     Fixed,           // defaultText as it stands
-    ProgramPath,     // defaultText below the program folder ("Backup/" keeps its trailing "/")
+    ProgramPath,     // defaultText below the program folder ("BackUp/" keeps its trailing "/")
     CurrentPrinter,  // the index of the machine's current printer
 };
 

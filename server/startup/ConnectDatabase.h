@@ -1,10 +1,12 @@
 #pragma once
 
+class StartUpWindows;
 class TDM;
 
 // Opens the database that the ini file's section "Connection" names: "Host" "local" and
-// "Data source" the database file (a relative path is taken from the program's folder). The
-// file is never created here. Answers false, after a log line saying why, when no database is
-// set up ("Host" is "***"), the file is missing or cannot be opened, or it is no database of
-// this system.
-bool ConnectDatabase(TDM &dm);
+// "Data source" the database file (a relative path is taken from the program's folder), after
+// its version record has been brought up to date. The file is never created here. When no
+// database is set up ("Host" is "***") the set-up window opens at once; when the database
+// cannot be opened, or is no database of this system, the error is logged and shown and then
+// the set-up window opens. Answers true when dm.Conn is open for the run.
+bool ConnectDatabase(TDM &dm, StartUpWindows &windows);

@@ -2,7 +2,6 @@
 
 #include "platform/core/Errors.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -36,16 +35,16 @@ void SetHandler(int signal, void (*handler)(int))
 
 } // namespace
 
-QuitOnSignals::QuitOnSignals()
+QuitOnSignals::QuitOnSignals(std::function<void()> onSignal)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0)
         throw AppError(QStringLiteral("The signal channel cannot be made: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     m_notifier = std::make_unique<QSocketNotifier>(signalSockets[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [] {
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal = std::move(onSignal)] {
         char bytes[16];
         while (::read(signalSockets[0], bytes, sizeof bytes) > 0) {
         }
-        QCoreApplication::quit();
+        onSignal();
     });
     SetHandler(SIGTERM, &OnSignal);
     SetHandler(SIGINT, &OnSignal);

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
 
-// While alive, SIGTERM and SIGINT end the application's event loop (QCoreApplication::quit).
-// A signal that comes before the loop runs ends it as soon as it starts. One instance at a time.
+// While alive, SIGTERM and SIGINT run onSignal on the window thread, from whichever event loop
+// runs then (a modal window's too). A signal that comes while no loop runs is handled as soon
+// as one starts. One instance at a time.
 class QuitOnSignals
 {
 public:
-    QuitOnSignals();
+    explicit QuitOnSignals(std::function<void()> onSignal);
     ~QuitOnSignals();
     QuitOnSignals(const QuitOnSignals &) = delete;
     QuitOnSignals &operator=(const QuitOnSignals &) = delete;

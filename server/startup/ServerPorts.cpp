@@ -13,20 +13,22 @@ int ReadPort(const QString &key)
     return ReadIniValue(Section, key, 0).toString().trimmed().toInt();
 }
 
-bool IsPort(int value)
+} // namespace
+
+bool IsServerPort(int value)
 {
     return value > 0 && value <= 65535;
 }
-
-} // namespace
 
 bool ReadServerPorts(ServerPorts &ports)
 {
     ports.TCP = ReadPort(QStringLiteral("TCP"));
     ports.HTTP = ReadPort(QStringLiteral("HTTP"));
+    if (ports.HTTP == 0)
+        ports.HTTP = ServerPorts::DefaultHTTP;
     ports.address = ReadIniValue(Section, QStringLiteral("Address"), QStringLiteral("0.0.0.0")).toString().trimmed();
     for (const auto &[key, value] : {std::pair{QStringLiteral("TCP"), ports.TCP}, std::pair{QStringLiteral("HTTP"), ports.HTTP}}) {
-        if (!IsPort(value)) {
+        if (!IsServerPort(value)) {
             ServerLogLine(QStringLiteral("The %1 port is not set: the key \"%1\" of section \"Port\" in %2 must be a "
                                          "port number from 1 to 65535.")
                               .arg(key, IniFileName()));
@@ -34,4 +36,10 @@ bool ReadServerPorts(ServerPorts &ports)
         }
     }
     return true;
+}
+
+void WriteServerPorts(const ServerPorts &ports)
+{
+    WriteIniValue(Section, QStringLiteral("TCP"), ports.TCP);
+    WriteIniValue(Section, QStringLiteral("HTTP"), ports.HTTP);
 }

@@ -5,12 +5,22 @@
 // The ports of the remote-method server, from the ini file's section "Port".
 struct ServerPorts
 {
+    static constexpr int DefaultTCP = 2013;
+    static constexpr int DefaultHTTP = 8080;
+
     int TCP = 0;
     int HTTP = 0;
     // The local address both ports listen on; every interface unless "Address" names one.
     QString address;
 };
 
-// Reads "Port": "TCP", "HTTP" and "Address". A value that is no integer counts as 0. True when
-// both ports are set (1 to 65535); otherwise it logs which is missing and answers false.
+// A port the transports can open: 1 to 65535.
+bool IsServerPort(int value);
+
+// Reads "Port": "TCP", "HTTP" and "Address". A value that is no integer counts as 0, and a
+// missing HTTP port (0) takes 8080. True when both ports are then usable; otherwise it logs
+// which is not and answers false, and the port dialog has to ask for them.
 bool ReadServerPorts(ServerPorts &ports);
+
+// Writes "Port"/"TCP" and "Port"/"HTTP" as integers.
+void WriteServerPorts(const ServerPorts &ports);

@@ -5,36 +5,66 @@
 #include "server/startup/QuitOnSignals.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/ServerPorts.h"
+#include "server/startup/ServerSettings.h"
+#include "server/startup/StartUpWindows.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
 
 #include <QCoreApplication>
+#include <QObject>
+
+#include <atomic>
 
 namespace {
 
 constexpr int StartFailed = 1;
 
-int RunServerSteps(QCoreApplication &app)
+std::atomic<bool> serverEnding = false;
+
+// A failure outside the transports' start does not stop start-up: it is logged and the next
+// step runs.
+template <typename Step>
+void RunLoggedStep(const char *what, Step step)
 {
-    QuitOnSignals quitOnSignals;
+    try {
+        step();
+    } catch (const std::exception &error) {
+        ServerLogLine(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(what), QString::fromUtf8(error.what())));
+    }
+}
+
+int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
+{
+    serverEnding = false;
+    QuitOnSignals quitOnSignals([&windows] {
+        RequestServerEnd();
+        windows.CloseModalWindows();
+        QCoreApplication::exit(0);
+    });
     TDM dm;
+    TServerContainer container(dm.Conn);
+    const std::unique_ptr<QObject> mainWindow = windows.CreateMainWindow(dm);
 
     ServerPorts ports;
-    if (!ReadServerPorts(ports))
+    if (!ReadServerPorts(ports) && !windows.AskServerPorts(ports)) {
+        ServerLogLine(QStringLiteral("No ports were set; the server ends."));
         return StartFailed;
+    }
 
-    TServerContainer container(dm.Conn);
     try {
         container.Start(ports);
     } catch (const AppError &error) {
-        ServerLogLine(QStringLiteral("Could not bind socket. Address and port are already in use: %1").arg(error.message()));
+        windows.ShowBindError(error.message());
         return StartFailed;
     }
 
-    if (!ConnectDatabase(dm)) {
-        container.Stop();
+    bool connected = false;
+    RunLoggedStep("The database connection", [&] { connected = ConnectDatabase(dm, windows); });
+    if (!connected || IsServerEnding()) {
+        ServerLogLine(QStringLiteral("No database was set up; the server ends."));
         return StartFailed;
     }
+    RunLoggedStep("The timer's tasks", [&] { RunServerTimerTasks(dm.Conn); });
 
     ServerLogLine(QStringLiteral("Dravenor Server %1 serves TCP port %2 and HTTP port %3 on %4.")
                       .arg(QString::fromLatin1(ServerVersion))
@@ -50,10 +80,20 @@ int RunServerSteps(QCoreApplication &app)
 
 } // namespace
 
-int RunServer(QCoreApplication &app)
+void RequestServerEnd()
+{
+    serverEnding = true;
+}
+
+bool IsServerEnding()
+{
+    return serverEnding;
+}
+
+int RunServer(QCoreApplication &app, StartUpWindows &windows)
 {
     try {
-        return RunServerSteps(app);
+        return RunServerSteps(app, windows);
     } catch (const std::exception &error) {
         ServerLogLine(QStringLiteral("Dravenor Server failed: %1").arg(QString::fromUtf8(error.what())));
         return StartFailed;

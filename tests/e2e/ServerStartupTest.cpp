@@ -27,22 +27,19 @@ RemoteSocket::Handle SetIni(ServerProcess &server, const QString &section, const
     return {};
 }
 
-TEST(ServerStartup, EndsWithAClearLineWhenItCannotServe)
+const QString PortDialog = QStringLiteral("The port dialog asks");
+const QString SetUpWindow = QStringLiteral("The database set-up window asks");
+
+TEST(ServerStartup, AsksInItsStartUpWindowsForWhatItLacks)
 {
     const StartFailure failures[] = {
         {"no ini file", [](ServerProcess &s) { QFile::remove(s.iniPath()); return RemoteSocket::Handle(); },
-         "The TCP port is not set"},
-        {"no TCP port", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "0"); }, "The TCP port is not set"},
-        {"an HTTP port that is no number", [](ServerProcess &s) { return SetIni(s, "Port", "HTTP", "eighty"); },
-         "The HTTP port is not set"},
-        {"a port beyond the range", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "70000"); },
-         "The TCP port is not set"},
-        {"a TCP port in use", [](ServerProcess &s) { return RemoteSocket::listenOn("127.0.0.1", s.tcpPort()); },
-         "Could not bind socket"},
-        {"an HTTP port in use", [](ServerProcess &s) { return RemoteSocket::listenOn("127.0.0.1", s.httpPort()); },
-         "Could not bind socket"},
-        {"no database set up", [](ServerProcess &s) { return SetIni(s, "Connection", "Host", "***"); },
-         "No database is set up"},
+         PortDialog},
+        {"no TCP port", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "0"); }, PortDialog},
+        {"a TCP port that is no number", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "eighty"); },
+         PortDialog},
+        {"a port beyond the range", [](ServerProcess &s) { return SetIni(s, "Port", "HTTP", "70000"); }, PortDialog},
+        {"no database set up", [](ServerProcess &s) { return SetIni(s, "Connection", "Host", "***"); }, SetUpWindow},
         {"another database host", [](ServerProcess &s) { return SetIni(s, "Connection", "Host", "(local)\\LAB"); },
          "is not known"},
         {"no database file named", [](ServerProcess &s) { return SetIni(s, "Connection", "Data source", ""); },
@@ -68,12 +65,66 @@ TEST(ServerStartup, EndsWithAClearLineWhenItCannotServe)
     for (const StartFailure &failure : failures) {
         SCOPED_TRACE(failure.what);
         ServerProcess server;
-        const RemoteSocket::Handle held = failure.spoil(server);
-        EXPECT_EQ(server.runToEnd(), 1);
+        failure.spoil(server);
+        const QString window = failure.expected == PortDialog ? PortDialog : SetUpWindow;
+        ASSERT_TRUE(server.startUntil(window)) << server.errorOutput().toStdString();
         EXPECT_TRUE(server.errorOutput().contains(failure.expected)) << server.errorOutput().toStdString();
+        EXPECT_FALSE(server.errorOutput().contains(" serves TCP port "));
+        EXPECT_EQ(server.stop(), 1) << "a start-up window ended by a signal ends the program";
         EXPECT_TRUE(server.logText().contains(failure.expected)) << server.logText().toStdString();
         EXPECT_FALSE(QFile::exists(server.folder() + "/Missing.db")) << "the server never creates a database";
     }
+}
+
+TEST(ServerStartup, ABusyPortGivesTheBindErrorAndEndsBeforeAnyStartUpWindow)
+{
+    const StartFailure busyPorts[] = {
+        {"a TCP port in use", [](ServerProcess &s) { return RemoteSocket::listenOn("127.0.0.1", s.tcpPort()); },
+         "Could not bind socket. Address and port are already in use"},
+        {"an HTTP port in use", [](ServerProcess &s) { return RemoteSocket::listenOn("127.0.0.1", s.httpPort()); },
+         "Could not bind socket. Address and port are already in use"},
+    };
+    for (const StartFailure &failure : busyPorts) {
+        SCOPED_TRACE(failure.what);
+        ServerProcess server;
+        db::Connection(server.databasePath())
+            .execute("UPDATE Settings SET Setting_value = '1.0.0' WHERE Setting_id = 1");
+        const RemoteSocket::Handle held = failure.spoil(server);
+        EXPECT_EQ(server.runToEnd(), 1);
+        EXPECT_TRUE(server.errorOutput().contains(failure.expected)) << server.errorOutput().toStdString();
+        EXPECT_TRUE(server.errorOutput().contains("in use")) << "the transport's own text follows";
+        EXPECT_TRUE(server.logText().contains(failure.expected));
+        EXPECT_EQ(db::Connection(server.databasePath()).scalar("SELECT Setting_value FROM Settings WHERE Setting_id = 1"),
+                  "1.0.0")
+            << "the database is not touched";
+
+        server.setIni("Connection", "Host", "***");
+        EXPECT_EQ(server.runToEnd(), 1);
+        EXPECT_FALSE(server.errorOutput().contains(SetUpWindow)) << server.errorOutput().toStdString();
+    }
+}
+
+TEST(ServerStartup, BringsAnOlderDatabaseVersionUpToDateAndSaysSo)
+{
+    ServerProcess server;
+    db::Connection(server.databasePath()).execute("UPDATE Settings SET Setting_value = '1.0.0' WHERE Setting_id = 1");
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    EXPECT_TRUE(server.errorOutput().contains("Program upgrade completed to Version:1.0.2"))
+        << server.errorOutput().toStdString();
+    EXPECT_EQ(db::Connection(server.databasePath()).scalar("SELECT Setting_value FROM Settings WHERE Setting_id = 1"),
+              "1.0.2");
+    EXPECT_EQ(server.stop(), 0);
+
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(server.errorOutput().count("Program upgrade completed"), 1) << "a current version is left alone";
+}
+
+TEST(ServerStartup, RunsWithoutATrayOnAMachineWithoutADisplay)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    EXPECT_TRUE(server.errorOutput().contains("No system tray is available")) << server.errorOutput().toStdString();
+    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
 }
 
 TEST(ServerStartup, StopsCleanlyOnTerminateAndInterruptWhileClientsAreConnected)

@@ -47,10 +47,10 @@ TEST_F(ClientSetupDataTest, TheFirstLoadStoresTheDefaultsItMayWriteAndReadsTheRe
 TEST_F(ClientSetupDataTest, ABadValueCostsOnlyItsOwnFieldAndAnEmptyOneReadsAsTheDefault)
 {
     ASSERT_TRUE(served.connection().Exec(
-        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (126, 'EarlyDaysCount', 'many');"
-        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (127, 'EarlyDayCost', '33');"
-        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (100, 'SetupData.FirmInfo.FirmName', '');"
-        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (125, 'ISHijri', 'TRUE')"));
+        "INSERT OR REPLACE INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (126, 'EarlyDaysCount', 'many');"
+        "INSERT OR REPLACE INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (127, 'EarlyDayCost', '33');"
+        "INSERT OR REPLACE INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (100, 'SetupData.FirmInfo.FirmName', '');"
+        "INSERT OR REPLACE INTO Settings (Setting_id, Setting_name, Setting_value) VALUES (125, 'ISHijri', 'TRUE')"));
     LoadSetupData(data, ServedData::AdminId, 0);
     const auto setup = SetupData();
     EXPECT_EQ(setup->EarlyDaysCount, 6);

@@ -178,7 +178,7 @@ TEST_F(RemoteDataTest, ClientsCannotWriteTheServersSettingsNorAnotherUsersOwn)
         int id;
         int user;
         bool allowed;
-    } rows[] = {{3, 0, false}, {108, ServedData::ClerkId, false}, {108, ServedData::AdminId, true}, {100, 0, true}};
+    } rows[] = {{3, 0, false}, {108, ServedData::ClerkId, false}, {108, ServedData::AdminId, true}, {130, 0, true}};
     for (const auto &row : rows) {
         settings->append();
         settings->fieldByName("Setting_id").setAsInteger(row.id);

@@ -35,7 +35,7 @@ TEST(SettingIds, PathDefaultsLieBelowTheProgramFolder)
 {
     TempFolder folder;
     InitProgramPaths(folder.filePath(QStringLiteral("DravenorClient")));
-    EXPECT_EQ(SettingDefaultText(4), folder.path() + QStringLiteral("/Backup/"));
+    EXPECT_EQ(SettingDefaultText(4), folder.path() + QStringLiteral("/BackUp/"));
     EXPECT_EQ(SettingDefaultText(108), folder.path() + QStringLiteral("/Graphics/Background/Back_01.jpg"));
     EXPECT_EQ(SettingDefaultText(2), QString());
 }

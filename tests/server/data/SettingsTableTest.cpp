@@ -59,7 +59,7 @@ TEST_F(SettingsTableTest, FirstLoadCreatesEveryRowWithItsNameAndDefault)
 
     const QString folder = ProgramFolder();
     EXPECT_EQ(record.Version, QStringLiteral("1.0.2"));
-    EXPECT_EQ(record.BackupPath, folder + QStringLiteral("Backup/"));
+    EXPECT_EQ(record.BackupPath, folder + QStringLiteral("BackUp/"));
     EXPECT_EQ(record.DesktopBackground, folder + QStringLiteral("Graphics/Background/Back_01.jpg"));
     EXPECT_EQ(record.BackupCount, 10);
     EXPECT_FALSE(record.DoBackup);

@@ -41,7 +41,7 @@ TEST(FirstAccounts, ANewDatabaseGetsItsAdministratorsAndSettings)
     EXPECT_EQ(rows(connection, QStringLiteral("SELECT Setting_id || '|' || Setting_name || '|' || Setting_value "
                                               "|| '|' || Dept_ID || User_ID FROM Settings")),
               (QStringList{QStringLiteral("1|Version|1.0.2|00"), QStringLiteral("3|DoBackup|False|00"),
-                           QStringLiteral("4|BackupPath|") + folder.path() + QStringLiteral("/Backup/|00"),
+                           QStringLiteral("4|BackupPath|") + folder.path() + QStringLiteral("/BackUp/|00"),
                            QStringLiteral("5|BackupLastDate|0|00"), QStringLiteral("6|BackupCount|1|00")}));
 }
 

@@ -111,16 +111,26 @@ bool ServerProcess::start()
 
 bool ServerProcess::startOnce()
 {
+    return startUntil(QStringLiteral(" serves TCP port "));
+}
+
+bool ServerProcess::startUntil(const QString &text)
+{
     m_process.setArguments({});
     m_process.start();
     if (!m_process.waitForStarted(WaitMs))
         return false;
+    return waitForOutput(text);
+}
+
+bool ServerProcess::waitForOutput(const QString &text)
+{
     const QDeadlineTimer deadline(WaitMs);
     while (!deadline.hasExpired()) {
-        if (errorOutput().contains(QStringLiteral(" serves TCP port ")))
+        if (errorOutput().contains(text))
             return true;
         if (m_process.state() == QProcess::NotRunning)
-            return false;
+            return errorOutput().contains(text);
         m_process.waitForReadyRead(100);
     }
     return false;

@@ -37,6 +37,9 @@ public:
     // meanwhile, it chooses others and starts again. Answers false when it ended or never became
     // ready; exitCode() then tells how it ended.
     bool start();
+    // Starts without arguments and waits (at most 20 s) until the program writes the text to
+    // standard error; answers false when it ended first or never wrote it.
+    bool startUntil(const QString &text);
     // Starts with the arguments and the standard input and waits (at most 20 s) for the program
     // to end by itself; answers its exit code, or -1 when it had to be killed.
     int runToEnd(const QStringList &arguments = {}, const QByteArray &input = {});
@@ -56,6 +59,7 @@ private:
     void choosePorts();
     bool startOnce();
     bool waitForEnd();
+    bool waitForOutput(const QString &text);
 
     QTemporaryDir m_folder;
     QProcess m_process;

@@ -1,0 +1,102 @@
+#include "server/ui/Server_Main_Form.h"
+
+#include "foundation/common/AppAbout.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11SystemTray.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "server/remote/TMethodAdmin.h"
+#include "server/startup/ServerLog.h"
+#include "server/startup/ServerSettings.h"
+#include "server/startup/TDM.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+constexpr int MsgShutDown = 1;
+
+} // namespace
+
+TServerMainForm::TServerMainForm(TDM &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("ServerMainForm"));
+    setWindowTitle(QStringLiteral("Dravenor Server"));
+    Fx = new Tx11Form(this);
+    Fx->setOptions(FoAutoCenter);
+    Fx->SetLanguage(Qt::LeftToRight);
+    Fx->BiStrings().SetItems(
+        {{MsgShutDown, QStringLiteral("سيتم إنهاء العمل ببرنامج "), QStringLiteral("Attempt to shut down ")}});
+
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("Menu"));
+    MenuItem("mShutDown", QStringLiteral("Shut down"));
+    m_menu->addSeparator();
+    MenuItem("mBackupOptions", QStringLiteral("General Options"));
+    MenuItem("mRestoreDB", QStringLiteral("Restore Database"));
+    MenuItem("mAbout", QStringLiteral("About ..."));
+    Fx->BiMenuItems().SetItems({
+        {nullptr, QStringLiteral("mShutDown"), QStringLiteral("إنهاء"), QStringLiteral("Shut down")},
+        {nullptr, QStringLiteral("mBackupOptions"), QStringLiteral("خيارات عامة "), QStringLiteral("General Options")},
+        {nullptr, QStringLiteral("mRestoreDB"), QStringLiteral("استعادة قاعدة البيانات "),
+         QStringLiteral("Restore Database")},
+        {nullptr, QStringLiteral("mAbout"), QStringLiteral("معلومات ..."), QStringLiteral("About ...")},
+    });
+
+    m_sysTray = new Tx11SystemTray(this);
+    m_sysTray->setObjectName(QStringLiteral("SysTray"));
+    m_sysTray->setPopupMenu(m_menu);
+    if (!m_sysTray->hasIcon())
+        ServerLogLine(QStringLiteral("No system tray is available; the server serves on without its icon and menu."));
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(TimerInterval);
+    ConnectGuarded(m_timer, &QTimer::timeout, this, &TServerMainForm::Timer1Timer);
+    m_timer->start();
+    Fx->Loaded();
+}
+
+QAction *TServerMainForm::MenuItem(const char *name, const QString &english)
+{
+    QAction *item = m_menu->addAction(english);
+    item->setObjectName(QString::fromLatin1(name));
+    ConnectGuarded(item, &QAction::triggered, this, [this, item] { Button_Click(item); });
+    return item;
+}
+
+void TServerMainForm::Button_Click(QObject *sender)
+{
+    const QString item = sender->objectName();
+    if (item == QLatin1String("mShutDown")) {
+        close();
+    } else if (item == QLatin1String("mAbout")) {
+        QString version;
+        ReadDatabaseVersion(m_dm.Conn, version);
+        (new TAppAbout(version))->exec();
+    }
+}
+
+void TServerMainForm::Timer1Timer()
+{
+    RunServerTimerTasks(m_dm.Conn);
+}
+
+bool TServerMainForm::FormCloseQuery()
+{
+    return Sure(Fx->GetBiString(MsgShutDown) + QStringLiteral(" ") + QStringLiteral("Dravenor System"), false);
+}
+
+void TServerMainForm::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    Guarded([&] { canClose = FormCloseQuery(); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit ShutDown();
+}

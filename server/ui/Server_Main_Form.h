@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QTimer;
+class TDM;
+class Tx11Form;
+class Tx11SystemTray;
+
+// The server's main window, never shown: its icon in the notification area with the menu, and
+// the timer that reloads the settings every ten minutes. Closing it asks first, then fires
+// ShutDown, on which the program ends.
+class TServerMainForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TimerInterval = 600000;
+
+    explicit TServerMainForm(TDM &dm, QWidget *parent = nullptr);
+
+    QMenu *Menu() const { return m_menu; }
+    QTimer *Timer1() const { return m_timer; }
+    Tx11SystemTray *SysTray() const { return m_sysTray; }
+
+    void Button_Click(QObject *sender);
+    void Timer1Timer();
+
+signals:
+    void ShutDown();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool FormCloseQuery();
+    QAction *MenuItem(const char *name, const QString &english);
+
+    TDM &m_dm;
+    Tx11Form *Fx;
+    Tx11SystemTray *m_sysTray;
+    QMenu *m_menu;
+    QTimer *m_timer;
+};

@@ -1,0 +1,122 @@
+#include "server/ui/Setting_Port.h"
+
+#include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/controls/Tx11Panel.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "server/startup/ServerPorts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MsgEnterPorts = 1;
+constexpr int MsgPortRange = 2;
+
+Tx11Edit *PortEdit(QWidget *parent, const char *name, int port)
+{
+    auto *edit = new Tx11Edit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setDataEntry(DeInteger);
+    edit->setMaxLength(5);
+    edit->setText(QString::number(port));
+    return edit;
+}
+
+Tx11Label *Caption(QWidget *parent, const QString &arabic, const QString &english, QWidget *control)
+{
+    auto *label = new Tx11Label(parent);
+    label->setCaption_a(arabic);
+    label->setCaption_e(english);
+    label->setFocusControl(control);
+    return label;
+}
+
+Tx11BitBtn *Button(QWidget *parent, const char *name, const QString &arabic, const QString &english)
+{
+    auto *button = new Tx11BitBtn(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCaption_a(arabic);
+    button->setCaption_e(english);
+    button->setFixedSize(80, 30);
+    return button;
+}
+
+} // namespace
+
+TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_ports(ports)
+{
+    setObjectName(QStringLiteral("SettingPort"));
+    setWindowTitle(QStringLiteral("Setting TCP Port"));
+    Fx = new Tx11Form(this);
+    Fx->setOptions(FoAutoCenter);
+    Fx->setCaption_a(QStringLiteral("ضبط مخرج TCP"));
+    Fx->setCaption_e(QStringLiteral("Setting TCP Port"));
+    Fx->BiStrings().SetItems({
+        {MsgEnterPorts, QStringLiteral("من فضلك أدخل أرقام المخارج."), QStringLiteral("Please enter port numbers.")},
+        {MsgPortRange, QStringLiteral("أرقام المخارج من 1 إلى 65535."), QStringLiteral("Port numbers go from 1 to 65535.")},
+    });
+
+    auto *formCap = new Tx11Panel(this);
+    formCap->setObjectName(QStringLiteral("FormCap"));
+    formCap->setFixedHeight(34);
+    formCap->setCaption_a(QStringLiteral("إعداد الإتصالات"));
+    formCap->setCaption_e(QStringLiteral("Port settings"));
+    formCap->setMovable(true);
+
+    xTCP = PortEdit(this, "xTCP", ServerPorts::DefaultTCP);
+    xHTTP = PortEdit(this, "xHTTP", ServerPorts::DefaultHTTP);
+    auto *fields = new QGridLayout;
+    fields->addWidget(Caption(this, QStringLiteral("مخرج TCP"), QStringLiteral("TCP port"), xTCP), 0, 0);
+    fields->addWidget(xTCP, 0, 1);
+    fields->addWidget(Caption(this, QStringLiteral("مخرج HTTP"), QStringLiteral("HTTP port"), xHTTP), 1, 0);
+    fields->addWidget(xHTTP, 1, 1);
+
+    auto *btnOk = Button(this, "btnOk", QStringLiteral("موافق"), QStringLiteral("Ok"));
+    auto *btnCancel = Button(this, "btnCancel", QStringLiteral("إهمال"), QStringLiteral("Cancel"));
+    for (Tx11BitBtn *button : {btnOk, btnCancel})
+        ConnectGuarded(button, &QPushButton::clicked, this, [this, button] { Button_Click(button); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 6);
+    layout->addWidget(formCap);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+}
+
+void TSettingPort::Button_Click(QObject *sender)
+{
+    if (sender->objectName() == QLatin1String("btnCancel")) {
+        reject();
+        return;
+    }
+    if (xTCP->text().trimmed().isEmpty() || xHTTP->text().trimmed().isEmpty())
+        ShowErrorAbort(Fx->GetBiString(MsgEnterPorts));
+    ServerPorts entered = m_ports;
+    entered.TCP = xTCP->AsInteger();
+    entered.HTTP = xHTTP->AsInteger();
+    if (!IsServerPort(entered.TCP))
+        ShowErrorAbort(Fx->GetBiString(MsgPortRange), xTCP);
+    if (!IsServerPort(entered.HTTP))
+        ShowErrorAbort(Fx->GetBiString(MsgPortRange), xHTTP);
+    WriteServerPorts(entered);
+    m_ports = entered;
+    accept();
+}
+
+bool RunPortDialog(ServerPorts &ports)
+{
+    TSettingPort dialog(ports);
+    return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,70 @@
+#include "server/startup/DatabaseUpgrade.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "server/schema/DatabaseSchema.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <optional>
+
+namespace {
+
+QVariant VersionRow(const QString &file)
+{
+    return db::Connection(file).scalar(QStringLiteral("SELECT Setting_value FROM Settings WHERE Setting_id = 1"));
+}
+
+TEST(DatabaseUpgrade, BringsEveryOtherVersionToTheServersAndLeavesTheCurrentOneAlone)
+{
+    struct Case {
+        const char *stored; // nullptr: no row 1
+        std::optional<QString> reached;
+        bool stepsRun;
+    };
+    const Case cases[] = {
+        {"1.0.2", std::nullopt, false},
+        {nullptr, std::nullopt, false},
+        {"1.0.0", QStringLiteral("1.0.2"), true},
+        {"1.0.1", QStringLiteral("1.0.2"), true},
+        {"0.9 beta", QStringLiteral("1.0.2"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "no row");
+        TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("Lab.db"));
+        createDatabase(file);
+        {
+            db::Connection connection(file);
+            connection.execute(QStringLiteral("DELETE FROM Settings WHERE Setting_id = 1"));
+            if (c.stored)
+                connection.execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, "
+                                                  "Dept_ID, User_ID) VALUES (1, 'Version', ?1, 0, 0)"),
+                                   {QString::fromUtf8(c.stored)});
+        }
+        bool stepsRun = false;
+        EXPECT_EQ(BringDatabaseVersionUpToDate(file, [&] { stepsRun = true; }), c.reached);
+        EXPECT_EQ(stepsRun, c.stepsRun);
+        EXPECT_EQ(VersionRow(file), "1.0.2");
+    }
+}
+
+TEST(DatabaseUpgrade, NeverCreatesOrChangesAFileThatIsNoDatabaseOfTheSystem)
+{
+    TempFolder folder;
+    const QString missing = folder.filePath(QStringLiteral("Missing.db"));
+    EXPECT_THROW(BringDatabaseVersionUpToDate(missing), AppError);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString other = folder.filePath(QStringLiteral("Other.db"));
+    db::Connection(other, {.create = true})
+        .execute(QStringLiteral("CREATE TABLE Settings (Setting_id Integer, Setting_name Text, Setting_value Text, "
+                                "Dept_ID Integer, User_ID Integer)"));
+    EXPECT_THROW(BringDatabaseVersionUpToDate(other), AppError);
+    EXPECT_EQ(db::Connection(other).scalar(QStringLiteral("SELECT count(*) FROM Settings")), 0);
+}
+
+} // namespace
