@@ -1,5 +1,6 @@
 #include "client/core/app/MainMenuCommands.h"
 
+#include "client/core/admin/Group_Sec.h"
 #include "client/core/app/ClientMainForm.h"
 #include "client/core/app/OpenForms.h"
 #include "foundation/common/SharedRoutines.h"
@@ -36,7 +37,7 @@ QList<MenuCommand> MainMenuCommands(TClientMainForm &form)
         entry("GeneralOptions1", "Settings_General", "SettingsGeneral"),
         entry("nOpenLabs", "OpenForms_List", "OpenFormsList", [] { OpenOpenFormsList(); }),
         entry("nCloseAllForms", "", "", [] { CloseAllScreens(); }),
-        entry("Usersandsecurity1", "Group_Sec", ""),
+        entry("Usersandsecurity1", "Group_Sec", "", [] { OpenGroupsUsersSec(); }),
         entry("ChangeCurrentuser1", "", "", [&form] { form.ChangeCurrentUser(); }),
         entry("Aboutprogram1", "", "", [&form] { form.ShowAbout(); }),
         entry("nCashBook", "Cash_Book", "CashBook"),

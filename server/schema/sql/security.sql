@@ -36,6 +36,12 @@ CREATE TABLE secUsersList (
     PRIMARY KEY (User_id, Sec_ID)
 ) WITHOUT ROWID;
 
+-- An id that the max-plus-one rule hands out again must not inherit the rights of a deleted account.
+CREATE TRIGGER secUsers_DropRights AFTER DELETE ON secUsers
+BEGIN
+    DELETE FROM secUsersList WHERE User_id = old.User_id;
+END;
+
 CREATE TABLE secLog (
     Log_date   Integer NOT NULL,
     Log_time   Integer NOT NULL,

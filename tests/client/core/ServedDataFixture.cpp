@@ -24,9 +24,14 @@ ServedData::~ServedData()
 std::unique_ptr<RemoteConnection> ServedData::login(int userId) const
 {
     const QString name = userId == AdminId ? QStringLiteral("Admin") : QStringLiteral("Clerk");
-    auto connection = m_server.connect(RemoteTransport::Tcp);
+    auto connection = connect();
     TUserSecurityClient security(*connection);
     if (!security.Login_User(EncodeUrlLetterPairs(name), EncodeUrlLetterPairs(ServerProcess::AdminPassword)))
         throw std::runtime_error("the test account could not log in");
     return connection;
+}
+
+std::unique_ptr<RemoteConnection> ServedData::connect() const
+{
+    return m_server.connect(RemoteTransport::Tcp);
 }

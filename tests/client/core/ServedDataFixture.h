@@ -22,6 +22,8 @@ public:
     Tx11AdoConnection &connection() { return m_dm.Conn; }
     // A new TCP session, logged in through Login_User as that account.
     std::unique_ptr<RemoteConnection> login(int userId) const;
+    // A new TCP session that has not logged in.
+    std::unique_ptr<RemoteConnection> connect() const;
 
 private:
     ServerProcess m_server;

@@ -1,0 +1,193 @@
+#include "client/core/admin/AdminForms.h"
+
+#include "client/core/ClientSession.h"
+#include "foundation/common/SqlText.h"
+#include "foundation/controls/Tx11Panel.h"
+#include "foundation/dataaware/Tx11dbCheckBox.h"
+#include "foundation/grids/CustomDBGrid.h"
+#include "foundation/grids/DBGridColumns.h"
+#include "foundation/utils/DateTime.h"
+#include "foundation/utils/Encodings.h"
+#include "foundation/utils/IntDates.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/Field.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+
+namespace {
+
+const char *const FlagFields[] = {"GGAdd", "GGDelete", "GAddUser", "GDeleteUser", "GEditPerm", "GViewUserLog"};
+
+} // namespace
+
+QString AccountSql(const QString &condition)
+{
+    return QStringLiteral("Select User_id, Parent_id, User_name, Features, Expires, Expire_date, Expired, Phone, Email "
+                          "from secUsers Where ")
+        + condition;
+}
+
+QString NoPremissionText()
+{
+    return BiDiText(QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"), QStringLiteral("You have no premission to do this task"));
+}
+
+QString NoPermissionText()
+{
+    return BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
+                    QStringLiteral("You do not have permission to do this task"));
+}
+
+bool IsGroupRow(const DataSet &accounts)
+{
+    const Field &parent = accounts.fieldByName(QStringLiteral("Parent_id"));
+    return parent.isNull() || parent.asInteger() == 0;
+}
+
+int MergeAdminFlags(int storedFeatures, const TzSecUserInfo &flags)
+{
+    constexpr int flagBits = 63;
+    return (storedFeatures & ~flagBits) | FlagsToFeatures(flags);
+}
+
+void StoreNewAccount(DataSet &accounts, const QString &accountText, const QString &screensText)
+{
+    ClientSession &session = CurrentSession();
+    const int userId = accounts.fieldByName(QStringLiteral("User_id")).asInteger();
+    if (!session.userSecurity().UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
+        throw AppError(BiDiText(QStringLiteral("لم يتم حفظ الحساب"), QStringLiteral("The account was not saved")));
+    const auto number = [&](const char *name) { return QString::number(accounts.fieldByName(QLatin1String(name)).asInteger()); };
+    const auto text = [&](const char *name) {
+        const Field &field = accounts.fieldByName(QLatin1String(name));
+        return field.isNull() ? QStringLiteral("NULL") : QuotedSqlText(field.asString());
+    };
+    const QString update = QStringLiteral("Update secUsers set Parent_id=%1, Features=%2, Expires=%3, Expire_date=%4, "
+                                          "Expired=%5, Phone=%6, Email=%7 Where User_id=%8")
+                               .arg(number("Parent_id"), number("Features"), number("Expires"), number("Expire_date"),
+                                    number("Expired"), text("Phone"), text("Email"), QString::number(userId));
+    if (!RemoteExec(session.data(), update))
+        Abort();
+    accounts.mergeChangeLog();
+}
+
+void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<AdminGridColumn> columns)
+{
+    for (const AdminGridColumn &item : columns) {
+        TxColumn *column = grid->Columns().Add();
+        column->BiDiField().setFieldName_a(item.fieldA);
+        column->BiDiField().setFieldName_e(item.fieldE);
+        column->Title().setCaption_a(item.captionA);
+        column->Title().setCaption_e(item.captionE);
+        column->setWidth(item.width);
+    }
+}
+
+Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &arabic, const QString &english)
+{
+    auto *caption = new Tx11Panel(form);
+    caption->setObjectName(QStringLiteral("pnlCaption"));
+    caption->setCaption_a(arabic);
+    caption->setCaption_e(english);
+    caption->setGradFill(true);
+    caption->setColorFrom(0x00804000);
+    caption->setColorTo(0x00F0C090);
+    caption->setMovable(true);
+    caption->setMinimumHeight(28);
+    layout->addWidget(caption);
+    return caption;
+}
+
+int TodayIntDate()
+{
+    return DateToIntDate(DateToDateTime(QDate::currentDate()));
+}
+
+QString DateBoxText(int date)
+{
+    return DateTimeToDate(IntDateToDate(date))
+        .toString(QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("dd/MM/yyyy"));
+}
+
+AdminFlags::AdminFlags(QWidget *form, bool withAllBoxes) : QObject(form), m_source(&m_flags)
+{
+    m_flags.setObjectName(QStringLiteral("dbPermisions"));
+    m_flags.createField<IntegerField>(QStringLiteral("User_id"));
+    m_flags.createField<IntegerField>(QStringLiteral("Perm_group"));
+    QStringList booleans;
+    for (const char *name : FlagFields)
+        booleans << QLatin1String(name);
+    if (withAllBoxes)
+        booleans << QStringLiteral("OperateAll") << QStringLiteral("AddAll") << QStringLiteral("EditAll")
+                 << QStringLiteral("DeleteAll");
+    for (const QString &name : booleans)
+        m_flags.createField<BooleanField>(name);
+    m_flags.events.beforeEdit = [](DataSet &) {
+        if (!CurrentUser().secUser.CanEditPerm)
+            ShowErrorAbort(NoPremissionText());
+    };
+
+    m_flagBoxes = {addBox(form, QStringLiteral("GGAdd"), QStringLiteral("اضافة / تعديل  مجموعة"), QStringLiteral("Add/edit group")),
+                   addBox(form, QStringLiteral("GGDelete"), QStringLiteral("حذف مجموعة"), QStringLiteral("Delete group")),
+                   addBox(form, QStringLiteral("GAddUser"), QStringLiteral("اضافة / تعديل مستخدم"), QStringLiteral("Add/edit user")),
+                   addBox(form, QStringLiteral("GDeleteUser"), QStringLiteral("حذف مستخدم"), QStringLiteral("Delete user")),
+                   addBox(form, QStringLiteral("GEditPerm"), QStringLiteral("تعديل الصلاحيات"), QStringLiteral("Edit permissions")),
+                   addBox(form, QStringLiteral("GViewUserLog"), QStringLiteral("رؤية سجل مستخدم"), QStringLiteral("View user log"))};
+    if (withAllBoxes)
+        m_allBoxes = {addBox(form, QStringLiteral("OperateAll"), QStringLiteral("تشغيل الكل"), QStringLiteral("Operate All")),
+                      addBox(form, QStringLiteral("AddAll"), QStringLiteral("أضافة الكل"), QStringLiteral("Add All")),
+                      addBox(form, QStringLiteral("EditAll"), QStringLiteral("تعديل الكل"), QStringLiteral("Edit All")),
+                      addBox(form, QStringLiteral("DeleteAll"), QStringLiteral("حذف الكل"), QStringLiteral("Delete All"))};
+}
+
+Tx11dbCheckBox *AdminFlags::addBox(QWidget *form, const QString &name, const QString &arabic, const QString &english)
+{
+    auto *box = new Tx11dbCheckBox(form);
+    box->setObjectName(QStringLiteral("x") + name);
+    box->setCaption_a(arabic);
+    box->setCaption_e(english);
+    box->setDataSource(&m_source);
+    box->setDataField(name);
+    return box;
+}
+
+void AdminFlags::Load(int userId, int features)
+{
+    m_flags.close();
+    m_flags.open();
+    m_flags.append();
+    m_flags.fieldByName(QStringLiteral("User_id")).setAsInteger(userId);
+    m_flags.fieldByName(QStringLiteral("Perm_group")).setAsInteger(features);
+    TzSecUserInfo unpacked;
+    FeaturesToFlags(features, unpacked);
+    const bool values[] = {unpacked.secUser.CanAddGroup, unpacked.secUser.CanDelGroup, unpacked.secUser.CanAddUser,
+                           unpacked.secUser.CanDelUser,  unpacked.secUser.CanEditPerm, unpacked.secUser.CanViewUserLog};
+    for (int i = 0; i < 6; ++i)
+        m_flags.fieldByName(QLatin1String(FlagFields[i])).setAsBoolean(values[i]);
+    for (Tx11dbCheckBox *box : m_allBoxes)
+        m_flags.fieldByName(box->dataField()).setAsBoolean(false);
+    m_flags.post();
+}
+
+TzSecUserInfo AdminFlags::flags() const
+{
+    TzSecUserInfo user;
+    if (!m_flags.isActive() || m_flags.isEmpty())
+        return user;
+    const auto flag = [this](int i) { return m_flags.fieldByName(QLatin1String(FlagFields[i])).asBoolean(); };
+    user.secUser = {flag(0), flag(1), flag(2), flag(3), flag(4), flag(5)};
+    return user;
+}
+
+TzSecUserInfo AdminFlags::Store()
+{
+    m_flags.edit();
+    m_flags.updateRecord();
+    const TzSecUserInfo packed = flags();
+    m_flags.fieldByName(QStringLiteral("Perm_group")).setAsInteger(FlagsToFeatures(packed));
+    m_flags.post();
+    return packed;
+}

@@ -1,0 +1,103 @@
+#include "client/core/admin/AskForRange.h"
+
+#include "client/core/admin/AdminForms.h"
+#include "client/core/ClientDates.h"
+#include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/utils/Guard.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+Tx11BitBtn *dialogButton(QWidget *form, const QString &name, const QString &arabic, const QString &english)
+{
+    auto *button = new Tx11BitBtn(form);
+    button->setObjectName(name);
+    button->setCaption_a(arabic);
+    button->setCaption_e(english);
+    return button;
+}
+
+} // namespace
+
+TAskForRangeF::TAskForRangeF(QWidget *parent) : TModalForm(parent), DateFrom(0), DateTo(0)
+{
+    setObjectName(QStringLiteral("AskForRangeF"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    Fx = new Tx11Form(this);
+    Fx->setObjectName(QStringLiteral("Fx"));
+    Fx->setOptions(FoAutoCenter);
+    Fx->setCaption_a(QStringLiteral("الفترة"));
+    Fx->setCaption_e(QStringLiteral("Date range"));
+
+    auto *layout = new QVBoxLayout(this);
+    AddCaptionPanel(this, layout, QStringLiteral("الفترة"), QStringLiteral("Date range"));
+    auto *dates = new QGridLayout;
+    const auto dateRow = [&](int row, const QString &arabic, const QString &english, Tx11BitBtn *&button, QLineEdit *&box,
+                             const QString &buttonName, const QString &boxName) {
+        auto *label = new Tx11Label(this);
+        label->setCaption_a(arabic);
+        label->setCaption_e(english);
+        button = dialogButton(this, buttonName, QStringLiteral("..."), QStringLiteral("..."));
+        box = new QLineEdit(this);
+        box->setObjectName(boxName);
+        box->setReadOnly(true);
+        dates->addWidget(label, row, 0);
+        dates->addWidget(box, row, 1);
+        dates->addWidget(button, row, 2);
+    };
+    dateRow(0, QStringLiteral("من :"), QStringLiteral("From"), btnDateFrom, xDateFrom, QStringLiteral("btnDateFrom"),
+            QStringLiteral("xDateFrom"));
+    dateRow(1, QStringLiteral("إلى"), QStringLiteral("To"), BtnDateTo, xDateTo, QStringLiteral("BtnDateTo"), QStringLiteral("xDateTo"));
+    layout->addLayout(dates);
+
+    auto *bar = new QHBoxLayout;
+    btnOk = dialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
+    btnOk->setModalResult(mrOk);
+    btnOk->setHotKey(13);
+    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("إلغاء"), QStringLiteral("Cancel"));
+    btnCancel->setModalResult(mrCancel);
+    btnCancel->setHotKey(27);
+    bar->addStretch();
+    bar->addWidget(btnOk);
+    bar->addWidget(btnCancel);
+    layout->addLayout(bar);
+
+    ConnectGuarded(btnDateFrom, &QPushButton::clicked, this, [this] { pickDate(DateFrom, xDateFrom); });
+    ConnectGuarded(BtnDateTo, &QPushButton::clicked, this, [this] { pickDate(DateTo, xDateTo); });
+    Fx->setBeforeOpen([this](QObject *, bool &) { FormBeforeOpen(); });
+    Fx->Loaded();
+}
+
+void TAskForRangeF::FormBeforeOpen()
+{
+    setLayoutDirection(QApplication::layoutDirection());
+    DateFrom = TodayIntDate();
+    DateTo = DateFrom;
+    xDateFrom->setText(DateBoxText(DateFrom));
+    xDateTo->setText(DateBoxText(DateTo));
+}
+
+void TAskForRangeF::pickDate(int &date, QLineEdit *box)
+{
+    if (!PickDate(date, false))
+        return;
+    box->setText(DateBoxText(date));
+}
+
+bool AskDateRange(int &DateFrom, int &DateTo)
+{
+    TAskForRangeF dialog(QApplication::activeWindow());
+    if (ShowModalDialog(dialog) != mrOk)
+        return false;
+    DateFrom = dialog.DateFrom;
+    DateTo = dialog.DateTo;
+    return true;
+}

@@ -1,0 +1,255 @@
+#include "client/core/admin/Group_Sec.h"
+
+#include "client/core/ClientSession.h"
+#include "client/core/admin/AdminForms.h"
+#include "client/core/admin/Group_Details.h"
+#include "client/core/admin/User_Details.h"
+#include "client/core/admin/User_Log.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/dataaware/Tx11dbTreeView.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/MessageBoxes.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/Field.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Provider = QStringLiteral("SecUser_1");
+
+} // namespace
+
+TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std::make_unique<DataSet>())
+{
+    setObjectName(QStringLiteral("GroupsUsersSec"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    Fx = new Tx11Form(this);
+    Fx->setObjectName(QStringLiteral("Fx"));
+    Fx->setOptions(FoAutoCenter | FoSavePosition | FoSaveSize | FoAutoFree);
+    Fx->setCaption_a(QStringLiteral("المجموعات والمستخدمين"));
+    Fx->setCaption_e(QStringLiteral("Groups & Users"));
+    Fx->BiStrings().SetItems(
+        {{1, QStringLiteral("هذه المجموعة تحتوى على مجموعات أو مستخدمين"), QStringLiteral("This Group contain groups or users")},
+         {2, QStringLiteral("هذا السجل سيتم حذفه "), QStringLiteral("This record will be deleted : ")},
+         {3, QStringLiteral("ليس لديك الصلاحيات لاداء هذه الوظيفة"), QStringLiteral("You don't have permission to do this task")},
+         {4, QStringLiteral("لا يمكن حذف هذا السجل لوجود بيانات مرتبطة به"), QStringLiteral("You can't delete this record it has related data")},
+         {5, QStringLiteral("من فضلك اختر مجموعة او مستخدم أولا."), QStringLiteral("Please select user or group first.")},
+         {6, QStringLiteral("لا يمكن حذف آخر مستخدم له صلاحية تعديل الصلاحيات"),
+          QStringLiteral("The last user who can edit permissions cannot be deleted")}});
+
+    m_dsGr.setDataSet(m_dbGr.get());
+    m_dbGr->events.afterPost = [this](DataSet &) { ReloadTree(); };
+    m_dbGr->events.afterDelete = [this](DataSet &) { ReloadTree(); };
+
+    auto *layout = new QVBoxLayout(this);
+    AddCaptionPanel(this, layout, QStringLiteral("المجموعات والمستخدمين"), QStringLiteral("Groups && Users"));
+
+    TaskM = new QMenu(this);
+    TaskM->setObjectName(QStringLiteral("TaskM"));
+    mAddgroup = addTask(QStringLiteral("mAddgroup"), &TGroupsUsersSec::mAddgroupClick);
+    mAdduser = addTask(QStringLiteral("mAdduser"), &TGroupsUsersSec::mAdduserClick);
+    mDelete = addTask(QStringLiteral("mDelete"), &TGroupsUsersSec::mDeleteClick);
+    mModify = addTask(QStringLiteral("mModify"), &TGroupsUsersSec::mModifyClick);
+    mLog = addTask(QStringLiteral("mLog"), &TGroupsUsersSec::mLogClick);
+    Fx->BiMenuItems().SetItems({{nullptr, QStringLiteral("mAddgroup"), QStringLiteral("اضافة مجموعة"), QStringLiteral("Add group")},
+                                {nullptr, QStringLiteral("mAdduser"), QStringLiteral("اضافة مستخدم"), QStringLiteral("Add user")},
+                                {nullptr, QStringLiteral("mDelete"), QStringLiteral("حذف"), QStringLiteral("Delete")},
+                                {nullptr, QStringLiteral("mModify"), QStringLiteral("تعديل"), QStringLiteral("Modify")},
+                                {nullptr, QStringLiteral("mLog"), QStringLiteral("سجل"), QStringLiteral("Log")}});
+
+    Tree = new Tx11dbTreeView(this);
+    Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setNode_id(QStringLiteral("User_ID"));
+    Tree->setParent_id(QStringLiteral("Parent_id"));
+    Tree->setNodeText_a(QStringLiteral("User_name"));
+    Tree->setNodeText_e(QStringLiteral("User_name"));
+    Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Tree->setHeaderHidden(true);
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    Tree->setDataSource(&m_dsGr);
+    layout->addWidget(Tree, 1);
+    ConnectGuarded(Tree, &QWidget::customContextMenuRequested, this,
+                   [this](const QPoint &pos) { popupTaskMenu(Tree->viewport()->mapToGlobal(pos)); });
+
+    auto *bar = new QHBoxLayout;
+    btnTask = new Tx11SpeedButton(this);
+    btnTask->setObjectName(QStringLiteral("btnTask"));
+    btnTask->setCaption_a(QStringLiteral("مهام"));
+    btnTask->setCaption_e(QStringLiteral("Task"));
+    btnTask->setHotKey(13);
+    btnClose = new Tx11SpeedButton(this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setCaption_a(QStringLiteral("إغلاق"));
+    btnClose->setCaption_e(QStringLiteral("Close"));
+    btnClose->setHotKey(27);
+    bar->addWidget(btnTask);
+    bar->addStretch();
+    bar->addWidget(btnClose);
+    layout->addLayout(bar);
+    ConnectGuarded(btnTask, &QToolButton::clicked, this, [this] {
+        PrepareTaskMenu();
+        PopupMenuBelow(btnTask, TaskM);
+    });
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] {
+        m_dbGr->close();
+        close();
+    });
+
+    Fx->setBeforeOpen([this](QObject *, bool &) { FormBeforeOpen(); });
+    Fx->Loaded();
+    // The form component switches the captions only when the language changes.
+    Fx->BiMenuItems().UpdateAllMenus();
+}
+
+QAction *TGroupsUsersSec::addTask(const QString &name, void (TGroupsUsersSec::*handler)())
+{
+    auto *action = TaskM->addAction(name);
+    action->setObjectName(name);
+    ConnectGuarded(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void TGroupsUsersSec::FormBeforeOpen()
+{
+    setLayoutDirection(QApplication::layoutDirection());
+    try {
+        openAccounts();
+        Tree->setFocus();
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const AppError &error) {
+        ShowError(QStringLiteral("AppError: ") + error.message());
+    } catch (const std::exception &error) {
+        ShowError(QStringLiteral("std::exception: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TGroupsUsersSec::openAccounts()
+{
+    OpenRemoteDataSet(CurrentSession().data(), m_dbGr, Provider, AccountSql(QStringLiteral("User_ID>0")));
+    Tree->expandAll();
+}
+
+void TGroupsUsersSec::ReloadTree()
+{
+    const int selected = selectedId();
+    m_dbGr->applyUpdates(0);
+    m_dbGr->close();
+    Tree->setDataSource(nullptr);
+    Tree->setDataSource(&m_dsGr);
+    openAccounts();
+    if (selected > 0)
+        Tree->SelectNodeByData(selected);
+    Tree->update();
+}
+
+int TGroupsUsersSec::selectedId() const
+{
+    const QList<QTreeWidgetItem *> selected = Tree->selectedItems();
+    return selected.isEmpty() ? 0 : int(Tx11dbTreeView::nodeData(selected.first()));
+}
+
+void TGroupsUsersSec::PrepareTaskMenu()
+{
+    if (Tree->selectedItems().isEmpty() || !m_dbGr->isActive() || m_dbGr->isEmpty())
+        ShowErrorAbort(Fx->GetBiString(5));
+    const bool group = IsGroupRow(*m_dbGr);
+    mAddgroup->setVisible(group);
+    mAdduser->setVisible(group);
+    mDelete->setVisible(true);
+    mModify->setVisible(true);
+    mLog->setVisible(!group && CurrentUser().secUser.CanViewUserLog);
+}
+
+void TGroupsUsersSec::popupTaskMenu(const QPoint &where)
+{
+    PrepareTaskMenu();
+    TaskM->popup(where);
+}
+
+void TGroupsUsersSec::mAddgroupClick()
+{
+    if (!CurrentUser().secUser.CanAddGroup)
+        ShowErrorAbort(Fx->GetBiString(3));
+    if (EditGroup(0))
+        ReloadTree();
+}
+
+void TGroupsUsersSec::mAdduserClick()
+{
+    if (!CurrentUser().secUser.CanAddUser)
+        ShowErrorAbort(Fx->GetBiString(3));
+    if (EditUser(0, m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger(),
+                 m_dbGr->fieldByName(QStringLiteral("Features")).asInteger()))
+        ReloadTree();
+}
+
+void TGroupsUsersSec::mDeleteClick()
+{
+    const bool group = IsGroupRow(*m_dbGr);
+    const TzSecUsersPreviliges &rights = CurrentUser().secUser;
+    if (group ? !rights.CanDelGroup : !rights.CanDelUser)
+        ShowErrorAbort(Fx->GetBiString(3));
+    const QList<QTreeWidgetItem *> selected = Tree->selectedItems();
+    if (!selected.isEmpty() && selected.first()->childCount() > 0)
+        ShowErrorAbort(Fx->GetBiString(1));
+    const int userId = m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger();
+    if (!group)
+        refuseLastAdministrator(userId);
+    if (!CurrentSession().userSecurity().CanDeleteUser(userId, group)) {
+        ShowError(Fx->GetBiString(4));
+        return;
+    }
+    if (Sure(Fx->GetBiString(2) + u'\n' + m_dbGr->fieldByName(QStringLiteral("User_name")).asString() + u'\n'))
+        m_dbGr->deleteRecord();
+}
+
+void TGroupsUsersSec::refuseLastAdministrator(int userId)
+{
+    TzSecUserInfo account;
+    FeaturesToFlags(m_dbGr->fieldByName(QStringLiteral("Features")).asInteger(), account);
+    if (!account.secUser.CanEditPerm)
+        return;
+    TzSecUserInfo editPerm;
+    editPerm.secUser.CanEditPerm = true;
+    const QString others = QStringLiteral("Parent_id > 0 and User_id <> %1 and (Features & %2) <> 0")
+                               .arg(userId)
+                               .arg(FlagsToFeatures(editPerm));
+    if (RemoteDCount(CurrentSession().data(), QStringLiteral("secUsers"), others) == 0)
+        ShowErrorAbort(Fx->GetBiString(6));
+}
+
+void TGroupsUsersSec::mModifyClick()
+{
+    if (!CurrentUser().secUser.CanEditPerm)
+        ShowErrorAbort(NoPremissionText());
+    const int userId = m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger();
+    const int parentId = m_dbGr->fieldByName(QStringLiteral("Parent_id")).asInteger();
+    bool saved = false;
+    if (IsGroupRow(*m_dbGr))
+        saved = EditGroup(userId);
+    else if (parentId > 0)
+        saved = EditUser(userId, parentId, 0);
+    if (saved)
+        ReloadTree();
+}
+
+void TGroupsUsersSec::mLogClick()
+{
+    OpenUserLog(m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger());
+}
+
+void OpenGroupsUsersSec()
+{
+    if (!HasPermission(QStringLiteral("Group_Sec"), QStringLiteral("Open")))
+        return;
+    ShowScreen(new TGroupsUsersSec);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "client/core/ModalForm.h"
+
+#include <memory>
+
+class DataSet;
+class DataSource;
+class QLineEdit;
+class Report;
+class Tx11Form;
+class Tx11SpeedButton;
+class Tx11dbGrid;
+
+// The SQL of one user's log entries, dated from dateFrom and up to dateTo (both included); a
+// bound of 0 sets no limit.
+QString UserLogSql(int userId, int dateFrom, int dateTo);
+
+// Loads the user log template ("eUserLog" in English, "UserLog" otherwise) from the Reports
+// folder over the log list as "db" and prepares it. A failure answers false and is written to
+// the log, never shown.
+bool PrepareUserLogReport(Report &report, DataSet &log);
+
+// One user's entries of the security log, limited to a period, printed or cleared.
+class TUserLog : public TModalForm
+{
+    Q_OBJECT
+
+public:
+    explicit TUserLog(int userId, QWidget *parent = nullptr);
+    ~TUserLog() override;
+
+    DataSet &db() { return *m_db; }
+    int DateFrom;
+    int DateTo;
+
+    void btnSearchClick();
+    void btnClearLogClick();
+    void btnPRintClick();
+
+    Tx11Form *Fx;
+    QLineEdit *xDateFrom;
+    QLineEdit *xDateTo;
+    Tx11SpeedButton *btnDateFrom;
+    Tx11SpeedButton *BtnDateTo;
+    Tx11SpeedButton *btnSearch;
+    Tx11dbGrid *G;
+    Tx11SpeedButton *btnOk;
+    Tx11SpeedButton *btnClearLog;
+    Tx11SpeedButton *btnPRint;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormBeforeOpen();
+    void pickDate(int &date, QLineEdit *box);
+
+    int m_userId;
+    std::unique_ptr<DataSet> m_db;
+    std::unique_ptr<DataSource> m_ds;
+};
+
+// Shows the log of that user modally, with the "Open" right of "User_Log".
+void OpenUserLog(int userId);

@@ -1,0 +1,194 @@
+#include "client/core/admin/AdminForms.h"
+#include "client/core/admin/AskForRange.h"
+#include "client/core/admin/User_Log.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/utils/ProgramPaths.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportExport.h"
+#include "tests/client/core/admin/AdminFixture.h"
+#include "tests/support/ModalBoxes.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class UserLogScreen : public AdminFixture
+{
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        today = TodayIntDate();
+        for (const auto &[date, time, user, remark] :
+             {std::tuple{today, 900, 3, "Opened today"}, std::tuple{20240105, 800, 3, "January 5"},
+              std::tuple{20240110, 800, 3, "January 10"}, std::tuple{20240120, 800, 3, "It's January 20"},
+              std::tuple{today, 901, 2, "The administrator's entry"}})
+            exec("INSERT INTO secLog (Log_date, Log_time, User_id, Sec_ID, OP_Remarks) VALUES (?, ?, ?, 1, ?)",
+                 {date, time, user, QString::fromUtf8(remark)});
+    }
+
+    int rowsOf(int userId) { return scalar("SELECT count(*) FROM secLog WHERE User_id = ?", {userId}).toInt(); }
+
+    // Clicks Clear Log and answers the range dialog with the period, or cancels it.
+    BoxSeen clearLog(TUserLog &screen, int from, int to, bool ok)
+    {
+        BoxSeen seen;
+        ModalAnswer answer([&](QWidget *box) {
+            if (auto *range = qobject_cast<TAskForRangeF *>(box)) {
+                EXPECT_EQ(range->DateFrom, today);
+                range->DateFrom = from;
+                range->DateTo = to;
+                QTest::mouseClick(ok ? range->btnOk : range->btnCancel, Qt::LeftButton);
+                return;
+            }
+            seen.opened = true;
+            seen.message = BoxMessage(box);
+            ClickButton(box, QStringLiteral("OK"));
+        });
+        QTest::mouseClick(screen.btnClearLog, Qt::LeftButton);
+        return seen;
+    }
+
+    int today = 0;
+};
+
+TEST_F(UserLogScreen, OpensOnTodaysEntriesOfTheUser)
+{
+    for (const auto &[direction, format] : {std::pair{Qt::LeftToRight, "dd/MM/yyyy"}, std::pair{Qt::RightToLeft, "yyyy/MM/dd"}}) {
+        QGuiApplication::setLayoutDirection(direction);
+        TUserLog screen(ServedData::ClerkId);
+        screen.show();
+        const QString shown = QDate::currentDate().toString(QString::fromLatin1(format));
+        EXPECT_EQ(screen.xDateFrom->text(), shown);
+        EXPECT_EQ(screen.xDateTo->text(), shown);
+        ASSERT_EQ(screen.db().recordCount(), 1);
+        EXPECT_EQ(screen.db().fieldByName("OP_Remarks").asString(), "Opened today");
+        EXPECT_EQ(screen.db().fieldByName("User_name").asString(), "Clerk");
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(UserLogScreen, ThePeriodLimitsTheList)
+{
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    const struct {
+        int from;
+        int to;
+        int rows;
+    } cases[] = {{20240110, 0, 3}, {0, 20240110, 2}, {20240105, 20240110, 2}, {20240106, 20240119, 1}, {0, 0, 4}};
+    for (const auto &period : cases) {
+        screen.DateFrom = period.from;
+        screen.DateTo = period.to;
+        screen.btnSearchClick();
+        EXPECT_EQ(screen.db().recordCount(), period.rows) << period.from << "-" << period.to;
+    }
+}
+
+TEST_F(UserLogScreen, BackspaceEmptiesADateBoxAndDropsItsBound)
+{
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    QTest::keyClick(screen.xDateFrom, Qt::Key_Backspace);
+    EXPECT_TRUE(screen.xDateFrom->text().isEmpty());
+    EXPECT_EQ(screen.DateFrom, 0);
+    screen.btnSearchClick();
+    EXPECT_EQ(screen.db().recordCount(), 4);
+}
+
+TEST_F(UserLogScreen, APickedDateShowsAsEightDigitsAndACancelledPickChangesNothing)
+{
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    const QString opening = screen.xDateFrom->text();
+    screen.DateFrom = 20240110;
+    for (const bool ok : {false, true}) {
+        ModalAnswer answer([ok](QWidget *box) {
+            auto *calendar = static_cast<QDialog *>(box);
+            ok ? calendar->accept() : calendar->reject();
+        });
+        QTest::mouseClick(screen.btnDateFrom, Qt::LeftButton);
+        EXPECT_TRUE(answer.answered());
+    }
+    EXPECT_EQ(screen.xDateFrom->text(), QString::number(today)) << "was " << opening.toStdString();
+    EXPECT_EQ(screen.DateFrom, today) << "the pick starts at today";
+
+    ModalAnswer cancel([](QWidget *box) { static_cast<QDialog *>(box)->reject(); });
+    screen.DateTo = 20240120;
+    QTest::mouseClick(screen.BtnDateTo, Qt::LeftButton);
+    EXPECT_EQ(screen.DateTo, 20240120) << "a cancelled pick keeps the bound";
+    EXPECT_EQ(screen.xDateTo->text(), DateBoxText(today)) << "and the box";
+}
+
+TEST_F(UserLogScreen, ClearingRemovesTheUsersEntriesOfThePeriodOnly)
+{
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    const BoxSeen cancelled = clearLog(screen, 20240101, 20240131, false);
+    EXPECT_FALSE(cancelled.opened);
+    EXPECT_EQ(rowsOf(3), 4);
+
+    screen.DateFrom = 0;
+    screen.DateTo = 0;
+    screen.btnSearchClick();
+    ASSERT_EQ(screen.db().recordCount(), 4);
+    const BoxSeen cleared = clearLog(screen, 20240101, 20240110, true);
+    EXPECT_FALSE(cleared.opened) << cleared.message.toStdString();
+    EXPECT_EQ(rowsOf(3), 2);
+    EXPECT_EQ(rowsOf(2), 1) << "another user's entries stay";
+    EXPECT_EQ(screen.db().recordCount(), 2) << "the list is read again";
+    EXPECT_EQ(screen.DateFrom, 0) << "the screen's bounds stay as its boxes show them";
+}
+
+TEST_F(UserLogScreen, ClearingNeedsTheRightToViewTheLog)
+{
+    ASSERT_TRUE(logIn(QStringLiteral("Clerk"), ServerProcess::AdminPassword));
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    const BoxSeen seen = clearLog(screen, 20240101, 20241231, true);
+    EXPECT_EQ(seen.message, "You do not have permission to do this task");
+    EXPECT_EQ(rowsOf(3), 4);
+}
+
+TEST_F(UserLogScreen, TheReportPrintsTheListAsAPdf)
+{
+    TempFolder client;
+    InitProgramPaths(client.filePath("DravenorClient"));
+    QDir(client.path()).mkpath("Reports");
+    for (const char *name : {"UserLog.xml", "eUserLog.xml"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVENOR_REPORTS_SOURCE "/") + name, client.filePath(QStringLiteral("Reports/") + name)));
+
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    screen.DateFrom = 0;
+    screen.DateTo = 0;
+    screen.btnSearchClick();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        Report report;
+        ASSERT_TRUE(PrepareUserLogReport(report, screen.db()));
+        const QString pdf = client.filePath("log.pdf");
+        ExportPdf(report.prepared(), pdf);
+        EXPECT_TRUE(client.read("log.pdf").startsWith("%PDF-"));
+        ExportText(report.prepared(), client.filePath("log.txt"));
+        const QString text = QString::fromUtf8(client.read("log.txt"));
+        EXPECT_TRUE(text.contains(direction == Qt::LeftToRight ? "User Log" : "سجل مستخدم")) << text.toStdString();
+        EXPECT_TRUE(text.contains("It's January 20")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Clerk"));
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+
+    QFile::remove(client.filePath("Reports/eUserLog.xml"));
+    Report missing;
+    EXPECT_FALSE(PrepareUserLogReport(missing, screen.db()));
+    EXPECT_TRUE(client.read("DravenorClient.LOG").contains("eUserLog.xml")) << "the failure is written to the log";
+}
+
+} // namespace
