@@ -1,4 +1,5 @@
 #include "client/core/ClientSession.h"
+#include "client/core/admin/Group_Sec.h"
 #include "client/core/app/ClientDM.h"
 #include "client/core/app/ClientMainForm.h"
 #include "client/core/app/OpenForms.h"
@@ -241,6 +242,34 @@ TEST_F(ClientStart, TheOpenRightDecidesWhetherTheOpenFormsWindowOpens)
             << "one window, brought to the front the second time and no screen of the main window";
         if (QWidget *window = FindOpenForm(QStringLiteral("OpenFormsList")))
             delete window;
+    }
+}
+
+TEST_F(ClientStart, UsersAndSecurityOpensANewAdministrationScreenEachTimeForThoseAllowed)
+{
+    for (const bool canOpen : {true, false}) {
+        SCOPED_TRACE(canOpen ? "allowed" : "refused");
+        ServerProcess server;
+        if (!canOpen) {
+            db::Connection database(server.databasePath());
+            database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                            "VALUES (?1, 1, 'Group_Sec', 14)"),
+                             {AdminId});
+        }
+        ASSERT_TRUE(server.start());
+        setConnection(client::coLocal, server.tcpPort(), 0);
+        Client client;
+        BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
+        client.form.TimerTimer();
+        ASSERT_EQ(CurrentUser().User_id, AdminId);
+
+        client.form.RunCommand(QStringLiteral("Usersandsecurity1"));
+        client.form.RunCommand(QStringLiteral("Usersandsecurity1"));
+        int screens = 0;
+        for (QMdiSubWindow *frame : client.form.screensArea()->subWindowList())
+            screens += qobject_cast<TGroupsUsersSec *>(frame->widget()) ? 1 : 0;
+        EXPECT_EQ(screens, canOpen ? 2 : 0) << "a new instance each time, none without the right";
+        CloseAllScreens();
     }
 }
 
