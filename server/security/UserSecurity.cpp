@@ -284,6 +284,14 @@ bool TUserSecurity::OverrideChildrenPremissions(int pParent_Id, int pFeatures)
 {
     requireRights({&TzSecUsersPreviliges::CanEditPerm});
     try {
+        // Users hang under Parent_id 0 nowhere: an id that is no group would reach every group.
+        if (pParent_Id <= 0
+            || m_conn.DCount(QStringLiteral("secUsers"),
+                             QStringLiteral("User_id = %1 AND coalesce(Parent_id, 0) = 0").arg(pParent_Id))
+                   != 1) {
+            ErrorMsg = QStringLiteral("Group (%1) not found.").arg(pParent_Id);
+            return false;
+        }
         int features = pFeatures;
         // A group that cannot be read gives its users nothing rather than 0.
         if (features == 0 && !UserSec.GetUserMainPerm(pParent_Id, features)) {

@@ -358,6 +358,17 @@ TEST_F(UserSecurity, GroupRightsPassToItsUsers)
     EXPECT_EQ(fixture.result(*admin, QStringLiteral("CopyUserPermitions"), {number(2), number(3)}), False);
     EXPECT_FALSE(fixture.result(*admin, QStringLiteral("ErrorMessage")).toText().isEmpty());
 
+    // Only a group hands its rights down: id 0 would otherwise reach every group, a user's id nobody.
+    for (const int notAGroup : {0, -1, 2, 99}) {
+        EXPECT_EQ(fixture.result(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(notAGroup), number(7)}),
+                  False)
+            << notAGroup;
+        EXPECT_EQ(fixture.result(*admin, QStringLiteral("ErrorMessage")).toText(),
+                  QStringLiteral("Group (%1) not found.").arg(notAGroup));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(User_id || ':' || Features) FROM secUsers")),
+              QVariant(QStringLiteral("1:4095,2:4095,3:0,4:36,5:36")));
+
     EXPECT_EQ(fixture.result(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(1), number(3)}), True);
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(User_id || ':' || Features) FROM secUsers")),
               QVariant(QStringLiteral("1:4095,2:3,3:3,4:36,5:36"))); // the group's own row stays
