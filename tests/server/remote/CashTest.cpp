@@ -3,19 +3,12 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
-#include "server/schema/DatabaseSchema.h"
-#include "server/startup/TDM.h"
+#include "tests/server/remote/CentreDatabase.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromString(QString::fromLatin1(text));
-}
 
 // A day of January 2024.
 int Day(int day)
@@ -29,17 +22,9 @@ const QString AtDayRefusal = QStringLiteral("This procedure can not be completed
 const QString LaterRefusal =
     QStringLiteral("This procedure can not be completed. cash ledger will be less than zero on one of the future days");
 
-class CashTest : public ::testing::Test
+class CashTest : public CentreDatabase
 {
 protected:
-    void SetUp() override
-    {
-        createDatabase(folder.filePath(QStringLiteral("Lab.db")));
-        dm.Conn.Open(folder.filePath(QStringLiteral("Lab.db")));
-        ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'a', 'b')")))
-            << dm.Conn.ErrorMessage().toStdString();
-    }
-
     struct Voucher {
         int type, id, date, user;
         const char *amount;
@@ -95,9 +80,6 @@ protected:
 
     Money centreBalance() { return admin.CustBalance(7, 0, 0); }
 
-    TempFolder folder;
-    TDM dm;
-    TMethodAdmin admin{dm.Conn};
 };
 
 TEST_F(CashTest, CashSumsCountOnlyCashVouchersOfTheUser)

@@ -2,32 +2,16 @@
 
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
-#include "server/schema/DatabaseSchema.h"
-#include "server/startup/TDM.h"
+#include "tests/server/remote/CentreDatabase.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Money M(const char *text)
-{
-    return Money::fromString(QString::fromLatin1(text));
-}
-
-// A fresh database with centre 7 and an empty cash box.
-class LedgersTest : public ::testing::Test
+class LedgersTest : public CentreDatabase
 {
 protected:
-    void SetUp() override
-    {
-        createDatabase(folder.filePath(QStringLiteral("Lab.db")));
-        dm.Conn.Open(folder.filePath(QStringLiteral("Lab.db")));
-        ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'a', 'b')")))
-            << dm.Conn.ErrorMessage().toStdString();
-    }
-
     struct Row {
         int year, month;
         const char *startDebits, *startCredits, *transDebits, *transCredits, *endDebits, *endCredits;
@@ -61,10 +45,6 @@ protected:
         EXPECT_TRUE(centre.next());
         return {Money::fromDouble(centre.value(0).toDouble()), Money::fromDouble(centre.value(1).toDouble())};
     }
-
-    TempFolder folder;
-    TDM dm;
-    TMethodAdmin admin{dm.Conn};
 };
 
 TEST_F(LedgersTest, PostingsCarryForwardAndCopyTheCentreBalance)
