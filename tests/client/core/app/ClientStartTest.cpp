@@ -74,6 +74,14 @@ BoxScript::Step login(const QString &name, const QString &password)
 
 const BoxScript::Step ok = BoxScript::click("btnOk");
 
+// Takes the administrator's Open right on the screen, leaving add, edit and delete.
+void refuseOpening(const ServerProcess &server, const QString &screenKey)
+{
+    db::Connection database(server.databasePath());
+    database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) VALUES (?1, 1, ?2, 14)"),
+                     {AdminId, screenKey});
+}
+
 // The main window with its data module, started by the test rather than by its timer.
 struct Client
 {
@@ -220,13 +228,8 @@ TEST_F(ClientStart, TheOpenRightDecidesWhetherTheOpenFormsWindowOpens)
     for (const bool canOpen : {true, false}) {
         SCOPED_TRACE(canOpen ? "allowed" : "refused");
         ServerProcess server;
-        if (!canOpen) {
-            // Add, edit and delete, but not open.
-            db::Connection database(server.databasePath());
-            database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
-                                            "VALUES (?1, 1, 'OpenForms_List', 14)"),
-                             {AdminId});
-        }
+        if (!canOpen)
+            refuseOpening(server, QStringLiteral("OpenForms_List"));
         ASSERT_TRUE(server.start());
         setConnection(client::coLocal, server.tcpPort(), 0);
         Client client;
@@ -250,12 +253,8 @@ TEST_F(ClientStart, UsersAndSecurityOpensANewAdministrationScreenEachTimeForThos
     for (const bool canOpen : {true, false}) {
         SCOPED_TRACE(canOpen ? "allowed" : "refused");
         ServerProcess server;
-        if (!canOpen) {
-            db::Connection database(server.databasePath());
-            database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
-                                            "VALUES (?1, 1, 'Group_Sec', 14)"),
-                             {AdminId});
-        }
+        if (!canOpen)
+            refuseOpening(server, QStringLiteral("Group_Sec"));
         ASSERT_TRUE(server.start());
         setConnection(client::coLocal, server.tcpPort(), 0);
         Client client;
