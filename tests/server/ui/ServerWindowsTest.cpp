@@ -14,6 +14,7 @@
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/ServerPorts.h"
 #include "server/startup/TDM.h"
+#include "server/startup/TServerContainer.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
 
@@ -146,11 +147,12 @@ protected:
     std::shared_ptr<const TAppSetupDataRec> saved;
     QString file = folder.filePath(QStringLiteral("Lab.db"));
     TDM dm;
+    TServerContainer container{dm.Conn};
 };
 
 TEST_F(ServerMainFormTest, ItsMenuAndTimerAreThoseOfTheTray)
 {
-    TServerMainForm form(dm);
+    TServerMainForm form(dm, container);
     QStringList items;
     for (QAction *action : form.Menu()->actions())
         items.append(action->isSeparator() ? QStringLiteral("-") : action->objectName() + ":" + action->text());
@@ -164,7 +166,7 @@ TEST_F(ServerMainFormTest, ItsMenuAndTimerAreThoseOfTheTray)
 
 TEST_F(ServerMainFormTest, TheTimersReloadSeesAChangedEarlyDeliverySetting)
 {
-    TServerMainForm form(dm);
+    TServerMainForm form(dm, container);
     form.Timer1Timer();
     EXPECT_EQ(SetupData()->EarlyDayCost, 20);
 
@@ -178,7 +180,7 @@ TEST_F(ServerMainFormTest, TheTimersReloadSeesAChangedEarlyDeliverySetting)
 
 TEST_F(ServerMainFormTest, ShuttingDownAsksFirst)
 {
-    TServerMainForm form(dm);
+    TServerMainForm form(dm, container);
     QAction *shutDown = form.Menu()->findChild<QAction *>(QStringLiteral("mShutDown"));
     const BoxSeen no = AnswerBoxDuring([&] { shutDown->trigger(); }, QStringLiteral("No"));
     EXPECT_EQ(no.message, "Attempt to shut down  Dravenor System Are you sure?");
@@ -195,7 +197,7 @@ TEST_F(ServerMainFormTest, ShuttingDownAsksFirst)
 
 TEST_F(ServerMainFormTest, AboutShowsTheDatabaseVersion)
 {
-    TServerMainForm form(dm);
+    TServerMainForm form(dm, container);
     db::Connection(file).execute(QStringLiteral("DELETE FROM Settings WHERE Setting_id = 1"));
     db::Connection(file).execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, "
                                                 "Dept_ID, User_ID) VALUES (1, 'Version', '1.0.7', 0, 0)"));
