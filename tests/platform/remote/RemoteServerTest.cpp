@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -105,6 +106,24 @@ TEST_P(RemoteServerTest, EachSessionKeepsItsOwnObjectsAndUser)
 
     server.stop();
     EXPECT_EQ(TestCounter::alive, 0);
+}
+
+TEST_P(RemoteServerTest, StoppingLetsTheRunningCallAnswerThenEndsEverySession)
+{
+    auto busy = connect();
+    auto idle = connect();
+    EXPECT_EQ(idle->call("TCounter", "Next").result, RemoteValue::integer(1));
+    RemoteResult answer;
+    std::thread running([&] { answer = busy->call("TTest", "Sleep", {RemoteValue::integer(400)}); });
+    ASSERT_TRUE(WaitFor([] { return SleepingCalls == 1; }));
+
+    server.stop();
+    running.join();
+    EXPECT_EQ(answer.result, RemoteValue::boolean(true)) << "the running call ended and answered";
+    EXPECT_EQ(TestCounter::alive, 0) << "every session has ended";
+    EXPECT_THROW(idle->call("TTest", "Echo", {RemoteValue::integer(1)}), AppError);
+    EXPECT_THROW(busy->call("TTest", "Echo", {RemoteValue::integer(1)}), AppError);
+    EXPECT_THROW(connect(), AppError);
 }
 
 TEST_P(RemoteServerTest, ProgressArrivesInOrderBeforeTheAnswer)
