@@ -11,6 +11,7 @@
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11SystemTray.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteConnection.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTimer>
@@ -327,6 +329,42 @@ TEST_F(ServedRestoreTest, ARestoreThatCannotSwapKeepsTheDatabaseAndServesAgain)
     for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http})
         connect(transport);
     EXPECT_TRUE(dm.Conn.Connected());
+}
+
+TEST_F(ServerMainFormTest, TheTimersTickMakesTheDaysBackupAndATickDuringItsQuestionDoesNothing)
+{
+    TServerMainForm form(dm, container);
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), file);
+    const QString backups = folder.filePath(QStringLiteral("BackUp/"));
+    dm.Conn.SaveSetting(3, QStringLiteral("DoBackup"), true);
+    dm.Conn.SaveSetting(4, QStringLiteral("BackupPath"), backups);
+    const QDate nextYear = QDate::currentDate().addYears(1);
+    // A last backup dated after today: the check asks whether the clock was changed.
+    dm.Conn.SaveSetting(5, QStringLiteral("BackupLastDate"),
+                        MakeIntDate(nextYear.year(), nextYear.month(), nextYear.day()));
+    const auto tick = [&] { QMetaObject::invokeMethod(form.Timer1(), "timeout"); };
+
+    int questions = 0;
+    int nestedQuestions = 0;
+    ModalAnswer answer([&](QWidget *box) {
+        ++questions;
+        ModalAnswer nested([&](QWidget *inner) {
+            ++nestedQuestions;
+            ClickButton(inner, QStringLiteral("No"));
+        });
+        tick();
+        ClickButton(box, QStringLiteral("No"));
+    });
+    tick();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(nestedQuestions, 0);
+    EXPECT_TRUE(QDir(backups).isEmpty());
+
+    dm.Conn.SaveSetting(5, QStringLiteral("BackupLastDate"), 0);
+    tick();
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files),
+              QStringList{QDate::currentDate().toString(QStringLiteral("yyyyMM")) + QStringLiteral(".bak")});
 }
 
 TEST_F(ServerMainFormTest, GeneralOptionsSavesTheBackupOptions)
