@@ -97,8 +97,10 @@ void TServerMainForm::RestoreDatabase()
                             restored = true;
                             emit ShutDown();
                         });
-    if (restored)
+    if (restored) {
+        ServerLogLine(QStringLiteral("The database was restored from a backup set; the server ends."));
         return;
+    }
     // A restore that failed after the sessions were closed leaves the old database: serve it.
     m_container.Resume();
     m_timer->start();
