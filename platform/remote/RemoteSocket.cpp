@@ -221,6 +221,12 @@ void shutdownBoth(const Handle &socket)
         ::shutdown(socket.fd(), SHUT_RDWR);
 }
 
+void shutdownReceiving(const Handle &socket)
+{
+    if (socket.isValid())
+        ::shutdown(socket.fd(), SHUT_RD);
+}
+
 void ignoreBrokenPipeSignal()
 {
     static std::once_flag once;

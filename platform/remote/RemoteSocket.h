@@ -50,6 +50,9 @@ std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::c
 
 // Ends both directions at once, waking a thread that is blocked on the socket.
 void shutdownBoth(const Handle &socket);
+// Ends the receiving direction: a thread waiting for bytes sees the end of the connection,
+// while answers can still be sent.
+void shutdownReceiving(const Handle &socket);
 
 // A peer that closes a connection must not end this process with SIGPIPE (the HTTP library
 // writes without MSG_NOSIGNAL). Safe to call more than once.

@@ -1,5 +1,6 @@
 #include "platform/remote/TcpServerTransport.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -43,6 +44,12 @@ PeerAddress peerAddress(int fd)
     return {QString::fromLatin1(host), port};
 }
 
+// How long a stop waits for running calls to send their answers before it cuts the
+// connections; the calls themselves always run to their end.
+constexpr std::chrono::seconds AnswerGrace{10};
+
+const QString ClosingMessage = QStringLiteral("The server is closing its connections; the call was not run.");
+
 QByteArray noticeFrame(const QString &message)
 {
     return RemoteFrame::encode(RemoteWire::encodeReply(RemoteWire::errorReply(RemoteWire::NoticeId, message)));
@@ -80,11 +87,22 @@ void TcpServerTransport::stop()
         m_acceptor.join();
     }
     m_listener.reset();
+    m_stopping = true;
     std::list<std::unique_ptr<Connection>> connections;
     {
         std::lock_guard lock(m_mutex);
         connections.swap(m_connections);
     }
+    // Idle connections wake to their end; a running call still sends its answer.
+    for (const auto &connection : connections)
+        RemoteSocket::shutdownReceiving(connection->socket);
+    const auto allFinished = [&connections] {
+        return std::all_of(connections.begin(), connections.end(),
+                           [](const auto &connection) { return connection->finished.load(); });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + AnswerGrace;
+    while (!allFinished() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (const auto &connection : connections)
         RemoteSocket::shutdownBoth(connection->socket);
     for (const auto &connection : connections)
@@ -202,6 +220,11 @@ void TcpServerTransport::serveFrames(RemoteSession &session, const RemoteSocket:
         decoder.append(bytes);
         while (const std::optional<QByteArray> payload = decoder.next()) {
             const RemoteCall call = RemoteWire::decodeCall(*payload, RemoteTransport::Tcp);
+            if (m_stopping) {
+                RemoteSocket::sendAll(socket, RemoteFrame::encode(RemoteWire::encodeReply(
+                                                  RemoteWire::errorReply(call.id, ClosingMessage))));
+                return;
+            }
             const RemoteProgressSink progress = [&](const RemoteValue &value) {
                 const QByteArray message = RemoteWire::encodeProgress({*call.id, value});
                 if (!fitsFrame(message))

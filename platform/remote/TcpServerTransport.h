@@ -11,6 +11,8 @@
 
 // The TCP side of the server: one session and one worker thread per connection, frames of a
 // 4-byte big-endian length and a JSON message. A broken frame ends only its own connection.
+// Stopping takes no more connections or calls, lets the running calls end and send their
+// answers, then closes every connection.
 class TcpServerTransport
 {
 public:
@@ -49,4 +51,5 @@ private:
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::list<std::unique_ptr<Connection>> m_connections;
+    std::atomic<bool> m_stopping = false;
 };

@@ -61,7 +61,13 @@ void SaveServerSettings(Tx11AdoConnection &connection)
         StoreSetting(store, *record, id, ServerUser);
 }
 
-void RunServerTimerTasks(Tx11AdoConnection &connection)
+ServerSettingsAccess ServerSettingsOf(Tx11AdoConnection &connection)
 {
-    LoadServerSettings(connection);
+    return {[&connection] { LoadServerSettings(connection); }, [&connection] { SaveServerSettings(connection); }};
+}
+
+BackupCheck RunServerTimerTasks(Tx11AdoConnection &connection)
+{
+    // The check reloads the settings as its first step.
+    return RunScheduledBackup(connection, ServerSettingsOf(connection));
 }

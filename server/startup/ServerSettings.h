@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/maintenance/ScheduledBackup.h"
+
 class Tx11AdoConnection;
 
 // The server's copy of the setup data, read from the Settings table into the published
@@ -13,5 +15,9 @@ void LoadServerSettings(Tx11AdoConnection &connection);
 // logged and costs only itself.
 void SaveServerSettings(Tx11AdoConnection &connection);
 
-// What the main window's timer runs every ten minutes, and start-up once.
-void RunServerTimerTasks(Tx11AdoConnection &connection);
+// LoadServerSettings and SaveServerSettings on the connection, for the backup and its options.
+ServerSettingsAccess ServerSettingsOf(Tx11AdoConnection &connection);
+
+// What the main window's timer runs every ten minutes, and start-up once: the settings reload
+// and the day's backup check. A tick that comes while a check waits for an answer does nothing.
+BackupCheck RunServerTimerTasks(Tx11AdoConnection &connection);

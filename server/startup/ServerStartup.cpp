@@ -43,7 +43,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
     });
     TDM dm;
     TServerContainer container(dm.Conn);
-    const std::unique_ptr<QObject> mainWindow = windows.CreateMainWindow(dm);
+    const std::unique_ptr<QObject> mainWindow = windows.CreateMainWindow(dm, container);
 
     ServerPorts ports;
     if (!ReadServerPorts(ports) && !windows.AskServerPorts(ports)) {
@@ -64,7 +64,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         ServerLogLine(QStringLiteral("No database was set up; the server ends."));
         return StartFailed;
     }
-    RunLoggedStep("The timer's tasks", [&] { RunServerTimerTasks(dm.Conn); });
+    RunLoggedStep("The backup check", [&] { RunServerTimerTasks(dm.Conn); });
 
     ServerLogLine(QStringLiteral("Dravenor Server %1 serves TCP port %2 and HTTP port %3 on %4.")
                       .arg(QString::fromLatin1(ServerVersion))

@@ -6,6 +6,7 @@
 
 class QObject;
 class TDM;
+class TServerContainer;
 struct ServerPorts;
 
 // What start-up shows and asks on the window thread. The start-up sequence itself has no
@@ -17,8 +18,8 @@ public:
     virtual ~StartUpWindows() = default;
 
     // The hidden main window with its tray icon and timer, made before anything is asked; it
-    // lives as long as the answer.
-    virtual std::unique_ptr<QObject> CreateMainWindow(TDM &dm) = 0;
+    // lives as long as the answer. Its restore closes the container's sessions.
+    virtual std::unique_ptr<QObject> CreateMainWindow(TDM &dm, TServerContainer &container) = 0;
     // The port dialog; true when it ended with OK and set (and wrote) both ports.
     virtual bool AskServerPorts(ServerPorts &ports) = 0;
     // The ports could not be opened; errorText is the transport's own text.

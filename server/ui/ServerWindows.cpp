@@ -11,9 +11,9 @@
 #include <QApplication>
 #include <QDialog>
 
-std::unique_ptr<QObject> ServerWindows::CreateMainWindow(TDM &dm)
+std::unique_ptr<QObject> ServerWindows::CreateMainWindow(TDM &dm, TServerContainer &container)
 {
-    auto mainForm = std::make_unique<TServerMainForm>(dm);
+    auto mainForm = std::make_unique<TServerMainForm>(dm, container);
     QObject::connect(mainForm.get(), &TServerMainForm::ShutDown, [] { QCoreApplication::exit(0); });
     return mainForm;
 }

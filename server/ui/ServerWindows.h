@@ -7,7 +7,7 @@
 class ServerWindows : public StartUpWindows
 {
 public:
-    std::unique_ptr<QObject> CreateMainWindow(TDM &dm) override;
+    std::unique_ptr<QObject> CreateMainWindow(TDM &dm, TServerContainer &container) override;
     bool AskServerPorts(ServerPorts &ports) override;
     void ShowBindError(const QString &errorText) override;
     void ShowError(const QString &text) override;

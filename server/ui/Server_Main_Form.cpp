@@ -5,10 +5,13 @@
 #include "foundation/controls/Tx11SystemTray.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/MessageBoxes.h"
+#include "server/maintenance/GeneralOptions.h"
+#include "server/maintenance/RestoreDataBase.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/ServerSettings.h"
 #include "server/startup/TDM.h"
+#include "server/startup/TServerContainer.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -20,7 +23,8 @@ constexpr int MsgShutDown = 1;
 
 } // namespace
 
-TServerMainForm::TServerMainForm(TDM &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
+TServerMainForm::TServerMainForm(TDM &dm, TServerContainer &container, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_container(container)
 {
     setObjectName(QStringLiteral("ServerMainForm"));
     setWindowTitle(QStringLiteral("Dravenor Server"));
@@ -76,7 +80,30 @@ void TServerMainForm::Button_Click(QObject *sender)
         QString version;
         ReadDatabaseVersion(m_dm.Conn, version);
         (new TAppAbout(version))->exec();
+    } else if (item == QLatin1String("mRestoreDB")) {
+        RestoreDatabase();
+    } else if (item == QLatin1String("mBackupOptions")) {
+        OpenBackupOptions(ServerSettingsOf(m_dm.Conn));
     }
+}
+
+void TServerMainForm::RestoreDatabase()
+{
+    // No backup check may write a set of the database while it is being replaced.
+    m_timer->stop();
+    bool restored = false;
+    OpenRestoreDatabase(m_dm.Conn, [this] { return m_container.MaySwapDatabase(); },
+                        [this, &restored] {
+                            restored = true;
+                            emit ShutDown();
+                        });
+    if (restored) {
+        ServerLogLine(QStringLiteral("The database was restored from a backup set; the server ends."));
+        return;
+    }
+    // A restore that failed after the sessions were closed leaves the old database: serve it.
+    m_container.Resume();
+    m_timer->start();
 }
 
 void TServerMainForm::Timer1Timer()

@@ -6,12 +6,13 @@ class QAction;
 class QMenu;
 class QTimer;
 class TDM;
+class TServerContainer;
 class Tx11Form;
 class Tx11SystemTray;
 
 // The server's main window, never shown: its icon in the notification area with the menu, and
-// the timer that reloads the settings every ten minutes. Closing it asks first, then fires
-// ShutDown, on which the program ends.
+// the timer that reloads the settings and checks the day's backup every ten minutes. Closing
+// it asks first, then fires ShutDown, on which the program ends; so does a restore.
 class TServerMainForm : public QWidget
 {
     Q_OBJECT
@@ -19,7 +20,7 @@ class TServerMainForm : public QWidget
 public:
     static constexpr int TimerInterval = 600000;
 
-    explicit TServerMainForm(TDM &dm, QWidget *parent = nullptr);
+    TServerMainForm(TDM &dm, TServerContainer &container, QWidget *parent = nullptr);
 
     QMenu *Menu() const { return m_menu; }
     QTimer *Timer1() const { return m_timer; }
@@ -36,9 +37,11 @@ protected:
 
 private:
     bool FormCloseQuery();
+    void RestoreDatabase();
     QAction *MenuItem(const char *name, const QString &english);
 
     TDM &m_dm;
+    TServerContainer &m_container;
     Tx11Form *Fx;
     Tx11SystemTray *m_sysTray;
     QMenu *m_menu;

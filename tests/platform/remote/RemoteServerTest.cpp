@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -105,6 +106,26 @@ TEST_P(RemoteServerTest, EachSessionKeepsItsOwnObjectsAndUser)
 
     server.stop();
     EXPECT_EQ(TestCounter::alive, 0);
+}
+
+TEST_P(RemoteServerTest, StoppingLetsTheRunningCallAnswerThenEndsEverySession)
+{
+    auto busy = connect();
+    auto idle = connect();
+    EXPECT_EQ(idle->call("TCounter", "Next").result, RemoteValue::integer(1));
+    QString answer;
+    std::thread running([&] {
+        answer = errorOf([&] { busy->call("TTest", "Sleep", {RemoteValue::integer(400)}); });
+    });
+    WaitFor([] { return SleepingCalls == 1; });
+
+    server.stop();
+    running.join();
+    EXPECT_EQ(answer, "(no error)") << "the running call ended and answered";
+    EXPECT_EQ(TestCounter::alive, 0) << "every session has ended";
+    EXPECT_THROW(idle->call("TTest", "Echo", {RemoteValue::integer(1)}), AppError);
+    EXPECT_THROW(busy->call("TTest", "Echo", {RemoteValue::integer(1)}), AppError);
+    EXPECT_THROW(connect(), AppError);
 }
 
 TEST_P(RemoteServerTest, ProgressArrivesInOrderBeforeTheAnswer)
@@ -249,6 +270,33 @@ TEST(RemoteTcpServerTest, ABrokenFrameClosesOnlyItsOwnConnection)
     EXPECT_TRUE(WaitFor([&] { return log.lines().size() == qsizetype(std::size(cases)); }))
         << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.lines().first().startsWith("Closed the TCP connection of 127.0.0.1:"));
+}
+
+TEST(RemoteTcpServerTest, ACallQueuedBehindTheRunningOneWhenTheServerStopsGetsAnError)
+{
+    RemoteServer server(TestDispatcher(), LoopbackOptions());
+    server.start();
+    const RemoteSocket::Handle socket = RemoteSocket::connectTo("127.0.0.1", server.tcpPort(), 2s);
+    RemoteSocket::sendAll(socket, RemoteFrame::encode(R"({"id":1,"class":"TTest","method":"Sleep","args":[300]})")
+                                      + RemoteFrame::encode(R"({"id":2,"class":"TTest","method":"Echo","args":[7]})"));
+    ASSERT_TRUE(WaitFor([] { return SleepingCalls == 1; }));
+    server.stop();
+
+    RemoteFrame::Decoder decoder(1 << 20);
+    QList<RemoteReply> replies;
+    while (const std::optional<QByteArray> received = RemoteSocket::receiveSome(socket, 2s)) {
+        if (received->isEmpty())
+            break;
+        decoder.append(*received);
+        while (const std::optional<QByteArray> frame = decoder.next())
+            replies.append(std::get<RemoteReply>(RemoteWire::decodeServerMessage(*frame, RemoteTransport::Tcp)));
+    }
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_EQ(replies[0].id, 1);
+    EXPECT_FALSE(replies[0].failure);
+    EXPECT_EQ(replies[1].id, 2);
+    ASSERT_TRUE(replies[1].failure);
+    EXPECT_EQ(replies[1].failure->message, "The server is closing its connections; the call was not run.");
 }
 
 TEST(RemoteTcpServerTest, AnAnswerTooLargeForAFrameBecomesAnError)

@@ -44,7 +44,10 @@ RemoteDispatcher TestDispatcher()
         call.setResult(RemoteValue::text("done"));
     });
     dispatcher.addMethod("TTest", "Sleep", 1, [](RemoteCallContext &call) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(call.intArg(0), 5000)));
+        const std::chrono::milliseconds duration(std::min(call.intArg(0), 5000));
+        ++SleepingCalls;
+        std::this_thread::sleep_for(duration);
+        --SleepingCalls;
         call.setResult(RemoteValue::boolean(true));
     });
     dispatcher.addMethod("TTest", "Big", 1, [](RemoteCallContext &call) {

@@ -19,6 +19,9 @@ public:
     static inline std::atomic<int> alive = 0;
 };
 
+// The calls of TTest.Sleep that are under way.
+inline std::atomic<int> SleepingCalls = 0;
+
 // Collects the server's log lines from its threads.
 class TestLog
 {

@@ -28,7 +28,7 @@ public:
     bool portsGiven = false;
     std::function<bool(TDM &)> setUp = [](TDM &) { return false; };
 
-    std::unique_ptr<QObject> CreateMainWindow(TDM &) override
+    std::unique_ptr<QObject> CreateMainWindow(TDM &, TServerContainer &) override
     {
         record("main window");
         return std::make_unique<QObject>();

@@ -116,21 +116,23 @@ bool ServerProcess::startOnce()
 
 bool ServerProcess::startUntil(const QString &text)
 {
+    // Only this run's output counts: an earlier run's text must not pass for this one's.
+    const qsizetype earlierOutput = QString::fromLocal8Bit(m_stderr).size();
     m_process.setArguments({});
     m_process.start();
     if (!m_process.waitForStarted(WaitMs))
         return false;
-    return waitForOutput(text);
+    return waitForOutput(text, earlierOutput);
 }
 
-bool ServerProcess::waitForOutput(const QString &text)
+bool ServerProcess::waitForOutput(const QString &text, qsizetype from)
 {
     const QDeadlineTimer deadline(WaitMs);
     while (!deadline.hasExpired()) {
-        if (errorOutput().contains(text))
+        if (errorOutput().indexOf(text, from) >= 0)
             return true;
         if (m_process.state() == QProcess::NotRunning)
-            return errorOutput().contains(text);
+            return errorOutput().indexOf(text, from) >= 0;
         m_process.waitForReadyRead(100);
     }
     return false;

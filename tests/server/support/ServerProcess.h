@@ -59,7 +59,8 @@ private:
     void choosePorts();
     bool startOnce();
     bool waitForEnd();
-    bool waitForOutput(const QString &text);
+    // Waits for the text in the output from the position on.
+    bool waitForOutput(const QString &text, qsizetype from);
 
     QTemporaryDir m_folder;
     QProcess m_process;

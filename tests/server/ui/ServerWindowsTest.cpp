@@ -5,22 +5,32 @@
 #include "foundation/common/AppAbout.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11CheckBox.h"
+#include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11SystemTray.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
+#include "platform/remote/RemoteConnection.h"
+#include "server/maintenance/GeneralOptions.h"
+#include "server/maintenance/RestoreDataBase.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/ServerPorts.h"
+#include "server/startup/ServerSettings.h"
 #include "server/startup/TDM.h"
+#include "server/startup/TServerContainer.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTimer>
@@ -146,11 +156,12 @@ protected:
     std::shared_ptr<const TAppSetupDataRec> saved;
     QString file = folder.filePath(QStringLiteral("Lab.db"));
     TDM dm;
+    TServerContainer container{dm.Conn};
 };
 
 TEST_F(ServerMainFormTest, ItsMenuAndTimerAreThoseOfTheTray)
 {
-    TServerMainForm form(dm);
+    TServerMainForm form(dm, container);
     QStringList items;
     for (QAction *action : form.Menu()->actions())
         items.append(action->isSeparator() ? QStringLiteral("-") : action->objectName() + ":" + action->text());
@@ -164,7 +175,7 @@ TEST_F(ServerMainFormTest, ItsMenuAndTimerAreThoseOfTheTray)
 
 TEST_F(ServerMainFormTest, TheTimersReloadSeesAChangedEarlyDeliverySetting)
 {
-    TServerMainForm form(dm);
+    TServerMainForm form(dm, container);
     form.Timer1Timer();
     EXPECT_EQ(SetupData()->EarlyDayCost, 20);
 
@@ -178,7 +189,7 @@ TEST_F(ServerMainFormTest, TheTimersReloadSeesAChangedEarlyDeliverySetting)
 
 TEST_F(ServerMainFormTest, ShuttingDownAsksFirst)
 {
-    TServerMainForm form(dm);
+    TServerMainForm form(dm, container);
     QAction *shutDown = form.Menu()->findChild<QAction *>(QStringLiteral("mShutDown"));
     const BoxSeen no = AnswerBoxDuring([&] { shutDown->trigger(); }, QStringLiteral("No"));
     EXPECT_EQ(no.message, "Attempt to shut down  Dravenor System Are you sure?");
@@ -195,7 +206,7 @@ TEST_F(ServerMainFormTest, ShuttingDownAsksFirst)
 
 TEST_F(ServerMainFormTest, AboutShowsTheDatabaseVersion)
 {
-    TServerMainForm form(dm);
+    TServerMainForm form(dm, container);
     db::Connection(file).execute(QStringLiteral("DELETE FROM Settings WHERE Setting_id = 1"));
     db::Connection(file).execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, "
                                                 "Dept_ID, User_ID) VALUES (1, 'Version', '1.0.7', 0, 0)"));
@@ -212,6 +223,167 @@ TEST_F(ServerMainFormTest, AboutShowsTheDatabaseVersion)
     poll.start();
     form.Menu()->findChild<QAction *>(QStringLiteral("mAbout"))->trigger();
     EXPECT_EQ(versionShown, "Ver: 1.0.7");
+}
+
+// The main window with its container serving the database on loopback, the backup switched
+// on into the program's folder, and a set of this month made by the backup check.
+class ServedRestoreTest : public ServerMainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ServerMainFormTest::SetUp();
+        WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
+        WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), file);
+        dm.Conn.SaveSetting(3, QStringLiteral("DoBackup"), true);
+        dm.Conn.SaveSetting(4, QStringLiteral("BackupPath"), folder.filePath(QStringLiteral("BackUp/")));
+        container.Start({.TCP = 0, .HTTP = 0, .address = QStringLiteral("127.0.0.1")});
+        for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http})
+            clients.push_back(connect(transport));
+        addCenter(1);
+        ASSERT_EQ(RunServerTimerTasks(dm.Conn), BackupCheck::Made);
+        backedUp = centers();
+        addCenter(2);
+        ASSERT_NE(centers(), backedUp);
+        QObject::connect(&form, &TServerMainForm::ShutDown, [this] { ++shutDowns; });
+    }
+
+    std::unique_ptr<RemoteConnection> connect(RemoteTransport transport) const
+    {
+        auto client = std::make_unique<RemoteConnection>();
+        client->open({transport, QStringLiteral("127.0.0.1"),
+                      static_cast<quint16>(transport == RemoteTransport::Tcp ? container.Ports().TCP
+                                                                             : container.Ports().HTTP),
+                      {}});
+        EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+        return client;
+    }
+
+    void addCenter(int id)
+    {
+        ASSERT_TRUE(dm.Conn.Exec(
+            QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (%1, 'c', 'c')").arg(id)));
+    }
+    QString centers() const
+    {
+        return db::Connection(file).scalar(QStringLiteral("SELECT group_concat(Center_id) FROM Centers")).toString();
+    }
+
+    // Restores the month's only set through the tray menu; the restore window is closed when the
+    // restore leaves it open. The messages of the boxes that showed.
+    QStringList restoreThroughTheMenu()
+    {
+        QStringList messages;
+        const auto answerBox = [&](QWidget *box) {
+            messages.append(BoxMessage(box));
+            if (!ClickButton(box, QStringLiteral("Yes")))
+                ClickButton(box, QStringLiteral("OK"));
+        };
+        ModalAnswer answer([&](QWidget *box) {
+            auto *window = qobject_cast<TRestoreDataBase *>(box);
+            ASSERT_TRUE(window);
+            // A timer does not fire inside its own slot: the window's boxes need one of their own.
+            ModalAnswer boxes(answerBox);
+            window->btnGetBackup->Click();
+            window->btnOk->Click();
+            if (window->isVisible())
+                window->btnCancel->Click();
+        });
+        form.Menu()->findChild<QAction *>(QStringLiteral("mRestoreDB"))->trigger();
+        return messages;
+    }
+
+    TServerMainForm form{dm, container};
+    std::vector<std::unique_ptr<RemoteConnection>> clients;
+    QString backedUp;
+    int shutDowns = 0;
+};
+
+TEST_F(ServedRestoreTest, GivesBackTheDataOfTheSetThenEndsTheServerAndItsClientsGetAnError)
+{
+    const QStringList messages = restoreThroughTheMenu();
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("You will restore the current DB with this DB.")));
+    EXPECT_EQ(messages[1], QStringLiteral("Current connection will be closed to restore database"));
+    EXPECT_EQ(shutDowns, 1);
+    EXPECT_EQ(centers(), backedUp);
+    EXPECT_FALSE(container.IsServing());
+    for (const auto &client : clients)
+        EXPECT_THROW(client->call("TMethodAdmin", "GetVersion"), AppError);
+}
+
+TEST_F(ServedRestoreTest, ARestoreThatCannotSwapKeepsTheDatabaseAndServesAgain)
+{
+    // A connection from outside the server keeps the database file in use.
+    db::Connection outside(file);
+    outside.scalar(QStringLiteral("SELECT count(*) FROM Centers"));
+    const QString live = centers();
+
+    const QStringList messages = restoreThroughTheMenu();
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Restore Failed\n"))) << messages[1].toStdString();
+    EXPECT_EQ(shutDowns, 0);
+    EXPECT_EQ(centers(), live);
+    ASSERT_TRUE(container.IsServing());
+    EXPECT_TRUE(form.Timer1()->isActive());
+    for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http})
+        connect(transport);
+    EXPECT_TRUE(dm.Conn.Connected());
+}
+
+TEST_F(ServerMainFormTest, TheTimersTickMakesTheDaysBackupAndATickDuringItsQuestionDoesNothing)
+{
+    TServerMainForm form(dm, container);
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), file);
+    const QString backups = folder.filePath(QStringLiteral("BackUp/"));
+    dm.Conn.SaveSetting(3, QStringLiteral("DoBackup"), true);
+    dm.Conn.SaveSetting(4, QStringLiteral("BackupPath"), backups);
+    const QDate nextYear = QDate::currentDate().addYears(1);
+    // A last backup dated after today: the check asks whether the clock was changed.
+    dm.Conn.SaveSetting(5, QStringLiteral("BackupLastDate"),
+                        MakeIntDate(nextYear.year(), nextYear.month(), nextYear.day()));
+    const auto tick = [&] { QMetaObject::invokeMethod(form.Timer1(), "timeout"); };
+
+    int questions = 0;
+    int nestedQuestions = 0;
+    ModalAnswer answer([&](QWidget *box) {
+        ++questions;
+        ModalAnswer nested([&](QWidget *inner) {
+            ++nestedQuestions;
+            ClickButton(inner, QStringLiteral("No"));
+        });
+        tick();
+        ClickButton(box, QStringLiteral("No"));
+    });
+    tick();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(nestedQuestions, 0);
+    EXPECT_TRUE(QDir(backups).isEmpty());
+
+    dm.Conn.SaveSetting(5, QStringLiteral("BackupLastDate"), 0);
+    tick();
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files),
+              QStringList{QDate::currentDate().toString(QStringLiteral("yyyyMM")) + QStringLiteral(".bak")});
+}
+
+TEST_F(ServerMainFormTest, GeneralOptionsSavesTheBackupOptions)
+{
+    TServerMainForm form(dm, container);
+    const QString path = folder.filePath(QStringLiteral("Saved/"));
+    ModalAnswer answer([&](QWidget *box) {
+        if (auto *options = qobject_cast<TBackupOptions *>(box)) {
+            options->DoBackup->setChecked(true);
+            options->BackupPath->setText(path);
+            options->BackupCount->setText(QStringLiteral("4"));
+            options->btnOk->Click();
+        }
+    });
+    form.Menu()->findChild<QAction *>(QStringLiteral("mBackupOptions"))->trigger();
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(dm.Conn.ReadSetting(3, {}).toString(), QStringLiteral("True"));
+    EXPECT_EQ(dm.Conn.ReadSetting(4, {}).toString(), path);
+    EXPECT_EQ(dm.Conn.ReadSetting(6, {}).toInt(), 4);
 }
 
 } // namespace
