@@ -42,6 +42,15 @@ BEGIN
     DELETE FROM secUsersList WHERE User_id = old.User_id;
 END;
 
+-- Somebody must stay able to edit permissions (Features bit 16), whatever sends the deletion.
+CREATE TRIGGER secUsers_KeepAnAdministrator BEFORE DELETE ON secUsers
+WHEN old.Parent_id > 0 AND (old.Features & 16) <> 0
+     AND NOT EXISTS (SELECT 1 FROM secUsers
+                     WHERE Parent_id > 0 AND User_id <> old.User_id AND (Features & 16) <> 0)
+BEGIN
+    SELECT RAISE(ABORT, 'The last user who can edit permissions cannot be deleted');
+END;
+
 CREATE TABLE secLog (
     Log_date   Integer NOT NULL,
     Log_time   Integer NOT NULL,

@@ -381,6 +381,18 @@ TEST_F(SchemaTest, AccountNamesAreOneSpaceWithoutRegardToCase)
     EXPECT_TRUE(db().tryExec("INSERT INTO secUsers (User_id, Parent_id, User_name) VALUES (2, 1, 'Admin')"));
 }
 
+TEST_F(SchemaTest, TheLastUserWhoCanEditPermissionsStays)
+{
+    db().exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES "
+              "(1, 0, 'Administrators', 4095), (2, 1, 'Admin', 4095), (3, 1, 'Clerk', 16), (4, 1, 'Typist', 0)");
+    EXPECT_FALSE(db().tryExec("DELETE FROM secUsers WHERE Parent_id = 1")) << "not all of them at once";
+    EXPECT_EQ(db().row("SELECT group_concat(User_id) FROM secUsers"), "1,2,3,4");
+    EXPECT_TRUE(db().tryExec("DELETE FROM secUsers WHERE User_id = 3")) << "another one can still edit permissions";
+    EXPECT_TRUE(db().tryExec("DELETE FROM secUsers WHERE User_id = 4"));
+    EXPECT_FALSE(db().tryExec("DELETE FROM secUsers WHERE User_id = 2"));
+    EXPECT_EQ(db().row("SELECT group_concat(User_id) FROM secUsers"), "1,2");
+}
+
 TEST_F(SchemaTest, MoneyIsStoredAsReal)
 {
     db().exec("INSERT INTO Centers (Center_id, Name_a, Name_e, Debits) VALUES (1, 'a', 'b', 12)");

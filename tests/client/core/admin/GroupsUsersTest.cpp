@@ -391,6 +391,7 @@ TEST_F(GroupsUsersScreen, DeletionsThatWouldLeaveNobodyInChargeAreRefused)
 
 TEST_F(GroupsUsersScreen, TheServerRefusesToDeleteTheLastUser)
 {
+    exec("UPDATE secUsers SET Features = 0 WHERE User_id = 2");
     exec("DELETE FROM secUsers WHERE User_id = 2");
     exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (4, 0, 'Empty', 4095)");
     screen->ReloadTree();
