@@ -10,8 +10,6 @@
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Form.h"
-#include "foundation/controls/Tx11Label.h"
-#include "foundation/controls/Tx11Panel.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/IniFile.h"
