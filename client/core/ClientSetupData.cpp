@@ -54,16 +54,6 @@ void LogSetupFailure(const char *routine, const std::exception &error)
     WriteLogLine(QStringLiteral("%1: %2").arg(QString::fromLatin1(routine), ExceptionText(error)));
 }
 
-bool HasPrinter()
-{
-    try {
-        CurrentPrinterIndex();
-        return true;
-    } catch (const AppError &) {
-        return false;
-    }
-}
-
 } // namespace
 
 std::optional<QVariant> RemoteSettingsStore::findValue(int id, int user, int department)

@@ -1,6 +1,7 @@
 #include "foundation/common/AppAbout.h"
 
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
@@ -84,12 +85,8 @@ TAppAbout::TAppAbout(const QString &sVer, QWidget *parent)
     setAutoFillBackground(true);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    auto *formCap = new Tx11Panel(this);
-    formCap->setObjectName(QStringLiteral("FormCap"));
-    formCap->setFixedHeight(38);
-    formCap->setCaption_a(QStringLiteral("معلومات"));
-    formCap->setCaption_e(QStringLiteral("About"));
-    formCap->setMovable(true); // the box has no title bar to drag it by
+    // The box has no title bar to drag it by.
+    auto *formCap = DialogCaptionPanel(this, QStringLiteral("معلومات"), QStringLiteral("About"), 38);
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Logo"));

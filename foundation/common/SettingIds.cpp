@@ -109,3 +109,13 @@ int CurrentPrinterIndex()
         throw AppError(QStringLiteral("There is no default printer currently selected"));
     return static_cast<int>(index);
 }
+
+bool HasPrinter()
+{
+    try {
+        CurrentPrinterIndex();
+        return true;
+    } catch (const AppError &) {
+        return false;
+    }
+}

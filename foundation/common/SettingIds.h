@@ -36,3 +36,5 @@ QString SettingDefaultText(int id);
 
 // The index of the default printer among the installed ones. Throws AppError when there is none.
 int CurrentPrinterIndex();
+// Whether the machine has a default printer (CurrentPrinterIndex would answer).
+bool HasPrinter();

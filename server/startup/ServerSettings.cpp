@@ -15,16 +15,6 @@ namespace {
 
 constexpr int ServerUser = 0;
 
-bool HasPrinter()
-{
-    try {
-        CurrentPrinterIndex();
-        return true;
-    } catch (const AppError &) {
-        return false;
-    }
-}
-
 } // namespace
 
 void LoadServerSettings(Tx11AdoConnection &connection)

@@ -1,12 +1,12 @@
 #include "server/ui/Archive_New.h"
 
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11PageControl.h"
-#include "foundation/controls/Tx11Panel.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/MessageBoxes.h"
@@ -25,7 +25,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,16 +68,6 @@ void AddRow(QFormLayout *form, QWidget *parent, const char *arabic, const char *
     form->addRow(Caption(parent, arabic, english, control), control);
 }
 
-Tx11BitBtn *Button(QWidget *parent, const char *name, const char *arabic, const char *english)
-{
-    auto *button = new Tx11BitBtn(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCaption_a(QString::fromUtf8(arabic));
-    button->setCaption_e(QString::fromUtf8(english));
-    button->setFixedSize(80, 30);
-    return button;
-}
-
 // The texts compare exactly; only blanks are ignored when a field counts as empty.
 bool IsBlank(const Tx11Edit *edit)
 {
@@ -119,13 +108,6 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
         {MsgExists, QStringLiteral("توجد قاعدة بيانات بهذا الاسم في مجلد البيانات."),
          QStringLiteral("A database of that name exists already in the data folder.")},
     });
-
-    auto *formCap = new Tx11Panel(this);
-    formCap->setObjectName(QStringLiteral("FormCap"));
-    formCap->setFixedHeight(34);
-    formCap->setCaption_a(QStringLiteral("إعداد قاعدة البيانات"));
-    formCap->setCaption_e(QStringLiteral("Database set-up"));
-    formCap->setMovable(true);
 
     HostName = Edit(this, "HostName");
     HostName->setReadOnly(true);
@@ -183,21 +165,17 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
     existingLayout->addStretch();
     Pages->setActivePage(newPage);
 
-    auto *btnOk = Button(this, "btnOk", "موافق", "Ok");
-    auto *btnCancel = Button(this, "btnCancel", "إهمال", "Cancel");
+    auto *btnOk = DialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
+    auto *btnCancel = DialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"));
     for (Tx11BitBtn *button : {btnOk, btnCancel})
         ConnectGuarded(button, &QPushButton::clicked, this, [this, button] { Button_Click(button); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 6);
-    layout->addWidget(formCap);
+    layout->addWidget(DialogCaptionPanel(this, QStringLiteral("إعداد قاعدة البيانات"), QStringLiteral("Database set-up"), 34));
     layout->addLayout(server);
     layout->addWidget(Pages, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
     resize(456, 510);
     FxBeforeOpen();
 }

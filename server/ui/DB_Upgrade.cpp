@@ -1,5 +1,6 @@
 #include "server/ui/DB_Upgrade.h"
 
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "server/startup/DatabaseUpgrade.h"
@@ -27,11 +28,10 @@ TDBUpgrade::TDBUpgrade(QWidget *parent)
     Fx->BiStrings().SetItems({{MsgCompleted, QStringLiteral("تم تحديث البرنامج الى الاصدار :"),
                                QStringLiteral("Program upgrade completed to Version:")}});
 
-    auto *formCap = new Tx11Panel(this);
-    formCap->setObjectName(QStringLiteral("FormCap"));
-    formCap->setFixedHeight(34);
-    formCap->setCaption_a(QStringLiteral("عيادة الأسنان  ........."));
-    formCap->setCaption_e(QStringLiteral("Dravenor System ........."));
+    auto *formCap = DialogCaptionPanel(this, QStringLiteral("عيادة الأسنان  ........."),
+                                       QStringLiteral("Dravenor System ........."), 34);
+    // The progress window stays where it opened while the database upgrades.
+    formCap->setMovable(false);
     Prog = new QProgressBar(this);
     Prog->setObjectName(QStringLiteral("Prog"));
     Prog->setRange(0, 0);

@@ -1,17 +1,16 @@
 #include "server/ui/Setting_Port.h"
 
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
-#include "foundation/controls/Tx11Panel.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "server/startup/ServerPorts.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,16 +37,6 @@ Tx11Label *Caption(QWidget *parent, const QString &arabic, const QString &englis
     return label;
 }
 
-Tx11BitBtn *Button(QWidget *parent, const char *name, const QString &arabic, const QString &english)
-{
-    auto *button = new Tx11BitBtn(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCaption_a(arabic);
-    button->setCaption_e(english);
-    button->setFixedSize(80, 30);
-    return button;
-}
-
 } // namespace
 
 TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
@@ -64,13 +53,6 @@ TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
         {MsgPortRange, QStringLiteral("أرقام المخارج من 1 إلى 65535."), QStringLiteral("Port numbers go from 1 to 65535.")},
     });
 
-    auto *formCap = new Tx11Panel(this);
-    formCap->setObjectName(QStringLiteral("FormCap"));
-    formCap->setFixedHeight(34);
-    formCap->setCaption_a(QStringLiteral("إعداد الإتصالات"));
-    formCap->setCaption_e(QStringLiteral("Port settings"));
-    formCap->setMovable(true);
-
     xTCP = PortEdit(this, "xTCP", ServerPorts::DefaultTCP);
     xHTTP = PortEdit(this, "xHTTP", ServerPorts::DefaultHTTP);
     auto *fields = new QGridLayout;
@@ -79,20 +61,16 @@ TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
     fields->addWidget(Caption(this, QStringLiteral("مخرج HTTP"), QStringLiteral("HTTP port"), xHTTP), 1, 0);
     fields->addWidget(xHTTP, 1, 1);
 
-    auto *btnOk = Button(this, "btnOk", QStringLiteral("موافق"), QStringLiteral("Ok"));
-    auto *btnCancel = Button(this, "btnCancel", QStringLiteral("إهمال"), QStringLiteral("Cancel"));
+    auto *btnOk = DialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
+    auto *btnCancel = DialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"));
     for (Tx11BitBtn *button : {btnOk, btnCancel})
         ConnectGuarded(button, &QPushButton::clicked, this, [this, button] { Button_Click(button); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 6);
-    layout->addWidget(formCap);
+    layout->addWidget(DialogCaptionPanel(this, QStringLiteral("إعداد الإتصالات"), QStringLiteral("Port settings"), 34));
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
 }
 
 void TSettingPort::Button_Click(QObject *sender)

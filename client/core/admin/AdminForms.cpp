@@ -2,7 +2,6 @@
 
 #include "client/core/ClientSession.h"
 #include "foundation/common/SqlText.h"
-#include "foundation/controls/Tx11Panel.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/grids/CustomDBGrid.h"
 #include "foundation/grids/DBGridColumns.h"
@@ -14,7 +13,6 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 
@@ -84,21 +82,6 @@ void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<AdminGridColumn>
         column->Title().setCaption_e(item.captionE);
         column->setWidth(item.width);
     }
-}
-
-Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &arabic, const QString &english)
-{
-    auto *caption = new Tx11Panel(form);
-    caption->setObjectName(QStringLiteral("pnlCaption"));
-    caption->setCaption_a(arabic);
-    caption->setCaption_e(english);
-    caption->setGradFill(true);
-    caption->setColorFrom(0x00804000);
-    caption->setColorTo(0x00F0C090);
-    caption->setMovable(true);
-    caption->setMinimumHeight(28);
-    layout->addWidget(caption);
-    return caption;
 }
 
 int TodayIntDate()

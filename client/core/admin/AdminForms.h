@@ -9,10 +9,8 @@
 
 #include <initializer_list>
 
-class QBoxLayout;
 class TxCustomDBGrid;
 class QWidget;
-class Tx11Panel;
 class Tx11dbCheckBox;
 
 // What the screens of groups, users and the user log share.
@@ -47,9 +45,6 @@ struct AdminGridColumn
     int width = 0;
 };
 void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<AdminGridColumn> columns);
-
-// The coloured caption panel at the top of the form, which drags the window.
-Tx11Panel *AddCaptionPanel(QWidget *form, QBoxLayout *layout, const QString &arabic, const QString &english);
 
 int TodayIntDate();
 // A date as the date boxes show it: "yyyy/MM/dd" right to left, "dd/MM/yyyy" otherwise.

@@ -3,6 +3,7 @@
 #include "client/core/admin/AdminForms.h"
 #include "client/core/ClientDates.h"
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
@@ -10,22 +11,8 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-Tx11BitBtn *dialogButton(QWidget *form, const QString &name, const QString &arabic, const QString &english)
-{
-    auto *button = new Tx11BitBtn(form);
-    button->setObjectName(name);
-    button->setCaption_a(arabic);
-    button->setCaption_e(english);
-    return button;
-}
-
-} // namespace
 
 TAskForRangeF::TAskForRangeF(QWidget *parent) : TModalForm(parent), DateFrom(0), DateTo(0)
 {
@@ -38,14 +25,14 @@ TAskForRangeF::TAskForRangeF(QWidget *parent) : TModalForm(parent), DateFrom(0),
     Fx->setCaption_e(QStringLiteral("Date range"));
 
     auto *layout = new QVBoxLayout(this);
-    AddCaptionPanel(this, layout, QStringLiteral("الفترة"), QStringLiteral("Date range"));
+    layout->addWidget(GradientCaptionPanel(this, QStringLiteral("الفترة"), QStringLiteral("Date range")));
     auto *dates = new QGridLayout;
     const auto dateRow = [&](int row, const QString &arabic, const QString &english, Tx11BitBtn *&button, QLineEdit *&box,
                              const QString &buttonName, const QString &boxName) {
         auto *label = new Tx11Label(this);
         label->setCaption_a(arabic);
         label->setCaption_e(english);
-        button = dialogButton(this, buttonName, QStringLiteral("..."), QStringLiteral("..."));
+        button = BilingualButton(this, buttonName, QStringLiteral("..."), QStringLiteral("..."));
         box = new QLineEdit(this);
         box->setObjectName(boxName);
         box->setReadOnly(true);
@@ -58,17 +45,9 @@ TAskForRangeF::TAskForRangeF(QWidget *parent) : TModalForm(parent), DateFrom(0),
     dateRow(1, QStringLiteral("إلى"), QStringLiteral("To"), BtnDateTo, xDateTo, QStringLiteral("BtnDateTo"), QStringLiteral("xDateTo"));
     layout->addLayout(dates);
 
-    auto *bar = new QHBoxLayout;
-    btnOk = dialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
-    btnOk->setModalResult(mrOk);
-    btnOk->setHotKey(13);
-    btnCancel = dialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("إلغاء"), QStringLiteral("Cancel"));
-    btnCancel->setModalResult(mrCancel);
-    btnCancel->setHotKey(27);
-    bar->addStretch();
-    bar->addWidget(btnOk);
-    bar->addWidget(btnCancel);
-    layout->addLayout(bar);
+    btnOk = BilingualButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), 13, mrOk);
+    btnCancel = BilingualButton(this, QStringLiteral("btnCancel"), QStringLiteral("إلغاء"), QStringLiteral("Cancel"), 27, mrCancel);
+    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
 
     ConnectGuarded(btnDateFrom, &QPushButton::clicked, this, [this] { pickDate(DateFrom, xDateFrom); });
     ConnectGuarded(BtnDateTo, &QPushButton::clicked, this, [this] { pickDate(DateTo, xDateTo); });

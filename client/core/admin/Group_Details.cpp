@@ -4,6 +4,7 @@
 #include "client/core/admin/AdminForms.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/DataActionButtons.h"
@@ -42,7 +43,7 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     m_flags = new AdminFlags(this, false);
 
     auto *layout = new QVBoxLayout(this);
-    AddCaptionPanel(this, layout, QStringLiteral("بيانات مجموعة"), QStringLiteral("Group  details"));
+    layout->addWidget(GradientCaptionPanel(this, QStringLiteral("بيانات مجموعة"), QStringLiteral("Group  details")));
 
     m_namePanel = new QWidget(this);
     auto *nameRow = new QHBoxLayout(m_namePanel);
@@ -65,7 +66,6 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     }
     layout->addWidget(m_adminPanel);
 
-    auto *bar = new QHBoxLayout;
     btnSave = new Tx11dbSpeedButton(this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setCaption_a(QStringLiteral("موافق"));
@@ -78,10 +78,7 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     btnCancel->setCaption_e(QStringLiteral("Cancel"));
     btnCancel->setHotKey(27);
     btnCancel->setEnabledWhen(txAllways);
-    bar->addStretch();
-    bar->addWidget(btnSave);
-    bar->addWidget(btnCancel);
-    layout->addLayout(bar);
+    layout->addLayout(DialogButtonRow({btnSave, btnCancel}));
     bindButtons(&m_dsGr);
 
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TGroupDetails::btnSaveClick);

@@ -7,6 +7,7 @@
 #include "client/core/admin/User_Log.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/dataaware/Tx11dbTreeView.h"
@@ -49,7 +50,7 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std:
     m_dbGr->events.afterDelete = [this](DataSet &) { ReloadTree(); };
 
     auto *layout = new QVBoxLayout(this);
-    AddCaptionPanel(this, layout, QStringLiteral("المجموعات والمستخدمين"), QStringLiteral("Groups && Users"));
+    layout->addWidget(GradientCaptionPanel(this, QStringLiteral("المجموعات والمستخدمين"), QStringLiteral("Groups && Users")));
 
     TaskM = new QMenu(this);
     TaskM->setObjectName(QStringLiteral("TaskM"));

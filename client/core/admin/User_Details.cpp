@@ -3,6 +3,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/ClientDates.h"
 #include "client/core/admin/AdminForms.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
@@ -87,7 +88,7 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     createScreenRights();
 
     auto *layout = new QVBoxLayout(this);
-    AddCaptionPanel(this, layout, QStringLiteral("بيانات مستخدم"), QStringLiteral("User  details"));
+    layout->addWidget(GradientCaptionPanel(this, QStringLiteral("بيانات مستخدم"), QStringLiteral("User  details")));
 
     m_accountPanel = new QWidget(this);
     buildAccountPanel(m_accountPanel);
@@ -115,7 +116,6 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     buildGrid();
     layout->addWidget(G, 1);
 
-    auto *bar = new QHBoxLayout;
     Btn_OK = toolButton(this, QStringLiteral("Btn_OK"), QStringLiteral("موافق"), QStringLiteral("OK"));
     Btn_OK->setDataSource(&m_dsUser);
     Btn_OK->setEnabledWhen(txBrowsingNotEmpty);
@@ -124,11 +124,7 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     btnCancel = toolButton(this, QStringLiteral("btnCancel"), QStringLiteral("الغاء"), QStringLiteral("Cancel"));
     btnCancel->setHotKey(27);
     btnCancel->setEnabledWhen(txAllways);
-    bar->addStretch();
-    bar->addWidget(Btn_OK);
-    bar->addWidget(btnSave);
-    bar->addWidget(btnCancel);
-    layout->addLayout(bar);
+    layout->addLayout(DialogButtonRow({Btn_OK, btnSave, btnCancel}));
     bindButtons(&m_dsUser);
 
     ConnectGuarded(Btn_OK, &QToolButton::clicked, this, &TUserDetails::btnSaveClick);

@@ -6,6 +6,7 @@
 #include "client/core/admin/AskForRange.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
@@ -97,7 +98,7 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     Fx->setCaption_e(QStringLiteral("User Log"));
 
     auto *layout = new QVBoxLayout(this);
-    AddCaptionPanel(this, layout, QStringLiteral("سجل مستخدم"), QStringLiteral("User Log"));
+    layout->addWidget(GradientCaptionPanel(this, QStringLiteral("سجل مستخدم"), QStringLiteral("User Log")));
 
     auto *filters = new QHBoxLayout;
     filters->addWidget(caption(this, QStringLiteral("اسم المستخدم : "), QStringLiteral("User Name :")));

@@ -1,9 +1,9 @@
 #include "client/core/app/OpenForms.h"
 
 #include "client/core/app/ClientMainForm.h"
-#include "client/core/app/DialogParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Form.h"
@@ -75,7 +75,7 @@ TOpenForms::TOpenForms(QWidget *owner) : QWidget(owner, Qt::Window)
         layout->addWidget(box);
     }
     layout->addStretch();
-    auto *btnClose = DialogButton(this, "btnClose", "خروج", "Close", VirtualKey::Escape, mrNone);
+    auto *btnClose = DialogButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"), VirtualKey::Escape);
     ConnectGuarded(btnClose, &QAbstractButton::clicked, this, [this] { btnCloseClick(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -2,16 +2,14 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/ClientSetupData.h"
-#include "client/core/app/DialogParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SqlText.h"
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/PasswordMask.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Form.h"
-#include "foundation/controls/Tx11Label.h"
-#include "foundation/controls/Tx11Panel.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/IniFile.h"
@@ -20,7 +18,6 @@
 #include "foundation/utils/WinColor.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -54,25 +51,22 @@ TSecLogin::TSecLogin(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     SetPasswordMask(XPassword, QLatin1Char('#'));
     XUserName->setFixedSize(2);
     XPassword->setFixedSize(2);
-    btnOk = DialogButton(this, "btnOk", "موافق", "Ok", VirtualKey::Return, mrNone);
-    btnCancel = DialogButton(this, "btnCancel", "إهمال", "Cancel", VirtualKey::Escape, mrCancel);
+    btnOk = DialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
+    btnCancel = DialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"), VirtualKey::Escape,
+                             mrCancel);
     ConnectGuarded(btnOk, &QAbstractButton::clicked, this, [this] { btnOkClick(); });
 
     auto *fields = new QGridLayout;
     fields->setContentsMargins(12, 8, 12, 8);
-    fields->addWidget(FieldLabel(this, "اسم المستخدم", "User name"), 0, 0);
+    fields->addWidget(FieldLabel(this, QStringLiteral("اسم المستخدم"), QStringLiteral("User name")), 0, 0);
     fields->addWidget(XUserName, 0, 1);
-    fields->addWidget(FieldLabel(this, "كلمة المرور", "Password"), 1, 0);
+    fields->addWidget(FieldLabel(this, QStringLiteral("كلمة المرور"), QStringLiteral("Password")), 1, 0);
     fields->addWidget(XPassword, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 6);
-    layout->addWidget(DialogCaptionPanel(this, "دخول المستخدم", "User login"));
+    layout->addWidget(DialogCaptionPanel(this, QStringLiteral("دخول المستخدم"), QStringLiteral("User login"), 30, 10));
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
     resize(340, 150);
 
     XUserName->setText(ReadIniValue(LoginSection, UserNameKey, QString()).toString());

@@ -2,8 +2,8 @@
 
 #include "client/core/ServerMethodProxies.h"
 #include "client/core/app/ClientDM.h"
-#include "client/core/app/DialogParts.h"
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Form.h"
@@ -15,7 +15,6 @@
 #include "foundation/utils/VirtualKeys.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,19 +78,20 @@ TSetupConnection::TSetupConnection(client::TDM &dm, QWidget *owner)
     rrLocal = choice(this, "rrLocal", "الجهاز المحلي", "Local machine");
     rrNetwork = choice(this, "rrNetwork", "شبكة محلية", "Network");
     rrWeb = choice(this, "rrWeb", "إنترنت", "Internet");
-    const auto tcpLabel = [this] { return FieldLabel(this, "منفذ TCP", "TCP port"); };
-    const auto hostLabel = [this] { return FieldLabel(this, "الجهاز المضيف", "Host name"); };
+    const auto tcpLabel = [this] { return FieldLabel(this, QStringLiteral("منفذ TCP"), QStringLiteral("TCP port")); };
+    const auto hostLabel = [this] { return FieldLabel(this, QStringLiteral("الجهاز المضيف"), QStringLiteral("Host name")); };
     rrLocal->setControl(fieldsPanel(this, {{tcpLabel(), xTCP1}}));
     rrNetwork->setControl(fieldsPanel(this, {{tcpLabel(), xTCP2}, {hostLabel(), xHost2}}));
-    rrWeb->setControl(fieldsPanel(this, {{FieldLabel(this, "منفذ HTTP", "HTTP port"), xHTTP},
+    rrWeb->setControl(fieldsPanel(this, {{FieldLabel(this, QStringLiteral("منفذ HTTP"), QStringLiteral("HTTP port")), xHTTP},
                                          {hostLabel(), xHost3},
-                                         {FieldLabel(this, "المسار", "Path"), xPath}}));
+                                         {FieldLabel(this, QStringLiteral("المسار"), QStringLiteral("Path")), xPath}}));
     // Designed with the network and internet choices off; the settings turn them on.
     rrNetwork->setEnabled(false);
     rrWeb->setEnabled(false);
 
-    btnOk = DialogButton(this, "btnOk", "موافق", "Ok", VirtualKey::Return, mrNone);
-    btnCancel = DialogButton(this, "btnCancel", "إهمال", "Cancel", VirtualKey::Escape, mrCancel);
+    btnOk = DialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
+    btnCancel = DialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"), VirtualKey::Escape,
+                             mrCancel);
     ConnectGuarded(btnOk, &QAbstractButton::clicked, this, [this] { btnOkClick(); });
 
     auto *choices = new QVBoxLayout;
@@ -99,16 +99,12 @@ TSetupConnection::TSetupConnection(client::TDM &dm, QWidget *owner)
         choices->addWidget(button);
         choices->addWidget(button->Control());
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 6);
-    layout->addWidget(DialogCaptionPanel(this, "إعداد الإتصالات", "Setup connection"));
+    layout->addWidget(DialogCaptionPanel(this, QStringLiteral("إعداد الإتصالات"), QStringLiteral("Setup connection"), 30, 10));
     layout->addLayout(choices);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
     rrLocal->setChecked(true);
     setFixedSize(360, 330);
 }

@@ -1,0 +1,80 @@
+#include "foundation/controls/DialogParts.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+Tx11Panel *MovableCaption(QWidget *parent, const QString &name, const QString &arabic, const QString &english)
+{
+    auto *panel = new Tx11Panel(parent);
+    panel->setObjectName(name);
+    panel->setCaption_a(arabic);
+    panel->setCaption_e(english);
+    panel->setMovable(true);
+    return panel;
+}
+
+} // namespace
+
+Tx11Panel *DialogCaptionPanel(QWidget *dialog, const QString &arabic, const QString &english, int height, int boldPointSize)
+{
+    auto *panel = MovableCaption(dialog, QStringLiteral("FormCap"), arabic, english);
+    panel->setFixedHeight(height);
+    if (boldPointSize > 0) {
+        QFont bold = panel->font();
+        bold.setBold(true);
+        bold.setPointSize(boldPointSize);
+        panel->setFont_a(bold);
+        panel->setFont_e(bold);
+    }
+    return panel;
+}
+
+Tx11Panel *GradientCaptionPanel(QWidget *form, const QString &arabic, const QString &english)
+{
+    auto *panel = MovableCaption(form, QStringLiteral("pnlCaption"), arabic, english);
+    panel->setGradFill(true);
+    panel->setColorFrom(0x00804000);
+    panel->setColorTo(0x00F0C090);
+    panel->setMinimumHeight(28);
+    return panel;
+}
+
+Tx11BitBtn *BilingualButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
+                            TShortCut hotKey, int modalResult)
+{
+    auto *button = new Tx11BitBtn(parent);
+    button->setObjectName(name);
+    button->setCaption_a(arabic);
+    button->setCaption_e(english);
+    button->setHotKey(hotKey);
+    button->setModalResult(modalResult);
+    return button;
+}
+
+Tx11BitBtn *DialogButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
+                         TShortCut hotKey, int modalResult)
+{
+    Tx11BitBtn *button = BilingualButton(parent, name, arabic, english, hotKey, modalResult);
+    button->setMinimumSize(80, 30);
+    return button;
+}
+
+Tx11Label *FieldLabel(QWidget *parent, const QString &arabic, const QString &english)
+{
+    auto *label = new Tx11Label(parent);
+    label->setCaption_a(arabic);
+    label->setCaption_e(english);
+    label->setTransparent(true);
+    label->setMinimumWidth(90);
+    return label;
+}
+
+QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    return row;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/ShortCut.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/controls/Tx11Panel.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+class QHBoxLayout;
+
+// The pieces that the small captionless dialogs of both programs share.
+
+// The caption panel ("FormCap") that stands in for the title bar: dragging it moves the dialog.
+// A boldPointSize other than 0 shows the caption bold in that size.
+Tx11Panel *DialogCaptionPanel(QWidget *dialog, const QString &arabic, const QString &english, int height,
+                              int boldPointSize = 0);
+// The caption panel ("pnlCaption") of the administration screens: a blue gradient, at least 28
+// pixels high, that drags the window too.
+Tx11Panel *GradientCaptionPanel(QWidget *form, const QString &arabic, const QString &english);
+
+// A bilingual button with a hot key; a modal result other than mrNone ends the dialog with it.
+Tx11BitBtn *BilingualButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
+                            TShortCut hotKey = 0, int modalResult = mrNone);
+// The same at the dialogs' button size, 80 by 30 at least.
+Tx11BitBtn *DialogButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
+                         TShortCut hotKey = 0, int modalResult = mrNone);
+
+// The label before a field: transparent, 90 pixels wide at least.
+Tx11Label *FieldLabel(QWidget *parent, const QString &arabic, const QString &english);
+
+// The buttons side by side at the trailing end of a row (the right, mirrored in Arabic).
+QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons);
