@@ -1,6 +1,7 @@
 #include "server/maintenance/GeneralOptions.h"
 
 #include "foundation/common/SetupData.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11EditButton.h"
@@ -28,17 +29,6 @@ Tx11Label *captionLabel(QWidget *parent, const QString &arabic, const QString &e
     return label;
 }
 
-Tx11BitBtn *dialogButton(QWidget *parent, const char *name, const QString &arabic, const QString &english,
-                         int key)
-{
-    auto *button = new Tx11BitBtn(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCaption_a(arabic);
-    button->setCaption_e(english);
-    button->setHotKey(ShortCut(key, Qt::NoModifier));
-    return button;
-}
-
 } // namespace
 
 TBackupOptions::TBackupOptions(const ServerSettingsAccess &settings, QWidget *parent)
@@ -51,12 +41,7 @@ TBackupOptions::TBackupOptions(const ServerSettingsAccess &settings, QWidget *pa
     Fx->setCaption_e(QStringLiteral("Backup options"));
     Fx->setBeforeOpen([this](QObject *, bool &) { FxBeforeOpen(); });
 
-    auto *formCap = new Tx11Panel(this);
-    formCap->setObjectName(QStringLiteral("FormCap"));
-    formCap->setFixedHeight(38);
-    formCap->setCaption_a(QStringLiteral("خيارات عامة"));
-    formCap->setCaption_e(QStringLiteral("General Options"));
-    formCap->setMovable(true);
+    Tx11Panel *formCap = DialogCaptionPanel(this, QStringLiteral("خيارات عامة"), QStringLiteral("General Options"), 38);
 
     auto *pages = new Tx11PageControl(this);
     auto *page = new Tx11TabSheet(pages);
@@ -93,19 +78,17 @@ TBackupOptions::TBackupOptions(const ServerSettingsAccess &settings, QWidget *pa
     pageLayout->addWidget(PathPanel);
     pageLayout->addStretch();
 
-    btnOk = dialogButton(this, "btnOk", QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
-    btnCancel = dialogButton(this, "btnCancel", QStringLiteral("إلغاء"), QStringLiteral("Cancel"), VirtualKey::Escape);
+    btnOk = BilingualButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"),
+                            ShortCut(VirtualKey::Return, Qt::NoModifier));
+    btnCancel = BilingualButton(this, QStringLiteral("btnCancel"), QStringLiteral("إلغاء"), QStringLiteral("Cancel"),
+                                ShortCut(VirtualKey::Escape, Qt::NoModifier));
     for (Tx11BitBtn *button : {btnOk, btnCancel})
         connect(button, &QPushButton::clicked, this, GuardedSlot([this, button] { Button_Click(button); }));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(formCap);
     layout->addWidget(pages, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
     resize(520, 260);
     Fx->Loaded();
 }

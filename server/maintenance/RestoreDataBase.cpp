@@ -1,5 +1,6 @@
 #include "server/maintenance/RestoreDataBase.h"
 
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Form.h"
@@ -27,13 +28,9 @@ namespace {
 Tx11BitBtn *button(QWidget *parent, const char *name, const QString &arabic, const QString &english,
                    const QString &hint, int key)
 {
-    auto *control = new Tx11BitBtn(parent);
-    control->setObjectName(QLatin1String(name));
-    control->setCaption_a(arabic);
-    control->setCaption_e(english);
+    Tx11BitBtn *control = BilingualButton(parent, QLatin1String(name), arabic, english, ShortCut(key, Qt::NoModifier));
     control->setHint_a(hint);
     control->setHint_e(hint);
-    control->setHotKey(ShortCut(key, Qt::NoModifier));
     return control;
 }
 
@@ -70,12 +67,7 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
     });
     Fx->setBeforeOpen([this](QObject *, bool &) { FxOpen(); });
 
-    auto *formCap = new Tx11Panel(this);
-    formCap->setObjectName(QStringLiteral("FormCap"));
-    formCap->setFixedHeight(38);
-    formCap->setCaption_a(QStringLiteral("استعادة البيانات"));
-    formCap->setCaption_e(QStringLiteral("Restore Data"));
-    formCap->setMovable(true);
+    Tx11Panel *formCap = DialogCaptionPanel(this, QStringLiteral("استعادة البيانات"), QStringLiteral("Restore Data"), 38);
 
     cbMonth = new QComboBox(this);
     cbMonth->setObjectName(QStringLiteral("cbMonth"));
@@ -123,15 +115,11 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
     choice->addWidget(TextYear);
     choice->addWidget(btnGetBackup);
     choice->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(formCap);
     layout->addLayout(choice);
     layout->addWidget(G, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
     resize(420, 320);
     Fx->Loaded();
 }
