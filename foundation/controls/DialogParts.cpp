@@ -70,6 +70,16 @@ Tx11Label *FieldLabel(QWidget *parent, const QString &arabic, const QString &eng
     return label;
 }
 
+Tx11Label *ControlCaption(QWidget *parent, const QString &arabic, const QString &english, QWidget *control)
+{
+    auto *label = new Tx11Label(parent);
+    label->setCaption_a(arabic);
+    label->setCaption_e(english);
+    if (control)
+        label->setFocusControl(control);
+    return label;
+}
+
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons)
 {
     auto *row = new QHBoxLayout;

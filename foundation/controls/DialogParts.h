@@ -31,6 +31,8 @@ Tx11BitBtn *DialogButton(QWidget *parent, const QString &name, const QString &ar
 
 // The label before a field: transparent, 90 pixels wide at least.
 Tx11Label *FieldLabel(QWidget *parent, const QString &arabic, const QString &english);
+// A plain bilingual label; its hot key, if any, puts the focus on the control.
+Tx11Label *ControlCaption(QWidget *parent, const QString &arabic, const QString &english, QWidget *control = nullptr);
 
 // The buttons side by side at the trailing end of a row (the right, mirrored in Arabic).
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons);

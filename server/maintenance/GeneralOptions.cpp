@@ -18,19 +18,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
-
-Tx11Label *captionLabel(QWidget *parent, const QString &arabic, const QString &english, QWidget *control)
-{
-    auto *label = new Tx11Label(parent);
-    label->setCaption_a(arabic);
-    label->setCaption_e(english);
-    label->setFocusControl(control);
-    return label;
-}
-
-} // namespace
-
 TBackupOptions::TBackupOptions(const ServerSettingsAccess &settings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_settings(settings)
 {
@@ -69,9 +56,9 @@ TBackupOptions::TBackupOptions(const ServerSettingsAccess &settings, QWidget *pa
             }));
 
     auto *fields = new QFormLayout(PathPanel);
-    fields->addRow(captionLabel(PathPanel, QStringLiteral("مسار النسخة الاحتياطية"), QStringLiteral("Backup path"), BackupPath),
+    fields->addRow(ControlCaption(PathPanel, QStringLiteral("مسار النسخة الاحتياطية"), QStringLiteral("Backup path"), BackupPath),
                    BackupPath);
-    fields->addRow(captionLabel(PathPanel, QStringLiteral("عدد النسخ الاحتياطية"), QStringLiteral("Backup count"), BackupCount),
+    fields->addRow(ControlCaption(PathPanel, QStringLiteral("عدد النسخ الاحتياطية"), QStringLiteral("Backup count"), BackupCount),
                    BackupCount);
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(DoBackup);

@@ -55,12 +55,7 @@ Tx11Edit *Edit(QWidget *parent, const char *name, int fixedSize = 3)
 
 Tx11Label *Caption(QWidget *parent, const char *arabic, const char *english, QWidget *control = nullptr)
 {
-    auto *label = new Tx11Label(parent);
-    label->setCaption_a(QString::fromUtf8(arabic));
-    label->setCaption_e(QString::fromUtf8(english));
-    if (control)
-        label->setFocusControl(control);
-    return label;
+    return ControlCaption(parent, QString::fromUtf8(arabic), QString::fromUtf8(english), control);
 }
 
 void AddRow(QFormLayout *form, QWidget *parent, const char *arabic, const char *english, QWidget *control)

@@ -28,15 +28,6 @@ Tx11Edit *PortEdit(QWidget *parent, const char *name, int port)
     return edit;
 }
 
-Tx11Label *Caption(QWidget *parent, const QString &arabic, const QString &english, QWidget *control)
-{
-    auto *label = new Tx11Label(parent);
-    label->setCaption_a(arabic);
-    label->setCaption_e(english);
-    label->setFocusControl(control);
-    return label;
-}
-
 } // namespace
 
 TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
@@ -56,9 +47,9 @@ TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
     xTCP = PortEdit(this, "xTCP", ServerPorts::DefaultTCP);
     xHTTP = PortEdit(this, "xHTTP", ServerPorts::DefaultHTTP);
     auto *fields = new QGridLayout;
-    fields->addWidget(Caption(this, QStringLiteral("مخرج TCP"), QStringLiteral("TCP port"), xTCP), 0, 0);
+    fields->addWidget(ControlCaption(this, QStringLiteral("مخرج TCP"), QStringLiteral("TCP port"), xTCP), 0, 0);
     fields->addWidget(xTCP, 0, 1);
-    fields->addWidget(Caption(this, QStringLiteral("مخرج HTTP"), QStringLiteral("HTTP port"), xHTTP), 1, 0);
+    fields->addWidget(ControlCaption(this, QStringLiteral("مخرج HTTP"), QStringLiteral("HTTP port"), xHTTP), 1, 0);
     fields->addWidget(xHTTP, 1, 1);
 
     auto *btnOk = DialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
