@@ -6,6 +6,7 @@
 #include "foundation/utils/Log.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 
 #include <QDir>
@@ -40,13 +41,6 @@ std::unique_ptr<DataSet> OpenSettings(ClientRemoteData &data)
         throw AppError(data.callAdmin("ErrorMessage").toText());
     settings->open();
     return settings;
-}
-
-QString ExceptionText(const std::exception &error)
-{
-    if (const auto *appError = dynamic_cast<const AppError *>(&error))
-        return appError->message();
-    return QString::fromUtf8(error.what());
 }
 
 void LogSetupFailure(const char *routine, const std::exception &error)

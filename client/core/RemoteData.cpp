@@ -5,6 +5,7 @@
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/MessageBoxes.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/remote/RemoteConnection.h"
 
@@ -25,13 +26,6 @@ RemoteValue L(const QString &text)
 RemoteValue UL(const QString &text)
 {
     return RemoteValue::text(EncodeUrlLetterPairs(text));
-}
-
-QString ExceptionText(const std::exception &error)
-{
-    if (const auto *appError = dynamic_cast<const AppError *>(&error))
-        return appError->message();
-    return QString::fromUtf8(error.what());
 }
 
 // The lists of every fill routine share one provider.

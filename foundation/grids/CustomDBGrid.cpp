@@ -584,8 +584,7 @@ void TxCustomDBGrid::reportLater(const std::exception &error, bool focusBack)
             QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         return;
     }
-    const QString text = dynamic_cast<const AppError *>(&error) ? static_cast<const AppError &>(error).message()
-                                                                 : QString::fromUtf8(error.what());
+    const QString text = ExceptionText(error);
     WriteLogLine(text);
     QMetaObject::invokeMethod(this, [this, text, focusBack] { ShowError(text, focusBack ? this : nullptr); }, Qt::QueuedConnection);
 }

@@ -27,6 +27,15 @@ public:
     const char *what() const noexcept override { return Text; }
 };
 
+// The text of any exception as the error box shows it: an AppError's message, or what() read
+// as UTF-8.
+inline QString ExceptionText(const std::exception &error)
+{
+    if (const auto *appError = dynamic_cast<const AppError *>(&error))
+        return appError->message();
+    return QString::fromUtf8(error.what());
+}
+
 [[noreturn]] inline void Abort()
 {
     throw SilentAbort();

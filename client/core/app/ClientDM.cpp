@@ -45,13 +45,6 @@ QString paramValue(const QStringList &params, const QString &name)
     return {};
 }
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *appError = dynamic_cast<const AppError *>(&error))
-        return appError->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 TDM::TDM(QObject *owner) : QObject(owner), m_msg(new Tx11BiDiStrings(this))
@@ -131,7 +124,7 @@ bool TDM::ServerConnect()
     } catch (const SilentAbort &) {
         return false;
     } catch (const std::exception &error) {
-        ShowError(m_msg->GetBiString(1) + QStringLiteral("\r\n") + errorText(error));
+        ShowError(m_msg->GetBiString(1) + QStringLiteral("\r\n") + ExceptionText(error));
         return false;
     }
 }
