@@ -172,7 +172,8 @@ BackupFile readBackupFile(const QString &fileName)
             damaged(fileName, QStringLiteral("the header of set %1 is short").arg(result.sets.size() + 1));
         }
         set.payloadOffset = offset + headerSize;
-        if (set.payloadOffset + set.payloadSize > size)
+        // Against what is left of the file: a size near the top of the range would overflow.
+        if (set.payloadSize > size - set.payloadOffset)
             break;
 
         const bool full = set.type == BackupSetType::Full;
@@ -183,7 +184,10 @@ BackupFile readBackupFile(const QString &fileName)
             && (full ? set.basePosition == 0 && set.storedPages == set.pageCount
                      : set.basePosition >= 1 && set.basePosition < set.position
                            && result.sets[set.basePosition - 1].type == BackupSetType::Full
-                           && result.sets[set.basePosition - 1].pageSize == set.pageSize);
+                           && result.sets[set.basePosition - 1].pageSize == set.pageSize
+                           // Pages beyond the base's count are all stored, so the rebuilt file
+                           // never outgrows the pages the file holds.
+                           && set.pageCount <= qint64(result.sets[set.basePosition - 1].pageCount) + set.storedPages);
         if (!consistent)
             damaged(fileName, QStringLiteral("set %1 does not fit the file").arg(result.sets.size() + 1));
         result.sets.append(set);

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "tests/server/maintenance/BackupFixture.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -44,6 +45,18 @@ protected:
         bytes.getChar(&byte);
         bytes.seek(offset);
         bytes.putChar(char(byte ^ 0x5A));
+    }
+
+    // Writes bytes over a field of a set's header and seals the header with a right checksum
+    // again, as a hostile file would: only the reader's own checks stand in the way.
+    void rewriteHeaderField(qint64 setStart, qint64 headerEnd, int fieldAt, const QByteArray &value)
+    {
+        const qint64 hashAt = headerEnd - 32;
+        QByteArray bytes = folder.read(QStringLiteral("BackUp/202601.bak"));
+        bytes.replace(setStart + fieldAt, value.size(), value);
+        bytes.replace(hashAt, 32, QCryptographicHash::hash(bytes.mid(setStart, hashAt - setStart),
+                                                           QCryptographicHash::Blake2b_256));
+        folder.write(QStringLiteral("BackUp/202601.bak"), bytes);
     }
 };
 
@@ -112,6 +125,45 @@ TEST_F(BackupSetsTest, DamageAnywhereIsRefusedWithoutAHalfBuiltFile)
         folder.write(QStringLiteral("BackUp/202601.bak"), intact);
         flipByte(damage.offset);
         EXPECT_THROW(BuildBackupState(file(), damage.position, identity, target), BackupFileError);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+TEST_F(BackupSetsTest, SizesInAHostileHeaderAreBoundByTheFile)
+{
+    change(1);
+    append(BackupSetType::Full);
+    change(2);
+    append(BackupSetType::Differential);
+    const QByteArray intact = folder.read(QStringLiteral("BackUp/202601.bak"));
+    const QList<BackupSetHeader> sets = ReadBackupSets(file());
+    const qint64 secondStart = sets[0].payloadOffset + sets[0].payloadSize;
+    const QString target = folder.filePath(QStringLiteral("built.db"));
+    const quint32 identity = DatabaseIdentity(*conn.connection());
+
+    constexpr int PageCountAt = 36;
+    constexpr int PayloadSizeAt = 44;
+    struct Case {
+        const char *what;
+        int fieldAt;
+        QByteArray value; // little-endian
+        qsizetype listed; // -1: the file is refused
+    };
+    const Case cases[] = {
+        // The end of the payload once overflowed and the set passed as one that fits.
+        {"payload size at the top of the range", PayloadSizeAt, QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8), 1},
+        // The rebuilt file was once stretched to the page count: terabytes from a few KB.
+        {"differential with more pages than it and its base hold", PageCountAt, QByteArray(4, '\xFF'), -1},
+    };
+    for (const Case &hostile : cases) {
+        SCOPED_TRACE(hostile.what);
+        folder.write(QStringLiteral("BackUp/202601.bak"), intact);
+        rewriteHeaderField(secondStart, sets[1].payloadOffset, hostile.fieldAt, hostile.value);
+        if (hostile.listed < 0)
+            EXPECT_THROW(ReadBackupSets(file()), BackupFileError);
+        else
+            EXPECT_EQ(ReadBackupSets(file()).size(), hostile.listed);
+        EXPECT_THROW(BuildBackupState(file(), 2, identity, target), BackupFileError);
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 }

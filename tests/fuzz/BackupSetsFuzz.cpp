@@ -1,0 +1,102 @@
+// Feeds arbitrary bytes to the backup-set reader as a monthly backup file: lists its sets as the
+// restore window does and rebuilds each listed set into a database file as the restore does.
+// Only AppError may come out; a crash, any other exception, or a rebuilt file larger than the
+// backup file it came from is a finding.
+// Mutated bytes would almost never pass the checksums, so before the file is written every set
+// whose header checksum is not zero (zero marks a set never finished) gets its checksums made
+// right: the fields behind them are what is fuzzed.
+
+#include "platform/core/Errors.h"
+#include "server/maintenance/BackupSets.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+const QTemporaryDir &Folder()
+{
+    static QTemporaryDir *folder = new QTemporaryDir;
+    return *folder;
+}
+
+constexpr qsizetype HashSize = 32;
+constexpr qsizetype PayloadSizeAt = 44; // within a set header
+constexpr qsizetype PayloadHashAt = 52;
+
+QByteArray hashOf(const QByteArray &bytes, qsizetype from, qsizetype size)
+{
+    return QCryptographicHash::hash(QByteArrayView(bytes).sliced(from, size), QCryptographicHash::Blake2b_256);
+}
+
+void sealSets(QByteArray &bytes)
+{
+    qsizetype offset = 16;
+    while (offset + 8 <= bytes.size()) {
+        const qsizetype headerSize = qFromLittleEndian<quint32>(bytes.constData() + offset + 4);
+        if (headerSize < PayloadHashAt + 2 * HashSize || headerSize > bytes.size() - offset)
+            return;
+        const qsizetype hashAt = offset + headerSize - HashSize;
+        if (QByteArrayView(bytes).sliced(hashAt, HashSize) == QByteArray(HashSize, '\0'))
+            return;
+        const qsizetype payloadAt = offset + headerSize;
+        const quint64 payloadSize = qFromLittleEndian<quint64>(bytes.constData() + offset + PayloadSizeAt);
+        const bool payloadFits = payloadSize <= quint64(bytes.size() - payloadAt);
+        if (payloadFits)
+            bytes.replace(offset + PayloadHashAt, HashSize, hashOf(bytes, payloadAt, qsizetype(payloadSize)));
+        bytes.replace(hashAt, HashSize, hashOf(bytes, offset, headerSize - HashSize));
+        if (!payloadFits)
+            return;
+        offset = payloadAt + qsizetype(payloadSize);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString fileName = Folder().filePath(QStringLiteral("202601.bak"));
+    const QString target = Folder().filePath(QStringLiteral("Dravenor.db.restore"));
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    sealSets(bytes);
+    {
+        QFile file(fileName);
+        require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        require(file.write(bytes) == bytes.size());
+    }
+    // The identity the restore expects is the one the file claims, so that the sets get read.
+    const quint32 identity = size >= 16 ? qFromLittleEndian<quint32>(data + 12) : 0;
+
+    QList<BackupSetHeader> sets;
+    try {
+        sets = ReadBackupSets(fileName);
+    } catch (const AppError &) {
+        return 0;
+    }
+    for (const BackupSetHeader &set : sets) {
+        // What the restore window shows of a set.
+        (void)set.finishDate.toString(Qt::ISODateWithMs);
+        try {
+            const BackupSetHeader built = BuildBackupState(fileName, set.position, identity, target);
+            require(built.position == set.position);
+            // Every page of the rebuilt database comes from the file.
+            require(QFileInfo(target).size() <= qint64(size));
+        } catch (const AppError &) {
+            require(!QFileInfo::exists(target));
+        }
+    }
+    QFile::remove(target);
+    return 0;
+}
