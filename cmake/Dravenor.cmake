@@ -1,11 +1,19 @@
 # One call per library and per test, so that every folder states only what it builds.
 
-# dravenor_add_library(NAME SOURCES file... [DEPENDS target...])
+# dravenor_add_library(NAME [SOURCES file...] [DEPENDS target...])
+# A library without sources yet (a screen library before its first screen) is an interface
+# library that only passes its dependencies on, so that its place in the order holds.
 function(dravenor_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+  endif()
 endfunction()
 
 # dravenor_add_test(NAME name SOURCES file... [DEPENDS target...] [LABELS label...])

@@ -1,4 +1,4 @@
-#include "client/core/app/Sec_Login.h"
+#include "client/app/Sec_Login.h"
 
 #include "client/core/ClientSession.h"
 #include "client/core/ClientSetupData.h"

@@ -1,4 +1,4 @@
-#include "client/core/app/ClientDM.h"
+#include "client/app/ClientDM.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
 

@@ -1,8 +1,8 @@
-#include "client/core/app/MainMenuCommands.h"
+#include "client/app/MainMenuCommands.h"
 
 #include "client/core/admin/Group_Sec.h"
-#include "client/core/app/ClientMainForm.h"
-#include "client/core/app/OpenForms.h"
+#include "client/app/ClientMainForm.h"
+#include "client/app/OpenForms.h"
 #include "foundation/common/SharedRoutines.h"
 
 QList<MenuCommand> MainMenuCommands(TClientMainForm &form)

@@ -1,6 +1,6 @@
-#include "client/core/app/OpenForms.h"
+#include "client/app/OpenForms.h"
 
-#include "client/core/app/ClientMainForm.h"
+#include "client/app/ClientMainForm.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/DialogParts.h"

@@ -1,4 +1,4 @@
-#include "client/core/app/ScreenRegistrations.h"
+#include "client/app/ScreenRegistrations.h"
 #include "foundation/common/ScreenPermissions.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "client/core/app/SetupConnection.h"
+#include "client/app/SetupConnection.h"
 
 #include "client/core/ServerMethodProxies.h"
-#include "client/core/app/ClientDM.h"
+#include "client/app/ClientDM.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/core/app/MainMenuCommands.h"
+#include "client/app/MainMenuCommands.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "client/core/app/ClientMainForm.h"
+#include "client/app/ClientMainForm.h"
 
 #include "client/core/ClientSession.h"
-#include "client/core/app/ClientDM.h"
-#include "client/core/app/Sec_Login.h"
-#include "client/core/app/SetupConnection.h"
+#include "client/app/ClientDM.h"
+#include "client/app/Sec_Login.h"
+#include "client/app/SetupConnection.h"
 #include "foundation/common/AppAbout.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"

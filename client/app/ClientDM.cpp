@@ -1,4 +1,4 @@
-#include "client/core/app/ClientDM.h"
+#include "client/app/ClientDM.h"
 
 #include "client/core/ClientSession.h"
 #include "foundation/controls/Tx11Form.h"
