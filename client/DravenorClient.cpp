@@ -1,6 +1,6 @@
 #include "client/app/ClientDM.h"
 #include "client/app/ClientMainForm.h"
-#include "client/app/ScreenRegistrations.h"
+#include "client/app/ScreenTable.h"
 #include "foundation/controls/FontSubstitutes.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/ProgramPaths.h"

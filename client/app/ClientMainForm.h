@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/app/MainMenuCommands.h"
+#include "client/app/ScreenTable.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "client/app/ClientDM.h"
 #include "client/app/ClientMainForm.h"
 #include "client/app/OpenForms.h"
-#include "client/app/ScreenRegistrations.h"
+#include "client/app/ScreenTable.h"
 #include "client/app/Sec_Login.h"
 #include "client/app/SetupConnection.h"
 #include "foundation/controls/ControlTypes.h"

@@ -1,9 +1,10 @@
-#include "client/app/ScreenRegistrations.h"
+#include "client/app/ScreenTable.h"
 #include "foundation/common/ScreenPermissions.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
-TEST(ScreenRegistrations, HoldTheCatalogueInItsOrderOnce)
+TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
 {
     RegisterAllScreens();
     RegisterAllScreens();
@@ -35,4 +36,19 @@ TEST(ScreenRegistrations, HoldTheCatalogueInItsOrderOnce)
     }
     // The doubled key answers with its first entry.
     EXPECT_EQ(ScreenTitle(QStringLiteral("ContactPoints_List")), QStringLiteral("ContactPoints_List"));
+}
+
+TEST(ScreenTable, EachControlOpensOneRowAndEveryCommandThatIsNoScreenHasAnOpener)
+{
+    QSet<QString> controls;
+    for (const ScreenEntry &entry : ScreenTable()) {
+        SCOPED_TRACE(entry.control);
+        if (*entry.control) {
+            EXPECT_FALSE(controls.contains(QString::fromUtf8(entry.control))) << "a second row for a control is never reached";
+            controls.insert(QString::fromUtf8(entry.control));
+        }
+        if (!*entry.key) {
+            EXPECT_TRUE(*entry.control && entry.open);
+        }
+    }
 }

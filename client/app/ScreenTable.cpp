@@ -1,0 +1,127 @@
+#include "client/app/ScreenTable.h"
+
+#include "client/app/ClientMainForm.h"
+#include "client/app/OpenForms.h"
+#include "client/core/admin/Group_Sec.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+
+// The catalogue's order is the one the rights editors list. The saddle-relations screen
+// registers under the contact points' key, so its entry shows only where the whole list is
+// walked.
+const QList<ScreenEntry> &ScreenTable()
+{
+    static const QList<ScreenEntry> table{
+        screen("Group_Details", "Group_Details", "بيانات مجموعة"),
+        screen("User_Details", "User_Details", "بيانات مستخدم"),
+        screen("Group_Sec", "Group_Sec", "المجموعات والمستخدمين")
+            .on("Usersandsecurity1")
+            .opens([](TClientMainForm &) { OpenGroupsUsersSec(); }),
+        screen("Bar_code_options", "Barcode Options", "خيارات الباركود"),
+        screen("Settings_General", "Settings_General", "خيارات عامة")
+            .on("GeneralOptions1", "SettingsGeneral"),
+        screen("Centers_List", "Centers_List", " المراكز"),
+        screen("CeramicColors_List", "CeramicColors_List", " الوان الخزف"),
+        screen("LabProcs_List", "LabProcs_List", "اجراءات المعمل"),
+        screen("LabTestTypes_List", "LabTestTypes_List", " انواع تجارب المختبر"),
+        screen("PrepareColors_List", "PrepareColors_List", "اللون المحضر"),
+        screen("Units_List", "Units_List", "الوحدات"),
+        screen("WorkTypes_List", "WorkTypes_List", "نوع العمل"),
+        screen("PrimaryMaterials_List", "PrimaryMaterials_List", "المواد الأولية"),
+        screen("CorrespondRelation_List", "CorrespondRelation_List", "العلاقة مع المقابل"),
+        screen("MaterialProcs_List", "MaterialProcs_List", "المواد"),
+        screen("AbutmentTypes_List", "AbutmentTypes_List", "أنواع الدعامات"),
+        screen("InternalColors_List", "InternalColors_List", "الملونات الداخلية"),
+        screen("GumColors_List", "GumColors_List", "الوان اللثه"),
+        screen("ImplantSys_List", "ImplantSys_List", "اسم نظام الزراعة"),
+        screen("Teeth_List", "Teeth_List", " الأسنان"),
+        screen("TeethDescription_List", "TeethDescription_List", "صفة الأسنان"),
+        screen("ContactPoints_List", "ContactPoints_List", "نقاط التماس"),
+        screen("ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"),
+        screen("Setup_List", "Setup_List", " قائمة التجهيز")
+            .on("mSetup"),
+        screen("Doctors_List", "Doctors_List", "الأطباء"),
+        screen("Drivers_List", "Drivers_List", "السائقون"),
+        screen("New_Order", "New Order", "طلب جديد")
+            .on("btnNewOrder", "NewOrder"),
+        screen("ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "),
+        screen("Orders_List", "Orders List", "استلام الطلبات")
+            .on("mActions", "OrdersList"),
+        screen("LabWork_Order", "Lab work order", "أمر عمل للمعمل"),
+        screen("HoldedOrders_List", "Holded Orders List", "الطلبات المعلقة")
+            .on("btnHoldedOrders", "HoldedOrdersList")
+            .showingRefusal(),
+        screen("ModelOrders_List", "Model Orders List", "معمل الجبس ")
+            .on("btnModelOrders", "ModelOrdersList"),
+        screen("WaxOrders_List", "Wax Orders List", "معمل الشمع")
+            .on("btnWaxing1Orders", "WaxOrdersList"),
+        screen("MetalOrders_List", "Metal Orders List", "معمل المعدن ")
+            .on("btnMetalOrders", "MetalOrdersList"),
+        screen("ExpressOrders_List", "Empress Orders List", "معمل الامبريس")
+            .on("btnEmpress1Orders", "ExpressOrdersList"),
+        screen("Ceramic1Orders_List", "Ceramic1 Orders List", "معمل الخزف 1")
+            .on("btnCeramicOrders", "Ceramic1OrdersList"),
+        // Hidden buttons: the Open Forms window reaches the two second labs through them.
+        screen("Wax2Orders_List", "Wax 2 Orders List", "معمل الشمع 2")
+            .on("btnWaxing2Orders", "Wax2OrdersList"),
+        screen("CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام")
+            .on("btnCADCAMOrders", "CADCAMOrdersList"),
+        screen("Empress2Orders_List", "Empress 2 Orders List", "معمل الإكريليك")
+            .on("btnEmpress2Orders", "Empress2OrdersList"),
+        screen("ApprovalOrders_List", "Approval Orders List", "طلبات موافقة الطبيب")
+            .on("btnJobOrder", "ApprovalOrdersList"),
+        screen("JobOrders_List", "Job Orders List", "طلبات العمل")
+            .on("btnJobOrders", "JobOrdersList"),
+        screen("Ceramic2Orders_List", "Ceramic 2 Orders List", "معمل الخزف 2")
+            .on("btnCeramic2Orders", "Ceramic2OrdersList"),
+        screen("DeliveryOrders_List", "Delivery Orders List", "تسليم الطلبات")
+            .on("btnDeliveryOrders", "DeliveryOrdersList"),
+        screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
+            .on("btnSearchOrders", "SearchOrdersList"),
+        screen("Cash_Book", "Cash_Book", "يومية الصندوق")
+            .on("nCashBook", "CashBook"),
+        screen("Stock_IN", "Stock_IN", "سند إدخال"),
+        screen("Stock_Out", "Stock_Out", "سند إخراج"),
+        screen("Stock_List", "Stock_List", "المخازن")
+            .on("nStock"),
+        screen("Reports_List", "Reports_List", "قائمة التقارير")
+            .on("btnReports", "ReportsList"),
+        screen("Pay_DeliveredOrders_Dues", "Pay_DeliveredOrders_Dues", "سداد مستحقات العملاء"),
+        screen("Customers_List", "Customers_List", "العملاء")
+            .on("nCustomers", "CustomersList"),
+        screen("OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج")
+            .on("nOpenLabs", "OpenFormsList")
+            .opens([](TClientMainForm &) { OpenOpenFormsList(); }),
+        command("nCloseAllForms", [](TClientMainForm &) { CloseAllScreens(); }),
+        command("ChangeCurrentuser1", [](TClientMainForm &form) { form.ChangeCurrentUser(); }),
+        command("Aboutprogram1", [](TClientMainForm &form) { form.ShowAbout(); }),
+    };
+    return table;
+}
+
+void RegisterAllScreens()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    for (const ScreenEntry &entry : ScreenTable()) {
+        if (*entry.key)
+            RegisterScreen(QString::fromUtf8(entry.key), QString::fromUtf8(entry.titleE), QString::fromUtf8(entry.titleA));
+    }
+}
+
+QList<MenuCommand> MainMenuCommands(TClientMainForm &form)
+{
+    QList<MenuCommand> commands;
+    for (const ScreenEntry &entry : ScreenTable()) {
+        if (!*entry.control)
+            continue;
+        std::function<void()> open;
+        if (entry.open)
+            open = [&form, opener = entry.open] { opener(form); };
+        commands.append({QString::fromUtf8(entry.control), QString::fromUtf8(entry.key), QString::fromUtf8(entry.formName),
+                         std::move(open), entry.showsRefusal});
+    }
+    return commands;
+}

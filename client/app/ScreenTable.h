@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <utility>
+
+class TClientMainForm;
+
+// One row per screen of the program, in the catalogue's order, then the main window's own
+// commands. A new screen joins the program by its row here: permission key and titles (the
+// catalogue the rights editors list), and where it has one, the bar button or menu item that
+// opens it, the form name under which a single open instance is brought to the front, and its
+// opener. A row with a control but no opener is a screen not built yet: its control is
+// disabled.
+struct ScreenEntry
+{
+    // Permission key registered in the catalogue; empty for a command that is no screen.
+    const char *key = "";
+    const char *titleE = "";
+    const char *titleA = "";
+    // objectName of the bar button or menu item; empty for a screen opened from other screens.
+    const char *control = "";
+    // Empty: a new instance each time.
+    const char *formName = "";
+    std::function<void(TClientMainForm &)> open;
+    // A refused user sees the standard refusal instead of nothing.
+    bool showsRefusal = false;
+
+    ScreenEntry &&on(const char *controlName, const char *singleFormName = "") &&
+    {
+        control = controlName;
+        formName = singleFormName;
+        return std::move(*this);
+    }
+    ScreenEntry &&opens(std::function<void(TClientMainForm &)> opener) &&
+    {
+        open = std::move(opener);
+        return std::move(*this);
+    }
+    ScreenEntry &&showingRefusal() &&
+    {
+        showsRefusal = true;
+        return std::move(*this);
+    }
+};
+
+inline ScreenEntry screen(const char *key, const char *titleE, const char *titleA)
+{
+    ScreenEntry entry;
+    entry.key = key;
+    entry.titleE = titleE;
+    entry.titleA = titleA;
+    return entry;
+}
+
+// A command of the main window that opens no screen of the catalogue.
+inline ScreenEntry command(const char *control, std::function<void(TClientMainForm &)> opener)
+{
+    return ScreenEntry().on(control).opens(std::move(opener));
+}
+
+const QList<ScreenEntry> &ScreenTable();
+
+// Registers every row with a key, in the table's order. Runs once at start, before the data
+// module and the main window; a second call adds nothing.
+void RegisterAllScreens();
+
+// One entry of the main window's bars and menus, its opener bound to the window.
+struct MenuCommand
+{
+    QString control;
+    QString permissionKey;
+    QString formName;
+    std::function<void()> open;
+    bool showsRefusal = false;
+};
+
+// The rows that have a control, in the table's order.
+QList<MenuCommand> MainMenuCommands(TClientMainForm &form);
