@@ -14,18 +14,23 @@ bool DefinesNoTargetOfItsOwn(const CMakeCommand &command)
     });
 }
 
-// The arguments of a dravenor_add_library call that follow its DEPENDS keyword.
-std::vector<CMakeArgument> DependsOf(const CMakeCommand &command)
+// The arguments of a dravenor_add_library call that follow one of its keywords.
+std::vector<CMakeArgument> SectionOf(const CMakeCommand &command, const std::string &keyword)
 {
-    std::vector<CMakeArgument> depends;
-    bool inDepends = false;
+    std::vector<CMakeArgument> section;
+    bool inSection = false;
     for (auto argument = command.arguments.begin() + 1; argument != command.arguments.end(); ++argument) {
         if (argument->text == "SOURCES" || argument->text == "DEPENDS")
-            inDepends = argument->text == "DEPENDS";
-        else if (inDepends)
-            depends.push_back(*argument);
+            inSection = argument->text == keyword;
+        else if (inSection)
+            section.push_back(*argument);
     }
-    return depends;
+    return section;
+}
+
+std::vector<CMakeArgument> AllButTheFirst(const CMakeCommand &command)
+{
+    return {command.arguments.begin() + 1, command.arguments.end()};
 }
 
 } // namespace
@@ -35,9 +40,14 @@ BuildTree BuildTree::read(const std::filesystem::path &root, const std::vector<s
 {
     BuildTree tree;
     std::vector<BuildEdge> statedEdges;
+    std::vector<StatedSource> statedSources;
     for (const std::string &file : treeFiles) {
         if (std::filesystem::path(file).filename() == "CMakeLists.txt")
-            tree.addCommands(root, file, statedEdges, violations);
+            tree.addCommands(root, file, statedEdges, statedSources, violations);
+    }
+    for (const StatedSource &source : statedSources) {
+        if (const auto target = tree.m_targets.find(source.target); target != tree.m_targets.end())
+            target->second.sources.insert(source.file);
     }
     for (const BuildEdge &edge : statedEdges) {
         if (!tree.m_targets.contains(edge.from) || !tree.m_targets.contains(edge.to))
@@ -52,33 +62,44 @@ BuildTree BuildTree::read(const std::filesystem::path &root, const std::vector<s
 }
 
 void BuildTree::addCommands(const std::filesystem::path &root, const std::string &file,
-                            std::vector<BuildEdge> &statedEdges, std::vector<Violation> &violations)
+                            std::vector<BuildEdge> &statedEdges, std::vector<StatedSource> &statedSources,
+                            std::vector<Violation> &violations)
 {
     const auto script = ReadTextFile(root / file);
     if (!script) {
         violations.push_back({LayerRule::TreeStructure, file, 1, file, "cannot be read"});
         return;
     }
+    const std::string folder = FolderOf(file);
     for (const CMakeCommand &command : ParseCMakeCommands(*script)) {
         if (command.arguments.empty())
             continue;
         const CMakeArgument &name = command.arguments.front();
+        std::vector<CMakeArgument> sources;
         std::vector<CMakeArgument> linked;
         if (command.name == "dravenor_add_library") {
-            addTarget({name.text, FolderOf(file), file, name.line}, violations);
-            linked = DependsOf(command);
+            addTarget({name.text, folder, file, name.line, {}}, violations);
+            sources = SectionOf(command, "SOURCES");
+            linked = SectionOf(command, "DEPENDS");
         } else if ((command.name == "add_library" || command.name == "add_executable")
                    && !DefinesNoTargetOfItsOwn(command)) {
-            addTarget({name.text, FolderOf(file), file, name.line}, violations);
+            addTarget({name.text, folder, file, name.line, {}}, violations);
+            sources = AllButTheFirst(command);
+        } else if (command.name == "target_sources") {
+            sources = AllButTheFirst(command);
         } else if (command.name == "target_link_libraries") {
-            linked.assign(command.arguments.begin() + 1, command.arguments.end());
+            linked = AllButTheFirst(command);
+        }
+        for (const CMakeArgument &source : sources) {
+            const auto path = (std::filesystem::path(folder) / source.text).lexically_normal();
+            statedSources.push_back({name.text, path.generic_string()});
         }
         for (const CMakeArgument &target : linked)
             statedEdges.push_back({name.text, target.text, file, target.line});
     }
 }
 
-void BuildTree::addTarget(const BuildTarget &target, std::vector<Violation> &violations)
+void BuildTree::addTarget(BuildTarget target, std::vector<Violation> &violations)
 {
     if (const auto known = m_targets.find(target.name); known != m_targets.end()) {
         violations.push_back({LayerRule::TreeStructure, target.file, target.line, target.name,
@@ -86,23 +107,25 @@ void BuildTree::addTarget(const BuildTarget &target, std::vector<Violation> &vio
                                   + std::to_string(known->second.line) + ")"});
         return;
     }
-    if (const auto holder = m_targetOfFolder.find(target.folder); holder != m_targetOfFolder.end()) {
-        violations.push_back({LayerRule::TreeStructure, target.file, target.line, target.name,
-                              "the folder already holds " + holder->second
-                                  + "; its files can belong to one target only"});
-        return;
-    }
-    m_targets.emplace(target.name, target);
-    m_targetOfFolder.emplace(target.folder, target.name);
+    m_targetsOfFolder[target.folder].push_back(target.name);
+    m_targets.emplace(target.name, std::move(target));
 }
 
-const BuildTarget *BuildTree::ownerOf(const std::string &relativeFile) const
+FileOwnership BuildTree::ownershipOf(const std::string &relativeFile) const
 {
     for (std::string folder = FolderOf(relativeFile);; folder = FolderOf(folder)) {
-        if (const auto holder = m_targetOfFolder.find(folder); holder != m_targetOfFolder.end())
-            return &m_targets.at(holder->second);
+        if (const auto holders = m_targetsOfFolder.find(folder); holders != m_targetsOfFolder.end()) {
+            const std::vector<std::string> &names = holders->second;
+            if (names.size() == 1)
+                return {&m_targets.at(names.front()), {}};
+            for (const std::string &name : names) {
+                if (m_targets.at(name).sources.contains(relativeFile))
+                    return {&m_targets.at(name), {}};
+            }
+            return {nullptr, names};
+        }
         if (folder.empty())
-            return nullptr;
+            return {};
     }
 }
 

@@ -15,6 +15,7 @@ struct BuildTarget
     std::string folder; // relative to the tree's root, with forward slashes
     std::string file;
     int line = 0;
+    std::set<std::string> sources; // the files its call names, relative to the root
 };
 
 // A project target linking another: a DEPENDS entry or a target_link_libraries item.
@@ -24,6 +25,15 @@ struct BuildEdge
     std::string to;
     std::string file;
     int line = 0;
+};
+
+// The target a file belongs to: the one of the nearest folder at or above the file's own folder
+// that defines targets or, where that folder defines several, the one whose sources name the file.
+// Without an owner, the candidates are that folder's targets (none when no folder above defines one).
+struct FileOwnership
+{
+    const BuildTarget *owner = nullptr;
+    std::vector<std::string> candidates;
 };
 
 // The targets and link edges of the CMakeLists.txt files below some top folders of a tree.
@@ -42,19 +52,24 @@ public:
     // Every edge between project targets once, at the place it is first stated.
     const std::vector<BuildEdge> &edges() const { return m_edges; }
 
-    // The target of the nearest folder at or above the file's own folder that defines one.
-    const BuildTarget *ownerOf(const std::string &relativeFile) const;
+    FileOwnership ownershipOf(const std::string &relativeFile) const;
 
     // The targets a target links, directly or through others.
     std::set<std::string> reachableFrom(const std::string &target) const;
 
 private:
+    struct StatedSource
+    {
+        std::string target;
+        std::string file;
+    };
+
     void addCommands(const std::filesystem::path &root, const std::string &file, std::vector<BuildEdge> &statedEdges,
-                     std::vector<Violation> &violations);
-    void addTarget(const BuildTarget &target, std::vector<Violation> &violations);
+                     std::vector<StatedSource> &statedSources, std::vector<Violation> &violations);
+    void addTarget(BuildTarget target, std::vector<Violation> &violations);
 
     std::map<std::string, BuildTarget> m_targets;
-    std::map<std::string, std::string> m_targetOfFolder;
+    std::map<std::string, std::vector<std::string>> m_targetsOfFolder;
     std::vector<BuildEdge> m_edges;
     std::map<std::string, std::vector<std::string>> m_linked;
 };

@@ -135,9 +135,11 @@ private:
                      "layer " + m_rules.layerName(from) + " may not link the higher layer " + m_rules.layerName(to));
         } else if (to == from && m_rules.hasOrder(from)
                    && *m_rules.rankInOrder(to, edge.to) >= *m_rules.rankInOrder(from, edge.from)) {
-            failEdge(LayerRule::EdgeAgainstOrder, edge.from + " may link only targets listed before it in the order of layer "
-                                                      + m_rules.layerName(from));
-        } else if (const auto *linkers = m_rules.restrictedLinkers(edge.to); linkers && !linkers->contains(edge.from)) {
+            failEdge(LayerRule::EdgeAgainstOrder,
+                     edge.from + " may link only targets listed before it in the order of layer "
+                         + m_rules.layerName(from));
+        } else if (const auto *linkers = m_rules.restrictedLinkers(edge.to);
+                   linkers && !linkers->contains(edge.from)) {
             failEdge(LayerRule::EdgeRestricted, edge.to + " may be linked only by " + JoinNames(*linkers));
         }
     }
@@ -186,11 +188,20 @@ private:
              "targets may not link each other in a circle");
     }
 
+    // Why a file has no owner: no target above it, or several in its folder and none naming it.
+    static std::string WithoutOwner(const FileOwnership &ownership)
+    {
+        if (ownership.candidates.empty())
+            return "outside every library's folder";
+        return "in the folder of " + JoinNames({ownership.candidates.begin(), ownership.candidates.end()})
+            + ", named in the sources of none";
+    }
+
     void checkIncludes(const std::string &file)
     {
-        const BuildTarget *owner = m_tree.ownerOf(file);
-        if (!owner) {
-            fail(LayerRule::TreeStructure, file, 1, file, "source file outside every library's folder");
+        const FileOwnership ownership = m_tree.ownershipOf(file);
+        if (!ownership.owner) {
+            fail(LayerRule::TreeStructure, file, 1, file, "source file " + WithoutOwner(ownership));
             return;
         }
         const auto text = ReadTextFile(m_root / file);
@@ -201,7 +212,7 @@ private:
         for (const QuotedInclude &include : QuotedIncludes(*text)) {
             if (const auto included = IncludedProjectFile(m_root, file, include.path)) {
                 ++m_report.projectIncludes;
-                checkInclude(file, include, *owner, *included);
+                checkInclude(file, include, *ownership.owner, *included);
             }
         }
     }
@@ -210,10 +221,11 @@ private:
                       const std::string &included)
     {
         const std::string subject = "#include \"" + include.path + "\"";
-        const BuildTarget *target = m_tree.ownerOf(included);
+        const FileOwnership ownership = m_tree.ownershipOf(included);
+        const BuildTarget *target = ownership.owner;
         if (!target) {
             fail(LayerRule::IncludeOutsideLibraries, file, include.line, subject,
-                 included + " belongs to no library below the layers' folders");
+                 included + " is " + WithoutOwner(ownership));
             return;
         }
         if (target->name == owner.name || reachableFrom(owner.name).contains(target->name))
