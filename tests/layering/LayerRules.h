@@ -1,0 +1,63 @@
+#pragma once
+
+#include "tests/layering/Violation.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The layering rules table, a text file of one directive a line ('#' starts a comment):
+//   layer NAME MEMBER...      a layer, lowest first; a member is a folder prefix ending in "/" or a
+//                             target name, and a target name wins over any prefix
+//   order LAYER TARGET...     the next rank of the layer's listed order, lowest first; targets of
+//                             one rank never link each other. A layer without order lines orders
+//                             its targets by their DEPENDS alone.
+//   apart LAYER LAYER         no target of one of the two layers links or includes the other
+//   only TARGET LINKER...     the target is linked by these targets alone
+class LayerRules
+{
+public:
+    // Reads the table from a file; what is unreadable or malformed becomes a violation at its line.
+    static LayerRules read(const std::filesystem::path &file, std::vector<Violation> &violations);
+    static LayerRules parse(std::string_view text, const std::string &fileName, std::vector<Violation> &violations);
+
+    size_t layerCount() const { return m_layers.size(); }
+    const std::string &layerName(size_t layer) const { return m_layers[layer].name; }
+
+    // The layer of a target defined in a folder (relative to the tree's root), if any.
+    std::optional<size_t> layerOf(const std::string &target, const std::string &folder) const;
+
+    // The first folders of every prefix: the parts of the tree the layers cover.
+    std::set<std::string> topFolders() const;
+
+    bool apart(size_t first, size_t second) const;
+    bool hasOrder(size_t layer) const { return !m_layers[layer].ranks.empty(); }
+
+    // The rank of a target in its layer's listed order, if it is listed.
+    std::optional<size_t> rankInOrder(size_t layer, const std::string &target) const;
+
+    // The only targets that may link the target, or nullptr when any may.
+    const std::set<std::string> *restrictedLinkers(const std::string &target) const;
+
+private:
+    struct Layer
+    {
+        std::string name;
+        std::vector<std::string> folderPrefixes;
+        std::set<std::string> targets;
+        std::map<std::string, size_t> ranks;
+        size_t rankCount = 0;
+    };
+
+    class Parser;
+
+    std::optional<size_t> findLayer(std::string_view name) const;
+
+    std::vector<Layer> m_layers;
+    std::set<std::pair<size_t, size_t>> m_apart;
+    std::map<std::string, std::set<std::string>> m_onlyLinkers;
+};
