@@ -1,13 +1,13 @@
 #pragma once
 
 #include "foundation/controls/Tx11CheckBox.h"
+#include "foundation/dataaware/CheckBoxValues.h"
 #include "platform/dataset/DataLink.h"
 
-// The check box of a field of the current row. A Boolean field is checked when True; any
-// other field when its text is one of the ValueChecked texts (";" separates several, letter
-// case ignored). A click toggles only when the row can be edited; the box writes the field
-// when it is left or when the dataset posts: True or False, or the first ValueChecked or
-// ValueUnchecked text. A write the field refuses brings the focus back and says why.
+// The check box of a field of the current row, read and written by the rule of
+// CheckBoxValues (ValueChecked and ValueUnchecked). A click toggles only when the row can be
+// edited; the box writes the field when it is left or when the dataset posts. A write the
+// field refuses brings the focus back and says why.
 class Tx11dbCheckBox : public Tx11CheckBox
 {
     Q_OBJECT
@@ -23,9 +23,9 @@ public:
     bool Readonly() const { return m_link.isReadOnly(); }
     void setReadonly(bool readOnly) { m_link.setReadOnly(readOnly); }
 
-    const QString &ValueChecked() const { return m_valueChecked; }
+    const QString &ValueChecked() const { return m_values.checked; }
     void setValueChecked(const QString &values);
-    const QString &ValueUnchecked() const { return m_valueUnchecked; }
+    const QString &ValueUnchecked() const { return m_values.unchecked; }
     void setValueUnchecked(const QString &values);
 
 protected:
@@ -37,6 +37,5 @@ private:
     void writeField();
 
     FieldDataLink m_link;
-    QString m_valueChecked = QStringLiteral("True");
-    QString m_valueUnchecked = QStringLiteral("False");
+    CheckBoxValues m_values;
 };
