@@ -5,6 +5,7 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/dataaware/Tx11dbText.h"
+#include "foundation/dataaware/Tx60DBCheckBox.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/desktop/KeyboardLayouts.h"
@@ -76,12 +77,13 @@ protected:
 
     void typeAndPost(Qt::LayoutDirection direction);
 
-    Tx11dbCheckBox *checkBox(const char *field)
+    template <class Control>
+    Control *bound(const char *field)
     {
-        auto *box = add(new Tx11dbCheckBox(&window));
-        box->setDataSource(source);
-        box->setDataField(field);
-        return box;
+        auto *control = add(new Control(&window));
+        control->setDataSource(source);
+        control->setDataField(field);
+        return control;
     }
 
     Tx11dbFixedDropList *dropList(const char *field, const QStringList &items, const QStringList &values)
@@ -107,6 +109,12 @@ protected:
 
     DataSet &centres = orders;
 };
+
+// A click on the box of a check box that its layout may have made wider than its caption.
+void clickBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
 
 QString activeLayout()
 {
@@ -363,7 +371,7 @@ TEST_F(DataAwareControls, EditButtonClicksByMouseAndByItsHotKeyFromAnywhereOnThe
 
 TEST_F(DataAwareControls, CheckBoxIsCheckedByAnyOfItsTextsAndWritesTheFirst)
 {
-    auto *vip = checkBox("Vip");
+    auto *vip = bound<Tx11dbCheckBox>("Vip");
     vip->setValueChecked("Yes;Y");
     vip->setValueUnchecked("No;N");
     auto *name = edit("Name_e");
@@ -394,7 +402,7 @@ TEST_F(DataAwareControls, CheckBoxIsCheckedByAnyOfItsTextsAndWritesTheFirst)
 
 TEST_F(DataAwareControls, CheckBoxOnABooleanFieldToggledOnlyWhenTheRowCanBeEdited)
 {
-    auto *active = checkBox("Active");
+    auto *active = bound<Tx11dbCheckBox>("Active");
     showWindow();
     EXPECT_TRUE(active->Checked());
     centres.next();
@@ -418,7 +426,7 @@ TEST_F(DataAwareControls, CheckBoxOnABooleanFieldToggledOnlyWhenTheRowCanBeEdite
 
 TEST_F(DataAwareControls, CheckBoxWhoseTextTheFieldRefusesTakesTheFocusBack)
 {
-    auto *vip = checkBox("Vip");
+    auto *vip = bound<Tx11dbCheckBox>("Vip");
     vip->setValueChecked("Certainly");
     auto *name = edit("Name_e");
     showWindow();
@@ -473,6 +481,65 @@ TEST_F(DataAwareControls, DropListWritesTheChosenValueAndAValueWithoutItemShowsN
     typeKeys(vip, "pre");
     EXPECT_EQ(vip->currentText(), "Regular") << "a choice the row cannot take shows the field again";
     EXPECT_EQ(field("Vip").asString(), "No");
+}
+
+TEST_F(DataAwareControls, SecondGenerationCheckBoxFollowsItsFieldAndWritesItAtOnce)
+{
+    auto *active = bound<Tx60DBCheckBox>("Active");
+    active->setCaption_a("متاح");
+    active->setCaption_e("Active");
+    auto *phone = add(new QLineEdit(&window));
+    active->setControl(phone);
+    showWindow();
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_TRUE(phone->isEnabled());
+    centres.next();
+    EXPECT_FALSE(active->isChecked());
+    EXPECT_FALSE(phone->isEnabled()) << "the linked control follows the field too";
+
+    active->setReadonly(true);
+    clickBox(active);
+    active->setReadonly(false);
+    centres.setReadOnly(true);
+    QTest::keyClick(active, Qt::Key_Space);
+    centres.setReadOnly(false);
+    EXPECT_FALSE(active->isChecked()) << "a row that cannot be edited is not toggled";
+    EXPECT_EQ(centres.state(), DataSetState::Browse);
+
+    clickBox(active);
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_TRUE(phone->isEnabled());
+    EXPECT_EQ(centres.state(), DataSetState::Edit);
+    EXPECT_TRUE(field("Active").asBoolean()) << "written at once";
+    centres.cancel();
+    EXPECT_FALSE(active->isChecked());
+
+    QTest::keyClick(active, Qt::Key_Space);
+    centres.post();
+    EXPECT_TRUE(field("Active").asBoolean());
+    centres.edit();
+    field("Active").setAsBoolean(false);
+    EXPECT_FALSE(active->isChecked());
+    centres.cancel();
+
+    active->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(active, Qt::Key_Return);
+    EXPECT_EQ(window.focusWidget(), phone);
+    window.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(active->text(), "متاح");
+}
+
+TEST_F(DataAwareControls, SecondGenerationCheckBoxShowsTheFieldAgainWhenTheFieldRefuses)
+{
+    auto *active = bound<Tx60DBCheckBox>("Active");
+    showWindow();
+    field("Active").events.onValidate = [](Field &, const QVariant &) {
+        throw AppError("The driver has open orders.");
+    };
+    const BoxSeen seen = AnswerBoxDuring([&] { clickBox(active); }, "OK");
+    EXPECT_EQ(seen.message, "The driver has open orders.");
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_TRUE(field("Active").asBoolean());
 }
 
 } // namespace
