@@ -4,6 +4,7 @@
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
+#include "foundation/dataaware/Tx11dbMemo.h"
 #include "foundation/dataaware/Tx11dbText.h"
 #include "foundation/dataaware/Tx60DBCheckBox.h"
 #include "foundation/utils/MessageBoxes.h"
@@ -14,6 +15,8 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace {
@@ -31,11 +34,12 @@ DataPacket CentresPacket()
         {"Code", FieldType::String, 6, false, true, false},
         {"Active", FieldType::Boolean},
         {"Vip", FieldType::String, 5},
+        {"Address", FieldType::Memo},
     };
     const auto money = [](const char *text) { return QVariant::fromValue(Money::fromString(text)); };
     packet.rows = {
-        {qlonglong(1), "الشمال", "North", money("120.5"), 0.5, "N1", true, "yes"},
-        {qlonglong(2), "الجنوب", "South", money("0"), 1.25, "S2", false, "No"},
+        {qlonglong(1), "الشمال", "North", money("120.5"), 0.5, "N1", true, "yes", "12 Nile Street\nCairo"},
+        {qlonglong(2), "الجنوب", "South", money("0"), 1.25, "S2", false, "No", QVariant()},
     };
     return packet;
 }
@@ -540,6 +544,73 @@ TEST_F(DataAwareControls, SecondGenerationCheckBoxShowsTheFieldAgainWhenTheField
     EXPECT_EQ(seen.message, "The driver has open orders.");
     EXPECT_TRUE(active->isChecked());
     EXPECT_TRUE(field("Active").asBoolean());
+}
+
+TEST_F(DataAwareControls, MemoShowsTheFieldFollowsTheRowAndWritesWhatIsTyped)
+{
+    auto *address = bound<Tx11dbMemo>("Address");
+    auto *name = edit("Name_e");
+    showWindow();
+    EXPECT_EQ(address->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairo");
+    centres.next();
+    EXPECT_EQ(address->toPlainText(), "");
+
+    address->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(address, "Giza");
+    QTest::keyClick(address, Qt::Key_Return);
+    QTest::keyClicks(address, "Egypt");
+    EXPECT_EQ(centres.state(), DataSetState::Edit);
+    EXPECT_TRUE(field("Address").isNull()) << "written when the memo is left";
+    name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field("Address").asString(), "Giza\nEgypt");
+
+    address->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(address, "Old ");
+    QTest::keyClick(address, Qt::Key_Escape);
+    EXPECT_EQ(address->toPlainText(), "Giza\nEgypt");
+    QTest::keyClicks(address, "New ");
+    centres.post();
+    EXPECT_EQ(field("Address").asString(), "New Giza\nEgypt") << "a post writes the text being typed";
+
+    centres.first();
+    EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairo");
+    window.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(address->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+    window.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(address->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+}
+
+TEST_F(DataAwareControls, MemoTypedOrPastedIntoOnlyWhenTheRowCanBeEdited)
+{
+    auto *address = bound<Tx11dbMemo>("Address");
+    auto *name = edit("Name_e");
+    showWindow();
+    QApplication::clipboard()->setText("Giza");
+    const auto refuses = [&](const char *what) {
+        address->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(address, "X");
+        QTest::keyClick(address, Qt::Key_Return);
+        address->paste();
+        EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairo") << what;
+        EXPECT_EQ(centres.state(), DataSetState::Browse) << what;
+    };
+    address->setReadonly(true);
+    refuses("a read-only memo");
+    address->setReadonly(false);
+    centres.setReadOnly(true);
+    refuses("a read-only dataset");
+    centres.setReadOnly(false);
+    centres.events.beforeEdit = [](DataSet &) { Abort(); };
+    refuses("a row whose edit the screen refuses");
+    centres.events.beforeEdit = nullptr;
+
+    address->moveCursor(QTextCursor::End);
+    address->paste();
+    EXPECT_EQ(centres.state(), DataSetState::Edit);
+    EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairoGiza") << "the pasted text stays as the row is edited";
+    name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field("Address").asString(), "12 Nile Street\nCairoGiza");
 }
 
 } // namespace
