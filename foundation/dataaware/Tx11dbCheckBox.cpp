@@ -14,18 +14,6 @@ Tx11dbCheckBox::Tx11dbCheckBox(QWidget *parent) : Tx11CheckBox(parent)
     m_link.onFocusControl = [this] { MoveFocusTo(this); };
 }
 
-void Tx11dbCheckBox::setValueChecked(const QString &values)
-{
-    m_values.checked = values;
-    showField();
-}
-
-void Tx11dbCheckBox::setValueUnchecked(const QString &values)
-{
-    m_values.unchecked = values;
-    showField();
-}
-
 void Tx11dbCheckBox::showField()
 {
     setChecked(m_values.isChecked(field()));

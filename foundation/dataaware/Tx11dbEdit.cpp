@@ -32,12 +32,6 @@ Tx11dbEdit::Tx11dbEdit(QWidget *parent) : QLineEdit(parent)
     ConnectGuarded(this, &QLineEdit::textEdited, this, [this] { typed(); });
 }
 
-void Tx11dbEdit::setReadonly(bool readOnly)
-{
-    m_link.setReadOnly(readOnly);
-    showField();
-}
-
 void Tx11dbEdit::setFixedSize(int step)
 {
     m_fixedSize = step;

@@ -9,18 +9,6 @@ Tx60DBCheckBox::Tx60DBCheckBox(QWidget *parent) : Tx60CustomCheckBox(parent)
     m_link.onFocusControl = [this] { MoveFocusTo(this); };
 }
 
-void Tx60DBCheckBox::setValueChecked(const QString &values)
-{
-    m_values.checked = values;
-    showField();
-}
-
-void Tx60DBCheckBox::setValueUnchecked(const QString &values)
-{
-    m_values.unchecked = values;
-    showField();
-}
-
 void Tx60DBCheckBox::showField()
 {
     setChecked(m_values.isChecked(field()));
