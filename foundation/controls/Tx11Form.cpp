@@ -7,9 +7,12 @@
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -18,6 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +88,15 @@ void resetCursor()
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+bool holdsUnsavedData(const QObject *object)
+{
+    if (const auto *dataSet = qobject_cast<const DataSet *>(object))
+        return dataSet->isModified();
+    if (const auto *source = qobject_cast<const DataSource *>(object))
+        return source->state() == DataSetState::Edit || source->state() == DataSetState::Insert;
+    return false;
 }
 
 QAction *findCommand(const QWidget *form, const QString &name)
@@ -339,6 +352,56 @@ void Tx11Form::DoFormActivate()
     if (!(m_options & FoAutoCenter) || !m_firstStart)
         return;
     m_firstStart = false;
+    if (m_options & FoRefreshData)
+        RefreshData();
+}
+
+// A refresh may run handlers of the screen, so the list is walked as it was before them.
+void Tx11Form::RefreshData()
+{
+    const QVector<QPointer<QObject>> objects = m_dataObjects;
+    for (const QPointer<QObject> &object : objects) {
+        auto *dataSet = qobject_cast<DataSet *>(object.data());
+        if (!dataSet || !dataSet->isActive() || dataSet->isModified())
+            continue;
+        try {
+            dataSet->refresh();
+        } catch (const std::exception &error) {
+            WriteLogLine(QStringLiteral("%1.%2 could not be refreshed: %3")
+                             .arg(m_form->objectName(), dataSet->objectName(), ExceptionText(error)));
+        } catch (...) {
+            WriteLogLine(QStringLiteral("%1.%2 could not be refreshed.").arg(m_form->objectName(), dataSet->objectName()));
+        }
+    }
+}
+
+// The event is refused before the error box: the box ends in the silent abort, which the
+// guard swallows, and an accepted event would close the form with its unsaved data.
+bool Tx11Form::DoFormCloseQuery(QCloseEvent *event)
+{
+    if (!(m_options & FoCheckModified))
+        return true;
+    const auto unsaved = std::find_if(m_dataObjects.cbegin(), m_dataObjects.cend(),
+                                      [](const QPointer<QObject> &object) { return holdsUnsavedData(object); });
+    if (unsaved == m_dataObjects.cend())
+        return true;
+    event->ignore();
+    const QString request = m_form->layoutDirection() == Qt::RightToLeft
+                                ? QStringLiteral("من فضلك قم بحفظ أو إهمال التعديلات أولاً.")
+                                : QStringLiteral("Please save or cancel changes first.");
+    const QString text = (*unsaved)->objectName() + QStringLiteral("\r\n") + request;
+    Guarded([&] { ShowErrorAbort(text); });
+    return false;
+}
+
+void Tx11Form::addDataObject(DataSet &dataSet)
+{
+    m_dataObjects.append(&dataSet);
+}
+
+void Tx11Form::addDataObject(DataSource &source)
+{
+    m_dataObjects.append(&source);
 }
 
 void Tx11Form::DoFormHidden()
@@ -415,6 +478,8 @@ bool Tx11Form::eventFilter(QObject *watched, QEvent *event)
             DoFormHidden();
         break;
     case QEvent::Close:
+        if (!DoFormCloseQuery(static_cast<QCloseEvent *>(event)))
+            return true;
         m_closing = true;
         break;
     case QEvent::WindowActivate:

@@ -12,7 +12,10 @@
 #include <functional>
 #include <initializer_list>
 
+class DataSet;
+class DataSource;
 class QAction;
+class QCloseEvent;
 class QKeyEvent;
 class QWidget;
 class Tx11Form;
@@ -69,9 +72,17 @@ private:
 // It switches the form between right-to-left Arabic and left-to-right English by the form's
 // layout direction (every bilingual control follows it), keeps the form's numbered messages
 // and menu captions, restores and saves the form's position and size in the ini file, fires
-// the before-open event through which screens load their data, frees the form when it
-// closes (on request), feeds the form's hot-key chain, and paints a background picture.
+// the before-open event through which screens load their data, refreshes the form's data at
+// its first activation and refuses to close it while it holds unsaved data (each on request),
+// frees the form when it closes (on request), feeds the form's hot-key chain, and paints a
+// background picture.
 // A screen in the MDI area is placed by its QMdiSubWindow, whose position and size it saves.
+//
+// The form's datasets and data sources are those the form names with AddData, in that order;
+// FoCheckModified and FoRefreshData look at nothing else. A screen names them once as it
+// builds itself, whether it holds them as members or owns them otherwise:
+//     Fx->AddData(*m_dbUser, m_dsUser, m_dbScrPerm, m_dsScrPerm);
+// One that is destroyed before the form drops out of the list.
 class Tx11Form : public QObject
 {
     Q_OBJECT
@@ -118,8 +129,6 @@ public:
     // (every show otherwise). A handler that sets the cancel flag, or fails, closes the form
     // once the show is over.
     void setBeforeOpen(TxFormOpenCloseEvent handler) { m_beforeOpen = std::move(handler); }
-    // Kept for the form; nothing fires it.
-    void setBeforeClose(TxFormOpenCloseEvent handler) { m_beforeClose = std::move(handler); }
     void setOnKeyDown(TxKeyDownEvent handler) { m_onKeyDown = std::move(handler); }
 
     // The message with that number in the application's language; an unknown number shows
@@ -137,6 +146,13 @@ public:
     // Runs the form's hot-key chain for a key press; true when the key was taken.
     bool HandleKeyDown(QKeyEvent *event);
 
+    // Appends datasets and data sources to the form's list (see the class comment).
+    template <typename... DataObjects>
+    void AddData(DataObjects &...objects)
+    {
+        (addDataObject(objects), ...);
+    }
+
 signals:
     // After a language switch of the active form.
     void OnLangChange(QObject *sender);
@@ -149,7 +165,16 @@ private:
     QString iniSection() const;
     void DoFormShow();
     void DoFormActivate();
+    // With FoCheckModified, a close while one of the form's datasets holds a modified row, or
+    // one of its data sources edits or inserts, is refused with that object's name and a
+    // request to save or cancel; the form stays open.
+    bool DoFormCloseQuery(QCloseEvent *event);
     void DoFormHidden();
+    // With FoRefreshData, reads every open dataset of the form without a modified row again;
+    // a refresh that fails is logged and the others go on.
+    void RefreshData();
+    void addDataObject(DataSet &dataSet);
+    void addDataObject(DataSource &source);
     void savePlacement() noexcept;
     void PaintTexture();
     bool isActiveForm() const;
@@ -167,7 +192,7 @@ private:
     TxBiStrings m_biStrings;
     TxBiMenuItems m_biMenuItems;
     TxFormOpenCloseEvent m_beforeOpen;
-    TxFormOpenCloseEvent m_beforeClose;
+    QVector<QPointer<QObject>> m_dataObjects;
     TxKeyDownEvent m_onKeyDown;
     bool m_loaded = false;
     bool m_firstStart = true;

@@ -6,7 +6,7 @@
 
 #include <QKeyEvent>
 
-Tx60CheckBox::Tx60CheckBox(QWidget *parent)
+Tx60CustomCheckBox::Tx60CustomCheckBox(QWidget *parent)
     : QCheckBox(parent),
       m_pair(this, {[this](const QString &caption) { setText(caption); },
                     [this](const QFont &font) { setFont(font); },
@@ -18,21 +18,21 @@ Tx60CheckBox::Tx60CheckBox(QWidget *parent)
     bold.setBold(true);
     m_pair.setFont_e(bold);
     setFont(plain);
-    ConnectGuarded(this, &QCheckBox::toggled, this, &Tx60CheckBox::followState);
+    ConnectGuarded(this, &QCheckBox::toggled, this, &Tx60CustomCheckBox::followState);
 }
 
-QString Tx60CheckBox::About() const
+QString Tx60CustomCheckBox::About() const
 {
     return Tx60About();
 }
 
-void Tx60CheckBox::setControl(QWidget *control)
+void Tx60CustomCheckBox::setControl(QWidget *control)
 {
     m_control = control;
     followState();
 }
 
-void Tx60CheckBox::followState()
+void Tx60CustomCheckBox::followState()
 {
     if (m_control)
         m_control->setEnabled(isChecked());
@@ -45,7 +45,7 @@ void Tx60CheckBox::setDataStore(Tx60DataStore *store)
         store->AddControl(this, QStringLiteral("Checked"));
 }
 
-void Tx60CheckBox::keyPressEvent(QKeyEvent *event)
+void Tx60CustomCheckBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         Guarded([this] { FocusNextControl(this); });
@@ -54,7 +54,7 @@ void Tx60CheckBox::keyPressEvent(QKeyEvent *event)
     QCheckBox::keyPressEvent(event);
 }
 
-void Tx60CheckBox::changeEvent(QEvent *event)
+void Tx60CustomCheckBox::changeEvent(QEvent *event)
 {
     QCheckBox::changeEvent(event);
     m_pair.handleChange(event);

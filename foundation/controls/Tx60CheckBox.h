@@ -6,15 +6,14 @@
 #include <QCheckBox>
 #include <QPointer>
 
-// The second generation's bilingual check box (the work order's test options). Its linked
-// control is enabled exactly while the box is checked; Enter moves on to the next control.
-class Tx60CheckBox : public QCheckBox
+// What both check boxes of the second generation share: the caption and font pairs, a linked
+// control enabled exactly while the box is checked, and Enter moving on to the next control.
+class Tx60CustomCheckBox : public QCheckBox
 {
     Q_OBJECT
-    Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
 
 public:
-    explicit Tx60CheckBox(QWidget *parent = nullptr);
+    explicit Tx60CustomCheckBox(QWidget *parent = nullptr);
 
     QString About() const;
 
@@ -36,10 +35,6 @@ public:
     QWidget *Control() const { return m_control; }
     void setControl(QWidget *control);
 
-    Tx60DataStore *DataStore() const { return m_dataStore; }
-    // Registers "Checked" with the store.
-    void setDataStore(Tx60DataStore *store);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -50,5 +45,21 @@ private:
     BiDiPair m_pair;
     bool m_changeAnchors = true;
     QPointer<QWidget> m_control;
+};
+
+// The second generation's bilingual check box (the work order's test options).
+class Tx60CheckBox : public Tx60CustomCheckBox
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
+
+public:
+    explicit Tx60CheckBox(QWidget *parent = nullptr) : Tx60CustomCheckBox(parent) {}
+
+    Tx60DataStore *DataStore() const { return m_dataStore; }
+    // Registers "Checked" with the store.
+    void setDataStore(Tx60DataStore *store);
+
+private:
     QPointer<Tx60DataStore> m_dataStore;
 };

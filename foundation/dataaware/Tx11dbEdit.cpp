@@ -4,34 +4,18 @@
 #include "foundation/controls/FormFocus.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11EditButton.h"
+#include "foundation/dataaware/FieldEditing.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/MessageBoxes.h"
-#include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/desktop/KeyboardLayouts.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace {
 
 constexpr int UnlimitedLength = 32767;
-
-bool isCharacter(const QKeyEvent *event)
-{
-    const QString text = event->text();
-    return text.size() == 1 && text[0].category() != QChar::Other_Control
-           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
-// Keys that change the text; what they would do needs the dataset in edit state first.
-bool changesText(const QKeyEvent *event)
-{
-    return isCharacter(event) || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
-           || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
-           || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
-}
 
 } // namespace
 
@@ -46,12 +30,6 @@ Tx11dbEdit::Tx11dbEdit(QWidget *parent) : QLineEdit(parent)
     m_link.onUpdateData = [this] { writeField(); };
     m_link.onFocusControl = [this] { MoveFocusTo(this); };
     ConnectGuarded(this, &QLineEdit::textEdited, this, [this] { typed(); });
-}
-
-void Tx11dbEdit::setReadonly(bool readOnly)
-{
-    m_link.setReadOnly(readOnly);
-    showField();
 }
 
 void Tx11dbEdit::setFixedSize(int step)
@@ -87,27 +65,18 @@ bool Tx11dbEdit::startEditing()
     return !isReadOnly() && m_link.edit();
 }
 
-// Text that arrived without a key press (the context menu's paste, a drop) follows the same
-// rule as typing.
+// Text that arrived without a key press.
 void Tx11dbEdit::typed()
 {
-    if (m_link.isEditing() && m_link.canModify()) {
-        m_link.setModified();
-        return;
-    }
-    const QString text = this->text();
-    const int cursor = cursorPosition();
-    bool editing = false;
-    const bool ok = Guarded([&] { editing = startEditing(); });
-    if (!ok || !editing) {
-        showField();
-        return;
-    }
-    if (this->text() != text) {
-        setText(text);
-        setCursorPosition(cursor);
-    }
-    m_link.setModified();
+    const auto keepText = [this] {
+        return std::function<void()>([this, text = text(), cursor = cursorPosition()] {
+            if (this->text() != text) {
+                setText(text);
+                setCursorPosition(cursor);
+            }
+        });
+    };
+    TakeUntypedText(m_link, [this] { return startEditing(); }, keepText, [this] { showField(); });
 }
 
 void Tx11dbEdit::writeField()
@@ -132,17 +101,8 @@ void Tx11dbEdit::keyPressEvent(QKeyEvent *event)
             selectAll();
             return;
         }
-        if (!isReadOnly() && changesText(event)) {
-            const Field *bound = field();
-            if (isCharacter(event) && bound && !bound->isValidChar(event->text().at(0))) {
-                QApplication::beep();
-                return;
-            }
-            if (!startEditing()) {
-                QApplication::beep();
-                return;
-            }
-        }
+        if (!isReadOnly() && ChangesText(event) && !MayChangeText(field(), event, [this] { return startEditing(); }))
+            return;
         QLineEdit::keyPressEvent(event);
     });
 }
@@ -177,14 +137,8 @@ void Tx11dbEdit::focusOutEvent(QFocusEvent *event)
     if (!IsMoveWithinForm(event))
         return;
     Guarded([this] {
-        try {
-            m_link.updateOwnData();
-        } catch (const AppError &error) {
+        if (!WriteOnExit(m_link, this)) {
             selectAll();
-            RefuseExit(this, error.message());
-            return;
-        } catch (const SilentAbort &) {
-            RefuseExit(this, QString());
             return;
         }
         m_focused = false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/controls/ShortCut.h"
+#include "foundation/dataaware/FieldBinding.h"
 #include "foundation/utils/WinColor.h"
-#include "platform/dataset/DataLink.h"
 
 #include <QLineEdit>
 
@@ -16,22 +16,12 @@ class Tx11BitBtn;
 // value again. Enter, Up and Down move between the form's controls. A decimal or money field
 // switches the keyboard to English while the edit has the focus. Fixed widths, a height of
 // 21 pixels and the colours of the enabled and the disabled state as the plain edits have.
-class Tx11dbEdit : public QLineEdit
+class Tx11dbEdit : public QLineEdit, public FieldBinding
 {
     Q_OBJECT
 
 public:
     explicit Tx11dbEdit(QWidget *parent = nullptr);
-
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
-    const QString &dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    Field *field() const { return m_link.field(); }
-
-    // The edit never writes to its field while set.
-    bool Readonly() const { return m_link.isReadOnly(); }
-    void setReadonly(bool readOnly);
 
     int FixedSize() const { return m_fixedSize; }
     // 1 to 6 fix the width to 101, 205, 309, 413, 517 or 621 pixels; any other step frees it.
@@ -46,8 +36,8 @@ public:
     WinColor::Value color() const;
 
 protected:
-    // Shows the field's value again, as display or edit text.
-    virtual void showField();
+    // As display or edit text.
+    void showField() override;
 
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -61,7 +51,6 @@ private:
     void writeField();
     bool takesEnglishKeyboard() const;
 
-    FieldDataLink m_link;
     bool m_focused = false;
     int m_fixedSize = 1;
     WinColor::Value m_colorEnabled = 0xFFFFFF;

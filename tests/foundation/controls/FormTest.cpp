@@ -4,6 +4,8 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/DataSource.h"
+#include "tests/platform/dataset/DataSetFixtures.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 
@@ -281,6 +283,153 @@ TEST_F(Form, AutoFreeDialogOutlivesItsExec)
     EXPECT_EQ(dialog->result(), 7);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+// A screen's orders: a dataset and its data source, named as a screen names them, and known
+// to the form's component.
+struct OrdersScreen : SampleForm
+{
+    MemoryProvider provider;
+    DataSet orders;
+    DataSource source{&orders};
+
+    explicit OrdersScreen(TxFormOptions options) : SampleForm(QStringLiteral("OrdersEdit"), options)
+    {
+        orders.setObjectName(QStringLiteral("dbOrders"));
+        source.setObjectName(QStringLiteral("dsOrders"));
+        orders.setProvider(&provider);
+        orders.open();
+        Fx->AddData(orders, source);
+    }
+
+    // Closes the form and answers the box it shows; the box's message, or empty without one.
+    QString closeAndAnswer(bool &closed)
+    {
+        QString message;
+        ModalAnswer answer([&](QWidget *box) { message = BoxMessage(box); });
+        closed = form->close();
+        return message;
+    }
+};
+
+TEST_F(Form, RefusesToCloseWithUnsavedDataUntilItIsPostedOrCancelled)
+{
+    const struct {
+        Qt::LayoutDirection language;
+        bool typed; // a value changed: the dataset is modified; else only its source edits
+        const char *message;
+    } cases[] = {
+        {Qt::LeftToRight, true, "dbOrders\r\nPlease save or cancel changes first."},
+        {Qt::RightToLeft, true, "dbOrders\r\nمن فضلك قم بحفظ أو إهمال التعديلات أولاً."},
+        {Qt::LeftToRight, false, "dsOrders\r\nPlease save or cancel changes first."},
+        {Qt::RightToLeft, false, "dsOrders\r\nمن فضلك قم بحفظ أو إهمال التعديلات أولاً."},
+    };
+    for (const auto &step : cases) {
+        SCOPED_TRACE(step.message);
+        QGuiApplication::setLayoutDirection(step.language);
+        OrdersScreen screen(FoAutoCenter | FoCheckModified | FoAutoFree);
+        screen.form->show();
+        screen.orders.edit();
+        if (step.typed)
+            screen.orders.fieldByName("Name_e").setAsString("changed");
+
+        bool closed = true;
+        EXPECT_EQ(screen.closeAndAnswer(closed), QString::fromUtf8(step.message));
+        EXPECT_FALSE(closed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(screen.form.isNull());
+        EXPECT_TRUE(screen.form->isVisible());
+        EXPECT_EQ(screen.orders.fieldByName("Name_e").asString(), step.typed ? "changed" : "alpha");
+
+        if (step.typed)
+            screen.orders.post();
+        else
+            screen.orders.cancel();
+        EXPECT_EQ(screen.closeAndAnswer(closed), QString());
+        EXPECT_TRUE(closed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(screen.form.isNull());
+    }
+}
+
+TEST_F(Form, ClosesWithUnsavedDataWhenNotAskedToCheck)
+{
+    OrdersScreen screen(FoAutoCenter);
+    screen.form->show();
+    screen.orders.edit();
+    screen.orders.fieldByName("Name_e").setAsString("changed");
+    bool closed = false;
+    EXPECT_EQ(screen.closeAndAnswer(closed), QString());
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(Form, AScreenInTheMdiAreaKeepsItsSubWindowOpenWithUnsavedData)
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    OrdersScreen screen(FoAutoCenter | FoSavePosition | FoCheckModified);
+    QMdiSubWindow *window = area.addSubWindow(screen.form);
+    window->show();
+    screen.orders.append();
+
+    QString message;
+    {
+        ModalAnswer answer([&](QWidget *box) { message = BoxMessage(box); });
+        window->close();
+    }
+    EXPECT_EQ(message, QStringLiteral("dsOrders\r\nPlease save or cancel changes first."));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(area.subWindowList().size(), 1);
+
+    screen.orders.cancel();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Form, RefreshesItsUnmodifiedDataOnceAtTheFirstActivation)
+{
+    OrdersScreen screen(FoAutoCenter | FoRefreshData);
+    // Without a provider a dataset cannot be refreshed: the failure is logged, the rest goes on.
+    DataSet unrefreshable;
+    unrefreshable.setObjectName(QStringLiteral("dbUnits"));
+    unrefreshable.setFieldDefs({{"Unit_id", FieldType::Integer}});
+    unrefreshable.open();
+    MemoryProvider editedProvider;
+    DataSet edited;
+    edited.setObjectName(QStringLiteral("dbEdited"));
+    edited.setProvider(&editedProvider);
+    edited.open();
+    edited.edit();
+    edited.fieldByName("Name_e").setAsString("typed");
+    screen.Fx->AddData(unrefreshable, edited);
+    screen.provider.table.rows[0][1] = QStringLiteral("renamed");
+    editedProvider.table.rows[0][1] = QStringLiteral("renamed");
+
+    screen.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.form));
+    EXPECT_EQ(screen.provider.fetches, 2);
+    EXPECT_EQ(screen.orders.fieldByName("Name_e").asString(), "renamed");
+    EXPECT_EQ(editedProvider.fetches, 1);
+    EXPECT_EQ(edited.state(), DataSetState::Edit);
+    EXPECT_EQ(edited.fieldByName("Name_e").asString(), "typed");
+    QFile log(LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("OrdersEdit.dbUnits could not be refreshed: Missing data provider"));
+
+    screen.form->hide();
+    screen.form->show();
+    QApplication::setActiveWindow(screen.form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.form));
+    EXPECT_EQ(screen.provider.fetches, 2);
+}
+
+TEST_F(Form, RefreshesNothingWithoutCentring)
+{
+    OrdersScreen screen(FoSavePosition | FoRefreshData);
+    screen.form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.form));
+    EXPECT_EQ(screen.provider.fetches, 1);
 }
 
 TEST_F(Form, OneComponentPerForm)

@@ -4,7 +4,9 @@
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
+#include "foundation/dataaware/Tx11dbMemo.h"
 #include "foundation/dataaware/Tx11dbText.h"
+#include "foundation/dataaware/Tx60DBCheckBox.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/desktop/KeyboardLayouts.h"
@@ -13,6 +15,8 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 namespace {
@@ -30,11 +34,12 @@ DataPacket CentresPacket()
         {"Code", FieldType::String, 6, false, true, false},
         {"Active", FieldType::Boolean},
         {"Vip", FieldType::String, 5},
+        {"Address", FieldType::Memo},
     };
     const auto money = [](const char *text) { return QVariant::fromValue(Money::fromString(text)); };
     packet.rows = {
-        {qlonglong(1), "الشمال", "North", money("120.5"), 0.5, "N1", true, "yes"},
-        {qlonglong(2), "الجنوب", "South", money("0"), 1.25, "S2", false, "No"},
+        {qlonglong(1), "الشمال", "North", money("120.5"), 0.5, "N1", true, "yes", "12 Nile Street\nCairo"},
+        {qlonglong(2), "الجنوب", "South", money("0"), 1.25, "S2", false, "No", QVariant()},
     };
     return packet;
 }
@@ -76,12 +81,13 @@ protected:
 
     void typeAndPost(Qt::LayoutDirection direction);
 
-    Tx11dbCheckBox *checkBox(const char *field)
+    template <class Control>
+    Control *bound(const char *field)
     {
-        auto *box = add(new Tx11dbCheckBox(&window));
-        box->setDataSource(source);
-        box->setDataField(field);
-        return box;
+        auto *control = add(new Control(&window));
+        control->setDataSource(source);
+        control->setDataField(field);
+        return control;
     }
 
     Tx11dbFixedDropList *dropList(const char *field, const QStringList &items, const QStringList &values)
@@ -107,6 +113,12 @@ protected:
 
     DataSet &centres = orders;
 };
+
+// A click on the box of a check box that its layout may have made wider than its caption.
+void clickBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
 
 QString activeLayout()
 {
@@ -363,7 +375,7 @@ TEST_F(DataAwareControls, EditButtonClicksByMouseAndByItsHotKeyFromAnywhereOnThe
 
 TEST_F(DataAwareControls, CheckBoxIsCheckedByAnyOfItsTextsAndWritesTheFirst)
 {
-    auto *vip = checkBox("Vip");
+    auto *vip = bound<Tx11dbCheckBox>("Vip");
     vip->setValueChecked("Yes;Y");
     vip->setValueUnchecked("No;N");
     auto *name = edit("Name_e");
@@ -394,7 +406,7 @@ TEST_F(DataAwareControls, CheckBoxIsCheckedByAnyOfItsTextsAndWritesTheFirst)
 
 TEST_F(DataAwareControls, CheckBoxOnABooleanFieldToggledOnlyWhenTheRowCanBeEdited)
 {
-    auto *active = checkBox("Active");
+    auto *active = bound<Tx11dbCheckBox>("Active");
     showWindow();
     EXPECT_TRUE(active->Checked());
     centres.next();
@@ -418,7 +430,7 @@ TEST_F(DataAwareControls, CheckBoxOnABooleanFieldToggledOnlyWhenTheRowCanBeEdite
 
 TEST_F(DataAwareControls, CheckBoxWhoseTextTheFieldRefusesTakesTheFocusBack)
 {
-    auto *vip = checkBox("Vip");
+    auto *vip = bound<Tx11dbCheckBox>("Vip");
     vip->setValueChecked("Certainly");
     auto *name = edit("Name_e");
     showWindow();
@@ -473,6 +485,132 @@ TEST_F(DataAwareControls, DropListWritesTheChosenValueAndAValueWithoutItemShowsN
     typeKeys(vip, "pre");
     EXPECT_EQ(vip->currentText(), "Regular") << "a choice the row cannot take shows the field again";
     EXPECT_EQ(field("Vip").asString(), "No");
+}
+
+TEST_F(DataAwareControls, SecondGenerationCheckBoxFollowsItsFieldAndWritesItAtOnce)
+{
+    auto *active = bound<Tx60DBCheckBox>("Active");
+    active->setCaption_a("متاح");
+    active->setCaption_e("Active");
+    auto *phone = add(new QLineEdit(&window));
+    active->setControl(phone);
+    showWindow();
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_TRUE(phone->isEnabled());
+    centres.next();
+    EXPECT_FALSE(active->isChecked());
+    EXPECT_FALSE(phone->isEnabled()) << "the linked control follows the field too";
+
+    active->setReadonly(true);
+    clickBox(active);
+    active->setReadonly(false);
+    centres.setReadOnly(true);
+    QTest::keyClick(active, Qt::Key_Space);
+    centres.setReadOnly(false);
+    EXPECT_FALSE(active->isChecked()) << "a row that cannot be edited is not toggled";
+    EXPECT_EQ(centres.state(), DataSetState::Browse);
+
+    clickBox(active);
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_TRUE(phone->isEnabled());
+    EXPECT_EQ(centres.state(), DataSetState::Edit);
+    EXPECT_TRUE(field("Active").asBoolean()) << "written at once";
+    centres.cancel();
+    EXPECT_FALSE(active->isChecked());
+
+    QTest::keyClick(active, Qt::Key_Space);
+    centres.post();
+    EXPECT_TRUE(field("Active").asBoolean());
+    centres.edit();
+    field("Active").setAsBoolean(false);
+    EXPECT_FALSE(active->isChecked());
+    centres.cancel();
+
+    active->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(active, Qt::Key_Return);
+    EXPECT_EQ(window.focusWidget(), phone);
+    window.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(active->text(), "متاح");
+}
+
+TEST_F(DataAwareControls, SecondGenerationCheckBoxShowsTheFieldAgainWhenTheFieldRefuses)
+{
+    auto *active = bound<Tx60DBCheckBox>("Active");
+    showWindow();
+    field("Active").events.onValidate = [](Field &, const QVariant &) {
+        throw AppError("The driver has open orders.");
+    };
+    const BoxSeen seen = AnswerBoxDuring([&] { clickBox(active); }, "OK");
+    EXPECT_EQ(seen.message, "The driver has open orders.");
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_TRUE(field("Active").asBoolean());
+}
+
+TEST_F(DataAwareControls, MemoShowsTheFieldFollowsTheRowAndWritesWhatIsTyped)
+{
+    auto *address = bound<Tx11dbMemo>("Address");
+    auto *name = edit("Name_e");
+    showWindow();
+    EXPECT_EQ(address->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairo");
+    centres.next();
+    EXPECT_EQ(address->toPlainText(), "");
+
+    address->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(address, "Giza");
+    QTest::keyClick(address, Qt::Key_Return);
+    QTest::keyClicks(address, "Egypt");
+    EXPECT_EQ(centres.state(), DataSetState::Edit);
+    EXPECT_TRUE(field("Address").isNull()) << "written when the memo is left";
+    name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field("Address").asString(), "Giza\nEgypt");
+
+    address->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(address, "Old ");
+    QTest::keyClick(address, Qt::Key_Escape);
+    EXPECT_EQ(address->toPlainText(), "Giza\nEgypt");
+    QTest::keyClicks(address, "New ");
+    centres.post();
+    EXPECT_EQ(field("Address").asString(), "New Giza\nEgypt") << "a post writes the text being typed";
+
+    centres.first();
+    EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairo");
+    window.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(address->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+    window.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(address->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+}
+
+TEST_F(DataAwareControls, MemoTypedOrPastedIntoOnlyWhenTheRowCanBeEdited)
+{
+    auto *address = bound<Tx11dbMemo>("Address");
+    auto *name = edit("Name_e");
+    showWindow();
+    QApplication::clipboard()->setText("Giza");
+    const auto refuses = [&](const char *what) {
+        address->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(address, "X");
+        QTest::keyClick(address, Qt::Key_Return);
+        address->paste();
+        EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairo") << what;
+        EXPECT_EQ(centres.state(), DataSetState::Browse) << what;
+    };
+    address->setReadonly(true);
+    refuses("a read-only memo");
+    address->setReadonly(false);
+    centres.setReadOnly(true);
+    refuses("a read-only dataset");
+    centres.setReadOnly(false);
+    centres.events.beforeEdit = [](DataSet &) { Abort(); };
+    refuses("a row whose edit the screen refuses");
+    centres.events.beforeEdit = nullptr;
+
+    address->moveCursor(QTextCursor::End);
+    address->paste();
+    EXPECT_EQ(centres.state(), DataSetState::Edit);
+    EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairoGiza") << "the pasted text stays as the row is edited";
+    name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field("Address").asString(), "12 Nile Street\nCairoGiza");
 }
 
 } // namespace
