@@ -147,7 +147,8 @@ void CreateScreenRightsFields(DataSet &grid)
     grid.createField<IntegerField>(QStringLiteral("Perm_group"));
     grid.createField<StringField>(QStringLiteral("Sec_name"), 50);
     grid.createField<IntegerField>(QStringLiteral("Features"));
-    for (const QString &name : {QStringLiteral("CanAdd"), QStringLiteral("CanDelete"), QStringLiteral("CanEdit"), QStringLiteral("CanOperate")}) {
+    for (const QString &name :
+         {QStringLiteral("CanAdd"), QStringLiteral("CanDelete"), QStringLiteral("CanEdit"), QStringLiteral("CanOperate")}) {
         auto *right = grid.createField<BooleanField>(name);
         right->events.onGetText = [](const Field &field, QString &text, bool) {
             text = field.asBoolean() ? QStringLiteral("√") : QStringLiteral("X");
@@ -195,7 +196,8 @@ QList<TzSecUsersFormPreviliges> ReadScreenRights(DataSet &grid)
     grid.disableControls();
     const auto right = [&](int i) { return grid.fieldByName(RightFields[i]).asBoolean(); };
     for (grid.first(); !grid.eof(); grid.next())
-        rights.append({grid.fieldByName(QStringLiteral("Sec_name")).asString(), grid.fieldByName(QStringLiteral("FormNameA")).asString(),
+        rights.append({grid.fieldByName(QStringLiteral("Sec_name")).asString(),
+                       grid.fieldByName(QStringLiteral("FormNameA")).asString(),
                        grid.fieldByName(QStringLiteral("FormNameE")).asString(), right(0), right(1), right(2), right(3)});
     if (grid.bookmarkValid(place))
         grid.gotoBookmark(place);

@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 
 TAskForRangeF::TAskForRangeF(QWidget *parent)
-    : TModalScreen({QStringLiteral("AskForRangeF"), QStringLiteral("الفترة"), QStringLiteral("Date range"), FoAutoCenter}, parent),
+    : TModalScreen({QStringLiteral("AskForRangeF"), QStringLiteral("الفترة"), QStringLiteral("Date range"), FoAutoCenter},
+                   parent),
       DateFrom(0),
       DateTo(0)
 {

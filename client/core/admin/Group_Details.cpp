@@ -54,7 +54,8 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     Column()->addWidget(adminPanel);
 
     btnSave = DataSpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("موافق"), QStringLiteral("OK"), txEditing, 13);
-    btnCancel = DataSpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("الغاء"), QStringLiteral("Cancel"), txAllways, 27);
+    btnCancel =
+        DataSpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("الغاء"), QStringLiteral("Cancel"), txAllways, 27);
     Column()->addLayout(DialogButtonRow({btnSave, btnCancel}));
     m_buttons = new ButtonsFollowFocus(this, {btnSave, btnCancel});
     m_buttons->addPart(namePanel, &m_dsGr);

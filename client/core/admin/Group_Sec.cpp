@@ -27,8 +27,8 @@ const QString Provider = QStringLiteral("SecUser_1");
 } // namespace
 
 TGroupsUsersSec::TGroupsUsersSec(QWidget *parent)
-    : TScreenForm({QStringLiteral("GroupsUsersSec"), QStringLiteral("المجموعات والمستخدمين"), QStringLiteral("Groups & Users"),
-                   FoAutoCenter | FoSavePosition | FoSaveSize | FoAutoFree},
+    : TScreenForm({QStringLiteral("GroupsUsersSec"), QStringLiteral("المجموعات والمستخدمين"),
+                   QStringLiteral("Groups & Users"), FoAutoCenter | FoSavePosition | FoSaveSize | FoAutoFree},
                   parent),
       m_dbGr(std::make_unique<DataSet>())
 {
@@ -178,7 +178,8 @@ void TGroupsUsersSec::mDeleteClick()
     const int members = selected.isEmpty() ? 0 : selected.first()->childCount();
     ClientSession &session = CurrentSession();
     AbortOnRefusal(DeletionRefusal(*m_dbGr, CurrentUser().secUser, members, session.lookups()));
-    if (!session.userSecurity().CanDeleteUser(m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger(), IsGroupRow(*m_dbGr))) {
+    const int userId = m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger();
+    if (!session.userSecurity().CanDeleteUser(userId, IsGroupRow(*m_dbGr))) {
         ShowError(Fx->GetBiString(4));
         return;
     }

@@ -103,7 +103,8 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     Btn_OK = DataSpeedButton(this, QStringLiteral("Btn_OK"), QStringLiteral("موافق"), QStringLiteral("OK"), txBrowsingNotEmpty);
     Btn_OK->setDataSource(&m_dsUser);
     btnSave = DataSpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"), txEditing);
-    btnCancel = DataSpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("الغاء"), QStringLiteral("Cancel"), txAllways, 27);
+    btnCancel =
+        DataSpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("الغاء"), QStringLiteral("Cancel"), txAllways, 27);
     Column()->addLayout(DialogButtonRow({Btn_OK, btnSave, btnCancel}));
     m_buttons = new ButtonsFollowFocus(this, {btnSave, btnCancel});
     m_buttons->addPart(accountPanel, &m_dsUser);
@@ -118,7 +119,9 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     ConnectGuarded(btnCancel, &QToolButton::clicked, this, &TUserDetails::btnCancelClick);
 
     DataSetEvents &events = m_dbUser->events;
-    events.afterOpen = [](DataSet &set) { set.fieldByName(QStringLiteral("Expire_date")).events.onGetText = ShowExpireDate; };
+    events.afterOpen = [](DataSet &set) {
+        set.fieldByName(QStringLiteral("Expire_date")).events.onGetText = ShowExpireDate;
+    };
     events.afterScroll = [this](DataSet &) { AfterScroll(); };
     events.onNewRecord = [](DataSet &set) { SetNewAccountId(set, CurrentSession().lookups()); };
     events.beforePost = [this](DataSet &) { BeforePost(); };
@@ -136,14 +139,19 @@ QWidget *TUserDetails::buildAccountPanel()
         grid->addWidget(control, row, 1);
     };
     const auto edit = [&](const QString &name, const QString &field) { return DataEdit(panel, name, &m_dsUser, field); };
-    addRow(0, QStringLiteral("اسم المستخدم :"), QStringLiteral("User name:"), xUser_name = edit(QStringLiteral("xUser_name"), QStringLiteral("User_name")));
+    xUser_name = edit(QStringLiteral("xUser_name"), QStringLiteral("User_name"));
+    addRow(0, QStringLiteral("اسم المستخدم :"), QStringLiteral("User name:"), xUser_name);
     lbgroupName = new Tx11Label(panel);
     lbgroupName->setObjectName(QStringLiteral("lbgroupName"));
     addRow(1, QStringLiteral("المجموعة :"), QStringLiteral("Group :"), lbgroupName);
-    addRow(2, QStringLiteral("كلمة السر :"), QStringLiteral("Password :"), xUser_pass = passwordBox(panel, QStringLiteral("xUser_pass")));
-    addRow(3, QStringLiteral("تأكيد :"), QStringLiteral("Confirm :"), xpass = passwordBox(panel, QStringLiteral("xpass")));
-    addRow(4, QStringLiteral("رقم التليفون :"), QStringLiteral("Phone :"), xPhone = edit(QStringLiteral("xPhone"), QStringLiteral("Phone")));
-    addRow(5, QStringLiteral("الايميل :"), QStringLiteral("Email :"), xEmail = edit(QStringLiteral("xEmail"), QStringLiteral("Email")));
+    xUser_pass = passwordBox(panel, QStringLiteral("xUser_pass"));
+    addRow(2, QStringLiteral("كلمة السر :"), QStringLiteral("Password :"), xUser_pass);
+    xpass = passwordBox(panel, QStringLiteral("xpass"));
+    addRow(3, QStringLiteral("تأكيد :"), QStringLiteral("Confirm :"), xpass);
+    xPhone = edit(QStringLiteral("xPhone"), QStringLiteral("Phone"));
+    addRow(4, QStringLiteral("رقم التليفون :"), QStringLiteral("Phone :"), xPhone);
+    xEmail = edit(QStringLiteral("xEmail"), QStringLiteral("Email"));
+    addRow(5, QStringLiteral("الايميل :"), QStringLiteral("Email :"), xEmail);
     xUserExpires = new Tx11CheckBox(panel);
     xUserExpires->setObjectName(QStringLiteral("xUserExpires"));
     addRow(6, QStringLiteral("له مده :"), QStringLiteral("Account Expire :"), xUserExpires);
