@@ -105,7 +105,7 @@ void ButtonsFollowFocus::focusMoved(const QWidget *now)
     if (!now)
         return;
     for (const auto &[part, source] : m_parts) {
-        if (part && (part == now || part->isAncestorOf(now))) {
+        if (part && part->isAncestorOf(now)) {
             bind(source);
             return;
         }
