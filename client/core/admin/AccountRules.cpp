@@ -10,9 +10,6 @@
 
 namespace {
 
-const QString RightFields[] = {QStringLiteral("CanOperate"), QStringLiteral("CanAdd"), QStringLiteral("CanEdit"),
-                               QStringLiteral("CanDelete")};
-
 QString AccountsWhere(const QString &condition)
 {
     return QStringLiteral("Select User_id, Parent_id, User_name, Features, Expires, Expire_date, Expired, Phone, Email "
@@ -158,6 +155,13 @@ void CreateScreenRightsFields(DataSet &grid)
     grid.createField<StringField>(QStringLiteral("FormNameE"), 250);
 }
 
+const QStringList &ScreenRightColumns()
+{
+    static const QStringList columns = {QStringLiteral("CanOperate"), QStringLiteral("CanAdd"), QStringLiteral("CanEdit"),
+                                        QStringLiteral("CanDelete")};
+    return columns;
+}
+
 void AddUnlistedScreens(QList<TzSecUsersFormPreviliges> &rights, const QList<TScreen_List> &screens)
 {
     for (const TScreen_List &screen : screens) {
@@ -182,7 +186,7 @@ void FillScreenRights(DataSet &grid, const QList<TzSecUsersFormPreviliges> &righ
         grid.fieldByName(QStringLiteral("FormNameE")).setAsString(entry.ScreenNameE);
         const bool values[] = {entry.CanOperate, entry.CanAdd, entry.CanEdit, entry.CanDel};
         for (int i = 0; i < 4; ++i)
-            grid.fieldByName(RightFields[i]).setAsBoolean(values[i]);
+            grid.fieldByName(ScreenRightColumns()[i]).setAsBoolean(values[i]);
         grid.post();
     }
     grid.first();
@@ -194,7 +198,7 @@ QList<TzSecUsersFormPreviliges> ReadScreenRights(DataSet &grid)
     QList<TzSecUsersFormPreviliges> rights;
     const Bookmark place = grid.bookmark();
     grid.disableControls();
-    const auto right = [&](int i) { return grid.fieldByName(RightFields[i]).asBoolean(); };
+    const auto right = [&](int i) { return grid.fieldByName(ScreenRightColumns()[i]).asBoolean(); };
     for (grid.first(); !grid.eof(); grid.next())
         rights.append({grid.fieldByName(QStringLiteral("Sec_name")).asString(),
                        grid.fieldByName(QStringLiteral("FormNameA")).asString(),

@@ -3,6 +3,7 @@
 #include "foundation/common/ScreenPermissions.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -65,6 +66,9 @@ int UserPostRefusal(const DataSet &user, bool accountStored, const QString &pass
 // The user editor's grid of screen rights (dbScrPerm): User_id, Perm_group, Sec_name,
 // Features, the booleans CanAdd, CanDelete, CanEdit, CanOperate, FormNameA and FormNameE.
 void CreateScreenRightsFields(DataSet &grid);
+// The four rights' columns in the order of the grid and of its "all" boxes: CanOperate,
+// CanAdd, CanEdit, CanDelete.
+const QStringList &ScreenRightColumns();
 // Screens registered since the rights were stored join the end of the list, in registration
 // order, with every right: what HasPermission grants an unlisted screen.
 void AddUnlistedScreens(QList<TzSecUsersFormPreviliges> &rights, const QList<TScreen_List> &screens);

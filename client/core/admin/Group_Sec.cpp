@@ -15,7 +15,6 @@
 #include "foundation/utils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>

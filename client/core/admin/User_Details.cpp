@@ -12,7 +12,6 @@
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
@@ -27,8 +26,6 @@
 namespace {
 
 constexpr int MaxPasswordLength = 64;
-const QString RightFields[] = {QStringLiteral("CanOperate"), QStringLiteral("CanAdd"), QStringLiteral("CanEdit"),
-                               QStringLiteral("CanDelete")};
 
 QLineEdit *passwordBox(QWidget *panel, const QString &name)
 {
@@ -91,7 +88,7 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     auto *allRow = new QHBoxLayout;
     for (int i = 0; i < m_flags->allBoxes().size(); ++i) {
         Tx11dbCheckBox *box = m_flags->allBoxes()[i];
-        const QString right = RightFields[i];
+        const QString right = ScreenRightColumns()[i];
         ConnectGuarded(box, &Tx11CheckBox::clicked, this, [this, box, right] { SetAllRights(box->dataField(), right); });
         allRow->addWidget(box);
     }
