@@ -16,7 +16,8 @@ public:
     virtual int DCount(const QString &table, const QString &criteria) = 0;
     // The field of the first row that meets the criteria, as text; "0" when none does.
     virtual QVariant DLookup(const QString &table, const QString &field, const QString &criteria) = 0;
-    // One above the largest value of the field among the rows that meet the criteria (a blank
-    // criteria: all rows); the criteria travels as letter pairs, so it is ASCII text.
+    // The key after the largest value of the field among the rows that meet the criteria (a
+    // blank criteria: all rows), 1 when there is none; the criteria travels as letter pairs,
+    // so it is ASCII text.
     virtual QVariant GetNextID(const QString &table, const QString &field, const QString &criteria) = 0;
 };
