@@ -16,13 +16,18 @@ function(dravenor_add_library name)
   endif()
 endfunction()
 
-# dravenor_add_test(NAME name SOURCES file... [DEPENDS target...] [LABELS label...])
+# dravenor_add_test(NAME name SOURCES file... [DEPENDS target...] [LABELS label...] [CORE_ONLY])
 # Builds one GoogleTest executable; every test case becomes a CTest test that runs on
-# Qt's offscreen platform in a private working folder.
+# Qt's offscreen platform in a private working folder. A CORE_ONLY test runs under a
+# QCoreApplication, where creating a widget fails it: the test of code without widgets.
 function(dravenor_add_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE_ONLY" "NAME" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} dravenor_test_support)
+  if(ARG_CORE_ONLY)
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} dravenor_test_support_core)
+  else()
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} dravenor_test_support)
+  endif()
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")

@@ -11,6 +11,7 @@ ClientSession *current = nullptr;
 ClientSession::ClientSession(std::unique_ptr<RemoteConnection> connection)
     : m_connection(std::move(connection))
     , m_data(*m_connection)
+    , m_lookups(m_data)
     , m_methodAdmin(*m_connection)
     , m_userSecurity(*m_connection)
 {

@@ -19,12 +19,15 @@ public:
 
     RemoteConnection &connection() const { return *m_connection; }
     ClientRemoteData &data() { return m_data; }
+    // What the screens hand to their rules.
+    ScreenLookups &lookups() { return m_lookups; }
     TMethodAdminClient &methodAdmin() { return m_methodAdmin; }
     TUserSecurityClient &userSecurity() { return m_userSecurity; }
 
 private:
     std::unique_ptr<RemoteConnection> m_connection;
     ClientRemoteData m_data;
+    RemoteLookups m_lookups;
     TMethodAdminClient m_methodAdmin;
     TUserSecurityClient m_userSecurity;
 };

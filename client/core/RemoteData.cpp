@@ -82,6 +82,21 @@ bool RemoteExec(ClientRemoteData &data, const QString &statements)
     return done;
 }
 
+int RemoteLookups::DCount(const QString &table, const QString &criteria)
+{
+    return RemoteDCount(m_data, table, criteria);
+}
+
+QVariant RemoteLookups::DLookup(const QString &table, const QString &field, const QString &criteria)
+{
+    return RemoteDLookup(m_data, table, field, criteria);
+}
+
+QVariant RemoteLookups::GetNextID(const QString &table, const QString &field, const QString &criteria)
+{
+    return RemoteGetNextID(m_data, table, field, criteria);
+}
+
 void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
                        const QString &sql, const QString &)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/RemoteDataProvider.h"
+#include "client/core/ScreenLookups.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/remote/RemoteValue.h"
@@ -42,6 +43,20 @@ int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &cr
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
 // Runs the ';'-separated statements; on false shows the server's error text.
 bool RemoteExec(ClientRemoteData &data, const QString &statements);
+
+// The screen rules' lookups, answered by the server through the routines above.
+class RemoteLookups : public ScreenLookups
+{
+public:
+    explicit RemoteLookups(ClientRemoteData &data) : m_data(data) {}
+
+    int DCount(const QString &table, const QString &criteria) override;
+    QVariant DLookup(const QString &table, const QString &field, const QString &criteria) override;
+    QVariant GetNextID(const QString &table, const QString &field, const QString &criteria) override;
+
+private:
+    ClientRemoteData &m_data;
+};
 
 // Gives the provider of that name the SQL and opens the dataset on its rows; a dataset is made
 // for an empty pointer and then belongs to the caller. A failure shows "Error: " and its text

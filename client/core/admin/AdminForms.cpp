@@ -1,55 +1,47 @@
 #include "client/core/admin/AdminForms.h"
 
 #include "client/core/ClientSession.h"
-#include "foundation/common/SqlText.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
-#include "foundation/grids/CustomDBGrid.h"
-#include "foundation/grids/DBGridColumns.h"
-#include "foundation/utils/DateTime.h"
 #include "foundation/utils/Encodings.h"
-#include "foundation/utils/IntDates.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 
-#include <QGridLayout>
-#include <QGuiApplication>
-
 namespace {
 
 const char *const FlagFields[] = {"GGAdd", "GGDelete", "GAddUser", "GDeleteUser", "GEditPerm", "GViewUserLog"};
 
-} // namespace
-
-QString AccountSql(const QString &condition)
-{
-    return QStringLiteral("Select User_id, Parent_id, User_name, Features, Expires, Expire_date, Expired, Phone, Email "
-                          "from secUsers Where ")
-        + condition;
-}
-
-QString NoPremissionText()
+// The refusal when the logged-in user lacks the administration flag "Edit permissions".
+QString EditPermissionsRefusedText()
 {
     return BiDiText(QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"), QStringLiteral("You have no premission to do this task"));
 }
 
-QString NoPermissionText()
+// The refusal when the user's rights on a screen do not allow the action.
+QString ScreenRightRefusedText()
 {
     return BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
                     QStringLiteral("You do not have permission to do this task"));
 }
 
-bool IsGroupRow(const DataSet &accounts)
+} // namespace
+
+void RequireEditPermissions()
 {
-    const Field &parent = accounts.fieldByName(QStringLiteral("Parent_id"));
-    return parent.isNull() || parent.asInteger() == 0;
+    if (!CurrentUser().secUser.CanEditPerm)
+        ShowErrorAbort(EditPermissionsRefusedText());
 }
 
-int MergeAdminFlags(int storedFeatures, const TzSecUserInfo &flags)
+void RequireScreenRight(const QString &screenKey, const QString &action)
 {
-    constexpr int flagBits = 63;
-    return (storedFeatures & ~flagBits) | FlagsToFeatures(flags);
+    if (!HasPermission(screenKey, action))
+        ShowErrorAbort(ScreenRightRefusedText());
+}
+
+AccountNameIsFree NameIsFreeOnServer()
+{
+    return [](int userId, const QString &name) { return CurrentSession().userSecurity().IsUserNameValid(userId, name); };
 }
 
 void StoreNewAccount(DataSet &accounts, const QString &accountText, const QString &screensText)
@@ -58,41 +50,9 @@ void StoreNewAccount(DataSet &accounts, const QString &accountText, const QStrin
     const int userId = accounts.fieldByName(QStringLiteral("User_id")).asInteger();
     if (!session.userSecurity().UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
         throw AppError(BiDiText(QStringLiteral("لم يتم حفظ الحساب"), QStringLiteral("The account was not saved")));
-    const auto number = [&](const char *name) { return QString::number(accounts.fieldByName(QLatin1String(name)).asInteger()); };
-    const auto text = [&](const char *name) {
-        const Field &field = accounts.fieldByName(QLatin1String(name));
-        return field.isNull() ? QStringLiteral("NULL") : QuotedSqlText(field.asString());
-    };
-    const QString update = QStringLiteral("Update secUsers set Parent_id=%1, Features=%2, Expires=%3, Expire_date=%4, "
-                                          "Expired=%5, Phone=%6, Email=%7 Where User_id=%8")
-                               .arg(number("Parent_id"), number("Features"), number("Expires"), number("Expire_date"),
-                                    number("Expired"), text("Phone"), text("Email"), QString::number(userId));
-    if (!RemoteExec(session.data(), update))
+    if (!RemoteExec(session.data(), NewAccountColumnsSql(accounts)))
         Abort();
     accounts.mergeChangeLog();
-}
-
-void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<AdminGridColumn> columns)
-{
-    for (const AdminGridColumn &item : columns) {
-        TxColumn *column = grid->Columns().Add();
-        column->BiDiField().setFieldName_a(item.fieldA);
-        column->BiDiField().setFieldName_e(item.fieldE);
-        column->Title().setCaption_a(item.captionA);
-        column->Title().setCaption_e(item.captionE);
-        column->setWidth(item.width);
-    }
-}
-
-int TodayIntDate()
-{
-    return DateToIntDate(DateToDateTime(QDate::currentDate()));
-}
-
-QString DateBoxText(int date)
-{
-    return DateTimeToDate(IntDateToDate(date))
-        .toString(QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("dd/MM/yyyy"));
 }
 
 AdminFlags::AdminFlags(QWidget *form, bool withAllBoxes) : QObject(form), m_source(&m_flags)
@@ -108,10 +68,7 @@ AdminFlags::AdminFlags(QWidget *form, bool withAllBoxes) : QObject(form), m_sour
                  << QStringLiteral("DeleteAll");
     for (const QString &name : booleans)
         m_flags.createField<BooleanField>(name);
-    m_flags.events.beforeEdit = [](DataSet &) {
-        if (!CurrentUser().secUser.CanEditPerm)
-            ShowErrorAbort(NoPremissionText());
-    };
+    m_flags.events.beforeEdit = [](DataSet &) { RequireEditPermissions(); };
 
     m_flagBoxes = {addBox(form, QStringLiteral("GGAdd"), QStringLiteral("اضافة / تعديل  مجموعة"), QStringLiteral("Add/edit group")),
                    addBox(form, QStringLiteral("GGDelete"), QStringLiteral("حذف مجموعة"), QStringLiteral("Delete group")),
@@ -137,12 +94,15 @@ Tx11dbCheckBox *AdminFlags::addBox(QWidget *form, const QString &name, const QSt
     return box;
 }
 
-void AdminFlags::Load(int userId, int features)
+void AdminFlags::LoadFrom(const DataSet &account)
 {
+    if (!account.isActive() || account.isEmpty())
+        return;
+    const int features = account.fieldByName(QStringLiteral("Features")).asInteger();
     m_flags.close();
     m_flags.open();
     m_flags.append();
-    m_flags.fieldByName(QStringLiteral("User_id")).setAsInteger(userId);
+    m_flags.fieldByName(QStringLiteral("User_id")).setAsInteger(account.fieldByName(QStringLiteral("User_id")).asInteger());
     m_flags.fieldByName(QStringLiteral("Perm_group")).setAsInteger(features);
     TzSecUserInfo unpacked;
     FeaturesToFlags(features, unpacked);
@@ -165,12 +125,18 @@ TzSecUserInfo AdminFlags::flags() const
     return user;
 }
 
-TzSecUserInfo AdminFlags::Store()
+bool AdminFlags::StoreInto(DataSet &account)
 {
+    if (!account.isActive() || account.isEmpty())
+        return false;
     m_flags.edit();
     m_flags.updateRecord();
     const TzSecUserInfo packed = flags();
     m_flags.fieldByName(QStringLiteral("Perm_group")).setAsInteger(FlagsToFeatures(packed));
     m_flags.post();
-    return packed;
+    if (!account.isEditing())
+        account.edit();
+    Field &features = account.fieldByName(QStringLiteral("Features"));
+    features.setAsInteger(MergeAdminFlags(features.asInteger(), packed));
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/admin/AccountRules.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -7,48 +8,24 @@
 #include <QObject>
 #include <QString>
 
-#include <initializer_list>
-
-class TxCustomDBGrid;
 class QWidget;
 class Tx11dbCheckBox;
 
-// What the screens of groups, users and the user log share.
+// What the screens of groups, users and the user log share on the window side.
 
-// The accounts' provider SQL for one row ("User_ID=" id) or for the whole tree ("User_ID>0"):
-// every column of secUsers but the password.
-QString AccountSql(const QString &condition);
+// Refuses the action with its message unless the logged-in user may edit permissions (the
+// administration flag GEditPerm).
+void RequireEditPermissions();
+// Refuses the action with its message unless the user's rights on the screen allow it.
+void RequireScreenRight(const QString &screenKey, const QString &action);
 
-// The two refusals of the administration screens.
-QString NoPremissionText();
-QString NoPermissionText();
-
-// A row whose Parent_id is 0 or null is a group.
-bool IsGroupRow(const DataSet &accounts);
-
-// Features keeps bits beyond the six administration flags (4095 of a new account); a save of
-// the flags changes those six only.
-int MergeAdminFlags(int storedFeatures, const TzSecUserInfo &flags);
+// Asks the server whether no other account holds the name (IsUserNameValid).
+AccountNameIsFree NameIsFreeOnServer();
 
 // Stores the account row just inserted into the dataset. The server makes new accounts only
 // through UpdateAccountInfo (name, flags and, unless blank, screen rights; both texts plain
 // here); the columns it does not write follow as one update. Failures throw after their message.
 void StoreNewAccount(DataSet &accounts, const QString &accountText, const QString &screensText);
-
-// One column of a grid: its field and caption in each language, and its width.
-struct AdminGridColumn
-{
-    QString fieldA;
-    QString fieldE;
-    QString captionA;
-    QString captionE;
-    int width = 0;
-};
-void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<AdminGridColumn> columns);
-
-int TodayIntDate();
-// A date as the date boxes show it: "yyyy/MM/dd" right to left, "dd/MM/yyyy" otherwise.
-QString DateBoxText(int date);
 
 // The flags row of the group and user editors (the in-memory dbPermisions) with its six check
 // boxes: only a user who may edit permissions can put it into edit.
@@ -65,10 +42,12 @@ public:
     const QList<Tx11dbCheckBox *> &flagBoxes() const { return m_flagBoxes; }
     const QList<Tx11dbCheckBox *> &allBoxes() const { return m_allBoxes; }
 
-    // Makes the one row afresh from the account's id and Features.
-    void Load(int userId, int features);
-    // Posts the row and answers the packed flags.
-    TzSecUserInfo Store();
+    // Makes the one row afresh from the account row's id and Features; nothing while the
+    // account has no row.
+    void LoadFrom(const DataSet &account);
+    // Posts the row and writes the flags into the account row's Features, which it puts into
+    // edit; false, and nothing done, while the account has no row.
+    bool StoreInto(DataSet &account);
     TzSecUserInfo flags() const;
 
 private:

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "client/core/ModalForm.h"
+#include "client/core/ScreenBase.h"
 
 class QLineEdit;
 class Tx11BitBtn;
-class Tx11Form;
 
 // Asks for a period: two dates that start at today, each chosen with its calendar button.
-class TAskForRangeF : public TModalForm
+class TAskForRangeF : public TModalScreen
 {
     Q_OBJECT
 
@@ -17,7 +16,6 @@ public:
     int DateFrom;
     int DateTo;
 
-    Tx11Form *Fx;
     QLineEdit *xDateFrom;
     QLineEdit *xDateTo;
     Tx11BitBtn *btnDateFrom;
@@ -26,7 +24,7 @@ public:
     Tx11BitBtn *btnCancel;
 
 private:
-    void FormBeforeOpen();
+    void FormBeforeOpen() override;
     void pickDate(int &date, QLineEdit *box);
 };
 

@@ -1,18 +1,15 @@
 #include "client/core/admin/Group_Details.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ScreenParts.h"
+#include "client/core/admin/AccountRules.h"
 #include "client/core/admin/AdminForms.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/ControlTypes.h"
-#include "foundation/controls/DialogParts.h"
-#include "foundation/controls/Tx11Form.h"
-#include "foundation/controls/Tx11Label.h"
-#include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/MessageBoxes.h"
-#include "foundation/utils/TextUtils.h"
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
@@ -27,138 +24,66 @@ constexpr int NewGroupFeatures = 4095;
 } // namespace
 
 TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
-    : TModalForm(parent), m_groupId(groupId), m_stored(groupId != 0), m_dbGr(std::make_unique<DataSet>())
+    : TModalScreen({QStringLiteral("GroupDetails"), QStringLiteral("بيانات مجموعة"), QStringLiteral("Group  details"),
+                    FoAutoCenter | FoSavePosition},
+                   parent),
+      m_groupId(groupId),
+      m_stored(groupId != 0),
+      m_dbGr(std::make_unique<DataSet>())
 {
-    setObjectName(QStringLiteral("GroupDetails"));
-    setWindowFlag(Qt::FramelessWindowHint);
-    Fx = new Tx11Form(this);
-    Fx->setObjectName(QStringLiteral("Fx"));
-    Fx->setOptions(FoAutoCenter | FoSavePosition);
-    Fx->setCaption_a(QStringLiteral("بيانات مجموعة"));
-    Fx->setCaption_e(QStringLiteral("Group  details"));
     Fx->BiStrings().SetItems({{1, QStringLiteral("اسم المجموعة موجود مسبقا"), QStringLiteral("Group name already Exist")},
                               {2, QStringLiteral("اسم المجموعة غير صحيح"), QStringLiteral("Invalid group name")}});
 
     m_dsGr.setDataSet(m_dbGr.get());
     m_flags = new AdminFlags(this, false);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GradientCaptionPanel(this, QStringLiteral("بيانات مجموعة"), QStringLiteral("Group  details")));
-
-    m_namePanel = new QWidget(this);
-    auto *nameRow = new QHBoxLayout(m_namePanel);
-    auto *nameLabel = new Tx11Label(m_namePanel);
-    nameLabel->setCaption_a(QStringLiteral("اسم المجموعة :"));
-    nameLabel->setCaption_e(QStringLiteral("Group name:"));
-    xUser_name = new Tx11dbEdit(m_namePanel);
-    xUser_name->setObjectName(QStringLiteral("xUser_name"));
-    xUser_name->setDataSource(&m_dsGr);
-    xUser_name->setDataField(QStringLiteral("User_name"));
+    auto *namePanel = new QWidget(this);
+    auto *nameRow = new QHBoxLayout(namePanel);
+    auto *nameLabel = ControlCaption(namePanel, QStringLiteral("اسم المجموعة :"), QStringLiteral("Group name:"));
+    xUser_name = DataEdit(namePanel, QStringLiteral("xUser_name"), &m_dsGr, QStringLiteral("User_name"));
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(xUser_name, 1);
-    layout->addWidget(m_namePanel);
+    Column()->addWidget(namePanel);
 
-    m_adminPanel = new QGroupBox(QStringLiteral("Administration"), this);
-    auto *adminColumn = new QVBoxLayout(m_adminPanel);
+    auto *adminPanel = new QGroupBox(QStringLiteral("Administration"), this);
+    auto *adminColumn = new QVBoxLayout(adminPanel);
     for (Tx11dbCheckBox *box : m_flags->flagBoxes()) {
-        box->setParent(m_adminPanel);
+        box->setParent(adminPanel);
         adminColumn->addWidget(box);
     }
-    layout->addWidget(m_adminPanel);
+    Column()->addWidget(adminPanel);
 
-    btnSave = new Tx11dbSpeedButton(this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setCaption_a(QStringLiteral("موافق"));
-    btnSave->setCaption_e(QStringLiteral("OK"));
-    btnSave->setHotKey(13);
-    btnSave->setEnabledWhen(txEditing);
-    btnCancel = new Tx11dbSpeedButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setCaption_a(QStringLiteral("الغاء"));
-    btnCancel->setCaption_e(QStringLiteral("Cancel"));
-    btnCancel->setHotKey(27);
-    btnCancel->setEnabledWhen(txAllways);
-    layout->addLayout(DialogButtonRow({btnSave, btnCancel}));
-    bindButtons(&m_dsGr);
+    btnSave = DataSpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("موافق"), QStringLiteral("OK"), txEditing, 13);
+    btnCancel =
+        DataSpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("الغاء"), QStringLiteral("Cancel"), txAllways, 27);
+    Column()->addLayout(DialogButtonRow({btnSave, btnCancel}));
+    m_buttons = new ButtonsFollowFocus(this, {btnSave, btnCancel});
+    m_buttons->addPart(namePanel, &m_dsGr);
+    m_buttons->addPart(adminPanel, &m_flags->source());
+    m_buttons->bind(&m_dsGr);
 
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TGroupDetails::btnSaveClick);
     ConnectGuarded(btnCancel, &QToolButton::clicked, this, &TGroupDetails::btnCancelClick);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 
     DataSetEvents &events = m_dbGr->events;
-    events.afterScroll = [this](DataSet &) { LoadAdminFlags(); };
-    events.onNewRecord = [](DataSet &set) {
-        set.fieldByName(QStringLiteral("User_id"))
-            .setAsVariant(RemoteGetNextID(CurrentSession().data(), QStringLiteral("secUsers"), QStringLiteral("User_ID"), QString()));
-    };
-    events.beforeEdit = [](DataSet &) {
-        if (!HasPermission(QStringLiteral("Group_Details"), QStringLiteral("Edit")))
-            ShowErrorAbort(NoPermissionText());
-    };
-    events.beforePost = [this](DataSet &) { BeforePost(); };
+    events.afterScroll = [this](DataSet &set) { m_flags->LoadFrom(set); };
+    events.onNewRecord = [](DataSet &set) { SetNewAccountId(set, CurrentSession().lookups()); };
+    events.beforeEdit = [](DataSet &) { RequireScreenRight(QStringLiteral("Group_Details"), QStringLiteral("Edit")); };
+    events.beforePost = [this](DataSet &set) { AbortOnRefusal(GroupPostRefusal(set, NameIsFreeOnServer())); };
     events.afterPost = [this](DataSet &) { AfterPost(); };
 
     resize(380, 340);
-    Fx->setBeforeOpen([this](QObject *, bool &) { FormBeforeOpen(); });
-    Fx->Loaded();
-}
-
-void TGroupDetails::bindButtons(DataSource *source)
-{
-    btnSave->setDataSource(source);
-    btnCancel->setDataSource(source);
-}
-
-void TGroupDetails::focusMoved(QWidget *now)
-{
-    if (!now)
-        return;
-    if (m_namePanel->isAncestorOf(now))
-        bindButtons(&m_dsGr);
-    else if (m_adminPanel->isAncestorOf(now))
-        bindButtons(&m_flags->source());
 }
 
 void TGroupDetails::FormBeforeOpen()
 {
-    setLayoutDirection(QApplication::layoutDirection());
-    OpenRemoteDataSet(CurrentSession().data(), m_dbGr, QStringLiteral("SecUser1"),
-                      AccountSql(QStringLiteral("User_ID=") + QString::number(m_groupId)));
+    OpenRemoteDataSet(CurrentSession().data(), m_dbGr, QStringLiteral("SecUser1"), AccountSql(m_groupId));
     if (m_groupId != 0 || !m_dbGr->isActive())
         return;
     m_dbGr->append();
     m_dbGr->fieldByName(QStringLiteral("Features")).setAsInteger(NewGroupFeatures);
-    LoadAdminFlags();
+    m_flags->LoadFrom(*m_dbGr);
     xUser_name->setFocus();
-}
-
-void TGroupDetails::LoadAdminFlags()
-{
-    if (!m_dbGr->isActive() || m_dbGr->isEmpty())
-        return;
-    m_flags->Load(m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger(),
-                  m_dbGr->fieldByName(QStringLiteral("Features")).asInteger());
-}
-
-void TGroupDetails::StoreAdminFlags()
-{
-    if (!m_dbGr->isActive() || m_dbGr->isEmpty())
-        return;
-    const TzSecUserInfo packed = m_flags->Store();
-    if (!m_dbGr->isEditing())
-        m_dbGr->edit();
-    Field &features = m_dbGr->fieldByName(QStringLiteral("Features"));
-    features.setAsInteger(MergeAdminFlags(features.asInteger(), packed));
-}
-
-void TGroupDetails::BeforePost()
-{
-    const Field &name = m_dbGr->fieldByName(QStringLiteral("User_name"));
-    if (name.isNull() || IsBlank(name.asString()))
-        ShowErrorAbort(Fx->GetBiString(2));
-    if (!CurrentSession().userSecurity().IsUserNameValid(m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger(),
-                                                         name.asString()))
-        ShowErrorAbort(Fx->GetBiString(1));
 }
 
 void TGroupDetails::AfterPost()
@@ -189,12 +114,11 @@ void TGroupDetails::AfterPost()
 
 void TGroupDetails::btnSaveClick()
 {
-    if (!CurrentUser().secUser.CanEditPerm)
-        ShowErrorAbort(NoPremissionText());
+    RequireEditPermissions();
     if (!m_dbGr->isActive() || m_dbGr->isEmpty())
         return;
     m_groupId = m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger();
-    StoreAdminFlags();
+    m_flags->StoreInto(*m_dbGr);
     m_dbGr->post();
     accept();
 }

@@ -1,21 +1,19 @@
 #pragma once
 
+#include "client/core/ScreenBase.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
-
-#include "client/core/ModalForm.h"
 
 #include <memory>
 
 class AdminFlags;
-class QWidget;
-class Tx11Form;
+class ButtonsFollowFocus;
 class Tx11dbEdit;
 class Tx11dbSpeedButton;
 
 // The group editor: a group's name and its six administration flags. Saving hands the flags
 // down to every user of the group through the server.
-class TGroupDetails : public TModalForm
+class TGroupDetails : public TModalScreen
 {
     Q_OBJECT
 
@@ -31,27 +29,20 @@ public:
     void btnSaveClick();
     void btnCancelClick();
 
-    Tx11Form *Fx;
     Tx11dbEdit *xUser_name;
     Tx11dbSpeedButton *btnSave;
     Tx11dbSpeedButton *btnCancel;
 
 private:
-    void FormBeforeOpen();
-    void LoadAdminFlags();
-    void StoreAdminFlags();
-    void BeforePost();
+    void FormBeforeOpen() override;
     void AfterPost();
-    void bindButtons(DataSource *source);
-    void focusMoved(QWidget *now);
 
     int m_groupId;
     bool m_stored; // the group exists on the server
     std::unique_ptr<DataSet> m_dbGr;
     DataSource m_dsGr;
     AdminFlags *m_flags;
-    QWidget *m_namePanel;
-    QWidget *m_adminPanel;
+    ButtonsFollowFocus *m_buttons;
 };
 
 // Shows the group editor modally; true when it ended with OK. False at once without the

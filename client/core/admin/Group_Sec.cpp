@@ -1,22 +1,20 @@
 #include "client/core/admin/Group_Sec.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ScreenParts.h"
+#include "client/core/admin/AccountRules.h"
 #include "client/core/admin/AdminForms.h"
 #include "client/core/admin/Group_Details.h"
 #include "client/core/admin/User_Details.h"
 #include "client/core/admin/User_Log.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
-#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
-#include "foundation/controls/Tx11Form.h"
 #include "foundation/dataaware/Tx11dbTreeView.h"
 #include "foundation/utils/Guard.h"
 #include "foundation/utils/MessageBoxes.h"
 #include "platform/core/Errors.h"
-#include "platform/dataset/Field.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -27,15 +25,12 @@ const QString Provider = QStringLiteral("SecUser_1");
 
 } // namespace
 
-TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std::make_unique<DataSet>())
+TGroupsUsersSec::TGroupsUsersSec(QWidget *parent)
+    : TScreenForm({QStringLiteral("GroupsUsersSec"), QStringLiteral("المجموعات والمستخدمين"),
+                   QStringLiteral("Groups & Users"), FoAutoCenter | FoSavePosition | FoSaveSize | FoAutoFree},
+                  parent),
+      m_dbGr(std::make_unique<DataSet>())
 {
-    setObjectName(QStringLiteral("GroupsUsersSec"));
-    setWindowFlag(Qt::FramelessWindowHint);
-    Fx = new Tx11Form(this);
-    Fx->setObjectName(QStringLiteral("Fx"));
-    Fx->setOptions(FoAutoCenter | FoSavePosition | FoSaveSize | FoAutoFree);
-    Fx->setCaption_a(QStringLiteral("المجموعات والمستخدمين"));
-    Fx->setCaption_e(QStringLiteral("Groups & Users"));
     Fx->BiStrings().SetItems(
         {{1, QStringLiteral("هذه المجموعة تحتوى على مجموعات أو مستخدمين"), QStringLiteral("This Group contain groups or users")},
          {2, QStringLiteral("هذا السجل سيتم حذفه "), QStringLiteral("This record will be deleted : ")},
@@ -48,9 +43,6 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std:
     m_dsGr.setDataSet(m_dbGr.get());
     m_dbGr->events.afterPost = [this](DataSet &) { ReloadTree(); };
     m_dbGr->events.afterDelete = [this](DataSet &) { ReloadTree(); };
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GradientCaptionPanel(this, QStringLiteral("المجموعات والمستخدمين"), QStringLiteral("Groups && Users")));
 
     TaskM = new QMenu(this);
     TaskM->setObjectName(QStringLiteral("TaskM"));
@@ -76,25 +68,17 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std:
     Tree->setHeaderHidden(true);
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     Tree->setDataSource(&m_dsGr);
-    layout->addWidget(Tree, 1);
+    Column()->addWidget(Tree, 1);
     ConnectGuarded(Tree, &QWidget::customContextMenuRequested, this,
                    [this](const QPoint &pos) { popupTaskMenu(Tree->viewport()->mapToGlobal(pos)); });
 
     auto *bar = new QHBoxLayout;
-    btnTask = new Tx11SpeedButton(this);
-    btnTask->setObjectName(QStringLiteral("btnTask"));
-    btnTask->setCaption_a(QStringLiteral("مهام"));
-    btnTask->setCaption_e(QStringLiteral("Task"));
-    btnTask->setHotKey(13);
-    btnClose = new Tx11SpeedButton(this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setCaption_a(QStringLiteral("إغلاق"));
-    btnClose->setCaption_e(QStringLiteral("Close"));
-    btnClose->setHotKey(27);
+    btnTask = SpeedButton(this, QStringLiteral("btnTask"), QStringLiteral("مهام"), QStringLiteral("Task"), 13);
+    btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("إغلاق"), QStringLiteral("Close"), 27);
     bar->addWidget(btnTask);
     bar->addStretch();
     bar->addWidget(btnClose);
-    layout->addLayout(bar);
+    Column()->addLayout(bar);
     ConnectGuarded(btnTask, &QToolButton::clicked, this, [this] {
         PrepareTaskMenu();
         PopupMenuBelow(btnTask, TaskM);
@@ -103,11 +87,6 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent) : QWidget(parent), m_dbGr(std:
         m_dbGr->close();
         close();
     });
-
-    Fx->setBeforeOpen([this](QObject *, bool &) { FormBeforeOpen(); });
-    Fx->Loaded();
-    // The form component switches the captions only when the language changes.
-    Fx->BiMenuItems().UpdateAllMenus();
 }
 
 QAction *TGroupsUsersSec::addTask(const QString &name, void (TGroupsUsersSec::*handler)())
@@ -120,7 +99,6 @@ QAction *TGroupsUsersSec::addTask(const QString &name, void (TGroupsUsersSec::*h
 
 void TGroupsUsersSec::FormBeforeOpen()
 {
-    setLayoutDirection(QApplication::layoutDirection());
     try {
         openAccounts();
         Tree->setFocus();
@@ -135,7 +113,7 @@ void TGroupsUsersSec::FormBeforeOpen()
 
 void TGroupsUsersSec::openAccounts()
 {
-    OpenRemoteDataSet(CurrentSession().data(), m_dbGr, Provider, AccountSql(QStringLiteral("User_ID>0")));
+    OpenRemoteDataSet(CurrentSession().data(), m_dbGr, Provider, AccountTreeSql());
     Tree->expandAll();
 }
 
@@ -162,12 +140,12 @@ void TGroupsUsersSec::PrepareTaskMenu()
 {
     if (Tree->selectedItems().isEmpty() || !m_dbGr->isActive() || m_dbGr->isEmpty())
         ShowErrorAbort(Fx->GetBiString(5));
-    const bool group = IsGroupRow(*m_dbGr);
-    mAddgroup->setVisible(group);
-    mAdduser->setVisible(group);
+    const AccountTasks tasks = TasksFor(*m_dbGr, CurrentUser().secUser);
+    mAddgroup->setVisible(tasks.addGroup);
+    mAdduser->setVisible(tasks.addUser);
     mDelete->setVisible(true);
     mModify->setVisible(true);
-    mLog->setVisible(!group && CurrentUser().secUser.CanViewUserLog);
+    mLog->setVisible(tasks.log);
 }
 
 void TGroupsUsersSec::popupTaskMenu(const QPoint &where)
@@ -195,17 +173,12 @@ void TGroupsUsersSec::mAdduserClick()
 
 void TGroupsUsersSec::mDeleteClick()
 {
-    const bool group = IsGroupRow(*m_dbGr);
-    const TzSecUsersPreviliges &rights = CurrentUser().secUser;
-    if (group ? !rights.CanDelGroup : !rights.CanDelUser)
-        ShowErrorAbort(Fx->GetBiString(3));
     const QList<QTreeWidgetItem *> selected = Tree->selectedItems();
-    if (!selected.isEmpty() && selected.first()->childCount() > 0)
-        ShowErrorAbort(Fx->GetBiString(1));
+    const int members = selected.isEmpty() ? 0 : selected.first()->childCount();
+    ClientSession &session = CurrentSession();
+    AbortOnRefusal(DeletionRefusal(*m_dbGr, CurrentUser().secUser, members, session.lookups()));
     const int userId = m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger();
-    if (!group)
-        refuseLastAdministrator(userId);
-    if (!CurrentSession().userSecurity().CanDeleteUser(userId, group)) {
+    if (!session.userSecurity().CanDeleteUser(userId, IsGroupRow(*m_dbGr))) {
         ShowError(Fx->GetBiString(4));
         return;
     }
@@ -213,25 +186,9 @@ void TGroupsUsersSec::mDeleteClick()
         m_dbGr->deleteRecord();
 }
 
-void TGroupsUsersSec::refuseLastAdministrator(int userId)
-{
-    TzSecUserInfo account;
-    FeaturesToFlags(m_dbGr->fieldByName(QStringLiteral("Features")).asInteger(), account);
-    if (!account.secUser.CanEditPerm)
-        return;
-    TzSecUserInfo editPerm;
-    editPerm.secUser.CanEditPerm = true;
-    const QString others = QStringLiteral("Parent_id > 0 and User_id <> %1 and (Features & %2) <> 0")
-                               .arg(userId)
-                               .arg(FlagsToFeatures(editPerm));
-    if (RemoteDCount(CurrentSession().data(), QStringLiteral("secUsers"), others) == 0)
-        ShowErrorAbort(Fx->GetBiString(6));
-}
-
 void TGroupsUsersSec::mModifyClick()
 {
-    if (!CurrentUser().secUser.CanEditPerm)
-        ShowErrorAbort(NoPremissionText());
+    RequireEditPermissions();
     const int userId = m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger();
     const int parentId = m_dbGr->fieldByName(QStringLiteral("Parent_id")).asInteger();
     bool saved = false;

@@ -1,22 +1,20 @@
 #pragma once
 
+#include "client/core/ScreenBase.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
-
-#include <QWidget>
 
 #include <memory>
 
 class QAction;
 class QMenu;
-class Tx11Form;
 class Tx11SpeedButton;
 class Tx11dbTreeView;
 
 // Every group and user account as one tree (users under their groups), with the task menu
 // that adds, deletes and modifies them and opens a user's log. The screen edits nothing
 // itself: the editors and the server do.
-class TGroupsUsersSec : public QWidget
+class TGroupsUsersSec : public TScreenForm
 {
     Q_OBJECT
 
@@ -37,7 +35,6 @@ public:
     void mModifyClick();
     void mLogClick();
 
-    Tx11Form *Fx;
     Tx11dbTreeView *Tree;
     QMenu *TaskM;
     QAction *mAddgroup;
@@ -49,14 +46,11 @@ public:
     Tx11SpeedButton *btnClose;
 
 private:
-    void FormBeforeOpen();
+    void FormBeforeOpen() override;
     void openAccounts();
     void popupTaskMenu(const QPoint &where);
     QAction *addTask(const QString &name, void (TGroupsUsersSec::*handler)());
     int selectedId() const;
-    // Nobody could manage accounts or rights any more without an account that may edit
-    // permissions.
-    void refuseLastAdministrator(int userId);
 
     std::unique_ptr<DataSet> m_dbGr;
     DataSource m_dsGr;

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "client/core/ScreenBase.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
-#include "client/core/ModalForm.h"
-
 #include <memory>
 
 class AdminFlags;
+class ButtonsFollowFocus;
 class QLineEdit;
 class Tx11CheckBox;
-class Tx11Form;
 class Tx11Label;
 class Tx11dbEdit;
 class Tx11dbEditButton;
@@ -22,7 +21,7 @@ class Tx60DBGrid;
 // flags and its rights on every screen. The password boxes start empty and mean "unchanged"
 // when left so; a new password goes to the server, which keeps only its hash. Saving writes
 // the account row, then the name, flags and screen rights through UpdateAccountInfo.
-class TUserDetails : public TModalForm
+class TUserDetails : public TModalScreen
 {
     Q_OBJECT
 
@@ -42,7 +41,6 @@ public:
     // Sets the column of an "all" box in every grid row to the box's state.
     void SetAllRights(const QString &allField, const QString &rightField);
 
-    Tx11Form *Fx;
     Tx11dbEdit *xUser_name;
     Tx11Label *lbgroupName;
     QLineEdit *xUser_pass;
@@ -57,23 +55,18 @@ public:
     Tx11dbSpeedButton *btnCancel;
 
 private:
-    void buildAccountPanel(QWidget *panel);
+    QWidget *buildAccountPanel();
     void buildGrid();
-    void createScreenRights();
-    void FormBeforeOpen();
+    void FormBeforeOpen() override;
     void AfterScroll();
     // Makes the account's screen rights the permission list and answers the account.
     TzSecUserInfo ParsePermissionStrings(const QString &accountText, const QString &screensText);
     TzSecUserInfo readAccount(int userId);
     void FillScreenGrid();
-    void LoadAdminFlags();
-    void StoreAdminFlags();
     void BeforePost();
     void AfterPost();
     void toggleExpires();
     void pickExpireDate();
-    void bindButtons(DataSource *source);
-    void focusMoved(QWidget *now);
 
     int m_userId;
     int m_groupId;
@@ -86,8 +79,7 @@ private:
     DataSource m_dsScrPerm;
     AdminFlags *m_flags;
     QList<TzSecUsersFormPreviliges> m_permissions;
-    QWidget *m_accountPanel;
-    QWidget *m_adminPanel;
+    ButtonsFollowFocus *m_buttons;
 };
 
 // Shows the user editor modally; true when it ended with OK. False at once without the

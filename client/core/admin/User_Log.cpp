@@ -2,14 +2,13 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/ClientDates.h"
+#include "client/core/ScreenParts.h"
+#include "client/core/admin/AccountRules.h"
 #include "client/core/admin/AdminForms.h"
 #include "client/core/admin/AskForRange.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
-#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
-#include "foundation/controls/Tx11Form.h"
-#include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/Tx11dbText.h"
 #include "foundation/grids/DBGridColumns.h"
 #include "foundation/grids/Tx11dbGrid.h"
@@ -32,37 +31,7 @@ namespace {
 
 const QString Provider = QStringLiteral("GeneralSearch");
 
-Tx11SpeedButton *toolButton(QWidget *form, const QString &name, const QString &arabic, const QString &english)
-{
-    auto *button = new Tx11SpeedButton(form);
-    button->setObjectName(name);
-    button->setCaption_a(arabic);
-    button->setCaption_e(english);
-    return button;
-}
-
-Tx11Label *caption(QWidget *form, const QString &arabic, const QString &english)
-{
-    auto *label = new Tx11Label(form);
-    label->setCaption_a(arabic);
-    label->setCaption_e(english);
-    return label;
-}
-
 } // namespace
-
-QString UserLogSql(int userId, int dateFrom, int dateTo)
-{
-    QString filter = QStringLiteral("([secLog].[User_id] =") + QString::number(userId) + u')';
-    if (dateFrom != 0)
-        filter += QStringLiteral("and ([secLog].[Log_Date] >=") + QString::number(dateFrom) + u')';
-    if (dateTo != 0)
-        filter += QStringLiteral("and ([secLog].[Log_Date] <=") + QString::number(dateTo) + u')';
-    return QStringLiteral("Select [secLog].[Log_date] , [secLog].[Log_time] , [secLog].[User_id] ,  [secLog].[OP_Remarks] , "
-                          "[secLog].[Sec_ID]  ,[secUsers].[User_name]  From [secLog] inner join secUsers on  "
-                          "( SecLog.User_Id=secUsers.User_ID)")
-        + QStringLiteral(" Where ") + filter;
-}
 
 bool PrepareUserLogReport(Report &report, DataSet &log)
 {
@@ -82,54 +51,40 @@ bool PrepareUserLogReport(Report &report, DataSet &log)
 }
 
 TUserLog::TUserLog(int userId, QWidget *parent)
-    : TModalForm(parent),
+    : TModalScreen({QStringLiteral("UserLog"), QStringLiteral("سجل مستخدم"), QStringLiteral("User Log"),
+                    FoAutoCenter | FoSavePosition | FoSaveSize},
+                   parent),
       DateFrom(0),
       DateTo(0),
       m_userId(userId),
       m_db(std::make_unique<DataSet>()),
       m_ds(std::make_unique<DataSource>(m_db.get()))
 {
-    setObjectName(QStringLiteral("UserLog"));
-    setWindowFlag(Qt::FramelessWindowHint);
-    Fx = new Tx11Form(this);
-    Fx->setObjectName(QStringLiteral("Fx"));
-    Fx->setOptions(FoAutoCenter | FoSavePosition | FoSaveSize);
-    Fx->setCaption_a(QStringLiteral("سجل مستخدم"));
-    Fx->setCaption_e(QStringLiteral("User Log"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GradientCaptionPanel(this, QStringLiteral("سجل مستخدم"), QStringLiteral("User Log")));
-
     auto *filters = new QHBoxLayout;
-    filters->addWidget(caption(this, QStringLiteral("اسم المستخدم : "), QStringLiteral("User Name :")));
+    filters->addWidget(ControlCaption(this, QStringLiteral("اسم المستخدم : "), QStringLiteral("User Name :")));
     auto *userName = new Tx11dbText(this);
     userName->setObjectName(QStringLiteral("xUser_name"));
     userName->setDataSource(m_ds.get());
     userName->setDataField_a(QStringLiteral("User_name"));
     userName->setDataField_e(QStringLiteral("User_name"));
     filters->addWidget(userName, 1);
-    const auto dateBox = [this](const QString &name) {
-        auto *box = new QLineEdit(this);
-        box->setObjectName(name);
-        box->setReadOnly(true);
+    const auto dateFilter = [&](const QString &arabic, const QString &english, QLineEdit *&box, const QString &boxName,
+                                Tx11SpeedButton *&button, const QString &buttonName) {
+        filters->addWidget(ControlCaption(this, arabic, english));
+        box = DateBox(this, boxName);
         box->installEventFilter(this);
-        return box;
+        button = SpeedButton(this, buttonName, QStringLiteral("..."), QStringLiteral("..."));
+        filters->addWidget(box);
+        filters->addWidget(button);
     };
-    filters->addWidget(caption(this, QStringLiteral("من :"), QStringLiteral("From")));
-    xDateFrom = dateBox(QStringLiteral("xDateFrom"));
-    btnDateFrom = toolButton(this, QStringLiteral("btnDateFrom"), QStringLiteral("..."), QStringLiteral("..."));
-    filters->addWidget(xDateFrom);
-    filters->addWidget(btnDateFrom);
-    filters->addWidget(caption(this, QStringLiteral("إلى"), QStringLiteral("To")));
-    xDateTo = dateBox(QStringLiteral("xDateTo"));
-    BtnDateTo = toolButton(this, QStringLiteral("BtnDateTo"), QStringLiteral("..."), QStringLiteral("..."));
-    filters->addWidget(xDateTo);
-    filters->addWidget(BtnDateTo);
-    btnSearch = toolButton(this, QStringLiteral("btnSearch"), QStringLiteral("بحث"), QStringLiteral("Search"));
+    dateFilter(QStringLiteral("من :"), QStringLiteral("From"), xDateFrom, QStringLiteral("xDateFrom"), btnDateFrom,
+               QStringLiteral("btnDateFrom"));
+    dateFilter(QStringLiteral("إلى"), QStringLiteral("To"), xDateTo, QStringLiteral("xDateTo"), BtnDateTo, QStringLiteral("BtnDateTo"));
+    btnSearch = SpeedButton(this, QStringLiteral("btnSearch"), QStringLiteral("بحث"), QStringLiteral("Search"));
     btnSearch->setHint_a(QStringLiteral("بحث فى فترة زمنية محددة"));
     btnSearch->setHint_e(QStringLiteral("Search in specific period "));
     filters->addWidget(btnSearch);
-    layout->addLayout(filters);
+    Column()->addLayout(filters);
 
     G = new Tx11dbGrid(this);
     G->setObjectName(QStringLiteral("G"));
@@ -143,18 +98,17 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     G->setRowBiColor(true);
     G->setDataSource(m_ds.get());
     G->loaded();
-    layout->addWidget(G, 1);
+    Column()->addWidget(G, 1);
 
     auto *bar = new QHBoxLayout;
-    btnOk = toolButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
-    btnOk->setHotKey(13);
-    btnClearLog = toolButton(this, QStringLiteral("btnClearLog"), QStringLiteral("حذف سجل مستخدم"), QStringLiteral("Clear Log"));
-    btnPRint = toolButton(this, QStringLiteral("btnPRint"), QStringLiteral("طباعة"), QStringLiteral("Print"));
+    btnOk = SpeedButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), 13);
+    btnClearLog = SpeedButton(this, QStringLiteral("btnClearLog"), QStringLiteral("حذف سجل مستخدم"), QStringLiteral("Clear Log"));
+    btnPRint = SpeedButton(this, QStringLiteral("btnPRint"), QStringLiteral("طباعة"), QStringLiteral("Print"));
     bar->addWidget(btnPRint);
     bar->addStretch();
     bar->addWidget(btnClearLog);
     bar->addWidget(btnOk);
-    layout->addLayout(bar);
+    Column()->addLayout(bar);
 
     ConnectGuarded(btnDateFrom, &QToolButton::clicked, this, [this] { pickDate(DateFrom, xDateFrom); });
     ConnectGuarded(BtnDateTo, &QToolButton::clicked, this, [this] { pickDate(DateTo, xDateTo); });
@@ -165,16 +119,12 @@ TUserLog::TUserLog(int userId, QWidget *parent)
         m_db->close();
         accept();
     });
-
-    Fx->setBeforeOpen([this](QObject *, bool &) { FormBeforeOpen(); });
-    Fx->Loaded();
 }
 
 TUserLog::~TUserLog() = default;
 
 void TUserLog::FormBeforeOpen()
 {
-    setLayoutDirection(QApplication::layoutDirection());
     DateFrom = TodayIntDate();
     DateTo = DateFrom;
     xDateFrom->setText(DateBoxText(DateFrom));
@@ -213,8 +163,7 @@ bool TUserLog::eventFilter(QObject *watched, QEvent *event)
 
 void TUserLog::btnClearLogClick()
 {
-    if (!HasPermission(QStringLiteral("User_Log"), QStringLiteral("Delete")))
-        ShowErrorAbort(NoPermissionText());
+    RequireScreenRight(QStringLiteral("User_Log"), QStringLiteral("Delete"));
     int from = 0;
     int to = 0;
     if (!AskDateRange(from, to))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/core/ModalForm.h"
+#include "client/core/ScreenBase.h"
 
 #include <memory>
 
@@ -8,13 +8,8 @@ class DataSet;
 class DataSource;
 class QLineEdit;
 class Report;
-class Tx11Form;
 class Tx11SpeedButton;
 class Tx11dbGrid;
-
-// The SQL of one user's log entries, dated from dateFrom and up to dateTo (both included); a
-// bound of 0 sets no limit.
-QString UserLogSql(int userId, int dateFrom, int dateTo);
 
 // Loads the user log template ("eUserLog" in English, "UserLog" otherwise) from the Reports
 // folder over the log list as "db" and prepares it. A failure answers false and is written to
@@ -22,7 +17,7 @@ QString UserLogSql(int userId, int dateFrom, int dateTo);
 bool PrepareUserLogReport(Report &report, DataSet &log);
 
 // One user's entries of the security log, limited to a period, printed or cleared.
-class TUserLog : public TModalForm
+class TUserLog : public TModalScreen
 {
     Q_OBJECT
 
@@ -38,7 +33,6 @@ public:
     void btnClearLogClick();
     void btnPRintClick();
 
-    Tx11Form *Fx;
     QLineEdit *xDateFrom;
     QLineEdit *xDateTo;
     Tx11SpeedButton *btnDateFrom;
@@ -53,7 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormBeforeOpen();
+    void FormBeforeOpen() override;
     void pickDate(int &date, QLineEdit *box);
 
     int m_userId;

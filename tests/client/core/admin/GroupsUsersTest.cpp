@@ -1,3 +1,4 @@
+#include "client/core/ScreenParts.h"
 #include "client/core/admin/AdminForms.h"
 #include "client/core/admin/Group_Details.h"
 #include "client/core/admin/Group_Sec.h"

@@ -1,4 +1,4 @@
-#include "client/core/admin/AdminForms.h"
+#include "client/core/ScreenParts.h"
 #include "client/core/admin/AskForRange.h"
 #include "client/core/admin/User_Log.h"
 #include "foundation/controls/Tx11Buttons.h"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "client/core/ModalForm.h"
+#include "foundation/controls/Tx11Form.h"
+
+#include <QString>
+#include <QWidget>
+
+class QVBoxLayout;
+
+// How a screen names itself and where its form component places it.
+struct ScreenDesign
+{
+    QString name;     // the form's objectName, which also names its section of the ini file
+    QString captionA; // the captions of the form, shown by the caption panel too
+    QString captionE;
+    TxFormOptions options;
+    bool captionPanel = true; // the blue caption panel on top, which drags the window
+};
+
+// What every screen does once, whether it lives in the main window's MDI area (TScreenForm)
+// or runs as a modal dialog (TModalScreen). The constructor makes the form frameless, gives it
+// Fx with the design's options and captions, and a column layout topped by the caption panel.
+// A screen's own constructor then adds its controls to Column(), fills Fx's messages and
+// binds its datasets. When the form is first shown, its layout direction follows the
+// application's, Fx's menu captions follow the language, and FormBeforeOpen does the
+// screen's loading.
+class ScreenBase
+{
+public:
+    Tx11Form *Fx;
+
+protected:
+    ScreenBase(QWidget *form, const ScreenDesign &design);
+    virtual ~ScreenBase() = default;
+
+    QVBoxLayout *Column() const { return m_column; }
+    // The screen's loading: open its datasets, fill its controls, place the focus. A failure
+    // shows in the error box and closes the form; Abort() closes it silently.
+    virtual void FormBeforeOpen() {}
+    // Puts a rule's answer into force: 0 lets the action go on; any other number is a message
+    // of Fx, shown in the error box before the action is aborted.
+    void AbortOnRefusal(int refusal) const;
+
+private:
+    QVBoxLayout *m_column;
+};
+
+// The base of the screens in the main window's MDI area.
+class TScreenForm : public QWidget, public ScreenBase
+{
+    Q_OBJECT
+
+public:
+    explicit TScreenForm(const ScreenDesign &design, QWidget *parent = nullptr)
+        : QWidget(parent), ScreenBase(this, design)
+    {
+    }
+};
+
+// The base of the modal screens, run through ShowModalDialog.
+class TModalScreen : public TModalForm, public ScreenBase
+{
+    Q_OBJECT
+
+public:
+    explicit TModalScreen(const ScreenDesign &design, QWidget *parent = nullptr)
+        : TModalForm(parent), ScreenBase(this, design)
+    {
+    }
+};

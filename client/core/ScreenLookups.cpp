@@ -1,0 +1,3 @@
+#include "client/core/ScreenLookups.h"
+
+ScreenLookups::~ScreenLookups() = default;

@@ -1,0 +1,113 @@
+#include "client/core/ScreenParts.h"
+
+#include "foundation/dataaware/Tx11dbEdit.h"
+#include "foundation/grids/CustomDBGrid.h"
+#include "foundation/grids/DBGridColumns.h"
+#include "foundation/utils/DateTime.h"
+#include "foundation/utils/Guard.h"
+#include "foundation/utils/IntDates.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+template <class Button>
+Button *NamedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english, TShortCut hotKey)
+{
+    auto *button = new Button(parent);
+    button->setObjectName(name);
+    button->setCaption_a(arabic);
+    button->setCaption_e(english);
+    button->setHotKey(hotKey);
+    return button;
+}
+
+} // namespace
+
+Tx11SpeedButton *SpeedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
+                             TShortCut hotKey)
+{
+    return NamedButton<Tx11SpeedButton>(parent, name, arabic, english, hotKey);
+}
+
+Tx11dbSpeedButton *DataSpeedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
+                                   TxEnabledWhenType enabledWhen, TShortCut hotKey)
+{
+    auto *button = NamedButton<Tx11dbSpeedButton>(parent, name, arabic, english, hotKey);
+    button->setEnabledWhen(enabledWhen);
+    return button;
+}
+
+Tx11dbEdit *DataEdit(QWidget *parent, const QString &name, DataSource *source, const QString &field)
+{
+    auto *edit = new Tx11dbEdit(parent);
+    edit->setObjectName(name);
+    edit->setDataSource(source);
+    edit->setDataField(field);
+    return edit;
+}
+
+void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> columns)
+{
+    for (const GridColumn &item : columns) {
+        TxColumn *column = grid->Columns().Add();
+        column->BiDiField().setFieldName_a(item.fieldA);
+        column->BiDiField().setFieldName_e(item.fieldE);
+        column->Title().setCaption_a(item.captionA);
+        column->Title().setCaption_e(item.captionE);
+        column->setWidth(item.width);
+    }
+}
+
+QLineEdit *DateBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    return box;
+}
+
+int TodayIntDate()
+{
+    return DateToIntDate(DateToDateTime(QDate::currentDate()));
+}
+
+QString DateBoxText(int date)
+{
+    return DateTimeToDate(IntDateToDate(date))
+        .toString(QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("dd/MM/yyyy"));
+}
+
+ButtonsFollowFocus::ButtonsFollowFocus(QWidget *form, QList<Tx11dbSpeedButton *> buttons)
+    : QObject(form)
+{
+    for (Tx11dbSpeedButton *button : buttons)
+        m_buttons.append(button);
+    ConnectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+}
+
+void ButtonsFollowFocus::addPart(QWidget *part, DataSource *source)
+{
+    m_parts.append({part, source});
+}
+
+void ButtonsFollowFocus::bind(DataSource *source)
+{
+    for (const QPointer<Tx11dbSpeedButton> &button : m_buttons) {
+        if (button)
+            button->setDataSource(source);
+    }
+}
+
+void ButtonsFollowFocus::focusMoved(const QWidget *now)
+{
+    if (!now)
+        return;
+    for (const auto &[part, source] : m_parts) {
+        if (part && part->isAncestorOf(now)) {
+            bind(source);
+            return;
+        }
+    }
+}

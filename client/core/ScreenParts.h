@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/controls/DialogParts.h"
+#include "foundation/controls/ShortCut.h"
+#include "foundation/dataaware/DataActionButtons.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+class DataSource;
+class QLineEdit;
+class QWidget;
+class Tx11dbEdit;
+class TxCustomDBGrid;
+
+// The controls that screens build alike, made in one place. Labels come from DialogParts.h:
+// ControlCaption (a bilingual label, optionally focusing a control) and FieldLabel.
+
+// A tool-bar button with its name, captions and hot key (0: none).
+Tx11SpeedButton *SpeedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
+                             TShortCut hotKey = 0);
+// The same bound to data: enabled as enabledWhen says of the dataset of its data source.
+Tx11dbSpeedButton *DataSpeedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
+                                   TxEnabledWhenType enabledWhen, TShortCut hotKey = 0);
+
+// An edit bound to the field of the data source.
+Tx11dbEdit *DataEdit(QWidget *parent, const QString &name, DataSource *source, const QString &field);
+
+// One column of a data grid: its field and caption in each language, and its width.
+struct GridColumn
+{
+    QString fieldA;
+    QString fieldE;
+    QString captionA;
+    QString captionE;
+    int width = 0;
+};
+void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> columns);
+
+// The read-only box of a date, filled by the button beside it that runs the date picker.
+QLineEdit *DateBox(QWidget *parent, const QString &name);
+int TodayIntDate();
+// A date as the date boxes show it: "yyyy/MM/dd" right to left, "dd/MM/yyyy" otherwise.
+QString DateBoxText(int date);
+
+// Binds data-action buttons to the data source of the part of the form that the focus enters,
+// so that one Save and one Cancel serve several datasets. A part is a control or a panel with
+// everything in it; the first part added that holds the focused control wins.
+class ButtonsFollowFocus : public QObject
+{
+public:
+    ButtonsFollowFocus(QWidget *form, QList<Tx11dbSpeedButton *> buttons);
+
+    void addPart(QWidget *part, DataSource *source);
+    void bind(DataSource *source);
+
+private:
+    void focusMoved(const QWidget *now);
+
+    // Held weakly: the focus may move while the form is being destroyed.
+    QList<QPointer<Tx11dbSpeedButton>> m_buttons;
+    QList<std::pair<QPointer<QWidget>, DataSource *>> m_parts;
+};
