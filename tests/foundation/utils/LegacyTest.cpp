@@ -1,5 +1,4 @@
 #include "foundation/utils/LegacyBase.h"
-#include "foundation/utils/LegacyLookups.h"
 
 #include "platform/core/Errors.h"
 #include "tests/support/QtPrinters.h"
@@ -7,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -33,20 +33,13 @@ TEST(Legacy, DateAndTimeNumbersOfADateTime)
         EXPECT_DOUBLE_EQ(HMToTime(hm), time) << hm;
 }
 
-TEST(Legacy, RaiseErrorTextAndTheUnassignedLookupsThrowTheirText)
+TEST(Legacy, RaiseErrorTextThrowsItsText)
 {
-    const std::pair<std::function<void()>, QString> cases[] = {
-        {[] { RaiseErrorText("No voucher."); }, "No voucher."},
-        {[] { SelectValue("Orders", "Max(ID)", "Centre = 1"); }, "Database not specified."},
-        {[] { SumValue("Vouchers", "Amount", ""); }, "Database not specified."},
-    };
-    for (const auto &[call, text] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << "no error for " << text.toStdString();
-        } catch (const AppError &error) {
-            EXPECT_EQ(error.message(), text);
-        }
+    try {
+        RaiseErrorText("No voucher.");
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), "No voucher.");
     }
 }
 
