@@ -1,8 +1,8 @@
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 
 #include "foundation/controls/FormFocus.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 

@@ -10,8 +10,8 @@
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/dataset/Field.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/dataaware/Tx11dbText.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/desktop/KeyboardLayouts.h"
 #include "tests/foundation/dataaware/DataAwareFixtures.h"
