@@ -2,7 +2,7 @@
 #include "client/app/ClientMainForm.h"
 #include "client/app/ScreenTable.h"
 #include "foundation/controls/FontSubstitutes.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/ProgramPaths.h"
 
 #include <QApplication>

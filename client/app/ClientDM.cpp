@@ -2,9 +2,9 @@
 
 #include "client/core/ClientSession.h"
 #include "foundation/controls/Tx11Form.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 
 #include <QScopeGuard>

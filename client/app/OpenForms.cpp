@@ -7,9 +7,9 @@
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Form.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
-#include "foundation/utils/TextUtils.h"
+#include "foundation/uiutils/FormActivation.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "client/app/SetupConnection.h"
 
-#include "client/core/ServerMethodProxies.h"
 #include "client/app/ClientDM.h"
+#include "client/core/ServerMethodProxies.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -10,7 +10,7 @@
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/controls/Tx11RadioButton.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/VirtualKeys.h"
 

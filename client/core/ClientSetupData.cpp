@@ -2,9 +2,9 @@
 
 #include "client/core/RemoteData.h"
 #include "foundation/common/SettingIds.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"

@@ -1,7 +1,7 @@
 #include "client/core/CustomerBalance.h"
 
 #include "client/core/ClientSession.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/dataset/NumberFormat.h"
 

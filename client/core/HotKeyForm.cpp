@@ -2,8 +2,8 @@
 
 #include "foundation/common/ReportLoading.h"
 #include "foundation/controls/Tx11Form.h"
-#include "foundation/utils/MessageBoxes.h"
-#include "foundation/utils/TextUtils.h"
+#include "foundation/uiutils/FormActivation.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 #include "platform/report/Report.h"
 

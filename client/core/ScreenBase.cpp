@@ -1,7 +1,7 @@
 #include "client/core/ScreenBase.h"
 
 #include "foundation/controls/DialogParts.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>

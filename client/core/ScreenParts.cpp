@@ -3,8 +3,8 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/grids/CustomDBGrid.h"
 #include "foundation/grids/DBGridColumns.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/DateTime.h"
-#include "foundation/utils/Guard.h"
 #include "foundation/utils/IntDates.h"
 
 #include <QApplication>

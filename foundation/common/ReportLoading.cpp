@@ -1,8 +1,8 @@
 #include "foundation/common/ReportLoading.h"
 
 #include "foundation/common/SetupData.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/report/ReportPreview.h"

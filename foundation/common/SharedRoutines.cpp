@@ -1,8 +1,8 @@
 #include "foundation/common/SharedRoutines.h"
 
 #include "foundation/common/SetupData.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/TimeFormat.h"

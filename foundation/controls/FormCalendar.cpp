@@ -7,7 +7,7 @@
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/controls/Tx11RadioButton.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"

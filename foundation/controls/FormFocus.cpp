@@ -1,7 +1,7 @@
 #include "foundation/controls/FormFocus.h"
 
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "foundation/controls/LookupComboBase.h"
 
 #include "foundation/controls/FormFocus.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/TextUtils.h"
 
 #include <QAbstractItemView>

@@ -4,7 +4,7 @@
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/HotKeys.h"
 #include "foundation/controls/ShortCut.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 
 #include <QIcon>
 #include <QKeyEvent>

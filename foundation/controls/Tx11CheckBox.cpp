@@ -2,7 +2,7 @@
 
 #include "foundation/controls/FormFocus.h"
 #include "foundation/controls/StyledText.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 
 #include <QEvent>
 #include <QKeyEvent>

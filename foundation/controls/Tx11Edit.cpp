@@ -2,7 +2,7 @@
 
 #include "foundation/controls/FixedSizes.h"
 #include "foundation/controls/FormFocus.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/ProgramFormats.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"

@@ -1,7 +1,7 @@
 #include "foundation/controls/Tx11EditButton.h"
 
 #include "foundation/controls/Tx11Buttons.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 
 #include <QEvent>
 #include <QStyle>

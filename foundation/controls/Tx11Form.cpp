@@ -1,10 +1,10 @@
 #include "foundation/controls/Tx11Form.h"
 
 #include "foundation/controls/HotKeys.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/controls/ShortCut.h"
-#include "foundation/utils/BiStrings.h"
+#include "foundation/uiutils/BiStrings.h"
 
 #include <QFlags>
 #include <QObject>

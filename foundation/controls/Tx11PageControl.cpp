@@ -1,6 +1,6 @@
 #include "foundation/controls/Tx11PageControl.h"
 
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "platform/core/Errors.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "foundation/controls/Tx11RadioButton.h"
 
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 
 Tx11RadioButton::Tx11RadioButton(QWidget *parent)
     : QRadioButton(parent),

@@ -2,7 +2,7 @@
 
 #include "foundation/controls/FormFocus.h"
 #include "foundation/controls/Tx60Controls.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/controls/LookupComboBase.h"
-#include "foundation/utils/MsgHolder.h"
+#include "foundation/uiutils/MsgHolder.h"
 
 #include <QPointer>
 

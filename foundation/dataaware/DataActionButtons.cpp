@@ -1,7 +1,7 @@
 #include "foundation/dataaware/DataActionButtons.h"
 
 #include "foundation/controls/FormFocus.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"

@@ -1,7 +1,7 @@
 #include "foundation/dataaware/FieldEditing.h"
 
 #include "foundation/controls/FormFocus.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataLink.h"
 #include "platform/dataset/Field.h"

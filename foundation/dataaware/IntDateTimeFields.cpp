@@ -1,8 +1,8 @@
 #include "foundation/dataaware/IntDateTimeFields.h"
 
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/TimeParse.h"
 #include "platform/core/Errors.h"

@@ -5,8 +5,9 @@
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/dataaware/FieldEditing.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/desktop/KeyboardLayouts.h"
 

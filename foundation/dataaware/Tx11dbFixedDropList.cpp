@@ -1,7 +1,7 @@
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 

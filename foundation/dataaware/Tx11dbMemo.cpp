@@ -2,8 +2,8 @@
 
 #include "foundation/controls/FormFocus.h"
 #include "foundation/dataaware/FieldEditing.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/dataset/Field.h"
 
 #include <QFocusEvent>

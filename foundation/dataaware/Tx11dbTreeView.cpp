@@ -1,6 +1,6 @@
 #include "foundation/dataaware/Tx11dbTreeView.h"
 
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QHash>

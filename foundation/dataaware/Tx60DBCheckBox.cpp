@@ -1,7 +1,7 @@
 #include "foundation/dataaware/Tx60DBCheckBox.h"
 
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 
 Tx60DBCheckBox::Tx60DBCheckBox(QWidget *parent) : Tx60CustomCheckBox(parent)
 {

@@ -1,7 +1,7 @@
 #include "foundation/grids/DBGridColumns.h"
 
 #include "foundation/grids/CustomDBGrid.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/grids/GridInplaceEdit.h"
 
 #include "foundation/grids/CustomDBGrid.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,12 +2,12 @@
 // editor and the selection of several rows.
 #include "foundation/grids/CustomDBGrid.h"
 #include "foundation/grids/GridDataLink.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
-#include "platform/desktop/KeyboardLayouts.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/KeyboardLayouts.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,25 +1,7 @@
 #include "foundation/utils/LegacyBase.h"
 
-#include "foundation/utils/MessageBoxes.h"
-#include "foundation/utils/SystemBoxes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
-
-#include <QPointer>
-#include <QWidget>
-
-void ShowErrorText(const QString &text, QObject *control)
-{
-    const QPointer<QObject> target(control);
-    ErrorBox(text);
-    if (!control || !CanShowBoxes())
-        return;
-    auto *widget = qobject_cast<QWidget *>(target.data());
-    if (widget && widget->isVisible() && widget->isEnabled())
-        widget->setFocus(Qt::OtherFocusReason);
-    else
-        ShowErrorText(QStringLiteral("Cannot focus a disabled or invisible window"));
-}
 
 void RaiseErrorText(const QString &text)
 {
@@ -66,9 +48,4 @@ DateTime HMToTime(qint16 value)
 {
     const QTime time(value / 100, value % 100);
     return time.isValid() ? TimeToDateTime(time) : 0;
-}
-
-bool AppHasComponent(const QString &name)
-{
-    return FindOpenForm(name) != nullptr;
 }

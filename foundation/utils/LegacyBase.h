@@ -7,13 +7,9 @@
 #include <QString>
 
 class Field;
-class QObject;
 
 // Routines of the oldest library generation that the voucher and payment screens still call.
 
-// The plain error box (ErrorBox), then the focus to control when one is given. A control that
-// cannot take the focus is reported in a second box.
-void ShowErrorText(const QString &text, QObject *control = nullptr);
 [[noreturn]] void RaiseErrorText(const QString &text);
 
 // True for a text field whose trimmed text is empty (a null one too); false for a field of
@@ -39,6 +35,3 @@ int DateToYMD(DateTime value);
 qint16 TimeToHM(DateTime value);
 // The time of day value div 100 : value mod 100; 0 when that is no time of day.
 DateTime HMToTime(qint16 value);
-
-// True when a screen of that name is open (letter case ignored), as FindOpenForm finds it.
-bool AppHasComponent(const QString &name);

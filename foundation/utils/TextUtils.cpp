@@ -3,14 +3,9 @@
 #include "foundation/utils/AnsiCodec.h"
 #include "platform/core/Errors.h"
 #include "foundation/utils/HexDigit.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "platform/dataset/Field.h"
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,20 +23,6 @@ QString throughAnsiCodePage(const QString &text)
 bool isTrimmed(QChar c)
 {
     return c.unicode() <= u' ';
-}
-
-bool namedAs(const QWidget *widget, const QString &name)
-{
-    return widget && widget->objectName().compare(name, Qt::CaseInsensitive) == 0;
-}
-
-// Shows a window that was hidden or minimised, as it was before.
-void showRestored(QWidget *window)
-{
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
 }
 
 bool isDecimalDigit(QChar c)
@@ -250,48 +231,6 @@ QString StrReplace(const QString &text, const QString &oldPattern, const QString
     if (at >= 0)
         out.replace(at, oldPattern.size(), newPattern);
     return out;
-}
-
-QString Replace(const QString &text, const QStringList &patterns, const QStringList &replacements,
-                ReplaceFlags flags)
-{
-    if (patterns.size() != replacements.size())
-        ShowErrorAbort(QStringLiteral("Replace: number of patterns doesn't match number of data elements."));
-    QString out = text;
-    for (qsizetype i = 0; i < patterns.size(); ++i)
-        out = StrReplace(out, patterns[i], replacements[i], flags);
-    return out;
-}
-
-QWidget *FindOpenForm(const QString &formName)
-{
-    if (IsBlank(formName))
-        return nullptr;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows)
-        if (namedAs(window, formName))
-            return window;
-    for (QWidget *window : windows)
-        for (QMdiArea *area : window->findChildren<QMdiArea *>())
-            for (QMdiSubWindow *sub : area->subWindowList())
-                if (namedAs(sub, formName) || namedAs(sub->widget(), formName))
-                    return sub;
-    return nullptr;
-}
-
-bool ActivateFormIfOpen(const QString &formName)
-{
-    QWidget *form = FindOpenForm(formName);
-    if (!form)
-        return false;
-    showRestored(form);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(form); sub && sub->mdiArea()) {
-        sub->mdiArea()->setActiveSubWindow(sub);
-    } else {
-        form->raise();
-        form->activateWindow();
-    }
-    return true;
 }
 
 WinColor::Value LightenColor(WinColor::Value color, int amount)

@@ -11,10 +11,9 @@
 #include <optional>
 
 class Field;
-class QWidget;
 
 // Small stateless routines that screens and library classes share: text by language,
-// variants as text, tokens, blank tests, tolerant numbers, replacement and screen activation.
+// variants as text, tokens, blank tests, tolerant numbers and replacement.
 
 // The Arabic text when the application reads right-to-left, else the English text.
 QString BiDiStr(const QString &arabic, const QString &english);
@@ -81,17 +80,6 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(ReplaceFlags)
 // The first occurrence of the pattern, or every one with ReplaceFlag::All, replaced from the
 // left; the replacement is never searched again. An empty pattern changes nothing.
 QString StrReplace(const QString &text, const QString &oldPattern, const QString &newPattern, ReplaceFlags flags);
-// StrReplace of each pattern by the replacement at the same position, in order, each on the
-// result of the one before. Lists of different lengths show the error box and abort silently.
-QString Replace(const QString &text, const QStringList &patterns, const QStringList &replacements,
-                ReplaceFlags flags);
-
-// The open screen whose objectName is formName (letter case ignored): a top-level window, or
-// the sub-window of any MDI area that is or holds it. Null when no such screen is open.
-QWidget *FindOpenForm(const QString &formName);
-// Brings forward the screen that FindOpenForm finds: it is shown, restored when minimised and
-// activated. False when no such screen is open.
-bool ActivateFormIfOpen(const QString &formName);
 
 // The colour (a system colour resolved through the application palette) with the amount
 // added to its red, green and blue parts, each kept within 0..255; a negative amount darkens.

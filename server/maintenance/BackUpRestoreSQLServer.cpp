@@ -1,8 +1,8 @@
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "platform/db/Connection.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupFiles.h"

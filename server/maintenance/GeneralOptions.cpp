@@ -9,7 +9,7 @@
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/controls/Tx11Panel.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/VirtualKeys.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "server/maintenance/ProgressBarForm.h"
 
 #include "foundation/controls/Tx11Form.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 
 #include <QApplication>
 #include <QProgressBar>

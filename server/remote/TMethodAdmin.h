@@ -3,7 +3,6 @@
 #include "foundation/utils/DateTime.h"
 #include "platform/core/Money.h"
 #include "platform/remote/RemoteSession.h"
-#include "foundation/utils/DateTime.h"
 #include "server/providers/ProviderList.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "server/ui/ServerBoxes.h"
 
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/ServerStartup.h"
 

@@ -6,8 +6,8 @@
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "server/startup/ServerPorts.h"
 
 #include <QGridLayout>

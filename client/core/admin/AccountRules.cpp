@@ -1,7 +1,7 @@
 #include "client/core/admin/AccountRules.h"
 
 #include "client/core/ScreenLookups.h"
-#include "foundation/common/SqlText.h"
+#include "foundation/utils/SqlText.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

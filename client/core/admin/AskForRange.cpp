@@ -2,8 +2,13 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ScreenParts.h"
+#include "client/core/admin/AdminForms.h"
 #include "foundation/controls/ControlTypes.h"
-#include "foundation/utils/Guard.h"
+#include "foundation/controls/DialogParts.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/uiutils/Guard.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -8,8 +8,9 @@
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/dataset/Field.h"
 
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/Tx11dbTreeView.h"
-#include "foundation/utils/Guard.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 
 #include <QHBoxLayout>

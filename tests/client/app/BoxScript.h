@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/controls/Tx11Buttons.h"
-#include "foundation/utils/FormMsg.h"
+#include "foundation/uiutils/FormMsg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

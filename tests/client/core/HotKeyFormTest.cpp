@@ -1,6 +1,6 @@
 #include "client/core/HotKeyForm.h"
 
-#include "foundation/utils/TextUtils.h"
+#include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"

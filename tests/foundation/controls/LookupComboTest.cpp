@@ -1,6 +1,6 @@
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
-#include "foundation/utils/MsgHolder.h"
+#include "foundation/uiutils/MsgHolder.h"
 #include "tests/foundation/controls/ControlsTestSupport.h"
 #include "tests/support/QtPrinters.h"
 

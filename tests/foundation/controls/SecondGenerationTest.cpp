@@ -1,7 +1,7 @@
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx60CheckBox.h"
 #include "foundation/controls/Tx60ColorButton.h"
-#include "foundation/utils/MsgHolder.h"
+#include "foundation/uiutils/MsgHolder.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "tests/foundation/controls/ControlsTestSupport.h"
 #include "tests/support/QtPrinters.h"

@@ -7,7 +7,7 @@
 #include "foundation/dataaware/Tx11dbMemo.h"
 #include "foundation/dataaware/Tx11dbText.h"
 #include "foundation/dataaware/Tx60DBCheckBox.h"
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/desktop/KeyboardLayouts.h"
 #include "tests/foundation/dataaware/DataAwareFixtures.h"

@@ -1,70 +1,14 @@
 #include "foundation/utils/LegacyBase.h"
-#include "foundation/utils/LegacyLookups.h"
 
 #include "platform/core/Errors.h"
-#include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QLineEdit>
-#include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace {
-
-class ShowErrorTextTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        window.setObjectName("Vouchers_Pay");
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(first);
-        layout->addWidget(amount);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        first->setFocus();
-    }
-
-    // Shows the error for the control and answers every box; the boxes' title and text.
-    QStringList boxesOf(const QString &text, QObject *control)
-    {
-        QStringList boxes;
-        ModalAnswer answer([&](QWidget *box) {
-            boxes.append(box->windowTitle() + "|" + BoxMessage(box));
-            ClickButton(box, box->layoutDirection() == Qt::RightToLeft ? "موافق" : "OK");
-        });
-        ShowErrorText(text, control);
-        return boxes;
-    }
-
-    QWidget window;
-    QLineEdit *first = new QLineEdit(&window);
-    QLineEdit *amount = new QLineEdit(&window);
-};
-
-TEST_F(ShowErrorTextTest, ErrorThenFocusToTheControl)
-{
-    EXPECT_EQ(boxesOf("المبلغ مطلوب", amount), QStringList({" خطأ |المبلغ مطلوب"}));
-    EXPECT_EQ(window.focusWidget(), amount);
-}
-
-TEST_F(ShowErrorTextTest, ControlThatCannotTakeTheFocusIsReportedInASecondBox)
-{
-    amount->setEnabled(false);
-    EXPECT_EQ(boxesOf("Amount required", amount),
-              QStringList({" Error |Amount required", " Error |Cannot focus a disabled or invisible window"}));
-    EXPECT_EQ(window.focusWidget(), first);
-}
-
-TEST_F(ShowErrorTextTest, OpenScreensAreFoundByNameIgnoringCase)
-{
-    EXPECT_TRUE(AppHasComponent("VOUCHERS_PAY"));
-    EXPECT_FALSE(AppHasComponent("Vouchers"));
-}
 
 TEST(Legacy, DateAndTimeNumbersOfADateTime)
 {
@@ -89,20 +33,13 @@ TEST(Legacy, DateAndTimeNumbersOfADateTime)
         EXPECT_DOUBLE_EQ(HMToTime(hm), time) << hm;
 }
 
-TEST(Legacy, RaiseErrorTextAndTheUnassignedLookupsThrowTheirText)
+TEST(Legacy, RaiseErrorTextThrowsItsText)
 {
-    const std::pair<std::function<void()>, QString> cases[] = {
-        {[] { RaiseErrorText("No voucher."); }, "No voucher."},
-        {[] { SelectValue("Orders", "Max(ID)", "Centre = 1"); }, "Database not specified."},
-        {[] { SumValue("Vouchers", "Amount", ""); }, "Database not specified."},
-    };
-    for (const auto &[call, text] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << "no error for " << text.toStdString();
-        } catch (const AppError &error) {
-            EXPECT_EQ(error.message(), text);
-        }
+    try {
+        RaiseErrorText("No voucher.");
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), "No voucher.");
     }
 }
 

@@ -4,14 +4,9 @@
 #include "platform/core/Errors.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPoint>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -244,101 +239,6 @@ TEST(StrReplace, FirstOrEveryOccurrenceWithOrWithoutCase)
     for (const auto &c : cases)
         EXPECT_EQ(StrReplace(c.text, c.oldPattern, c.newPattern, c.flags), c.result)
             << c.text << " " << c.oldPattern << " " << int(c.flags);
-}
-
-// Closes the next modal dialog and keeps the texts it showed.
-class ModalAnswer
-{
-public:
-    ModalAnswer()
-    {
-        m_poll.setInterval(10);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            for (const QLabel *label : dialog->findChildren<QLabel *>())
-                m_texts << label->text();
-            m_poll.stop();
-            dialog->done(0);
-        });
-        m_poll.start();
-    }
-
-    const QStringList &texts() const { return m_texts; }
-
-private:
-    QTimer m_poll;
-    QStringList m_texts;
-};
-
-TEST(Replace, AppliesThePairsInOrderOnEarlierResults)
-{
-    EXPECT_EQ(Replace("ab", {"a", "b"}, {"b", "c"}, ReplaceFlag::All), "cc");
-    EXPECT_EQ(Replace("ab", {"b", "a"}, {"c", "b"}, ReplaceFlag::All), "bc");
-    EXPECT_EQ(Replace("ab", {}, {}, ReplaceFlag::All), "ab");
-}
-
-TEST(Replace, ListsOfDifferentLengthsShowTheErrorAndAbort)
-{
-    ModalAnswer answer;
-    EXPECT_THROW(Replace("ab", {"a"}, {"b", "c"}, ReplaceFlag::All), SilentAbort);
-    EXPECT_TRUE(answer.texts().contains("Replace: number of patterns doesn't match number of data elements."))
-        << answer.texts().join(" / ").toStdString();
-}
-
-class ActivateFormIfOpenTest : public ::testing::Test
-{
-protected:
-    ActivateFormIfOpenTest()
-    {
-        window.setCentralWidget(area);
-        orders = addScreen("Orders_List");
-        centers = addScreen("Centers_List");
-        window.show();
-        area->setActiveSubWindow(centers);
-    }
-
-    QMdiSubWindow *addScreen(const QString &name)
-    {
-        auto *screen = new QWidget;
-        screen->setObjectName(name);
-        QMdiSubWindow *sub = area->addSubWindow(screen);
-        sub->show();
-        return sub;
-    }
-
-    QMainWindow window;
-    QMdiArea *area = new QMdiArea;
-    QMdiSubWindow *orders = nullptr;
-    QMdiSubWindow *centers = nullptr;
-};
-
-TEST_F(ActivateFormIfOpenTest, BringsAnOpenSubWindowForwardByNameIgnoringCase)
-{
-    ASSERT_EQ(area->activeSubWindow(), centers);
-    EXPECT_TRUE(ActivateFormIfOpen("ORDERS_list"));
-    EXPECT_EQ(area->activeSubWindow(), orders);
-
-    orders->showMinimized();
-    area->setActiveSubWindow(centers);
-    EXPECT_TRUE(ActivateFormIfOpen("Orders_List"));
-    EXPECT_EQ(area->activeSubWindow(), orders);
-    EXPECT_FALSE(orders->isMinimized());
-}
-
-TEST_F(ActivateFormIfOpenTest, FindsTopLevelWindowsAndNothingElse)
-{
-    QWidget login;
-    login.setObjectName("frmLogin");
-    EXPECT_TRUE(ActivateFormIfOpen("FRMLOGIN"));
-    EXPECT_TRUE(login.isVisible());
-
-    EXPECT_FALSE(ActivateFormIfOpen("Doctors_List"));
-    EXPECT_FALSE(ActivateFormIfOpen("Orders"));
-    // Many widgets have no name; a blank name must not pick one of them.
-    EXPECT_FALSE(ActivateFormIfOpen(""));
-    EXPECT_EQ(area->activeSubWindow(), centers);
 }
 
 TEST(LightenColor, AddsTheAmountToEachPartWithinRange)

@@ -1,4 +1,4 @@
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 
 #include "platform/core/Errors.h"
 #include "tests/support/ModalBoxes.h"

@@ -1,4 +1,4 @@
-#include "foundation/utils/SendKeys.h"
+#include "foundation/uiutils/SendKeys.h"
 
 #include "platform/core/Errors.h"
 #include "tests/support/ModalBoxes.h"

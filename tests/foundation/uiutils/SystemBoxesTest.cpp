@@ -1,4 +1,4 @@
-#include "foundation/utils/SystemBoxes.h"
+#include "foundation/uiutils/SystemBoxes.h"
 
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "foundation/common/SqlText.h"
+#include "foundation/utils/SqlText.h"
 
 #include "platform/db/Connection.h"
 #include "tests/support/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "foundation/utils/MsgHolder.h"
+#include "foundation/uiutils/MsgHolder.h"
 
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"

@@ -1,6 +1,6 @@
-#include "foundation/utils/BiStrings.h"
+#include "foundation/uiutils/BiStrings.h"
 
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 
 #include <QGuiApplication>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "foundation/common/SqlText.h"
+#include "foundation/utils/SqlText.h"
 
 #include "foundation/utils/TextUtils.h"
 

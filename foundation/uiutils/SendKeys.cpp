@@ -1,6 +1,6 @@
-#include "foundation/utils/SendKeys.h"
+#include "foundation/uiutils/SendKeys.h"
 
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/utils/FormMsg.h"
+#include "foundation/uiutils/FormMsg.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

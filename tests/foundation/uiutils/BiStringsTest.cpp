@@ -1,4 +1,4 @@
-#include "foundation/utils/BiStrings.h"
+#include "foundation/uiutils/BiStrings.h"
 
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"

@@ -1,8 +1,8 @@
-#include "foundation/utils/SystemBoxes.h"
+#include "foundation/uiutils/SystemBoxes.h"
 
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/AnsiCodec.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "foundation/utils/MessageBoxes.h"
+#include "foundation/uiutils/MessageBoxes.h"
 
-#include "foundation/utils/FormMsg.h"
+#include "foundation/uiutils/FormMsg.h"
 #include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"

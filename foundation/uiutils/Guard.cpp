@@ -1,7 +1,7 @@
-#include "foundation/utils/Guard.h"
+#include "foundation/uiutils/Guard.h"
 
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "foundation/utils/MsgHolder.h"
+#include "foundation/uiutils/MsgHolder.h"
 
-#include "foundation/utils/SystemBoxes.h"
+#include "foundation/uiutils/SystemBoxes.h"
 #include "foundation/utils/TextUtils.h"
 
 #include <QMetaType>

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// The error box of the oldest library generation, which the voucher and payment screens still call.
+
+// The plain error box (ErrorBox), then the focus to control when one is given. A control that
+// cannot take the focus is reported in a second box.
+void ShowErrorText(const QString &text, QObject *control = nullptr);
