@@ -232,11 +232,11 @@ TEST_F(ClientSqlPolicy, ServerSettingsRowsAreWrittenByNoClient)
         UL("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (7, 'n', 'v', 0, 3)")));
     const QString before = serverSettings();
     const char *const attacks[] = {
-        "UPDATE Settings SET Setting_value = '/tmp/stolen' WHERE Setting_id = 2",
+        "UPDATE Settings SET Setting_value = '/tmp/stolen' WHERE Setting_id = 4",
         "UPDATE Settings SET Setting_value = 'True' WHERE Setting_id = 3",
-        "DELETE FROM Settings WHERE Setting_id = 4",
+        "DELETE FROM Settings WHERE Setting_id = 6",
         "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (4, 'x', '/tmp', -1, 0)",
-        "UPDATE Settings SET Setting_id = 5 WHERE Setting_id = 7",
+        "UPDATE Settings SET Setting_id = 2 WHERE Setting_id = 7",
         "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (108, 'x', 'y', 0, 2)",
     };
     for (Session *session : {clerk.get(), administrator.get()}) {
@@ -245,8 +245,8 @@ TEST_F(ClientSqlPolicy, ServerSettingsRowsAreWrittenByNoClient)
                 continue; // the administrator's own row
             EXPECT_FALSE(session->admin.Exec(UL(QString::fromLatin1(sql)))) << sql;
         }
-        EXPECT_FALSE(session->deleteRecord(QStringLiteral("Settings"), QStringLiteral("Setting_id = 6")));
-        EXPECT_NE(errorOf([&] { session->open(QStringLiteral("Move"), QStringLiteral("UPDATE Settings SET Setting_value = 'x' WHERE Setting_id = 2")); }),
+        EXPECT_FALSE(session->deleteRecord(QStringLiteral("Settings"), QStringLiteral("Setting_id = 3")));
+        EXPECT_NE(errorOf([&] { session->open(QStringLiteral("Move"), QStringLiteral("UPDATE Settings SET Setting_value = 'x' WHERE Setting_id = 4")); }),
                   QStringLiteral("(no error)"));
     }
     EXPECT_EQ(serverSettings(), before);
@@ -269,7 +269,7 @@ TEST_F(ClientSqlPolicy, ALongStatementIsStoppedAndReleasesTheWriteLock)
 TEST_F(ClientSqlPolicy, ValuesAndAnswersAreBounded)
 {
     const QString tooLong = errorOf(
-        [&] { clerk->admin.DLookup(L("Orders_Status"), L("length(printf('%.*c', 50000000, 'x'))"), UL(QString())); });
+        [&] { clerk->admin.DLookup(L("Orders_Status"), L("length(replace(printf('%.*c', 1000000, 'x'), 'x', 'xxxx'))"), UL(QString())); });
     EXPECT_TRUE(tooLong.contains(QLatin1String("too big"))) << tooLong.toStdString();
 
     const QString tooMuch = errorOf([&] {
@@ -277,7 +277,7 @@ TEST_F(ClientSqlPolicy, ValuesAndAnswersAreBounded)
                                                           "WHERE x < 40000) SELECT x, printf('%.*c', 1000, 'y') FROM c"));
     });
     EXPECT_TRUE(tooMuch.contains(QLatin1String("answer"))) << tooMuch.toStdString();
-    EXPECT_EQ(clerk->admin.DCount(L("Orders_Status"), UL("Name_e like '%'")), clerk->admin.DCount(L("Orders_Status"), UL("")));
+    EXPECT_EQ(clerk->admin.DCount(L("Orders_Status"), UL("name_a like '%'")), clerk->admin.DCount(L("Orders_Status"), UL("")));
 }
 
 TEST_F(ClientSqlPolicy, OnlyTheFunctionsTheSystemUsesRun)
