@@ -3,37 +3,16 @@
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Statement.h"
+#include "tests/e2e/ServedCalls.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 // Client SQL against the real program: what a clerk sends to take rights, read hashes, move the
 // server's folders or wear the server out, and the administration screens' own writes.
 namespace {
-
-QString L(const QString &text)
-{
-    return EncodeLetterPairs(text);
-}
-
-QString UL(const QString &text)
-{
-    return EncodeUrlLetterPairs(text);
-}
-
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 constexpr int AllAdministrationRights = 63;
 constexpr int AdministratorId = 2;
