@@ -36,6 +36,47 @@ bool isAction(const char *pragma)
     return isOneOf(pragma, {"optimize", "shrink_memory", "wal_checkpoint", "incremental_vacuum"});
 }
 
+bool isWordStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool isWordPart(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+// The position after the literal, quoted name or comment that starts at p, or p itself.
+const char *skipQuotedOrComment(const char *p)
+{
+    const char *end = nullptr;
+    if (*p == '\'' || *p == '"' || *p == '`') {
+        end = std::strchr(p + 1, *p);
+    } else if (*p == '[') {
+        end = std::strchr(p + 1, ']');
+    } else if (p[0] == '-' && p[1] == '-') {
+        end = std::strchr(p, '\n');
+    } else if (p[0] == '/' && p[1] == '*') {
+        end = std::strstr(p + 2, "*/");
+        return end ? end + 2 : p + std::strlen(p);
+    } else {
+        return p;
+    }
+    return end ? end + 1 : p + std::strlen(p);
+}
+
+// The first character after blanks and comments.
+const char *skipBlanks(const char *p)
+{
+    for (;;) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (!(p[0] == '-' && p[1] == '-') && !(p[0] == '/' && p[1] == '*'))
+            return p;
+        p = skipQuotedOrComment(p);
+    }
+}
+
 int authorizePragma(const char *pragma, const char *argument)
 {
     if (argument)
@@ -44,6 +85,24 @@ int authorizePragma(const char *pragma, const char *argument)
 }
 
 } // namespace
+
+const QSet<QByteArray> &allowedFunctions()
+{
+    static const QSet<QByteArray> names = {
+        // aggregates and window functions
+        "avg", "count", "group_concat", "max", "min", "sum", "total", "row_number", "rank", "dense_rank",
+        // text, the collation's like() among them
+        "char", "coalesce", "format", "glob", "ifnull", "iif", "instr", "length", "like", "lower", "ltrim", "nullif",
+        "printf", "replace", "rtrim", "substr", "substring", "trim", "unicode", "upper",
+        // numbers
+        "abs", "round", "typeof",
+        // dates and times
+        "date", "datetime", "julianday", "strftime", "time",
+        // the laboratory's functions
+        "datedayname", "datedayno", "dayname", "inttodatestr", "sp_inttotimestr", "sp_minindextotimestr",
+    };
+    return names;
+}
 
 int authorize(int action, const char *arg1, const char *arg2)
 {
@@ -56,6 +115,8 @@ int authorize(int action, const char *arg1, const char *arg2)
         return same(arg1, ProtectedTable) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_PRAGMA:
         return authorizePragma(arg1, arg2);
+    case SQLITE_FUNCTION:
+        return arg2 && allowedFunctions().contains(QByteArray(arg2).toLower()) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
     case SQLITE_ALTER_TABLE:
@@ -85,22 +146,30 @@ int authorize(int action, const char *arg1, const char *arg2)
     }
 }
 
-bool isVacuum(const char *sql)
+bool usesReplace(const char *sql)
 {
     const char *p = sql;
-    for (;;) {
-        while (*p && std::isspace(static_cast<unsigned char>(*p)))
-            ++p;
-        if (p[0] == '-' && p[1] == '-') {
-            while (*p && *p != '\n')
-                ++p;
-        } else if (p[0] == '/' && p[1] == '*') {
-            const char *end = std::strstr(p + 2, "*/");
-            p = end ? end + 2 : p + std::strlen(p);
+    while (*p) {
+        const char *next = skipQuotedOrComment(p);
+        if (next != p) {
+            p = next;
+        } else if (isWordStart(*p)) {
+            const char *end = p;
+            while (isWordPart(*end))
+                ++end;
+            if (end - p == 7 && sqlite3_strnicmp(p, "replace", 7) == 0 && *skipBlanks(end) != '(')
+                return true;
+            p = end;
         } else {
-            break;
+            ++p;
         }
     }
+    return false;
+}
+
+bool isVacuum(const char *sql)
+{
+    const char *p = skipBlanks(sql);
     return sqlite3_strnicmp(p, "vacuum", 6) == 0 && !std::isalnum(static_cast<unsigned char>(p[6]))
         && p[6] != '_';
 }

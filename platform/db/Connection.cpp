@@ -39,6 +39,7 @@ Connection::Connection(const QString &path, const OpenOptions &options) : m_path
     checkResult(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr));
     checkResult(handle, sqlite3_busy_timeout(handle, options.busyTimeoutMs));
     checkResult(handle, sqlite3_set_authorizer(handle, &Connection::authorize, this));
+    sqlite3_progress_handler(handle, 1000, &Connection::progress, this);
     registerArabicText(handle);
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -49,9 +50,38 @@ Connection::~Connection() = default;
 int Connection::authorize(void *connection, int action, const char *arg1, const char *arg2, const char *,
                           const char *)
 {
-    if (static_cast<Connection *>(connection)->m_clientDepth == 0)
+    auto *self = static_cast<Connection *>(connection);
+    if (self->m_clientDepth == 0)
         return SQLITE_OK;
-    return clientpolicy::authorize(action, arg1, arg2);
+    const int answer = clientpolicy::authorize(action, arg1, arg2);
+    const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    if (answer == SQLITE_OK && writes && !self->m_writtenTables.contains(QLatin1String(arg1), Qt::CaseInsensitive))
+        self->m_writtenTables.append(QString::fromUtf8(arg1));
+    return answer;
+}
+
+int Connection::progress(void *connection)
+{
+    const auto *self = static_cast<Connection *>(connection);
+    return self->m_clientDepth > 0 && std::chrono::steady_clock::now() > self->m_clientDeadline ? 1 : 0;
+}
+
+ClientScope::ClientScope(Connection &connection) : m_connection(connection)
+{
+    if (m_connection.m_clientDepth++ > 0)
+        return;
+    sqlite3 *handle = m_connection.handle();
+    m_connection.m_serverValueBytes = sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, clientpolicy::ValueBytes);
+    m_connection.m_serverResultColumns = sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, clientpolicy::ResultColumns);
+}
+
+ClientScope::~ClientScope()
+{
+    if (--m_connection.m_clientDepth > 0)
+        return;
+    sqlite3 *handle = m_connection.handle();
+    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, m_connection.m_serverValueBytes);
+    sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, m_connection.m_serverResultColumns);
 }
 
 Statement Connection::prepare(const QString &sql, Origin origin)

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
@@ -12,9 +13,11 @@ namespace db {
 
 class Statement;
 
-// Who wrote a statement's text. Client texts run under the client policy (ClientPolicy.h);
-// the server's own statements are not restricted.
-enum class Origin { Server, Client };
+// Who chose what a statement does. Client texts, and the server's statements that write a
+// client's values to the table the client named (a delta), run under the client policy
+// (ClientPolicy.h) and the thread's write check (ClientWriteCheck.h); the server's own
+// statements are not restricted.
+enum class Origin { Server, Client, ClientValues };
 
 struct OpenOptions {
     bool create = false;        // create the file when it is missing
@@ -61,18 +64,26 @@ private:
 
     static int authorize(void *connection, int action, const char *arg1, const char *arg2,
                          const char *database, const char *trigger);
+    // Interrupts a client statement that runs past its deadline.
+    static int progress(void *connection);
 
     QString m_path;
     std::unique_ptr<sqlite3, Closer> m_handle;
     int m_clientDepth = 0;
+    // The tables a client statement writes, as the authorizer reported them while it was prepared.
+    QStringList m_writtenTables;
+    std::chrono::steady_clock::time_point m_clientDeadline;
+    int m_serverValueBytes = 0;
+    int m_serverResultColumns = 0;
 };
 
-// While alive, everything the connection prepares or steps runs under the client policy.
+// While alive, everything the connection prepares or steps runs under the client policy and
+// its value and column bounds.
 class ClientScope
 {
 public:
-    explicit ClientScope(Connection &connection) : m_connection(connection) { ++m_connection.m_clientDepth; }
-    ~ClientScope() { --m_connection.m_clientDepth; }
+    explicit ClientScope(Connection &connection);
+    ~ClientScope();
 
     ClientScope(const ClientScope &) = delete;
     ClientScope &operator=(const ClientScope &) = delete;

@@ -1,7 +1,9 @@
 #include "platform/db/Statement.h"
 
 #include "platform/db/ClientPolicy.h"
+#include "platform/db/ClientWriteCheck.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 
 #include <sqlite3.h>
 
@@ -44,8 +46,10 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin)
     sqlite3 *handle = connection.handle();
     const QByteArray text = sql.toUtf8();
     std::optional<ClientScope> scope;
-    if (origin == Origin::Client)
+    if (isClient()) {
         scope.emplace(connection);
+        connection.m_writtenTables.clear();
+    }
 
     const char *tail = nullptr;
     checkResult(handle, sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1,
@@ -53,17 +57,23 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin)
     try {
         if (holdsMoreText(handle, tail))
             throw DbError(QStringLiteral("Only one statement may be run at a time: %1").arg(sql));
-        if (origin == Origin::Client && m_statement) {
-            if (sqlite3_bind_parameter_count(m_statement) > 0)
-                throw DbError(QStringLiteral("The statement holds parameter markers, which are not accepted "
-                                             "here: %1").arg(sql));
-            if (clientpolicy::isVacuum(sqlite3_sql(m_statement)))
-                throw DbError(QStringLiteral("not authorized"), SQLITE_AUTH);
-        }
+        if (isClient() && m_statement)
+            checkClientStatement(sql);
     } catch (...) {
         finalize();
         throw;
     }
+}
+
+void Statement::checkClientStatement(const QString &sql)
+{
+    if (m_origin == Origin::Client && sqlite3_bind_parameter_count(m_statement) > 0)
+        throw DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
+    if (clientpolicy::isVacuum(sqlite3_sql(m_statement)))
+        throw DbError(QStringLiteral("not authorized"), SQLITE_AUTH);
+    if (!sqlite3_stmt_readonly(m_statement) && sqlite3_column_count(m_statement) > 0)
+        throw DbError(QStringLiteral("A statement that writes may not answer rows (RETURNING): %1").arg(sql), SQLITE_AUTH);
+    m_writtenTables = m_connection->m_writtenTables;
 }
 
 Statement::~Statement()
@@ -74,7 +84,10 @@ Statement::~Statement()
 Statement::Statement(Statement &&other) noexcept
     : m_connection(other.m_connection),
       m_statement(std::exchange(other.m_statement, nullptr)),
-      m_origin(other.m_origin)
+      m_origin(other.m_origin),
+      m_writtenTables(std::move(other.m_writtenTables)),
+      m_started(other.m_started),
+      m_answerBytes(other.m_answerBytes)
 {
 }
 
@@ -85,6 +98,9 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_connection = other.m_connection;
         m_statement = std::exchange(other.m_statement, nullptr);
         m_origin = other.m_origin;
+        m_writtenTables = std::move(other.m_writtenTables);
+        m_started = other.m_started;
+        m_answerBytes = other.m_answerBytes;
     }
     return *this;
 }
@@ -171,18 +187,70 @@ bool Statement::next()
 {
     if (!m_statement)
         return false;
+    if (!isClient())
+        return step();
+    if (m_started) {
+        const bool row = step();
+        if (row)
+            countAnswer();
+        return row;
+    }
+    m_started = true;
+    m_connection->m_clientDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+    ClientWriteCheck *check = ClientWriteCheckScope::current();
+    QStringList watched;
+    for (const QString &table : std::as_const(m_writtenTables)) {
+        if (check && check->watches(table))
+            watched.append(table);
+    }
+    if (watched.isEmpty()) {
+        const bool row = step();
+        if (row)
+            countAnswer();
+        return row;
+    }
+    if (clientpolicy::usesReplace(sqlite3_sql(m_statement)))
+        throw DbError(QStringLiteral("REPLACE may not write %1: it deletes rows without their triggers.")
+                          .arg(watched.join(QStringLiteral(", "))),
+                      SQLITE_AUTH);
+    // A statement that writes answers no rows, so its first step does all its writing.
+    JoinedTransaction transaction(*m_connection, QStringLiteral("client_write"));
+    check->before(*m_connection, watched);
+    const bool row = step();
+    check->after(*m_connection);
+    transaction.commit();
+    return row;
+}
+
+bool Statement::step()
+{
     std::optional<ClientScope> scope;
-    if (m_origin == Origin::Client)
-        scope.emplace(*m_connection);  // the engine may prepare the statement again while stepping
+    if (isClient())
+        scope.emplace(*m_connection); // the engine may prepare the statement again while stepping
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
     const int code = sqlite3_extended_errcode(m_connection->handle());
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
+    const QString message = code == SQLITE_INTERRUPT && isClient()
+        ? QStringLiteral("The statement ran longer than %1 ms and was stopped.").arg(clientpolicy::StatementMilliseconds)
+        : QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
     sqlite3_reset(m_statement);
     throw DbError(message, code);
+}
+
+void Statement::countAnswer()
+{
+    for (int column = 0; column < sqlite3_column_count(m_statement); ++column) {
+        const int type = sqlite3_column_type(m_statement, column);
+        m_answerBytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(m_statement, column) : 8;
+    }
+    if (m_answerBytes > clientpolicy::AnswerBytes)
+        throw DbError(QStringLiteral("The answer is larger than %1 bytes; ask for fewer rows or columns.")
+                          .arg(clientpolicy::AnswerBytes),
+                      SQLITE_TOOBIG);
 }
 
 void Statement::run()
@@ -195,6 +263,8 @@ void Statement::reset()
 {
     if (m_statement)
         sqlite3_reset(m_statement);
+    m_started = false;
+    m_answerBytes = 0;
 }
 
 int Statement::columnCount() const

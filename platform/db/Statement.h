@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -13,8 +14,10 @@ namespace db {
 
 // A prepared statement. A text may hold one statement, optionally followed by ';', blanks
 // and comments; more text after it is refused, so nothing is silently left unrun.
-// A client statement (Origin::Client) is prepared and stepped under the client policy and
-// must not contain parameters: with no values to bind they would read as NULL.
+// A client statement (Origin::Client or ClientValues) is prepared and stepped under the client
+// policy and its bounds, and its writes of tables that the thread's write check watches are
+// checked (ClientWriteCheck.h). A client text (Origin::Client) must not contain parameters:
+// with no values to bind they would read as NULL.
 class Statement
 {
 public:
@@ -57,11 +60,19 @@ public:
     QVariant value(int column) const;
 
 private:
+    bool isClient() const { return m_origin != Origin::Server; }
+    void checkClientStatement(const QString &sql);
+    bool step();
+    // Adds the ready row to the answer's size; throws when the answer grows past its bound.
+    void countAnswer();
     void finalize();
 
     Connection *m_connection;
     sqlite3_stmt *m_statement = nullptr;
     Origin m_origin;
+    QStringList m_writtenTables;
+    bool m_started = false;
+    qint64 m_answerBytes = 0;
 };
 
 } // namespace db

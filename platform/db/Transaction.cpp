@@ -22,4 +22,26 @@ void Transaction::commit()
     m_open = false;
 }
 
+JoinedTransaction::JoinedTransaction(Connection &connection, const QString &savepoint)
+    : m_connection(connection), m_savepoint(savepoint), m_nested(connection.inTransaction())
+{
+    m_connection.execute(m_nested ? QStringLiteral("SAVEPOINT ") + m_savepoint : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+JoinedTransaction::~JoinedTransaction()
+{
+    // A failed statement may already have ended the transaction; then there is nothing to undo.
+    if (m_done || !m_connection.inTransaction())
+        return;
+    const QByteArray undo = m_nested ? ("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8()
+                                     : QByteArrayLiteral("ROLLBACK");
+    sqlite3_exec(m_connection.handle(), undo.constData(), nullptr, nullptr, nullptr);
+}
+
+void JoinedTransaction::commit()
+{
+    m_connection.execute(m_nested ? QStringLiteral("RELEASE ") + m_savepoint : QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
 } // namespace db

@@ -25,4 +25,25 @@ private:
     bool m_open = true;
 };
 
+// A write that must happen whole within whatever the caller has open: joins the caller's
+// transaction with a savepoint of the given name, or opens an immediate one. Rolls back unless
+// committed.
+class JoinedTransaction
+{
+public:
+    JoinedTransaction(Connection &connection, const QString &savepoint);
+    ~JoinedTransaction();
+
+    JoinedTransaction(const JoinedTransaction &) = delete;
+    JoinedTransaction &operator=(const JoinedTransaction &) = delete;
+
+    void commit();
+
+private:
+    Connection &m_connection;
+    QString m_savepoint;
+    bool m_nested;
+    bool m_done = false;
+};
+
 } // namespace db

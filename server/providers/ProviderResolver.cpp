@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr int SettingsUserBoundFirst = 108;
-constexpr int SettingsUserBoundLast = 111;
-constexpr int SettingsServerFirst = 2;
-constexpr int SettingsServerLast = 6;
-
 QString Quoted(const QString &identifier)
 {
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -43,8 +38,8 @@ const QVariant *ValueOf(const FieldValues &values, const QString &field)
 class DeltaWriter
 {
 public:
-    DeltaWriter(db::Connection &connection, TableColumns table, const Delta &delta, const ResolverCaller &caller)
-        : m_connection(connection), m_table(std::move(table)), m_delta(delta), m_caller(caller)
+    DeltaWriter(db::Connection &connection, TableColumns table, const Delta &delta)
+        : m_connection(connection), m_table(std::move(table)), m_delta(delta)
     {
     }
 
@@ -109,8 +104,7 @@ private:
 
     void runExpectingOneRow(const QString &sql, const QVariantList &values)
     {
-        const db::ClientScope policy(m_connection);
-        db::Statement statement = m_connection.prepare(sql);
+        db::Statement statement = m_connection.prepare(sql, db::Origin::ClientValues);
         statement.bind(values);
         statement.run();
         if (m_connection.changes() == 0)
@@ -127,10 +121,10 @@ private:
             marks.append(QStringLiteral("?"));
             values.append(Bindable(v.value));
         }
-        const db::ClientScope policy(m_connection);
         db::Statement statement = m_connection.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                            .arg(Quoted(m_table.table), names.join(QStringLiteral(", ")),
-                                                                marks.join(QStringLiteral(", "))));
+                                                                marks.join(QStringLiteral(", "))),
+                                                       db::Origin::ClientValues);
         statement.bind(values);
         statement.run();
     }
@@ -161,43 +155,23 @@ private:
             values);
     }
 
-    // Passwords change only through their own method; Settings rows 2 to 6 are the server's,
-    // and rows 108 to 111 belong to their user.
+    // Passwords change only through their own method.
     void refuseProtectedWrites(const RowChange &change) const
     {
-        if (change.kind == ChangeKind::Delete)
-            return;
-        if (m_table.table.compare(QLatin1String("secUsers"), Qt::CaseInsensitive) == 0
+        if (change.kind != ChangeKind::Delete
+            && m_table.table.compare(QLatin1String("secUsers"), Qt::CaseInsensitive) == 0
             && ValueOf(change.newValues, QStringLiteral("User_pass")))
             throw AppError(QStringLiteral("Passwords are changed only through the password method."));
-        if (m_table.table.compare(QLatin1String("Settings"), Qt::CaseInsensitive) != 0)
-            return;
-        QList<qint64> ids;
-        qint64 user = 0;
-        for (const FieldValues *values : {&change.keys, &change.newValues}) {
-            if (const QVariant *id = ValueOf(*values, QStringLiteral("Setting_id")))
-                ids.append(id->toLongLong());
-            if (const QVariant *owner = ValueOf(*values, QStringLiteral("User_ID")))
-                user = owner->toLongLong();
-        }
-        for (const qint64 id : ids) {
-            if (id >= SettingsServerFirst && id <= SettingsServerLast)
-                throw AppError(QStringLiteral("Setting %1 is written only by the server.").arg(id));
-            if (id >= SettingsUserBoundFirst && id <= SettingsUserBoundLast && user != m_caller.userId)
-                throw AppError(QStringLiteral("Setting %1 of another user cannot be written.").arg(id));
-        }
     }
 
     db::Connection &m_connection;
     TableColumns m_table;
     const Delta &m_delta;
-    const ResolverCaller &m_caller;
 };
 
 } // namespace
 
-ApplyResult ResolveDelta(db::Connection &connection, const QString &providerSql, const Delta &delta, int maxErrors,
-                         const ResolverCaller &caller)
+ApplyResult ResolveDelta(db::Connection &connection, const QString &providerSql, const Delta &delta, int maxErrors)
 {
     ApplyResult result;
     if (delta.isEmpty())
@@ -207,7 +181,7 @@ ApplyResult ResolveDelta(db::Connection &connection, const QString &providerSql,
         throw AppError(QStringLiteral("The provider's SQL names no table that its changes could be written to."));
 
     db::Transaction transaction(connection, db::Transaction::Mode::Immediate);
-    DeltaWriter writer(connection, std::move(table), delta, caller);
+    DeltaWriter writer(connection, std::move(table), delta);
     for (int i = 0; i < delta.changes.size(); ++i) {
         connection.execute(QStringLiteral("SAVEPOINT change"));
         try {

@@ -220,8 +220,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     });
     table.addMethod(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, [](RemoteCallContext &call) {
         const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());
-        const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2),
-                                                                    call.session().loggedInUser().value_or(0));
+        const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2));
         call.setResult(RemoteValue::text(QString::fromUtf8(QJsonDocument(result.toJsonObject()).toJson(QJsonDocument::Compact))));
     });
     table.addMethod(ClassName, QStringLiteral("ErrorMessage"), 0, [](RemoteCallContext &call) {

@@ -3,6 +3,7 @@
 #include "foundation/utils/Log.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/SessionGate.h"
+#include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/security/UserSecurity.h"
 
@@ -39,6 +40,8 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
     const QString callName = className + QLatin1Char('.') + methodName;
     m_dispatcher.addMethod(className, methodName, argumentCount,
                            [connection, callName, handler = std::move(handler)](RemoteCallContext &call) {
+                               SessionWriteRules rules(call.session().loggedInUser());
+                               const db::ClientWriteCheckScope checked(rules);
                                struct Finish {
                                    Tx11AdoConnection *connection;
                                    const QString &callName;

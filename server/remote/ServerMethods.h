@@ -12,7 +12,8 @@ class Tx11AdoConnection;
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
 // The server's dispatch table while it is filled. Every method added here runs behind the
-// anonymous-session gate (SessionGate.h) and ends with RollBackOpenTransaction.
+// anonymous-session gate (SessionGate.h), checks its client statements' writes against the
+// session user's rights (SessionWriteRules.h) and ends with RollBackOpenTransaction.
 class ServerMethodTable
 {
 public:

@@ -201,11 +201,10 @@ DataPacket TMethodAdmin::GetProviderData(const QString &pProviderName)
     return Provs.Find(pProviderName).Open(*Conn.connection());
 }
 
-ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors,
-                                               int userId)
+ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors)
 {
     const Tx11ProviderItem &item = Provs.Find(pProviderName);
-    const ApplyResult result = ResolveDelta(*Conn.connection(), item.CommandText(), delta, maxErrors, {userId});
+    const ApplyResult result = ResolveDelta(*Conn.connection(), item.CommandText(), delta, maxErrors);
     for (const UpdateError &error : result.errors) {
         ErrorMsg = error.message;
         ErrorCode = error.code;

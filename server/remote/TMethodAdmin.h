@@ -62,9 +62,9 @@ public:
 
     // (P): opens the provider and answers its rows. Throws for an unknown provider or failing SQL.
     DataPacket GetProviderData(const QString &pProviderName);
-    // (P): writes the changes to the provider's table for the session's user. A refused change
-    // also becomes ErrorMessage and ErrorMessageCode.
-    ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors, int userId);
+    // (P): writes the changes to the provider's table. A refused change also becomes ErrorMessage
+    // and ErrorMessageCode.
+    ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors);
 
     const Tx11ProviderList &providers() const { return Provs; }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/security/Administrators.h"
 #include "server/security/PasswordHash.h"
 
 #include <thread>
@@ -195,6 +196,7 @@ bool TUserSecurity::UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillag
     try {
         const auto connection = m_conn.connection();
         db::Transaction transaction(*connection);
+        const int administrators = CountAdministrators(*connection);
         const QVariantList values{pUser_Id, account.User_name, FlagsToFeatures(account)};
         if (connection->scalar(QStringLiteral("SELECT count(*) FROM secUsers WHERE User_id = ?1"), {pUser_Id}).toInt() > 0)
             connection->execute(QStringLiteral("UPDATE secUsers SET User_name = ?2, Features = ?3 WHERE User_id = ?1"),
@@ -214,6 +216,7 @@ bool TUserSecurity::UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillag
                 insert.run();
             }
         }
+        KeepAnAdministrator(administrators, CountAdministrators(*connection));
         transaction.commit();
         return true;
     } catch (const std::exception &error) {
@@ -298,12 +301,17 @@ bool TUserSecurity::OverrideChildrenPremissions(int pParent_Id, int pFeatures)
             ErrorMsg = UserSec.ErrorMsg;
             return false;
         }
+        const auto connection = m_conn.connection();
+        db::Transaction transaction(*connection);
+        const int administrators = CountAdministrators(*connection);
         if (!m_conn.Exec(QStringLiteral("update [secUsers] set [Features]=%1 where parent_Id=%2  ")
                              .arg(features)
                              .arg(pParent_Id))) {
             ErrorMsg = m_conn.ErrorMessage();
             return false;
         }
+        KeepAnAdministrator(administrators, CountAdministrators(*connection));
+        transaction.commit();
         return true;
     } catch (const std::exception &error) {
         ErrorMsg = QString::fromUtf8(error.what());

@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "tests/e2e/ServedCalls.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/QtPrinters.h"
 
@@ -18,16 +19,6 @@ Money M(const char *text)
 int Day(int day)
 {
     return 20240100 + day;
-}
-
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 // The cash methods and the voucher deletion through the client's proxy against the real program.

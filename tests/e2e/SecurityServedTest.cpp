@@ -2,6 +2,7 @@
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "tests/e2e/ServedCalls.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/QtPrinters.h"
@@ -13,26 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString L(const QString &text)
-{
-    return EncodeLetterPairs(text);
-}
-
-QString UL(const QString &text)
-{
-    return EncodeUrlLetterPairs(text);
-}
-
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 // The JSON body of an answer that curl printed with its headers.
 QJsonObject bodyOf(const QByteArray &answer)

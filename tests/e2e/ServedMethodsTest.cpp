@@ -1,6 +1,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
 #include "platform/db/Connection.h"
+#include "tests/e2e/ServedCalls.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/support/QtPrinters.h"
@@ -13,16 +14,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QString L(const QString &text)
-{
-    return EncodeLetterPairs(text);
-}
-
-QString UL(const QString &text)
-{
-    return EncodeUrlLetterPairs(text);
-}
 
 RemoteValue Text(const QString &text)
 {

@@ -1,3 +1,5 @@
+#include "platform/db/ClientPolicy.h"
+#include "platform/db/ClientWriteCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -88,6 +90,11 @@ TEST_F(ClientPolicyTest, RefusesWhatMayChangeTheDatabaseItselfAndAllowsOrdinaryW
         {"SELECT * FROM Orders WHERE Order_id = :P1", false},
         {"DELETE FROM Orders WHERE Order_id = @x", false},
         {"SELECT 1; DROP TABLE Orders", false},
+        {"SELECT count(*), upper(Patient), coalesce(NULL, 1), round(1.5) FROM Orders WHERE Patient LIKE '%'", true},
+        {"SELECT fts3_tokenizer('simple')", false},
+        {"SELECT hex(zeroblob(10))", false},
+        {"UPDATE Orders SET Patient = Patient RETURNING Patient", false},
+        {"SELECT length(replace(printf('%.*c', 1000000, 'x'), 'x', 'xx'))", false},
     };
     for (const PolicyCase &c : cases)
         EXPECT_EQ(runAsClient(QString::fromLatin1(c.sql)), c.allowed) << c.sql;
@@ -128,6 +135,57 @@ TEST_F(ClientPolicyTest, StaysInForceWhenTheEngineRepreparesWhileStepping)
     connection.execute(QStringLiteral("CREATE TABLE Later (x)"));
     ASSERT_TRUE(statement.next());
     EXPECT_TRUE(statement.value(0).isNull());
+}
+
+TEST(ClientPolicyText, ReplaceIsFoundAsAConflictResolutionOnly)
+{
+    const PolicyCase cases[] = {
+        {"REPLACE INTO t VALUES (1)", true},
+        {"insert or replace into t values (1)", true},
+        {"UPDATE OR\n/* x */ Replace t SET a = 1", true},
+        {"UPDATE t SET a = replace(a, 'x', 'y')", false},
+        {"UPDATE t SET a = REPLACE /* f */ (a, 'x', 'y')", false},
+        {"UPDATE t SET a = 'or replace'", false},
+        {"UPDATE \"replace\" SET a = 1 -- replace", false},
+        {"UPDATE t SET replaced = 1", false},
+    };
+    for (const PolicyCase &c : cases)
+        EXPECT_EQ(db::clientpolicy::usesReplace(c.sql), c.allowed) << c.sql;
+}
+
+// Refuses every write that changes the number of orders.
+class OrderCountCheck : public db::ClientWriteCheck
+{
+public:
+    bool watches(const QString &table) const override { return table == QLatin1String("Orders"); }
+    void before(db::Connection &connection, const QStringList &) override { m_count = count(connection); }
+    void after(db::Connection &connection) override
+    {
+        if (count(connection) != m_count)
+            throw db::DbError(QStringLiteral("the number of orders changed"));
+    }
+
+private:
+    static int count(db::Connection &connection)
+    {
+        return connection.scalar(QStringLiteral("SELECT count(*) FROM Orders")).toInt();
+    }
+    int m_count = 0;
+};
+
+TEST_F(ClientPolicyTest, TheThreadsWriteCheckUndoesWhatItRefuses)
+{
+    OrderCountCheck check;
+    const db::ClientWriteCheckScope scope(check);
+    EXPECT_TRUE(runAsClient(QStringLiteral("UPDATE Orders SET Patient = 'Sami'")));
+    EXPECT_FALSE(runAsClient(QStringLiteral("INSERT INTO Orders VALUES (2, 'Omar')")));
+    EXPECT_FALSE(runAsClient(QStringLiteral("REPLACE INTO Orders VALUES (1, 'Omar')")));
+    connection.execute(QStringLiteral("BEGIN"));
+    EXPECT_FALSE(runAsClient(QStringLiteral("DELETE FROM Orders")));
+    EXPECT_TRUE(connection.inTransaction()) << "the caller's transaction stays open";
+    connection.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT group_concat(Order_id || Patient) FROM Orders")).toString(),
+              QStringLiteral("1Sami"));
 }
 
 TEST_F(ClientPolicyTest, ServerStatementsMayChangeTheSchemaAndUseParameters)

@@ -47,7 +47,7 @@ protected:
 
     ApplyResult apply(const QString &sql, const FieldDefs &fields, QList<RowChange> changes, int maxErrors)
     {
-        return ResolveDelta(*dm.Conn.connection(), sql, Delta{fields, std::move(changes)}, maxErrors, {1});
+        return ResolveDelta(*dm.Conn.connection(), sql, Delta{fields, std::move(changes)}, maxErrors);
     }
 
     int centers() { return dm.Conn.DCount("Centers", QString()); }

@@ -369,9 +369,13 @@ TEST_F(UserSecurity, GroupRightsPassToItsUsers)
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(User_id || ':' || Features) FROM secUsers")),
               QVariant(QStringLiteral("1:4095,2:4095,3:0,4:36,5:36")));
 
-    EXPECT_EQ(fixture.result(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(1), number(3)}), True);
+    // Without the edit-permissions right nobody could administer any more.
+    EXPECT_EQ(fixture.result(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(1), number(3)}), False);
+    EXPECT_EQ(fixture.result(*admin, QStringLiteral("ErrorMessage")).toText(),
+              QStringLiteral("No account that can edit permissions and log in would be left."));
+    EXPECT_EQ(fixture.result(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(1), number(19)}), True);
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(User_id || ':' || Features) FROM secUsers")),
-              QVariant(QStringLiteral("1:4095,2:3,3:3,4:36,5:36"))); // the group's own row stays
+              QVariant(QStringLiteral("1:4095,2:19,3:19,4:36,5:36"))); // the group's own row stays
 }
 
 } // namespace

@@ -392,8 +392,9 @@ TEST_F(GroupsUsersScreen, DeletionsThatWouldLeaveNobodyInChargeAreRefused)
 
 TEST_F(GroupsUsersScreen, TheServerRefusesToDeleteTheLastUser)
 {
-    exec("UPDATE secUsers SET Features = 0 WHERE User_id = 2");
-    exec("DELETE FROM secUsers WHERE User_id = 2");
+    // The clerk is left the only user; the session's account, turned into a group, keeps the
+    // right to delete groups that the server checks.
+    exec("UPDATE secUsers SET Parent_id = 0, Features = 2 WHERE User_id = 2");
     exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (4, 0, 'Empty', 4095)");
     screen->ReloadTree();
     exec("UPDATE secUsers SET Features = 0 WHERE User_id = 3");

@@ -1,0 +1,177 @@
+#include "server/remote/SessionWriteRules.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "server/security/Administrators.h"
+
+#include <QSet>
+
+struct SessionWriteRules::Table {
+    const char *name;
+    const char *query;
+    int keyColumns;
+};
+
+namespace {
+
+using Table = SessionWriteRules::Table;
+using Rows = SessionWriteRules::Rows;
+
+enum AccountColumn { AccountId, Parent, Name, Password, Features, Expires, ExpireDate, Expired, Phone, Email };
+enum SettingColumn { SettingId, Department, SettingUser };
+
+const Table Accounts{"secUsers",
+                     "SELECT User_id, Parent_id, User_name, User_pass, Features, Expires, Expire_date, Expired, Phone, "
+                     "Email FROM secUsers",
+                     1};
+const Table ScreenRights{"secUsersList", "SELECT User_id, Sec_ID, Sec_name, Features FROM secUsersList", 2};
+const Table ServerSettings{"Settings",
+                           "SELECT Setting_id, Dept_ID, User_ID, Setting_name, Setting_value FROM Settings "
+                           "WHERE Setting_id BETWEEN 2 AND 6 OR Setting_id BETWEEN 108 AND 111",
+                           3};
+const Table *const Watched[] = {&Accounts, &ScreenRights, &ServerSettings};
+
+constexpr int ServerSettingsFirst = 2;
+constexpr int ServerSettingsLast = 6;
+constexpr int UserSettingsFirst = 108;
+constexpr int UserSettingsLast = 111;
+
+const Table *watchedTable(const QString &name)
+{
+    for (const Table *table : Watched) {
+        if (name.compare(QLatin1String(table->name), Qt::CaseInsensitive) == 0)
+            return table;
+    }
+    return nullptr;
+}
+
+Rows readRows(db::Connection &connection, const Table &table)
+{
+    Rows rows;
+    db::Statement statement = connection.prepare(QString::fromLatin1(table.query));
+    while (statement.next()) {
+        QVariantList row;
+        QStringList key;
+        for (int column = 0; column < statement.columnCount(); ++column) {
+            row.append(statement.value(column));
+            if (column < table.keyColumns)
+                key.append(statement.toText(column));
+        }
+        rows.insert(key.join(QLatin1Char('|')), row);
+    }
+    return rows;
+}
+
+bool isGroup(const QVariantList &account)
+{
+    return account.at(Parent).toLongLong() <= 0;
+}
+
+} // namespace
+
+bool SessionWriteRules::watches(const QString &table) const
+{
+    return watchedTable(table) != nullptr;
+}
+
+void SessionWriteRules::before(db::Connection &connection, const QStringList &tables)
+{
+    m_snapshots.clear();
+    m_rights = {};
+    if (m_sessionUser) {
+        // Read at every statement: rights given or taken away apply at once.
+        TzSecUserInfo user;
+        FeaturesToFlags(connection.scalar(QStringLiteral("SELECT Features FROM secUsers WHERE User_id = ?1"),
+                                          {*m_sessionUser})
+                            .toInt(),
+                        user);
+        m_rights = user.secUser;
+    }
+    // Accounts first: the screen rights of a deleted account go with it.
+    for (const Table *table : Watched) {
+        if (tables.contains(QLatin1String(table->name), Qt::CaseInsensitive))
+            m_snapshots.push_back({table, readRows(connection, *table)});
+    }
+    m_administrators = CountAdministrators(connection);
+}
+
+void SessionWriteRules::after(db::Connection &connection)
+{
+    QSet<QString> deletedAccounts;
+    for (const Snapshot &snapshot : m_snapshots) {
+        const Rows now = readRows(connection, *snapshot.table);
+        QStringList keys = snapshot.rows.keys() + now.keys();
+        keys.removeDuplicates();
+        for (const QString &key : std::as_const(keys)) {
+            const QVariantList before = snapshot.rows.value(key);
+            const QVariantList after = now.value(key);
+            if (before == after)
+                continue;
+            if (snapshot.table == &Accounts) {
+                checkAccount(before, after);
+                if (after.isEmpty())
+                    deletedAccounts.insert(key);
+            } else if (snapshot.table == &ScreenRights) {
+                const QString account = (before.isEmpty() ? after : before).at(0).toString();
+                if (!after.isEmpty() || !deletedAccounts.contains(account))
+                    require(&TzSecUsersPreviliges::CanEditPerm,
+                            QStringLiteral("change the screen rights of account ") + account);
+            } else {
+                checkSetting(before.isEmpty() ? after : before);
+            }
+        }
+    }
+    KeepAnAdministrator(m_administrators, CountAdministrators(connection));
+}
+
+void SessionWriteRules::require(Right right, const QString &what) const
+{
+    if (!(m_rights.*right))
+        throw AppError(QStringLiteral("You do not have permission to do this task: %1.").arg(what));
+}
+
+void SessionWriteRules::checkAccount(const QVariantList &before, const QVariantList &after) const
+{
+    if (before.isEmpty())
+        throw AppError(QStringLiteral("Accounts are added only by the account methods, and their ids never change."));
+    const QString account = QStringLiteral("account %1").arg(before.at(AccountId).toString());
+    const bool group = isGroup(before);
+    if (after.isEmpty()) {
+        require(group ? &TzSecUsersPreviliges::CanDelGroup : &TzSecUsersPreviliges::CanDelUser,
+                QStringLiteral("delete ") + account);
+        return;
+    }
+    const Right editAccount = group ? &TzSecUsersPreviliges::CanAddGroup : &TzSecUsersPreviliges::CanAddUser;
+    for (int column = Parent; column < before.size(); ++column) {
+        if (before.at(column) == after.at(column))
+            continue;
+        switch (column) {
+        case Password:
+            throw AppError(QStringLiteral("Passwords are changed only through the password method."));
+        case Features:
+        case Expires:
+        case ExpireDate:
+        case Expired:
+            require(&TzSecUsersPreviliges::CanEditPerm, QStringLiteral("change the rights of ") + account);
+            break;
+        case Parent:
+            if (isGroup(after) != group)
+                require(&TzSecUsersPreviliges::CanEditPerm, QStringLiteral("turn ") + account + QStringLiteral(" into a user or group"));
+            require(editAccount, QStringLiteral("edit ") + account);
+            break;
+        default:
+            require(editAccount, QStringLiteral("edit ") + account);
+            break;
+        }
+    }
+}
+
+void SessionWriteRules::checkSetting(const QVariantList &row) const
+{
+    const int id = row.at(SettingId).toInt();
+    if (id >= ServerSettingsFirst && id <= ServerSettingsLast)
+        throw AppError(QStringLiteral("Setting %1 is written only by the server.").arg(id));
+    if (id >= UserSettingsFirst && id <= UserSettingsLast && row.at(SettingUser).toLongLong() != m_sessionUser.value_or(-1))
+        throw AppError(QStringLiteral("Setting %1 of another user cannot be written.").arg(id));
+}

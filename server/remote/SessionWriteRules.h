@@ -1,0 +1,53 @@
+#pragma once
+
+#include "foundation/common/ScreenPermissions.h"
+#include "platform/db/ClientWriteCheck.h"
+
+#include <QMap>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+// What a session's client statements and deltas may write in the security tables and among the
+// server's settings, decided row by row from what a statement changed and from the rights that
+// the session's user holds in the database at that moment:
+// - an account (secUsers) is added only by the account methods, and its password only by the
+//   password method; its id never changes;
+// - the name, group, phone and e-mail of a group need the right to add and edit groups, those of
+//   a user the right to add and edit users; making a user a group or a group a user, and the
+//   features and expiry columns, need the right to edit permissions;
+// - deleting a group or a user needs the right to delete groups or users;
+// - screen rights (secUsersList) need the right to edit permissions, except the rows that go
+//   with an account deleted by the same statement;
+// - no change may leave no account that can edit permissions and log in (Administrators.h);
+// - Settings rows 2 to 6 (storage and backup) are written only by the server, and rows 108 to
+//   111 only by the user they belong to.
+class SessionWriteRules : public db::ClientWriteCheck
+{
+public:
+    explicit SessionWriteRules(std::optional<int> sessionUser) : m_sessionUser(sessionUser) {}
+
+    bool watches(const QString &table) const override;
+    void before(db::Connection &connection, const QStringList &tables) override;
+    void after(db::Connection &connection) override;
+
+    struct Table;
+    using Rows = QMap<QString, QVariantList>;
+
+private:
+    struct Snapshot {
+        const Table *table;
+        Rows rows;
+    };
+    using Right = bool TzSecUsersPreviliges::*;
+
+    void require(Right right, const QString &what) const;
+    void checkAccount(const QVariantList &before, const QVariantList &after) const;
+    void checkSetting(const QVariantList &row) const;
+
+    std::optional<int> m_sessionUser;
+    TzSecUsersPreviliges m_rights;
+    std::vector<Snapshot> m_snapshots;
+    int m_administrators = 0;
+};
