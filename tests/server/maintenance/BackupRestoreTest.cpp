@@ -214,15 +214,32 @@ protected:
     QByteArray liveBytes;
 };
 
-TEST_F(RestoreRefusalTest, ADamagedFileIsRefused)
+// A file changed in the folder: damaged, or given the first format's version (sets written before
+// they were authenticated carry nothing to verify).
+TEST_F(RestoreRefusalTest, ADamagedOrUnauthenticatedFileIsRefused)
 {
-    QByteArray bytes = folder.read(QStringLiteral("BackUp/202606.bak"));
-    bytes[bytes.size() - 100] = char(bytes[bytes.size() - 100] ^ 0x11);
-    folder.write(QStringLiteral("BackUp/202606.bak"), bytes);
-    QString failure;
-    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 5, 2, NoSessions, &failure));
-    EXPECT_TRUE(failure.contains(QStringLiteral("damaged"))) << failure.toStdString();
-    expectUntouched();
+    const QByteArray intact = folder.read(QStringLiteral("BackUp/202606.bak"));
+    struct Case {
+        const char *what;
+        qsizetype offset;
+        QByteArray bytes;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a page byte flipped", intact.size() - 100, QByteArray(1, char(intact[intact.size() - 100] ^ 0x11)),
+         QStringLiteral("damaged")},
+        {"format 1", 8, QByteArray("\x01\x00\x00\x00", 4), QStringLiteral("before backup sets were authenticated")},
+    };
+    for (const Case &change : cases) {
+        SCOPED_TRACE(change.what);
+        QByteArray bytes = intact;
+        bytes.replace(change.offset, change.bytes.size(), change.bytes);
+        folder.write(QStringLiteral("BackUp/202606.bak"), bytes);
+        QString failure;
+        EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 5, 2, NoSessions, &failure));
+        EXPECT_TRUE(failure.contains(change.reason)) << failure.toStdString();
+        expectUntouched();
+    }
 }
 
 // Someone who can write the backup folder but has no key changes a stored password hash in a set
@@ -260,18 +277,6 @@ TEST_F(RestoreRefusalTest, ASetChangedAndResealedWithoutTheKeyIsRefused)
     EXPECT_TRUE(failure.contains(QStringLiteral("does not verify with this server's backup key"))) << failure.toStdString();
     expectUntouched();
     EXPECT_THROW(ReadBackupSets(monthFile(2026, 7), key()), UnverifiedBackupError);
-}
-
-// Sets written before they were authenticated (format 1) carry nothing to verify.
-TEST_F(RestoreRefusalTest, AnUnauthenticatedFileOfTheFirstFormatIsRefused)
-{
-    QByteArray bytes = folder.read(QStringLiteral("BackUp/202606.bak"));
-    bytes.replace(8, 4, QByteArray("\x01\x00\x00\x00", 4));
-    folder.write(QStringLiteral("BackUp/202606.bak"), bytes);
-    QString failure;
-    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 1, 1, NoSessions, &failure));
-    EXPECT_TRUE(failure.contains(QStringLiteral("before backup sets were authenticated"))) << failure.toStdString();
-    expectUntouched();
 }
 
 TEST_F(RestoreRefusalTest, AKeyOtherThanTheWritersIsRefused)
