@@ -1,6 +1,7 @@
 // Backs up and restores a 200 MB database through the backup sets and prints each step against
 // a plain copy of the file: the sets must cost about what copying the bytes costs.
 // Usage: backup_bench [folder]   (a temporary folder by default)
+#include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackUpRestoreSQLServer.h"
@@ -74,19 +75,22 @@ int main(int argc, char **argv)
     const double copySeconds = timedCopy(database, QDir(folder).filePath(QStringLiteral("copy.db")));
     print("plain file copy", copySeconds, copySeconds);
 
+    // The backup key goes beside a program file in the folder, where the restore looks for it.
+    InitProgramPaths(QDir(folder).filePath(QStringLiteral("DravenorSvr")));
+    const BackupKey key = BackupKey::loadOrCreate(BackupKeyFileName());
     Tx11AdoConnection conn;
     conn.factory().addConnectionHook(registerLabFunctions);
     conn.Open(database);
     QElapsedTimer timer;
     timer.start();
     const BackupSetHeader full =
-        AppendBackupSet(*conn.connection(), backupFile, BackupSetType::Full, database, QDateTime::currentDateTime());
+        AppendBackupSet(*conn.connection(), backupFile, BackupSetType::Full, database, QDateTime::currentDateTime(), key);
     print("full set", secondsSince(timer), copySeconds);
 
     conn.connection()->execute(QStringLiteral("UPDATE Probe SET Data = randomblob(2000) WHERE Id % 100 = 0"));
     timer.restart();
     const BackupSetHeader diff = AppendBackupSet(*conn.connection(), backupFile, BackupSetType::Differential,
-                                                 database, QDateTime::currentDateTime());
+                                                 database, QDateTime::currentDateTime(), key);
     print("differential set (1% of rows)", secondsSince(timer), copySeconds);
     std::printf("  pages stored: full %u, differential %u of %u\n", full.storedPages, diff.storedPages, diff.pageCount);
 

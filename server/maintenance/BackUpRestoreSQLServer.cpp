@@ -152,7 +152,8 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
     ProgressWindow progress(0, 4, BackupStemA, BackupStemE);
     progress.IncreaseProgressBar(1);
     const auto append = [&](BackupSetType type) {
-        AppendBackupSet(*DBConn.connection(), BackupFileName, type, DBName, Clock());
+        AppendBackupSet(*DBConn.connection(), BackupFileName, type, DBName, Clock(),
+                        BackupKey::loadOrCreate(BackupKeyFileName()));
     };
     try {
         try {
@@ -201,10 +202,11 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
             throw AppError(QStringLiteral("%1 is not the database that the server uses.").arg(DDName));
         removeDatabaseFiles(staged);
         const quint32 identity = DatabaseIdentity(*DBConn.connection());
-        const QList<BackupSetHeader> sets = ReadBackupSets(BackupFileName);
+        const BackupKey key = BackupKey::load(BackupKeyFileName());
+        const QList<BackupSetHeader> sets = ReadBackupSets(BackupFileName, key);
         if (BackUpPos < 1 || BackUpPos > sets.size() || int(sets[BackUpPos - 1].type) != BackUpType)
             throw AppError(QStringLiteral("The backup file %1 has changed since it was listed.").arg(BackupFileName));
-        BuildBackupState(BackupFileName, BackUpPos, identity, staged);
+        BuildBackupState(BackupFileName, BackUpPos, identity, staged, key);
         CheckDatabaseIntegrity(staged);
         if (!maySwap || !maySwap())
             throw AppError(QStringLiteral("Sessions still use the database; nothing was restored."));

@@ -19,12 +19,17 @@
 namespace {
 
 constexpr char FileMagic[8] = {'D', 'R', 'V', 'B', 'A', 'K', 'S', 'T'};
-constexpr quint32 FormatVersion = 1;
+// Version 1 had no keyed hash: its sets cannot be verified.
+constexpr quint32 UnauthenticatedVersion = 1;
+constexpr quint32 FormatVersion = 2;
 constexpr qint64 FileHeaderSize = 16;
 constexpr char SetMagic[4] = {'D', 'S', 'E', 'T'};
 constexpr auto HashKind = QCryptographicHash::Blake2b_256;
 constexpr int HashSize = 32;
-// Everything of a set header but its name and its closing hash.
+constexpr int MacSize = int(BackupKey::MacSize);
+// What closes a set header: the checksum and the keyed hash of the bytes before them.
+constexpr quint32 ClosingSize = HashSize + MacSize;
+// Everything of a set header but its name and its closing hashes.
 constexpr quint32 FixedHeaderSize = 4 + 4 + 4 + 4 + 8 + 4 + 4 + 4 + 4 + 4 + 8 + HashSize + 4;
 constexpr quint32 MaxNameSize = 4096;
 constexpr qint64 CopyChunk = 1 << 20;
@@ -77,12 +82,12 @@ private:
     qsizetype m_position = 0;
 };
 
-QByteArray encodeSetHeader(const BackupSetHeader &set, bool finished)
+QByteArray encodeSetHeader(const BackupSetHeader &set, bool finished, const BackupKey &key)
 {
     const QByteArray name = set.databaseName.toUtf8().left(MaxNameSize);
     ByteWriter out;
     out.raw(QByteArray(SetMagic, 4));
-    out.u32(FixedHeaderSize + quint32(name.size()) + HashSize);
+    out.u32(FixedHeaderSize + quint32(name.size()) + ClosingSize);
     out.u32(quint32(set.position));
     out.u32(quint32(set.type));
     out.u64(quint64(set.finishDate.toMSecsSinceEpoch()));
@@ -96,8 +101,10 @@ QByteArray encodeSetHeader(const BackupSetHeader &set, bool finished)
     out.u32(quint32(name.size()));
     out.raw(name);
     // A header still carrying zeros here is one whose set was never finished.
-    out.raw(finished ? QCryptographicHash::hash(out.bytes(), HashKind) : QByteArray(HashSize, '\0'));
-    return out.bytes();
+    if (!finished)
+        return out.bytes() + QByteArray(ClosingSize, '\0');
+    const QByteArray body = out.bytes();
+    return body + QCryptographicHash::hash(body, HashKind) + key.mac(body);
 }
 
 bool validPageSize(quint32 size)
@@ -117,7 +124,7 @@ struct BackupFile
     qint64 wholeLength = FileHeaderSize; // where the next set starts
 };
 
-BackupFile readBackupFile(const QString &fileName)
+BackupFile readBackupFile(const QString &fileName, const BackupKey &key)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -125,7 +132,12 @@ BackupFile readBackupFile(const QString &fileName)
     const QByteArray head = file.read(FileHeaderSize);
     if (head.size() < FileHeaderSize || !head.startsWith(QByteArray(FileMagic, 8)))
         throw BackupFileError(QStringLiteral("%1 is not a backup file of this system.").arg(fileName));
-    if (qFromLittleEndian<quint32>(head.constData() + 8) != FormatVersion)
+    const quint32 version = qFromLittleEndian<quint32>(head.constData() + 8);
+    if (version == UnauthenticatedVersion)
+        throw UnverifiedBackupError(QStringLiteral("The backup file %1 was written before backup sets were authenticated: "
+                                                   "its sets cannot be verified and are not restored.")
+                                        .arg(fileName));
+    if (version != FormatVersion)
         throw BackupFileError(QStringLiteral("The backup file %1 was written by another version.").arg(fileName));
 
     BackupFile result;
@@ -140,18 +152,25 @@ BackupFile readBackupFile(const QString &fileName)
         if (!start.startsWith(QByteArray(SetMagic, 4)))
             damaged(fileName, QStringLiteral("no set starts at byte %1").arg(offset));
         const quint32 headerSize = qFromLittleEndian<quint32>(start.constData() + 4);
-        if (headerSize < FixedHeaderSize + HashSize || headerSize > FixedHeaderSize + MaxNameSize + HashSize)
+        if (headerSize < FixedHeaderSize + ClosingSize || headerSize > FixedHeaderSize + MaxNameSize + ClosingSize)
             damaged(fileName, QStringLiteral("the set at byte %1 has a bad header").arg(offset));
         if (offset + headerSize > size)
             break;
         file.seek(offset);
         const QByteArray header = file.read(headerSize);
-        const QByteArray body = header.left(headerSize - HashSize);
-        const QByteArray hash = header.right(HashSize);
+        const QByteArray body = header.left(headerSize - ClosingSize);
+        const QByteArray hash = header.mid(body.size(), HashSize);
         if (hash == QByteArray(HashSize, '\0'))
             break; // a set whose writing never finished
         if (QCryptographicHash::hash(body, HashKind) != hash)
             damaged(fileName, QStringLiteral("the header of set %1 fails its checksum").arg(result.sets.size() + 1));
+        // The header holds the payload's checksum, so the keyed hash vouches for the payload too.
+        if (!key.verifies(body, header.right(MacSize)))
+            throw UnverifiedBackupError(QStringLiteral("Set %1 of the backup file %2 does not verify with this server's "
+                                                       "backup key: it was changed after it was written, or written by "
+                                                       "another server. Nothing is restored from this file.")
+                                            .arg(result.sets.size() + 1)
+                                            .arg(fileName));
 
         BackupSetHeader set;
         try {
@@ -365,13 +384,13 @@ void CheckDatabaseIntegrity(const QString &path)
         throw BackupFileError(QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
 }
 
-QList<BackupSetHeader> ReadBackupSets(const QString &fileName)
+QList<BackupSetHeader> ReadBackupSets(const QString &fileName, const BackupKey &key)
 {
-    return readBackupFile(fileName).sets;
+    return readBackupFile(fileName, key).sets;
 }
 
 BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, BackupSetType wanted,
-                                const QString &databaseName, const QDateTime &finishDate)
+                                const QString &databaseName, const QDateTime &finishDate, const BackupKey &key)
 {
     quint32 id = 0;
     try {
@@ -383,7 +402,7 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     BackupFile existing;
     if (!newFile) {
         try {
-            existing = readBackupFile(fileName);
+            existing = readBackupFile(fileName, key);
         } catch (const BackupFileError &error) {
             throw UnusableBackupFileError(error.message());
         }
@@ -420,7 +439,7 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
         }
         const qint64 setOffset = out.pos();
-        writeAll(out, encodeSetHeader(set, false));
+        writeAll(out, encodeSetHeader(set, false, key));
         set.payloadOffset = out.pos();
 
         QFile pages(snapshot.path());
@@ -434,7 +453,7 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
         syncToDisk(out);
         if (!out.seek(setOffset))
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
-        writeAll(out, encodeSetHeader(set, true));
+        writeAll(out, encodeSetHeader(set, true, key));
         syncToDisk(out);
     } catch (...) {
         if (newFile) {
@@ -449,9 +468,9 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
 }
 
 BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 expectedDatabaseId,
-                                 const QString &target)
+                                 const QString &target, const BackupKey &key)
 {
-    const BackupFile backup = readBackupFile(fileName);
+    const BackupFile backup = readBackupFile(fileName, key);
     if (backup.databaseId != expectedDatabaseId)
         throw ForeignBackupError(QStringLiteral("The backup file %1 belongs to another database.").arg(fileName));
     if (position < 1 || position > backup.sets.size())

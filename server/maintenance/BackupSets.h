@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Errors.h"
+#include "server/maintenance/BackupKey.h"
 
 #include <QDateTime>
 #include <QList>
@@ -50,6 +51,14 @@ public:
     using BackupFileError::BackupFileError;
 };
 
+// A backup file whose sets the server's backup key does not verify: changed after it was written,
+// written with another key, or written before sets were authenticated.
+class UnverifiedBackupError : public UnusableBackupFileError
+{
+public:
+    using UnusableBackupFileError::UnusableBackupFileError;
+};
+
 // A backup file written for another database than the one at hand.
 class ForeignBackupError : public UnusableBackupFileError
 {
@@ -66,9 +75,10 @@ quint32 DatabaseIdentity(db::Connection &database);
 // functions. Throws BackupFileError with the first findings when it is not "ok".
 void CheckDatabaseIntegrity(const QString &path);
 
-// The whole sets of the file, in order. A set cut short at the end of the file (a write that
-// never finished) is left out. Throws BackupFileError for anything else that is wrong.
-QList<BackupSetHeader> ReadBackupSets(const QString &fileName);
+// The whole sets of the file, in order, each verified with the key. A set cut short at the end of
+// the file (a write that never finished) is left out. Throws UnverifiedBackupError for a set that
+// the key does not verify and BackupFileError for anything else that is wrong.
+QList<BackupSetHeader> ReadBackupSets(const QString &fileName, const BackupKey &key);
 
 // Takes one consistent snapshot of the live database (the sqlite backup API, in one step, so
 // other connections keep reading and writing), checks it, and appends it to the file as a new
@@ -79,11 +89,12 @@ QList<BackupSetHeader> ReadBackupSets(const QString &fileName);
 // UnusableBackupFileError when it is damaged or no backup file, and BackupFileError for every
 // other failure.
 BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, BackupSetType wanted,
-                                const QString &databaseName, const QDateTime &finishDate);
+                                const QString &databaseName, const QDateTime &finishDate, const BackupKey &key);
 
 // Writes the database as it was at the set's moment into target (created or replaced): the
 // full set alone, or a differential set over its full set. Every payload used is checked
-// against its checksum and the sets against the expected identity. Throws BackupFileError
-// (ForeignBackupError for another database's file); target is then removed.
+// against its checksum, the sets against the key and the expected identity, before anything is
+// written. Throws BackupFileError (ForeignBackupError for another database's file,
+// UnverifiedBackupError for a set the key does not verify); target is then removed.
 BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 expectedDatabaseId,
-                                 const QString &target);
+                                 const QString &target, const BackupKey &key);

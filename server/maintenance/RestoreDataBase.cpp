@@ -167,7 +167,7 @@ void TRestoreDataBase::ListBackups()
 
     DataPacket packet;
     packet.fields = BackupContentFields;
-    for (const BackupSetHeader &set : ReadBackupSets(fileName))
+    for (const BackupSetHeader &set : ReadBackupSets(fileName, BackupKey::load(BackupKeyFileName())))
         packet.rows.append({set.position, int(set.type), set.finishDate});
     dsBackupContent->setData(packet);
     m_listedFile = fileName;

@@ -29,6 +29,25 @@ public:
     HashSlot &operator=(const HashSlot &) = delete;
 };
 
+bool usableHash(const QByteArray &stored)
+{
+    return !stored.isEmpty() && stored.size() < static_cast<qsizetype>(crypto_pwhash_STRBYTES);
+}
+
+// A hash of a random text, made with the parameters of every stored hash; no password matches it.
+const QByteArray &dummyHash()
+{
+    static const QByteArray hash = [] {
+        std::array<unsigned char, 32> secret{};
+        randombytes_buf(secret.data(), secret.size());
+        return HashPassword(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(secret.data()),
+                                                           static_cast<qsizetype>(secret.size()))
+                                                    .toHex()))
+            .toUtf8();
+    }();
+    return hash;
+}
+
 } // namespace
 
 void CheckNewPassword(const QString &password)
@@ -56,10 +75,12 @@ bool VerifyPassword(const QString &hash, const QString &password)
 {
     initSodium();
     const QByteArray stored = hash.toUtf8();
-    if (stored.isEmpty() || stored.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES))
-        return false;
+    const bool usable = usableHash(stored);
+    const QByteArray &checked = usable ? stored : dummyHash();
     const QByteArray utf8 = password.toUtf8();
     const HashSlot slot;
-    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size()))
+    const bool matches = crypto_pwhash_str_verify(checked.constData(), utf8.constData(),
+                                                  static_cast<unsigned long long>(utf8.size()))
         == 0;
+    return usable && matches;
 }

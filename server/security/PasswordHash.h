@@ -14,5 +14,7 @@ void CheckNewPassword(const QString &password);
 // A new hash with a fresh salt. Throws AppError when the library cannot make one (out of memory).
 QString HashPassword(const QString &password);
 
-// True when the password matches the stored hash; false for an empty or malformed hash.
+// True when the password matches the stored hash. An empty or malformed hash (a name that no
+// account holds, an account without a password) answers false after the same work as a real
+// check, against a hash made once, so that the time of the answer tells nothing.
 bool VerifyPassword(const QString &hash, const QString &password);

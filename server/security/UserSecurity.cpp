@@ -10,8 +10,6 @@
 #include "server/security/Administrators.h"
 #include "server/security/PasswordHash.h"
 
-#include <thread>
-
 namespace {
 
 QString notLoggedIn()
@@ -22,6 +20,11 @@ QString notLoggedIn()
 QString noPermission()
 {
     return QStringLiteral("You do not have permission to do this task");
+}
+
+QString tooManyFailures()
+{
+    return QStringLiteral("Too many failed logins from this address; try again later.");
 }
 
 // The UL form of a text that the server sends; a character that the ANSI code page cannot
@@ -39,6 +42,24 @@ QString loggedName(QString name)
             c = QLatin1Char('?');
     }
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A typed name folded as the name comparison folds it (letter case, marks, tatweel, trailing
+// blanks), so that the spellings of a name that no account holds are counted together, as
+// those of a real account are under its id.
+QString FoldedUserName(const QString &name)
+{
+    QString folded;
+    for (const QChar c : name.normalized(QString::NormalizationForm_KD)) {
+        const QChar::Category category = c.category();
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+            || category == QChar::Mark_Enclosing;
+        if (!mark && c != QChar(0x0640))
+            folded.append(c);
+    }
+    while (folded.endsWith(QLatin1Char(' ')))
+        folded.chop(1);
+    return QStringLiteral("name:") + folded.toCaseFolded();
 }
 
 int intValue(const db::Statement &statement, int column)
@@ -70,19 +91,20 @@ std::optional<int> TUserSecurity::verifiedUser(const QString &userName, const QS
         return std::nullopt;
     }
 
-    const QString account = userId ? QString::number(*userId) : QString();
+    const QString account = userId ? QStringLiteral("#%1").arg(*userId) : FoldedUserName(userName);
     const QString peer = m_session.peerAddress();
-    const bool blocked = m_throttle->isBlocked(account, peer);
-    if (!blocked && userId && VerifyPassword(storedHash, password)) {
-        m_throttle->recordSuccess(account);
-        return userId;
-    }
-    if (blocked)
+    if (!m_throttle->beginAttempt(account, peer)) {
+        ErrorMsg = tooManyFailures();
         WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts.").arg(loggedName(userName), peer));
-    else
-        m_throttle->recordFailure(account, peer);
-    std::this_thread::sleep_for(m_throttle->limits().failureDelay);
-    return std::nullopt;
+        return std::nullopt;
+    }
+    // An unknown name is checked against a stand-in hash: it costs what a wrong password costs.
+    if (!VerifyPassword(storedHash, password) || !userId) {
+        WriteLogLine(QStringLiteral("Failed login of %1 from %2.").arg(loggedName(userName), peer));
+        return std::nullopt;
+    }
+    m_throttle->recordSuccess(account, peer);
+    return userId;
 }
 
 void TUserSecurity::requireRights(std::initializer_list<Right> rights)
@@ -260,10 +282,8 @@ bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPasswor
     const QString userName = DecodeUrlLetterPairs(pUserName);
     const QString password = DecodeUrlLetterPairs(pPassword);
     const std::optional<int> userId = verifiedUser(userName, password);
-    if (!userId) {
-        WriteLogLine(QStringLiteral("Failed login of %1.").arg(loggedName(userName)));
+    if (!userId)
         return false;
-    }
     m_session.setLoggedInUser(*userId);
     WriteLogLine(QStringLiteral("Login of %1 (user %2).").arg(loggedName(userName)).arg(*userId));
     return true;

@@ -42,7 +42,13 @@ TEST(ServerBackup, StartUpMakesTheMonthsFullSetOnceADayWhenSwitchedOn)
     SetSetting(server, 3, QStringLiteral("DoBackup"), QStringLiteral("True"));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     ASSERT_TRUE(QFileInfo::exists(file)) << server.logText().toStdString() << server.errorOutput().toStdString();
-    QList<BackupSetHeader> sets = ReadBackupSets(file);
+    // The key that authenticates the sets stays beside the program, for its owner only.
+    const QString keyFile = server.folder() + QStringLiteral("/DravenorSvr.backupkey");
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(keyFile).permissions() & others, QFileDevice::Permissions());
+    const BackupKey key = BackupKey::load(keyFile);
+    QList<BackupSetHeader> sets = ReadBackupSets(file, key);
     ASSERT_EQ(sets.size(), 1);
     EXPECT_EQ(sets[0].type, BackupSetType::Full);
     EXPECT_EQ(sets[0].databaseName, server.databasePath());
@@ -53,7 +59,7 @@ TEST(ServerBackup, StartUpMakesTheMonthsFullSetOnceADayWhenSwitchedOn)
     ASSERT_EQ(server.stop(), 0);
 
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-    EXPECT_EQ(ReadBackupSets(file).size(), 1) << "a second start on the same day makes no backup";
+    EXPECT_EQ(ReadBackupSets(file, key).size(), 1) << "a second start on the same day makes no backup";
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1) << QDir(folder).entryList().join(' ').toStdString();
 }
 

@@ -2,12 +2,14 @@
 // restore window does and rebuilds each listed set into a database file as the restore does.
 // Only AppError may come out; a crash, any other exception, or a rebuilt file larger than the
 // backup file it came from is a finding.
-// Mutated bytes would almost never pass the checksums, so before the file is written every set
-// whose header checksum is not zero (zero marks a set never finished) gets its checksums made
-// right: the fields behind them are what is fuzzed.
+// Mutated bytes would almost never pass the checksums and the keyed hash, so before the file is
+// written every set whose header checksum is not zero (zero marks a set never finished) gets its
+// checksums and keyed hash (with the fuzz key) made right: the fields behind them are what is
+// fuzzed.
 
 #include "platform/core/Errors.h"
 #include "server/maintenance/BackupSets.h"
+#include "tests/fuzz/FuzzBackupKey.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -33,6 +35,7 @@ const QTemporaryDir &Folder()
 }
 
 constexpr qsizetype HashSize = 32;
+constexpr qsizetype ClosingSize = HashSize + BackupKey::MacSize; // the checksum, then the keyed hash
 constexpr qsizetype PayloadSizeAt = 44; // within a set header
 constexpr qsizetype PayloadHashAt = 52;
 
@@ -46,9 +49,9 @@ void sealSets(QByteArray &bytes)
     qsizetype offset = 16;
     while (offset + 8 <= bytes.size()) {
         const qsizetype headerSize = qFromLittleEndian<quint32>(bytes.constData() + offset + 4);
-        if (headerSize < PayloadHashAt + 2 * HashSize || headerSize > bytes.size() - offset)
+        if (headerSize < PayloadHashAt + HashSize + ClosingSize || headerSize > bytes.size() - offset)
             return;
-        const qsizetype hashAt = offset + headerSize - HashSize;
+        const qsizetype hashAt = offset + headerSize - ClosingSize;
         if (QByteArrayView(bytes).sliced(hashAt, HashSize) == QByteArray(HashSize, '\0'))
             return;
         const qsizetype payloadAt = offset + headerSize;
@@ -56,7 +59,9 @@ void sealSets(QByteArray &bytes)
         const bool payloadFits = payloadSize <= quint64(bytes.size() - payloadAt);
         if (payloadFits)
             bytes.replace(offset + PayloadHashAt, HashSize, hashOf(bytes, payloadAt, qsizetype(payloadSize)));
-        bytes.replace(hashAt, HashSize, hashOf(bytes, offset, headerSize - HashSize));
+        const qsizetype bodySize = hashAt - offset;
+        bytes.replace(hashAt, ClosingSize,
+                      hashOf(bytes, offset, bodySize) + FuzzBackupKey().mac(QByteArrayView(bytes).sliced(offset, bodySize)));
         if (!payloadFits)
             return;
         offset = payloadAt + qsizetype(payloadSize);
@@ -81,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QList<BackupSetHeader> sets;
     try {
-        sets = ReadBackupSets(fileName);
+        sets = ReadBackupSets(fileName, FuzzBackupKey());
     } catch (const AppError &) {
         return 0;
     }
@@ -89,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // What the restore window shows of a set.
         (void)set.finishDate.toString(Qt::ISODateWithMs);
         try {
-            const BackupSetHeader built = BuildBackupState(fileName, set.position, identity, target);
+            const BackupSetHeader built = BuildBackupState(fileName, set.position, identity, target, FuzzBackupKey());
             require(built.position == set.position);
             // Every page of the rebuilt database comes from the file.
             require(QFileInfo(target).size() <= qint64(size));

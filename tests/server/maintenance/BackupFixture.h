@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "server/data/SettingsTable.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/maintenance/BackupKey.h"
 #include "server/maintenance/ScheduledBackup.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,6 +25,9 @@ public:
     // Every table's rows, in order, as text.
     QString contents();
     static QString contentsOf(db::Connection &connection);
+
+    // The server's backup key (beside the program file, in the fixture's folder).
+    static BackupKey key() { return BackupKey::loadOrCreate(BackupKeyFileName()); }
 
     // Rows 3 to 6 of the Settings table: the backup options.
     void setOptions(bool doBackup, const QString &path, int count, int lastDate = 0);

@@ -5,9 +5,11 @@
 #include "tests/server/maintenance/BackupFixture.h"
 #include "tests/support/ModalBoxes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,7 +35,7 @@ protected:
     // Restores the set and reopens the connection on the restored database.
     bool restore(const QString &file, int position, QString *failure = nullptr)
     {
-        const int type = int(ReadBackupSets(file).at(position - 1).type);
+        const int type = int(ReadBackupSets(file, key()).at(position - 1).type);
         const bool done = backup.RestoreSQLDataBase(databasePath(), file, conn, type, position, NoSessions, failure);
         if (done) {
             EXPECT_FALSE(conn.Connected());
@@ -73,12 +75,12 @@ TEST_F(BackupRestoreTest, FirstBackupOfTheMonthIsFullLaterOnesDifferentialAndEac
         ASSERT_TRUE(backUpOn(moments[step].day));
     }
     for (const Moment &moment : moments) {
-        const QList<BackupSetHeader> sets = ReadBackupSets(moment.file);
+        const QList<BackupSetHeader> sets = ReadBackupSets(moment.file, key());
         ASSERT_GE(sets.size(), moment.position);
         EXPECT_EQ(sets[moment.position - 1].type, moment.type);
     }
-    EXPECT_EQ(ReadBackupSets(monthFile(2026, 1)).size(), 2);
-    EXPECT_EQ(ReadBackupSets(monthFile(2026, 2)).size(), 3);
+    EXPECT_EQ(ReadBackupSets(monthFile(2026, 1), key()).size(), 2);
+    EXPECT_EQ(ReadBackupSets(monthFile(2026, 2), key()).size(), 3);
 
     change(99);
     for (const Moment &moment : moments) {
@@ -95,7 +97,7 @@ TEST_F(BackupRestoreTest, TheMonthsFileDeletedByHandAfterTodaysBackupWaitsForThe
     ASSERT_TRUE(backUpOn(At(2026, 3, 4)));
     QFile::remove(monthFile(2026, 3));
     ASSERT_TRUE(backUpOn(At(2026, 3, 5)));
-    const QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 3));
+    const QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 3), key());
     ASSERT_EQ(sets.size(), 1);
     EXPECT_EQ(sets[0].type, BackupSetType::Full);
 }
@@ -118,7 +120,7 @@ TEST_F(BackupRestoreTest, AFileThatCannotTakeOurSetIsMovedAsideOnlyWhenConfirmed
         // another database's file of this month sits where ours goes
         [this](const QString &file) {
             db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
-            AppendBackupSet(other, file, BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 5, 1));
+            AppendBackupSet(other, file, BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 5, 1), key());
         },
         // or a file that is no backup file at all
         [](const QString &file) {
@@ -143,7 +145,7 @@ TEST_F(BackupRestoreTest, AFileThatCannotTakeOurSetIsMovedAsideOnlyWhenConfirmed
         seen = AnswerBoxDuring([&] { EXPECT_TRUE(backUpOn(At(2026, month, 2))); }, QStringLiteral("Yes"));
         EXPECT_TRUE(seen.opened);
         EXPECT_EQ(folder.read(name + QStringLiteral(".old")), theirs);
-        const QList<BackupSetHeader> ours = ReadBackupSets(file);
+        const QList<BackupSetHeader> ours = ReadBackupSets(file, key());
         ASSERT_EQ(ours.size(), 1);
         EXPECT_EQ(ours[0].databaseId, DatabaseIdentity(*conn.connection()));
         ++month;
@@ -160,7 +162,7 @@ TEST_F(BackupRestoreTest, ClockSetBackWritesTheNewFullSetBeforeFutureSetsGo)
     BoxSeen seen = AnswerBoxDuring([&] { EXPECT_FALSE(backUpOn(At(2026, 7, 10))); }, QStringLiteral("No"));
     EXPECT_TRUE(seen.message.startsWith(QStringLiteral("System date has been changed")));
     EXPECT_EQ(lastDate, 20260803);
-    EXPECT_EQ(ReadBackupSets(monthFile(2026, 7)).size(), 2);
+    EXPECT_EQ(ReadBackupSets(monthFile(2026, 7), key()).size(), 2);
 
     // Another month: a full set is added to July's file, August's file goes after it.
     change(1);
@@ -168,7 +170,7 @@ TEST_F(BackupRestoreTest, ClockSetBackWritesTheNewFullSetBeforeFutureSetsGo)
     AnswerBoxDuring([&] { EXPECT_TRUE(backUpOn(At(2026, 7, 10))); }, QStringLiteral("Yes"));
     EXPECT_EQ(lastDate, 20260710);
     EXPECT_FALSE(QFileInfo::exists(monthFile(2026, 8)));
-    QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 7));
+    QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 7), key());
     ASSERT_EQ(sets.size(), 3);
     EXPECT_EQ(sets[2].type, BackupSetType::Full);
 
@@ -176,7 +178,7 @@ TEST_F(BackupRestoreTest, ClockSetBackWritesTheNewFullSetBeforeFutureSetsGo)
     change(2);
     const QString earlier = contents();
     AnswerBoxDuring([&] { EXPECT_TRUE(backUpOn(At(2026, 7, 5))); }, QStringLiteral("Yes"));
-    sets = ReadBackupSets(monthFile(2026, 7));
+    sets = ReadBackupSets(monthFile(2026, 7), key());
     ASSERT_EQ(sets.size(), 1);
     EXPECT_EQ(sets[0].type, BackupSetType::Full);
     EXPECT_FALSE(QFileInfo::exists(monthFile(2026, 7) + QStringLiteral(".new")));
@@ -212,14 +214,80 @@ protected:
     QByteArray liveBytes;
 };
 
-TEST_F(RestoreRefusalTest, ADamagedFileIsRefused)
+// A file changed in the folder: damaged, or given the first format's version (sets written before
+// they were authenticated carry nothing to verify).
+TEST_F(RestoreRefusalTest, ADamagedOrUnauthenticatedFileIsRefused)
 {
-    QByteArray bytes = folder.read(QStringLiteral("BackUp/202606.bak"));
-    bytes[bytes.size() - 100] = char(bytes[bytes.size() - 100] ^ 0x11);
-    folder.write(QStringLiteral("BackUp/202606.bak"), bytes);
+    const QByteArray intact = folder.read(QStringLiteral("BackUp/202606.bak"));
+    struct Case {
+        const char *what;
+        qsizetype offset;
+        QByteArray bytes;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a page byte flipped", intact.size() - 100, QByteArray(1, char(intact[intact.size() - 100] ^ 0x11)),
+         QStringLiteral("damaged")},
+        {"format 1", 8, QByteArray("\x01\x00\x00\x00", 4), QStringLiteral("before backup sets were authenticated")},
+    };
+    for (const Case &change : cases) {
+        SCOPED_TRACE(change.what);
+        QByteArray bytes = intact;
+        bytes.replace(change.offset, change.bytes.size(), change.bytes);
+        folder.write(QStringLiteral("BackUp/202606.bak"), bytes);
+        QString failure;
+        EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 5, 2, NoSessions, &failure));
+        EXPECT_TRUE(failure.contains(change.reason)) << failure.toStdString();
+        expectUntouched();
+    }
+}
+
+// Someone who can write the backup folder but has no key changes a stored password hash in a set
+// and makes its checksums right again.
+TEST_F(RestoreRefusalTest, ASetChangedAndResealedWithoutTheKeyIsRefused)
+{
+    const QByteArray ownHash = "$argon2id$v=19$m=65536,t=2,p=1$" + QByteArray(40, 'o');
+    const QByteArray foreignHash = "$argon2id$v=19$m=65536,t=2,p=1$" + QByteArray(40, 'x');
+    conn.connection()->execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass) "
+                                              "VALUES (1, 0, 'Administrators', NULL), (2, 1, 'Admin', ?1)"),
+                               {QString::fromLatin1(ownHash)});
+    ASSERT_TRUE(backUpOn(At(2026, 7, 1)));
+    live = contents();
+
+    QByteArray bytes = folder.read(QStringLiteral("BackUp/202607.bak"));
+    constexpr qsizetype SetStart = 16;
+    constexpr qsizetype HeaderSizeAt = 4;
+    constexpr qsizetype PayloadSizeAt = 44;
+    constexpr qsizetype PayloadHashAt = 52;
+    constexpr qsizetype ChecksumFromEnd = 64; // the header's checksum, then its keyed hash
+    const qsizetype headerEnd = SetStart + qFromLittleEndian<quint32>(bytes.constData() + SetStart + HeaderSizeAt);
+    const qsizetype payloadSize = qsizetype(qFromLittleEndian<quint64>(bytes.constData() + SetStart + PayloadSizeAt));
+    const qsizetype hashAt = bytes.indexOf(ownHash, headerEnd);
+    ASSERT_GT(hashAt, headerEnd);
+    bytes.replace(hashAt, foreignHash.size(), foreignHash);
+    bytes.replace(SetStart + PayloadHashAt, 32,
+                  QCryptographicHash::hash(bytes.mid(headerEnd, payloadSize), QCryptographicHash::Blake2b_256));
+    const qsizetype checksumAt = headerEnd - ChecksumFromEnd;
+    bytes.replace(checksumAt, 32,
+                  QCryptographicHash::hash(bytes.mid(SetStart, checksumAt - SetStart), QCryptographicHash::Blake2b_256));
+    folder.write(QStringLiteral("BackUp/202607.bak"), bytes);
+
     QString failure;
-    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 5, 2, NoSessions, &failure));
-    EXPECT_TRUE(failure.contains(QStringLiteral("damaged"))) << failure.toStdString();
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 7), conn, 1, 1, NoSessions, &failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("does not verify with this server's backup key"))) << failure.toStdString();
+    expectUntouched();
+    EXPECT_THROW(ReadBackupSets(monthFile(2026, 7), key()), UnverifiedBackupError);
+}
+
+TEST_F(RestoreRefusalTest, AKeyOtherThanTheWritersIsRefused)
+{
+    QFile::remove(BackupKeyFileName());
+    QString failure;
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 1, 1, NoSessions, &failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("Cannot read the backup key file"))) << failure.toStdString();
+    key(); // a new key of another server
+    EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), monthFile(2026, 6), conn, 1, 1, NoSessions, &failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("does not verify"))) << failure.toStdString();
     expectUntouched();
 }
 
@@ -227,7 +295,7 @@ TEST_F(RestoreRefusalTest, AnotherDatabasesFileIsRefused)
 {
     db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
     const QString theirs = folder.filePath(QStringLiteral("BackUp/other.bak"));
-    AppendBackupSet(other, theirs, BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 6, 1));
+    AppendBackupSet(other, theirs, BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 6, 1), key());
     QString failure;
     EXPECT_FALSE(backup.RestoreSQLDataBase(databasePath(), theirs, conn, 1, 1, NoSessions, &failure));
     EXPECT_TRUE(failure.contains(QStringLiteral("another database"))) << failure.toStdString();

@@ -22,14 +22,14 @@ protected:
 
     BackupSetHeader append(BackupSetType type)
     {
-        return AppendBackupSet(*conn.connection(), file(), type, databasePath(), At(2026, 1, 5));
+        return AppendBackupSet(*conn.connection(), file(), type, databasePath(), At(2026, 1, 5), key());
     }
 
     // The database that the set gives back, as text.
     QString restoredContents(int position)
     {
         const QString target = folder.filePath(QStringLiteral("built.db"));
-        BuildBackupState(file(), position, DatabaseIdentity(*conn.connection()), target);
+        BuildBackupState(file(), position, DatabaseIdentity(*conn.connection()), target, key());
         db::Connection built(target);
         const QString text = contentsOf(built);
         EXPECT_EQ(built.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -47,15 +47,16 @@ protected:
         bytes.putChar(char(byte ^ 0x5A));
     }
 
-    // Writes bytes over a field of a set's header and seals the header with a right checksum
-    // again, as a hostile file would: only the reader's own checks stand in the way.
+    // Writes bytes over a field of a set's header and seals the header with a right checksum and
+    // keyed hash again, as a faulty writer holding the key would: only the reader's own checks
+    // stand in the way.
     void rewriteHeaderField(qint64 setStart, qint64 headerEnd, int fieldAt, const QByteArray &value)
     {
-        const qint64 hashAt = headerEnd - 32;
+        const qint64 hashAt = headerEnd - 64;
         QByteArray bytes = folder.read(QStringLiteral("BackUp/202601.bak"));
         bytes.replace(setStart + fieldAt, value.size(), value);
-        bytes.replace(hashAt, 32, QCryptographicHash::hash(bytes.mid(setStart, hashAt - setStart),
-                                                           QCryptographicHash::Blake2b_256));
+        const QByteArray body = bytes.mid(setStart, hashAt - setStart);
+        bytes.replace(hashAt, 64, QCryptographicHash::hash(body, QCryptographicHash::Blake2b_256) + key().mac(body));
         folder.write(QStringLiteral("BackUp/202601.bak"), bytes);
     }
 };
@@ -73,7 +74,7 @@ TEST_F(BackupSetsTest, EachSetGivesBackItsMomentAndDifferentialsHoldOnlyChangedP
         written.append(append(kinds[step]));
     }
 
-    const QList<BackupSetHeader> sets = ReadBackupSets(file());
+    const QList<BackupSetHeader> sets = ReadBackupSets(file(), key());
     ASSERT_EQ(sets.size(), 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(sets[i].position, i + 1);
@@ -104,7 +105,7 @@ TEST_F(BackupSetsTest, DamageAnywhereIsRefusedWithoutAHalfBuiltFile)
     change(2);
     append(BackupSetType::Differential);
     const QByteArray intact = folder.read(QStringLiteral("BackUp/202601.bak"));
-    const QList<BackupSetHeader> sets = ReadBackupSets(file());
+    const QList<BackupSetHeader> sets = ReadBackupSets(file(), key());
     const QString target = folder.filePath(QStringLiteral("built.db"));
     const quint32 identity = DatabaseIdentity(*conn.connection());
 
@@ -124,7 +125,7 @@ TEST_F(BackupSetsTest, DamageAnywhereIsRefusedWithoutAHalfBuiltFile)
         SCOPED_TRACE(damage.what);
         folder.write(QStringLiteral("BackUp/202601.bak"), intact);
         flipByte(damage.offset);
-        EXPECT_THROW(BuildBackupState(file(), damage.position, identity, target), BackupFileError);
+        EXPECT_THROW(BuildBackupState(file(), damage.position, identity, target, key()), BackupFileError);
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 }
@@ -136,7 +137,7 @@ TEST_F(BackupSetsTest, SizesInAHostileHeaderAreBoundByTheFile)
     change(2);
     append(BackupSetType::Differential);
     const QByteArray intact = folder.read(QStringLiteral("BackUp/202601.bak"));
-    const QList<BackupSetHeader> sets = ReadBackupSets(file());
+    const QList<BackupSetHeader> sets = ReadBackupSets(file(), key());
     const qint64 secondStart = sets[0].payloadOffset + sets[0].payloadSize;
     const QString target = folder.filePath(QStringLiteral("built.db"));
     const quint32 identity = DatabaseIdentity(*conn.connection());
@@ -160,10 +161,10 @@ TEST_F(BackupSetsTest, SizesInAHostileHeaderAreBoundByTheFile)
         folder.write(QStringLiteral("BackUp/202601.bak"), intact);
         rewriteHeaderField(secondStart, sets[1].payloadOffset, hostile.fieldAt, hostile.value);
         if (hostile.listed < 0)
-            EXPECT_THROW(ReadBackupSets(file()), BackupFileError);
+            EXPECT_THROW(ReadBackupSets(file(), key()), BackupFileError);
         else
-            EXPECT_EQ(ReadBackupSets(file()).size(), hostile.listed);
-        EXPECT_THROW(BuildBackupState(file(), 2, identity, target), BackupFileError);
+            EXPECT_EQ(ReadBackupSets(file(), key()).size(), hostile.listed);
+        EXPECT_THROW(BuildBackupState(file(), 2, identity, target, key()), BackupFileError);
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 }
@@ -172,10 +173,10 @@ TEST_F(BackupSetsTest, AnotherDatabasesFileIsRefusedForRestoreAndAppend)
 {
     append(BackupSetType::Full);
     db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
-    EXPECT_THROW(AppendBackupSet(other, file(), BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 1, 5)),
+    EXPECT_THROW(AppendBackupSet(other, file(), BackupSetType::Full, QStringLiteral("Other.db"), At(2026, 1, 5), key()),
                  ForeignBackupError);
-    EXPECT_EQ(ReadBackupSets(file()).size(), 1);
-    EXPECT_THROW(BuildBackupState(file(), 1, EnsureDatabaseIdentity(other), folder.filePath(QStringLiteral("x.db"))),
+    EXPECT_EQ(ReadBackupSets(file(), key()).size(), 1);
+    EXPECT_THROW(BuildBackupState(file(), 1, EnsureDatabaseIdentity(other), folder.filePath(QStringLiteral("x.db")), key()),
                  ForeignBackupError);
 }
 
@@ -191,13 +192,13 @@ TEST_F(BackupSetsTest, AnUnfinishedSetAtTheEndIsIgnoredAndCutByTheNextBackup)
     QByteArray torn = folder.read(QStringLiteral("BackUp/202601.bak"));
     torn.truncate(whole.size() + (torn.size() - whole.size()) / 2);
     folder.write(QStringLiteral("BackUp/202601.bak"), torn);
-    EXPECT_EQ(ReadBackupSets(file()).size(), 1);
+    EXPECT_EQ(ReadBackupSets(file(), key()).size(), 1);
     EXPECT_EQ(restoredContents(1), first);
 
     change(3);
     append(BackupSetType::Differential);
     const QString third = contents();
-    ASSERT_EQ(ReadBackupSets(file()).size(), 2);
+    ASSERT_EQ(ReadBackupSets(file(), key()).size(), 2);
     EXPECT_EQ(restoredContents(2), third);
 }
 
@@ -266,7 +267,7 @@ TEST_F(BackupSetsTest, ASetTakenWhileAnotherThreadWritesIsOneMoment)
 
     for (int position : {1, 2}) {
         const QString target = folder.filePath(QStringLiteral("built%1.db").arg(position));
-        BuildBackupState(file(), position, DatabaseIdentity(*conn.connection()), target);
+        BuildBackupState(file(), position, DatabaseIdentity(*conn.connection()), target, key());
         db::Connection built(target);
         EXPECT_EQ(built.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_EQ(built.scalar(QStringLiteral("SELECT count(*) % 2 FROM Pairs")).toInt(), 0);

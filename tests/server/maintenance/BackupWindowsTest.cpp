@@ -121,7 +121,7 @@ protected:
 
     void appendSet(const QString &yearMonth, BackupSetType type)
     {
-        AppendBackupSet(*conn.connection(), file(yearMonth), type, databasePath(), At(2026, 6, 1));
+        AppendBackupSet(*conn.connection(), file(yearMonth), type, databasePath(), At(2026, 6, 1), key());
     }
 
     // Lists the month; the box it showed, if any.

@@ -40,11 +40,11 @@ TEST_F(ScheduledBackupTest, BacksUpOnceADayRecordsTheDateAndKeepsTheNewestMonths
     EXPECT_EQ(conn.ReadSetting(5, 0).toInt(), 20260610);
     EXPECT_EQ(SetupData()->BackupLastDate, 20260610);
     EXPECT_EQ(backupFiles(), QStringList({"202512.zip", "202604.bak", "202605.bak", "202606.bak"}));
-    EXPECT_EQ(ReadBackupSets(backupPath() + QStringLiteral("202606.bak")).size(), 1);
+    EXPECT_EQ(ReadBackupSets(backupPath() + QStringLiteral("202606.bak"), key()).size(), 1);
 
     EXPECT_EQ(check(At(2026, 6, 10)), BackupCheck::NotDue);
     EXPECT_EQ(check(At(2026, 6, 11)), BackupCheck::Made);
-    EXPECT_EQ(ReadBackupSets(backupPath() + QStringLiteral("202606.bak")).size(), 2);
+    EXPECT_EQ(ReadBackupSets(backupPath() + QStringLiteral("202606.bak"), key()).size(), 2);
 }
 
 TEST_F(ScheduledBackupTest, ChecksThatEndWithoutABackup)

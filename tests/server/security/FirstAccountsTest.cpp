@@ -63,24 +63,37 @@ TEST(FirstAccounts, RefusedEntriesLeaveNoDatabase)
     }
 }
 
-TEST(LoginThrottle, PeersAndAccountsAreCountedApart)
+TEST(LoginThrottle, AnAccountIsBlockedOnlyForTheAddressThatFailed)
 {
     LoginThrottle throttle(LoginLimits{.failuresPerAccount = 2, .failuresPerPeer = 3, .blockTime = std::chrono::minutes(1)});
+    const QString attacker = QStringLiteral("10.0.0.9");
+    const QString office = QStringLiteral("10.0.0.10");
+    EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#2"), attacker));
+    EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#2"), attacker));
+    EXPECT_FALSE(throttle.beginAttempt(QStringLiteral("#2"), attacker)); // the account, from there
+    EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#2"), office));    // the real user is not locked out
+    EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#7"), attacker));  // the third failure of the peer
+    EXPECT_FALSE(throttle.beginAttempt(QStringLiteral("#8"), attacker)); // the peer, for every account
+}
+
+TEST(LoginThrottle, ASuccessGivesItsCountBack)
+{
+    LoginThrottle throttle(LoginLimits{.failuresPerAccount = 2, .failuresPerPeer = 2, .blockTime = std::chrono::minutes(1)});
     const QString peer = QStringLiteral("10.0.0.9");
-    throttle.recordFailure(QStringLiteral("2"), peer);
-    EXPECT_FALSE(throttle.isBlocked(QStringLiteral("2"), peer));
-    throttle.recordSuccess(QStringLiteral("2")); // the account starts again; the peer does not
-    throttle.recordFailure(QStringLiteral("2"), peer);
-    EXPECT_FALSE(throttle.isBlocked(QStringLiteral("2"), QString()));
-    throttle.recordFailure(QString(), peer); // a name that no account holds still counts for the peer
-    EXPECT_TRUE(throttle.isBlocked(QStringLiteral("7"), peer));
-    EXPECT_FALSE(throttle.isBlocked(QStringLiteral("7"), QStringLiteral("10.0.0.10")));
-    throttle.recordFailure(QStringLiteral("2"), QString());
-    EXPECT_TRUE(throttle.isBlocked(QStringLiteral("2"), QStringLiteral("10.0.0.10")));
+    // Many users behind one address log in all day: successes never add up to a block.
+    for (int login = 0; login < 5; ++login) {
+        ASSERT_TRUE(throttle.beginAttempt(QStringLiteral("#%1").arg(login), peer));
+        throttle.recordSuccess(QStringLiteral("#%1").arg(login), peer);
+    }
+    EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#2"), peer));
+    EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#2"), peer)); // counted at once: the peer's limit
+    EXPECT_FALSE(throttle.beginAttempt(QStringLiteral("#3"), peer));
+    throttle.recordSuccess(QStringLiteral("#2"), peer); // the second one was right after all
+    EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#3"), peer));
 
     LoginThrottle brief(LoginLimits{.failuresPerAccount = 1, .blockTime = std::chrono::milliseconds(0)});
-    brief.recordFailure(QStringLiteral("2"), peer);
-    EXPECT_FALSE(brief.isBlocked(QStringLiteral("2"), peer)); // the block is over
+    EXPECT_TRUE(brief.beginAttempt(QStringLiteral("#2"), peer));
+    EXPECT_TRUE(brief.beginAttempt(QStringLiteral("#2"), peer)); // the block is over
 }
 
 } // namespace

@@ -15,13 +15,6 @@ RemoteValue ul(const QString &text)
     return RemoteValue::text(EncodeUrlLetterPairs(text));
 }
 
-LoginLimits SecurityFixture::quickLimits()
-{
-    LoginLimits limits;
-    limits.failureDelay = std::chrono::milliseconds(0);
-    return limits;
-}
-
 SecurityFixture::SecurityFixture(LoginLimits limits)
     : m_databasePath(m_folder.filePath(QStringLiteral("Data/DravenorDB.db")))
 {

@@ -22,9 +22,7 @@ public:
     static inline const QString AdminPassword = QStringLiteral("s3cret Pé سر");
     static inline const QString OtherPassword = QStringLiteral("other-pw");
 
-    explicit SecurityFixture(LoginLimits limits = quickLimits());
-
-    static LoginLimits quickLimits();
+    explicit SecurityFixture(LoginLimits limits = {});
 
     Tx11AdoConnection &conn() { return m_conn; }
     const QString &databasePath() const { return m_databasePath; }

@@ -68,9 +68,7 @@ TEST_P(UserSecurityRemote, TheClientsAdministrationRoundTrip)
 
 TEST_P(UserSecurityRemote, FailedLoginsAreCountedPerPeer)
 {
-    LoginLimits limits = SecurityFixture::quickLimits();
-    limits.failuresPerPeer = 2;
-    SecurityFixture fixture(limits);
+    SecurityFixture fixture(LoginLimits{.failuresPerPeer = 2});
     fixture.startServer();
     auto connection = fixture.connect(GetParam());
     TUserSecurityClient proxy(*connection);

@@ -113,7 +113,7 @@ TEST_F(UserSecurity, PasswordsAreNeitherStoredNorLoggedInTheClear)
     EXPECT_FALSE(log.contains(SecurityFixture::AdminPassword));
 
     fixture.call(*session, QStringLiteral("Login_User"), {ul(QStringLiteral("x\r\nLogin of \"Admin\"")), ul(QStringLiteral("pw"))});
-    EXPECT_TRUE(fixture.logText().contains(QLatin1String("Failed login of \"x??Login of \"Admin\"\".")));
+    EXPECT_TRUE(fixture.logText().contains(QLatin1String("Failed login of \"x??Login of \"Admin\"\" from")));
 }
 
 TEST_F(UserSecurity, AnAccountWithoutAStoredHashNeverLogsIn)
@@ -125,8 +125,7 @@ TEST_F(UserSecurity, AnAccountWithoutAStoredHashNeverLogsIn)
 
 TEST_F(UserSecurity, RepeatedFailuresBlockTheAccountForAWhile)
 {
-    SecurityFixture strict(LoginLimits{.failureDelay = std::chrono::milliseconds(0),
-                                       .failuresPerAccount = 2,
+    SecurityFixture strict(LoginLimits{.failuresPerAccount = 2,
                                        .failuresPerPeer = 100,
                                        .blockTime = std::chrono::minutes(5)});
     auto session = strict.newSession();
@@ -138,6 +137,17 @@ TEST_F(UserSecurity, RepeatedFailuresBlockTheAccountForAWhile)
     EXPECT_EQ(login(QStringLiteral("Admin"), SecurityFixture::AdminPassword), False); // blocked
     EXPECT_EQ(login(QStringLiteral("clerk"), SecurityFixture::OtherPassword), True);  // others are not
     EXPECT_TRUE(strict.logText().contains(QLatin1String("too many failed attempts")));
+    EXPECT_EQ(strict.result(*session, QStringLiteral("ErrorMessage")),
+              RemoteValue::text(QStringLiteral("Too many failed logins from this address; try again later.")));
+
+    // The spellings of a name that no account holds count together, as those of a real one do:
+    // the count does not tell which names exist.
+    for (const QStringList &spellings : {QStringList{QStringLiteral("Nobody"), QStringLiteral("NOBODY "), QStringLiteral("nobody")},
+                                         QStringList{QStringLiteral("سامي"), QStringLiteral("سَامـي"), QStringLiteral("سامي ")}}) {
+        for (const QString &name : spellings)
+            EXPECT_EQ(login(name, QStringLiteral("guess")), False);
+    }
+    EXPECT_EQ(strict.logText().count(QLatin1String("refused: too many failed attempts")), 3);
 }
 
 TEST_F(UserSecurity, AccountTextsOfANameAndOfAnId)

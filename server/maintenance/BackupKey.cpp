@@ -1,0 +1,100 @@
+#include "server/maintenance/BackupKey.h"
+
+#include "foundation/utils/ProgramPaths.h"
+#include "server/maintenance/BackupSets.h"
+
+#include <QFile>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void initSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw BackupFileError(QStringLiteral("The cryptography library could not be started."));
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Writes a new random key into a file that did not exist; false when another thread or process
+// made it first.
+bool createKeyFile(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw BackupFileError(QStringLiteral("Cannot create the backup key file %1: %2").arg(fileName, systemError()));
+    }
+    unsigned char key[BackupKey::Size];
+    randombytes_buf(key, sizeof key);
+    const bool written = ::write(fd, key, sizeof key) == ssize_t(sizeof key) && ::fsync(fd) == 0;
+    const QString error = systemError();
+    sodium_memzero(key, sizeof key);
+    ::close(fd);
+    if (!written) {
+        QFile::remove(fileName);
+        throw BackupFileError(QStringLiteral("Cannot write the backup key file %1: %2").arg(fileName, error));
+    }
+    return true;
+}
+
+} // namespace
+
+BackupKey::BackupKey(const QByteArray &bytes) : m_bytes(bytes)
+{
+    initSodium();
+    if (m_bytes.size() != Size)
+        throw BackupFileError(QStringLiteral("A backup key has %1 bytes, not %2.").arg(Size).arg(m_bytes.size()));
+}
+
+BackupKey BackupKey::load(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BackupFileError(QStringLiteral("Cannot read the backup key file %1: %2. Without the key that wrote them, "
+                                             "backup sets cannot be verified and are not restored.")
+                                  .arg(fileName, file.errorString()));
+    const QByteArray bytes = file.read(Size + 1);
+    if (bytes.size() != Size)
+        throw BackupFileError(QStringLiteral("The backup key file %1 is damaged: it must hold %2 bytes.").arg(fileName).arg(Size));
+    return BackupKey(bytes);
+}
+
+BackupKey BackupKey::loadOrCreate(const QString &fileName)
+{
+    initSodium();
+    createKeyFile(fileName);
+    return load(fileName);
+}
+
+QByteArray BackupKey::mac(QByteArrayView bytes) const
+{
+    QByteArray result(MacSize, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(result.data()), size_t(MacSize),
+                       reinterpret_cast<const unsigned char *>(bytes.data()), size_t(bytes.size()),
+                       reinterpret_cast<const unsigned char *>(m_bytes.constData()), size_t(m_bytes.size()));
+    return result;
+}
+
+bool BackupKey::verifies(QByteArrayView bytes, QByteArrayView mac) const
+{
+    const QByteArray expected = this->mac(bytes);
+    return mac.size() == MacSize && sodium_memcmp(expected.constData(), mac.data(), size_t(MacSize)) == 0;
+}
+
+QString BackupKeyFileName()
+{
+    return ProgramFolder() + ProgramName() + QStringLiteral(".backupkey");
+}

@@ -1,0 +1,77 @@
+#include "client/core/ServerMethodProxies.h"
+#include "foundation/utils/Encodings.h"
+#include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/server/support/PeerConnection.h"
+#include "tests/server/support/ServerProcess.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString SecurityClass = QStringLiteral("TUserSecurity");
+const QString TooManyFailures = QStringLiteral("Too many failed logins from this address; try again later.");
+
+RemoteValue UL(const QString &text)
+{
+    return RemoteValue::text(EncodeUrlLetterPairs(text));
+}
+
+RemoteValue loginFrom(PeerConnection &peer, const QString &password)
+{
+    return peer.call(SecurityClass, QStringLiteral("Login_User"), {UL(QStringLiteral("Admin")), UL(password)})
+        .result;
+}
+
+TEST(LoginAttacksServed, AGuesserAtAnotherAddressCannotLockTheRealUserOut)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    PeerConnection guesser(QStringLiteral("127.0.0.2"), server.tcpPort());
+    for (int guess = 1; guess <= 6; ++guess)
+        EXPECT_EQ(loginFrom(guesser, QStringLiteral("guess %1").arg(guess)), RemoteValue::boolean(false));
+    // The guesser's own address is refused even the right password, and is told why.
+    EXPECT_EQ(loginFrom(guesser, ServerProcess::AdminPassword), RemoteValue::boolean(false));
+    EXPECT_EQ(guesser.call(SecurityClass, QStringLiteral("ErrorMessage")).result,
+              RemoteValue::text(TooManyFailures));
+
+    PeerConnection office(QStringLiteral("127.0.0.1"), server.tcpPort());
+    EXPECT_EQ(loginFrom(office, ServerProcess::AdminPassword), RemoteValue::boolean(true));
+}
+
+class ParallelGuesses : public ::testing::TestWithParam<RemoteTransport>
+{};
+
+// Eight wrong passwords sent at once against a limit of five: five are checked, three refused.
+TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    constexpr int Guesses = 8;
+    std::vector<std::unique_ptr<RemoteConnection>> connections;
+    for (int guess = 0; guess < Guesses; ++guess)
+        connections.push_back(server.connect(GetParam()));
+
+    std::latch start(Guesses);
+    std::vector<std::thread> guessers;
+    for (int guess = 0; guess < Guesses; ++guess) {
+        guessers.emplace_back([&, guess] {
+            TUserSecurityClient security(*connections[guess]);
+            start.arrive_and_wait();
+            EXPECT_FALSE(security.Login_User(EncodeUrlLetterPairs(QStringLiteral("Admin")),
+                                             EncodeUrlLetterPairs(QStringLiteral("guess %1").arg(guess))));
+        });
+    }
+    for (std::thread &guesser : guessers)
+        guesser.join();
+    EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), Guesses - 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTransports, ParallelGuesses, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),
+                         [](const auto &info) { return info.param == RemoteTransport::Tcp ? "Tcp" : "Http"; });
+
+} // namespace
