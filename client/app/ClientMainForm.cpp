@@ -8,6 +8,7 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/HotKeys.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Form.h"
@@ -86,10 +87,8 @@ private:
 
 Tx11SpeedButton *barButton(QWidget *bar, const char *name, const char *arabic, const char *english)
 {
-    auto *button = new Tx11SpeedButton(bar);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCaption_a(QString::fromUtf8(arabic));
-    button->setCaption_e(QString::fromUtf8(english));
+    auto *button =
+        BilingualControl<Tx11SpeedButton>(bar, QString::fromLatin1(name), QString::fromUtf8(arabic), QString::fromUtf8(english));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
     button->setMinimumSize(72, 34);

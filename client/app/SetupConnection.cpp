@@ -28,11 +28,8 @@ Tx11Edit *edit(QWidget *parent, const char *name)
 
 Tx11RadioButton *choice(QWidget *parent, const char *name, const char *arabic, const char *english)
 {
-    auto *button = new Tx11RadioButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCaption_a(QString::fromUtf8(arabic));
-    button->setCaption_e(QString::fromUtf8(english));
-    return button;
+    return BilingualControl<Tx11RadioButton>(parent, QString::fromLatin1(name), QString::fromUtf8(arabic),
+                                             QString::fromUtf8(english));
 }
 
 // The panel of one choice: its fields, one labelled row each.

@@ -1,5 +1,6 @@
 #include "client/core/ScreenParts.h"
 
+#include "foundation/controls/DialogParts.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/grids/CustomDBGrid.h"
 #include "foundation/grids/DBGridColumns.h"
@@ -15,10 +16,7 @@ namespace {
 template <class Button>
 Button *NamedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english, TShortCut hotKey)
 {
-    auto *button = new Button(parent);
-    button->setObjectName(name);
-    button->setCaption_a(arabic);
-    button->setCaption_e(english);
+    auto *button = BilingualControl<Button>(parent, name, arabic, english);
     button->setHotKey(hotKey);
     return button;
 }

@@ -14,6 +14,17 @@ class QHBoxLayout;
 
 // The pieces that the small captionless dialogs of both programs share.
 
+// A bilingual control (anything with both caption setters) with its name and captions.
+template <class Control>
+Control *BilingualControl(QWidget *parent, const QString &name, const QString &arabic, const QString &english)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(name);
+    control->setCaption_a(arabic);
+    control->setCaption_e(english);
+    return control;
+}
+
 // The caption panel ("FormCap") that stands in for the title bar: dragging it moves the dialog.
 // A boldPointSize other than 0 shows the caption bold in that size.
 Tx11Panel *DialogCaptionPanel(QWidget *dialog, const QString &arabic, const QString &english, int height,
