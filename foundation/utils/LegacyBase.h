@@ -9,7 +9,7 @@
 class Field;
 class QObject;
 
-// Routines of the oldest library generation that the voucher and payment screens still call.
+// Routines of the oldest library generation, called by the voucher and payment screens.
 
 // The plain error box (ErrorBox), then the focus to control when one is given. A control that
 // cannot take the focus is reported in a second box.
