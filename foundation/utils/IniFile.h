@@ -12,8 +12,6 @@ class IniFile
 public:
     explicit IniFile(QString path);
 
-    const QString &path() const { return m_path; }
-
     // The value's text, or the default turned into text when file, section or key is missing.
     QString read(const QString &section, const QString &key, const QVariant &defaultValue = {}) const;
 

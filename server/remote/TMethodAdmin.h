@@ -67,7 +67,6 @@ public:
     // also becomes ErrorMessage and ErrorMessageCode.
     ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors, int userId);
 
-    const Tx11ProviderList &providers() const { return Provs; }
 
     QString ErrorMessage() const { return ErrorMsg; }
     int ErrorMessageCode() const { return ErrorCode; }
