@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-// The base of the pick dialogs. Esc and the close box end it with Cancel (mrCancel), as a
-// closed modal form did, so that an opener tells Cancel (2) from any other end.
+// The base of the pick dialogs. Esc and the close box end it with Cancel (mrCancel), so that
+// an opener tells Cancel (2) from any other end.
 class TModalForm : public QDialog
 {
     Q_OBJECT

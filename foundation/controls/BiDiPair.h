@@ -49,9 +49,6 @@ public:
     void showLanguage();
 
     bool isArabic() const;
-    // The caption and font of the control's present language (the members, whatever shows).
-    const QString &currentCaption() const { return isArabic() ? m_captionA : m_captionE; }
-    const QFont &currentFont() const { return isArabic() ? m_fontA : m_fontE; }
 
 private:
     QWidget *m_control;

@@ -65,7 +65,7 @@ int weekdayRow(int gregorianIntDate)
     return weekday % 7 + 1;
 }
 
-// The number an edit holds: the original conversion fails on an empty edit.
+// The number an edit holds; an empty edit, like any other text that is no integer, fails.
 int editNumber(const QLineEdit *edit)
 {
     bool ok = false;

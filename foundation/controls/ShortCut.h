@@ -5,7 +5,7 @@
 
 class QKeyEvent;
 
-// A key with its Shift, Ctrl and Alt state as the original programs store it (the hot keys
+// A key with its Shift, Ctrl and Alt state as the programs store it (the hot keys
 // of the forms): the virtual key plus $2000 for Shift, $4000 for Ctrl and $8000 for Alt;
 // 0 for none.
 using TShortCut = int;
@@ -20,6 +20,6 @@ TShortCut ShortCut(int virtualKey, Qt::KeyboardModifiers shift);
 // The shortcut value of a key press; 0 for a key without a virtual key.
 TShortCut ShortCutOfKeyEvent(const QKeyEvent *event);
 
-// The shortcut as the original wrote it for a tool tip: "Shift+", "Ctrl+" and "Alt+" before
+// The shortcut as a tool tip shows it: "Shift+", "Ctrl+" and "Alt+" before
 // the key's name ("Enter", "Esc", "F3", "Ctrl+S"); empty for a key without a name.
 QString ShortCutToText(TShortCut shortCut);

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 // The bilingual panel of the screens (title bars, tool bars, frames): bevels and a border
-// like the class library's panel, an optional two-colour gradient fill, and its caption on an
+// (outer and inner bevel, bevel width), an optional two-colour gradient fill, and its caption on an
 // inner bilingual label that fills the panel's client area under any other child. Bevels and
 // border are the panel's contents margins, so a layout set on the panel keeps inside them.
 class Tx11CustomPanel : public QWidget

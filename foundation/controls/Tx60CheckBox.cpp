@@ -12,7 +12,7 @@ Tx60CustomCheckBox::Tx60CustomCheckBox(QWidget *parent)
                     [this](const QFont &font) { setFont(font); },
                     {}})
 {
-    // The bold English font waits for the first switch of language, as it was made.
+    // The bold English font takes effect at the first switch of language; until then the plain font shows.
     const QFont plain = font();
     QFont bold = plain;
     bold.setBold(true);

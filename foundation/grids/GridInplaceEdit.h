@@ -38,7 +38,6 @@ public:
     void setChosenKey(const QVariant &key) { m_chosenKey = key; }
 
     QListWidget *list() const { return m_list; }
-    QToolButton *button() const { return m_button; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -39,7 +39,7 @@ bool canModifyCellField(const Field &field)
     return field.fieldKind() == FieldKind::Lookup ? lookupKeysWritable(field) : field.canModify();
 }
 
-// The user's answer to the delete prompt, in the class library's confirmation box.
+// The user's answer to the delete prompt in a plain "Confirm" box (OK or Cancel).
 bool confirmDelete(const QString &text)
 {
     if (!CanShowBoxes())

@@ -16,7 +16,7 @@
 
 namespace {
 
-// An etched line along the left edge, as the class library's left-line bevel draws it.
+// An etched line along the left edge: a dark line with a light one to its right.
 class FooterSeparator : public QWidget
 {
 public:

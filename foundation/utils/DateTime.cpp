@@ -17,7 +17,7 @@ struct Stamp
     int msecs;  // since midnight
 };
 
-// Rounds to the millisecond before splitting, as the original does, so that a value a hair
+// Rounds to the millisecond before splitting, so that a value a hair
 // below midnight reads as the next day at 00:00.
 std::optional<Stamp> decode(DateTime value)
 {

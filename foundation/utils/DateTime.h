@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QTime>
 
-// A date and time as the original programs hold it: days since 1899-12-30 in the whole part,
+// A date and time as the programs hold it: days since 1899-12-30 in the whole part,
 // the time of day as the fraction. Before that day the whole part is negative while the
 // fraction still counts forward from midnight, so -1.25 is 1899-12-29 06:00. Conversions go
 // through the day number, never through time zones or local time.

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-// An ini file read and written like the Windows profile functions: section and key names
+// An ini file of sections and "key=value" lines: section and key names
 // compare without letter case, values are plain text in the ANSI code page, and the file is
 // read anew on every call so that a value written by another instance is seen at once.
 // Malformed lines are ignored on reading and kept as they are on writing.
@@ -11,8 +11,6 @@ class IniFile
 {
 public:
     explicit IniFile(QString path);
-
-    const QString &path() const { return m_path; }
 
     // The value's text, or the default turned into text when file, section or key is missing.
     QString read(const QString &section, const QString &key, const QVariant &defaultValue = {}) const;

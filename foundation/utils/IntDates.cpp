@@ -10,8 +10,8 @@
 namespace {
 
 // Both calendars go through the day of the Hijri era (day 1 is 1 Muharram of year 1), whose
-// Gregorian count runs EraOffset days ahead. The arithmetic is exact: the original's
-// trunc(365.25 * y - 365) and the like must not land a hair below a whole number as binary
+// Gregorian count runs EraOffset days ahead. The arithmetic is exact: terms such as
+// trunc(365.25 * y - 365) must not land a hair below a whole number as binary
 // floating point can.
 constexpr qint64 EraOffset = 227015;
 
@@ -87,7 +87,7 @@ Ymd eraDayToGregorian(qint64 eraDay)
     return {year, month, day};
 }
 
-// Conversion to int wraps like the original's 32-bit arithmetic on nonsense input.
+// Conversion to int wraps to 32 bits on nonsense input instead of failing.
 int toInt(qint64 value)
 {
     return static_cast<int>(value);

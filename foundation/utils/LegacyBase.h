@@ -8,7 +8,7 @@
 
 class Field;
 
-// Routines of the oldest library generation that the voucher and payment screens still call.
+// Routines of the oldest library generation, called by the voucher and payment screens.
 
 [[noreturn]] void RaiseErrorText(const QString &text);
 

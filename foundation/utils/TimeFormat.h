@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Process-wide settings for turning times into text, in the original's pattern syntax (not
+// Process-wide settings for turning times into text, in the programs' pattern syntax (not
 // QTime::toString's): h hh hours, n nn minutes (m mm too when right after an hour), s ss
 // seconds, z zzz milliseconds, ampm the marks below, am/pm and a/p as written in the pattern
 // (any of them switches the hours to a twelve-hour clock), t and tt the short and long time

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTime>
 
-// Reads a time of day as the programs' time parser did: hours, optionally ":" minutes and
+// Reads a time of day: hours, optionally ":" minutes and
 // ":" seconds (with "." milliseconds), the separator being the process's time separator, and a
 // morning or evening mark before or after the figures: the process's marks ("ص", "م") or "AM"
 // and "PM", in any letter case. With a mark the hours run from 1 to 12. Blanks may stand

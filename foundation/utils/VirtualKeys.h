@@ -4,7 +4,7 @@
 #include <Qt>
 #include <optional>
 
-// The Windows virtual-key codes in which the original programs name keys (shortcut values,
+// The Windows virtual-key codes in which the programs name keys (shortcut values,
 // key texts), and the Qt keys that stand for them. Character keys follow the US English
 // layout, the one in which numbers and key texts are typed.
 namespace VirtualKey {

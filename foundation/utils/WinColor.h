@@ -3,10 +3,10 @@
 #include <QColor>
 #include <QtGlobal>
 
-// Colours as the original programs and their forms store them: $00BBGGRR, the low byte red.
+// Colours as the programs and their forms store them: $00BBGGRR, the low byte red.
 // A value with the top bit set ($FF0000xx) is a system colour whose low byte is the index of
 // a Windows display element; it is resolved through the application palette, so it follows
-// the present theme as it did on Windows.
+// the present theme.
 namespace WinColor {
 
 using Value = quint32;

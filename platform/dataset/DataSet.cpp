@@ -162,14 +162,6 @@ void DataSet::close()
     fire(events.afterClose);
 }
 
-void DataSet::setActive(bool active)
-{
-    if (active)
-        open();
-    else
-        close();
-}
-
 void DataSet::setData(const DataPacket &packet)
 {
     close();
@@ -1146,7 +1138,7 @@ void DataSet::writeFieldValue(Field &field, const QVariant &value)
         return;
     if (field.fieldKind() == FieldKind::Data)
         m_modified = true;
-    if (m_hasCalculated && m_autoCalcFields && field.fieldKind() == FieldKind::Data) {
+    if (m_hasCalculated && field.fieldKind() == FieldKind::Data) {
         calculateRow(row);
         notify(DataEventKind::RecordChanged);
     } else {

@@ -105,7 +105,6 @@ public:
     // From the provider when there is one, else empty on the declared fields or field defs.
     void open();
     void close();
-    void setActive(bool active);
     bool isActive() const { return m_state != DataSetState::Inactive; }
     // Opens on these rows (closing first); the change log starts empty.
     void setData(const DataPacket &packet);
@@ -185,11 +184,6 @@ public:
     // While disabled, bound controls hear nothing; enabling tells them everything changed.
     void disableControls();
     void enableControls();
-    bool controlsDisabled() const { return m_disableCount > 0; }
-
-    // Recalculate the current row's calculated fields whenever one of its values changes.
-    bool autoCalcFields() const { return m_autoCalcFields; }
-    void setAutoCalcFields(bool on) { m_autoCalcFields = on; }
 
     DataSetEvents events;
 
@@ -245,13 +239,11 @@ private:
     void rebuildView();
     bool passesFilter(Row *row);
     void removeFromView(int index);
-    void setCurrent(int index);
     void calculateRow(Row *row);
     void calculateAll();
     void restoreEditValues();
     void discardPendingInsert();
     void checkRequiredFields();
-    void finishPost();
     bool matches(Row *row, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
     int findRow(const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
     QVariantList keyValuesOf(Row *row) const;
@@ -293,7 +285,6 @@ private:
     DataSetState m_state = DataSetState::Inactive;
     bool m_modified = false;
     bool m_readOnly = false;
-    bool m_autoCalcFields = true;
     QList<QVariant> m_editSaved; // values of the edited row before the edit
     Bookmark m_beforeInsert;     // the row to return to when an insert is cancelled
 

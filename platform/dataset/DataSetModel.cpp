@@ -63,11 +63,6 @@ Field *DataSetModel::fieldAt(int column) const
     return column >= 0 && column < m_fields.size() ? m_fields[column] : nullptr;
 }
 
-int DataSetModel::columnOf(const Field *field) const
-{
-    return int(m_fields.indexOf(field));
-}
-
 void DataSetModel::reset()
 {
     beginResetModel();

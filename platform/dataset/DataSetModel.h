@@ -29,7 +29,6 @@ public:
     const QStringList &columns() const { return m_columnNames; }
     // Null for an empty column.
     Field *fieldAt(int column) const;
-    int columnOf(const Field *field) const;
 
     // Receives a refusal of an edit made through setData, which Qt gives no way to throw.
     // Without one, the refusal goes to the warning log.

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Numbers as text the way the original's format patterns wrote them, rounding in decimal
+// Numbers as text by format patterns, rounding in decimal
 // (halves away from zero) so that money keeps every digit.
 //
 // A pattern has up to three sections separated by ";": positive, negative and zero. Without a

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-// The keyboard layouts between which the programs switch, named as the original named them:
-// eight hexadecimal digits of a Windows layout id.
+// The keyboard layouts between which the programs switch, each named by the eight
+// hexadecimal digits of its Windows layout id.
 namespace KeyboardLayoutName {
 inline constexpr const char *Arabic = "00000401";
 inline constexpr const char *English = "00000409";

@@ -32,7 +32,7 @@ private:
 
     struct Entry
     {
-        explicit Entry(const QString &token) : session(token, RemoteTransport::Http) {}
+        explicit Entry(const QString &token) : session(token) {}
         RemoteSession session;
         Clock::time_point lastUsed = Clock::now();
         int activeCalls = 0;

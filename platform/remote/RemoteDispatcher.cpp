@@ -29,19 +29,9 @@ bool RemoteCallContext::boolArg(int index) const
     return read(index, [](const RemoteValue &value) { return value.toBool(); });
 }
 
-qint64 RemoteCallContext::integerArg(int index) const
-{
-    return read(index, [](const RemoteValue &value) { return value.toInteger(); });
-}
-
 int RemoteCallContext::intArg(int index) const
 {
     return read(index, [](const RemoteValue &value) { return value.toInt(); });
-}
-
-double RemoteCallContext::doubleArg(int index) const
-{
-    return read(index, [](const RemoteValue &value) { return value.toDouble(); });
 }
 
 QString RemoteCallContext::textArg(int index) const

@@ -25,9 +25,7 @@ public:
     // AppError naming the argument and the method.
     const RemoteValue &arg(int index) const;
     bool boolArg(int index) const;
-    qint64 integerArg(int index) const;
     int intArg(int index) const;
-    double doubleArg(int index) const;
     QString textArg(int index) const;
     QString moneyArg(int index) const;
     QByteArray bytesArg(int index) const;

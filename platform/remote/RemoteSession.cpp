@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-RemoteSession::RemoteSession(QString id, RemoteTransport transport) : m_id(std::move(id)), m_transport(transport) {}
+RemoteSession::RemoteSession(QString id) : m_id(std::move(id)) {}
 
 RemoteSession::~RemoteSession()
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/remote/RemoteMessage.h"
-
 #include <QString>
 #include <memory>
 #include <mutex>
@@ -21,13 +19,12 @@ public:
 class RemoteSession
 {
 public:
-    RemoteSession(QString id, RemoteTransport transport);
+    explicit RemoteSession(QString id);
     ~RemoteSession();
     RemoteSession(const RemoteSession &) = delete;
     RemoteSession &operator=(const RemoteSession &) = delete;
 
     const QString &id() const { return m_id; }
-    RemoteTransport transport() const { return m_transport; }
 
     // The client's network address without its port; empty when the transport gave none.
     const QString &peerAddress() const { return m_peerAddress; }
@@ -46,7 +43,6 @@ public:
 
 private:
     QString m_id;
-    RemoteTransport m_transport;
     QString m_peerAddress;
     std::optional<int> m_loggedInUser;
     std::vector<std::pair<QString, std::unique_ptr<RemoteObject>>> m_objects;

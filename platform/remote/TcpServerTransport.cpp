@@ -182,7 +182,7 @@ int TcpServerTransport::reapFinished()
 void TcpServerTransport::serve(Connection &connection)
 {
     {
-        RemoteSession session(NewSessionToken(), RemoteTransport::Tcp);
+        RemoteSession session(NewSessionToken());
         session.setPeerAddress(connection.peerHost);
         RemoteFrame::Decoder decoder(m_options.maxMessageBytes);
         try {

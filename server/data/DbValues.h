@@ -11,6 +11,6 @@ class Statement;
 // every other value by its stored type (qint64, double, QString, QByteArray or null).
 QVariant ColumnValue(const db::Statement &statement, int column);
 
-// A value as text, as the original platform printed it: Booleans "True"/"False", floating
+// A value as text: Booleans "True"/"False", floating
 // point numbers rounded to four decimals without trailing zeros and with ".", null as "".
 QString DbValueText(const QVariant &value);

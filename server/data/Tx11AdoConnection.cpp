@@ -13,7 +13,7 @@ namespace {
 
 enum class KeyKind { Number, Text, Unsupported };
 
-// The declared type's name without its size, grouped the way the original's field types were.
+// The declared type's name without its size, grouped into number and text key types.
 KeyKind keyKind(const QString &declaredType)
 {
     const QString base = declaredType.section(QLatin1Char('('), 0, 0).trimmed().toUpper();

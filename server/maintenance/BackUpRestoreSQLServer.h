@@ -14,8 +14,7 @@ enum TBackupType { btFULL, btDIFF };
 // the database is closed; false while a session still uses the database.
 using MaySwapDatabase = std::function<bool()>;
 
-// The backup sets of the database and their restore (our file format stands in for the
-// database server's own backup media).
+// The backup sets of the database and their restore (file format: docs/backup-sets.md).
 class BackUpRestoreSQLServer
 {
 public:

@@ -34,9 +34,6 @@ public:
     DataSet *dsBackupContent = nullptr;
     DataSource *ds = nullptr;
 
-    // The file whose sets the list shows; empty before the first listing.
-    const QString &ListedFile() const { return m_listedFile; }
-
 private:
     void FxOpen();
     void Button_Click(Tx11BitBtn *sender);

@@ -72,7 +72,7 @@ private:
 };
 
 // The SQL with the values put in the place of the markers :P1, :P2, ... of the original text
-// (in upper case, as the provider always ran it).
+// (in upper case, the form in which the provider runs it).
 QString SubstituteParams(const QString &originalSql, const QString &params);
 
 // The rows of a client's query with its column definitions. Columns of the query's base table

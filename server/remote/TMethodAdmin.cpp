@@ -3,6 +3,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
+#include "platform/core/Errors.h"
 #include "server/providers/ProviderResolver.h"
 #include "server/providers/ProviderSql.h"
 #include "platform/db/Statement.h"

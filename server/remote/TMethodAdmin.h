@@ -66,7 +66,6 @@ public:
     // and ErrorMessageCode.
     ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors);
 
-    const Tx11ProviderList &providers() const { return Provs; }
 
     QString ErrorMessage() const { return ErrorMsg; }
     int ErrorMessageCode() const { return ErrorCode; }

@@ -155,7 +155,7 @@ QString intToDateStr(int intDate, int rightLeft)
 }
 
 // hh:mm from hours and minutes, with the day-half mark when showAm is 1. No text when the mark's
-// language is unknown, as the joined text with a missing mark was.
+// language is unknown, since text joined with a missing mark is null.
 std::optional<QString> timeStr(int value, int perHour, int showAm, int rightLeft)
 {
     if (value <= 0)

@@ -24,7 +24,7 @@ TEST(BiDiStr, FollowsTheApplicationsLayoutDirection)
     EXPECT_EQ(BiDiText(Arabic, "Lab"), "Lab");
 }
 
-TEST(VariantToText, WritesBooleansNumbersAndTextsAsTheOriginal)
+TEST(VariantToText, WritesBooleansNumbersAndTexts)
 {
     const struct {
         QVariant value;

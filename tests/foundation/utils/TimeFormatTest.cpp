@@ -27,7 +27,7 @@ TEST(TimeFormatTest, StartUpFormatIsTwelveHoursWithoutZerosAndTheArabicMarks)
         EXPECT_EQ(FormatTime(c.value), QString::fromUtf8(c.text)) << c.text;
 }
 
-TEST(TimeFormatTest, PatternsOfTheOriginalSyntax)
+TEST(TimeFormatTest, PatternsOfTheProgramSyntax)
 {
     struct Case {
         const char *pattern;

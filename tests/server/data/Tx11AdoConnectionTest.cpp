@@ -261,7 +261,7 @@ TEST_F(Tx11AdoConnectionTest, SaveSettingWritesTheFirstRowAndKeepsItsName)
 
     EXPECT_THROW(conn.SaveSetting(100, QStringLiteral("SetupData.FirmInfo.FirmName"), QString(129, QLatin1Char('x'))),
                  db::DbError)
-        << "a value longer than the column fails as it did";
+        << "a value longer than the column fails";
 }
 
 TEST_F(Tx11AdoConnectionTest, ThreadsSavingAtOnceLoseNoRow)

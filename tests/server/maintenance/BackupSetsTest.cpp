@@ -151,9 +151,9 @@ TEST_F(BackupSetsTest, SizesInAHostileHeaderAreBoundByTheFile)
         qsizetype listed; // -1: the file is refused
     };
     const Case cases[] = {
-        // The end of the payload once overflowed and the set passed as one that fits.
+        // A payload end at the top of the range must not overflow and pass as one that fits.
         {"payload size at the top of the range", PayloadSizeAt, QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8), 1},
-        // The rebuilt file was once stretched to the page count: terabytes from a few KB.
+        // A page count must not stretch the rebuilt file: terabytes from a few KB.
         {"differential with more pages than it and its base hold", PageCountAt, QByteArray(4, '\xFF'), -1},
     };
     for (const Case &hostile : cases) {

@@ -25,7 +25,7 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
             throw AppError("failed inside the transaction");
     });
     const RemoteDispatcher dispatcher = table.takeDispatcher();
-    RemoteSession session("probe", RemoteTransport::Tcp);
+    RemoteSession session("probe");
 
     for (const bool fails : {false, true}) {
         const RemoteReply reply =

@@ -349,7 +349,7 @@ TEST_F(SchemaTest, RefusesWhatTheColumnsDoNotHold)
 
 TEST_F(SchemaTest, TakesTextsUpToTheirLengthInCharacters)
 {
-    // 50 Arabic letters are 100 bytes of UTF-8: the limit counts characters, as the code page did.
+    // 50 Arabic letters are 100 bytes of UTF-8: the limit counts characters, not bytes.
     const QString arabic50 = QString(50, QChar(0x0639));
     EXPECT_TRUE(db().tryExec(QString("INSERT INTO secUsers (User_id, User_name, User_pass) VALUES "
                                      "(1, '%1', printf('%.128c', 'x'))")

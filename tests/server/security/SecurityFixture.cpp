@@ -40,7 +40,7 @@ QString SecurityFixture::logText() const
 
 std::unique_ptr<RemoteSession> SecurityFixture::newSession()
 {
-    return std::make_unique<RemoteSession>(NewSessionToken(), RemoteTransport::Tcp);
+    return std::make_unique<RemoteSession>(NewSessionToken());
 }
 
 RemoteReply SecurityFixture::call(RemoteSession &session, const QString &method, const QList<RemoteValue> &args)
