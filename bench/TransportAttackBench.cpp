@@ -15,6 +15,7 @@
 #include "tests/server/support/ServerProcess.h"
 #include "tests/server/transport/RawPeer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <httplib.h>
@@ -206,8 +207,10 @@ void run(void (*attack)(const ServerProcess &))
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     RemoteSocket::ignoreBrokenPipeSignal();
     {
         ServerProcess server;

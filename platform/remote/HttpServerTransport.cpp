@@ -163,6 +163,70 @@ private:
     qint64 m_end = 0;
 };
 
+// The server's threads, one for each connection being served. When all are busy, a new
+// connection makes room for itself, and the newest waiting connection is served first: under
+// a flood of slow connections a new one does not queue behind them.
+class ConnectionThreads : public httplib::TaskQueue
+{
+public:
+    ConnectionThreads(size_t threads, std::function<void()> whenFull) : m_whenFull(std::move(whenFull))
+    {
+        for (size_t i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    void enqueue(std::function<void()> task) override
+    {
+        bool full = false;
+        {
+            std::lock_guard lock(m_mutex);
+            full = ++m_busy > m_threads.size();
+            m_waiting.push_back(std::move(task));
+        }
+        if (full)
+            m_whenFull();
+        m_wake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+                if (m_waiting.empty())
+                    return;
+                task = std::move(m_waiting.back());
+                m_waiting.pop_back();
+            }
+            task();
+            std::lock_guard lock(m_mutex);
+            --m_busy;
+        }
+    }
+
+    std::function<void()> m_whenFull;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<std::function<void()>> m_waiting;
+    size_t m_busy = 0;
+    bool m_stopping = false;
+};
+
 // The answer to a connection that is not served, sent without reading its request.
 void refuseConnection(int socket, const QString &message)
 {
@@ -191,10 +255,11 @@ public:
 private:
     bool process_and_close_socket(socket_t socket) override
     {
-        const QString address = RemoteSocket::peerAddress(socket).host;
-        if (m_transport.admitConnection(socket, address)) {
+        if (const auto connection = m_transport.admitConnection(socket, RemoteSocket::peerAddress(socket).host)) {
+            HttpServerTransport::servedConnection = &**connection;
             serve(socket);
-            m_transport.releaseConnection(socket, address);
+            HttpServerTransport::servedConnection = nullptr;
+            m_transport.releaseConnection(*connection);
         }
         ::shutdown(socket, SHUT_RDWR);
         ::close(socket);
@@ -205,6 +270,7 @@ private:
     {
         RequestStream stream(socket, m_transport.m_options);
         for (int served = 1; served <= KeepAliveRequests; ++served) {
+            m_transport.setInCall(*HttpServerTransport::servedConnection, false);
             if (svr_sock_ == INVALID_SOCKET || !stream.waitForRequest(KeepAliveTimeout))
                 return;
             stream.beginRequest();
@@ -218,6 +284,8 @@ private:
 
     HttpServerTransport &m_transport;
 };
+
+thread_local HttpServerTransport::LiveConnection *HttpServerTransport::servedConnection = nullptr;
 
 HttpServerTransport::HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options)
     : m_dispatcher(dispatcher), m_options(options)
@@ -233,7 +301,9 @@ void HttpServerTransport::start()
     m_server = std::make_unique<RemoteHttpServer>(*this);
     // Every connection has a thread of its own while it is served.
     const auto threads = static_cast<size_t>(std::max(1, m_options.maxHttpConnections));
-    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    m_server->new_task_queue = [this, threads] {
+        return new ConnectionThreads(threads, [this] { endLongestWaitingConnection(); });
+    };
     m_server->set_payload_max_length(m_options.maxMessageBytes);
     m_server->set_tcp_nodelay(true);
     // httplib's own options add SO_REUSEPORT, which lets a second server share the port
@@ -295,8 +365,8 @@ void HttpServerTransport::stop()
             // Connections waiting for a request wake to their end; a running call still answers.
             std::lock_guard lock(m_mutex);
             m_closingConnections = true;
-            for (const auto &[address, socket] : m_connections)
-                ::shutdown(socket, SHUT_RD);
+            for (const LiveConnection &connection : m_connections)
+                ::shutdown(connection.socket, SHUT_RD);
         }
         m_listener.join();
     }
@@ -315,35 +385,53 @@ void HttpServerTransport::stop()
     }
 }
 
-bool HttpServerTransport::admitConnection(int socket, const QString &address)
+std::optional<HttpServerTransport::LiveConnections::iterator> HttpServerTransport::admitConnection(
+    int socket, const QString &address)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_closingConnections)
-            return false;
-        if (address.isEmpty() || static_cast<int>(m_connections.count(address)) < m_options.maxConnectionsPerAddress) {
-            m_connections.emplace(address, socket);
-            return true;
-        }
+            return std::nullopt;
+        const auto fromAddress = std::count_if(m_connections.begin(), m_connections.end(),
+                                               [&](const LiveConnection &live) { return live.address == address; });
+        if (address.isEmpty() || fromAddress < m_options.maxConnectionsPerAddress)
+            return m_connections.insert(m_connections.end(), LiveConnection{socket, address});
     }
     const QString message = QStringLiteral("The server already serves its limit of %1 connections from %2.")
                                 .arg(m_options.maxConnectionsPerAddress)
                                 .arg(address);
     m_options.log(QStringLiteral("Refused an HTTP connection: %1").arg(message));
     refuseConnection(socket, message);
-    return false;
+    return std::nullopt;
 }
 
-void HttpServerTransport::releaseConnection(int socket, const QString &address)
+void HttpServerTransport::releaseConnection(LiveConnections::iterator connection)
 {
     std::lock_guard lock(m_mutex);
-    const auto [first, last] = m_connections.equal_range(address);
-    for (auto it = first; it != last; ++it) {
-        if (it->second == socket) {
-            m_connections.erase(it);
-            return;
-        }
-    }
+    m_connections.erase(connection);
+}
+
+void HttpServerTransport::setInCall(LiveConnection &connection, bool inCall)
+{
+    std::lock_guard lock(m_mutex);
+    connection.inCall = inCall;
+    connection.since = Clock::now();
+}
+
+void HttpServerTransport::endLongestWaitingConnection()
+{
+    std::lock_guard lock(m_mutex);
+    LiveConnection *longest = nullptr;
+    for (LiveConnection &connection : m_connections)
+        if (!connection.inCall && !connection.ending && (!longest || connection.since < longest->since))
+            longest = &connection;
+    if (!longest)
+        return;
+    m_options.log(QStringLiteral("Ended an HTTP connection of %1 that waited for a request, to serve another.")
+                      .arg(longest->address));
+    // Its thread sees the end at once.
+    ::shutdown(longest->socket, SHUT_RDWR);
+    longest->ending = true;
 }
 
 bool HttpServerTransport::isExpired(const Entry &entry, Clock::time_point now) const
@@ -480,6 +568,8 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
         return;
     }
     body = std::string();
+    if (HttpServerTransport::servedConnection)
+        setInCall(*HttpServerTransport::servedConnection, true);
     if (!entry) {
         entry = std::make_shared<Entry>(NewSessionToken());
         entry->session.setPeerAddress(QString::fromStdString(request.remote_addr));

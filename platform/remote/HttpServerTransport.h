@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,10 +48,27 @@ private:
     };
     using EntryPointer = std::shared_ptr<Entry>;
 
-    // A connection is counted from before its first request is read until it closes; false
-    // when its address already has its share or the server is stopping.
-    bool admitConnection(int socket, const QString &address);
-    void releaseConnection(int socket, const QString &address);
+    // A connection being served: waiting for a request or reading one, or running its call.
+    struct LiveConnection
+    {
+        int socket = -1;
+        QString address;
+        bool inCall = false;
+        bool ending = false;
+        Clock::time_point since = Clock::now();
+    };
+    using LiveConnections = std::list<LiveConnection>;
+    // The connection that the current thread serves, for the handler of its calls.
+    static thread_local LiveConnection *servedConnection;
+
+    // A connection is counted from before its first request is read until it closes; none when
+    // its address already has its share or the server is stopping.
+    std::optional<LiveConnections::iterator> admitConnection(int socket, const QString &address);
+    void releaseConnection(LiveConnections::iterator connection);
+    void setInCall(LiveConnection &connection, bool inCall);
+    // Every thread is busy: ends the connection that has waited longest for a request or its
+    // rest, so that a new one is served. Connections running a call are left alone.
+    void endLongestWaitingConnection();
 
     void handleCall(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader &reader);
     // The logged-in session of the token; null after an error response.
@@ -77,5 +95,5 @@ private:
     bool m_stopping = false;
     bool m_closingConnections = false;
     std::map<QString, EntryPointer> m_sessions;
-    std::multimap<QString, int> m_connections; // address -> socket
+    LiveConnections m_connections;
 };

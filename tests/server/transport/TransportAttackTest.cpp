@@ -127,7 +127,7 @@ struct StallCase
 {
     const char *name;
     RemoteTransport transport;
-    QByteArray bytes; // sent one at a time, 100 ms apart
+    QByteArray bytes; // sent one at a time, 100 ms apart: longer than the test waits
 };
 
 void PrintTo(const StallCase &stall, std::ostream *os)
@@ -151,10 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StallCase{"SilentTcp", RemoteTransport::Tcp, {}},
                       StallCase{"TwoBytesOfAFrame", RemoteTransport::Tcp, QByteArray("\0\0", 2)},
                       StallCase{"AFrameByteByByte", RemoteTransport::Tcp,
-                                RemoteFrame::encode(callText("TMethodAdmin", "GetVersion", {}))},
+                                RemoteFrame::encode(RemoteWire::encodeCall(
+                                    {1, "TMethodAdmin", "GetVersion", {RemoteValue::text(QString(300, 'x'))}}))},
                       StallCase{"HeadersByteByByte", RemoteTransport::Http,
                                 "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                                "X-Padding: 0123456789012345678901234567890123456789\r\n\r\n"}),
+                                "X-Padding: " + QByteArray(300, 'x') + "\r\n\r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TransportAttack, ALoggedInTcpConnectionMayIdleLongerThanAnAnonymousOne)
@@ -165,12 +166,14 @@ TEST_F(TransportAttack, ALoggedInTcpConnectionMayIdleLongerThanAnAnonymousOne)
     EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
 }
 
-TEST_F(TransportAttack, SlowHttpRequestsDoNotStopOtherClients)
+TEST_F(TransportAttack, SlowHttpRequestsFromManyAddressesDoNotStopOtherClients)
 {
-    start();
+    // More slow requests than the server has threads: the one that has waited longest ends.
+    start({{"Connections", "8"}});
+    const char *const attackers[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
     std::list<RawPeer> slow;
     for (int i = 0; i < 20; ++i)
-        slow.emplace_back(Attacker, server.httpPort()).send("P");
+        slow.emplace_back(attackers[i % 3], server.httpPort()).send("P");
     std::atomic<bool> attacking = true;
     std::thread dribbler([&] {
         while (attacking) {
