@@ -94,20 +94,9 @@ void hangingTcpConnections(const ServerProcess &server)
 
 void slowHttpRequests(const ServerProcess &server)
 {
-    std::list<RawPeer> slow;
-    for (int i = 0; i < 100; ++i)
-        slow.emplace_back(attacker(i), server.httpPort()).send("P");
-    std::atomic<bool> attacking = true;
-    std::thread dribbler([&] {
-        while (attacking) {
-            for (const RawPeer &peer : slow)
-                peer.send("O");
-            std::this_thread::sleep_for(1s);
-        }
-    });
+    const SlowRequests slow(std::vector<const char *>(std::begin(Attackers), std::end(Attackers)), server.httpPort(),
+                            100, 1s);
     measureClient(server, RemoteTransport::Http, false, "100 HTTP requests, a header byte a second:");
-    attacking = false;
-    dribbler.join();
 }
 
 void sessionFlood(const ServerProcess &server)
@@ -190,7 +179,7 @@ void largeLoggedInCalls(const ServerProcess &server)
     for (std::thread &caller : callers)
         caller.join();
     std::this_thread::sleep_for(1s);
-    std::printf("%-52s %8ld KiB\n", "VmHWM during 8 x 4 logged-in calls of 24 MiB:", statusKiB(server, "VmHWM:"));
+    std::printf("%-52s %8ld KiB\n", "VmHWM during 8 x 4 logged-in calls of 8 MiB:", statusKiB(server, "VmHWM:"));
     std::printf("%-52s %8ld KiB\n", "VmRSS once they have ended:", statusKiB(server, "VmRSS:"));
 }
 
@@ -218,6 +207,7 @@ int main(int argc, char **argv)
             std::printf("%-52s %8ld KiB\n", "VmHWM of an idle server:", statusKiB(server, "VmHWM:"));
         measureClient(server, RemoteTransport::Tcp, false, "no attack, TCP:");
         measureClient(server, RemoteTransport::Http, false, "no attack, HTTP:");
+        measureClient(server, RemoteTransport::Http, true, "no attack, HTTP (login):");
     }
     run(hangingTcpConnections);
     run(slowHttpRequests);

@@ -2,6 +2,7 @@
 #include "platform/remote/RemoteSocket.h"
 #include "tests/platform/remote/TestServer.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/support/ErrorText.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -38,15 +39,6 @@ void LogIn(RemoteConnection &client, int user = 7)
     client.call("TSecure", "Login", {RemoteValue::integer(user)});
 }
 
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return "(no error)";
-}
 
 TEST_P(RemoteServerTest, EveryKindOfValueMakesTheRoundTrip)
 {

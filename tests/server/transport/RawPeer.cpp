@@ -64,7 +64,8 @@ bool RawPeer::isEstablished() const
 bool RawPeer::send(QByteArrayView bytes) const
 {
     return m_socket.isValid()
-        && ::send(m_socket.fd(), bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+        && ::send(m_socket.fd(), bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT)
+        == bytes.size();
 }
 
 std::optional<QByteArray> RawPeer::readUntilClosed(std::chrono::milliseconds wait) const
@@ -96,4 +97,24 @@ bool RawPeer::dribbleUntilClosed(QByteArrayView bytes, std::chrono::milliseconds
             return true;
     }
     return false;
+}
+
+SlowRequests::SlowRequests(const std::vector<const char *> &sourceAddresses, quint16 port, int count,
+                           std::chrono::milliseconds pause)
+{
+    for (int i = 0; i < count; ++i)
+        m_peers.emplace_back(sourceAddresses[static_cast<size_t>(i) % sourceAddresses.size()], port).send("P");
+    m_dribbler = std::thread([this, pause] {
+        while (m_sending) {
+            for (const RawPeer &peer : m_peers)
+                peer.send("O");
+            std::this_thread::sleep_for(pause);
+        }
+    });
+}
+
+SlowRequests::~SlowRequests()
+{
+    m_sending = false;
+    m_dribbler.join();
 }

@@ -3,8 +3,12 @@
 #include "platform/remote/RemoteSocket.h"
 
 #include <QByteArray>
+#include <atomic>
 #include <chrono>
+#include <list>
 #include <optional>
+#include <thread>
+#include <vector>
 
 // A loopback connection from a chosen source address (127.0.0.2, ...), for peers that do not
 // keep to the protocol. Every failure is an outcome to look at, never an exception.
@@ -17,7 +21,7 @@ public:
     static RawPeer startConnecting(const char *sourceAddress, quint16 port);
 
     bool isEstablished() const;
-    // Sends what it can; answers false when the connection is gone.
+    // Sends what the connection takes without waiting; answers false when it did not take all.
     bool send(QByteArrayView bytes) const;
     // What the server sent until it closed the connection, or nothing when it still had not
     // closed it after the wait.
@@ -31,4 +35,21 @@ private:
     void open(const char *sourceAddress, quint16 port, bool wait);
 
     RemoteSocket::Handle m_socket;
+};
+
+// HTTP requests that never end: each connection sends the start of a request line, then one
+// more byte every pause, until the object goes. The connections take turns over the addresses.
+class SlowRequests
+{
+public:
+    SlowRequests(const std::vector<const char *> &sourceAddresses, quint16 port, int count,
+                 std::chrono::milliseconds pause);
+    ~SlowRequests();
+    SlowRequests(const SlowRequests &) = delete;
+    SlowRequests &operator=(const SlowRequests &) = delete;
+
+private:
+    std::list<RawPeer> m_peers;
+    std::atomic<bool> m_sending = true;
+    std::thread m_dribbler;
 };

@@ -3,6 +3,7 @@
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/server/transport/RawPeer.h"
+#include "tests/support/ErrorText.h"
 #include "tests/support/QtPrinters.h"
 
 #include <httplib.h>
@@ -26,16 +27,6 @@ constexpr const char *Attacker = "127.0.0.2";
 constexpr auto Patience = 20s;
 
 const RemoteValue Version = RemoteValue::text("1.0.2");
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return "(no error)";
-}
 
 QList<RemoteValue> LoginArgs(const QString &password = ServerProcess::AdminPassword)
 {
@@ -170,25 +161,12 @@ TEST_F(TransportAttack, SlowHttpRequestsFromManyAddressesDoNotStopOtherClients)
 {
     // More slow requests than the server has threads: the one that has waited longest ends.
     start({{"Connections", "8"}});
-    const char *const attackers[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
-    std::list<RawPeer> slow;
-    for (int i = 0; i < 20; ++i)
-        slow.emplace_back(attackers[i % 3], server.httpPort()).send("P");
-    std::atomic<bool> attacking = true;
-    std::thread dribbler([&] {
-        while (attacking) {
-            for (const RawPeer &peer : slow)
-                peer.send("O");
-            std::this_thread::sleep_for(500ms);
-        }
-    });
+    const SlowRequests slow({"127.0.0.2", "127.0.0.3", "127.0.0.4"}, server.httpPort(), 20, 500ms);
 
     auto client = std::make_unique<RemoteConnection>();
     client->setTimeout(Patience);
     client->open(server.endpoint(RemoteTransport::Http));
     EXPECT_EQ(errorOf([&] { EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, Version); }), "(no error)");
-    attacking = false;
-    dribbler.join();
 }
 
 TEST_F(TransportAttack, TheHttpPortQueuesABurstOfConnections)
