@@ -1,6 +1,8 @@
 #include "platform/remote/HttpServerTransport.h"
 
 #include "platform/remote/RemoteHttp.h"
+#include "platform/remote/RemoteMemory.h"
+#include "platform/remote/RemoteSocket.h"
 
 #include <QScopeGuard>
 #include <httplib.h>
@@ -8,10 +10,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a connection waits for its next request, and how many it serves.
+constexpr std::chrono::seconds KeepAliveTimeout{5};
+constexpr int KeepAliveRequests = 1000;
 
 // httplib sets is_running only once its listening thread has begun; a stop() before that
 // would be lost and leave the thread running.
@@ -22,19 +32,260 @@ bool waitUntilRunning(const httplib::Server &server)
     return server.is_running();
 }
 
+QString tooLargeMessage(quint32 maxBytes)
+{
+    return QStringLiteral("The request is larger than %1 bytes.").arg(maxBytes);
+}
+
 QString statusMessage(int status, quint32 maxBytes)
 {
     switch (status) {
     case 404:
         return QStringLiteral("Unknown path: calls go to POST %1.").arg(QLatin1String(RemoteHttp::CallPath));
     case 413:
-        return QStringLiteral("The request is larger than %1 bytes.").arg(maxBytes);
+        return tooLargeMessage(maxBytes);
     default:
         return QStringLiteral("The request failed with HTTP status %1.").arg(status);
     }
 }
 
+// Waits for the events until the deadline; false when the time ran out first.
+bool waitFor(int socket, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd entry{socket, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(std::clamp<qint64>(left.count(), 0, 60000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && Clock::now() >= deadline)
+            return false;
+    }
+}
+
+// The connection as httplib reads and writes it. Each request must arrive whole within the
+// time the options give for its size, however the peer spreads its bytes; an answer that the
+// peer does not take within the send timeout fails.
+class RequestStream : public httplib::Stream
+{
+public:
+    RequestStream(int socket, const RemoteServerOptions &options) : m_socket(socket), m_options(options) {}
+
+    // Waits for the first byte of the next request (or the end of the connection).
+    bool waitForRequest(std::chrono::milliseconds timeout) const
+    {
+        return m_next < m_end || waitFor(m_socket, POLLIN, Clock::now() + timeout);
+    }
+
+    void beginRequest()
+    {
+        m_started = Clock::now();
+        m_received = m_end - m_next;
+        m_sent = 0;
+    }
+
+    // The larger of what the request and its answer took on the wire.
+    qint64 requestBytes() const { return std::max(m_received, m_sent); }
+
+    bool is_readable() const override { return m_next < m_end || waitReadable(); }
+
+    bool is_writable() const override { return waitFor(m_socket, POLLOUT, Clock::now() + m_options.sendTimeout); }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (m_next == m_end) {
+            if (!waitReadable())
+                return -1;
+            const ssize_t received = receive(m_buffer, sizeof m_buffer);
+            if (received <= 0)
+                return received;
+            m_next = 0;
+            m_end = received;
+        }
+        const size_t count = std::min(size, static_cast<size_t>(m_end - m_next));
+        std::memcpy(ptr, m_buffer + m_next, count);
+        m_next += static_cast<qint64>(count);
+        return static_cast<ssize_t>(count);
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        if (!is_writable())
+            return -1;
+        for (;;) {
+            const ssize_t sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
+            if (sent >= 0)
+                m_sent += sent;
+            if (sent >= 0 || errno != EINTR)
+                return sent;
+        }
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        const RemoteSocket::Address address = RemoteSocket::peerAddress(m_socket);
+        ip = address.host.toStdString();
+        port = address.port;
+    }
+
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        const RemoteSocket::Address address = RemoteSocket::localAddress(m_socket);
+        ip = address.host.toStdString();
+        port = address.port;
+    }
+
+    socket_t socket() const override { return m_socket; }
+
+private:
+    bool waitReadable() const { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); }
+
+    ssize_t receive(char *ptr, size_t size)
+    {
+        for (;;) {
+            const ssize_t received = ::recv(m_socket, ptr, size, 0);
+            if (received >= 0)
+                m_received += received;
+            if (received >= 0 || errno != EINTR)
+                return received;
+        }
+    }
+
+    int m_socket;
+    const RemoteServerOptions &m_options;
+    Clock::time_point m_started = Clock::now();
+    qint64 m_received = 0;
+    qint64 m_sent = 0;
+    char m_buffer[4096];
+    qint64 m_next = 0;
+    qint64 m_end = 0;
+};
+
+// The server's threads, one for each connection being served. When all are busy, a new
+// connection makes room for itself, and the newest waiting connection is served first: under
+// a flood of slow connections a new one does not queue behind them.
+class ConnectionThreads : public httplib::TaskQueue
+{
+public:
+    ConnectionThreads(size_t threads, std::function<void()> whenFull) : m_whenFull(std::move(whenFull))
+    {
+        for (size_t i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    void enqueue(std::function<void()> task) override
+    {
+        bool full = false;
+        {
+            std::lock_guard lock(m_mutex);
+            full = ++m_busy > m_threads.size();
+            m_waiting.push_back(std::move(task));
+        }
+        if (full)
+            m_whenFull();
+        m_wake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+                if (m_waiting.empty())
+                    return;
+                task = std::move(m_waiting.back());
+                m_waiting.pop_back();
+            }
+            task();
+            std::lock_guard lock(m_mutex);
+            --m_busy;
+        }
+    }
+
+    std::function<void()> m_whenFull;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<std::function<void()>> m_waiting;
+    size_t m_busy = 0;
+    bool m_stopping = false;
+};
+
+// The answer to a connection that is not served, sent without reading its request.
+void refuseConnection(int socket, const QString &message)
+{
+    const QByteArray body = RemoteWire::encodeReply(RemoteWire::errorReply(std::nullopt, message));
+    const QByteArray answer = QByteArrayLiteral("HTTP/1.1 503 Service Unavailable\r\nContent-Type: ")
+        + RemoteHttp::ContentType + QByteArrayLiteral("\r\nContent-Length: ") + QByteArray::number(body.size())
+        + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + body;
+    // A peer that takes nothing is not waited for.
+    ::send(socket, answer.constData(), static_cast<size_t>(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(socket, SHUT_WR);
+}
+
 } // namespace
+
+// httplib's server with a connection loop of our own: a request has a deadline for the whole
+// of it (httplib's read timeout counts each read alone, so a byte every few seconds holds a
+// worker for ever), connections are counted per address, and the backlog absorbs a burst.
+class RemoteHttpServer : public httplib::Server
+{
+public:
+    explicit RemoteHttpServer(HttpServerTransport &transport) : m_transport(transport) {}
+
+    // httplib listens with a backlog of 5: a burst of connections beyond it is dropped.
+    void widenBacklog() const { ::listen(svr_sock_, SOMAXCONN); }
+
+private:
+    bool process_and_close_socket(socket_t socket) override
+    {
+        if (const auto connection = m_transport.admitConnection(socket, RemoteSocket::peerAddress(socket).host)) {
+            HttpServerTransport::servedConnection = &**connection;
+            serve(socket);
+            HttpServerTransport::servedConnection = nullptr;
+            m_transport.releaseConnection(*connection);
+        }
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return true;
+    }
+
+    void serve(int socket)
+    {
+        RequestStream stream(socket, m_transport.m_options);
+        for (int served = 1; served <= KeepAliveRequests; ++served) {
+            m_transport.setInCall(*HttpServerTransport::servedConnection, false);
+            if (svr_sock_ == INVALID_SOCKET || !stream.waitForRequest(KeepAliveTimeout))
+                return;
+            stream.beginRequest();
+            bool closed = false;
+            const bool done = process_request(stream, served == KeepAliveRequests, closed, [](httplib::Request &) {});
+            RemoteMemory::releaseAfterMessage(stream.requestBytes());
+            if (!done || closed)
+                return;
+        }
+    }
+
+    HttpServerTransport &m_transport;
+};
+
+thread_local HttpServerTransport::LiveConnection *HttpServerTransport::servedConnection = nullptr;
 
 HttpServerTransport::HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options)
     : m_dispatcher(dispatcher), m_options(options)
@@ -47,9 +298,12 @@ HttpServerTransport::~HttpServerTransport()
 
 void HttpServerTransport::start()
 {
-    m_server = std::make_unique<httplib::Server>();
-    const int threads = std::max(1, m_options.httpWorkerThreads);
-    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    m_server = std::make_unique<RemoteHttpServer>(*this);
+    // Every connection has a thread of its own while it is served.
+    const auto threads = static_cast<size_t>(std::max(1, m_options.maxHttpConnections));
+    m_server->new_task_queue = [this, threads] {
+        return new ConnectionThreads(threads, [this] { endLongestWaitingConnection(); });
+    };
     m_server->set_payload_max_length(m_options.maxMessageBytes);
     m_server->set_tcp_nodelay(true);
     // httplib's own options add SO_REUSEPORT, which lets a second server share the port
@@ -58,12 +312,9 @@ void HttpServerTransport::start()
         const int on = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
-    // stop() waits for idle keep-alive connections; a short wait keeps shutdown quick.
-    m_server->set_keep_alive_timeout(1);
-    m_server->set_keep_alive_max_count(1000);
-    m_server->Post(RemoteHttp::CallPath, [this](const httplib::Request &request, httplib::Response &response) {
-        handleCall(request, response);
-    });
+    m_server->Post(RemoteHttp::CallPath,
+                   [this](const httplib::Request &request, httplib::Response &response,
+                          const httplib::ContentReader &reader) { handleCall(request, response, reader); });
     m_server->set_error_handler([this](const httplib::Request &, httplib::Response &response) {
         if (response.body.empty())
             respondError(response, response.status, statusMessage(response.status, m_options.maxMessageBytes));
@@ -96,6 +347,7 @@ void HttpServerTransport::start()
             message += QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(error)));
         throw AppError(message);
     }
+    m_server->widenBacklog();
     m_port = static_cast<quint16>(port);
     m_listener = std::thread([this] { m_server->listen_after_bind(); });
     if (!waitUntilRunning(*m_server)) {
@@ -109,6 +361,13 @@ void HttpServerTransport::stop()
 {
     if (m_listener.joinable()) {
         m_server->stop();
+        {
+            // Connections waiting for a request wake to their end; a running call still answers.
+            std::lock_guard lock(m_mutex);
+            m_closingConnections = true;
+            for (const LiveConnection &connection : m_connections)
+                ::shutdown(connection.socket, SHUT_RD);
+        }
         m_listener.join();
     }
     if (m_sweeper.joinable()) {
@@ -124,6 +383,55 @@ void HttpServerTransport::stop()
         std::lock_guard lock(m_mutex);
         sessions.swap(m_sessions);
     }
+}
+
+std::optional<HttpServerTransport::LiveConnections::iterator> HttpServerTransport::admitConnection(
+    int socket, const QString &address)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closingConnections)
+            return std::nullopt;
+        const auto fromAddress = std::count_if(m_connections.begin(), m_connections.end(),
+                                               [&](const LiveConnection &live) { return live.address == address; });
+        if (address.isEmpty() || fromAddress < m_options.maxConnectionsPerAddress)
+            return m_connections.insert(m_connections.end(), LiveConnection{socket, address});
+    }
+    const QString message = QStringLiteral("The server already serves its limit of %1 connections from %2.")
+                                .arg(m_options.maxConnectionsPerAddress)
+                                .arg(address);
+    m_options.log(QStringLiteral("Refused an HTTP connection: %1").arg(message));
+    refuseConnection(socket, message);
+    return std::nullopt;
+}
+
+void HttpServerTransport::releaseConnection(LiveConnections::iterator connection)
+{
+    std::lock_guard lock(m_mutex);
+    m_connections.erase(connection);
+}
+
+void HttpServerTransport::setInCall(LiveConnection &connection, bool inCall)
+{
+    std::lock_guard lock(m_mutex);
+    connection.inCall = inCall;
+    connection.since = Clock::now();
+}
+
+void HttpServerTransport::endLongestWaitingConnection()
+{
+    std::lock_guard lock(m_mutex);
+    LiveConnection *longest = nullptr;
+    for (LiveConnection &connection : m_connections)
+        if (!connection.inCall && !connection.ending && (!longest || connection.since < longest->since))
+            longest = &connection;
+    if (!longest)
+        return;
+    m_options.log(QStringLiteral("Ended an HTTP connection of %1 that waited for a request, to serve another.")
+                      .arg(longest->address));
+    // Its thread sees the end at once.
+    ::shutdown(longest->socket, SHUT_RDWR);
+    longest->ending = true;
 }
 
 bool HttpServerTransport::isExpired(const Entry &entry, Clock::time_point now) const
@@ -154,39 +462,21 @@ void HttpServerTransport::sweepLoop()
     }
 }
 
-HttpServerTransport::EntryPointer HttpServerTransport::beginCall(const httplib::Request &request,
-                                                                 httplib::Response &response)
+HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString &token, httplib::Response &response)
 {
-    const QString token = QString::fromStdString(request.get_header_value(RemoteHttp::SessionHeader));
     EntryPointer ended;
     std::lock_guard lock(m_mutex);
-    EntryPointer entry;
-    if (token.isEmpty()) {
-        if (static_cast<int>(m_sessions.size()) >= m_options.maxHttpSessions) {
-            const QString message
-                = QStringLiteral("The server already holds its limit of %1 sessions.").arg(m_options.maxHttpSessions);
-            m_options.log(QStringLiteral("Refused an HTTP session of %1: %2")
-                              .arg(QString::fromStdString(request.remote_addr), message));
-            respondError(response, 503, message);
-            return nullptr;
+    const auto found = m_sessions.find(token);
+    if (found == m_sessions.end() || isExpired(*found->second, Clock::now())) {
+        if (found != m_sessions.end()) {
+            ended = std::move(found->second);
+            m_sessions.erase(found);
         }
-        entry = std::make_shared<Entry>(NewSessionToken());
-        entry->session.setPeerAddress(QString::fromStdString(request.remote_addr));
-        m_sessions.emplace(entry->session.id(), entry);
-    } else {
-        const auto found = m_sessions.find(token);
-        if (found == m_sessions.end() || isExpired(*found->second, Clock::now())) {
-            if (found != m_sessions.end()) {
-                ended = std::move(found->second);
-                m_sessions.erase(found);
-            }
-            respondError(response, 410, QStringLiteral("The session is unknown or has expired."));
-            return nullptr;
-        }
-        entry = found->second;
+        respondError(response, 410, QStringLiteral("The session is unknown or has expired."));
+        return nullptr;
     }
-    ++entry->activeCalls;
-    return entry;
+    ++found->second->activeCalls;
+    return found->second;
 }
 
 void HttpServerTransport::endCall(Entry &entry)
@@ -196,30 +486,115 @@ void HttpServerTransport::endCall(Entry &entry)
     entry.lastUsed = Clock::now();
 }
 
-void HttpServerTransport::handleCall(const httplib::Request &request, httplib::Response &response)
+bool HttpServerTransport::readBody(const httplib::Request &request, const httplib::ContentReader &reader,
+                                   quint32 limit, std::string &body, httplib::Response &response) const
 {
+    const auto refuse = [&](int status, const QString &message) {
+        m_options.log(QStringLiteral("Refused an HTTP request of %1: %2")
+                          .arg(QString::fromStdString(request.remote_addr), message));
+        respondError(response, status, message);
+        // The rest of the body is not read, so the connection cannot carry another request.
+        response.set_header("Connection", "close");
+        return false;
+    };
+    if (request.is_multipart_form_data())
+        return refuse(400, QStringLiteral("A call is sent as %1.").arg(QLatin1String(RemoteHttp::ContentType)));
+    // A declared length is refused before a byte of the body is read; a chunked body is counted.
+    if (request.get_header_value<uint64_t>("Content-Length") > limit)
+        return refuse(413, tooLargeMessage(limit));
+    bool tooLarge = false;
+    const bool complete = reader([&](const char *data, size_t length) {
+        tooLarge = body.size() + length > limit;
+        if (!tooLarge)
+            body.append(data, length);
+        return !tooLarge;
+    });
+    if (tooLarge)
+        return refuse(413, tooLargeMessage(limit));
+    if (!complete)
+        return refuse(400, QStringLiteral("The request's body did not arrive whole."));
+    return true;
+}
+
+std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entry, quint64 loginsBefore,
+                                                        httplib::Response &response)
+{
+    RemoteSession &session = entry->session;
+    const bool loggedIn = session.loggedInUser().has_value();
+    std::lock_guard lock(m_mutex);
+    const auto filed = m_sessions.find(session.id());
+    const bool isFiled = filed != m_sessions.end() && filed->second == entry;
+    if (loggedIn && isFiled && session.logins() == loginsBefore)
+        return session.id();
+    if (isFiled)
+        m_sessions.erase(filed);
+    if (!loggedIn)
+        return std::nullopt;
+    if (static_cast<int>(m_sessions.size()) >= m_options.maxHttpSessions) {
+        const QString message
+            = QStringLiteral("The server already holds its limit of %1 sessions.").arg(m_options.maxHttpSessions);
+        m_options.log(QStringLiteral("Refused an HTTP session of %1: %2").arg(session.peerAddress(), message));
+        respondError(response, 503, message);
+        return std::nullopt;
+    }
+    session.setId(NewSessionToken());
+    m_sessions.emplace(session.id(), entry);
+    return session.id();
+}
+
+void HttpServerTransport::handleCall(const httplib::Request &request, httplib::Response &response,
+                                     const httplib::ContentReader &reader)
+{
+    // The session is known before the body is read: a peer that has not logged in may send
+    // only a small one, and nothing of it is parsed before it has arrived whole.
+    const QString token = QString::fromStdString(request.get_header_value(RemoteHttp::SessionHeader));
+    EntryPointer entry;
+    if (!token.isEmpty() && !(entry = findSession(token, response)))
+        return;
+    const auto finish = qScopeGuard([&] {
+        if (entry)
+            endCall(*entry);
+    });
+    std::string body;
+    if (!readBody(request, reader, m_options.messageLimit(entry != nullptr), body, response))
+        return;
     RemoteCall call;
     try {
-        call = RemoteWire::decodeCall(QByteArrayView(request.body.data(), request.body.size()), RemoteTransport::Http);
+        call = RemoteWire::decodeCall(QByteArrayView(body.data(), body.size()), RemoteTransport::Http);
     } catch (const RemoteProtocolError &error) {
         m_options.log(QStringLiteral("Refused an HTTP request of %1: %2")
                           .arg(QString::fromStdString(request.remote_addr), error.message()));
         respondError(response, 400, error.message());
         return;
     }
-    const EntryPointer entry = beginCall(request, response);
-    if (!entry)
-        return;
-    const auto finish = qScopeGuard([&] { endCall(*entry); });
+    body = std::string();
+    if (HttpServerTransport::servedConnection)
+        setInCall(*HttpServerTransport::servedConnection, true);
+    if (!entry) {
+        entry = std::make_shared<Entry>(NewSessionToken());
+        entry->session.setPeerAddress(QString::fromStdString(request.remote_addr));
+        ++entry->activeCalls;
+    }
     QList<RemoteValue> progress;
     const RemoteProgressSink collect = [&progress](const RemoteValue &value) { progress.append(value); };
     RemoteReply reply;
+    std::optional<QString> sessionToken;
     {
         std::lock_guard lock(entry->session.callMutex());
+        // A login while this request waited gave the session a new token.
+        if (!token.isEmpty() && entry->session.id() != token) {
+            respondError(response, 410, QStringLiteral("The session is unknown or has expired."));
+            return;
+        }
+        const quint64 loginsBefore = entry->session.logins();
         reply = m_dispatcher.dispatch(entry->session, call, collect);
+        sessionToken = keepSession(entry, loginsBefore, response);
     }
+    if (response.status == 503)
+        return;
     reply.progress = std::move(progress);
-    response.set_header(RemoteHttp::SessionHeader, entry->session.id().toStdString());
+    if (sessionToken)
+        response.set_header(RemoteHttp::SessionHeader, sessionToken->toStdString());
     response.set_content(RemoteWire::encodeReply(reply).toStdString(), RemoteHttp::ContentType);
 }
 

@@ -4,19 +4,27 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace httplib {
-class Server;
+class ContentReader;
 struct Request;
 struct Response;
 } // namespace httplib
 
+class RemoteHttpServer;
+
 // The HTTP side of the server: POST /rpc with a JSON call, a session per token in the header
 // X-Dravenor-Session, ended after the idle timeout. Bad requests get a JSON error and a 4xx.
+// Only logged-in sessions are kept: a call without a token runs in a session of its own, which
+// gets a token when it logs in; every login gives the session a new token. Each address has a
+// share of the connections, and a request must arrive in time.
 class HttpServerTransport
 {
 public:
@@ -28,6 +36,7 @@ public:
     quint16 port() const { return m_port; }
 
 private:
+    friend class RemoteHttpServer;
     using Clock = std::chrono::steady_clock;
 
     struct Entry
@@ -39,9 +48,37 @@ private:
     };
     using EntryPointer = std::shared_ptr<Entry>;
 
-    void handleCall(const httplib::Request &request, httplib::Response &response);
-    // The session of the request's token, or a new one; null after an error response.
-    EntryPointer beginCall(const httplib::Request &request, httplib::Response &response);
+    // A connection being served: waiting for a request or reading one, or running its call.
+    struct LiveConnection
+    {
+        int socket = -1;
+        QString address;
+        bool inCall = false;
+        bool ending = false;
+        Clock::time_point since = Clock::now();
+    };
+    using LiveConnections = std::list<LiveConnection>;
+    // The connection that the current thread serves, for the handler of its calls.
+    static thread_local LiveConnection *servedConnection;
+
+    // A connection is counted from before its first request is read until it closes; none when
+    // its address already has its share or the server is stopping.
+    std::optional<LiveConnections::iterator> admitConnection(int socket, const QString &address);
+    void releaseConnection(LiveConnections::iterator connection);
+    void setInCall(LiveConnection &connection, bool inCall);
+    // Every thread is busy: ends the connection that has waited longest for a request or its
+    // rest, so that a new one is served. Connections running a call are left alone.
+    void endLongestWaitingConnection();
+
+    void handleCall(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader &reader);
+    // The logged-in session of the token; null after an error response.
+    EntryPointer findSession(const QString &token, httplib::Response &response);
+    // Reads the body up to the limit, chunked or not; false after an error response.
+    bool readBody(const httplib::Request &request, const httplib::ContentReader &reader, quint32 limit,
+                  std::string &body, httplib::Response &response) const;
+    // After a call: drops a session that is not logged in, and files one that has just logged
+    // in under a new token. Answers the token to send back, if any.
+    std::optional<QString> keepSession(const EntryPointer &entry, quint64 loginsBefore, httplib::Response &response);
     void endCall(Entry &entry);
     bool isExpired(const Entry &entry, Clock::time_point now) const;
     void sweepLoop();
@@ -49,12 +86,14 @@ private:
 
     const RemoteDispatcher &m_dispatcher;
     const RemoteServerOptions &m_options;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<RemoteHttpServer> m_server;
     quint16 m_port = 0;
     std::thread m_listener;
     std::thread m_sweeper;
     std::mutex m_mutex;
     std::condition_variable m_stopRequested;
     bool m_stopping = false;
+    bool m_closingConnections = false;
     std::map<QString, EntryPointer> m_sessions;
+    LiveConnections m_connections;
 };

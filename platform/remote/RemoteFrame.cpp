@@ -32,10 +32,15 @@ std::optional<QByteArray> Decoder::next()
     if (length > m_maxPayloadBytes)
         throw RemoteProtocolError(
             QStringLiteral("A frame of %1 bytes exceeds the limit of %2 bytes.").arg(length).arg(m_maxPayloadBytes));
-    if (m_buffer.size() - HeaderSize < static_cast<qsizetype>(length))
+    const qsizetype frameBytes = HeaderSize + static_cast<qsizetype>(length);
+    if (m_buffer.size() < frameBytes) {
+        // Growing by doubling would hold up to twice the frame.
+        m_buffer.reserve(frameBytes);
         return std::nullopt;
+    }
     QByteArray payload = m_buffer.mid(HeaderSize, length);
-    m_buffer.remove(0, HeaderSize + length);
+    // A copy of the rest, so that the large buffer goes now.
+    m_buffer = m_buffer.sliced(frameBytes);
     return payload;
 }
 

@@ -171,6 +171,9 @@ RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
     call.id = readId(object, transport == RemoteTransport::Tcp, what);
     call.className = readName(object, ClassKey);
     call.methodName = readName(object, MethodKey);
+    const QJsonValue args = object.value(ArgsKey);
+    if (args.isArray() && args.toArray().size() > MaxCallArguments)
+        fail(QStringLiteral("A call carries at most %1 arguments.").arg(MaxCallArguments));
     call.args = readValues(object, ArgsKey, what);
     return call;
 }

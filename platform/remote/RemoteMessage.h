@@ -60,6 +60,9 @@ namespace RemoteWire {
 // serve (a broken frame, too many connections). Calls use other ids.
 constexpr qint64 NoticeId = 0;
 
+// No method takes more arguments; a call with more is refused before its values are read.
+constexpr qsizetype MaxCallArguments = 64;
+
 QByteArray encodeCall(const RemoteCall &call);
 RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport);
 

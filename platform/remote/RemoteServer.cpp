@@ -1,6 +1,7 @@
 #include "platform/remote/RemoteServer.h"
 
 #include "platform/remote/HttpServerTransport.h"
+#include "platform/remote/RemoteMemory.h"
 #include "platform/remote/RemoteSocket.h"
 #include "platform/remote/TcpServerTransport.h"
 
@@ -21,6 +22,7 @@ void RemoteServer::start()
     if (isRunning())
         return;
     RemoteSocket::ignoreBrokenPipeSignal();
+    RemoteMemory::keepLargeBuffersOutOfTheHeap();
     auto tcp = std::make_unique<TcpServerTransport>(m_dispatcher, m_options);
     auto http = std::make_unique<HttpServerTransport>(m_dispatcher, m_options);
     tcp->start();

@@ -25,6 +25,9 @@ public:
     RemoteSession &operator=(const RemoteSession &) = delete;
 
     const QString &id() const { return m_id; }
+    // An HTTP session takes a new token when a user logs in, so that a token known before
+    // the login is of no use afterwards.
+    void setId(QString id) { m_id = std::move(id); }
 
     // The client's network address without its port; empty when the transport gave none.
     const QString &peerAddress() const { return m_peerAddress; }
@@ -32,7 +35,13 @@ public:
 
     // The user that logged in through this session; none while it is anonymous.
     std::optional<int> loggedInUser() const { return m_loggedInUser; }
-    void setLoggedInUser(int userId) { m_loggedInUser = userId; }
+    void setLoggedInUser(int userId)
+    {
+        m_loggedInUser = userId;
+        ++m_logins;
+    }
+    // Counts the logins, so that a transport sees a new one even by the same user.
+    quint64 logins() const { return m_logins; }
     void clearLoggedInUser() { m_loggedInUser.reset(); }
 
     RemoteObject *findObject(const QString &className) const;
@@ -45,6 +54,7 @@ private:
     QString m_id;
     QString m_peerAddress;
     std::optional<int> m_loggedInUser;
+    quint64 m_logins = 0;
     std::vector<std::pair<QString, std::unique_ptr<RemoteObject>>> m_objects;
     std::mutex m_callMutex;
 };

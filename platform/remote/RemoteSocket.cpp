@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,7 +80,42 @@ bool waitFor(int fd, short events, Deadline deadline)
     }
 }
 
+Address addressOf(const sockaddr_storage &address)
+{
+    char host[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET6) {
+        const auto &v6 = reinterpret_cast<const sockaddr_in6 &>(address);
+        inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
+        return {QString::fromLatin1(host), ntohs(v6.sin6_port)};
+    }
+    if (address.ss_family == AF_INET) {
+        const auto &v4 = reinterpret_cast<const sockaddr_in &>(address);
+        inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
+        return {QString::fromLatin1(host), ntohs(v4.sin_port)};
+    }
+    return {};
+}
+
 } // namespace
+
+QString Address::name() const
+{
+    return host.isEmpty() ? QStringLiteral("an unknown peer") : QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+Address peerAddress(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getpeername(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0 ? addressOf(address) : Address{};
+}
+
+Address localAddress(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0 ? addressOf(address) : Address{};
+}
 
 Handle &Handle::operator=(Handle &&other) noexcept
 {
@@ -132,15 +168,20 @@ void setNoDelay(const Handle &socket)
     setsockopt(socket.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+void setSendTimeout(const Handle &socket, std::chrono::milliseconds timeout)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timeval value{static_cast<time_t>(seconds.count()),
+                        static_cast<suseconds_t>(std::chrono::microseconds(timeout - seconds).count())};
+    setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
+}
+
 quint16 localPort(const Handle &socket)
 {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getsockname(socket.fd(), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+    const Address address = localAddress(socket.fd());
+    if (address.host.isEmpty())
         throwSystemError(QStringLiteral("Could not read the local port"), errno);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
-    return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    return address.port;
 }
 
 Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds timeout)

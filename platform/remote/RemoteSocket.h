@@ -31,12 +31,27 @@ private:
     int m_fd = -1;
 };
 
+// A numeric address and port; the host is empty when the system gave none.
+struct Address
+{
+    QString host;
+    quint16 port = 0;
+
+    // "host:port" for the log.
+    QString name() const;
+};
+Address peerAddress(int fd);
+Address localAddress(int fd);
+
 // A listening socket on the numeric address (port 0: a free port chosen by the system).
 Handle listenOn(const QString &address, quint16 port);
 quint16 localPort(const Handle &socket);
 
 // Sends small messages at once instead of holding them back for an acknowledgement.
 void setNoDelay(const Handle &socket);
+
+// A send that can pass no byte for this long fails instead of waiting for ever.
+void setSendTimeout(const Handle &socket, std::chrono::milliseconds timeout);
 
 // Connects to a host name or address within the timeout.
 Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds timeout);

@@ -1,48 +1,17 @@
 #include "platform/remote/TcpServerTransport.h"
 
+#include "platform/remote/RemoteMemory.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace {
-
-struct PeerAddress
-{
-    QString host; // empty when unknown
-    quint16 port = 0;
-
-    QString name() const
-    {
-        return host.isEmpty() ? QStringLiteral("an unknown peer") : QStringLiteral("%1:%2").arg(host).arg(port);
-    }
-};
-
-PeerAddress peerAddress(int fd)
-{
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getpeername(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return {};
-    char host[INET6_ADDRSTRLEN] = {};
-    quint16 port = 0;
-    if (address.ss_family == AF_INET6) {
-        const auto &v6 = reinterpret_cast<const sockaddr_in6 &>(address);
-        inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
-        port = ntohs(v6.sin6_port);
-    } else {
-        const auto &v4 = reinterpret_cast<const sockaddr_in &>(address);
-        inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
-        port = ntohs(v4.sin_port);
-    }
-    return {QString::fromLatin1(host), port};
-}
 
 // How long a stop waits for running calls to send their answers before it cuts the
 // connections; the calls themselves always run to their end.
@@ -134,21 +103,24 @@ void TcpServerTransport::acceptLoop()
 
 void TcpServerTransport::admit(RemoteSocket::Handle socket)
 {
-    const PeerAddress address = peerAddress(socket.fd());
+    const RemoteSocket::Address address = RemoteSocket::peerAddress(socket.fd());
     const QString peer = address.name();
     std::lock_guard lock(m_mutex);
-    if (reapFinished() >= m_options.maxTcpConnections) {
-        const QString message
-            = QStringLiteral("The server already serves its limit of %1 connections.").arg(m_options.maxTcpConnections);
-        m_options.log(QStringLiteral("Refused the TCP connection of %1: %2").arg(peer, message));
-        try {
-            RemoteSocket::sendAll(socket, noticeFrame(message));
-        } catch (const AppError &) {
-            // The peer has gone already; there is nobody left to tell.
-        }
+    const int live = reapFinished();
+    if (!address.host.isEmpty() && connectionsFrom(address.host) >= m_options.maxConnectionsPerAddress) {
+        refuse(socket, peer,
+               QStringLiteral("The server already serves its limit of %1 connections from %2.")
+                   .arg(m_options.maxConnectionsPerAddress)
+                   .arg(address.host));
+        return;
+    }
+    if (live >= m_options.maxTcpConnections && !evictIdleAnonymous()) {
+        refuse(socket, peer,
+               QStringLiteral("The server already serves its limit of %1 connections.").arg(m_options.maxTcpConnections));
         return;
     }
     RemoteSocket::setNoDelay(socket);
+    RemoteSocket::setSendTimeout(socket, m_options.sendTimeout);
     auto connection = std::make_unique<Connection>();
     connection->socket = std::move(socket);
     connection->peer = peer;
@@ -162,6 +134,40 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
         return;
     }
     m_connections.push_back(std::move(connection));
+}
+
+void TcpServerTransport::refuse(const RemoteSocket::Handle &socket, const QString &peer, const QString &message) const
+{
+    m_options.log(QStringLiteral("Refused the TCP connection of %1: %2").arg(peer, message));
+    try {
+        RemoteSocket::sendAll(socket, noticeFrame(message));
+    } catch (const AppError &) {
+        // The peer has gone already; there is nobody left to tell.
+    }
+}
+
+bool TcpServerTransport::evictIdleAnonymous()
+{
+    Connection *oldest = nullptr;
+    for (const auto &connection : m_connections) {
+        if (connection->finished || connection->loggedIn || connection->inCall || connection->evicted)
+            continue;
+        if (!oldest || connection->lastActive < oldest->lastActive)
+            oldest = connection.get();
+    }
+    if (!oldest)
+        return false;
+    oldest->evicted = true;
+    m_options.log(QStringLiteral("Ended the idle TCP connection of %1, which had not logged in, to admit another.")
+                      .arg(oldest->peer));
+    RemoteSocket::shutdownBoth(oldest->socket);
+    return true;
+}
+
+int TcpServerTransport::connectionsFrom(const QString &host) const
+{
+    return static_cast<int>(std::count_if(m_connections.begin(), m_connections.end(),
+                                          [&host](const auto &connection) { return connection->peerHost == host; }));
 }
 
 int TcpServerTransport::reapFinished()
@@ -184,9 +190,9 @@ void TcpServerTransport::serve(Connection &connection)
     {
         RemoteSession session(NewSessionToken());
         session.setPeerAddress(connection.peerHost);
-        RemoteFrame::Decoder decoder(m_options.maxMessageBytes);
+        RemoteFrame::Decoder decoder(m_options.messageLimit(false));
         try {
-            serveFrames(session, connection.socket, decoder);
+            serveFrames(connection, session, decoder);
         } catch (const RemoteProtocolError &error) {
             m_options.log(QStringLiteral("Closed the TCP connection of %1: %2").arg(connection.peer, error.message()));
             try {
@@ -195,7 +201,8 @@ void TcpServerTransport::serve(Connection &connection)
                 // The peer has gone already.
             }
         } catch (const AppError &error) {
-            m_options.log(QStringLiteral("Lost the TCP connection of %1: %2").arg(connection.peer, error.message()));
+            if (!connection.evicted)
+                m_options.log(QStringLiteral("Lost the TCP connection of %1: %2").arg(connection.peer, error.message()));
         } catch (const std::exception &error) {
             m_options.log(QStringLiteral("Dropped the TCP connection of %1: %2")
                               .arg(connection.peer, QString::fromLocal8Bit(error.what())));
@@ -207,38 +214,83 @@ void TcpServerTransport::serve(Connection &connection)
     connection.finished = true;
 }
 
-void TcpServerTransport::serveFrames(RemoteSession &session, const RemoteSocket::Handle &socket,
-                                     RemoteFrame::Decoder &decoder)
+void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder)
 {
+    auto frameStarted = Clock::now();
     for (;;) {
-        const QByteArray bytes = *RemoteSocket::receiveSome(socket, std::nullopt);
-        if (bytes.isEmpty()) {
+        const std::optional<QByteArray> bytes
+            = RemoteSocket::receiveSome(connection.socket, receiveTimeout(session, decoder, frameStarted));
+        if (!bytes) {
             if (decoder.hasPartialFrame())
+                throw RemoteProtocolError(QStringLiteral("The frame did not arrive in time."));
+            throw RemoteProtocolError(
+                QStringLiteral("No call came within %1 ms before login.").arg(m_options.anonymousIdleTimeout.count()));
+        }
+        if (bytes->isEmpty()) {
+            if (decoder.hasPartialFrame() && !connection.evicted)
                 throw RemoteProtocolError(QStringLiteral("The connection ended inside a frame."));
             return;
         }
-        decoder.append(bytes);
-        while (const std::optional<QByteArray> payload = decoder.next()) {
-            const RemoteCall call = RemoteWire::decodeCall(*payload, RemoteTransport::Tcp);
-            if (m_stopping) {
-                RemoteSocket::sendAll(socket, RemoteFrame::encode(RemoteWire::encodeReply(
-                                                  RemoteWire::errorReply(call.id, ClosingMessage))));
+        if (!decoder.hasPartialFrame())
+            frameStarted = Clock::now();
+        decoder.append(*bytes);
+        for (;;) {
+            decoder.setMaxPayloadBytes(m_options.messageLimit(session.loggedInUser().has_value()));
+            std::optional<QByteArray> payload = decoder.next();
+            if (!payload)
+                break;
+            if (!serveCall(connection, session, std::move(*payload)))
                 return;
-            }
-            const RemoteProgressSink progress = [&](const RemoteValue &value) {
-                const QByteArray message = RemoteWire::encodeProgress({*call.id, value});
-                if (!fitsFrame(message))
-                    throw AppError(tooLarge(message));
-                RemoteSocket::sendAll(socket, RemoteFrame::encode(message));
-            };
-            std::lock_guard lock(session.callMutex());
-            QByteArray reply = RemoteWire::encodeReply(m_dispatcher.dispatch(session, call, progress));
-            // The peer would drop a frame this large; an error that fits keeps the stream in step.
-            if (!fitsFrame(reply))
-                reply = RemoteWire::encodeReply(RemoteWire::errorReply(call.id, tooLarge(reply)));
-            RemoteSocket::sendAll(socket, RemoteFrame::encode(reply));
+            frameStarted = Clock::now();
         }
+        connection.lastActive = Clock::now().time_since_epoch().count();
     }
+}
+
+bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &session, QByteArray payload)
+{
+    const RemoteSocket::Handle &socket = connection.socket;
+    qsizetype largest = payload.size();
+    {
+        const RemoteCall call = RemoteWire::decodeCall(payload, RemoteTransport::Tcp);
+        payload = QByteArray();
+        if (m_stopping) {
+            RemoteSocket::sendAll(socket, RemoteFrame::encode(RemoteWire::encodeReply(
+                                              RemoteWire::errorReply(call.id, ClosingMessage))));
+            return false;
+        }
+        const RemoteProgressSink progress = [&](const RemoteValue &value) {
+            const QByteArray message = RemoteWire::encodeProgress({*call.id, value});
+            if (!fitsFrame(message))
+                throw AppError(tooLarge(message));
+            RemoteSocket::sendAll(socket, RemoteFrame::encode(message));
+        };
+        std::lock_guard lock(session.callMutex());
+        connection.inCall = true;
+        QByteArray reply = RemoteWire::encodeReply(m_dispatcher.dispatch(session, call, progress));
+        connection.loggedIn = session.loggedInUser().has_value();
+        connection.inCall = false;
+        // The peer would drop a frame this large; an error that fits keeps the stream in step.
+        if (!fitsFrame(reply))
+            reply = RemoteWire::encodeReply(RemoteWire::errorReply(call.id, tooLarge(reply)));
+        largest = std::max(largest, reply.size());
+        RemoteSocket::sendAll(socket, RemoteFrame::encode(reply));
+    }
+    RemoteMemory::releaseAfterMessage(largest);
+    return true;
+}
+
+std::optional<std::chrono::milliseconds> TcpServerTransport::receiveTimeout(const RemoteSession &session,
+                                                                            const RemoteFrame::Decoder &decoder,
+                                                                            Clock::time_point frameStarted) const
+{
+    if (decoder.hasPartialFrame()) {
+        const auto left = frameStarted + m_options.messageTime(decoder.partialBytes()) - Clock::now();
+        return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left));
+    }
+    if (!session.loggedInUser())
+        return m_options.anonymousIdleTimeout;
+    return std::nullopt;
 }
 
 bool TcpServerTransport::fitsFrame(const QByteArray &message) const

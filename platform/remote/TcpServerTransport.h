@@ -5,12 +5,16 @@
 #include "platform/remote/RemoteSocket.h"
 
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <mutex>
 #include <thread>
 
 // The TCP side of the server: one session and one worker thread per connection, frames of a
 // 4-byte big-endian length and a JSON message. A broken frame ends only its own connection.
+// A peer cannot hold connections for nothing: each address has a share of the connections, a
+// frame must arrive in time, a connection that has not logged in ends when idle or, when the
+// server is full, to make room for a new one.
 // Stopping takes no more connections or calls, lets the running calls end and send their
 // answers, then closes every connection.
 class TcpServerTransport
@@ -24,6 +28,8 @@ public:
     quint16 port() const { return m_port; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     struct Connection
     {
         RemoteSocket::Handle socket;
@@ -31,12 +37,28 @@ private:
         QString peerHost; // the address alone
         std::thread thread;
         std::atomic<bool> finished = false;
+        // What the acceptor reads to choose a connection to end when the server is full.
+        std::atomic<bool> loggedIn = false;
+        std::atomic<bool> inCall = false;
+        std::atomic<bool> evicted = false;
+        std::atomic<Clock::rep> lastActive = Clock::now().time_since_epoch().count();
     };
 
     void acceptLoop();
     void admit(RemoteSocket::Handle socket);
+    void refuse(const RemoteSocket::Handle &socket, const QString &peer, const QString &message) const;
+    // Ends the connection that has waited longest without logging in; false when there is none.
+    bool evictIdleAnonymous();
+    int connectionsFrom(const QString &host) const;
     void serve(Connection &connection);
-    void serveFrames(RemoteSession &session, const RemoteSocket::Handle &socket, RemoteFrame::Decoder &decoder);
+    void serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder);
+    // Answers one call; false when the server is stopping and the connection should end.
+    bool serveCall(Connection &connection, RemoteSession &session, QByteArray payload);
+    // How long to wait for the next bytes: what is left of the frame's time, the idle time of a
+    // connection that has not logged in, or for ever.
+    std::optional<std::chrono::milliseconds> receiveTimeout(const RemoteSession &session,
+                                                            const RemoteFrame::Decoder &decoder,
+                                                            Clock::time_point frameStarted) const;
     bool fitsFrame(const QByteArray &message) const;
     QString tooLarge(const QByteArray &message) const;
     // Joins the threads of ended connections and answers how many are still being served.

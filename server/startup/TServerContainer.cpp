@@ -1,6 +1,7 @@
 #include "server/startup/TServerContainer.h"
 
 #include "server/remote/ServerMethods.h"
+#include "server/startup/ServerLimits.h"
 #include "server/startup/ServerLog.h"
 
 TServerContainer::TServerContainer(Tx11AdoConnection &connection) : m_connection(connection) {}
@@ -18,6 +19,7 @@ void TServerContainer::Start(const ServerPorts &ports)
     options.tcpPort = static_cast<quint16>(ports.TCP);
     options.httpPort = static_cast<quint16>(ports.HTTP);
     options.log = &ServerLogLine;
+    ReadServerLimits(options);
     auto server = std::make_unique<RemoteServer>(ServerDispatcher(m_connection), options);
     server->start();
     m_ports = ports;

@@ -202,7 +202,8 @@ TEST(ServedOverHttp, CurlCallsGetVersion)
                          QString("http://127.0.0.1:%1/rpc").arg(server.httpPort())});
     ASSERT_TRUE(process.waitForFinished(30000));
     const QByteArray answer = process.readAllStandardOutput();
-    EXPECT_TRUE(answer.toLower().contains("\r\nx-dravenor-session: ")) << answer.toStdString();
+    // An anonymous call leaves no session behind: the answer names none.
+    EXPECT_FALSE(answer.toLower().contains("\r\nx-dravenor-session: ")) << answer.toStdString();
     const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
     EXPECT_EQ(QJsonDocument::fromJson(body).object().value("result").toString(), "1.0.2") << answer.toStdString();
 }

@@ -2,6 +2,7 @@
 #include "platform/remote/RemoteSocket.h"
 #include "tests/platform/remote/TestServer.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/support/ErrorText.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -32,15 +33,12 @@ protected:
     RemoteServer server{TestDispatcher(), LoopbackOptions(&log)};
 };
 
-QString errorOf(const std::function<void()> &action)
+// Over HTTP only a logged-in session lasts beyond its call.
+void LogIn(RemoteConnection &client, int user = 7)
 {
-    try {
-        action();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return "(no error)";
+    client.call("TSecure", "Login", {RemoteValue::integer(user)});
 }
+
 
 TEST_P(RemoteServerTest, EveryKindOfValueMakesTheRoundTrip)
 {
@@ -94,15 +92,15 @@ TEST_P(RemoteServerTest, EachSessionKeepsItsOwnObjectsAndUser)
 {
     auto first = connect();
     auto second = connect();
+    EXPECT_EQ(errorOf([&] { first->call("TSecure", "WhoAmI"); }), "Not logged in.");
+    LogIn(*first, 7);
+    LogIn(*second, 8);
     for (int expected = 1; expected <= 3; ++expected)
         EXPECT_EQ(first->call("TCounter", "Next").result, RemoteValue::integer(expected));
     EXPECT_EQ(second->call("TCounter", "Next").result, RemoteValue::integer(1));
     EXPECT_EQ(TestCounter::alive, 2);
-
-    EXPECT_EQ(errorOf([&] { first->call("TSecure", "WhoAmI"); }), "Not logged in.");
-    first->call("TSecure", "Login", {RemoteValue::integer(7)});
     EXPECT_EQ(first->call("TSecure", "WhoAmI").result, RemoteValue::integer(7));
-    EXPECT_EQ(errorOf([&] { second->call("TSecure", "WhoAmI"); }), "Not logged in.");
+    EXPECT_EQ(second->call("TSecure", "WhoAmI").result, RemoteValue::integer(8));
 
     server.stop();
     EXPECT_EQ(TestCounter::alive, 0);
@@ -321,6 +319,9 @@ TEST(RemoteTcpServerTest, ConnectionsBeyondTheLimitAreRefusedUntilOneEnds)
     server.start();
     auto first = ConnectTo(server, RemoteTransport::Tcp);
     auto second = ConnectTo(server, RemoteTransport::Tcp);
+    // Logged in, neither is ended to make room for another.
+    LogIn(*first);
+    LogIn(*second);
     first->call("TCounter", "Next");
     second->call("TCounter", "Next");
 
@@ -402,6 +403,7 @@ TEST_F(RemoteHttpServerTest, MalformedRequestsGetAJsonErrorAndHarmNothing)
     options.maxMessageBytes = 1000;
     start(options);
     auto bystander = ConnectTo(*server, RemoteTransport::Http);
+    LogIn(*bystander);
     bystander->call("TCounter", "Next");
 
     const struct
@@ -438,28 +440,33 @@ TEST_F(RemoteHttpServerTest, MalformedRequestsGetAJsonErrorAndHarmNothing)
     EXPECT_EQ(bystander->call("TCounter", "Next").result, RemoteValue::integer(2));
 }
 
-TEST_F(RemoteHttpServerTest, TheTokenInTheHeaderCarriesTheSession)
+TEST_F(RemoteHttpServerTest, TheTokenInTheHeaderCarriesTheLoggedInSession)
 {
     RemoteServerOptions options = LoopbackOptions();
     options.maxHttpSessions = 2;
     start(options);
     const std::string next = R"({"class":"TCounter","method":"Next","args":[]})";
+    const std::string login = R"({"class":"TSecure","method":"Login","args":[7]})";
 
-    const auto first = post(next);
+    // Without a login the session ends with its call.
+    EXPECT_EQ(post(next)->body, R"({"out":[],"result":1})");
+    EXPECT_FALSE(post(next)->has_header("X-Dravenor-Session"));
+    EXPECT_EQ(TestCounter::alive, 0);
+
+    const auto first = post(login);
     ASSERT_EQ(first->status, 200);
     const std::string token = first->get_header_value("X-Dravenor-Session");
     EXPECT_EQ(token.size(), 32u);
-    EXPECT_EQ(first->body, R"({"out":[],"result":1})");
-
+    EXPECT_EQ(post(next, token)->body, R"({"out":[],"result":1})");
     const auto again = post(R"({"id":9,"class":"TCounter","method":"Next","args":[]})", token);
     EXPECT_EQ(again->body, R"({"id":9,"out":[],"result":2})");
     EXPECT_EQ(again->get_header_value("X-Dravenor-Session"), token);
 
-    const auto other = post(next);
-    EXPECT_EQ(other->body, R"({"out":[],"result":1})");
+    const auto other = post(login);
     EXPECT_NE(other->get_header_value("X-Dravenor-Session"), token);
+    EXPECT_EQ(post(next, other->get_header_value("X-Dravenor-Session"))->body, R"({"out":[],"result":1})");
 
-    const auto overLimit = post(next);
+    const auto overLimit = post(login);
     EXPECT_EQ(overLimit->status, 503);
     EXPECT_EQ(errorIn(overLimit), "The server already holds its limit of 2 sessions.");
     EXPECT_EQ(post(next, token)->status, 200);
@@ -479,6 +486,7 @@ TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
     options.sessionTimeout = 500ms;
     start(options);
     auto client = ConnectTo(*server, RemoteTransport::Http);
+    LogIn(*client);
     // Calls closer together than the timeout keep the session alive beyond it.
     for (int expected = 1; expected <= 6; ++expected) {
         EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(expected));
@@ -489,6 +497,7 @@ TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
     EXPECT_FALSE(client->isOpen());
 
     client = ConnectTo(*server, RemoteTransport::Http);
+    LogIn(*client);
     EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(1));
 }
 
@@ -498,6 +507,7 @@ TEST_F(RemoteHttpServerTest, ACallLongerThanTheTimeoutKeepsItsSession)
     options.sessionTimeout = 100ms;
     start(options);
     auto client = ConnectTo(*server, RemoteTransport::Http);
+    LogIn(*client);
     client->call("TCounter", "Next");
     EXPECT_EQ(client->call("TTest", "Sleep", {RemoteValue::integer(400)}).result, RemoteValue::boolean(true));
     EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(2));

@@ -49,6 +49,9 @@ public:
     // Everything the program wrote to standard error so far.
     QString errorOutput();
 
+    // The running program's process id, for signals such as SIGSTOP.
+    qint64 processId() const { return m_process.processId(); }
+
     quint16 tcpPort() const { return m_tcpPort; }
     quint16 httpPort() const { return m_httpPort; }
     RemoteEndpoint endpoint(RemoteTransport transport) const;

@@ -1,0 +1,29 @@
+#include "server/startup/ServerLimits.h"
+
+#include "foundation/utils/IniFile.h"
+#include "platform/remote/RemoteServer.h"
+
+namespace {
+
+const QString Section = QStringLiteral("Limits");
+
+template <class Value>
+void ReadLimit(const QString &key, Value &value)
+{
+    bool ok = false;
+    const qint64 read = ReadIniValue(Section, key, QString()).toString().trimmed().toLongLong(&ok);
+    if (ok && read > 0 && read <= std::numeric_limits<int>::max())
+        value = Value(read);
+}
+
+} // namespace
+
+void ReadServerLimits(RemoteServerOptions &options)
+{
+    ReadLimit(QStringLiteral("Connections"), options.maxTcpConnections);
+    options.maxHttpConnections = options.maxTcpConnections;
+    ReadLimit(QStringLiteral("ConnectionsPerAddress"), options.maxConnectionsPerAddress);
+    ReadLimit(QStringLiteral("Sessions"), options.maxHttpSessions);
+    ReadLimit(QStringLiteral("AnonymousIdleTimeout"), options.anonymousIdleTimeout);
+    ReadLimit(QStringLiteral("MessageTimeout"), options.messageTimeout);
+}

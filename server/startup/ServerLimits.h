@@ -1,0 +1,12 @@
+#pragma once
+
+struct RemoteServerOptions;
+
+// Reads the section "Limits" of the server's ini file into the options; a key that is missing
+// or no positive integer keeps the built-in value:
+//   "Connections"            connections served at once on each transport
+//   "ConnectionsPerAddress"  of those, from one network address
+//   "Sessions"               logged-in HTTP sessions
+//   "AnonymousIdleTimeout"   ms a TCP connection may wait before login without a call
+//   "MessageTimeout"         ms a frame or request may take, plus a second for every 64 KiB
+void ReadServerLimits(RemoteServerOptions &options);

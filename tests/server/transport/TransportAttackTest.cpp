@@ -1,0 +1,320 @@
+#include "foundation/utils/Encodings.h"
+#include "platform/remote/RemoteFrame.h"
+#include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/server/support/ServerProcess.h"
+#include "tests/server/transport/RawPeer.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/QtPrinters.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <list>
+#include <thread>
+
+// Anonymous peers that try to stop the real server from serving, and what a well-behaved
+// client gets meanwhile. Attackers connect from 127.0.0.2, the well-behaved client from
+// 127.0.0.1.
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char *Attacker = "127.0.0.2";
+// Only to end a test that fails instead of hanging; no outcome depends on it.
+constexpr auto Patience = 20s;
+
+const RemoteValue Version = RemoteValue::text("1.0.2");
+
+QList<RemoteValue> LoginArgs(const QString &password = ServerProcess::AdminPassword)
+{
+    return {RemoteValue::text(EncodeUrlLetterPairs("Admin")), RemoteValue::text(EncodeUrlLetterPairs(password))};
+}
+
+const QList<RemoteValue> CountUsersArgs = {RemoteValue::text(EncodeLetterPairs("secUsers")),
+                                           RemoteValue::text(EncodeUrlLetterPairs(""))};
+
+class TransportAttack : public ::testing::Test
+{
+protected:
+    void start(const QList<std::pair<QString, QString>> &limits = {})
+    {
+        for (const auto &[key, value] : limits)
+            server.setIni("Limits", key, value);
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    }
+
+    quint16 port(RemoteTransport transport) const
+    {
+        return transport == RemoteTransport::Tcp ? server.tcpPort() : server.httpPort();
+    }
+
+    std::unique_ptr<RemoteConnection> loggedIn(RemoteTransport transport) const
+    {
+        auto client = server.connect(transport);
+        EXPECT_EQ(client->call("TUserSecurity", "Login_User", LoginArgs()).result, RemoteValue::boolean(true));
+        return client;
+    }
+
+    std::unique_ptr<httplib::Client> http() const
+    {
+        RemoteSocket::ignoreBrokenPipeSignal();
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", server.httpPort());
+        client->set_read_timeout(Patience);
+        return client;
+    }
+
+    ServerProcess server;
+};
+
+httplib::Result post(httplib::Client &client, const QByteArray &call, const std::string &token = {})
+{
+    httplib::Headers headers;
+    if (!token.empty())
+        headers.emplace("X-Dravenor-Session", token);
+    return client.Post("/rpc", headers, call.toStdString(), "application/json");
+}
+
+QByteArray callText(const char *className, const char *method, const QList<RemoteValue> &args)
+{
+    return RemoteWire::encodeCall({std::nullopt, className, method, args});
+}
+
+TEST_F(TransportAttack, HangingTcpConnectionsTakeOnlyTheShareOfTheirAddress)
+{
+    start();
+    std::list<RawPeer> hanging;
+    for (int i = 0; i < 100; ++i)
+        hanging.emplace_back(Attacker, server.tcpPort()).send(QByteArray("\0\0", 2));
+
+    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result, Version);
+    EXPECT_TRUE(server.logText().contains("connections from 127.0.0.2"));
+}
+
+TEST_F(TransportAttack, AFullTcpServerEndsTheLongestIdleConnectionThatHasNotLoggedIn)
+{
+    start({{"Connections", "4"}});
+    std::list<RawPeer> idle;
+    for (int i = 0; i < 4; ++i)
+        idle.emplace_back(Attacker, server.tcpPort());
+
+    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result, Version);
+    EXPECT_TRUE(idle.front().readUntilClosed(Patience)) << "the oldest idle connection was ended";
+    idle.clear();
+
+    // Logged-in connections are never ended for another.
+    std::vector<std::unique_ptr<RemoteConnection>> users;
+    for (int i = 0; i < 4; ++i)
+        users.push_back(loggedIn(RemoteTransport::Tcp));
+    EXPECT_EQ(errorOf([&] { server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion"); }),
+              "The server already serves its limit of 4 connections.");
+    for (const auto &user : users)
+        EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
+}
+
+struct StallCase
+{
+    const char *name;
+    RemoteTransport transport;
+    QByteArray bytes; // sent one at a time, 100 ms apart: longer than the test waits
+};
+
+void PrintTo(const StallCase &stall, std::ostream *os)
+{
+    *os << stall.name;
+}
+
+class StalledConnection : public TransportAttack, public ::testing::WithParamInterface<StallCase>
+{};
+
+TEST_P(StalledConnection, IsClosedByTheServer)
+{
+    start({{"MessageTimeout", "300"}, {"AnonymousIdleTimeout", "600"}});
+    const StallCase &stall = GetParam();
+    const RawPeer peer(Attacker, port(stall.transport));
+    EXPECT_TRUE(peer.dribbleUntilClosed(stall.bytes, 100ms, Patience));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, StalledConnection,
+    ::testing::Values(StallCase{"SilentTcp", RemoteTransport::Tcp, {}},
+                      StallCase{"TwoBytesOfAFrame", RemoteTransport::Tcp, QByteArray("\0\0", 2)},
+                      StallCase{"AFrameByteByByte", RemoteTransport::Tcp,
+                                RemoteFrame::encode(RemoteWire::encodeCall(
+                                    {1, "TMethodAdmin", "GetVersion", {RemoteValue::text(QString(300, 'x'))}}))},
+                      StallCase{"HeadersByteByByte", RemoteTransport::Http,
+                                "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                "X-Padding: " + QByteArray(300, 'x') + "\r\n\r\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TransportAttack, ALoggedInTcpConnectionMayIdleLongerThanAnAnonymousOne)
+{
+    start({{"AnonymousIdleTimeout", "300"}});
+    auto user = loggedIn(RemoteTransport::Tcp);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
+}
+
+TEST_F(TransportAttack, SlowHttpRequestsFromManyAddressesDoNotStopOtherClients)
+{
+    // More slow requests than the server has threads: the one that has waited longest ends.
+    start({{"Connections", "8"}});
+    const SlowRequests slow({"127.0.0.2", "127.0.0.3", "127.0.0.4"}, server.httpPort(), 20, 500ms);
+
+    auto client = std::make_unique<RemoteConnection>();
+    client->setTimeout(Patience);
+    client->open(server.endpoint(RemoteTransport::Http));
+    EXPECT_EQ(errorOf([&] { EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, Version); }), "(no error)");
+}
+
+TEST_F(TransportAttack, TheHttpPortQueuesABurstOfConnections)
+{
+    start();
+    constexpr int Burst = 300;
+    // A stopped server accepts nothing: the kernel's queue alone takes the burst.
+    ASSERT_EQ(kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
+    std::vector<RawPeer> burst;
+    for (int i = 0; i < Burst; ++i)
+        burst.push_back(RawPeer::startConnecting(Attacker, server.httpPort()));
+    const auto established = [&] {
+        return std::count_if(burst.begin(), burst.end(), [](const RawPeer &peer) { return peer.isEstablished(); });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (established() < Burst && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    const auto count = established();
+    kill(static_cast<pid_t>(server.processId()), SIGCONT);
+    EXPECT_EQ(count, Burst);
+}
+
+TEST_F(TransportAttack, AnonymousHttpRequestsLeaveNoSessionBehind)
+{
+    start({{"Sessions", "20"}});
+    auto raw = http();
+    for (int i = 0; i < 50; ++i) {
+        const auto answer = post(*raw, callText("TMethodAdmin", "GetVersion", {}));
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200);
+        EXPECT_FALSE(answer->has_header("X-Dravenor-Session"));
+    }
+    EXPECT_EQ(loggedIn(RemoteTransport::Http)->call("TMethodAdmin", "DCount", CountUsersArgs).result,
+              RemoteValue::integer(2));
+}
+
+TEST_F(TransportAttack, EveryLoginGivesTheHttpSessionANewToken)
+{
+    start();
+    auto raw = http();
+    const auto login = [&](const std::string &token, const QString &password) {
+        return post(*raw, callText("TUserSecurity", "Login_User", LoginArgs(password)), token);
+    };
+    const auto count = [&](const std::string &token) {
+        return post(*raw, callText("TMethodAdmin", "DCount", CountUsersArgs), token);
+    };
+
+    const auto first = login({}, ServerProcess::AdminPassword);
+    const std::string token = first->get_header_value("X-Dravenor-Session");
+    ASSERT_EQ(token.size(), 32u);
+    const auto again = login(token, ServerProcess::AdminPassword);
+    const std::string renewed = again->get_header_value("X-Dravenor-Session");
+    EXPECT_EQ(renewed.size(), 32u);
+    EXPECT_NE(renewed, token);
+    EXPECT_EQ(count(token)->status, 410);
+    EXPECT_EQ(count(renewed)->body, R"({"out":[],"result":2})");
+
+    // A failed login leaves the session anonymous, and so ends it.
+    const auto failed = login(renewed, "wrong");
+    EXPECT_EQ(failed->body, R"({"out":[],"result":false})");
+    EXPECT_FALSE(failed->has_header("X-Dravenor-Session"));
+    EXPECT_EQ(count(renewed)->status, 410);
+
+    // The client library follows the new token.
+    auto client = loggedIn(RemoteTransport::Http);
+    EXPECT_EQ(client->call("TUserSecurity", "Login_User", LoginArgs()).result, RemoteValue::boolean(true));
+    EXPECT_EQ(client->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
+}
+
+TEST_F(TransportAttack, BeforeLoginAMessageIsSmall)
+{
+    start();
+    // A TCP frame header that announces 32 MiB - 1.
+    const RawPeer tcp(Attacker, server.tcpPort());
+    tcp.send(QByteArray("\x01\xff\xff\xff", 4));
+    const auto notice = tcp.readUntilClosed(Patience);
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->contains("exceeds the limit of 65536 bytes")) << notice->toStdString();
+
+    // An HTTP body announced larger, or sent in chunks.
+    const RawPeer announced(Attacker, server.httpPort());
+    announced.send("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                   "Content-Length: 1048576\r\n\r\n");
+    const auto refusal = announced.readUntilClosed(Patience);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->startsWith("HTTP/1.1 413")) << refusal->toStdString();
+    EXPECT_TRUE(refusal->contains("The request is larger than 65536 bytes."));
+
+    auto raw = http();
+    int chunks = 0;
+    const auto chunked = raw->Post(
+        "/rpc",
+        [&chunks](size_t, httplib::DataSink &sink) {
+            static const std::string chunk(64 * 1024, ' ');
+            if (++chunks > 16)
+                sink.done();
+            else
+                sink.write(chunk.data(), chunk.size());
+            return true;
+        },
+        "application/json");
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(chunked->status, 413);
+}
+
+TEST_F(TransportAttack, AfterLoginAMessageMayBeLarge)
+{
+    start();
+    const RemoteValue large = RemoteValue::text(QString(100 * 1024, 'x'));
+    for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http}) {
+        auto user = loggedIn(transport);
+        EXPECT_EQ(errorOf([&] { user->call("TMethodAdmin", "GetVersion", {large}); }),
+                  "TMethodAdmin.GetVersion takes 0 arguments, not 1.");
+        EXPECT_EQ(user->call("TMethodAdmin", "GetVersion").result, Version);
+    }
+}
+
+TEST_F(TransportAttack, AChunkedBodyCountsAgainstTheLimit)
+{
+    start();
+    auto raw = http();
+    const auto login = post(*raw, callText("TUserSecurity", "Login_User", LoginArgs()));
+    httplib::Headers headers{{"X-Dravenor-Session", login->get_header_value("X-Dravenor-Session")}};
+    qint64 sent = 0;
+    const auto chunked = raw->Post(
+        "/rpc", headers,
+        [&sent](size_t, httplib::DataSink &sink) {
+            static const std::string chunk(1024 * 1024, ' ');
+            if (sent > 40 * 1024 * 1024)
+                sink.done();
+            else if (sink.write(chunk.data(), chunk.size()))
+                sent += static_cast<qint64>(chunk.size());
+            return true;
+        },
+        "application/json");
+    // The server stops reading at the limit: the answer is 413, or the connection ends.
+    EXPECT_TRUE(!chunked || chunked->status == 413) << "status " << chunked->status;
+}
+
+TEST_F(TransportAttack, ACallCarriesAtMost64Arguments)
+{
+    start();
+    for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http}) {
+        auto client = server.connect(transport);
+        EXPECT_TRUE(errorOf([&] {
+                        client->call("TMethodAdmin", "GetVersion", QList<RemoteValue>(65, RemoteValue()));
+                    }).contains("at most 64 arguments"));
+    }
+}
+
+} // namespace

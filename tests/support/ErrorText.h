@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/core/Errors.h"
+
+#include <QString>
+#include <functional>
+
+// The message of the AppError that the action throws, or "(no error)".
+inline QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const AppError &error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
