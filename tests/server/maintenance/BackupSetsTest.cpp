@@ -244,26 +244,38 @@ TEST_F(BackupSetsTest, ASetTakenWhileAnotherThreadWritesIsOneMoment)
     std::atomic<int> transactions{0};
     // Each transaction adds a pair of rows whose amounts cancel out: any consistent moment has
     // an even row count and a zero sum.
+    std::atomic<bool> writerDone{false};
+    QString writerError;
+    // An exception must not leave the thread (it would end the whole test program), and the waits
+    // below must not outlast a writer that stopped.
     std::thread writer([&] {
-        db::Connection connection(databasePath());
-        connection.executeScript(QStringLiteral("CREATE TABLE Pairs (Id INTEGER PRIMARY KEY, Amount INTEGER)"));
-        while (!stop) {
-            connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
-            connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {transactions + 1});
-            connection.execute(QStringLiteral("INSERT INTO Probe (Name, Data) VALUES ('w', randomblob(3000))"));
-            connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {-(transactions + 1)});
-            connection.execute(QStringLiteral("COMMIT"));
-            ++transactions;
+        try {
+            db::Connection connection(databasePath());
+            connection.executeScript(QStringLiteral("CREATE TABLE Pairs (Id INTEGER PRIMARY KEY, Amount INTEGER)"));
+            while (!stop) {
+                connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+                connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {transactions + 1});
+                connection.execute(QStringLiteral("INSERT INTO Probe (Name, Data) VALUES ('w', randomblob(3000))"));
+                connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {-(transactions + 1)});
+                connection.execute(QStringLiteral("COMMIT"));
+                ++transactions;
+            }
+        } catch (const std::exception &error) {
+            writerError = QString::fromUtf8(error.what());
         }
+        writerDone = true;
     });
-    while (transactions < 20)
-        std::this_thread::yield();
+    const auto waitFor = [&](int count) {
+        while (transactions < count && !writerDone)
+            std::this_thread::yield();
+    };
+    waitFor(20);
     append(BackupSetType::Full);
-    while (transactions < 60)
-        std::this_thread::yield();
+    waitFor(60);
     append(BackupSetType::Differential);
     stop = true;
     writer.join();
+    ASSERT_TRUE(writerError.isEmpty()) << writerError.toStdString();
 
     for (int position : {1, 2}) {
         const QString target = folder.filePath(QStringLiteral("built%1.db").arg(position));
