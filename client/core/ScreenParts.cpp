@@ -63,6 +63,9 @@ QLineEdit *DateBox(QWidget *parent, const QString &name)
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(true);
+    // Wide enough for a whole date in either order, whatever the layout would give it.
+    const QFontMetrics metrics = box->fontMetrics();
+    box->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/0000")) + 2 * metrics.averageCharWidth() + 8);
     return box;
 }
 

@@ -254,12 +254,16 @@ void Tx11Form::LoadFormPosition()
     int width = frame->width();
     int height = frame->height();
     if (m_options & FoSaveSize) {
-        width = iniInteger(section, QStringLiteral("Width"), frame->minimumWidth());
+        // A missing size keeps the designed one. The minimum is no default here: a laid-out form
+        // always has one, and opening at it would cramp every form that has no saved size yet.
+        width = iniInteger(section, QStringLiteral("Width"), 0);
         if (width == 0)
             width = frame->width();
-        height = iniInteger(section, QStringLiteral("Height"), frame->minimumHeight());
+        height = iniInteger(section, QStringLiteral("Height"), 0);
         if (height == 0)
             height = frame->height();
+        width = std::max(width, frame->minimumWidth());
+        height = std::max(height, frame->minimumHeight());
     }
     if (m_options & FoSavePosition) {
         left = iniInteger(section, QStringLiteral("Left"), 0);

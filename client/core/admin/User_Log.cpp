@@ -119,6 +119,8 @@ TUserLog::TUserLog(int userId, QWidget *parent)
         m_db->close();
         accept();
     });
+    // The size it opens at until one is saved: the filter bar and the grid's columns in full.
+    resize(640, 420);
 }
 
 TUserLog::~TUserLog() = default;

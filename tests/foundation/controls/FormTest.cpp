@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,6 +203,17 @@ TEST_F(Form, ValuesThatDoNotConvertCountAsMissing)
     EXPECT_EQ(sample.form->size(), QSize(400, 300));
     EXPECT_EQ(sample.form->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 300) / 3));
     EXPECT_FALSE(sample.form->isMaximized());
+}
+
+TEST_F(Form, ALaidOutFormWithoutASavedSizeOpensAtItsDesignedSizeNotItsMinimum)
+{
+    SampleForm sample(QStringLiteral("Orders"), FoSavePosition | FoSaveSize);
+    auto *column = new QVBoxLayout(sample.form);
+    column->addWidget(sample.label);
+    column->addWidget(sample.panel);
+    ASSERT_LT(sample.form->minimumSizeHint().width(), 400);
+    sample.form->show();
+    EXPECT_EQ(sample.form->size(), QSize(400, 300));
 }
 
 TEST_F(Form, AScreenInTheMdiAreaSavesItsSubWindow)
