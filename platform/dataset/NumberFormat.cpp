@@ -165,16 +165,99 @@ QString wholeText(const Decimal &d, const SectionShape &shape)
     return digits;
 }
 
+// Where a section's whole part ends: at its decimal point, or after its last digit placeholder.
+// Quoted text inside it counts as literal characters too.
+qsizetype wholePartEnd(const QString &section)
+{
+    qsizetype end = -1;
+    QChar quote;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'')
+            quote = c;
+        else if (c == u'.')
+            return end;
+        else if (c == u'0' || c == u'#')
+            end = i;
+    }
+    return end;
+}
+
+// A whole part with characters among its digit placeholders ("####-##-##"): the digits fill the
+// placeholders from the right, the first one taking any digits left over, and a character
+// between them is written once a digit stands before it.
+QString placedWholeText(const QString &region, const Decimal &d, const SectionShape &shape)
+{
+    int places = 0;
+    for (const QChar c : region)
+        places += (c == u'0' || c == u'#') ? 1 : 0;
+    const QString digits = d.whole.rightJustified(shape.forcedWholeDigits, u'0');
+    // The digit for the first placeholder; negative while placeholders stand before the digits.
+    qsizetype next = digits.size() - places;
+    QString out;
+    QChar quote;
+    for (const QChar c : region) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else if (!out.isEmpty())
+                out.append(c);
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'0' || c == u'#') {
+            if (out.isEmpty() && next > 0)
+                out.append(digits.left(next));
+            if (next >= 0)
+                out.append(digits[next]);
+            ++next;
+        } else if (c != u',' && !out.isEmpty()) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+bool hasPlacedCharacters(const QString &region)
+{
+    for (const QChar c : region) {
+        if (c != u'0' && c != u'#' && c != u',')
+            return true;
+    }
+    return false;
+}
+
 QString applySection(const QString &section, const Decimal &d, const SectionShape &shape)
 {
     QString fraction = d.fraction;
     while (fraction.size() > shape.minDecimals && fraction.endsWith(u'0'))
         fraction.chop(1);
+    // The characters among the whole part's placeholders, when there are any, are placed by position.
+    const qsizetype wholeEnd = wholePartEnd(section);
+    qsizetype wholeStart = -1;
+    for (qsizetype i = 0; i <= wholeEnd && wholeStart < 0; ++i) {
+        if (section[i] == u'0' || section[i] == u'#')
+            wholeStart = i;
+    }
+    const bool placed = wholeStart >= 0 && hasPlacedCharacters(section.mid(wholeStart, wholeEnd - wholeStart + 1));
     QString out;
     bool wholeWritten = false;
     bool pointSeen = false;
     QChar quote;
-    for (const QChar c : section) {
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (placed && i == wholeStart) {
+            out.append(placedWholeText(section.mid(wholeStart, wholeEnd - wholeStart + 1), d, shape));
+            wholeWritten = true;
+            i = wholeEnd;
+            continue;
+        }
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();

@@ -30,6 +30,12 @@ TEST(NumberFormat, FormatsPatternsWithDecimalRounding)
         {"\"SR \"#,##0.00", 1234, "SR 1,234.00"},
         {"0.0 'kg'", 2.25, "2.3 kg"},
         {"#", 999.5, "1000"},
+        // Characters among the whole part's placeholders stand where the pattern puts them.
+        {"####-##-##", 20240131, "2024-01-31"},
+        {"####-##-##", 240131, "24-01-31"},
+        {"##-##", 1234567, "12345-67"},
+        {"0000-00", 123, "0001-23"},
+        {"##:##.0", 1234.56, "12:34.6"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatFloat(c.pattern, c.value), c.text) << c.pattern << " " << c.value;
