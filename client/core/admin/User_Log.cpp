@@ -17,6 +17,7 @@
 #include "foundation/utils/Log.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/report/Report.h"
@@ -118,6 +119,12 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     ConnectGuarded(btnOk, &QToolButton::clicked, this, [this] {
         m_db->close();
         accept();
+    });
+    Fx->setOnKeyDown([this](int &key, Qt::KeyboardModifiers shift) {
+        if (key != VirtualKey::Escape || shift != Qt::NoModifier)
+            return;
+        key = 0;
+        reject();
     });
     // The size it opens at until one is saved: the filter bar and the grid's columns in full.
     resize(640, 420);

@@ -2,6 +2,7 @@
 #include "client/core/admin/AskForRange.h"
 #include "client/core/admin/User_Log.h"
 #include "foundation/controls/Tx11Buttons.h"
+#include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -101,6 +102,18 @@ TEST_F(UserLogScreen, BackspaceEmptiesADateBoxAndDropsItsBound)
     EXPECT_EQ(screen.DateFrom, 0);
     screen.btnSearchClick();
     EXPECT_EQ(screen.db().recordCount(), 4);
+}
+
+TEST_F(UserLogScreen, EscapeClosesItWhereverTheFocusIs)
+{
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    screen.G->setFocus();
+    QTest::keyClick(screen.G, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(screen.isVisible()) << "Shift+Esc is no close";
+    QTest::keyClick(screen.G, Qt::Key_Escape);
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(screen.result(), mrCancel);
 }
 
 TEST_F(UserLogScreen, APickedDateShowsAsEightDigitsAndACancelledPickChangesNothing)
