@@ -1,11 +1,9 @@
 #pragma once
 
 #include "foundation/utils/Encodings.h"
-#include "platform/core/Errors.h"
+#include "tests/support/ErrorText.h"
 
 #include <QString>
-
-#include <functional>
 
 // Helpers of the tests that call the real program through the client's proxies.
 
@@ -18,15 +16,4 @@ inline QString L(const QString &text)
 inline QString UL(const QString &text)
 {
     return EncodeUrlLetterPairs(text);
-}
-
-// The message of the AppError that the call threw, or "(no error)".
-inline QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
 }

@@ -2,13 +2,8 @@
 
 #include "client/core/ClientSession.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
-#include "foundation/grids/CustomDBGrid.h"
-#include "foundation/grids/DBGridColumns.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/DateTime.h"
 #include "foundation/utils/Encodings.h"
-#include "foundation/utils/IntDates.h"
-#include "foundation/utils/SqlText.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"

@@ -1,9 +1,9 @@
 #include "client/core/admin/User_Log.h"
 
 #include "client/core/ClientDates.h"
+#include "client/core/ClientSession.h"
 #include "client/core/ScreenParts.h"
 #include "client/core/admin/AccountRules.h"
-#include "client/core/ClientSession.h"
 #include "client/core/admin/AdminForms.h"
 #include "client/core/admin/AskForRange.h"
 #include "foundation/common/ReportLoading.h"
