@@ -33,6 +33,9 @@ void RemoteServer::start()
 
 void RemoteServer::stop()
 {
+    // The HTTP transport takes a while to stop; a TCP call arriving meanwhile must not run.
+    if (m_tcp)
+        m_tcp->refuseNewCalls();
     if (m_http)
         m_http->stop();
     if (m_tcp)

@@ -47,8 +47,14 @@ void TcpServerTransport::start()
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
+void TcpServerTransport::refuseNewCalls()
+{
+    m_stopping = true;
+}
+
 void TcpServerTransport::stop()
 {
+    refuseNewCalls();
     if (m_acceptor.joinable()) {
         const char byte = 0;
         while (write(m_wakeWriter.fd(), &byte, 1) < 0 && errno == EINTR) {
@@ -56,7 +62,6 @@ void TcpServerTransport::stop()
         m_acceptor.join();
     }
     m_listener.reset();
-    m_stopping = true;
     std::list<std::unique_ptr<Connection>> connections;
     {
         std::lock_guard lock(m_mutex);

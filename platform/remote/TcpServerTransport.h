@@ -24,6 +24,8 @@ public:
     ~TcpServerTransport();
 
     void start();
+    // From now on a call that arrives gets the closing error; stop() does the rest.
+    void refuseNewCalls();
     void stop();
     quint16 port() const { return m_port; }
 
