@@ -483,14 +483,15 @@ TEST_F(RemoteHttpServerTest, ProgressTravelsInsideTheAnswer)
 TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
 {
     RemoteServerOptions options = LoopbackOptions();
-    options.sessionTimeout = 500ms;
+    options.sessionTimeout = 1500ms;
     start(options);
     auto client = ConnectTo(*server, RemoteTransport::Http);
     LogIn(*client);
-    // Calls closer together than the timeout keep the session alive beyond it.
+    // Calls closer together than the timeout keep the session alive beyond it; the margin is
+    // wide so that a loaded machine does not end it between two calls.
     for (int expected = 1; expected <= 6; ++expected) {
         EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(expected));
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(300ms);
     }
     EXPECT_TRUE(WaitFor([] { return TestCounter::alive == 0; }));
     EXPECT_EQ(errorOf([&] { client->call("TCounter", "Next"); }), "The session is unknown or has expired.");
@@ -504,12 +505,12 @@ TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
 TEST_F(RemoteHttpServerTest, ACallLongerThanTheTimeoutKeepsItsSession)
 {
     RemoteServerOptions options = LoopbackOptions();
-    options.sessionTimeout = 100ms;
+    options.sessionTimeout = 1000ms;
     start(options);
     auto client = ConnectTo(*server, RemoteTransport::Http);
     LogIn(*client);
     client->call("TCounter", "Next");
-    EXPECT_EQ(client->call("TTest", "Sleep", {RemoteValue::integer(400)}).result, RemoteValue::boolean(true));
+    EXPECT_EQ(client->call("TTest", "Sleep", {RemoteValue::integer(2500)}).result, RemoteValue::boolean(true));
     EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(2));
 }
 
