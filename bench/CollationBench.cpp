@@ -2,14 +2,13 @@
 // PRAGMA integrity_check on a table of names with an index on its collated column, both ways.
 // Usage: collation_bench [names]   (200000 by default)
 #include "platform/db/ArabicCollator.h"
+#include "platform/db/ArabicText.h"
 #include "platform/db/Connection.h"
 
 #include "tests/platform/db/NameCorpus.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,13 +53,6 @@ void printComparisons(const char *pairs, const db::ArabicCollator &collator, con
                 fast / icu);
 }
 
-int compareWithIcu(void *collator, int length1, const void *text1, int length2, const void *text2)
-{
-    return static_cast<const db::ArabicCollator *>(collator)->compareWithIcu(
-        {static_cast<const char *>(text1), static_cast<size_t>(length1)},
-        {static_cast<const char *>(text2), static_cast<size_t>(length2)});
-}
-
 double timedIntegrityCheck(db::Connection &connection)
 {
     QElapsedTimer timer;
@@ -95,8 +87,7 @@ int main(int argc, char **argv)
     connection.execute(QStringLiteral("COMMIT"));
 
     const double fast = timedIntegrityCheck(connection);
-    sqlite3_create_collation_v2(connection.handle(), "ARABIC_CI_AI", SQLITE_UTF8,
-                                const_cast<db::ArabicCollator *>(&collator), compareWithIcu, nullptr);
+    db::registerIcuArabicCollation(connection.handle());
     const double icu = timedIntegrityCheck(connection);
     std::printf("PRAGMA integrity_check, %d names with an index on the collated column: fold table %.3f s, "
                 "ICU %.3f s (%.1fx)\n",

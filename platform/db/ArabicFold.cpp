@@ -48,6 +48,19 @@ std::u16string transformed(const std::u16string &source, Transform transform)
 
 } // namespace
 
+std::u32string codePoints(std::u16string_view text)
+{
+    std::u32string result;
+    result.reserve(text.size());
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, length, c);
+        result.push_back(static_cast<char32_t>(c));
+    }
+    return result;
+}
+
 std::string_view withoutTrailingBlanks(std::string_view text)
 {
     while (!text.empty() && text.back() == ' ')
@@ -77,17 +90,14 @@ std::u16string foldWithIcu(std::string_view utf8)
 
     std::u16string letters;
     letters.reserve(decomposed.size());
-    const int32_t length = static_cast<int32_t>(decomposed.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U16_NEXT(decomposed.data(), i, length, c);
-        const int8_t type = u_charType(c);
+    for (char32_t c : codePoints(decomposed)) {
+        const int8_t type = u_charType(static_cast<UChar32>(c));
         if (type == U_NON_SPACING_MARK || c == Tatweel)
             continue;
         if (c == AlefWasla)
             c = Alef;
         else if (type == U_DECIMAL_DIGIT_NUMBER)
-            c = '0' + u_charDigitValue(c);
+            c = U'0' + static_cast<char32_t>(u_charDigitValue(static_cast<UChar32>(c)));
         if (U_IS_BMP(c)) {
             letters.push_back(static_cast<char16_t>(c));
         } else {

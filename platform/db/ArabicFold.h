@@ -14,6 +14,9 @@ std::u16string foldText(std::string_view utf8);
 // The same fold computed by ICU for every character: the reference for the fold table.
 std::u16string foldWithIcu(std::string_view utf8);
 
+// The code points of a UTF-16 text.
+std::u32string codePoints(std::u16string_view text);
+
 // The text without its trailing blanks, which the collation and LIKE's matched value ignore.
 std::string_view withoutTrailingBlanks(std::string_view text);
 

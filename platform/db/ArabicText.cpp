@@ -5,7 +5,6 @@
 #include "platform/db/DbError.h"
 
 #include <sqlite3.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <optional>
@@ -16,9 +15,12 @@
 namespace db {
 namespace {
 
+using Comparison = int (ArabicCollator::*)(std::string_view, std::string_view) const;
+
+template <Comparison compare>
 int compareTexts(void *collator, int length1, const void *text1, int length2, const void *text2)
 {
-    return static_cast<const ArabicCollator *>(collator)->compare(
+    return (static_cast<const ArabicCollator *>(collator)->*compare)(
         {static_cast<const char *>(text1), static_cast<size_t>(length1)},
         {static_cast<const char *>(text2), static_cast<size_t>(length2)});
 }
@@ -26,19 +28,6 @@ int compareTexts(void *collator, int length1, const void *text1, int length2, co
 void deleteCollator(void *collator)
 {
     delete static_cast<ArabicCollator *>(collator);
-}
-
-std::u32string codePoints(const std::u16string &text)
-{
-    std::u32string result;
-    result.reserve(text.size());
-    const int32_t length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U16_NEXT(text.data(), i, length, c);
-        result.push_back(static_cast<char32_t>(c));
-    }
-    return result;
 }
 
 // Ill-formed bytes become U+FFFD.
@@ -168,19 +157,30 @@ void check(sqlite3 *handle, int rc)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc);
 }
 
+template <Comparison compare>
+void registerCollation(sqlite3 *handle)
+{
+    // On failure SQLite itself calls the destructor, so the collator is never leaked.
+    check(handle, sqlite3_create_collation_v2(handle, ArabicCollationName, SQLITE_UTF8, new ArabicCollator,
+                                              compareTexts<compare>, deleteCollator));
+}
+
 } // namespace
 
 void registerArabicText(sqlite3 *handle)
 {
-    // On failure SQLite itself calls the destructor, so the collator is never leaked.
-    check(handle, sqlite3_create_collation_v2(handle, ArabicCollationName, SQLITE_UTF8, new ArabicCollator,
-                                              compareTexts, deleteCollator));
+    registerCollation<&ArabicCollator::compare>(handle);
 
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const int arguments : {2, 3}) {
         check(handle, sqlite3_create_function_v2(handle, "like", arguments, flags, nullptr, likeFunction,
                                                  nullptr, nullptr, nullptr));
     }
+}
+
+void registerIcuArabicCollation(sqlite3 *handle)
+{
+    registerCollation<&ArabicCollator::compareWithIcu>(handle);
 }
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "platform/db/ArabicCollator.h"
+#include "platform/db/ArabicText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -7,7 +8,6 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -140,13 +140,6 @@ TEST_F(ArabicTextTest, LikeEscapeNullsAndNumbers)
     EXPECT_THROW(connection.scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'")), db::DbError);
 }
 
-int compareWithIcu(void *collator, int length1, const void *text1, int length2, const void *text2)
-{
-    return static_cast<const db::ArabicCollator *>(collator)->compareWithIcu(
-        {static_cast<const char *>(text1), static_cast<size_t>(length1)},
-        {static_cast<const char *>(text2), static_cast<size_t>(length2)});
-}
-
 // An index that ICU's comparison wrote stays valid where the fold table compares, and the
 // table's lookups find the rows ICU calls equal.
 TEST(ArabicTextIndexTest, IndexWrittenThroughIcuFindsTheSameRows)
@@ -157,9 +150,7 @@ TEST(ArabicTextIndexTest, IndexWrittenThroughIcuFindsTheSameRows)
     const db::ArabicCollator icu;
     {
         db::Connection writer(path, {.create = true});
-        ASSERT_EQ(sqlite3_create_collation_v2(writer.handle(), "ARABIC_CI_AI", SQLITE_UTF8,
-                                              const_cast<db::ArabicCollator *>(&icu), compareWithIcu, nullptr),
-                  SQLITE_OK);
+        db::registerIcuArabicCollation(writer.handle());
         writer.executeScript(QStringLiteral("CREATE TABLE Names (Id INTEGER PRIMARY KEY, Name VarChar(60) COLLATE "
                                             "ARABIC_CI_AI); CREATE INDEX NamesByName ON Names (Name); BEGIN;"));
         for (size_t id = 0; id < names.size(); ++id) {
