@@ -33,8 +33,8 @@ bool inRanges(char32_t c, const auto &ranges)
                        [c](const Range &range) { return c >= range.first && c <= range.last; });
 }
 
-// Combining letters would be reordered by normalization, so the fold of a text would no longer
-// be the folds of its characters one after the other.
+// A letter a held character may fold to. Combining letters are left out: normalization reorders
+// them, so the fold of a text would no longer be the folds of its characters one after the other.
 bool isFoldedLetter(char16_t unit)
 {
     return inRanges(unit, FoldedRanges) && u_getCombiningClass(unit) == 0 && u_charType(unit) != U_UNASSIGNED;
