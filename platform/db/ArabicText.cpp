@@ -2,6 +2,7 @@
 
 #include "platform/db/ArabicCollator.h"
 #include "platform/db/ArabicFold.h"
+#include "platform/db/ArabicFoldTable.h"
 #include "platform/db/DbError.h"
 
 #include <sqlite3.h>
@@ -169,6 +170,9 @@ void registerCollation(sqlite3 *handle)
 
 void registerArabicText(sqlite3 *handle)
 {
+    // Built here, where a failure to read ICU's rules throws to the caller, and not inside a
+    // comparison that SQLite calls.
+    ArabicFoldTable::instance();
     registerCollation<&ArabicCollator::compare>(handle);
 
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
