@@ -1,13 +1,11 @@
 #include "platform/db/ArabicText.h"
 
+#include "platform/db/ArabicCollator.h"
+#include "platform/db/ArabicFold.h"
+#include "platform/db/ArabicFoldTable.h"
 #include "platform/db/DbError.h"
 
 #include <sqlite3.h>
-#include <unicode/ucol.h>
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <optional>
@@ -18,140 +16,30 @@
 namespace db {
 namespace {
 
-constexpr char16_t Tatweel = 0x0640;
-constexpr char16_t Alef = 0x0627;
-constexpr char16_t AlefWasla = 0x0671;
+using Comparison = int (ArabicCollator::*)(std::string_view, std::string_view) const;
 
-std::string_view withoutTrailingBlanks(const char *text, int length)
-{
-    while (length > 0 && text[length - 1] == ' ')
-        --length;
-    return {text, static_cast<size_t>(length)};
-}
-
-bool isAscii(std::string_view text)
-{
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-std::u16string toUtf16(std::string_view utf8)
-{
-    std::u16string result(utf8.size(), u'\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    // Ill-formed bytes become U+FFFD rather than failing a comparison.
-    u_strFromUTF8WithSub(result.data(), static_cast<int32_t>(result.size()), &length, utf8.data(),
-                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-    result.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
-    return result;
-}
-
-// Runs an ICU string transformation that reports the length it needs when the buffer is short.
-template <typename Transform>
-std::u16string transformed(const std::u16string &source, Transform transform)
-{
-    std::u16string result(source.size() + 8, u'\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = transform(result.data(), static_cast<int32_t>(result.size()), &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            result.assign(static_cast<size_t>(length), u'\0');
-            continue;
-        }
-        if (U_FAILURE(status))
-            return source;
-        result.resize(static_cast<size_t>(length));
-        return result;
-    }
-    return source;
-}
-
-// The form in which two texts are equal exactly when the collation calls them equal at
-// the letter level; LIKE matches on it character by character.
-std::u16string foldText(std::string_view utf8)
-{
-    if (isAscii(utf8)) {
-        std::u16string result;
-        result.reserve(utf8.size());
-        for (const char c : utf8)
-            result.push_back(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
-        return result;
-    }
-
-    const std::u16string source = toUtf16(utf8);
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2 *nfkd = unorm2_getNFKDInstance(&status);
-    const std::u16string decomposed = U_SUCCESS(status)
-        ? transformed(source, [&](char16_t *out, int32_t capacity, UErrorCode *error) {
-              return unorm2_normalize(nfkd, source.data(), static_cast<int32_t>(source.size()), out,
-                                      capacity, error);
-          })
-        : source;
-
-    std::u16string letters;
-    letters.reserve(decomposed.size());
-    const int32_t length = static_cast<int32_t>(decomposed.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U16_NEXT(decomposed.data(), i, length, c);
-        const int8_t type = u_charType(c);
-        if (type == U_NON_SPACING_MARK || c == Tatweel)
-            continue;
-        if (c == AlefWasla)
-            c = Alef;
-        else if (type == U_DECIMAL_DIGIT_NUMBER)
-            c = '0' + u_charDigitValue(c);
-        if (U_IS_BMP(c)) {
-            letters.push_back(static_cast<char16_t>(c));
-        } else {
-            letters.push_back(U16_LEAD(c));
-            letters.push_back(U16_TRAIL(c));
-        }
-    }
-
-    return transformed(letters, [&](char16_t *out, int32_t capacity, UErrorCode *error) {
-        return u_strFoldCase(out, capacity, letters.data(), static_cast<int32_t>(letters.size()),
-                             U_FOLD_CASE_DEFAULT, error);
-    });
-}
-
+template <Comparison compare>
 int compareTexts(void *collator, int length1, const void *text1, int length2, const void *text2)
 {
-    auto *coll = static_cast<UCollator *>(collator);
-    const std::string_view a = withoutTrailingBlanks(static_cast<const char *>(text1), length1);
-    const std::string_view b = withoutTrailingBlanks(static_cast<const char *>(text2), length2);
-    UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result;
-    if (isAscii(a) && isAscii(b)) {
-        // Primary strength already ignores ASCII case, which is all the folding ASCII gets.
-        result = ucol_strcollUTF8(coll, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                  static_cast<int32_t>(b.size()), &status);
-    } else {
-        const std::u16string foldedA = foldText(a);
-        const std::u16string foldedB = foldText(b);
-        result = ucol_strcoll(coll, foldedA.data(), static_cast<int32_t>(foldedA.size()), foldedB.data(),
-                              static_cast<int32_t>(foldedB.size()));
-    }
-    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+    return (static_cast<const ArabicCollator *>(collator)->*compare)(
+        {static_cast<const char *>(text1), static_cast<size_t>(length1)},
+        {static_cast<const char *>(text2), static_cast<size_t>(length2)});
 }
 
-void closeCollator(void *collator)
+void deleteCollator(void *collator)
 {
-    ucol_close(static_cast<UCollator *>(collator));
+    delete static_cast<ArabicCollator *>(collator);
 }
 
-std::u32string codePoints(const std::u16string &text)
+// Ill-formed bytes become U+FFFD.
+std::u32string codePointsOf(std::string_view utf8)
 {
     std::u32string result;
-    result.reserve(text.size());
-    const int32_t length = static_cast<int32_t>(text.size());
+    const int32_t length = static_cast<int32_t>(utf8.size());
+    const auto *bytes = reinterpret_cast<const uint8_t *>(utf8.data());
     for (int32_t i = 0; i < length;) {
         UChar32 c;
-        U16_NEXT(text.data(), i, length, c);
+        U8_NEXT_OR_FFFD(bytes, i, length, c);
         result.push_back(static_cast<char32_t>(c));
     }
     return result;
@@ -250,7 +138,7 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     if (argc == 3) {
         if (sqlite3_value_type(argv[2]) == SQLITE_NULL)
             return;
-        const std::u32string letters = codePoints(toUtf16(valueText(argv[2])));
+        const std::u32string letters = codePointsOf(valueText(argv[2]));
         if (letters.size() != 1) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
@@ -259,8 +147,7 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
 
     const std::string_view value = valueText(argv[1]);
-    const std::u32string folded =
-        codePoints(foldText(withoutTrailingBlanks(value.data(), static_cast<int>(value.size()))));
+    const std::u32string folded = codePoints(foldText(withoutTrailingBlanks(value)));
     const auto items = parsePattern(pattern, escape);
     sqlite3_result_int(context, items && matches(*items, folded) ? 1 : 0);
 }
@@ -271,24 +158,33 @@ void check(sqlite3 *handle, int rc)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc);
 }
 
+template <Comparison compare>
+void registerCollation(sqlite3 *handle)
+{
+    // On failure SQLite itself calls the destructor, so the collator is never leaked.
+    check(handle, sqlite3_create_collation_v2(handle, ArabicCollationName, SQLITE_UTF8, new ArabicCollator,
+                                              compareTexts<compare>, deleteCollator));
+}
+
 } // namespace
 
 void registerArabicText(sqlite3 *handle)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator *collator = ucol_open("", &status);
-    if (U_FAILURE(status))
-        throw DbError(QStringLiteral("cannot open the ICU collator: %1").arg(QString::fromLatin1(u_errorName(status))));
-    ucol_setStrength(collator, UCOL_PRIMARY);
-    // On failure SQLite itself calls the destructor, so the collator is never leaked.
-    check(handle, sqlite3_create_collation_v2(handle, ArabicCollationName, SQLITE_UTF8, collator,
-                                              compareTexts, closeCollator));
+    // Built here, where a failure to read ICU's rules throws to the caller, and not inside a
+    // comparison that SQLite calls.
+    ArabicFoldTable::instance();
+    registerCollation<&ArabicCollator::compare>(handle);
 
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const int arguments : {2, 3}) {
         check(handle, sqlite3_create_function_v2(handle, "like", arguments, flags, nullptr, likeFunction,
                                                  nullptr, nullptr, nullptr));
     }
+}
+
+void registerIcuArabicCollation(sqlite3 *handle)
+{
+    registerCollation<&ArabicCollator::compareWithIcu>(handle);
 }
 
 } // namespace db

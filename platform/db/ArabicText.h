@@ -22,4 +22,8 @@ inline constexpr const char *ArabicCollationName = "ARABIC_CI_AI";
 // Throws DbError when the engine refuses a registration.
 void registerArabicText(sqlite3 *handle);
 
+// Registers in place of the collation the same order computed by ICU alone, without the fold
+// table: the reference that tests and benchmarks hold the table to.
+void registerIcuArabicCollation(sqlite3 *handle);
+
 } // namespace db

@@ -1,6 +1,9 @@
+#include "platform/db/ArabicCollator.h"
+#include "platform/db/ArabicText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
+#include "tests/platform/db/NameCorpus.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
@@ -135,6 +138,53 @@ TEST_F(ArabicTextTest, LikeEscapeNullsAndNumbers)
     EXPECT_TRUE(connection.scalar(QStringLiteral("SELECT 'a' LIKE NULL")).isNull());
     EXPECT_EQ(connection.scalar(QStringLiteral("SELECT 1205 LIKE '12%'")).toInt(), 1);
     EXPECT_THROW(connection.scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'")), db::DbError);
+}
+
+// An index that ICU's comparison wrote stays valid where the fold table compares, and the
+// table's lookups find the rows ICU calls equal.
+TEST(ArabicTextIndexTest, IndexWrittenThroughIcuFindsTheSameRows)
+{
+    TempFolder folder;
+    const QString path = folder.filePath(QStringLiteral("names.db"));
+    const std::vector<std::string> names = namecorpus::spellings();
+    const db::ArabicCollator icu;
+    {
+        db::Connection writer(path, {.create = true});
+        db::registerIcuArabicCollation(writer.handle());
+        writer.executeScript(QStringLiteral("CREATE TABLE Names (Id INTEGER PRIMARY KEY, Name VarChar(60) COLLATE "
+                                            "ARABIC_CI_AI); CREATE INDEX NamesByName ON Names (Name); BEGIN;"));
+        for (size_t id = 0; id < names.size(); ++id) {
+            writer.execute(QStringLiteral("INSERT INTO Names VALUES (?1, ?2)"),
+                           {qlonglong(id), QString::fromStdString(names[id])});
+        }
+        writer.execute(QStringLiteral("COMMIT"));
+    }
+
+    db::Connection connection(path);
+    EXPECT_EQ(connection.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    for (size_t probe = 0; probe < names.size(); probe += 5) {
+        QStringList equal;
+        int less = 0;
+        for (size_t id = 0; id < names.size(); ++id) {
+            const int order = icu.compareWithIcu(names[id], names[probe]);
+            if (order == 0)
+                equal.append(QString::number(id));
+            less += order < 0 ? 1 : 0;
+        }
+        const QString name = QString::fromStdString(names[probe]);
+        EXPECT_EQ(connection
+                      .scalar(QStringLiteral("SELECT group_concat(Id, ',') FROM (SELECT Id FROM Names INDEXED BY "
+                                             "NamesByName WHERE Name = ?1 ORDER BY Id)"),
+                              {name})
+                      .toString(),
+                  equal.join(QLatin1Char(',')))
+            << names[probe];
+        EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM Names INDEXED BY NamesByName WHERE Name < ?1"),
+                                    {name})
+                      .toInt(),
+                  less)
+            << names[probe];
+    }
 }
 
 } // namespace
