@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -39,6 +40,7 @@ constexpr quint32 ClosingSize = HashSize + MacSize;
 constexpr quint32 FixedHeaderSize = 4 + 4 + 4 + 4 + 8 + 4 + 4 + 4 + 4 + 4 + 8 + HashSize + 4;
 constexpr quint32 MaxNameSize = 4096;
 constexpr qint64 CopyChunk = 4 << 20;
+constexpr qint64 MappedSize = qint64(1) << 40; // SQLite caps it at its own limit
 // A manifest entry: the page's number and its keyed hash.
 constexpr qint64 EntrySize = 4 + PageHasher::HashSize;
 
@@ -399,7 +401,7 @@ private:
     void flush()
     {
         writeAt(m_out.handle(), m_run.constData(), m_run.size(), slotOffset(m_runStart), m_out.fileName());
-        m_run.clear();
+        m_run.resize(0); // keeps the buffer
     }
 
     QFile &m_out;
@@ -413,7 +415,7 @@ private:
     QByteArray m_run;
 };
 
-// Runs PRAGMA quick_check in the connection's open transaction: the moment being copied.
+// Runs PRAGMA quick_check in the connection's open transaction.
 void quickCheck(db::Connection &database)
 {
     QStringList findings;
@@ -428,6 +430,31 @@ void quickCheck(db::Connection &database)
         throw BackupFileError(QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
 }
 
+// Two connections of their own on the live database, each in a read transaction of the same
+// moment: one copies the pages, the other checks them, side by side, and the live connection
+// stays free. No commit can come between the two transactions' starts while a third connection
+// holds the write lock.
+struct MomentReaders
+{
+    explicit MomentReaders(const QString &path) : copier(path), checker(path)
+    {
+        registerLabFunctions(checker);
+        db::Connection gate(path);
+        gate.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        for (db::Connection *reader : {&copier, &checker}) {
+            // Pages come from a mapping of the file rather than one read call each.
+            reader->scalar(QStringLiteral("PRAGMA mmap_size = %1").arg(MappedSize));
+            // The read transaction starts with the first read and holds until the connection ends.
+            reader->execute(QStringLiteral("BEGIN"));
+            reader->scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        }
+        gate.execute(QStringLiteral("ROLLBACK"));
+    }
+
+    db::Connection copier;
+    db::Connection checker;
+};
+
 // Writes the pages of a set that the restore takes into target, each checked against its hash
 // as it goes. A full set gives pages 1 to its page count in order; a differential set lays its
 // pages over them.
@@ -439,11 +466,17 @@ public:
     void restoreFull(const BackupSetHeader &set)
     {
         const QByteArray manifest = readManifest(m_in, set);
-        forEachPage(set, manifest, [&](quint32 entry, const char *page) {
-            if (entryPage(manifest, entry) != entry + 1)
-                damaged(m_in.fileName(), QStringLiteral("set %1 lists its pages out of order").arg(set.position));
-            m_pending.append(page, set.pageSize);
-        });
+        qint64 written = 0;
+        forEachChunk(
+            set, manifest,
+            [&](quint32 entry, const char *) {
+                if (entryPage(manifest, entry) != entry + 1)
+                    damaged(m_in.fileName(), QStringLiteral("set %1 lists its pages out of order").arg(set.position));
+            },
+            [&](const QByteArray &chunk) {
+                writeAt(m_out.handle(), chunk.constData(), chunk.size(), written, m_out.fileName());
+                written += chunk.size();
+            });
     }
 
     void restoreDifferential(const BackupSetHeader &set, const BackupSetHeader &base)
@@ -451,23 +484,27 @@ public:
         const QByteArray manifest = readManifest(m_in, set);
         QList<bool> seen(set.pageCount + 1, false);
         quint32 beyondBase = 0;
-        forEachPage(set, manifest, [&](quint32 entry, const char *page) {
-            const quint32 number = entryPage(manifest, entry);
-            if (number < 1 || number > set.pageCount || seen[number])
-                damaged(m_in.fileName(), QStringLiteral("set %1 names page %2").arg(set.position).arg(number));
-            seen[number] = true;
-            beyondBase += number > base.pageCount;
-            writeAt(m_out.handle(), page, set.pageSize, qint64(number - 1) * set.pageSize, m_out.fileName());
-        });
+        forEachChunk(
+            set, manifest,
+            [&](quint32 entry, const char *page) {
+                const quint32 number = entryPage(manifest, entry);
+                if (number < 1 || number > set.pageCount || seen[number])
+                    damaged(m_in.fileName(), QStringLiteral("set %1 names page %2").arg(set.position).arg(number));
+                seen[number] = true;
+                beyondBase += number > base.pageCount;
+                writeAt(m_out.handle(), page, set.pageSize, qint64(number - 1) * set.pageSize, m_out.fileName());
+            },
+            [](const QByteArray &) {});
         // The pages beyond the base's are all in this set: the rebuilt file has no holes.
         if (beyondBase != set.pageCount - std::min(set.pageCount, base.pageCount))
             damaged(m_in.fileName(), QStringLiteral("set %1 lacks pages").arg(set.position));
     }
 
 private:
-    // Reads the set's pages in chunks, checks each against its manifest entry and hands it on.
-    template <typename Take>
-    void forEachPage(const BackupSetHeader &set, const QByteArray &manifest, Take take)
+    // Reads the set's pages in chunks and checks each against its manifest entry; takePage gets
+    // each page, takeChunk each whole chunk.
+    template <typename TakePage, typename TakeChunk>
+    void forEachChunk(const BackupSetHeader &set, const QByteArray &manifest, TakePage takePage, TakeChunk takeChunk)
     {
         const quint32 chunkPages = quint32(std::max<qint64>(1, CopyChunk / set.pageSize));
         QByteArray chunk;
@@ -483,21 +520,15 @@ private:
                 if (entryHash(manifest, first + index) != QByteArrayView(hash, sizeof hash))
                     damaged(m_in.fileName(),
                             QStringLiteral("page %1 of set %2 fails its hash").arg(entryPage(manifest, first + index)).arg(set.position));
-                take(first + index, page);
+                takePage(first + index, page);
             }
-            if (!m_pending.isEmpty()) {
-                writeAt(m_out.handle(), m_pending.constData(), m_pending.size(), m_written, m_out.fileName());
-                m_written += m_pending.size();
-                m_pending.clear();
-            }
+            takeChunk(chunk);
         }
     }
 
     QFile &m_in;
     QFile &m_out;
     const PageHasher &m_hasher;
-    QByteArray m_pending; // full-set pages waiting to be written at m_written
-    qint64 m_written = 0;
 };
 
 } // namespace
@@ -548,14 +579,10 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     if (!out.open(newFile ? QIODevice::ReadWrite | QIODevice::NewOnly : QIODevice::ReadWrite))
         throw BackupFileError(QStringLiteral("Cannot write the backup file %1").arg(fileError(out)));
     try {
-        // A connection of its own, so that its read transaction is the set's moment and the live
-        // connection stays free.
-        db::Connection source(live.path());
-        registerLabFunctions(source);
-        // The read transaction starts with the first read and holds until the commit.
-        source.execute(QStringLiteral("BEGIN"));
-        source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-        const quint32 pageSize = source.scalar(QStringLiteral("PRAGMA page_size")).toUInt();
+        MomentReaders moment(live.path());
+        const quint32 pageSize = moment.copier.scalar(QStringLiteral("PRAGMA page_size")).toUInt();
+        // A set that would not restore is not worth writing; the check runs beside the copy.
+        auto check = std::async(std::launch::async, [&moment] { quickCheck(moment.checker); });
 
         const BackupSetHeader *base = lastFullSet(existing.sets);
         if (wanted != BackupSetType::Differential || !base || base->pageSize != pageSize)
@@ -590,11 +617,9 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
 
         const PageHasher hasher(key);
         SetPageWriter pages(out, set.payloadOffset, pageSize, hasher, std::move(baseManifest));
-        set.pageCount = CopyDatabasePages(source.handle(), pageSize, pages);
+        set.pageCount = CopyDatabasePages(moment.copier.handle(), pageSize, pages);
         const QByteArray manifest = pages.finish(set.pageCount);
-        // A set that would not restore is not worth writing.
-        quickCheck(source);
-        source.execute(QStringLiteral("COMMIT"));
+        check.get();
 
         set.storedPages = quint32(manifest.size() / EntrySize);
         set.payloadSize = payloadSizeOf(set);
