@@ -436,8 +436,7 @@ void quickCheck(db::Connection &database)
 // holds the write lock.
 struct MomentReaders
 {
-    explicit MomentReaders(const QString &path) : copier(path), checker(path)
-    {
+    explicit MomentReaders(const QString &path) try : copier(path), checker(path) {
         registerLabFunctions(checker);
         db::Connection gate(path);
         gate.execute(QStringLiteral("BEGIN IMMEDIATE"));
@@ -449,10 +448,14 @@ struct MomentReaders
             reader->scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         }
         gate.execute(QStringLiteral("ROLLBACK"));
+        pageSize = copier.scalar(QStringLiteral("PRAGMA page_size")).toUInt();
+    } catch (const db::DbError &error) {
+        throw BackupFileError(QStringLiteral("Cannot read the database: %1").arg(error.message()));
     }
 
     db::Connection copier;
     db::Connection checker;
+    quint32 pageSize = 0;
 };
 
 // Writes the pages of a set that the restore takes into target, each checked against its hash
@@ -580,7 +583,7 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
         throw BackupFileError(QStringLiteral("Cannot write the backup file %1").arg(fileError(out)));
     try {
         MomentReaders moment(live.path());
-        const quint32 pageSize = moment.copier.scalar(QStringLiteral("PRAGMA page_size")).toUInt();
+        const quint32 pageSize = moment.pageSize;
         // A set that would not restore is not worth writing; the check runs beside the copy.
         auto check = std::async(std::launch::async, [&moment] { quickCheck(moment.checker); });
 
