@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -56,13 +57,16 @@ double timedCopy(const QString &from, const QString &to)
     return secondsSince(timer);
 }
 
-// The best of a few runs: the machine is shared.
+// The best of a few runs: the machine is shared. Each run starts with the disks caught up, so that
+// no run pays for writing what an earlier step left in the cache.
 template <typename Step>
 double best(Step step)
 {
     double result = 1e9;
-    for (int run = 0; run < Runs; ++run)
+    for (int run = 0; run < Runs; ++run) {
+        ::sync();
         result = std::min(result, step());
+    }
     return result;
 }
 
@@ -129,21 +133,22 @@ int main(int argc, char **argv)
     row("differential set with 2 % of pages changed", diffSeconds, fullSeconds, "full set");
 
     BackUpRestoreSQLServer restore;
-    double restoreSeconds[2] = {};
-    for (const BackupSetHeader &set : {full, diff}) {
-        timer.start();
+    const auto timedRestore = [&](const BackupSetHeader &set) {
         QString failure;
+        timer.start();
         const bool done = restore.RestoreSQLDataBase(database, backupFile, conn, int(set.type), set.position,
                                                      [] { return true; }, &failure);
-        restoreSeconds[set.type == BackupSetType::Differential] = secondsSince(timer);
+        const double seconds = secondsSince(timer);
         if (!done) {
             std::printf("restore failed: %s\n", qPrintable(failure));
-            return 1;
+            std::exit(1);
         }
         conn.Open(database);
-    }
-    row("restore", restoreSeconds[0], copySeconds, "plain copy + fsync");
-    std::printf("restore of the differential set: %.0f ms (%.2fx the copy)\n", restoreSeconds[1] * 1000,
-                restoreSeconds[1] / copySeconds);
+        return seconds;
+    };
+    row("restore", best([&] { return timedRestore(full); }), copySeconds, "plain copy + fsync");
+    const double diffRestoreSeconds = best([&] { return timedRestore(diff); });
+    std::printf("restore of the differential set: %.0f ms (%.2fx the copy)\n", diffRestoreSeconds * 1000,
+                diffRestoreSeconds / copySeconds);
     return 0;
 }
