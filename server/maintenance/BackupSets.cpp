@@ -40,7 +40,6 @@ constexpr quint32 ClosingSize = HashSize + MacSize;
 constexpr quint32 FixedHeaderSize = 4 + 4 + 4 + 4 + 8 + 4 + 4 + 4 + 4 + 4 + 8 + HashSize + 4;
 constexpr quint32 MaxNameSize = 4096;
 constexpr qint64 CopyChunk = 4 << 20;
-constexpr qint64 MappedSize = qint64(1) << 40; // SQLite caps it at its own limit
 // A manifest entry: the page's number and its keyed hash.
 constexpr qint64 EntrySize = 4 + PageHasher::HashSize;
 
@@ -441,8 +440,6 @@ struct MomentReaders
         db::Connection gate(path);
         gate.execute(QStringLiteral("BEGIN IMMEDIATE"));
         for (db::Connection *reader : {&copier, &checker}) {
-            // Pages come from a mapping of the file rather than one read call each.
-            reader->scalar(QStringLiteral("PRAGMA mmap_size = %1").arg(MappedSize));
             // The read transaction starts with the first read and holds until the connection ends.
             reader->execute(QStringLiteral("BEGIN"));
             reader->scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
