@@ -114,7 +114,7 @@ TEST_F(BackupSetsTest, ADifferentialWithoutAFullSetIsFull)
     EXPECT_EQ(append(BackupSetType::Differential).type, BackupSetType::Differential);
 }
 
-TEST_F(BackupSetsTest, DamageAnywhereIsRefusedWithoutAHalfBuiltFile)
+TEST_F(BackupSetsTest, DamageOrACutAnywhereIsRefusedWithoutAHalfBuiltFile)
 {
     change(1);
     append(BackupSetType::Full);
@@ -125,24 +125,31 @@ TEST_F(BackupSetsTest, DamageAnywhereIsRefusedWithoutAHalfBuiltFile)
     const QString target = folder.filePath(QStringLiteral("built.db"));
     const quint32 identity = DatabaseIdentity(*conn.connection());
 
+    enum Damage { Flip, Cut };
     struct Case {
         const char *what;
+        Damage damage;
         qint64 offset;
         int position;
     };
     const Case cases[] = {
-        {"file header", 2, 1},
-        {"full set's pages", sets[0].payloadOffset + 5000, 1},
-        {"full set's pages under a differential", sets[0].payloadOffset + 5000, 2},
-        {"differential's pages", sets[1].payloadOffset + 10, 2},
-        {"full set's header", sets[0].payloadOffset - 40, 2},
-        {"full set's page list", manifestOf(sets[0]) + 3, 1},
-        {"differential's page list", manifestOf(sets[1]) + 30, 2},
+        {"file header", Flip, 2, 1},
+        {"full set's pages", Flip, sets[0].payloadOffset + 5000, 1},
+        {"full set's pages under a differential", Flip, sets[0].payloadOffset + 5000, 2},
+        {"differential's pages", Flip, sets[1].payloadOffset + 10, 2},
+        {"full set's header", Flip, sets[0].payloadOffset - 40, 2},
+        {"full set's page list", Flip, manifestOf(sets[0]) + 3, 1},
+        {"differential's page list", Flip, manifestOf(sets[1]) + 30, 2},
+        {"cut inside the full set's pages", Cut, sets[0].payloadOffset + 5000, 1},
+        {"cut inside the differential's page list", Cut, manifestOf(sets[1]) + 30, 2},
     };
     for (const Case &damage : cases) {
         SCOPED_TRACE(damage.what);
         folder.write(QStringLiteral("BackUp/202601.bak"), intact);
-        flipByte(damage.offset);
+        if (damage.damage == Flip)
+            flipByte(damage.offset);
+        else
+            folder.write(QStringLiteral("BackUp/202601.bak"), intact.left(damage.offset));
         EXPECT_THROW(BuildBackupState(file(), damage.position, identity, target, key()), BackupFileError);
         EXPECT_FALSE(QFileInfo::exists(target));
     }
