@@ -120,7 +120,8 @@ PageHasher::PageHasher(const BackupKey &key) : m_secret(key.derive("backup page 
 void PageHasher::hash(const char *bytes, qsizetype size, char *hash) const
 {
     static_assert(sizeof(XXH128_canonical_t) == HashSize);
-    const XXH128_hash_t value = XXH3_128bits_withSecret(bytes, size_t(size), m_secret.constData(), size_t(m_secret.size()));
+    const XXH128_hash_t value =
+        XXH3_128bits_withSecret(bytes, size_t(size), m_secret.constData(), size_t(m_secret.size()));
     XXH128_canonicalFromHash(reinterpret_cast<XXH128_canonical_t *>(hash), value);
 }
 

@@ -255,33 +255,31 @@ const BackupSetHeader *lastFullSet(const QList<BackupSetHeader> &sets)
     return nullptr;
 }
 
-QString systemError()
+// Runs a positional read or write (pread, pwrite) until all the bytes are through.
+template <typename Bytes, typename Call>
+void wholeAt(Call call, const QString &verb, int fd, Bytes *bytes, qint64 size, qint64 offset, const QString &fileName)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    while (size > 0) {
+        const ssize_t done = call(fd, bytes, size_t(size), offset);
+        if (done <= 0) {
+            const QString reason =
+                done == 0 ? QStringLiteral("the file ends early") : QString::fromLocal8Bit(std::strerror(errno));
+            throw BackupFileError(QStringLiteral("Cannot %1 %2: %3").arg(verb, QFileInfo(fileName).fileName(), reason));
+        }
+        bytes += done;
+        size -= done;
+        offset += done;
+    }
 }
 
 void writeAt(int fd, const char *bytes, qint64 size, qint64 offset, const QString &fileName)
 {
-    while (size > 0) {
-        const ssize_t written = ::pwrite(fd, bytes, size_t(size), offset);
-        if (written <= 0)
-            throw BackupFileError(QStringLiteral("Cannot write %1: %2").arg(QFileInfo(fileName).fileName(), systemError()));
-        bytes += written;
-        size -= written;
-        offset += written;
-    }
+    wholeAt(::pwrite, QStringLiteral("write"), fd, bytes, size, offset, fileName);
 }
 
 void readAt(int fd, char *bytes, qint64 size, qint64 offset, const QString &fileName)
 {
-    while (size > 0) {
-        const ssize_t read = ::pread(fd, bytes, size_t(size), offset);
-        if (read <= 0)
-            throw BackupFileError(QStringLiteral("Cannot read %1: %2").arg(QFileInfo(fileName).fileName(), systemError()));
-        bytes += read;
-        size -= read;
-        offset += read;
-    }
+    wholeAt(::pread, QStringLiteral("read"), fd, bytes, size, offset, fileName);
 }
 
 // The manifest of a set, read and checked against the checksum in its header (which the keyed
@@ -347,7 +345,8 @@ public:
             readAt(m_out.handle(), page, m_pageSize, m_base->pagesOffset + qint64(pageNumber - 1) * m_pageSize,
                    m_out.fileName());
         else
-            throw BackupFileError(QStringLiteral("The database copy read page %1 before it was written.").arg(pageNumber));
+            throw BackupFileError(
+                QStringLiteral("The database copy read page %1 before it was written.").arg(pageNumber));
     }
 
     // Writes the manifest after the pages and answers it. Every page of a full set and every
@@ -361,7 +360,8 @@ public:
         for (quint32 entry = 0; entry < stored; ++entry) {
             const quint32 page = entryPage(m_entries, entry);
             if (page == 0 || page > pageCount)
-                throw BackupFileError(QStringLiteral("The database copy is not whole: page %1 of %2.").arg(page).arg(pageCount));
+                throw BackupFileError(
+                    QStringLiteral("The database copy is not whole: page %1 of %2.").arg(page).arg(pageCount));
             beyondBase += page > baseCount;
         }
         if (beyondBase != pageCount - std::min(pageCount, baseCount) || (!m_base && stored != pageCount))
@@ -426,7 +426,8 @@ void quickCheck(db::Connection &database)
         findings.append(error.message());
     }
     if (findings != QStringList{QStringLiteral("ok")})
-        throw BackupFileError(QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
+        throw BackupFileError(
+            QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
 }
 
 // Two connections of their own on the live database, each in a read transaction of the same
@@ -518,8 +519,9 @@ private:
                 const char *page = chunk.constData() + qint64(index) * set.pageSize;
                 m_hasher.hash(page, set.pageSize, hash);
                 if (entryHash(manifest, first + index) != QByteArrayView(hash, sizeof hash))
-                    damaged(m_in.fileName(),
-                            QStringLiteral("page %1 of set %2 fails its hash").arg(entryPage(manifest, first + index)).arg(set.position));
+                    damaged(m_in.fileName(), QStringLiteral("page %1 of set %2 fails its hash")
+                                                 .arg(entryPage(manifest, first + index))
+                                                 .arg(set.position));
                 takePage(first + index, page);
             }
             takeChunk(chunk);

@@ -80,10 +80,10 @@ QList<BackupSetHeader> ReadBackupSets(const QString &fileName, const BackupKey &
 // its own, so other connections keep reading and writing), checks that moment with
 // PRAGMA quick_check, and appends it to the file as a new set. A differential set is written when
 // asked and the file holds a full set of the same page size; it stores the pages whose hash
-// differs from the full set's. Otherwise the set is full. A new file is created. On any failure the file is left exactly as
-// it was. Throws ForeignBackupError when the file belongs to another database,
-// UnusableBackupFileError when it is damaged or no backup file, and BackupFileError for every
-// other failure.
+// differs from the full set's. Otherwise the set is full. A new file is created. On any failure
+// the file is left exactly as it was. Throws ForeignBackupError when the file belongs to another
+// database, UnusableBackupFileError when it is damaged or no backup file, and BackupFileError for
+// every other failure.
 BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, BackupSetType wanted,
                                 const QString &databaseName, const QDateTime &finishDate, const BackupKey &key);
 

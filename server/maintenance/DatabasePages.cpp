@@ -96,7 +96,8 @@ int fileWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 
     Destination &destination = destinationOf(file);
     return guarded(destination, SQLITE_IOERR_WRITE, [&] {
         if (quint32(amount) != destination.pageSize || offset % amount != 0)
-            throw BackupFileError(QStringLiteral("The database copy wrote %1 bytes at byte %2, not a page.").arg(amount).arg(offset));
+            throw BackupFileError(
+                QStringLiteral("The database copy wrote %1 bytes at byte %2, not a page.").arg(amount).arg(offset));
         const quint32 number = quint32(offset / amount) + 1;
         destination.receiver->write(number, static_cast<const char *>(buffer));
         destination.pageCount = std::max(destination.pageCount, number);

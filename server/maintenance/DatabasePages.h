@@ -17,7 +17,8 @@ public:
 };
 
 // Copies every page (of pageSize bytes, the source's page size) of the source connection's main
-// database into the receiver with the backup API in one step: one read transaction (the caller's own, when it holds one open), so the pages
-// are one moment of the database while other connections read and write on. Throws
-// BackupFileError, or what the receiver threw. Answers the page count.
+// database into the receiver with the backup API in one step: in one read transaction (the
+// caller's own, when it holds one open), so the pages are one moment of the database while other
+// connections read and write on. Throws BackupFileError, or what the receiver threw. Answers the
+// page count.
 quint32 CopyDatabasePages(sqlite3 *source, quint32 pageSize, PageReceiver &receiver);

@@ -273,14 +273,14 @@ TEST_F(RestoreRefusalTest, ASetChangedAndResealedWithoutTheKeyIsRefused)
     // Without the key the page's hash cannot be made right: the best guess is written, then the
     // page list's checksum and the header's checksum are made to match it.
     const qsizetype page = (hashAt - headerEnd) / pageSize;
-    bytes.replace(manifestAt + page * EntrySize + 4, 16,
-                  QCryptographicHash::hash(bytes.mid(headerEnd + page * pageSize, pageSize), QCryptographicHash::Blake2b_256)
-                      .left(16));
-    bytes.replace(SetStart + ManifestHashAt, 32,
-                  QCryptographicHash::hash(bytes.mid(manifestAt, storedPages * EntrySize), QCryptographicHash::Blake2b_256));
+    const auto blake2b = [](const QByteArray &part) {
+        return QCryptographicHash::hash(part, QCryptographicHash::Blake2b_256);
+    };
+    const QByteArray guess = blake2b(bytes.mid(headerEnd + page * pageSize, pageSize)).left(16);
+    bytes.replace(manifestAt + page * EntrySize + 4, guess.size(), guess);
+    bytes.replace(SetStart + ManifestHashAt, 32, blake2b(bytes.mid(manifestAt, storedPages * EntrySize)));
     const qsizetype checksumAt = headerEnd - ChecksumFromEnd;
-    bytes.replace(checksumAt, 32,
-                  QCryptographicHash::hash(bytes.mid(SetStart, checksumAt - SetStart), QCryptographicHash::Blake2b_256));
+    bytes.replace(checksumAt, 32, blake2b(bytes.mid(SetStart, checksumAt - SetStart)));
     folder.write(QStringLiteral("BackUp/202607.bak"), bytes);
 
     QString failure;

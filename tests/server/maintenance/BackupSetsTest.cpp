@@ -248,7 +248,8 @@ TEST_F(BackupSetsTest, ADatabaseThatFailsItsCheckIsNotWritten)
         db::Connection &live = *conn.connection();
         live.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const qint64 pageSize = live.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-        const qint64 root = live.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Probe'")).toLongLong();
+        const qint64 root =
+            live.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Probe'")).toLongLong();
         QFile file(databasePath());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.seek((root - 1) * pageSize + 3);
@@ -275,7 +276,8 @@ TEST_F(BackupSetsTest, ADifferentialSetStoresExactlyTheChangedPages)
     const BackupSetHeader diff = append(BackupSetType::Differential);
     ASSERT_EQ(diff.storedPages, 5u);
     QList<quint32> tablePages;
-    db::Statement leaves = live.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Pages' AND pagetype = 'leaf'"));
+    db::Statement leaves =
+        live.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Pages' AND pagetype = 'leaf'"));
     while (leaves.next())
         tablePages.append(quint32(leaves.toInt64(0)));
     for (const quint32 page : storedPageNumbers(diff))
