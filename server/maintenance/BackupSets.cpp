@@ -339,7 +339,7 @@ public:
     void read(quint32 pageNumber, char *page) override
     {
         flush();
-        if (const auto slot = m_slots.constFind(pageNumber); slot != m_slots.cend())
+        if (const std::optional<quint32> slot = storedSlot(pageNumber))
             readAt(m_out.handle(), page, m_pageSize, slotOffset(*slot), m_out.fileName());
         else if (m_base && pageNumber <= m_base->manifest.size() / EntrySize)
             readAt(m_out.handle(), page, m_pageSize, m_base->pagesOffset + qint64(pageNumber - 1) * m_pageSize,
@@ -371,12 +371,24 @@ public:
     }
 
 private:
+    // The slot that holds the page, when it was stored.
+    std::optional<quint32> storedSlot(quint32 pageNumber) const
+    {
+        if (m_base) {
+            const auto slot = m_slots.constFind(pageNumber);
+            return slot == m_slots.cend() ? std::nullopt : std::optional<quint32>(*slot);
+        }
+        const bool stored = pageNumber <= m_entries.size() / EntrySize && entryPage(m_entries, pageNumber - 1) != 0;
+        return stored ? std::optional<quint32>(pageNumber - 1) : std::nullopt;
+    }
+
+    // Where the page goes; none for a differential set's page that equals the base's.
     std::optional<quint32> slotFor(quint32 pageNumber, QByteArrayView hash)
     {
         if (!m_base)
             return pageNumber - 1;
-        if (const auto slot = m_slots.constFind(pageNumber); slot != m_slots.cend())
-            return *slot;
+        if (const std::optional<quint32> slot = storedSlot(pageNumber))
+            return slot;
         const QByteArray &base = m_base->manifest;
         if (pageNumber <= base.size() / EntrySize && entryHash(base, pageNumber - 1) == hash)
             return std::nullopt;
