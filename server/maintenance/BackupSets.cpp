@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -275,6 +276,9 @@ void wholeAt(Call call, const QString &verb, int fd, Bytes *bytes, qint64 size, 
 void writeAt(int fd, const char *bytes, qint64 size, qint64 offset, const QString &fileName)
 {
     wholeAt(::pwrite, QStringLiteral("write"), fd, bytes, size, offset, fileName);
+    // Starts writing the bytes to disk now, beside the rest of the work, so that the flush at the
+    // end has little left to wait for. Only a hint: that flush reports any failure.
+    ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
 }
 
 void readAt(int fd, char *bytes, qint64 size, qint64 offset, const QString &fileName)
