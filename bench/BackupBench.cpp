@@ -1,5 +1,6 @@
 // Backs up and restores a 200 MB database through the backup sets and prints each step against
-// a plain copy of the file: the sets must cost about what copying the bytes costs.
+// a plain copy of the file (copied and flushed to disk): the sets must cost about what copying the
+// bytes costs. A differential set is set against the full set.
 // Usage: backup_bench [folder]   (a temporary folder by default)
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
@@ -15,12 +16,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
 
 constexpr int RowCount = 100000; // of 2000 bytes each: about 200 MB
+constexpr int Runs = 3;
 
 double secondsSince(const QElapsedTimer &timer)
 {
@@ -53,9 +57,23 @@ double timedCopy(const QString &from, const QString &to)
     return secondsSince(timer);
 }
 
-void print(const char *step, double seconds, double copySeconds)
+// The best of a few runs: the machine is shared. Each run starts with the disks caught up, so that
+// no run pays for writing what an earlier step left in the cache.
+template <typename Step>
+double best(Step step)
 {
-    std::printf("%-34s %8.3f s   %5.2f x copy\n", step, seconds, seconds / copySeconds);
+    double result = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        ::sync();
+        result = std::min(result, step());
+    }
+    return result;
+}
+
+void row(const char *measure, double seconds, double baselineSeconds, const char *baseline)
+{
+    std::printf("| %s | %.0f ms | %.0f ms %s | %.2fx |\n", measure, seconds * 1000, baselineSeconds * 1000, baseline,
+                seconds / baselineSeconds);
 }
 
 } // namespace
@@ -64,49 +82,73 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-    const QString database = QDir(folder).filePath(QStringLiteral("Bench.db"));
-    const QString backupFile = QDir(folder).filePath(QStringLiteral("202601.bak"));
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
+    const QString database = folder.filePath(QStringLiteral("Bench.db"));
+    const QString backupFile = folder.filePath(QStringLiteral("202601.bak"));
     for (const QString &path : {database, backupFile})
         QFile::remove(path);
 
     makeDatabase(database);
     std::printf("database: %.1f MB\n", double(QFileInfo(database).size()) / (1 << 20));
-    const double copySeconds = timedCopy(database, QDir(folder).filePath(QStringLiteral("copy.db")));
-    print("plain file copy", copySeconds, copySeconds);
+    const double copySeconds = best([&] { return timedCopy(database, folder.filePath(QStringLiteral("copy.db"))); });
+    QFile::remove(folder.filePath(QStringLiteral("copy.db")));
 
     // The backup key goes beside a program file in the folder, where the restore looks for it.
-    InitProgramPaths(QDir(folder).filePath(QStringLiteral("DravenorSvr")));
+    InitProgramPaths(folder.filePath(QStringLiteral("DravenorSvr")));
     const BackupKey key = BackupKey::loadOrCreate(BackupKeyFileName());
     Tx11AdoConnection conn;
     conn.factory().addConnectionHook(registerLabFunctions);
     conn.Open(database);
+    const auto append = [&](BackupSetType type) {
+        return AppendBackupSet(*conn.connection(), backupFile, type, database, QDateTime::currentDateTime(), key);
+    };
     QElapsedTimer timer;
-    timer.start();
-    const BackupSetHeader full =
-        AppendBackupSet(*conn.connection(), backupFile, BackupSetType::Full, database, QDateTime::currentDateTime(), key);
-    print("full set", secondsSince(timer), copySeconds);
+    BackupSetHeader full;
+    const double fullSeconds = best([&] {
+        QFile::remove(backupFile);
+        timer.start();
+        full = append(BackupSetType::Full);
+        return secondsSince(timer);
+    });
+    row("full backup set, 200 MB database", fullSeconds, copySeconds, "plain copy + fsync");
 
     conn.connection()->execute(QStringLiteral("UPDATE Probe SET Data = randomblob(2000) WHERE Id % 100 = 0"));
-    timer.restart();
-    const BackupSetHeader diff = AppendBackupSet(*conn.connection(), backupFile, BackupSetType::Differential,
-                                                 database, QDateTime::currentDateTime(), key);
-    print("differential set (1% of rows)", secondsSince(timer), copySeconds);
-    std::printf("  pages stored: full %u, differential %u of %u\n", full.storedPages, diff.storedPages, diff.pageCount);
+    const QByteArray withFullSet = [&] {
+        QFile file(backupFile);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    BackupSetHeader diff;
+    const double diffSeconds = best([&] {
+        QFile file(backupFile);
+        file.open(QIODevice::ReadWrite);
+        file.resize(withFullSet.size());
+        file.close();
+        timer.start();
+        diff = append(BackupSetType::Differential);
+        return secondsSince(timer);
+    });
+    std::printf("pages stored: full %u, differential %u of %u (%.1f %%)\n", full.storedPages, diff.storedPages,
+                diff.pageCount, 100.0 * diff.storedPages / diff.pageCount);
+    row("differential set with 2 % of pages changed", diffSeconds, fullSeconds, "full set");
 
     BackUpRestoreSQLServer restore;
-    for (const BackupSetHeader &set : {full, diff}) {
-        timer.restart();
+    const auto timedRestore = [&](const BackupSetHeader &set) {
         QString failure;
+        timer.start();
         const bool done = restore.RestoreSQLDataBase(database, backupFile, conn, int(set.type), set.position,
                                                      [] { return true; }, &failure);
-        print(set.type == BackupSetType::Full ? "restore of the full set" : "restore of the differential set",
-              secondsSince(timer), copySeconds);
+        const double seconds = secondsSince(timer);
         if (!done) {
-            std::printf("  failed: %s\n", qPrintable(failure));
-            return 1;
+            std::printf("restore failed: %s\n", qPrintable(failure));
+            std::exit(1);
         }
         conn.Open(database);
-    }
+        return seconds;
+    };
+    row("restore", best([&] { return timedRestore(full); }), copySeconds, "plain copy + fsync");
+    const double diffRestoreSeconds = best([&] { return timedRestore(diff); });
+    std::printf("restore of the differential set: %.0f ms (%.2fx the copy)\n", diffRestoreSeconds * 1000,
+                diffRestoreSeconds / copySeconds);
     return 0;
 }

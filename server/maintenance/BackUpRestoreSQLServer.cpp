@@ -207,7 +207,6 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
         if (BackUpPos < 1 || BackUpPos > sets.size() || int(sets[BackUpPos - 1].type) != BackUpType)
             throw AppError(QStringLiteral("The backup file %1 has changed since it was listed.").arg(BackupFileName));
         BuildBackupState(BackupFileName, BackUpPos, identity, staged, key);
-        CheckDatabaseIntegrity(staged);
         if (!maySwap || !maySwap())
             throw AppError(QStringLiteral("Sessions still use the database; nothing was restored."));
         DBConn.Close();

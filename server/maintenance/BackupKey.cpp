@@ -6,7 +6,9 @@
 #include <QFile>
 
 #include <sodium.h>
+#include <xxhash.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -92,6 +94,35 @@ bool BackupKey::verifies(QByteArrayView bytes, QByteArrayView mac) const
 {
     const QByteArray expected = this->mac(bytes);
     return mac.size() == MacSize && sodium_memcmp(expected.constData(), mac.data(), size_t(MacSize)) == 0;
+}
+
+QByteArray BackupKey::derive(QByteArrayView label, qsizetype size) const
+{
+    // Blocks of keyed BLAKE2b-512 over the label and the block's number.
+    constexpr qsizetype BlockSize = crypto_generichash_BYTES_MAX;
+    QByteArray result;
+    for (quint32 block = 0; result.size() < size; ++block) {
+        const QByteArray input = label.toByteArray() + QByteArray::number(block);
+        unsigned char bytes[BlockSize];
+        crypto_generichash(bytes, sizeof bytes, reinterpret_cast<const unsigned char *>(input.constData()),
+                           size_t(input.size()), reinterpret_cast<const unsigned char *>(m_bytes.constData()),
+                           size_t(m_bytes.size()));
+        result.append(reinterpret_cast<const char *>(bytes), std::min(BlockSize, size - result.size()));
+    }
+    return result;
+}
+
+PageHasher::PageHasher(const BackupKey &key) : m_secret(key.derive("backup page hash secret", 192))
+{
+    static_assert(192 >= XXH3_SECRET_SIZE_MIN);
+}
+
+void PageHasher::hash(const char *bytes, qsizetype size, char *hash) const
+{
+    static_assert(sizeof(XXH128_canonical_t) == HashSize);
+    const XXH128_hash_t value =
+        XXH3_128bits_withSecret(bytes, size_t(size), m_secret.constData(), size_t(m_secret.size()));
+    XXH128_canonicalFromHash(reinterpret_cast<XXH128_canonical_t *>(hash), value);
 }
 
 QString BackupKeyFileName()

@@ -25,9 +25,27 @@ public:
     QByteArray mac(QByteArrayView bytes) const;
     // Compares in constant time.
     bool verifies(QByteArrayView bytes, QByteArrayView mac) const;
+    // size bytes drawn from the key for the purpose that label names: unrelated to the key
+    // and to the bytes of any other label.
+    QByteArray derive(QByteArrayView label, qsizetype size) const;
 
 private:
     QByteArray m_bytes;
+};
+
+// Keyed 128-bit hashes of database pages: XXH3 with a secret drawn from the backup key, fast
+// enough to hash every page at the speed of a copy, and not to be made to match without the key.
+class PageHasher
+{
+public:
+    static constexpr qsizetype HashSize = 16;
+
+    explicit PageHasher(const BackupKey &key);
+    // Writes the hash of the bytes into hash (HashSize bytes).
+    void hash(const char *bytes, qsizetype size, char *hash) const;
+
+private:
+    QByteArray m_secret;
 };
 
 // "<program>.backupkey" beside the server program.

@@ -3,17 +3,23 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "server/maintenance/DatabasePages.h"
 #include "server/schema/LabFunctions.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QHash>
 #include <QtEndian>
 
-#include <sqlite3.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <future>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +27,9 @@ namespace {
 constexpr char FileMagic[8] = {'D', 'R', 'V', 'B', 'A', 'K', 'S', 'T'};
 // Version 1 had no keyed hash: its sets cannot be verified.
 constexpr quint32 UnauthenticatedVersion = 1;
-constexpr quint32 FormatVersion = 2;
+// Version 2 had one checksum over the payload and no page hashes.
+constexpr quint32 WholePayloadVersion = 2;
+constexpr quint32 FormatVersion = 3;
 constexpr qint64 FileHeaderSize = 16;
 constexpr char SetMagic[4] = {'D', 'S', 'E', 'T'};
 constexpr auto HashKind = QCryptographicHash::Blake2b_256;
@@ -32,7 +40,9 @@ constexpr quint32 ClosingSize = HashSize + MacSize;
 // Everything of a set header but its name and its closing hashes.
 constexpr quint32 FixedHeaderSize = 4 + 4 + 4 + 4 + 8 + 4 + 4 + 4 + 4 + 4 + 8 + HashSize + 4;
 constexpr quint32 MaxNameSize = 4096;
-constexpr qint64 CopyChunk = 1 << 20;
+constexpr qint64 CopyChunk = 4 << 20;
+// A manifest entry: the page's number and its keyed hash.
+constexpr qint64 EntrySize = 4 + PageHasher::HashSize;
 
 QString fileError(const QFile &file)
 {
@@ -97,7 +107,7 @@ QByteArray encodeSetHeader(const BackupSetHeader &set, bool finished, const Back
     out.u32(set.pageCount);
     out.u32(set.storedPages);
     out.u64(quint64(set.payloadSize));
-    out.raw(finished ? set.payloadHash : QByteArray(HashSize, '\0'));
+    out.raw(finished ? set.manifestHash : QByteArray(HashSize, '\0'));
     out.u32(quint32(name.size()));
     out.raw(name);
     // A header still carrying zeros here is one whose set was never finished.
@@ -112,9 +122,14 @@ bool validPageSize(quint32 size)
     return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
 }
 
-qint64 recordSize(const BackupSetHeader &set)
+qint64 payloadSizeOf(const BackupSetHeader &set)
 {
-    return set.type == BackupSetType::Full ? set.pageSize : 4 + qint64(set.pageSize);
+    return qint64(set.storedPages) * (set.pageSize + EntrySize);
+}
+
+qint64 manifestOffsetOf(const BackupSetHeader &set)
+{
+    return set.payloadOffset + qint64(set.storedPages) * set.pageSize;
 }
 
 struct BackupFile
@@ -136,6 +151,10 @@ BackupFile readBackupFile(const QString &fileName, const BackupKey &key)
     if (version == UnauthenticatedVersion)
         throw UnverifiedBackupError(QStringLiteral("The backup file %1 was written before backup sets were authenticated: "
                                                    "its sets cannot be verified and are not restored.")
+                                        .arg(fileName));
+    if (version == WholePayloadVersion)
+        throw UnverifiedBackupError(QStringLiteral("The backup file %1 was written in an earlier backup format (2), "
+                                                   "which this version does not restore.")
                                         .arg(fileName));
     if (version != FormatVersion)
         throw BackupFileError(QStringLiteral("The backup file %1 was written by another version.").arg(fileName));
@@ -185,7 +204,7 @@ BackupFile readBackupFile(const QString &fileName, const BackupKey &key)
             set.pageCount = in.u32();
             set.storedPages = in.u32();
             set.payloadSize = qint64(in.u64());
-            set.payloadHash = in.raw(HashSize);
+            set.manifestHash = in.raw(HashSize);
             set.databaseName = QString::fromUtf8(in.raw(in.u32()));
         } catch (const std::out_of_range &) {
             damaged(fileName, QStringLiteral("the header of set %1 is short").arg(result.sets.size() + 1));
@@ -199,7 +218,7 @@ BackupFile readBackupFile(const QString &fileName, const BackupKey &key)
         const bool consistent =
             set.position == result.sets.size() + 1 && (full || set.type == BackupSetType::Differential)
             && set.databaseId == result.databaseId && validPageSize(set.pageSize)
-            && set.payloadSize == qint64(set.storedPages) * recordSize(set)
+            && set.payloadSize == payloadSizeOf(set)
             && (full ? set.basePosition == 0 && set.storedPages == set.pageCount
                      : set.basePosition >= 1 && set.basePosition < set.position
                            && result.sets[set.basePosition - 1].type == BackupSetType::Full
@@ -222,93 +241,11 @@ void writeAll(QFile &file, const QByteArray &bytes)
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(file)));
 }
 
-QByteArray readExactly(QFile &file, qint64 size)
-{
-    QByteArray bytes = file.read(size);
-    if (bytes.size() != size)
-        throw BackupFileError(QStringLiteral("Cannot read %1").arg(fileError(file)));
-    return bytes;
-}
-
 void syncToDisk(QFile &file)
 {
     if (!file.flush() || ::fsync(file.handle()) != 0)
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(file)));
 }
-
-// The live database's pages at one moment, in a file of their own that goes with the object.
-class Snapshot
-{
-public:
-    Snapshot(db::Connection &live, const QString &path) : m_path(path)
-    {
-        removeFiles();
-        sqlite3 *target = nullptr;
-        int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &target,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            // One step: the copy is read in one read transaction, so it is one moment of the
-            // database while other connections write on.
-            sqlite3_backup *copy = sqlite3_backup_init(target, "main", live.handle(), "main");
-            if (!copy) {
-                rc = sqlite3_errcode(target);
-            } else {
-                rc = sqlite3_backup_step(copy, -1);
-                sqlite3_backup_finish(copy);
-                if (rc == SQLITE_DONE)
-                    rc = SQLITE_OK;
-            }
-        }
-        const QString error = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
-        sqlite3_close_v2(target);
-        if (rc != SQLITE_OK) {
-            QFile::remove(m_path);
-            throw BackupFileError(QStringLiteral("Cannot copy the database: %1").arg(error));
-        }
-
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            QFile::remove(m_path);
-            throw BackupFileError(QStringLiteral("Cannot read the database copy %1").arg(fileError(file)));
-        }
-        const QByteArray head = file.read(100);
-        const quint32 sizeField = head.size() == 100 ? qFromBigEndian<quint16>(head.constData() + 16) : 0;
-        m_pageSize = sizeField == 1 ? 65536 : sizeField;
-        if (!validPageSize(m_pageSize) || file.size() % m_pageSize != 0) {
-            QFile::remove(m_path);
-            throw BackupFileError(QStringLiteral("The database copy has no valid page size."));
-        }
-        m_pageCount = quint32(file.size() / m_pageSize);
-        file.close();
-        try {
-            // A set that would not restore is not worth writing.
-            CheckDatabaseIntegrity(m_path);
-        } catch (...) {
-            removeFiles();
-            throw;
-        }
-    }
-    ~Snapshot() { removeFiles(); }
-    Snapshot(const Snapshot &) = delete;
-    Snapshot &operator=(const Snapshot &) = delete;
-
-    const QString &path() const { return m_path; }
-    quint32 pageSize() const { return m_pageSize; }
-    quint32 pageCount() const { return m_pageCount; }
-
-private:
-    void removeFiles() const
-    {
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(m_path + QLatin1String(suffix));
-    }
-
-    QString m_path;
-    quint32 m_pageSize = 0;
-    quint32 m_pageCount = 0;
-};
 
 const BackupSetHeader *lastFullSet(const QList<BackupSetHeader> &sets)
 {
@@ -319,36 +256,298 @@ const BackupSetHeader *lastFullSet(const QList<BackupSetHeader> &sets)
     return nullptr;
 }
 
-// Writes the payload of the set into out and answers the number of pages it holds.
-quint32 writePayload(QFile &out, QFile &pages, const BackupSetHeader &set, const QString &fileName,
-                     const BackupSetHeader *base, QCryptographicHash &hash)
+// Runs a positional read or write (pread, pwrite) until all the bytes are through.
+template <typename Bytes, typename Call>
+void wholeAt(Call call, const QString &verb, int fd, Bytes *bytes, qint64 size, qint64 offset, const QString &fileName)
 {
-    const qint64 pageSize = set.pageSize;
-    if (!base) {
-        for (qint64 left = qint64(set.pageCount) * pageSize; left > 0;) {
-            const QByteArray chunk = readExactly(pages, std::min(left, CopyChunk / pageSize * pageSize));
-            hash.addData(chunk);
-            writeAll(out, chunk);
-            left -= chunk.size();
+    while (size > 0) {
+        const ssize_t done = call(fd, bytes, size_t(size), offset);
+        if (done <= 0) {
+            const QString reason =
+                done == 0 ? QStringLiteral("the file ends early") : QString::fromLocal8Bit(std::strerror(errno));
+            throw BackupFileError(QStringLiteral("Cannot %1 %2: %3").arg(verb, QFileInfo(fileName).fileName(), reason));
         }
-        return set.pageCount;
+        bytes += done;
+        size -= done;
+        offset += done;
     }
-    QFile baseFile(fileName);
-    if (!baseFile.open(QIODevice::ReadOnly) || !baseFile.seek(base->payloadOffset))
-        throw BackupFileError(QStringLiteral("Cannot read the backup file %1").arg(fileError(baseFile)));
-    quint32 stored = 0;
-    for (quint32 page = 1; page <= set.pageCount; ++page) {
-        const QByteArray current = readExactly(pages, pageSize);
-        if (page <= base->pageCount && readExactly(baseFile, pageSize) == current)
-            continue;
-        const quint32 number = qToLittleEndian(page);
-        const QByteArray record = QByteArray(reinterpret_cast<const char *>(&number), 4) + current;
-        hash.addData(record);
-        writeAll(out, record);
-        ++stored;
-    }
-    return stored;
 }
+
+void writeAt(int fd, const char *bytes, qint64 size, qint64 offset, const QString &fileName)
+{
+    wholeAt(::pwrite, QStringLiteral("write"), fd, bytes, size, offset, fileName);
+    // Starts writing the bytes to disk now, beside the rest of the work, so that the flush at the
+    // end has little left to wait for. Only a hint: that flush reports any failure.
+    ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+}
+
+void readAt(int fd, char *bytes, qint64 size, qint64 offset, const QString &fileName)
+{
+    wholeAt(::pread, QStringLiteral("read"), fd, bytes, size, offset, fileName);
+}
+
+// The manifest of a set, read and checked against the checksum in its header (which the keyed
+// hash vouches for).
+QByteArray readManifest(QFile &file, const BackupSetHeader &set)
+{
+    QByteArray manifest(qint64(set.storedPages) * EntrySize, Qt::Uninitialized);
+    readAt(file.handle(), manifest.data(), manifest.size(), manifestOffsetOf(set), file.fileName());
+    if (QCryptographicHash::hash(manifest, HashKind) != set.manifestHash)
+        damaged(file.fileName(), QStringLiteral("the page list of set %1 fails its checksum").arg(set.position));
+    return manifest;
+}
+
+quint32 entryPage(const QByteArray &manifest, quint32 entry)
+{
+    return qFromLittleEndian<quint32>(manifest.constData() + entry * EntrySize);
+}
+
+QByteArrayView entryHash(const QByteArray &manifest, quint32 entry)
+{
+    return QByteArrayView(manifest).sliced(entry * EntrySize + 4, PageHasher::HashSize);
+}
+
+// Takes the pages of the database as they are copied and stores those the set keeps in slots
+// after the set's header, in runs of neighbouring slots; the manifest follows the pages.
+// A full set keeps every page, page n in slot n - 1. A differential set keeps the pages whose
+// hash differs from the base set's, in the order they come.
+class SetPageWriter : public PageReceiver
+{
+public:
+    struct Base
+    {
+        qint64 pagesOffset = 0;
+        QByteArray manifest;
+    };
+
+    SetPageWriter(QFile &out, qint64 pagesOffset, quint32 pageSize, const PageHasher &hasher, std::optional<Base> base)
+        : m_out(out), m_pagesOffset(pagesOffset), m_pageSize(pageSize), m_hasher(hasher), m_base(std::move(base))
+    {
+    }
+
+    void write(quint32 pageNumber, const char *page) override
+    {
+        char hash[PageHasher::HashSize];
+        m_hasher.hash(page, m_pageSize, hash);
+        const std::optional<quint32> slot = slotFor(pageNumber, QByteArrayView(hash, sizeof hash));
+        if (!slot)
+            return;
+        if (*slot >= quint32(m_entries.size() / EntrySize))
+            m_entries.resize(qint64(*slot + 1) * EntrySize, '\0');
+        char *entry = m_entries.data() + *slot * EntrySize;
+        qToLittleEndian(pageNumber, entry);
+        std::memcpy(entry + 4, hash, sizeof hash);
+        store(*slot, page);
+    }
+
+    void read(quint32 pageNumber, char *page) override
+    {
+        flush();
+        if (const std::optional<quint32> slot = storedSlot(pageNumber))
+            readAt(m_out.handle(), page, m_pageSize, slotOffset(*slot), m_out.fileName());
+        else if (m_base && pageNumber <= m_base->manifest.size() / EntrySize)
+            readAt(m_out.handle(), page, m_pageSize, m_base->pagesOffset + qint64(pageNumber - 1) * m_pageSize,
+                   m_out.fileName());
+        else
+            throw BackupFileError(
+                QStringLiteral("The database copy read page %1 before it was written.").arg(pageNumber));
+    }
+
+    // Writes the manifest after the pages and answers it. Every page of a full set and every
+    // page beyond the base of a differential set must have come.
+    QByteArray finish(quint32 pageCount)
+    {
+        flush();
+        const quint32 stored = quint32(m_entries.size() / EntrySize);
+        const quint32 baseCount = m_base ? quint32(m_base->manifest.size() / EntrySize) : 0;
+        quint32 beyondBase = 0;
+        for (quint32 entry = 0; entry < stored; ++entry) {
+            const quint32 page = entryPage(m_entries, entry);
+            if (page == 0 || page > pageCount)
+                throw BackupFileError(
+                    QStringLiteral("The database copy is not whole: page %1 of %2.").arg(page).arg(pageCount));
+            beyondBase += page > baseCount;
+        }
+        if (beyondBase != pageCount - std::min(pageCount, baseCount) || (!m_base && stored != pageCount))
+            throw BackupFileError(QStringLiteral("The database copy is not whole."));
+        writeAt(m_out.handle(), m_entries.constData(), m_entries.size(), slotOffset(stored), m_out.fileName());
+        return m_entries;
+    }
+
+private:
+    // The slot that holds the page, when it was stored.
+    std::optional<quint32> storedSlot(quint32 pageNumber) const
+    {
+        if (m_base) {
+            const auto slot = m_slots.constFind(pageNumber);
+            return slot == m_slots.cend() ? std::nullopt : std::optional<quint32>(*slot);
+        }
+        const bool stored = pageNumber <= m_entries.size() / EntrySize && entryPage(m_entries, pageNumber - 1) != 0;
+        return stored ? std::optional<quint32>(pageNumber - 1) : std::nullopt;
+    }
+
+    // Where the page goes; none for a differential set's page that equals the base's.
+    std::optional<quint32> slotFor(quint32 pageNumber, QByteArrayView hash)
+    {
+        if (!m_base)
+            return pageNumber - 1;
+        if (const std::optional<quint32> slot = storedSlot(pageNumber))
+            return slot;
+        const QByteArray &base = m_base->manifest;
+        if (pageNumber <= base.size() / EntrySize && entryHash(base, pageNumber - 1) == hash)
+            return std::nullopt;
+        const quint32 slot = quint32(m_slots.size());
+        m_slots.insert(pageNumber, slot);
+        return slot;
+    }
+
+    qint64 slotOffset(quint32 slot) const { return m_pagesOffset + qint64(slot) * m_pageSize; }
+
+    void store(quint32 slot, const char *page)
+    {
+        const quint32 runSlots = quint32(m_run.size() / m_pageSize);
+        if (slot != m_runStart + runSlots || m_run.size() + m_pageSize > CopyChunk) {
+            flush();
+            m_runStart = slot;
+        }
+        m_run.append(page, m_pageSize);
+    }
+
+    void flush()
+    {
+        writeAt(m_out.handle(), m_run.constData(), m_run.size(), slotOffset(m_runStart), m_out.fileName());
+        m_run.resize(0); // keeps the buffer
+    }
+
+    QFile &m_out;
+    const qint64 m_pagesOffset;
+    const quint32 m_pageSize;
+    const PageHasher &m_hasher;
+    const std::optional<Base> m_base;
+    QHash<quint32, quint32> m_slots; // page number to slot, for a differential set
+    QByteArray m_entries;
+    quint32 m_runStart = 0;
+    QByteArray m_run;
+};
+
+// Runs PRAGMA quick_check in the connection's open transaction.
+void quickCheck(db::Connection &database)
+{
+    QStringList findings;
+    try {
+        db::Statement statement = database.prepare(QStringLiteral("PRAGMA quick_check"));
+        while (statement.next() && findings.size() < 5)
+            findings.append(statement.toText(0));
+    } catch (const db::DbError &error) {
+        findings.append(error.message());
+    }
+    if (findings != QStringList{QStringLiteral("ok")})
+        throw BackupFileError(
+            QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
+}
+
+// Two connections of their own on the live database, each in a read transaction of the same
+// moment: one copies the pages, the other checks them, side by side, and the live connection
+// stays free. No commit can come between the two transactions' starts while a third connection
+// holds the write lock.
+struct MomentReaders
+{
+    explicit MomentReaders(const QString &path) try : copier(path), checker(path) {
+        registerLabFunctions(checker);
+        db::Connection gate(path);
+        gate.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        for (db::Connection *reader : {&copier, &checker}) {
+            // The read transaction starts with the first read and holds until the connection ends.
+            reader->execute(QStringLiteral("BEGIN"));
+            reader->scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        }
+        gate.execute(QStringLiteral("ROLLBACK"));
+        pageSize = copier.scalar(QStringLiteral("PRAGMA page_size")).toUInt();
+    } catch (const db::DbError &error) {
+        throw BackupFileError(QStringLiteral("Cannot read the database: %1").arg(error.message()));
+    }
+
+    db::Connection copier;
+    db::Connection checker;
+    quint32 pageSize = 0;
+};
+
+// Writes the pages of a set that the restore takes into target, each checked against its hash
+// as it goes. A full set gives pages 1 to its page count in order; a differential set lays its
+// pages over them.
+class SetPageReader
+{
+public:
+    SetPageReader(QFile &in, QFile &out, const PageHasher &hasher) : m_in(in), m_out(out), m_hasher(hasher) {}
+
+    void restoreFull(const BackupSetHeader &set)
+    {
+        const QByteArray manifest = readManifest(m_in, set);
+        qint64 written = 0;
+        forEachChunk(
+            set, manifest,
+            [&](quint32 entry, const char *) {
+                if (entryPage(manifest, entry) != entry + 1)
+                    damaged(m_in.fileName(), QStringLiteral("set %1 lists its pages out of order").arg(set.position));
+            },
+            [&](const QByteArray &chunk) {
+                writeAt(m_out.handle(), chunk.constData(), chunk.size(), written, m_out.fileName());
+                written += chunk.size();
+            });
+    }
+
+    void restoreDifferential(const BackupSetHeader &set, const BackupSetHeader &base)
+    {
+        const QByteArray manifest = readManifest(m_in, set);
+        QList<bool> seen(set.pageCount + 1, false);
+        quint32 beyondBase = 0;
+        forEachChunk(
+            set, manifest,
+            [&](quint32 entry, const char *page) {
+                const quint32 number = entryPage(manifest, entry);
+                if (number < 1 || number > set.pageCount || seen[number])
+                    damaged(m_in.fileName(), QStringLiteral("set %1 names page %2").arg(set.position).arg(number));
+                seen[number] = true;
+                beyondBase += number > base.pageCount;
+                writeAt(m_out.handle(), page, set.pageSize, qint64(number - 1) * set.pageSize, m_out.fileName());
+            },
+            [](const QByteArray &) {});
+        // The pages beyond the base's are all in this set: the rebuilt file has no holes.
+        if (beyondBase != set.pageCount - std::min(set.pageCount, base.pageCount))
+            damaged(m_in.fileName(), QStringLiteral("set %1 lacks pages").arg(set.position));
+    }
+
+private:
+    // Reads the set's pages in chunks and checks each against its manifest entry; takePage gets
+    // each page, takeChunk each whole chunk.
+    template <typename TakePage, typename TakeChunk>
+    void forEachChunk(const BackupSetHeader &set, const QByteArray &manifest, TakePage takePage, TakeChunk takeChunk)
+    {
+        const quint32 chunkPages = quint32(std::max<qint64>(1, CopyChunk / set.pageSize));
+        QByteArray chunk;
+        char hash[PageHasher::HashSize];
+        for (quint32 first = 0; first < set.storedPages; first += chunkPages) {
+            const quint32 count = std::min(chunkPages, set.storedPages - first);
+            chunk.resize(qint64(count) * set.pageSize);
+            readAt(m_in.handle(), chunk.data(), chunk.size(), set.payloadOffset + qint64(first) * set.pageSize,
+                   m_in.fileName());
+            for (quint32 index = 0; index < count; ++index) {
+                const char *page = chunk.constData() + qint64(index) * set.pageSize;
+                m_hasher.hash(page, set.pageSize, hash);
+                if (entryHash(manifest, first + index) != QByteArrayView(hash, sizeof hash))
+                    damaged(m_in.fileName(), QStringLiteral("page %1 of set %2 fails its hash")
+                                                 .arg(entryPage(manifest, first + index))
+                                                 .arg(set.position));
+                takePage(first + index, page);
+            }
+            takeChunk(chunk);
+        }
+    }
+
+    QFile &m_in;
+    QFile &m_out;
+    const PageHasher &m_hasher;
+};
 
 } // namespace
 
@@ -366,22 +565,6 @@ quint32 EnsureDatabaseIdentity(db::Connection &database)
         id = QRandomGenerator::system()->generate();
     database.execute(QStringLiteral("PRAGMA application_id = %1").arg(qint32(id)));
     return id;
-}
-
-void CheckDatabaseIntegrity(const QString &path)
-{
-    QStringList findings;
-    try {
-        db::Connection check(path);
-        registerLabFunctions(check);
-        db::Statement statement = check.prepare(QStringLiteral("PRAGMA integrity_check"));
-        while (statement.next() && findings.size() < 5)
-            findings.append(statement.toText(0));
-    } catch (const db::DbError &error) {
-        findings.append(error.message());
-    }
-    if (findings != QStringList{QStringLiteral("ok")})
-        throw BackupFileError(QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
 }
 
 QList<BackupSetHeader> ReadBackupSets(const QString &fileName, const BackupKey &key)
@@ -410,25 +593,31 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
             throw ForeignBackupError(QStringLiteral("The backup file %1 belongs to another database.").arg(fileName));
     }
 
-    const Snapshot snapshot(live, fileName + QStringLiteral(".snapshot"));
-    const BackupSetHeader *base = lastFullSet(existing.sets);
-    if (wanted != BackupSetType::Differential || !base || base->pageSize != snapshot.pageSize())
-        base = nullptr;
-
-    BackupSetHeader set;
-    set.position = int(existing.sets.size()) + 1;
-    set.type = base ? BackupSetType::Differential : BackupSetType::Full;
-    set.finishDate = finishDate;
-    set.databaseName = databaseName;
-    set.databaseId = id;
-    set.basePosition = base ? base->position : 0;
-    set.pageSize = snapshot.pageSize();
-    set.pageCount = snapshot.pageCount();
-
     QFile out(fileName);
-    if (!out.open(newFile ? QIODevice::WriteOnly | QIODevice::NewOnly : QIODevice::ReadWrite))
+    if (!out.open(newFile ? QIODevice::ReadWrite | QIODevice::NewOnly : QIODevice::ReadWrite))
         throw BackupFileError(QStringLiteral("Cannot write the backup file %1").arg(fileError(out)));
     try {
+        MomentReaders moment(live.path());
+        const quint32 pageSize = moment.pageSize;
+        // A set that would not restore is not worth writing; the check runs beside the copy.
+        auto check = std::async(std::launch::async, [&moment] { quickCheck(moment.checker); });
+
+        const BackupSetHeader *base = lastFullSet(existing.sets);
+        if (wanted != BackupSetType::Differential || !base || base->pageSize != pageSize)
+            base = nullptr;
+        std::optional<SetPageWriter::Base> baseManifest;
+        if (base)
+            baseManifest = SetPageWriter::Base{base->payloadOffset, readManifest(out, *base)};
+
+        BackupSetHeader set;
+        set.position = int(existing.sets.size()) + 1;
+        set.type = base ? BackupSetType::Differential : BackupSetType::Full;
+        set.finishDate = finishDate;
+        set.databaseName = databaseName;
+        set.databaseId = id;
+        set.basePosition = base ? base->position : 0;
+        set.pageSize = pageSize;
+
         if (newFile) {
             ByteWriter head;
             head.raw(QByteArray(FileMagic, 8));
@@ -440,21 +629,26 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
         }
         const qint64 setOffset = out.pos();
         writeAll(out, encodeSetHeader(set, false, key));
+        if (!out.flush())
+            throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
         set.payloadOffset = out.pos();
 
-        QFile pages(snapshot.path());
-        if (!pages.open(QIODevice::ReadOnly))
-            throw BackupFileError(QStringLiteral("Cannot read the database copy %1").arg(fileError(pages)));
-        QCryptographicHash hash(HashKind);
-        set.storedPages = writePayload(out, pages, set, fileName, base, hash);
-        set.payloadSize = qint64(set.storedPages) * recordSize(set);
-        set.payloadHash = hash.result();
+        const PageHasher hasher(key);
+        SetPageWriter pages(out, set.payloadOffset, pageSize, hasher, std::move(baseManifest));
+        set.pageCount = CopyDatabasePages(moment.copier.handle(), pageSize, pages);
+        const QByteArray manifest = pages.finish(set.pageCount);
+        check.get();
+
+        set.storedPages = quint32(manifest.size() / EntrySize);
+        set.payloadSize = payloadSizeOf(set);
+        set.manifestHash = QCryptographicHash::hash(manifest, HashKind);
         // The payload is on disk before the header that makes the set whole.
         syncToDisk(out);
         if (!out.seek(setOffset))
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
         writeAll(out, encodeSetHeader(set, true, key));
         syncToDisk(out);
+        return set;
     } catch (...) {
         if (newFile) {
             out.close();
@@ -464,7 +658,6 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
         }
         throw;
     }
-    return set;
 }
 
 BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 expectedDatabaseId,
@@ -486,35 +679,11 @@ BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
     try {
-        auto checkPayload = [&](const BackupSetHeader &set, QCryptographicHash &hash) {
-            if (hash.result() != set.payloadHash)
-                damaged(fileName, QStringLiteral("the data of set %1 fail their checksum").arg(set.position));
-        };
-        QCryptographicHash fullHash(HashKind);
-        in.seek(full.payloadOffset);
-        for (qint64 left = full.payloadSize; left > 0;) {
-            const QByteArray chunk = readExactly(in, std::min(left, CopyChunk));
-            fullHash.addData(chunk);
-            writeAll(out, chunk);
-            left -= chunk.size();
-        }
-        checkPayload(full, fullHash);
-
-        if (chosen.type == BackupSetType::Differential) {
-            QCryptographicHash diffHash(HashKind);
-            in.seek(chosen.payloadOffset);
-            for (quint32 record = 0; record < chosen.storedPages; ++record) {
-                const QByteArray bytes = readExactly(in, recordSize(chosen));
-                diffHash.addData(bytes);
-                const quint32 page = qFromLittleEndian<quint32>(bytes.constData());
-                if (page < 1 || page > chosen.pageCount)
-                    damaged(fileName, QStringLiteral("set %1 names page %2").arg(chosen.position).arg(page));
-                if (!out.seek(qint64(page - 1) * chosen.pageSize))
-                    throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
-                writeAll(out, bytes.mid(4));
-            }
-            checkPayload(chosen, diffHash);
-        }
+        const PageHasher hasher(key);
+        SetPageReader pages(in, out, hasher);
+        pages.restoreFull(full);
+        if (chosen.type == BackupSetType::Differential)
+            pages.restoreDifferential(chosen, full);
         if (!out.resize(qint64(chosen.pageCount) * chosen.pageSize))
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
         syncToDisk(out);

@@ -32,8 +32,8 @@ struct BackupSetHeader
     quint32 pageCount = 0;   // pages of the database at the set's moment
     quint32 storedPages = 0; // pages the payload holds
     qint64 payloadOffset = 0;
-    qint64 payloadSize = 0;
-    QByteArray payloadHash;
+    qint64 payloadSize = 0;   // the stored pages and their manifest
+    QByteArray manifestHash; // BLAKE2b-256 of the manifest
 };
 
 // A backup file that is unreadable, damaged or not a backup file at all.
@@ -71,30 +71,26 @@ public:
 quint32 EnsureDatabaseIdentity(db::Connection &database);
 quint32 DatabaseIdentity(db::Connection &database);
 
-// Runs PRAGMA integrity_check on the database file with the server's collation and SQL
-// functions. Throws BackupFileError with the first findings when it is not "ok".
-void CheckDatabaseIntegrity(const QString &path);
-
 // The whole sets of the file, in order, each verified with the key. A set cut short at the end of
 // the file (a write that never finished) is left out. Throws UnverifiedBackupError for a set that
 // the key does not verify and BackupFileError for anything else that is wrong.
 QList<BackupSetHeader> ReadBackupSets(const QString &fileName, const BackupKey &key);
 
-// Takes one consistent snapshot of the live database (the sqlite backup API, in one step, so
-// other connections keep reading and writing), checks it, and appends it to the file as a new
-// set. A
-// differential set is written when asked and the file holds a full set of the same page size;
-// otherwise the set is full. A new file is created. On any failure the file is left exactly as
-// it was. Throws ForeignBackupError when the file belongs to another database,
-// UnusableBackupFileError when it is damaged or no backup file, and BackupFileError for every
-// other failure.
+// Reads the live database's pages once, at one moment (one read transaction of a connection of
+// its own, so other connections keep reading and writing), checks that moment with
+// PRAGMA quick_check, and appends it to the file as a new set. A differential set is written when
+// asked and the file holds a full set of the same page size; it stores the pages whose hash
+// differs from the full set's. Otherwise the set is full. A new file is created. On any failure
+// the file is left exactly as it was. Throws ForeignBackupError when the file belongs to another
+// database, UnusableBackupFileError when it is damaged or no backup file, and BackupFileError for
+// every other failure.
 BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, BackupSetType wanted,
                                 const QString &databaseName, const QDateTime &finishDate, const BackupKey &key);
 
 // Writes the database as it was at the set's moment into target (created or replaced): the
-// full set alone, or a differential set over its full set. Every payload used is checked
-// against its checksum, the sets against the key and the expected identity, before anything is
-// written. Throws BackupFileError (ForeignBackupError for another database's file,
+// full set alone, or a differential set over its full set. The sets are checked against the key
+// and the expected identity before anything is written, every page against its keyed hash as it
+// is written. Throws BackupFileError (ForeignBackupError for another database's file,
 // UnverifiedBackupError for a set the key does not verify); target is then removed.
 BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 expectedDatabaseId,
                                  const QString &target, const BackupKey &key);

@@ -214,8 +214,8 @@ protected:
     QByteArray liveBytes;
 };
 
-// A file changed in the folder: damaged, or given the first format's version (sets written before
-// they were authenticated carry nothing to verify).
+// A file changed in the folder: damaged, or given an earlier format's version (sets written before
+// they were authenticated carry nothing to verify; the second format is no longer read).
 TEST_F(RestoreRefusalTest, ADamagedOrUnauthenticatedFileIsRefused)
 {
     const QByteArray intact = folder.read(QStringLiteral("BackUp/202606.bak"));
@@ -229,6 +229,7 @@ TEST_F(RestoreRefusalTest, ADamagedOrUnauthenticatedFileIsRefused)
         {"a page byte flipped", intact.size() - 100, QByteArray(1, char(intact[intact.size() - 100] ^ 0x11)),
          QStringLiteral("damaged")},
         {"format 1", 8, QByteArray("\x01\x00\x00\x00", 4), QStringLiteral("before backup sets were authenticated")},
+        {"format 2", 8, QByteArray("\x02\x00\x00\x00", 4), QStringLiteral("earlier backup format (2)")},
     };
     for (const Case &change : cases) {
         SCOPED_TRACE(change.what);
@@ -257,19 +258,29 @@ TEST_F(RestoreRefusalTest, ASetChangedAndResealedWithoutTheKeyIsRefused)
     QByteArray bytes = folder.read(QStringLiteral("BackUp/202607.bak"));
     constexpr qsizetype SetStart = 16;
     constexpr qsizetype HeaderSizeAt = 4;
-    constexpr qsizetype PayloadSizeAt = 44;
-    constexpr qsizetype PayloadHashAt = 52;
+    constexpr qsizetype PageSizeAt = 32;
+    constexpr qsizetype StoredPagesAt = 40;
+    constexpr qsizetype ManifestHashAt = 52;
+    constexpr qsizetype EntrySize = 20; // page number, keyed page hash
     constexpr qsizetype ChecksumFromEnd = 64; // the header's checksum, then its keyed hash
     const qsizetype headerEnd = SetStart + qFromLittleEndian<quint32>(bytes.constData() + SetStart + HeaderSizeAt);
-    const qsizetype payloadSize = qsizetype(qFromLittleEndian<quint64>(bytes.constData() + SetStart + PayloadSizeAt));
+    const qsizetype pageSize = qFromLittleEndian<quint32>(bytes.constData() + SetStart + PageSizeAt);
+    const qsizetype storedPages = qFromLittleEndian<quint32>(bytes.constData() + SetStart + StoredPagesAt);
+    const qsizetype manifestAt = headerEnd + storedPages * pageSize;
     const qsizetype hashAt = bytes.indexOf(ownHash, headerEnd);
     ASSERT_GT(hashAt, headerEnd);
     bytes.replace(hashAt, foreignHash.size(), foreignHash);
-    bytes.replace(SetStart + PayloadHashAt, 32,
-                  QCryptographicHash::hash(bytes.mid(headerEnd, payloadSize), QCryptographicHash::Blake2b_256));
+    // Without the key the page's hash cannot be made right: the best guess is written, then the
+    // page list's checksum and the header's checksum are made to match it.
+    const qsizetype page = (hashAt - headerEnd) / pageSize;
+    const auto blake2b = [](const QByteArray &part) {
+        return QCryptographicHash::hash(part, QCryptographicHash::Blake2b_256);
+    };
+    const QByteArray guess = blake2b(bytes.mid(headerEnd + page * pageSize, pageSize)).left(16);
+    bytes.replace(manifestAt + page * EntrySize + 4, guess.size(), guess);
+    bytes.replace(SetStart + ManifestHashAt, 32, blake2b(bytes.mid(manifestAt, storedPages * EntrySize)));
     const qsizetype checksumAt = headerEnd - ChecksumFromEnd;
-    bytes.replace(checksumAt, 32,
-                  QCryptographicHash::hash(bytes.mid(SetStart, checksumAt - SetStart), QCryptographicHash::Blake2b_256));
+    bytes.replace(checksumAt, 32, blake2b(bytes.mid(SetStart, checksumAt - SetStart)));
     folder.write(QStringLiteral("BackUp/202607.bak"), bytes);
 
     QString failure;

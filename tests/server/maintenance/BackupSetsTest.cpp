@@ -1,14 +1,14 @@
 #include "server/maintenance/BackupSets.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 #include "tests/server/maintenance/BackupFixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -34,6 +34,22 @@ protected:
         const QString text = contentsOf(built);
         EXPECT_EQ(built.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         return text;
+    }
+
+    // Where the set's page list (page number and hash of each stored page) starts.
+    static qint64 manifestOf(const BackupSetHeader &set)
+    {
+        return set.payloadOffset + qint64(set.storedPages) * set.pageSize;
+    }
+
+    // The page numbers that the set stores, in its page list's order.
+    QList<quint32> storedPageNumbers(const BackupSetHeader &set)
+    {
+        const QByteArray bytes = folder.read(QStringLiteral("BackUp/202601.bak"));
+        QList<quint32> numbers;
+        for (quint32 entry = 0; entry < set.storedPages; ++entry)
+            numbers.append(qFromLittleEndian<quint32>(bytes.constData() + manifestOf(set) + entry * 20));
+        return numbers;
     }
 
     void flipByte(qint64 offset)
@@ -98,7 +114,7 @@ TEST_F(BackupSetsTest, ADifferentialWithoutAFullSetIsFull)
     EXPECT_EQ(append(BackupSetType::Differential).type, BackupSetType::Differential);
 }
 
-TEST_F(BackupSetsTest, DamageAnywhereIsRefusedWithoutAHalfBuiltFile)
+TEST_F(BackupSetsTest, DamageOrACutAnywhereIsRefusedWithoutAHalfBuiltFile)
 {
     change(1);
     append(BackupSetType::Full);
@@ -109,22 +125,31 @@ TEST_F(BackupSetsTest, DamageAnywhereIsRefusedWithoutAHalfBuiltFile)
     const QString target = folder.filePath(QStringLiteral("built.db"));
     const quint32 identity = DatabaseIdentity(*conn.connection());
 
+    enum Damage { Flip, Cut };
     struct Case {
         const char *what;
+        Damage damage;
         qint64 offset;
         int position;
     };
     const Case cases[] = {
-        {"file header", 2, 1},
-        {"full set's pages", sets[0].payloadOffset + 5000, 1},
-        {"full set's pages under a differential", sets[0].payloadOffset + 5000, 2},
-        {"differential's pages", sets[1].payloadOffset + 10, 2},
-        {"full set's header", sets[0].payloadOffset - 40, 2},
+        {"file header", Flip, 2, 1},
+        {"full set's pages", Flip, sets[0].payloadOffset + 5000, 1},
+        {"full set's pages under a differential", Flip, sets[0].payloadOffset + 5000, 2},
+        {"differential's pages", Flip, sets[1].payloadOffset + 10, 2},
+        {"full set's header", Flip, sets[0].payloadOffset - 40, 2},
+        {"full set's page list", Flip, manifestOf(sets[0]) + 3, 1},
+        {"differential's page list", Flip, manifestOf(sets[1]) + 30, 2},
+        {"cut inside the full set's pages", Cut, sets[0].payloadOffset + 5000, 1},
+        {"cut inside the differential's page list", Cut, manifestOf(sets[1]) + 30, 2},
     };
     for (const Case &damage : cases) {
         SCOPED_TRACE(damage.what);
         folder.write(QStringLiteral("BackUp/202601.bak"), intact);
-        flipByte(damage.offset);
+        if (damage.damage == Flip)
+            flipByte(damage.offset);
+        else
+            folder.write(QStringLiteral("BackUp/202601.bak"), intact.left(damage.offset));
         EXPECT_THROW(BuildBackupState(file(), damage.position, identity, target, key()), BackupFileError);
         EXPECT_FALSE(QFileInfo::exists(target));
     }
@@ -205,10 +230,10 @@ TEST_F(BackupSetsTest, AnUnfinishedSetAtTheEndIsIgnoredAndCutByTheNextBackup)
 TEST_F(BackupSetsTest, AFailedAppendLeavesTheFileAsItWas)
 {
     change(1);
-    append(BackupSetType::Full);
+    const BackupSetHeader full = append(BackupSetType::Full);
+    // A differential set cannot be told apart from a full set whose page list is damaged.
+    flipByte(manifestOf(full) + 7);
     const QByteArray before = folder.read(QStringLiteral("BackUp/202601.bak"));
-    // The snapshot cannot be taken where a folder stands in its way.
-    QDir().mkpath(file() + QStringLiteral(".snapshot/x"));
     change(2);
     EXPECT_THROW(append(BackupSetType::Differential), BackupFileError);
     EXPECT_EQ(folder.read(QStringLiteral("BackUp/202601.bak")), before);
@@ -219,22 +244,46 @@ TEST_F(BackupSetsTest, ADatabaseThatFailsItsCheckIsNotWritten)
     append(BackupSetType::Full);
     const QByteArray before = folder.read(QStringLiteral("BackUp/202601.bak"));
     {
-        // Rows put in by a program whose collation sorts the other way round: the index on the
-        // collated column is out of order.
-        sqlite3 *raw = nullptr;
-        ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &raw), SQLITE_OK);
-        const auto reversed = [](void *, int leftSize, const void *left, int rightSize, const void *right) {
-            return -QByteArray::fromRawData(static_cast<const char *>(left), leftSize)
-                        .compare(QByteArray::fromRawData(static_cast<const char *>(right), rightSize));
-        };
-        sqlite3_create_collation(raw, "ARABIC_CI_AI", SQLITE_UTF8, nullptr, reversed);
-        EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO Probe (Name) VALUES ('a'), ('b'), ('c'), ('d')", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(raw);
+        // A page of the table claims more cells than a page can hold.
+        db::Connection &live = *conn.connection();
+        live.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const qint64 pageSize = live.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 root =
+            live.scalar(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'Probe'")).toLongLong();
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek((root - 1) * pageSize + 3);
+        file.write("\xFF\xFF", 2);
     }
     EXPECT_THROW(append(BackupSetType::Differential), BackupFileError);
     EXPECT_EQ(folder.read(QStringLiteral("BackUp/202601.bak")), before);
     EXPECT_EQ(QDir(backupPath()).entryList(QDir::Files), QStringList{QStringLiteral("202601.bak")});
+}
+
+// Rows of one page each: changing a row changes exactly its page.
+TEST_F(BackupSetsTest, ADifferentialSetStoresExactlyTheChangedPages)
+{
+    db::Connection &live = *conn.connection();
+    live.executeScript(QStringLiteral("CREATE TABLE Pages (Id INTEGER PRIMARY KEY, Data BLOB);"
+                                      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60) "
+                                      "INSERT INTO Pages (Data) SELECT randomblob(3000) FROM n;"));
+    append(BackupSetType::Full);
+    const QString before = contents();
+    EXPECT_EQ(append(BackupSetType::Differential).storedPages, 0u);
+
+    live.execute(QStringLiteral("UPDATE Pages SET Data = randomblob(3000) WHERE Id IN (3, 17, 18, 41, 60)"));
+    const QString after = contents();
+    const BackupSetHeader diff = append(BackupSetType::Differential);
+    ASSERT_EQ(diff.storedPages, 5u);
+    QList<quint32> tablePages;
+    db::Statement leaves =
+        live.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Pages' AND pagetype = 'leaf'"));
+    while (leaves.next())
+        tablePages.append(quint32(leaves.toInt64(0)));
+    for (const quint32 page : storedPageNumbers(diff))
+        EXPECT_TRUE(tablePages.contains(page)) << page;
+    EXPECT_EQ(restoredContents(2), before);
+    EXPECT_EQ(restoredContents(3), after);
 }
 
 TEST_F(BackupSetsTest, ASetTakenWhileAnotherThreadWritesIsOneMoment)
