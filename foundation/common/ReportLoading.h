@@ -26,6 +26,11 @@ struct TReportVariables {
 bool LoadReport(Report &report, const QString &templateName, const TReportVariables &variables, bool &templateFound,
                 int language);
 
+// Loads one template file. A file that cannot be loaded writes the reason to the log, shows
+// "Can't load report file." (in the application's language) and shownName in the error box, and
+// answers false.
+bool LoadReportFile(Report &report, const QString &fileName, const QString &shownName);
+
 // The file a template name stands for, English or not.
 QString ReportTemplateFile(const QString &templateName, bool english);
 
