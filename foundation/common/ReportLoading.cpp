@@ -92,6 +92,7 @@ ReportPreview *ShowReportPreview(const Report &report, QWidget *parent)
     preview->setWindowFlag(Qt::Window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setErrorReporter([](const QString &text) { ShowError(text); });
+    preview->placeOver(parent);
     preview->show();
     return preview;
 }

@@ -35,5 +35,5 @@ bool LoadReportFile(Report &report, const QString &fileName, const QString &show
 QString ReportTemplateFile(const QString &templateName, bool english);
 
 // Opens the preview of the prepared report as a window of its own that frees itself when
-// closed; its failures show in the error box.
+// closed, over the main window that parent belongs to; its failures show in the error box.
 ReportPreview *ShowReportPreview(const Report &report, QWidget *parent = nullptr);

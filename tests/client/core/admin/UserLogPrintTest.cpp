@@ -67,6 +67,8 @@ TEST_F(UserLogPrint, PrintsFromTheReportsFolderThatTheBuildPutsBesideTheClient)
         ASSERT_NE(preview, nullptr) << "the preview opens";
         EXPECT_TRUE(preview->isVisible());
         EXPECT_TRUE(preview->isWindow());
+        EXPECT_EQ(preview->geometry(), mainWindow.geometry() & mainWindow.screen()->availableGeometry())
+            << "it covers the main window";
 
         const QString pdf = output.filePath(english ? "en.pdf" : "ar.pdf");
         QPrinter printer(QPrinter::HighResolution);
