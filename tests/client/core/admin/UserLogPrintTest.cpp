@@ -9,6 +9,7 @@
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPrinter>
@@ -55,8 +56,11 @@ protected:
 
 TEST_F(UserLogPrint, PrintsFromTheReportsFolderThatTheBuildPutsBesideTheClient)
 {
-    // The client's folder as the build leaves it and scripts/run starts it.
-    InitProgramPaths(QStringLiteral(DRAVENOR_CLIENT_DIR "/DravenorClient"));
+    // A client folder whose Reports is the one the build puts beside DravenorClient, where
+    // scripts/run starts it; the screen's saved size and the log stay out of the build.
+    TempFolder client;
+    ASSERT_TRUE(QFile::link(QStringLiteral(DRAVENOR_CLIENT_DIR "/Reports"), client.filePath("Reports")));
+    InitProgramPaths(client.filePath("DravenorClient"));
     TempFolder output;
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         const bool english = direction == Qt::LeftToRight;
