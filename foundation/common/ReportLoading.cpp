@@ -64,7 +64,8 @@ bool LoadReportFile(Report &report, const QString &fileName, const QString &show
     if (report.loadFromFile(fileName))
         return true;
     WriteLogLine(QStringLiteral("LoadReport %1: %2").arg(fileName, report.lastError()));
-    ShowError(BiDiText(QStringLiteral("لم يمكن تحميل ملف التقرير."), QStringLiteral("Can't load report file.")) + u'\n' + shownName);
+    ShowError(BiDiText(QStringLiteral("لم يمكن تحميل ملف التقرير."), QStringLiteral("Can't load report file.")) + u'\n'
+              + LeftToRightRun(shownName));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/client/core/admin/AdminFixture.h"
@@ -96,8 +97,8 @@ TEST_F(UserLogPrint, AMissingTemplateIsShownWithItsPathInTheInterfaceLanguage)
         QString message;
         const char *ok;
     } cases[] = {
-        {Qt::LeftToRight, "Can't load report file.\n" + client.filePath("Reports/eUserLog.xml"), "Ok"},
-        {Qt::RightToLeft, "لم يمكن تحميل ملف التقرير.\n" + client.filePath("Reports/UserLog.xml"), "موافق"},
+        {Qt::LeftToRight, "Can't load report file.\n" + LeftToRightRun(client.filePath("Reports/eUserLog.xml")), "Ok"},
+        {Qt::RightToLeft, "لم يمكن تحميل ملف التقرير.\n" + LeftToRightRun(client.filePath("Reports/UserLog.xml")), "موافق"},
     };
     for (const auto &c : cases) {
         const std::unique_ptr<TUserLog> screen = openLog(c.direction);
