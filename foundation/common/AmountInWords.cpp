@@ -43,14 +43,6 @@ QString FractionText(int hundredths)
     return QStringLiteral("%1/100").arg(hundredths, 2, 10, QLatin1Char('0'));
 }
 
-QString TrimRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    return text.left(end);
-}
-
 // The whole-unit words followed by the fraction, when there is one.
 QString WithFraction(const QString &words, int hundredths, const QString &conjunction)
 {
@@ -58,7 +50,7 @@ QString WithFraction(const QString &words, int hundredths, const QString &conjun
         return words;
     if (IsBlank(words))
         return FractionText(hundredths);
-    return TrimRight(words) + u' ' + conjunction + u' ' + FractionText(hundredths);
+    return words + u' ' + conjunction + u' ' + FractionText(hundredths);
 }
 
 // English.
@@ -70,10 +62,13 @@ const char *const EnglishOnes[20] = {"",        "One",     "Two",       "Three",
 const char *const EnglishTens[10] = {"", "", "Twenty", "Thirty", "Fourty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 const char *const EnglishScales[4] = {"", "Thousand", "Million", "Billion"};
 
-// Adds a blank unless the text is still blank, then the word, even an empty one.
+// Adds the word after one blank, or alone while the text is empty; an empty word adds nothing,
+// so a group without tens, units or scale word leaves no stray blank.
 void AppendWord(QString &text, const QString &word)
 {
-    if (!IsBlank(text))
+    if (word.isEmpty())
+        return;
+    if (!text.isEmpty())
         text += u' ';
     text += word;
 }
@@ -169,7 +164,7 @@ QString ArabicGroup(int group, int scale, const std::array<QString, 4> &curr)
     }
     if (n >= 11 && n <= 19) {
         const QString first = n == 11 ? QStringLiteral("أحد") : n == 12 ? QStringLiteral("إثنا") : ArabicUnits[n - 10];
-        text = first + QStringLiteral(" عشر ") + accusativeCurrency;
+        text = first + QStringLiteral(" عشر") + accusativeCurrency;
     }
     if (n >= 21 && u != 0)
         text = ArabicUnits[u] + u' ' + And + ArabicTens[t] + accusativeCurrency;

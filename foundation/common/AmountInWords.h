@@ -8,9 +8,8 @@
 
 // Amounts written out in words for the printed vouchers. Amounts are rounded to two decimals
 // (halves away from zero); the whole units are spelled out and a fraction follows as "nn/100",
-// alone when the amount is below one. The spacing between the words is exactly what the
-// report templates have always received. Amounts from 0 to 999999999999.99 can be written;
-// others throw AppError.
+// alone when the amount is below one. Words are separated by single blanks, with none at either
+// end. Amounts from 0 to 999999999999.99 can be written; others throw AppError.
 
 // In Arabic, declining the currency name in its four forms: singular, dual, plural (3 to 10)
 // and accusative singular (11 to 99).

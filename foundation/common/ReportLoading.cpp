@@ -59,6 +59,16 @@ QString ReportTemplateFile(const QString &templateName, bool english)
     return ReportsFolder() + templateName + (english ? QStringLiteral("_e") : QString()) + QLatin1String(Report::TemplateExtension);
 }
 
+bool LoadReportFile(Report &report, const QString &fileName, const QString &shownName)
+{
+    if (report.loadFromFile(fileName))
+        return true;
+    WriteLogLine(QStringLiteral("LoadReport %1: %2").arg(fileName, report.lastError()));
+    ShowError(BiDiText(QStringLiteral("لم يمكن تحميل ملف التقرير."), QStringLiteral("Can't load report file.")) + u'\n'
+              + LeftToRightRun(shownName));
+    return false;
+}
+
 bool LoadReport(Report &report, const QString &templateName, const TReportVariables &variables, bool &templateFound,
                 int language)
 {
@@ -68,12 +78,8 @@ bool LoadReport(Report &report, const QString &templateName, const TReportVariab
         fileName = ReportTemplateFile(templateName, false);
         templateFound = false;
     }
-    if (!report.loadFromFile(fileName)) {
-        WriteLogLine(QStringLiteral("LoadReport %1: %2").arg(fileName, report.lastError()));
-        ShowError(BiDiText(QStringLiteral("لم يمكن تحميل ملف التقرير."), QStringLiteral("Can't load report file.")) + u'\n'
-                  + ReportsFolder() + templateName);
+    if (!LoadReportFile(report, fileName, ReportsFolder() + templateName))
         return false;
-    }
     SetFirmVariables(report);
     // A names list shorter than the values ends the extra variables at its end.
     for (qsizetype i = 0; i < variables.Values.size() && i < variables.Names.size(); ++i)
@@ -87,6 +93,7 @@ ReportPreview *ShowReportPreview(const Report &report, QWidget *parent)
     preview->setWindowFlag(Qt::Window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setErrorReporter([](const QString &text) { ShowError(text); });
+    preview->placeOver(parent);
     preview->show();
     return preview;
 }

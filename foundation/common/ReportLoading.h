@@ -26,9 +26,14 @@ struct TReportVariables {
 bool LoadReport(Report &report, const QString &templateName, const TReportVariables &variables, bool &templateFound,
                 int language);
 
+// Loads one template file. A file that cannot be loaded writes the reason to the log, shows
+// "Can't load report file." (in the application's language) and shownName in the error box, and
+// answers false.
+bool LoadReportFile(Report &report, const QString &fileName, const QString &shownName);
+
 // The file a template name stands for, English or not.
 QString ReportTemplateFile(const QString &templateName, bool english);
 
 // Opens the preview of the prepared report as a window of its own that frees itself when
-// closed; its failures show in the error box.
+// closed, over the main window that parent belongs to; its failures show in the error box.
 ReportPreview *ShowReportPreview(const Report &report, QWidget *parent = nullptr);

@@ -42,6 +42,11 @@ QString BiDiText(const QString &arabic, const QString &english)
     return BiDiStr(arabic, english);
 }
 
+QString LeftToRightRun(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 QString VariantToText(const QVariant &value)
 {
     if (value.isNull())

@@ -19,6 +19,9 @@ class Field;
 QString BiDiStr(const QString &arabic, const QString &english);
 // The same choice under the name the programs' common units use.
 QString BiDiText(const QString &arabic, const QString &english);
+// The text set apart as a left-to-right run (between the isolate marks U+2066 and U+2069), so
+// that a right-to-left line shows a path or a code in its own order.
+QString LeftToRightRun(const QString &text);
 
 // A Boolean gives "TRUE" or "FALSE"; a number its decimal text (floating point as
 // FormatGeneralFloat); a text keeps only what the ANSI code page can carry ("?" for the rest).

@@ -102,12 +102,15 @@ QString ObjectLabel(const ReportObject &object, const ReportBand &band)
     return label + QStringLiteral(" of the %1 band").arg(QLatin1String(BandKindName(band.kind)));
 }
 
-Qt::Alignment Alignment(const TextObject &text, bool rightToLeft)
+// A number alone (number) is laid out left to right in either direction.
+Qt::Alignment Alignment(const TextObject &text, bool rightToLeft, bool number)
 {
+    const bool mirrored = rightToLeft && !number;
     Qt::Alignment horizontal;
     switch (text.align) {
-    case TextAlign::Left: horizontal = rightToLeft ? Qt::AlignRight : Qt::AlignLeft; break;
-    case TextAlign::Right: horizontal = rightToLeft ? Qt::AlignLeft : Qt::AlignRight; break;
+    case TextAlign::Auto: horizontal = number || rightToLeft ? Qt::AlignRight : Qt::AlignLeft; break;
+    case TextAlign::Left: horizontal = mirrored ? Qt::AlignRight : Qt::AlignLeft; break;
+    case TextAlign::Right: horizontal = mirrored ? Qt::AlignLeft : Qt::AlignRight; break;
     case TextAlign::Center: horizontal = Qt::AlignHCenter; break;
     case TextAlign::Justify: horizontal = Qt::AlignJustify; break;
     }
@@ -272,13 +275,14 @@ private:
         item.font = content.font;
         item.color = content.color;
         item.background = content.background;
-        item.alignment = Alignment(content, rightToLeft);
-        item.wordWrap = content.wordWrap;
-        item.rightToLeft = rightToLeft;
-        item.frame = content.frame;
         item.number = value.number;
-        if (item.number.isValid())
+        const bool number = item.number.isValid();
+        if (number)
             item.numberFormat = content.format;
+        item.alignment = Alignment(content, rightToLeft, number);
+        item.wordWrap = content.wordWrap;
+        item.rightToLeft = rightToLeft && !number;
+        item.frame = content.frame;
         if (value.needsPageCount)
             m_deferred.push_back({m_report.pages.size() - 1, items().size(), std::move(value.resolved)});
         items().push_back(std::move(item));

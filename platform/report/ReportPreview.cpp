@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PreviewIcons.h"
 #include "platform/report/ReportPrint.h"
 
 #include <QAction>
@@ -11,10 +12,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
@@ -98,32 +101,32 @@ ReportPreview::~ReportPreview() = default;
 void ReportPreview::buildToolBar()
 {
     auto *toolBar = new QToolBar(this);
-    const auto add = [&](const char *name, QStyle::StandardPixmap icon, const QString &text, const QKeySequence &key,
+    const Qt::LayoutDirection direction = layoutDirection();
+    const auto add = [&](const char *name, PreviewIcon icon, const QString &text, const QKeySequence &key,
                          const std::function<void()> &action) {
-        QAction *result = toolBar->addAction(style()->standardIcon(icon), text);
+        QAction *result = toolBar->addAction(PreviewToolIcon(icon, direction), text);
         result->setObjectName(QLatin1String(name));
         result->setShortcut(key);
         connect(result, &QAction::triggered, this, [this, action] { guarded(action); });
         return result;
     };
-    m_first = add("first", QStyle::SP_MediaSkipBackward, Caption("الصفحة الأولى", "First page"), Qt::Key_Home,
-                  [this] { setCurrentPage(0); });
-    m_prior = add("prior", QStyle::SP_MediaSeekBackward, Caption("الصفحة السابقة", "Previous page"), Qt::Key_PageUp,
+    m_first = add("first", PreviewIcon::First, Caption("الصفحة الأولى", "First page"), Qt::Key_Home, [this] { setCurrentPage(0); });
+    m_prior = add("prior", PreviewIcon::Previous, Caption("الصفحة السابقة", "Previous page"), Qt::Key_PageUp,
                   [this] { setCurrentPage(m_page - 1); });
     m_pageLabel = new QLabel(toolBar);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
     toolBar->addWidget(m_pageLabel);
-    m_next = add("next", QStyle::SP_MediaSeekForward, Caption("الصفحة التالية", "Next page"), Qt::Key_PageDown,
+    m_next = add("next", PreviewIcon::Next, Caption("الصفحة التالية", "Next page"), Qt::Key_PageDown,
                  [this] { setCurrentPage(m_page + 1); });
-    m_last = add("last", QStyle::SP_MediaSkipForward, Caption("الصفحة الأخيرة", "Last page"), Qt::Key_End,
+    m_last = add("last", PreviewIcon::Last, Caption("الصفحة الأخيرة", "Last page"), Qt::Key_End,
                  [this] { setCurrentPage(pageCount() - 1); });
     toolBar->addSeparator();
-    add("zoomIn", QStyle::SP_ArrowUp, Caption("تكبير", "Zoom in"), QKeySequence::ZoomIn, [this] { setZoom(m_zoom * ZoomStep); });
-    add("zoomOut", QStyle::SP_ArrowDown, Caption("تصغير", "Zoom out"), QKeySequence::ZoomOut, [this] { setZoom(m_zoom / ZoomStep); });
-    add("pageWidth", QStyle::SP_TitleBarMaxButton, Caption("عرض الصفحة", "Page width"), {}, [this] { zoomToWidth(); });
-    add("wholePage", QStyle::SP_TitleBarNormalButton, Caption("الصفحة كاملة", "Whole page"), {}, [this] { zoomToPage(); });
+    add("zoomIn", PreviewIcon::ZoomIn, Caption("تكبير", "Zoom in"), QKeySequence::ZoomIn, [this] { setZoom(m_zoom * ZoomStep); });
+    add("zoomOut", PreviewIcon::ZoomOut, Caption("تصغير", "Zoom out"), QKeySequence::ZoomOut, [this] { setZoom(m_zoom / ZoomStep); });
+    add("pageWidth", PreviewIcon::PageWidth, Caption("عرض الصفحة", "Page width"), {}, [this] { zoomToWidth(); });
+    add("wholePage", PreviewIcon::WholePage, Caption("الصفحة كاملة", "Whole page"), {}, [this] { zoomToPage(); });
     toolBar->addSeparator();
-    add("print", QStyle::SP_DialogSaveButton, Caption("طباعة", "Print"), QKeySequence::Print, [this] { askAndPrint(); });
+    add("print", PreviewIcon::Print, Caption("طباعة", "Print"), QKeySequence::Print, [this] { askAndPrint(); });
 
     auto *exportMenu = new QMenu(this);
     for (const ExportFormatInfo &info : ExportFormats()) {
@@ -133,16 +136,51 @@ void ReportPreview::buildToolBar()
         connect(action, &QAction::triggered, this, [this, format] { guarded([this, format] { askAndExport(format); }); });
     }
     auto *exportButton = new QToolButton(toolBar);
+    exportButton->setObjectName(QStringLiteral("export"));
     exportButton->setText(Caption("تصدير", "Export"));
+    exportButton->setToolTip(exportButton->text());
+    exportButton->setIcon(PreviewToolIcon(PreviewIcon::Export, direction));
     exportButton->setMenu(exportMenu);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     toolBar->addWidget(exportButton);
+    toolBar->addSeparator();
+    m_close = add("close", PreviewIcon::Close, Caption("إغلاق", "Close"), Qt::Key_Escape, [this] { close(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
     layout->addWidget(m_scroll);
+}
+
+void ReportPreview::placeOver(const QWidget *window)
+{
+    const QWidget *outermost = window ? window->window() : nullptr;
+    while (outermost && outermost->parentWidget())
+        outermost = outermost->parentWidget()->window();
+    const QScreen *screen = outermost ? outermost->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    QRect area = outermost ? outermost->geometry() & free : QRect();
+    if (area.isEmpty()) {
+        area = QRect(QPoint(0, 0), free.size() * 0.8);
+        area.moveCenter(free.center());
+    }
+    setGeometry(area);
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_close->setVisible(isWindow());
+    if (m_shownBefore)
+        return;
+    m_shownBefore = true;
+    // The page at its real size, or narrowed to the window when it is wider.
+    layout()->activate();
+    if (m_view->pageSize().width() + 2 * PageMargin > m_scroll->viewport()->width())
+        zoomToWidth();
 }
 
 void ReportPreview::setCurrentPage(int page)

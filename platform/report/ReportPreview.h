@@ -14,7 +14,8 @@ class QScrollArea;
 class ReportPageView;
 
 // The preview window of a prepared report: one page at a time, with page navigation, zoom,
-// printing through the print dialog and export to every format through a save dialog. Its
+// printing through the print dialog, export to every format through a save dialog, and a close
+// button (Esc) when it is a window of its own. Its
 // captions follow the application's language (Arabic when it runs right-to-left).
 //
 // Failures (a printer that does not start, an export that cannot be written) go to the error
@@ -46,8 +47,17 @@ public:
 
     void setErrorReporter(std::function<void(const QString &)> reporter) { m_reportError = std::move(reporter); }
 
+    // Covers the outermost window above the given one (the main window a print starts from),
+    // within the free area of its screen; without a window, most of the screen.
+    void placeOver(const QWidget *window);
+
 signals:
     void currentPageChanged(int page);
+
+protected:
+    // The first showing fits a page wider than the window to its width; the close button shows
+    // only while the preview is a window of its own.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildToolBar();
@@ -69,4 +79,6 @@ private:
     QAction *m_prior = nullptr;
     QAction *m_next = nullptr;
     QAction *m_last = nullptr;
+    QAction *m_close = nullptr;
+    bool m_shownBefore = false;
 };

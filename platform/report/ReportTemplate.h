@@ -37,7 +37,10 @@ struct FrameLines {
     friend bool operator==(const FrameLines &, const FrameLines &) = default;
 };
 
-enum class TextAlign { Left, Right, Center, Justify };
+// Auto sets a text at the start of its reading direction and a number alone at the right edge.
+// In a right-to-left band, Left and Right swap for texts; a number keeps them, since its digits
+// read left to right in either language.
+enum class TextAlign { Auto, Left, Right, Center, Justify };
 enum class TextVAlign { Top, Center, Bottom };
 
 // Text with values in brackets: [Variable], [DataSet."Field"], [SUM(DataSet."Field")],
@@ -47,7 +50,7 @@ struct TextObject {
     ReportFont font;
     QColor color = Qt::black;
     QColor background; // invalid: transparent
-    TextAlign align = TextAlign::Left;
+    TextAlign align = TextAlign::Auto;
     TextVAlign valign = TextVAlign::Top;
     bool wordWrap = true;
     FrameLines frame;

@@ -26,7 +26,8 @@ const PaperSize PaperSizes[] = {{"A4", 210, 297}, {"A5", 148, 210}, {"A6", 105, 
 const struct {
     TextAlign align;
     const char *name;
-} AlignNames[] = {{TextAlign::Left, "left"}, {TextAlign::Right, "right"}, {TextAlign::Center, "center"}, {TextAlign::Justify, "justify"}};
+} AlignNames[] = {{TextAlign::Auto, "auto"},     {TextAlign::Left, "left"},       {TextAlign::Right, "right"},
+                 {TextAlign::Center, "center"}, {TextAlign::Justify, "justify"}};
 
 const struct {
     TextVAlign align;

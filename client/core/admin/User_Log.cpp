@@ -18,6 +18,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/report/Report.h"
@@ -39,14 +40,16 @@ bool PrepareUserLogReport(Report &report, DataSet &log)
     const bool english = QApplication::layoutDirection() == Qt::LeftToRight;
     const QString fileName = ReportsFolder() + (english ? QStringLiteral("e") : QString()) + QStringLiteral("UserLog")
         + QLatin1String(Report::TemplateExtension);
+    if (!LoadReportFile(report, fileName, fileName))
+        return false;
     try {
-        if (!report.loadFromFile(fileName))
-            throw AppError(report.lastError());
         report.setDataSet(QStringLiteral("db"), &log);
         report.prepare();
         return true;
     } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("The user log report %1 failed: %2").arg(fileName, QString::fromUtf8(error.what())));
+        const QString reason = ExceptionText(error);
+        WriteLogLine(QStringLiteral("The user log report %1 failed: %2").arg(fileName, reason));
+        ShowError(reason);
         return false;
     }
 }

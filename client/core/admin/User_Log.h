@@ -12,8 +12,8 @@ class Tx11SpeedButton;
 class Tx11dbGrid;
 
 // Loads the user log template ("eUserLog" in English, "UserLog" otherwise) from the Reports
-// folder over the log list as "db" and prepares it. A failure answers false and is written to
-// the log, never shown.
+// folder over the log list as "db" and prepares it. A failure answers false after the error box
+// (a missing template names its file) and is written to the log.
 bool PrepareUserLogReport(Report &report, DataSet &log);
 
 // One user's entries of the security log, limited to a period, printed or cleared.

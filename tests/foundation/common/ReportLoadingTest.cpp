@@ -3,6 +3,7 @@
 #include "foundation/common/AmountInWords.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TemplateXml.h"
@@ -89,9 +90,9 @@ TEST_F(LoadReportTest, ATemplateThatCannotBeLoadedIsNamedWithItsFolder)
         Qt::LayoutDirection direction;
         QString message;
     } cases[] = {
-        {"402", Qt::LeftToRight, "Can't load report file.\n" + reports() + "402"},
-        {"461.xml", Qt::LeftToRight, "Can't load report file.\n" + reports() + "461.xml"},
-        {"405", Qt::RightToLeft, "لم يمكن تحميل ملف التقرير.\n" + reports() + "405"},
+        {"402", Qt::LeftToRight, "Can't load report file.\n" + LeftToRightRun(reports() + "402")},
+        {"461.xml", Qt::LeftToRight, "Can't load report file.\n" + LeftToRightRun(reports() + "461.xml")},
+        {"405", Qt::RightToLeft, "لم يمكن تحميل ملف التقرير.\n" + LeftToRightRun(reports() + "405")},
     };
     for (const auto &c : cases) {
         QGuiApplication::setLayoutDirection(c.direction);

@@ -2,6 +2,7 @@
 #include "platform/report/TemplateXml.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/Money.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/QtPrinters.h"
 
@@ -153,6 +154,41 @@ TEST(ReportLayout, RightToLeftBandsMirrorTheirObjectsAndAlignment)
     EXPECT_EQ(std::get<LineItem>(page.items[2]).line, QLineF(90, 16, 60, 16));
     EXPECT_EQ(latin->rect, QRectF(10, 20, 30, 5));
     EXPECT_FALSE(latin->rightToLeft);
+}
+
+// Digits read left to right in both languages, so a number alone keeps the side its template
+// names, and without one stands at the right edge where the decimals of a column line up.
+TEST(ReportLayout, NumbersAlignAtTheRightEdgeInBothDirections)
+{
+    const struct {
+        const char *object;
+        Qt::Alignment leftToRight;
+        Qt::Alignment rightToLeft;
+    } cases[] = {
+        {R"(<text width="30" height="5">[Amount]</text>)", Qt::AlignRight, Qt::AlignRight},
+        {R"(<text width="30" height="5" align="right" format="#,##0.00">[Amount]</text>)", Qt::AlignRight, Qt::AlignRight},
+        {R"(<text width="30" height="5" align="left">[Count]</text>)", Qt::AlignLeft, Qt::AlignLeft},
+        {R"(<text width="30" height="5" align="center">[Count]</text>)", Qt::AlignHCenter, Qt::AlignHCenter},
+        {R"(<text width="30" height="5">Total [Count]</text>)", Qt::AlignLeft, Qt::AlignRight},
+        {R"(<text width="30" height="5" align="right">Total</text>)", Qt::AlignRight, Qt::AlignLeft},
+        {R"(<text width="30" height="5">[Code]</text>)", Qt::AlignLeft, Qt::AlignRight},
+    };
+    for (const auto &c : cases) {
+        for (const bool rightToLeft : {false, true}) {
+            Report report = DesignedReport(QStringLiteral(R"(<report rtl="%1"><summary height="5">%2</summary></report>)")
+                                               .arg(rightToLeft ? "true" : "false", c.object)
+                                               .toUtf8()
+                                               .constData());
+            report.setVariable("Amount", QVariant::fromValue(Money::fromString("1234.5")));
+            report.setVariable("Count", qlonglong(7));
+            report.setVariable("Code", "A-7");
+            report.prepare();
+            const auto &text = std::get<TextItem>(report.prepared().pages.at(0).items.at(0));
+            EXPECT_EQ(text.alignment & Qt::AlignHorizontal_Mask, rightToLeft ? c.rightToLeft : c.leftToRight)
+                << c.object << (rightToLeft ? " right-to-left" : " left-to-right");
+            EXPECT_EQ(text.rightToLeft, rightToLeft && !text.number.isValid()) << c.object;
+        }
+    }
 }
 
 TEST(ReportLayout, ReadsTheRowsInPlaceWithoutMovingTheCursorOrRunningEvents)

@@ -7,7 +7,9 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
+#include <QPageLayout>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,46 @@ TEST(ReportPrint, CopiesRangesAndCollationComeOutInTheirOrder)
         }
         PrintReport(report, printer);
         EXPECT_EQ(SheetsOf(pdf), c.sheets) << "case " << run;
+    }
+}
+
+// The sample's amounts, printed in Arabic and in English: every amount and the total end at the
+// same right edge, whatever their widths, so their decimals line up.
+TEST(ReportPrint, AmountsEndAtTheRightEdgeOfTheirColumnInBothLanguages)
+{
+    TempFolder folder;
+    const auto db = SampleDataSet(30);
+    const QRegularExpression amount(QStringLiteral("^\\d[\\d,]*\\.\\d\\d$"));
+    for (const char *sample : {"sample.xml", "sample_e.xml"}) {
+        SCOPED_TRACE(sample);
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(SampleTemplate(sample))) << report.lastError().toStdString();
+        report.setDataSet("db", db.get());
+        for (const char *firmText : {"FirmName", "Address", "Phone", "AppName"})
+            report.setVariable(firmText, "-");
+        report.prepare();
+        const QString pdf = folder.filePath(QStringLiteral("%1.pdf").arg(sample));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        PrintReport(report.prepared(), printer);
+
+        std::vector<QRectF> amounts;
+        for (const PdfWord &word : PdfWords(pdf, 1))
+            if (amount.match(word.text).hasMatch())
+                amounts.push_back(word.box);
+        ASSERT_EQ(amounts.size(), 31u) << "30 rows and the total";
+        double narrowest = amounts.front().width();
+        double widest = narrowest;
+        for (const QRectF &box : amounts) {
+            EXPECT_NEAR(box.right(), amounts.front().right(), 0.5) << box.left() << " to " << box.right();
+            narrowest = std::min(narrowest, box.width());
+            widest = std::max(widest, box.width());
+        }
+        EXPECT_GT(widest - narrowest, 3) << "amounts of several widths";
+        // The column stands at the right of the English page and, mirrored, at the left of the Arabic one.
+        const double middle = printer.pageLayout().fullRect(QPageLayout::Point).width() / 2;
+        EXPECT_EQ(amounts.front().right() > middle, QString(sample) == "sample_e.xml");
     }
 }
 

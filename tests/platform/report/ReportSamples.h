@@ -2,10 +2,12 @@
 
 #include "platform/dataset/DataSet.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // What the report tests share: the sample templates, a dataset to fill them, the folder where
 // the sample documents are left for people to look at, and the command-line tools that read
@@ -27,3 +29,10 @@ QString RunTool(const QString &program, const QStringList &arguments);
 int PdfPageCount(const QString &pdfFile);
 // The text of one page (1-based), or of every page when page is 0.
 QString PdfText(const QString &pdfFile, int page = 0);
+
+// A word of a PDF page as pdftotext reads it, with its box in points from the page's top-left.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+std::vector<PdfWord> PdfWords(const QString &pdfFile, int page);

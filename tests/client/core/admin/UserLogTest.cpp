@@ -3,18 +3,12 @@
 #include "client/core/admin/User_Log.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/grids/Tx11dbGrid.h"
-#include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportExport.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
-#include "tests/support/TempFolder.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -168,40 +162,6 @@ TEST_F(UserLogScreen, ClearingNeedsTheRightToViewTheLog)
     const BoxSeen seen = clearLog(screen, 20240101, 20241231, true);
     EXPECT_EQ(seen.message, "You do not have permission to do this task");
     EXPECT_EQ(rowsOf(3), 4);
-}
-
-TEST_F(UserLogScreen, TheReportPrintsTheListAsAPdf)
-{
-    TempFolder client;
-    InitProgramPaths(client.filePath("DravenorClient"));
-    QDir(client.path()).mkpath("Reports");
-    for (const char *name : {"UserLog.xml", "eUserLog.xml"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVENOR_REPORTS_SOURCE "/") + name, client.filePath(QStringLiteral("Reports/") + name)));
-
-    TUserLog screen(ServedData::ClerkId);
-    screen.show();
-    screen.DateFrom = 0;
-    screen.DateTo = 0;
-    screen.btnSearchClick();
-    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-        QGuiApplication::setLayoutDirection(direction);
-        Report report;
-        ASSERT_TRUE(PrepareUserLogReport(report, screen.db()));
-        const QString pdf = client.filePath("log.pdf");
-        ExportPdf(report.prepared(), pdf);
-        EXPECT_TRUE(client.read("log.pdf").startsWith("%PDF-"));
-        ExportText(report.prepared(), client.filePath("log.txt"));
-        const QString text = QString::fromUtf8(client.read("log.txt"));
-        EXPECT_TRUE(text.contains(direction == Qt::LeftToRight ? "User Log" : "سجل مستخدم")) << text.toStdString();
-        EXPECT_TRUE(text.contains("It's January 20")) << text.toStdString();
-        EXPECT_TRUE(text.contains("Clerk"));
-    }
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-
-    QFile::remove(client.filePath("Reports/eUserLog.xml"));
-    Report missing;
-    EXPECT_FALSE(PrepareUserLogReport(missing, screen.db()));
-    EXPECT_TRUE(client.read("DravenorClient.LOG").contains("eUserLog.xml")) << "the failure is written to the log";
 }
 
 } // namespace
