@@ -37,19 +37,6 @@ QLineEdit *passwordBox(QWidget *panel, const QString &name)
     return box;
 }
 
-// The date as yyyy-mm-dd; no date shows nothing.
-void ShowExpireDate(const Field &field, QString &text, bool display)
-{
-    const int date = field.asInteger();
-    if (!display)
-        return;
-    text = date > 0 ? QStringLiteral("%1-%2-%3")
-                          .arg(date / 10000)
-                          .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
-                          .arg(date % 100, 2, 10, QLatin1Char('0'))
-                    : QString();
-}
-
 } // namespace
 
 TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *parent)
@@ -109,7 +96,8 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     m_buttons->addPart(adminPanel, &m_flags->source());
     for (Tx11dbCheckBox *box : m_flags->allBoxes())
         m_buttons->addPart(box, &m_flags->source());
-    m_buttons->addPart(G, &m_dsScrPerm);
+    // A right is posted as soon as it is toggled; what is left to save is the account's.
+    m_buttons->addPart(G, &m_dsUser);
     m_buttons->bind(&m_dsUser);
 
     ConnectGuarded(Btn_OK, &QToolButton::clicked, this, &TUserDetails::btnSaveClick);
@@ -118,7 +106,10 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
 
     DataSetEvents &events = m_dbUser->events;
     events.afterOpen = [](DataSet &set) {
-        set.fieldByName(QStringLiteral("Expire_date")).events.onGetText = ShowExpireDate;
+        ShowAsDate(set.fieldByName(QStringLiteral("Expire_date")));
+        // The controls read the row as the dataset opened, before this event: show it again.
+        set.disableControls();
+        set.enableControls();
     };
     events.afterScroll = [this](DataSet &) { AfterScroll(); };
     events.onNewRecord = [](DataSet &set) { SetNewAccountId(set, CurrentSession().lookups()); };
@@ -316,6 +307,7 @@ void TUserDetails::ToggleSelectedRight()
     Field &field = m_dbScrPerm.fieldByName(name);
     field.setAsBoolean(!field.asBoolean());
     m_dbScrPerm.post();
+    RightsChanged();
 }
 
 void TUserDetails::SetAllRights(const QString &allField, const QString &rightField)
@@ -324,6 +316,13 @@ void TUserDetails::SetAllRights(const QString &allField, const QString &rightFie
     if (flagsRow.isEditing())
         flagsRow.updateRecord();
     SetRightOfEveryScreen(m_dbScrPerm, rightField, flagsRow.fieldByName(allField).asBoolean());
+    RightsChanged();
+}
+
+void TUserDetails::RightsChanged()
+{
+    if (m_dbUser->isActive() && !m_dbUser->isEmpty() && !m_dbUser->isEditing())
+        m_dbUser->edit();
 }
 
 void TUserDetails::toggleExpires()

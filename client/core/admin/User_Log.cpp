@@ -8,6 +8,7 @@
 #include "client/core/admin/AskForRange.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/Tx11dbText.h"
 #include "foundation/grids/DBGridColumns.h"
@@ -20,6 +21,7 @@
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "platform/report/Report.h"
 
 #include <QApplication>
@@ -145,6 +147,14 @@ void TUserLog::btnSearchClick()
 {
     m_db->close();
     OpenRemoteDataSet(CurrentSession().data(), m_db, Provider, UserLogSql(m_userId, DateFrom, DateTo));
+    if (!m_db->isActive())
+        return;
+    // The grid and the printed report show the stored integers as a date and a time.
+    ShowAsDate(m_db->fieldByName(QStringLiteral("Log_date")));
+    m_db->fieldByName(QStringLiteral("Log_time")).events.onGetText = [](const Field &time, QString &text, bool) {
+        text = SecondsTimeToText(time.asInteger());
+    };
+    G->update();
 }
 
 // The pick starts at today; a cancelled one leaves the bound and its box as they were.
@@ -154,7 +164,7 @@ void TUserLog::pickDate(int &date, QLineEdit *box)
     if (!PickDate(picked, false))
         return;
     date = picked;
-    box->setText(QString::number(picked));
+    box->setText(DateBoxText(picked));
 }
 
 bool TUserLog::eventFilter(QObject *watched, QEvent *event)
