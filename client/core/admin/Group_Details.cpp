@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int NewGroupFeatures = 4095;
+// Wide enough for a whole name of a group.
+constexpr int NameBoxSize = 2;
 
 } // namespace
 
@@ -42,6 +44,7 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     auto *nameRow = new QHBoxLayout(namePanel);
     auto *nameLabel = ControlCaption(namePanel, QStringLiteral("اسم المجموعة :"), QStringLiteral("Group name:"));
     xUser_name = DataEdit(namePanel, QStringLiteral("xUser_name"), &m_dsGr, QStringLiteral("User_name"));
+    xUser_name->setFixedSize(NameBoxSize);
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(xUser_name, 1);
     Column()->addWidget(namePanel);

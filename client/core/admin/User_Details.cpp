@@ -27,6 +27,9 @@
 namespace {
 
 constexpr int MaxPasswordLength = 64;
+// Fixed widths (FixedSizes.h) that show a whole name and a whole e-mail address.
+constexpr int NameBoxSize = 2;
+constexpr int EmailBoxSize = 3;
 
 QLineEdit *passwordBox(QWidget *panel, const QString &name)
 {
@@ -129,6 +132,7 @@ QWidget *TUserDetails::buildAccountPanel()
     };
     const auto edit = [&](const QString &name, const QString &field) { return DataEdit(panel, name, &m_dsUser, field); };
     xUser_name = edit(QStringLiteral("xUser_name"), QStringLiteral("User_name"));
+    xUser_name->setFixedSize(NameBoxSize);
     addRow(0, QStringLiteral("اسم المستخدم :"), QStringLiteral("User name:"), xUser_name);
     lbgroupName = new Tx11Label(panel);
     lbgroupName->setObjectName(QStringLiteral("lbgroupName"));
@@ -140,6 +144,7 @@ QWidget *TUserDetails::buildAccountPanel()
     xPhone = edit(QStringLiteral("xPhone"), QStringLiteral("Phone"));
     addRow(4, QStringLiteral("رقم التليفون :"), QStringLiteral("Phone :"), xPhone);
     xEmail = edit(QStringLiteral("xEmail"), QStringLiteral("Email"));
+    xEmail->setFixedSize(EmailBoxSize);
     addRow(5, QStringLiteral("الايميل :"), QStringLiteral("Email :"), xEmail);
     xUserExpires = new Tx11CheckBox(panel);
     xUserExpires->setObjectName(QStringLiteral("xUserExpires"));

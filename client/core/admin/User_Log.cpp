@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -101,6 +102,8 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     G->setRowBiColor(true);
     G->setDataSource(m_ds.get());
     G->loaded();
+    // The remark takes the width the other columns leave: the login texts are long.
+    G->horizontalHeader()->setStretchLastSection(true);
     Column()->addWidget(G, 1);
 
     auto *bar = new QHBoxLayout;
