@@ -95,7 +95,7 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
         }
     } catch (const std::exception &error) {
         WriteLogLine(QStringLiteral("Login check of %1 failed: %2").arg(loggedName(userName), QString::fromUtf8(error.what())));
-        return {0, false, QStringLiteral("Login from %1 not checked: the accounts could not be read").arg(peer)};
+        return {NoAccountId, false, QStringLiteral("Login from %1 not checked: the accounts could not be read").arg(peer)};
     }
 
     const QString account = userId ? QStringLiteral("#%1").arg(*userId) : FoldedUserName(userName);
@@ -106,8 +106,7 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
         return {accountId, false, QStringLiteral("Login refused from %1: too many failed attempts").arg(peer)};
     }
     // An unknown name is checked against a stand-in hash: it costs what a wrong password costs.
-    const bool matches = VerifyPassword(storedHash, password);
-    if (!matches || !userId) {
+    if (!VerifyPassword(storedHash, password) || !userId) {
         WriteLogLine(QStringLiteral("Failed login of %1 from %2.").arg(loggedName(userName), peer));
         return {accountId, false,
                 userId ? QStringLiteral("Failed login from %1: wrong password").arg(peer)

@@ -157,7 +157,7 @@ void TUserLog::btnSearchClick()
     m_db->fieldByName(QStringLiteral("Log_time")).events.onGetText = [](const Field &time, QString &text, bool) {
         text = SecondsTimeToText(time.asInteger());
     };
-    G->update();
+    G->viewport()->update();
 }
 
 // The pick starts at today; a cancelled one leaves the bound and its box as they were.
