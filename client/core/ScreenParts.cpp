@@ -1,5 +1,6 @@
 #include "client/core/ScreenParts.h"
 
+#include "client/core/ClientDates.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/grids/CustomDBGrid.h"
@@ -7,6 +8,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
+#include "platform/dataset/Field.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,8 +78,21 @@ int TodayIntDate()
 
 QString DateBoxText(int date)
 {
-    return DateTimeToDate(IntDateToDate(date))
-        .toString(QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("dd/MM/yyyy"));
+    if (!IsValidIntDate(date))
+        return {};
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    SplitIntDate(IntDateToSetupCalendar(date), year, month, day);
+    const auto twoDigits = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft
+        ? QStringLiteral("%1/%2/%3").arg(year).arg(twoDigits(month), twoDigits(day))
+        : QStringLiteral("%1/%2/%3").arg(twoDigits(day), twoDigits(month)).arg(year);
+}
+
+void ShowAsDate(Field &field)
+{
+    field.events.onGetText = [](const Field &shown, QString &text, bool) { text = DateBoxText(shown.asInteger()); };
 }
 
 ButtonsFollowFocus::ButtonsFollowFocus(QWidget *form, QList<Tx11dbSpeedButton *> buttons)

@@ -13,6 +13,7 @@
 #include <utility>
 
 class DataSource;
+class Field;
 class QLineEdit;
 class QWidget;
 class Tx11dbEdit;
@@ -45,8 +46,11 @@ void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> colu
 // The read-only box of a date, filled by the button beside it that runs the date picker.
 QLineEdit *DateBox(QWidget *parent, const QString &name);
 int TodayIntDate();
-// A date as the date boxes show it: "yyyy/MM/dd" right to left, "dd/MM/yyyy" otherwise.
+// A date yyyymmdd as the date boxes show it, in the setup's calendar: "yyyy/MM/dd" right to
+// left, "dd/MM/yyyy" otherwise; nothing for 0 or a value that is no date.
 QString DateBoxText(int date);
+// Shows the integer field (yyyymmdd) as DateBoxText, in controls, grids and reports alike.
+void ShowAsDate(Field &field);
 
 // Binds data-action buttons to the data source of the part of the form that the focus enters,
 // so that one Save and one Cancel serve several datasets. A part is a control or a panel with

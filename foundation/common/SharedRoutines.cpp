@@ -121,10 +121,26 @@ void SetControlsEditable(const QList<QWidget *> &controls, bool editable)
     }
 }
 
+namespace {
+
+// The setup's time pattern: hours and minutes, the seconds when asked, and the morning or
+// evening mark with the twelve-hour clock.
+QString SetupTimePattern(bool withSeconds)
+{
+    return (withSeconds ? QStringLiteral("h:nn:ss") : QStringLiteral("h:nn"))
+        + (SetupData()->TimeAM_PM ? QStringLiteral(" ampm") : QString());
+}
+
+} // namespace
+
 QString TimeToText(int time)
 {
-    const QString pattern = SetupData()->TimeAM_PM ? QStringLiteral("h:nn ampm") : QStringLiteral("h:nn");
-    return FormatDateTime(pattern, IntTimeToTime(time));
+    return FormatDateTime(SetupTimePattern(false), IntTimeToTime(time));
+}
+
+QString SecondsTimeToText(int time)
+{
+    return FormatDateTime(SetupTimePattern(true), TimeToDateTime(QTime(time / 10000, time / 100 % 100, time % 100)));
 }
 
 int TypedDateToIntDate(const QString &text)

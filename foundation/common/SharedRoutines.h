@@ -36,6 +36,8 @@ void SetControlsEditable(const QList<QWidget *> &controls, bool editable);
 // TimeAM_PM asks for the twelve-hour form: 930 gives "9:30 ص". An impossible time reads as
 // midnight.
 QString TimeToText(int time);
+// A time hhmmss in the same form with its seconds: 93015 gives "9:30:15".
+QString SecondsTimeToText(int time);
 
 // Day, month and year as typed, separated by any one of blank - . / : \, as yyyymmdd. A part
 // that is missing or no number counts 0; nothing is checked ("25-12" gives 1225).

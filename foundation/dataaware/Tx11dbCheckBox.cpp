@@ -31,8 +31,10 @@ void Tx11dbCheckBox::Click()
 {
     if (!m_link.edit())
         return;
-    Tx11CheckBox::Click();
+    // Marked before the click is announced: a handler of clicked() that writes the row's
+    // pending values then takes the new state.
     m_link.setModified();
+    Tx11CheckBox::Click();
 }
 
 void Tx11dbCheckBox::focusOutEvent(QFocusEvent *event)

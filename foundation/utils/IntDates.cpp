@@ -213,6 +213,12 @@ DateTime IntTimeToTime(int intTime)
     return TimeToDateTime(QTime(intTime / 100, intTime % 100));
 }
 
+int TimeToInt(DateTime value)
+{
+    const QTime time = DateTimeToTime(value);
+    return time.isValid() ? time.hour() * 10000 + time.minute() * 100 + time.second() : 0;
+}
+
 int MakeIntDate(int year, int month, int day)
 {
     return toInt(qint64(year) * 10000 + qint64(month) * 100 + day);

@@ -16,6 +16,9 @@ DateTime IntDateToDate(int intDate);
 int TimeToIntTime(DateTime value);
 // Midnight (0) when hours and minutes are no time of day.
 DateTime IntTimeToTime(int intTime);
+// Hours × 10000 + minutes × 100 + seconds of the time of day (hhmmss); 0 when the value is no
+// date-time.
+int TimeToInt(DateTime value);
 
 // Build and split without any check.
 int MakeIntDate(int year, int month, int day);

@@ -233,14 +233,6 @@ DateTime TMethodAdmin::GetCurrentSQLServerDateTime() const
     return ToDateTime(m_clock());
 }
 
-int TimeToInt(DateTime time)
-{
-    const QTime value = DateTimeToTime(time);
-    if (!value.isValid())
-        return 0;
-    return value.hour() * 10000 + value.minute() * 100 + value.second();
-}
-
 void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version)
 {
     try {

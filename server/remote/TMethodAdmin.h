@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/utils/DateTime.h"
+#include "foundation/utils/IntDates.h"
 #include "platform/core/Money.h"
 #include "platform/remote/RemoteSession.h"
 #include "server/providers/ProviderList.h"
@@ -184,9 +185,6 @@ bool IsDocumentFileName(const QString &name);
 // Writes the stream to a new file in blocks of 16384 bytes, reporting each block's count after
 // the first and a final 0. False after a failure, which is logged; the partial file is removed.
 bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback);
-
-// Hours × 10000 + minutes × 100 + seconds of the time of day; 0 when it cannot be decoded.
-int TimeToInt(DateTime time);
 
 // The database's version record (Settings row 1, "1.0.2" when missing); empty on any failure.
 void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version);

@@ -9,6 +9,7 @@
 #include "server/data/Tx11AdoConnection.h"
 #include "server/security/Administrators.h"
 #include "server/security/PasswordHash.h"
+#include "server/security/UserLog.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ QString FoldedUserName(const QString &name)
     return QStringLiteral("name:") + folded.toCaseFolded();
 }
 
+// The user log's operation of a login, and the account its rows go to when no user holds the
+// name typed.
+constexpr int LoginOperation = 0;
+constexpr int NoAccountId = 0;
+
 int intValue(const db::Statement &statement, int column)
 {
     return statement.isNull(column) ? 0 : static_cast<int>(statement.toInt64(column));
@@ -73,8 +79,9 @@ TUserSecurity::TUserSecurity(Tx11AdoConnection &conn, RemoteSession &session, st
     : m_conn(conn), m_session(session), m_throttle(std::move(throttle)), UserSec(conn)
 {}
 
-std::optional<int> TUserSecurity::verifiedUser(const QString &userName, const QString &password)
+TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, const QString &password)
 {
+    const QString peer = m_session.peerAddress();
     std::optional<int> userId;
     QString storedHash;
     try {
@@ -88,23 +95,25 @@ std::optional<int> TUserSecurity::verifiedUser(const QString &userName, const QS
         }
     } catch (const std::exception &error) {
         WriteLogLine(QStringLiteral("Login check of %1 failed: %2").arg(loggedName(userName), QString::fromUtf8(error.what())));
-        return std::nullopt;
+        return {NoAccountId, false, QStringLiteral("Login from %1 not checked: the accounts could not be read").arg(peer)};
     }
 
     const QString account = userId ? QStringLiteral("#%1").arg(*userId) : FoldedUserName(userName);
-    const QString peer = m_session.peerAddress();
+    const int accountId = userId.value_or(NoAccountId);
     if (!m_throttle->beginAttempt(account, peer)) {
         ErrorMsg = tooManyFailures();
         WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts.").arg(loggedName(userName), peer));
-        return std::nullopt;
+        return {accountId, false, QStringLiteral("Login refused from %1: too many failed attempts").arg(peer)};
     }
     // An unknown name is checked against a stand-in hash: it costs what a wrong password costs.
     if (!VerifyPassword(storedHash, password) || !userId) {
         WriteLogLine(QStringLiteral("Failed login of %1 from %2.").arg(loggedName(userName), peer));
-        return std::nullopt;
+        return {accountId, false,
+                userId ? QStringLiteral("Failed login from %1: wrong password").arg(peer)
+                       : QStringLiteral("Failed login from %1 as %2: no such user").arg(peer, loggedName(userName))};
     }
     m_throttle->recordSuccess(account, peer);
-    return userId;
+    return {*userId, true, QStringLiteral("Login from %1").arg(peer)};
 }
 
 void TUserSecurity::requireRights(std::initializer_list<Right> rights)
@@ -129,7 +138,7 @@ bool TUserSecurity::accountExists(int userId)
 
 bool TUserSecurity::IsAccountValid(const QString &pUserName, const QString &pPassword)
 {
-    return verifiedUser(pUserName, pPassword).has_value();
+    return checkLogin(pUserName, pPassword).verified;
 }
 
 bool TUserSecurity::IsUserNameValid(int pUser_Id, const QString &pUserName)
@@ -281,11 +290,12 @@ bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPasswor
     m_session.clearLoggedInUser();
     const QString userName = DecodeUrlLetterPairs(pUserName);
     const QString password = DecodeUrlLetterPairs(pPassword);
-    const std::optional<int> userId = verifiedUser(userName, password);
-    if (!userId)
+    const LoginCheck check = checkLogin(userName, password);
+    WriteUserLog(m_conn, check.accountId, LoginOperation, check.remarks);
+    if (!check.verified)
         return false;
-    m_session.setLoggedInUser(*userId);
-    WriteLogLine(QStringLiteral("Login of %1 (user %2).").arg(loggedName(userName)).arg(*userId));
+    m_session.setLoggedInUser(check.accountId);
+    WriteLogLine(QStringLiteral("Login of %1 (user %2).").arg(loggedName(userName)).arg(check.accountId));
     return true;
 }
 

@@ -43,7 +43,9 @@ public:
     bool CanDeleteUser(int User_Id, bool IsRoot);
     // Deletes the user's log rows dated from pDateStart to pDateEnd, both included.
     bool CLearUserLog(int pUser_Id, int pDateStart, int pDateEnd);
-    // Binds the session to the account on success and leaves it anonymous otherwise.
+    // Binds the session to the account on success and leaves it anonymous otherwise. Every
+    // attempt writes a row to the user log: under the user of the name, or under account 0
+    // when no user holds it, with a text that names the outcome and the peer.
     bool Login_User(const QString &pUserName, const QString &pPassword);
     void GetUserMainPerm(int pUser_Id, int &pFeatures);
     bool CopyUserPermitions(int pSourceUser_ID, int pDestUser_ID);
@@ -56,9 +58,16 @@ public:
 private:
     using Right = bool TzSecUsersPreviliges::*;
 
-    // The user id of a user with that name whose hash the password matches, counted by the
-    // throttle either way.
-    std::optional<int> verifiedUser(const QString &userName, const QString &password);
+    // What a login check found: the user of the name (0 when no user holds it), whether the
+    // password matched its hash, and the user log's text of the outcome.
+    struct LoginCheck
+    {
+        int accountId = 0;
+        bool verified = false;
+        QString remarks;
+    };
+    // Checks the name and password; the throttle counts the attempt either way.
+    LoginCheck checkLogin(const QString &userName, const QString &password);
     // Throws AppError unless the session's user holds every one of the rights.
     void requireRights(std::initializer_list<Right> rights);
     void accountTexts(const QString &condition, const QVariant &key, bool withGroup, QString &userText,

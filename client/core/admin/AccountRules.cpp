@@ -65,12 +65,6 @@ bool IsGroupRow(const DataSet &accounts)
     return parent.isNull() || parent.asInteger() == 0;
 }
 
-int MergeAdminFlags(int storedFeatures, const TzSecUserInfo &flags)
-{
-    constexpr int flagBits = 63;
-    return (storedFeatures & ~flagBits) | FlagsToFeatures(flags);
-}
-
 void SetNewAccountId(DataSet &accounts, ScreenLookups &lookups)
 {
     accounts.fieldByName(QStringLiteral("User_id"))

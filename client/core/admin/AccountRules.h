@@ -23,10 +23,6 @@ QString AccountTreeSql();
 
 bool IsGroupRow(const DataSet &accounts);
 
-// Features keeps bits beyond the six administration flags (4095 of a new account); a save of
-// the flags changes those six only.
-int MergeAdminFlags(int storedFeatures, const TzSecUserInfo &flags);
-
 // The key of the account row being inserted.
 void SetNewAccountId(DataSet &accounts, ScreenLookups &lookups);
 

@@ -136,7 +136,6 @@ bool AdminFlags::StoreInto(DataSet &account)
     m_flags.post();
     if (!account.isEditing())
         account.edit();
-    Field &features = account.fieldByName(QStringLiteral("Features"));
-    features.setAsInteger(MergeAdminFlags(features.asInteger(), packed));
+    account.fieldByName(QStringLiteral("Features")).setAsInteger(FlagsToFeatures(packed));
     return true;
 }

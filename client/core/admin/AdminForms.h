@@ -46,7 +46,8 @@ public:
     // account has no row.
     void LoadFrom(const DataSet &account);
     // Posts the row and writes the flags into the account row's Features, which it puts into
-    // edit; false, and nothing done, while the account has no row.
+    // edit: Features then holds the six flags the boxes show and nothing else (a new account's
+    // 4095 becomes 63). False, and nothing done, while the account has no row.
     bool StoreInto(DataSet &account);
     TzSecUserInfo flags() const;
 

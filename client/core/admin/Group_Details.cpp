@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int NewGroupFeatures = 4095;
+// Wide enough for a whole name of a group.
+constexpr int NameBoxSize = 2;
 
 } // namespace
 
@@ -42,11 +44,12 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     auto *nameRow = new QHBoxLayout(namePanel);
     auto *nameLabel = ControlCaption(namePanel, QStringLiteral("اسم المجموعة :"), QStringLiteral("Group name:"));
     xUser_name = DataEdit(namePanel, QStringLiteral("xUser_name"), &m_dsGr, QStringLiteral("User_name"));
+    xUser_name->setFixedSize(NameBoxSize);
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(xUser_name, 1);
     Column()->addWidget(namePanel);
 
-    auto *adminPanel = new QGroupBox(QStringLiteral("Administration"), this);
+    auto *adminPanel = new QGroupBox(BiDiText(QStringLiteral("الإدارة"), QStringLiteral("Administration")), this);
     auto *adminColumn = new QVBoxLayout(adminPanel);
     for (Tx11dbCheckBox *box : m_flags->flagBoxes()) {
         box->setParent(adminPanel);

@@ -27,6 +27,9 @@
 namespace {
 
 constexpr int MaxPasswordLength = 64;
+// Fixed widths (FixedSizes.h) that show a whole name and a whole e-mail address.
+constexpr int NameBoxSize = 2;
+constexpr int EmailBoxSize = 3;
 
 QLineEdit *passwordBox(QWidget *panel, const QString &name)
 {
@@ -35,19 +38,6 @@ QLineEdit *passwordBox(QWidget *panel, const QString &name)
     box->setEchoMode(QLineEdit::Password);
     box->setMaxLength(MaxPasswordLength);
     return box;
-}
-
-// The date as yyyy-mm-dd; no date shows nothing.
-void ShowExpireDate(const Field &field, QString &text, bool display)
-{
-    const int date = field.asInteger();
-    if (!display)
-        return;
-    text = date > 0 ? QStringLiteral("%1-%2-%3")
-                          .arg(date / 10000)
-                          .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
-                          .arg(date % 100, 2, 10, QLatin1Char('0'))
-                    : QString();
 }
 
 } // namespace
@@ -109,7 +99,8 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     m_buttons->addPart(adminPanel, &m_flags->source());
     for (Tx11dbCheckBox *box : m_flags->allBoxes())
         m_buttons->addPart(box, &m_flags->source());
-    m_buttons->addPart(G, &m_dsScrPerm);
+    // A right is posted as soon as it is toggled; what is left to save is the account's.
+    m_buttons->addPart(G, &m_dsUser);
     m_buttons->bind(&m_dsUser);
 
     ConnectGuarded(Btn_OK, &QToolButton::clicked, this, &TUserDetails::btnSaveClick);
@@ -118,7 +109,10 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
 
     DataSetEvents &events = m_dbUser->events;
     events.afterOpen = [](DataSet &set) {
-        set.fieldByName(QStringLiteral("Expire_date")).events.onGetText = ShowExpireDate;
+        ShowAsDate(set.fieldByName(QStringLiteral("Expire_date")));
+        // The controls read the row as the dataset opened, before this event: show it again.
+        set.disableControls();
+        set.enableControls();
     };
     events.afterScroll = [this](DataSet &) { AfterScroll(); };
     events.onNewRecord = [](DataSet &set) { SetNewAccountId(set, CurrentSession().lookups()); };
@@ -138,6 +132,7 @@ QWidget *TUserDetails::buildAccountPanel()
     };
     const auto edit = [&](const QString &name, const QString &field) { return DataEdit(panel, name, &m_dsUser, field); };
     xUser_name = edit(QStringLiteral("xUser_name"), QStringLiteral("User_name"));
+    xUser_name->setFixedSize(NameBoxSize);
     addRow(0, QStringLiteral("اسم المستخدم :"), QStringLiteral("User name:"), xUser_name);
     lbgroupName = new Tx11Label(panel);
     lbgroupName->setObjectName(QStringLiteral("lbgroupName"));
@@ -149,6 +144,7 @@ QWidget *TUserDetails::buildAccountPanel()
     xPhone = edit(QStringLiteral("xPhone"), QStringLiteral("Phone"));
     addRow(4, QStringLiteral("رقم التليفون :"), QStringLiteral("Phone :"), xPhone);
     xEmail = edit(QStringLiteral("xEmail"), QStringLiteral("Email"));
+    xEmail->setFixedSize(EmailBoxSize);
     addRow(5, QStringLiteral("الايميل :"), QStringLiteral("Email :"), xEmail);
     xUserExpires = new Tx11CheckBox(panel);
     xUserExpires->setObjectName(QStringLiteral("xUserExpires"));
@@ -316,6 +312,7 @@ void TUserDetails::ToggleSelectedRight()
     Field &field = m_dbScrPerm.fieldByName(name);
     field.setAsBoolean(!field.asBoolean());
     m_dbScrPerm.post();
+    RightsChanged();
 }
 
 void TUserDetails::SetAllRights(const QString &allField, const QString &rightField)
@@ -324,6 +321,13 @@ void TUserDetails::SetAllRights(const QString &allField, const QString &rightFie
     if (flagsRow.isEditing())
         flagsRow.updateRecord();
     SetRightOfEveryScreen(m_dbScrPerm, rightField, flagsRow.fieldByName(allField).asBoolean());
+    RightsChanged();
+}
+
+void TUserDetails::RightsChanged()
+{
+    if (m_dbUser->isActive() && !m_dbUser->isEmpty() && !m_dbUser->isEditing())
+        m_dbUser->edit();
 }
 
 void TUserDetails::toggleExpires()

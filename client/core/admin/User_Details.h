@@ -65,6 +65,9 @@ private:
     void FillScreenGrid();
     void BeforePost();
     void AfterPost();
+    // The rights are stored with the account: a change of them puts the account into edit,
+    // which enables Save.
+    void RightsChanged();
     void toggleExpires();
     void pickExpireDate();
 

@@ -8,6 +8,7 @@
 #include "client/core/admin/AskForRange.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/Tx11dbText.h"
 #include "foundation/grids/DBGridColumns.h"
@@ -21,10 +22,12 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "platform/report/Report.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -102,6 +105,8 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     G->setRowBiColor(true);
     G->setDataSource(m_ds.get());
     G->loaded();
+    // The remark takes the width the other columns leave: the login texts are long.
+    G->horizontalHeader()->setStretchLastSection(true);
     Column()->addWidget(G, 1);
 
     auto *bar = new QHBoxLayout;
@@ -148,6 +153,14 @@ void TUserLog::btnSearchClick()
 {
     m_db->close();
     OpenRemoteDataSet(CurrentSession().data(), m_db, Provider, UserLogSql(m_userId, DateFrom, DateTo));
+    if (!m_db->isActive())
+        return;
+    // The grid and the printed report show the stored integers as a date and a time.
+    ShowAsDate(m_db->fieldByName(QStringLiteral("Log_date")));
+    m_db->fieldByName(QStringLiteral("Log_time")).events.onGetText = [](const Field &time, QString &text, bool) {
+        text = SecondsTimeToText(time.asInteger());
+    };
+    G->viewport()->update();
 }
 
 // The pick starts at today; a cancelled one leaves the bound and its box as they were.
@@ -157,7 +170,7 @@ void TUserLog::pickDate(int &date, QLineEdit *box)
     if (!PickDate(picked, false))
         return;
     date = picked;
-    box->setText(QString::number(picked));
+    box->setText(DateBoxText(picked));
 }
 
 bool TUserLog::eventFilter(QObject *watched, QEvent *event)

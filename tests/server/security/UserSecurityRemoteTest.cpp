@@ -4,6 +4,8 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,46 @@ TEST_P(UserSecurityRemote, FailedLoginsAreCountedPerPeer)
     EXPECT_FALSE(TUserSecurityClient(*next).Login_User(EncodeUrlLetterPairs("Admin"),
                                                        EncodeUrlLetterPairs(SecurityFixture::AdminPassword)));
     EXPECT_TRUE(fixture.logText().contains(QLatin1String("from 127.0.0.1 refused")));
+}
+
+// Every login writes its outcome under the user of the name, with the peer's address; names
+// that no user holds go to account 0. The typed name is stored as typed, never run.
+TEST_P(UserSecurityRemote, EveryLoginWritesItsOutcomeToTheUserLog)
+{
+    SecurityFixture fixture(LoginLimits{.failuresPerAccount = 2, .failuresPerPeer = 100});
+    fixture.startServer();
+    auto connection = fixture.connect(GetParam());
+    TUserSecurityClient proxy(*connection);
+    const auto login = [&](const QString &name, const QString &password) {
+        return proxy.Login_User(EncodeUrlLetterPairs(name), EncodeUrlLetterPairs(password));
+    };
+    EXPECT_TRUE(login(QStringLiteral("clerk"), SecurityFixture::OtherPassword));
+    EXPECT_FALSE(login(QStringLiteral("x'); DROP TABLE secLog; --"), QStringLiteral("guess")));
+    EXPECT_FALSE(login(QStringLiteral("Techs"), SecurityFixture::OtherPassword)) << "a group";
+    for (const char *guess : {"guess1", "guess2"})
+        EXPECT_FALSE(login(QStringLiteral("tech"), QLatin1String(guess)));
+    EXPECT_FALSE(login(QStringLiteral("tech"), SecurityFixture::OtherPassword)) << "blocked";
+
+    db::Connection database(fixture.databasePath());
+    db::Statement rows(database, QStringLiteral("SELECT User_id, Sec_ID, OP_Remarks, Log_date, Log_time FROM secLog "
+                                                "ORDER BY User_id, Log_time, OP_Remarks"));
+    QStringList remarks;
+    const QDateTime now = QDateTime::currentDateTime();
+    while (rows.next()) {
+        remarks << rows.toText(0) + QLatin1Char(':') + rows.toText(2);
+        EXPECT_EQ(rows.toInt64(1), 0) << "the operation of a login";
+        const QDateTime logged(QDate::fromString(rows.toText(3), QStringLiteral("yyyyMMdd")),
+                               QTime::fromString(rows.toText(4).rightJustified(6, QLatin1Char('0')), QStringLiteral("HHmmss")));
+        EXPECT_LE(qAbs(logged.secsTo(now)), 120) << "the server's date and time (hhmmss): " << rows.toText(4).toStdString();
+    }
+    const QString log = remarks.join(QLatin1Char('\n'));
+    for (const char *expected : {"3:Login from 127.0.0.1",
+                                 "0:Failed login from 127.0.0.1 as \"x'); DROP TABLE secLog; --\": no such user",
+                                 "0:Failed login from 127.0.0.1 as \"Techs\": no such user",
+                                 "5:Failed login from 127.0.0.1: wrong password",
+                                 "5:Login refused from 127.0.0.1: too many failed attempts"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(expected))) << expected << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("5:Login from"))) << "a blocked login is no login";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, UserSecurityRemote, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),

@@ -3,6 +3,7 @@
 #include "foundation/utils/Encodings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "server/security/UserLog.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/support/QtPrinters.h"
 
@@ -148,6 +149,23 @@ TEST_F(UserSecurity, RepeatedFailuresBlockTheAccountForAWhile)
             EXPECT_EQ(login(name, QStringLiteral("guess")), False);
     }
     EXPECT_EQ(strict.logText().count(QLatin1String("refused: too many failed attempts")), 3);
+}
+
+TEST_F(UserSecurity, TheUserLogKeepsEveryRowOfABurstInItsOrder)
+{
+    const QDateTime at(QDate(2026, 12, 12), QTime(9, 30, 59));
+    for (const char *remark : {"first", "second", "third"})
+        WriteUserLog(fixture.conn(), 3, 0, QLatin1String(remark), at);
+    WriteUserLog(fixture.conn(), 5, 0, QString(150, QLatin1Char('x')), at);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Log_date || ' ' || Log_time || ' ' || OP_Remarks, ', ') FROM "
+                                    "(SELECT * FROM secLog WHERE User_id = 3 ORDER BY Log_time)")),
+              QVariant(QStringLiteral("20261212 93059 first, 20261212 93100 second, 20261212 93101 third")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Log_time || ' ' || length(OP_Remarks) FROM secLog WHERE User_id = 5")),
+              QVariant(QStringLiteral("93059 100")));
+
+    execute(QStringLiteral("DROP TABLE secLog"));
+    WriteUserLog(fixture.conn(), 3, 0, QStringLiteral("lost"), at);
+    EXPECT_TRUE(fixture.logText().contains(QLatin1String("The user log row of account 3 was not written")));
 }
 
 TEST_F(UserSecurity, AccountTextsOfANameAndOfAnId)
@@ -346,10 +364,11 @@ TEST_F(UserSecurity, CLearUserLogDeletesTheUsersRowsInTheRange)
                            "(0, 1, 3), (20240101, 1, 3), (20240131, 2, 3), (20240201, 1, 3), (20240115, 1, 5)"));
     auto admin = fixture.loggedIn(QStringLiteral("Admin"), SecurityFixture::AdminPassword);
     EXPECT_EQ(fixture.result(*admin, QStringLiteral("CLearUserLog"), {number(3), number(20240101), number(20240131)}), True);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Log_date || '/' || User_id) FROM secLog")),
+    // The administrator's login wrote a row of its own (user 2).
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Log_date || '/' || User_id) FROM secLog WHERE User_id <> 2")),
               QVariant(QStringLiteral("0/3,20240115/5,20240201/3")));
     EXPECT_EQ(fixture.result(*admin, QStringLiteral("CLearUserLog"), {number(3), number(0), number(0)}), True);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM secLog")), QVariant(qint64(2)));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM secLog WHERE User_id <> 2")), QVariant(qint64(2)));
 }
 
 TEST_F(UserSecurity, GroupRightsPassToItsUsers)

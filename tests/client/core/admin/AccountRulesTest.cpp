@@ -157,16 +157,6 @@ TEST(AccountRules, TheTaskMenuFitsTheRow)
     }
 }
 
-TEST(AccountRules, SavedFlagsChangeOnlyTheSixFlagBits)
-{
-    TzSecUserInfo flags;
-    flags.secUser = AllRights();
-    flags.secUser.CanDelUser = false;
-    EXPECT_EQ(MergeAdminFlags(4095, flags), 4095 & ~8);
-    EXPECT_EQ(MergeAdminFlags(0, flags), 63 & ~8);
-    EXPECT_EQ(MergeAdminFlags(64 | 8, TzSecUserInfo()), 64);
-}
-
 TEST(AccountRules, ANewAccountTakesTheNextFreeIdAndItsOtherColumnsAreStoredAsTyped)
 {
     AccountRow account(0, 1, QStringLiteral("O'Brien"), 4095);

@@ -16,6 +16,7 @@
 #include "platform/dataset/Field.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -71,10 +72,10 @@ TEST_F(GroupsUsers, ANewUserOfANewGroupLogsInWithTheRightsGivenToIt)
     EXPECT_EQ(group.result(), QDialog::Accepted);
     const int groupId = group.GroupId();
     EXPECT_EQ(scalar("SELECT User_name FROM secUsers WHERE User_id = ?", {groupId}).toString(), "Lab \"North\"");
-    EXPECT_EQ(scalar("SELECT Features FROM secUsers WHERE User_id = ?", {groupId}).toInt(), 4095 & ~8)
-        << "the bits above the six flags stay";
+    EXPECT_EQ(scalar("SELECT Features FROM secUsers WHERE User_id = ?", {groupId}).toInt(), 63 & ~8)
+        << "the six flags the editor shows and nothing else";
 
-    TUserDetails user(0, groupId, 4095 & ~8);
+    TUserDetails user(0, groupId, 63 & ~8);
     user.show();
     ASSERT_TRUE(user.dbUser().isEditing());
     EXPECT_EQ(user.dbScrPerm().recordCount(), ScreenList().size()) << "a new user starts with every registered screen";
@@ -113,6 +114,80 @@ TEST_F(GroupsUsers, ANewUserOfANewGroupLogsInWithTheRightsGivenToIt)
         const bool allowed = key == "Orders_List" || key == "Cash_Book";
         EXPECT_EQ(HasPermission(key, QStringLiteral("Open")), allowed) << key.toStdString();
         EXPECT_TRUE(HasPermission(key, QStringLiteral("Edit"))) << key.toStdString();
+    }
+}
+
+// A person's double click: the first click lands before the double click is seen.
+void doubleClick(QWidget *widget, const QPoint &where)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, where);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, where);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, where);
+}
+
+// The cell of the grid's row (0-based) and data column, where a person clicks it.
+QPoint cellCentre(TUserDetails &editor, int row, int dataColumn)
+{
+    return editor.G->visualRect(editor.G->model().index(row, dataColumn)).center();
+}
+
+// "Sec_name:rights" of every grid row, the rights as O, A, E, D or - in the grid's order.
+QStringList gridRights(TUserDetails &editor)
+{
+    QStringList rows;
+    DataSet &grid = editor.dbScrPerm();
+    for (grid.first(); !grid.eof(); grid.next()) {
+        QString rights;
+        for (const QString &column : ScreenRightColumns())
+            rights += grid.fieldByName(column).asBoolean() ? column.at(3) : QLatin1Char('-');
+        rows << grid.fieldByName(QStringLiteral("Sec_name")).asString() + QLatin1Char(':') + rights;
+    }
+    return rows;
+}
+
+// An administrator types in a field, then grants and revokes whole columns with the "all"
+// boxes and toggles one right in the grid with the mouse; Save stores what the grid shows.
+TEST_F(GroupsUsers, RightsSetWithTheMouseAfterTypingAreTheRightsSaved)
+{
+    exec("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) VALUES (3, 1, 'Orders_List', 0)");
+    TUserDetails user(ServedData::ClerkId, 1, 0);
+    user.show();
+    QApplication::setActiveWindow(&user);
+    typeInto(user.xPhone, QStringLiteral("555"));
+    Tx11dbCheckBox *deleteAll = flagBox(&user, QStringLiteral("xDeleteAll"));
+    clickBox(deleteAll);
+    EXPECT_TRUE(deleteAll->Checked());
+    for (const QString &row : gridRights(user))
+        EXPECT_TRUE(row.endsWith(QLatin1Char('D'))) << "Delete All ticked grants the column: " << row.toStdString();
+
+    typeInto(user.xEmail, QStringLiteral("a@b.c"));
+    Tx11dbCheckBox *operateAll = flagBox(&user, QStringLiteral("xOperateAll"));
+    clickBox(operateAll);
+    clickBox(operateAll);
+    EXPECT_FALSE(operateAll->Checked());
+    for (const QString &row : gridRights(user))
+        EXPECT_EQ(row.section(QLatin1Char(':'), 1).at(0), QLatin1Char('-')) << "Operate All unticked: " << row.toStdString();
+
+    typeInto(user.xPhone, QStringLiteral("6"));
+    const int edit = ScreenRightColumns().indexOf(QStringLiteral("CanEdit")) + 1;
+    doubleClick(user.G->viewport(), cellCentre(user, 0, edit));
+    EXPECT_EQ(gridRights(user).first(), "Orders_List:--ED");
+    EXPECT_TRUE(user.Btn_OK->isEnabled() || user.btnSave->isEnabled()) << "the changed rights can be saved";
+    QTest::mouseClick(user.Btn_OK->isEnabled() ? static_cast<QWidget *>(user.Btn_OK) : user.btnSave, Qt::LeftButton);
+    EXPECT_EQ(user.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("SELECT Phone || ' ' || Email FROM secUsers WHERE User_id = 3").toString(), "5556 a@b.c");
+    EXPECT_EQ(scalar("SELECT group_concat(Sec_name || ':' || Features, ' ') FROM secUsersList WHERE User_id = 3").toString(),
+              "Orders_List:12 Group_Sec:14 Group_Details:14 User_Details:14 Cash_Book:14");
+}
+
+TEST_F(GroupsUsers, TheExpiryDateShowsAsADateOrNothing)
+{
+    for (const auto &[expires, date, shown] : {std::tuple{0, 0, ""}, std::tuple{1, 20261231, "31/12/2026"}}) {
+        exec("UPDATE secUsers SET Expires = ?, Expire_date = ? WHERE User_id = 3", {expires, date});
+        TUserDetails user(ServedData::ClerkId, 1, 0);
+        user.show();
+        EXPECT_EQ(user.xExpire_date->text(), QString::fromUtf8(shown));
+        EXPECT_EQ(user.xExpire_date->isEnabled(), expires == 1);
     }
 }
 
@@ -162,7 +237,7 @@ TEST_F(GroupsUsers, EmptyPasswordBoxesKeepTheStoredPassword)
     ASSERT_TRUE(pick.answered());
     const int today = TodayIntDate();
     EXPECT_EQ(user.dbUser().fieldByName("Expire_date").asInteger(), today);
-    EXPECT_EQ(user.xExpire_date->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(user.xExpire_date->text(), QDate::currentDate().toString("dd/MM/yyyy"));
     const BoxSeen seen = AnswerBoxDuring([&] { user.btnSaveClick(); }, QStringLiteral("OK"));
     ASSERT_FALSE(seen.opened) << seen.message.toStdString();
     EXPECT_EQ(scalar("SELECT Phone FROM secUsers WHERE User_id = 3").toString(), "0123");
@@ -216,8 +291,24 @@ TEST_F(GroupsUsers, SavingAGroupHandsItsFlagsToItsUsers)
     clickBox(flagBox(&group, QStringLiteral("xGDeleteUser")));
     const BoxSeen seen = AnswerBoxDuring([&] { group.btnSaveClick(); }, QStringLiteral("OK"));
     ASSERT_FALSE(seen.opened) << seen.message.toStdString();
-    EXPECT_EQ(scalar("SELECT Features FROM secUsers WHERE User_id = 1").toInt(), 4095 & ~8);
-    EXPECT_EQ(scalar("SELECT Features FROM secUsers WHERE User_id = 3").toInt(), 4095 & ~8);
+    EXPECT_EQ(scalar("SELECT Features FROM secUsers WHERE User_id = 1").toInt(), 63 & ~8);
+    EXPECT_EQ(scalar("SELECT Features FROM secUsers WHERE User_id = 3").toInt(), 63 & ~8);
+}
+
+// The editor shows six flags; a group saved as it opened holds those six and no other bit, in
+// its row and in the account the server made.
+TEST_F(GroupsUsers, ANewGroupSavedUnchangedHoldsTheSixFlagsItShows)
+{
+    TGroupDetails group(0);
+    group.show();
+    typeInto(group.xUser_name, QStringLiteral("Reception"));
+    QTest::mouseClick(group.btnSave, Qt::LeftButton);
+    EXPECT_EQ(group.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("SELECT Features FROM secUsers WHERE User_name = 'Reception'").toInt(), 63);
+    QString accountText;
+    QString screensText;
+    session->userSecurity().GetUserInfo(group.GroupId(), accountText, screensText);
+    EXPECT_EQ(DecodeUrlLetterPairs(accountText), QStringLiteral("%1|Reception|0|TRUE|TRUE|TRUE|TRUE|TRUE|TRUE").arg(group.GroupId()));
 }
 
 TEST_F(GroupsUsers, AGroupNeedsAFreeName)

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
-        for (const auto &[date, time, remark] : {std::tuple{20240105, 930, "January 5"}, std::tuple{20240120, 1415, "It's January 20"}})
+        for (const auto &[date, time, remark] : {std::tuple{20240105, 93000, "January 5"}, std::tuple{20240120, 141500, "It's January 20"}})
             exec("INSERT INTO secLog (Log_date, Log_time, User_id, Sec_ID, OP_Remarks) VALUES (?, ?, ?, 1, ?)",
                  {date, time, ServedData::ClerkId, QString::fromUtf8(remark)});
         mainWindow.resize(1024, 768);
@@ -81,8 +81,11 @@ TEST_F(UserLogPrint, PrintsFromTheReportsFolderThatTheBuildPutsBesideTheClient)
         printer.setOutputFileName(pdf);
         ASSERT_TRUE(preview->printOn(printer));
         const QString printed = PdfText(pdf);
-        for (const char *expected : {"It's January 20", "2024/01/20", "14:15", "2024/01/05", "9:30"})
-            EXPECT_TRUE(printed.contains(expected)) << expected << " in " << printed.toStdString();
+        // Dates in the setup's calendar of the interface language, times with their seconds.
+        const QStringList dates = english ? QStringList{"20/01/2024", "05/01/2024"} : QStringList{"2024/01/20", "2024/01/05"};
+        for (const QString &expected : dates + QStringList{"It's January 20", "14:15:00", "9:30:00"})
+            EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << " in " << printed.toStdString();
+        EXPECT_FALSE(printed.contains("20240120")) << printed.toStdString();
         ExportText(preview->report(), output.filePath("log.txt"));
         EXPECT_TRUE(QString::fromUtf8(output.read("log.txt")).contains(english ? "User Log" : "سجل مستخدم"));
     }

@@ -1,6 +1,7 @@
 #include "client/core/ScreenParts.h"
 #include "client/core/admin/AskForRange.h"
 #include "client/core/admin/User_Log.h"
+#include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/grids/Tx11dbGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -22,14 +23,18 @@ protected:
         AdminFixture::SetUp();
         today = TodayIntDate();
         for (const auto &[date, time, user, remark] :
-             {std::tuple{today, 900, 3, "Opened today"}, std::tuple{20240105, 800, 3, "January 5"},
-              std::tuple{20240110, 800, 3, "January 10"}, std::tuple{20240120, 800, 3, "It's January 20"},
-              std::tuple{today, 901, 2, "The administrator's entry"}})
+             {std::tuple{today, 90000, 3, "Opened today"}, std::tuple{20240105, 80000, 3, "January 5"},
+              std::tuple{20240110, 80000, 3, "January 10"}, std::tuple{20240120, 80000, 3, "It's January 20"},
+              std::tuple{today, 90100, 2, "The administrator's entry"}})
             exec("INSERT INTO secLog (Log_date, Log_time, User_id, Sec_ID, OP_Remarks) VALUES (?, ?, ?, 1, ?)",
                  {date, time, user, QString::fromUtf8(remark)});
     }
 
-    int rowsOf(int userId) { return scalar("SELECT count(*) FROM secLog WHERE User_id = ?", {userId}).toInt(); }
+    // The rows made here (Sec_ID 1), not those of the logins.
+    int rowsOf(int userId)
+    {
+        return scalar("SELECT count(*) FROM secLog WHERE User_id = ? AND Sec_ID = 1", {userId}).toInt();
+    }
 
     // Clicks Clear Log and answers the range dialog with the period, or cancels it.
     BoxSeen clearLog(TUserLog &screen, int from, int to, bool ok)
@@ -67,6 +72,67 @@ TEST_F(UserLogScreen, OpensOnTodaysEntriesOfTheUser)
         EXPECT_EQ(screen.db().fieldByName("OP_Remarks").asString(), "Opened today");
         EXPECT_EQ(screen.db().fieldByName("User_name").asString(), "Clerk");
     }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The grid's text of a cell of the row (0-based) and the data column.
+QString cellText(TUserLog &screen, int row, int column)
+{
+    return screen.G->model().data(screen.G->model().index(row, column), Qt::DisplayRole).toString();
+}
+
+// A login through the real server, good or failed, shows on the user's log with its text; a
+// name that tries to end the statement is stored as typed and runs nothing.
+TEST_F(UserLogScreen, LoginsShowOnTheUsersLogWithTheirTexts)
+{
+    EXPECT_FALSE(logIn(QStringLiteral("Clerk"), QStringLiteral("wrong")));
+    EXPECT_FALSE(logIn(QStringLiteral("Clerk'); DELETE FROM secLog; --"), ServerProcess::AdminPassword));
+    ASSERT_TRUE(logIn(QStringLiteral("clerk"), ServerProcess::AdminPassword));
+    ASSERT_TRUE(logIn(QStringLiteral("Admin"), ServerProcess::AdminPassword));
+
+    TUserLog screen(ServedData::ClerkId);
+    screen.show();
+    QStringList remarks;
+    for (screen.db().first(); !screen.db().eof(); screen.db().next())
+        remarks << screen.db().fieldByName("OP_Remarks").asString();
+    EXPECT_EQ(remarks.size(), 3) << remarks.join(" | ").toStdString();
+    EXPECT_TRUE(remarks.contains("Failed login from 127.0.0.1: wrong password")) << remarks.join(" | ").toStdString();
+    EXPECT_TRUE(remarks.contains("Login from 127.0.0.1")) << remarks.join(" | ").toStdString();
+    EXPECT_EQ(rowsOf(3), 4) << "nothing was deleted";
+    EXPECT_EQ(scalar("SELECT OP_Remarks FROM secLog WHERE User_id = 0").toString(),
+              "Failed login from 127.0.0.1 as \"Clerk'); DELETE FROM secLog; --\": no such user");
+}
+
+TEST_F(UserLogScreen, DatesAndTimesShowInTheSetupsCalendarAndTimeFormat)
+{
+    exec("INSERT INTO secLog (Log_date, Log_time, User_id, Sec_ID, OP_Remarks) VALUES (20241203, 93015, 3, 1, 'Late')");
+    const TAppSetupDataRec saved = *SetupData();
+    const struct {
+        bool hijri;
+        bool amPm;
+        Qt::LayoutDirection direction;
+        const char *date;
+        const char *time;
+    } cases[] = {{false, false, Qt::LeftToRight, "03/12/2024", "9:30:15"},
+                 {false, true, Qt::RightToLeft, "2024/12/03", "9:30:15 ص"},
+                 {true, false, Qt::LeftToRight, "02/06/1446", "9:30:15"}};
+    for (const auto &shown : cases) {
+        TAppSetupDataRec setup = saved;
+        setup.UseHijriDate = shown.hijri;
+        setup.TimeAM_PM = shown.amPm;
+        PublishSetupData(setup);
+        QGuiApplication::setLayoutDirection(shown.direction);
+        TUserLog screen(ServedData::ClerkId);
+        screen.show();
+        screen.DateFrom = 20241203;
+        screen.DateTo = 20241203;
+        screen.btnSearchClick();
+        ASSERT_EQ(screen.db().recordCount(), 1);
+        EXPECT_EQ(cellText(screen, 0, 1), QString::fromUtf8(shown.date));
+        EXPECT_EQ(cellText(screen, 0, 2), QString::fromUtf8(shown.time));
+        EXPECT_EQ(screen.xDateFrom->text(), DateBoxText(TodayIntDate())) << "the opening date, in the same form";
+    }
+    PublishSetupData(saved);
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
@@ -110,7 +176,7 @@ TEST_F(UserLogScreen, EscapeClosesItWhereverTheFocusIs)
     EXPECT_EQ(screen.result(), mrCancel);
 }
 
-TEST_F(UserLogScreen, APickedDateShowsAsEightDigitsAndACancelledPickChangesNothing)
+TEST_F(UserLogScreen, APickedDateShowsAsADateAndACancelledPickChangesNothing)
 {
     TUserLog screen(ServedData::ClerkId);
     screen.show();
@@ -124,7 +190,7 @@ TEST_F(UserLogScreen, APickedDateShowsAsEightDigitsAndACancelledPickChangesNothi
         QTest::mouseClick(screen.btnDateFrom, Qt::LeftButton);
         EXPECT_TRUE(answer.answered());
     }
-    EXPECT_EQ(screen.xDateFrom->text(), QString::number(today)) << "was " << opening.toStdString();
+    EXPECT_EQ(screen.xDateFrom->text(), DateBoxText(today)) << "was " << opening.toStdString();
     EXPECT_EQ(screen.DateFrom, today) << "the pick starts at today";
 
     ModalAnswer cancel([](QWidget *box) { static_cast<QDialog *>(box)->reject(); });
