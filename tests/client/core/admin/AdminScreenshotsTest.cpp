@@ -9,9 +9,11 @@
 #include "foundation/grids/CustomDBGrid.h"
 #include "foundation/grids/DBGridColumns.h"
 #include "foundation/grids/Tx11dbGrid.h"
+#include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -70,6 +72,8 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
+        // The screens open as a new user first sees them, whatever placements other tests saved.
+        InitProgramPaths(programFolder.filePath("DravenorClient"));
         exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (4, 0, 'Reception الاستقبال', 44)");
         exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features, Phone, Email) "
              "VALUES (5, 4, 'Sara سارة', 32, '0501234567', 'sara@lab.example')");
@@ -91,6 +95,8 @@ protected:
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         AdminFixture::TearDown();
     }
+
+    TempFolder programFolder;
 
     // The main window's frame with its screen area, as the client shows it on the screen.
     struct MainWindow
