@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTranslator>
 
 QIcon ProductIcon()
@@ -17,10 +18,18 @@ QIcon ProductIcon()
 }
 
 // A desktop without a theme of its own (a bare window manager) leaves Qt with "hicolor", which
-// holds application icons only.
+// holds application icons only, and a platform without a desktop (offscreen) with no folder to
+// search: the themes lie in the "icons" folders of the system's data folders.
 void InstallClientLook()
 {
     QApplication::setWindowIcon(ProductIcon());
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString &folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory)) {
+        if (!searchPaths.contains(folder))
+            searchPaths.append(folder);
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setFallbackThemeName(ClientIconTheme);
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(ClientIconTheme);

@@ -49,7 +49,7 @@ constexpr TShortCut F5 = VirtualKey::F1 + 4;
 // The captions of disabled entries, dark enough to read (Qt's own grey is not): on the bars'
 // darkest blue, and on the menus' white. The grey icon is the sign of the state.
 const QColor DisabledBarCaption(0x40, 0x40, 0x40);
-const QColor DisabledMenuCaption(0x6e, 0x6e, 0x6e);
+const QColor DisabledMenuCaption(0x66, 0x66, 0x66);
 
 void setDisabledCaption(QWidget *widget, const QColor &color)
 {
