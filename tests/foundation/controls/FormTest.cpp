@@ -55,6 +55,17 @@ void removeIniFile()
     QFile::remove(IniFileName());
 }
 
+// The placement of the form of that name as a former session left it in the ini.
+void savePlacement(const QString &form, const QRect &placement)
+{
+    IniFile ini(IniFileName());
+    const QString section = form + QStringLiteral(".Fx");
+    ini.write(section, QStringLiteral("Left"), QString::number(placement.x()));
+    ini.write(section, QStringLiteral("Top"), QString::number(placement.y()));
+    ini.write(section, QStringLiteral("Width"), QString::number(placement.width()));
+    ini.write(section, QStringLiteral("Height"), QString::number(placement.height()));
+}
+
 class Form : public ::testing::Test
 {
 protected:
@@ -265,12 +276,7 @@ TEST(FitPlacement, BringsAPlacementOntoTheAreaAndKeepsTheMinimum)
 // least as large as its layout allows.
 TEST_F(Form, AScreenSavedOnALargerMonitorComesBackInsideTheMdiArea)
 {
-    IniFile ini(IniFileName());
-    const QString section = QStringLiteral("Centres.Fx");
-    ini.write(section, QStringLiteral("Left"), QStringLiteral("1400"));
-    ini.write(section, QStringLiteral("Top"), QStringLiteral("900"));
-    ini.write(section, QStringLiteral("Width"), QStringLiteral("1500"));
-    ini.write(section, QStringLiteral("Height"), QStringLiteral("1000"));
+    savePlacement(QStringLiteral("Centres"), {1400, 900, 1500, 1000});
     QMdiArea area;
     area.resize(800, 560);
     area.show();
@@ -286,8 +292,7 @@ TEST_F(Form, AScreenSavedOnALargerMonitorComesBackInsideTheMdiArea)
     EXPECT_TRUE(viewport.contains(window->geometry())) << window->geometry().x() << "," << window->geometry().y();
     EXPECT_EQ(window->size(), viewport.size());
 
-    ini.write(section, QStringLiteral("Width"), QStringLiteral("100"));
-    ini.write(section, QStringLiteral("Height"), QStringLiteral("80"));
+    savePlacement(QStringLiteral("Centres"), {1400, 900, 100, 80});
     SampleForm small(QStringLiteral("Centres"), FoSavePosition | FoSaveSize);
     auto *smallColumn = new QVBoxLayout(small.form);
     smallColumn->addWidget(small.label);
@@ -302,12 +307,7 @@ TEST_F(Form, AScreenSavedOnALargerMonitorComesBackInsideTheMdiArea)
 
 TEST_F(Form, AWindowSavedOffTheScreenComesBackOntoIt)
 {
-    IniFile ini(IniFileName());
-    const QString section = QStringLiteral("Orders.Fx");
-    ini.write(section, QStringLiteral("Left"), QStringLiteral("3000"));
-    ini.write(section, QStringLiteral("Top"), QStringLiteral("2000"));
-    ini.write(section, QStringLiteral("Width"), QStringLiteral("4000"));
-    ini.write(section, QStringLiteral("Height"), QStringLiteral("3000"));
+    savePlacement(QStringLiteral("Orders"), {3000, 2000, 4000, 3000});
     SampleForm sample(QStringLiteral("Orders"), FoSavePosition | FoSaveSize);
     auto *column = new QVBoxLayout(sample.form);
     column->addWidget(sample.label);
