@@ -1,4 +1,5 @@
 #include "client/app/ClientDM.h"
+#include "client/app/ClientLook.h"
 #include "client/app/ClientMainForm.h"
 #include "client/app/ScreenTable.h"
 #include "foundation/controls/FontSubstitutes.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("DravenorClient System"));
     InitProgramPaths(QApplication::applicationFilePath());
     InstallDesktopFonts();
+    InstallClientLook();
 
     RegisterAllScreens();
     client::TDM dm;

@@ -124,7 +124,7 @@ bool TDM::ServerConnect()
     } catch (const SilentAbort &) {
         return false;
     } catch (const std::exception &error) {
-        ShowError(m_msg->GetBiString(1) + QStringLiteral("\r\n") + ExceptionText(error));
+        ShowError(m_msg->GetBiString(1) + QStringLiteral("\r\n") + ShownText(error));
         return false;
     }
 }

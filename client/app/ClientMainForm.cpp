@@ -1,6 +1,7 @@
 #include "client/app/ClientMainForm.h"
 
 #include "client/app/ClientDM.h"
+#include "client/app/ClientLook.h"
 #include "client/app/Sec_Login.h"
 #include "client/app/SetupConnection.h"
 #include "client/core/ClientSession.h"
@@ -45,6 +46,18 @@ const QString GuiKey = QStringLiteral("GUI");
 constexpr WinColor::Value BackgroundColor = 16049360;
 constexpr TShortCut CtrlL = ShortCutFlag::Ctrl | 'L';
 constexpr TShortCut F5 = VirtualKey::F1 + 4;
+// The captions of disabled entries, dark enough to read (Qt's own grey is not): on the bars'
+// darkest blue, and on the menus' white. The grey icon is the sign of the state.
+const QColor DisabledBarCaption(0x40, 0x40, 0x40);
+const QColor DisabledMenuCaption(0x66, 0x66, 0x66);
+
+void setDisabledCaption(QWidget *widget, const QColor &color)
+{
+    QPalette colors = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        colors.setColor(QPalette::Disabled, role, color);
+    widget->setPalette(colors);
+}
 
 // The language label answers a click.
 class ClickableLabel : public Tx11Label
@@ -85,11 +98,14 @@ private:
     TShortCut m_key;
 };
 
-Tx11SpeedButton *barButton(QWidget *bar, const char *name, const char *arabic, const char *english)
+// The icon comes from the icon theme by its freedesktop name.
+Tx11SpeedButton *barButton(QWidget *bar, const char *name, const char *arabic, const char *english, const char *icon)
 {
     auto *button =
         BilingualControl<Tx11SpeedButton>(bar, QString::fromLatin1(name), QString::fromUtf8(arabic), QString::fromUtf8(english));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+    button->setIconSize(QSize(22, 22));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setMinimumSize(72, 34);
     bar->layout()->addWidget(button);
@@ -104,15 +120,16 @@ Tx11Panel *bar(QWidget *parent, const char *name, WinColor::Value from, WinColor
     panel->setGradFill(true);
     panel->setColorFrom(from);
     panel->setColorTo(to);
+    setDisabledCaption(panel, DisabledBarCaption);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
     return panel;
 }
 
-QAction *menuItem(QMenu *menu, const char *name, const char *english)
+QAction *menuItem(QMenu *menu, const char *name, const char *english, const char *icon)
 {
-    QAction *item = menu->addAction(QString::fromUtf8(english));
+    QAction *item = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), QString::fromUtf8(english));
     item->setObjectName(QString::fromLatin1(name));
     return item;
 }
@@ -187,27 +204,29 @@ void TClientMainForm::buildMenus()
 {
     mmGlobalSettings = new QMenu(this);
     mmGlobalSettings->setObjectName(QStringLiteral("mmGlobalSettings"));
-    menuItem(mmGlobalSettings, "mSetup", "Setup");
-    menuItem(mmGlobalSettings, "GeneralOptions1", "General Options");
+    menuItem(mmGlobalSettings, "mSetup", "Setup", "preferences-other");
+    menuItem(mmGlobalSettings, "GeneralOptions1", "General Options", "preferences-system");
     mmGlobalSettings->addSeparator();
-    menuItem(mmGlobalSettings, "nOpenLabs", "Open Forms");
-    menuItem(mmGlobalSettings, "nCloseAllForms", "Close All Forms");
+    menuItem(mmGlobalSettings, "nOpenLabs", "Open Forms", "window-new");
+    menuItem(mmGlobalSettings, "nCloseAllForms", "Close All Forms", "window-close");
     mmGlobalSettings->addSeparator();
-    menuItem(mmGlobalSettings, "Usersandsecurity1", "Users and security");
-    menuItem(mmGlobalSettings, "ChangeCurrentuser1", "Change Current user");
+    menuItem(mmGlobalSettings, "Usersandsecurity1", "Users and security", "system-users");
+    menuItem(mmGlobalSettings, "ChangeCurrentuser1", "Change Current user", "system-log-out");
     mmGlobalSettings->addSeparator();
-    N6 = menuItem(mmGlobalSettings, "N6", "عربى");
+    N6 = menuItem(mmGlobalSettings, "N6", "عربى", "preferences-desktop-locale");
     N6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     ConnectGuarded(N6, &QAction::triggered, this, [this] { GUIClick(); });
     new MenuHotKey(this, N6, CtrlL);
     mmGlobalSettings->addSeparator();
-    menuItem(mmGlobalSettings, "Aboutprogram1", "About program");
+    menuItem(mmGlobalSettings, "Aboutprogram1", "About program", "help-about");
+    setDisabledCaption(mmGlobalSettings, DisabledMenuCaption);
 
     mmVoucherStock = new QMenu(this);
     mmVoucherStock->setObjectName(QStringLiteral("mmVoucherStock"));
-    menuItem(mmVoucherStock, "nCashBook", "Cash Book");
-    menuItem(mmVoucherStock, "nCustomers", "Customers");
-    menuItem(mmVoucherStock, "nStock", "Stock");
+    menuItem(mmVoucherStock, "nCashBook", "Cash Book", "accessories-calculator");
+    menuItem(mmVoucherStock, "nCustomers", "Customers", "x-office-address-book");
+    menuItem(mmVoucherStock, "nStock", "Stock", "emblem-package");
+    setDisabledCaption(mmVoucherStock, DisabledMenuCaption);
 
     Fx->BiMenuItems().SetItems({
         {nullptr, QStringLiteral("mSetup"), QStringLiteral("الاعدادات"), QStringLiteral("Setup")},
@@ -229,12 +248,12 @@ void TClientMainForm::buildMenus()
 void TClientMainForm::buildBars()
 {
     Tx11Panel *top = bar(this, "TopBar", 0xFFF8F0, 0xE6C9A8);
-    barButton(top, "btnNewOrder", "طلب جديد", "New Order");
-    barButton(top, "btnSearchOrders", "البحث عن الطلبات", "General Search");
-    barButton(top, "btnRefresh", "تحديث", "Refresh")->hide();
-    barButton(top, "mGlobalSettings", "إعدادات عامة", "General Settings")->setPopupMenu(mmGlobalSettings);
-    barButton(top, "mVoucherStock", "المخزون والفواتير", "Vouchers and Stock")->setPopupMenu(mmVoucherStock);
-    barButton(top, "btnReports", "التقارير", "Reports")->setHotKey(F5);
+    barButton(top, "btnNewOrder", "طلب جديد", "New Order", "document-new");
+    barButton(top, "btnSearchOrders", "البحث عن الطلبات", "General Search", "system-search");
+    barButton(top, "btnRefresh", "تحديث", "Refresh", "view-refresh")->hide();
+    barButton(top, "mGlobalSettings", "إعدادات عامة", "General Settings", "preferences-system")->setPopupMenu(mmGlobalSettings);
+    barButton(top, "mVoucherStock", "المخزون والفواتير", "Vouchers and Stock", "emblem-documents")->setPopupMenu(mmVoucherStock);
+    barButton(top, "btnReports", "التقارير", "Reports", "document-print-preview")->setHotKey(F5);
     auto *topRow = static_cast<QHBoxLayout *>(top->layout());
     topRow->addStretch();
     auto *language = new ClickableLabel(top);
@@ -248,28 +267,35 @@ void TClientMainForm::buildBars()
     topRow->addWidget(language);
     auto *btnClose = new Tx11SpeedButton(top);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    btnClose->setIcon(QIcon::fromTheme(QStringLiteral("application-exit"), style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
     btnClose->setAutoRaise(true);
     btnClose->setMinimumSize(34, 34);
     ConnectGuarded(btnClose, &QAbstractButton::clicked, this, [this] { EndProgram(); });
     topRow->addWidget(btnClose);
 
     Tx11Panel *labs = bar(this, "LabsBar", 0xF7EBDD, 0xD9B98F);
-    barButton(labs, "mActions", "استلام الطلبات", "Orders List");
-    barButton(labs, "btnHoldedOrders", "معلق", "Holded");
-    barButton(labs, "btnJobOrder", "مراقبة الجودة", "Quality Control");
-    barButton(labs, "btnJobOrders", "طلبات العمل", "Job Orders");
-    barButton(labs, "btnModelOrders", "الجبس", "Model");
-    barButton(labs, "btnWaxing1Orders", "الشمع 1", "Waxing 1");
-    barButton(labs, "btnMetalOrders", "المعدن", "Metal");
-    barButton(labs, "btnEmpress1Orders", "الامبريس 1", "Empress 1");
-    barButton(labs, "btnCADCAMOrders", "الكاد/كام", "CAD/CAM");
-    barButton(labs, "btnCeramicOrders", "الخزف 1", "Ceramic 1");
-    barButton(labs, "btnEmpress2Orders", "الإكريليك", "Acrylic");
-    barButton(labs, "btnDeliveryOrders", "تسليم الطلبات", "Delivery Orders");
-    barButton(labs, "btnCeramic2Orders", "الخزف 2", "Ceramic 2")->hide();
-    barButton(labs, "btnWaxing2Orders", "الشمع 2", "Waxing 2")->hide();
+    barButton(labs, "mActions", "استلام الطلبات", "Orders List", "document-open");
+    barButton(labs, "btnHoldedOrders", "معلق", "Holded", "media-playback-pause");
+    barButton(labs, "btnJobOrder", "مراقبة الجودة", "Quality Control", "emblem-default");
+    barButton(labs, "btnJobOrders", "طلبات العمل", "Job Orders", "task-due");
+    barButton(labs, "btnModelOrders", "الجبس", "Model", "system-run");
+    barButton(labs, "btnWaxing1Orders", "الشمع 1", "Waxing 1", "system-run");
+    barButton(labs, "btnMetalOrders", "المعدن", "Metal", "system-run");
+    barButton(labs, "btnEmpress1Orders", "الامبريس 1", "Empress 1", "system-run");
+    barButton(labs, "btnCADCAMOrders", "الكاد/كام", "CAD/CAM", "system-run");
+    barButton(labs, "btnCeramicOrders", "الخزف 1", "Ceramic 1", "system-run");
+    barButton(labs, "btnEmpress2Orders", "الإكريليك", "Acrylic", "system-run");
+    barButton(labs, "btnDeliveryOrders", "تسليم الطلبات", "Delivery Orders", "document-send");
+    barButton(labs, "btnCeramic2Orders", "الخزف 2", "Ceramic 2", "system-run")->hide();
+    barButton(labs, "btnWaxing2Orders", "الشمع 2", "Waxing 2", "system-run")->hide();
+    // Twelve captions beside their icons would not fit a 1024-pixel screen.
+    for (Tx11SpeedButton *button : labs->findChildren<Tx11SpeedButton *>())
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     static_cast<QHBoxLayout *>(labs->layout())->addStretch();
+
+    // A panel's own size hint is a fixed 41 pixels: the bars take the height of their buttons.
+    for (Tx11Panel *panel : {top, labs})
+        panel->setMinimumHeight(panel->layout()->sizeHint().height());
 
     auto *bars = new QWidget(this);
     bars->setObjectName(QStringLiteral("Bars"));
@@ -299,6 +325,7 @@ void TClientMainForm::FormCreate()
 {
     const bool arabic = ReadIniValue(GlobalSection, GuiKey, 0).toString().trimmed() == QLatin1String("1");
     QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    InstallQtTranslations(QApplication::layoutDirection());
     GUI->setCaption_a(Fx->BiStrings().GetBilingualItem(Fx->BiStrings().IndexOf(4)).StrArabic);
     GUI->setCaption_e(Fx->BiStrings().GetBilingualItem(Fx->BiStrings().IndexOf(4)).StrEnglish);
     Fx->Loaded();

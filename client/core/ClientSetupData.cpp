@@ -128,7 +128,7 @@ bool SaveSetupData(ClientRemoteData &data, int userId, int)
                 ++failed;
     } catch (const std::exception &error) {
         LogSetupFailure("SaveSetupData", error);
-        ShowError(QStringLiteral("The settings could not be saved: %1").arg(ExceptionText(error)));
+        ShowError(QStringLiteral("The settings could not be saved: %1").arg(ShownText(error)));
         return false;
     }
     if (failed > 0)

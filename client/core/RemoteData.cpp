@@ -112,7 +112,7 @@ void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset
     } catch (const SilentAbort &) {
         throw;
     } catch (const std::exception &error) {
-        ShowError(QStringLiteral("Error: ") + ExceptionText(error));
+        ShowError(QStringLiteral("Error: ") + ShownText(error));
     }
 }
 
@@ -126,7 +126,7 @@ void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QStrin
         dataset.cancelUpdates();
         throw;
     } catch (const std::exception &error) {
-        ShowError(QStringLiteral("Error: ") + ExceptionText(error));
+        ShowError(QStringLiteral("Error: ") + ShownText(error));
         dataset.cancelUpdates();
     }
 }

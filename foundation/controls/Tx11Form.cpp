@@ -108,7 +108,39 @@ QAction *findCommand(const QWidget *form, const QString &name)
     return nullptr;
 }
 
+// Where a restored window must lie: the MDI area for a screen inside it (nowhere while the area
+// is not shown and so has no size yet), else the available part of the screen under the point.
+QRect availableArea(const QWidget *frame, const QPoint &point)
+{
+    if (const auto *window = qobject_cast<const QMdiSubWindow *>(frame)) {
+        const QMdiArea *area = window->mdiArea();
+        return area && area->isVisible() ? QRect(QPoint(0, 0), area->viewport()->size()) : QRect();
+    }
+    const QScreen *screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The smallest size the window may take: its own minimum where one is set, else its layout's.
+QSize minimumSizeOf(const QWidget *frame)
+{
+    const QSize set = frame->minimumSize();
+    const QSize laidOut = frame->minimumSizeHint().expandedTo(QSize(0, 0));
+    return QSize(set.width() > 0 ? set.width() : laidOut.width(), set.height() > 0 ? set.height() : laidOut.height());
+}
+
 } // namespace
+
+QRect FitPlacement(const QRect &placement, const QSize &minimum, const QRect &available)
+{
+    if (available.isEmpty())
+        return QRect(placement.topLeft(), placement.size().expandedTo(minimum));
+    const QSize size = placement.size().boundedTo(available.size()).expandedTo(minimum);
+    const int left = std::min(placement.x(), available.x() + available.width() - size.width());
+    const int top = std::min(placement.y(), available.y() + available.height() - size.height());
+    return QRect(QPoint(std::max(left, available.x()), std::max(top, available.y())), size);
+}
 
 void TxBiMenuItems::SetItems(std::initializer_list<TxMenuItemRec> items)
 {
@@ -262,22 +294,19 @@ void Tx11Form::LoadFormPosition()
         height = iniInteger(section, QStringLiteral("Height"), 0);
         if (height == 0)
             height = frame->height();
-        width = std::max(width, frame->minimumWidth());
-        height = std::max(height, frame->minimumHeight());
     }
     if (m_options & FoSavePosition) {
         left = iniInteger(section, QStringLiteral("Left"), 0);
         top = iniInteger(section, QStringLiteral("Top"), 0);
     }
+    const QRect available = availableArea(frame, QRect(left, top, width, height).center());
     if ((m_options & FoAutoCenter) || (left == 0 && top == 0)) {
-        auto *window = qobject_cast<QMdiSubWindow *>(frame);
-        const QSize area = window && window->mdiArea() ? window->mdiArea()->viewport()->size()
-                                                       : QGuiApplication::primaryScreen()->size();
-        left = (area.width() - width) / 2;
-        top = (area.height() - height) / 3;
+        left = available.x() + (available.width() - width) / 2;
+        top = available.y() + (available.height() - height) / 3;
     }
-    frame->move(left, top);
-    frame->resize(width, height);
+    const QRect placement = FitPlacement(QRect(left, top, width, height), minimumSizeOf(frame), available);
+    frame->move(placement.topLeft());
+    frame->resize(placement.size());
     if ((m_options & FoSaveSize) && iniBoolean(section, QStringLiteral("Maximized"))) {
         if (frame->isWindow())
             frame->setWindowState(frame->windowState() | Qt::WindowMaximized);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -201,6 +202,11 @@ private:
     bool m_closing = false;
     bool m_watchingActivation = false;
 };
+
+// A restored placement brought onto the available area: the size shrinks to the area but never
+// below the minimum, and the window moves so that it lies inside the area (its top left corner
+// inside when it is larger than the area).
+QRect FitPlacement(const QRect &placement, const QSize &minimum, const QRect &available);
 
 // A stand-alone holder of numbered messages for objects that carry no form component (a
 // data module, a dialog's version text).

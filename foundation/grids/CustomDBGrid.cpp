@@ -584,8 +584,8 @@ void TxCustomDBGrid::reportLater(const std::exception &error, bool focusBack)
             QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         return;
     }
-    const QString text = ExceptionText(error);
-    WriteLogLine(text);
+    WriteLogLine(ExceptionText(error));
+    const QString text = ShownText(error);
     QMetaObject::invokeMethod(this, [this, text, focusBack] { ShowError(text, focusBack ? this : nullptr); }, Qt::QueuedConnection);
 }
 

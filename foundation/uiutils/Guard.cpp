@@ -15,10 +15,8 @@ void reportCurrentException() noexcept
             throw;
         } catch (const SilentAbort &) {
             return;
-        } catch (const AppError &error) {
-            text = error.message();
         } catch (const std::exception &error) {
-            text = QString::fromUtf8(error.what());
+            text = ShownText(error);
         } catch (...) {
             text = QStringLiteral("Unknown error.");
         }

@@ -65,6 +65,14 @@ void FocusTarget::apply() const
     }
 }
 
+QString ShownText(const std::exception &error)
+{
+    const auto *appError = dynamic_cast<const AppError *>(&error);
+    if (appError && !appError->arabicMessage().isEmpty() && QGuiApplication::layoutDirection() == Qt::RightToLeft)
+        return appError->arabicMessage();
+    return ExceptionText(error);
+}
+
 bool CanShowBoxes()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance())

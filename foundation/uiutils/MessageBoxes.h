@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstddef>
+#include <exception>
 
 class DataSet;
 class Field;
@@ -41,6 +42,10 @@ void ShowError(const QString &text, const FocusTarget &focusTarget = {});
 bool Sure(const QString &text, bool defaultYes = false);
 // The text alone as a yes-or-no question; true on Yes.
 bool SelectYes(const QString &text, bool defaultYes = false);
+
+// The text of an exception as the user reads it: a failure told in both languages shows its Arabic
+// text in right-to-left, any other its ExceptionText.
+QString ShownText(const std::exception &error);
 
 // True on the GUI thread of a widget application, the only place where a box may be created.
 bool CanShowBoxes();

@@ -4,17 +4,26 @@
 #include <exception>
 #include <string>
 
-// A failure whose text is shown to the user in the error box.
+// A failure whose text is shown to the user in the error box. One told in both languages keeps
+// its English text as the message (what the logs write) and shows its Arabic text to an Arabic
+// interface.
 class AppError : public std::exception
 {
 public:
     explicit AppError(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    AppError(QString message, QString arabicMessage) : AppError(std::move(message))
+    {
+        m_arabicMessage = std::move(arabicMessage);
+    }
 
     const QString &message() const noexcept { return m_message; }
+    // Empty for a failure told in English only.
+    const QString &arabicMessage() const noexcept { return m_arabicMessage; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
 
 private:
     QString m_message;
+    QString m_arabicMessage;
     std::string m_utf8;
 };
 

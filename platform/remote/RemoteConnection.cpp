@@ -1,5 +1,6 @@
 #include "platform/remote/RemoteConnection.h"
 
+#include "platform/remote/RemoteErrors.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteHttp.h"
 #include "platform/remote/RemoteSocket.h"
@@ -30,7 +31,30 @@ QString hostAndPort(const RemoteEndpoint &endpoint)
 
 [[noreturn]] void throwBrokenAnswer(const QString &reason)
 {
-    throw AppError(QStringLiteral("The server's answer is broken: %1").arg(reason));
+    throw RemoteError(RemoteErrorId::BrokenAnswer, {reason});
+}
+
+[[noreturn]] void throwBrokenAnswer(const AppError &reason)
+{
+    throw RemoteError(RemoteErrorId::BrokenAnswer, {{reason.message(), reason.arabicMessage()}});
+}
+
+// cpp-httplib's reason in English, and in Arabic for the failures of a lost or refused connection.
+RemoteErrorDetail httpFailure(httplib::Error error)
+{
+    const QString english = QString::fromStdString(httplib::to_string(error));
+    switch (error) {
+    case httplib::Error::Connection:
+        return {english, QStringLiteral("تعذر إنشاء الاتصال")};
+    case httplib::Error::ConnectionTimeout:
+        return {english, QStringLiteral("انتهت مهلة الاتصال")};
+    case httplib::Error::Read:
+        return {english, QStringLiteral("تعذر استلام الرد")};
+    case httplib::Error::Write:
+        return {english, QStringLiteral("تعذر إرسال الطلب")};
+    default:
+        return english;
+    }
 }
 
 class TcpChannel : public RemoteConnection::Channel
@@ -69,13 +93,13 @@ private:
                 if (const std::optional<QByteArray> payload = m_decoder.next())
                     return RemoteWire::decodeServerMessage(*payload, RemoteTransport::Tcp);
             } catch (const RemoteProtocolError &error) {
-                throwBrokenAnswer(error.message());
+                throwBrokenAnswer(error);
             }
             const std::optional<QByteArray> bytes = RemoteSocket::receiveSome(m_socket, timeout);
             if (!bytes)
-                throw AppError(QStringLiteral("The server did not answer within %1 ms.").arg(timeout.count()));
+                throw RemoteError(RemoteErrorId::NoAnswer, {timeout.count()});
             if (bytes->isEmpty())
-                throw AppError(QStringLiteral("The server closed the connection."));
+                throw RemoteError(RemoteErrorId::ServerClosed);
             m_decoder.append(*bytes);
         }
     }
@@ -115,12 +139,12 @@ public:
         const std::string body = RemoteWire::encodeCall(call).toStdString();
         const httplib::Result result = m_client.Post(m_path, headers, body, RemoteHttp::ContentType);
         if (!result)
-            throw AppError(
-                QStringLiteral("The HTTP request to %1 failed: %2")
-                    .arg(hostAndPort(m_endpoint), QString::fromStdString(httplib::to_string(result.error()))));
+            throw RemoteError(RemoteErrorId::HttpFailed, {hostAndPort(m_endpoint), httpFailure(result.error())});
         const RemoteReply reply = readReply(*result);
+        if ((result->status == 410 || result->status == 503) && reply.failure)
+            throw AppError(reply.failure->message);
         if (result->status == 410 || result->status == 503)
-            throw AppError(reply.failure ? reply.failure->message : QStringLiteral("The session has ended."));
+            throw RemoteError(RemoteErrorId::SessionEnded);
         if (result->status == 200) {
             if (reply.id != call.id)
                 throwBrokenAnswer(QStringLiteral("a reply to another call arrived."));
@@ -142,9 +166,9 @@ private:
                 return reply;
         } catch (const RemoteProtocolError &error) {
             if (response.status == 200)
-                throwBrokenAnswer(error.message());
+                throwBrokenAnswer(error);
         }
-        throw AppError(QStringLiteral("The server answered with HTTP status %1.").arg(response.status));
+        throw RemoteError(RemoteErrorId::HttpStatus, {response.status});
     }
 
     RemoteEndpoint m_endpoint;
@@ -184,7 +208,7 @@ RemoteResult RemoteConnection::call(const QString &className, const QString &met
     if (m_busy)
         throw std::logic_error("a remote call was started while another one is under way");
     if (!m_channel)
-        throw AppError(QStringLiteral("There is no connection to the server."));
+        throw RemoteError(RemoteErrorId::NotConnected);
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
 

@@ -1,5 +1,6 @@
 #include "platform/remote/RemoteFrame.h"
 
+#include "platform/remote/RemoteErrors.h"
 #include "platform/remote/RemoteValue.h"
 
 #include <QtEndian>
@@ -10,7 +11,7 @@ namespace RemoteFrame {
 QByteArray encode(QByteArrayView payload)
 {
     if (payload.size() > std::numeric_limits<quint32>::max())
-        throw AppError(QStringLiteral("A message of %1 bytes is too large for one frame.").arg(payload.size()));
+        throw RemoteError(RemoteErrorId::FrameTooLarge, {payload.size()});
     QByteArray frame(HeaderSize, Qt::Uninitialized);
     qToBigEndian(static_cast<quint32>(payload.size()), frame.data());
     frame.append(payload);
@@ -29,9 +30,10 @@ std::optional<QByteArray> Decoder::next()
     const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
     if (length == 0)
         throw RemoteProtocolError(QStringLiteral("A frame must not be empty."));
-    if (length > m_maxPayloadBytes)
-        throw RemoteProtocolError(
-            QStringLiteral("A frame of %1 bytes exceeds the limit of %2 bytes.").arg(length).arg(m_maxPayloadBytes));
+    if (length > m_maxPayloadBytes) {
+        const AppError error = RemoteError(RemoteErrorId::FrameOverLimit, {length, m_maxPayloadBytes});
+        throw RemoteProtocolError(error.message(), error.arabicMessage());
+    }
     const qsizetype frameBytes = HeaderSize + static_cast<qsizetype>(length);
     if (m_buffer.size() < frameBytes) {
         // Growing by doubling would hold up to twice the frame.

@@ -1,6 +1,7 @@
 #include "platform/remote/RemoteSocket.h"
 
 #include "platform/core/Errors.h"
+#include "platform/remote/RemoteErrors.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -32,6 +33,11 @@ QString systemError(int error)
     throw AppError(QStringLiteral("%1: %2").arg(what, systemError(error)));
 }
 
+RemoteErrorDetail systemReason(int error)
+{
+    return {systemError(error), ArabicSystemReason(error)};
+}
+
 struct AddressList
 {
     addrinfo *first = nullptr;
@@ -42,7 +48,8 @@ struct AddressList
     }
 };
 
-void resolve(AddressList &list, const QString &host, quint16 port, bool passive, const QString &what)
+// Answers getaddrinfo's error code, 0 when the list holds the addresses.
+int resolve(AddressList &list, const QString &host, quint16 port, bool passive)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -51,10 +58,12 @@ void resolve(AddressList &list, const QString &host, quint16 port, bool passive,
     hints.ai_flags = passive ? (AI_PASSIVE | AI_NUMERICHOST) : 0;
     const QByteArray service = QByteArray::number(port);
     const QByteArray node = host.toUtf8();
-    const int result
-        = getaddrinfo(node.isEmpty() ? nullptr : node.constData(), service.constData(), &hints, &list.first);
-    if (result != 0)
-        throw AppError(QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(gai_strerror(result))));
+    return getaddrinfo(node.isEmpty() ? nullptr : node.constData(), service.constData(), &hints, &list.first);
+}
+
+QString resolveError(int result)
+{
+    return QString::fromLocal8Bit(gai_strerror(result));
 }
 
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
@@ -76,7 +85,7 @@ bool waitFor(int fd, short events, Deadline deadline)
         if (ready == 0)
             return false;
         if (errno != EINTR)
-            throwSystemError(QStringLiteral("Waiting on the connection failed"), errno);
+            throw RemoteError(RemoteErrorId::WaitFailed, {systemReason(errno)});
     }
 }
 
@@ -144,7 +153,8 @@ Handle listenOn(const QString &address, quint16 port)
 {
     const QString what = QStringLiteral("Could not listen on %1 port %2").arg(address).arg(port);
     AddressList list;
-    resolve(list, address, port, true, what);
+    if (const int result = resolve(list, address, port, true))
+        throw AppError(QStringLiteral("%1: %2").arg(what, resolveError(result)));
     int lastError = EADDRNOTAVAIL;
     for (addrinfo *entry = list.first; entry; entry = entry->ai_next) {
         Handle socket(::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol));
@@ -186,10 +196,12 @@ quint16 localPort(const Handle &socket)
 
 Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds timeout)
 {
-    const QString what = QStringLiteral("Could not connect to %1:%2").arg(host).arg(port);
+    const QString server = QStringLiteral("%1:%2").arg(host).arg(port);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     AddressList list;
-    resolve(list, host, port, false, what);
+    if (const int result = resolve(list, host, port, false))
+        throw RemoteError(RemoteErrorId::ConnectFailed,
+                          {server, {resolveError(result), QStringLiteral("لم يعرف اسم الجهاز أو عنوانه")}});
     int lastError = EHOSTUNREACH;
     for (addrinfo *entry = list.first; entry; entry = entry->ai_next) {
         Handle socket(
@@ -219,7 +231,7 @@ Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds ti
         setNoDelay(socket);
         return socket;
     }
-    throwSystemError(what, lastError);
+    throw RemoteError(RemoteErrorId::ConnectFailed, {server, systemReason(lastError)});
 }
 
 void sendAll(const Handle &socket, QByteArrayView bytes)
@@ -231,7 +243,7 @@ void sendAll(const Handle &socket, QByteArrayView bytes)
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
-            throwSystemError(QStringLiteral("Sending on the connection failed"), errno);
+            throw RemoteError(RemoteErrorId::SendFailed, {systemReason(errno)});
         }
         data += sent;
         left -= sent;
@@ -252,7 +264,7 @@ std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::c
         if (errno == ECONNRESET)
             return QByteArray();
         if (errno != EINTR)
-            throwSystemError(QStringLiteral("Receiving on the connection failed"), errno);
+            throw RemoteError(RemoteErrorId::ReceiveFailed, {systemReason(errno)});
     }
 }
 

@@ -55,6 +55,17 @@ void removeIniFile()
     QFile::remove(IniFileName());
 }
 
+// The placement of the form of that name as a former session left it in the ini.
+void savePlacement(const QString &form, const QRect &placement)
+{
+    IniFile ini(IniFileName());
+    const QString section = form + QStringLiteral(".Fx");
+    ini.write(section, QStringLiteral("Left"), QString::number(placement.x()));
+    ini.write(section, QStringLiteral("Top"), QString::number(placement.y()));
+    ini.write(section, QStringLiteral("Width"), QString::number(placement.width()));
+    ini.write(section, QStringLiteral("Height"), QString::number(placement.height()));
+}
+
 class Form : public ::testing::Test
 {
 protected:
@@ -237,6 +248,73 @@ TEST_F(Form, AScreenInTheMdiAreaSavesItsSubWindow)
     QMdiSubWindow *window = area.addSubWindow(again.form);
     window->show();
     EXPECT_EQ(window->geometry(), QRect(30, 40, 450, 320));
+}
+
+TEST(FitPlacement, BringsAPlacementOntoTheAreaAndKeepsTheMinimum)
+{
+    const QRect area(0, 0, 1024, 740);
+    const struct {
+        QRect placement;
+        QSize minimum;
+        QRect expected;
+    } cases[] = {
+        {{100, 80, 500, 400}, {200, 150}, {100, 80, 500, 400}},      // fits: unchanged
+        {{1500, 900, 500, 400}, {200, 150}, {524, 340, 500, 400}},   // beyond the right and bottom edges
+        {{-300, -50, 500, 400}, {200, 150}, {0, 0, 500, 400}},       // beyond the left and top edges
+        {{200, 100, 1600, 1000}, {200, 150}, {0, 0, 1024, 740}},     // larger than the area
+        {{900, 700, 1600, 1000}, {1100, 800}, {0, 0, 1100, 800}},    // the minimum beats the area
+        {{900, 100, 300, 200}, {600, 150}, {424, 100, 600, 200}},    // grown to the minimum, still inside
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FitPlacement(c.placement, c.minimum, area), c.expected) << c.placement.x() << "," << c.placement.y();
+    const QRect offset(1920, 24, 1280, 1000);
+    EXPECT_EQ(FitPlacement({100, 0, 500, 400}, {}, offset), QRect(1920, 24, 500, 400));
+    EXPECT_EQ(FitPlacement({50, 60, 500, 400}, {600, 450}, QRect()), QRect(50, 60, 600, 450));
+}
+
+// A placement saved on a larger monitor: the screen comes back inside the smaller MDI area, at
+// least as large as its layout allows.
+TEST_F(Form, AScreenSavedOnALargerMonitorComesBackInsideTheMdiArea)
+{
+    savePlacement(QStringLiteral("Centres"), {1400, 900, 1500, 1000});
+    QMdiArea area;
+    area.resize(800, 560);
+    area.show();
+    const QRect viewport(QPoint(0, 0), area.viewport()->size());
+
+    SampleForm sample(QStringLiteral("Centres"), FoSavePosition | FoSaveSize);
+    auto *column = new QVBoxLayout(sample.form);
+    column->addWidget(sample.label);
+    column->addWidget(sample.panel);
+    sample.label->setMinimumSize(360, 220);
+    QMdiSubWindow *window = area.addSubWindow(sample.form);
+    window->show();
+    EXPECT_TRUE(viewport.contains(window->geometry())) << window->geometry().x() << "," << window->geometry().y();
+    EXPECT_EQ(window->size(), viewport.size());
+
+    savePlacement(QStringLiteral("Centres"), {1400, 900, 100, 80});
+    SampleForm small(QStringLiteral("Centres"), FoSavePosition | FoSaveSize);
+    auto *smallColumn = new QVBoxLayout(small.form);
+    smallColumn->addWidget(small.label);
+    small.label->setMinimumSize(360, 220);
+    QMdiSubWindow *smallWindow = area.addSubWindow(small.form);
+    smallWindow->show();
+    const QSize minimum = smallWindow->minimumSizeHint();
+    EXPECT_GE(smallWindow->width(), minimum.width());
+    EXPECT_GE(smallWindow->height(), minimum.height());
+    EXPECT_TRUE(viewport.contains(smallWindow->geometry()));
+}
+
+TEST_F(Form, AWindowSavedOffTheScreenComesBackOntoIt)
+{
+    savePlacement(QStringLiteral("Orders"), {3000, 2000, 4000, 3000});
+    SampleForm sample(QStringLiteral("Orders"), FoSavePosition | FoSaveSize);
+    auto *column = new QVBoxLayout(sample.form);
+    column->addWidget(sample.label);
+    sample.form->show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(sample.form->pos(), sample.form->size())));
+    EXPECT_EQ(sample.form->size(), screen.size());
 }
 
 TEST_F(Form, BeforeOpenLoadsOnceUntilTheFirstActivationOfACentredForm)

@@ -206,6 +206,44 @@ TEST_P(RemoteServerTest, ConnectingWhereNothingListensFails)
     EXPECT_FALSE(client.isOpen());
 }
 
+// A failure the user sees carries its Arabic text beside the English one, which the logs keep.
+TEST_P(RemoteServerTest, ConnectionFailuresAreToldInArabicAndEnglish)
+{
+    const auto failureOf = [](const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const AppError &error) {
+            return std::pair{error.message(), error.arabicMessage()};
+        }
+        return std::pair{QStringLiteral("(no error)"), QString()};
+    };
+    RemoteConnection refused;
+    refused.setTimeout(2s);
+    auto slow = connect();
+    slow->setTimeout(100ms);
+    const struct {
+        const char *name;
+        std::function<void()> action;
+        QString english;
+        QString arabic;
+    } cases[] = {
+        {"refused", [&] { refused.open({GetParam(), "127.0.0.1", UnusedPort(), {}}); },
+         "Connection refused", QStringLiteral("رفض الجهاز الاتصال")},
+        {"timeout", [&] { slow->call("TTest", "Sleep", {RemoteValue::integer(300)}); },
+         GetParam() == RemoteTransport::Tcp ? "The server did not answer within 100 ms." : "The HTTP request to",
+         GetParam() == RemoteTransport::Tcp ? QStringLiteral("لم يرد الخادم خلال 100 مللي ثانية.")
+                                            : QStringLiteral("فشل طلب HTTP إلى")},
+        {"no connection", [&] { slow->call("TTest", "Echo", {RemoteValue()}); }, "There is no connection to the server.",
+         QStringLiteral("لا يوجد اتصال بالخادم.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [english, arabic] = failureOf(c.action);
+        EXPECT_TRUE(english.contains(c.english)) << english.toStdString();
+        EXPECT_TRUE(arabic.contains(c.arabic)) << arabic.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, RemoteServerTest, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),
                          [](const auto &info) { return info.param == RemoteTransport::Tcp ? "Tcp" : "Http"; });
 
@@ -309,6 +347,19 @@ TEST(RemoteTcpServerTest, AnAnswerTooLargeForAFrameBecomesAnError)
                     client->call("TTest", "Big", {RemoteValue::integer(10000)});
                 }).contains("exceeds the limit of 4096 bytes"));
     EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(3)}).result, RemoteValue::integer(3));
+}
+
+TEST(RemoteFrameTest, AFrameOverTheLimitIsToldInArabicToo)
+{
+    RemoteFrame::Decoder decoder(16);
+    decoder.append(QByteArray::fromHex("00000064"));
+    try {
+        decoder.next();
+        FAIL() << "no error";
+    } catch (const RemoteProtocolError &error) {
+        EXPECT_EQ(error.message(), "A frame of 100 bytes exceeds the limit of 16 bytes.");
+        EXPECT_EQ(error.arabicMessage(), QStringLiteral("إطار من 100 بايت يتجاوز الحد الأقصى وهو 16 بايت."));
+    }
 }
 
 TEST(RemoteTcpServerTest, ConnectionsBeyondTheLimitAreRefusedUntilOneEnds)
