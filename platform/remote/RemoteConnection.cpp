@@ -184,7 +184,7 @@ RemoteResult RemoteConnection::call(const QString &className, const QString &met
     if (m_busy)
         throw std::logic_error("a remote call was started while another one is under way");
     if (!m_channel)
-        throw AppError(QStringLiteral("There is no connection to the server."));
+        lose(ConnectionLost(QStringLiteral("There is no connection to the server.")));
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
 
@@ -201,9 +201,9 @@ RemoteResult RemoteConnection::call(const QString &className, const QString &met
     RemoteReply reply;
     try {
         reply = m_channel->exchange(RemoteCall{++m_lastId, className, methodName, args}, deliver, m_timeout);
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         close();
-        throw;
+        lose(ConnectionLost(error.message()));
     }
     if (callbackError)
         std::rethrow_exception(callbackError);
@@ -213,4 +213,11 @@ RemoteResult RemoteConnection::call(const QString &className, const QString &met
         throw AppError(reply.failure->message);
     }
     return {reply.result, reply.out};
+}
+
+void RemoteConnection::lose(const ConnectionLost &loss)
+{
+    if (m_onLoss)
+        m_onLoss(loss);
+    throw loss;
 }
