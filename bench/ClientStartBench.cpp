@@ -1,7 +1,8 @@
 // How long the real DravenorClient takes from its start to showing the login dialog, connected
 // to the real DravenorSvr on loopback, on the offscreen platform. The client writes the trace
 // line "TSecLogin.FormShow" to its log when the dialog shows; the bench starts the program and
-// polls its log for that line, then ends the program.
+// polls its log for that line, then ends the program. On a loaded machine the wall time grows;
+// the busy time (the client's main thread on a processor) tells what the start itself costs.
 //
 //   client_start_bench [runs, default 7]
 
@@ -35,6 +36,7 @@ struct StartTimes
 {
     double connectMs = -1;
     double loginMs = -1;
+    double busyMs = -1; // the client's time on a processor until the dialog showed
 };
 
 double millisecondsSince(Clock::time_point start)
@@ -73,6 +75,13 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The first figure of /proc/<pid>/schedstat: nanoseconds spent running (its main thread).
+double processorMs(qint64 pid)
+{
+    const QByteArray stat = readAll(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    return stat.isEmpty() ? -1 : stat.split(' ').first().toDouble() / 1e6;
+}
+
 StartTimes startOnce(const ClientFolder &folder)
 {
     QFile::remove(folder.log());
@@ -92,6 +101,7 @@ StartTimes startOnce(const ClientFolder &folder)
             times.connectMs = millisecondsSince(start);
         if (log.contains(LoginShown)) {
             times.loginMs = millisecondsSince(start);
+            times.busyMs = processorMs(client.processId());
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -124,8 +134,8 @@ int main(int argc, char **argv)
                          static_cast<long long>(GiveUpAfter.count()));
             return 1;
         }
-        std::printf("run %d: connecting after %.1f ms, login dialog after %.1f ms\n", run, times.connectMs,
-                    times.loginMs);
+        std::printf("run %d: connecting after %.1f ms, login dialog after %.1f ms, %.1f ms of it busy\n", run,
+                    times.connectMs, times.loginMs, times.busyMs);
         loginTimes.push_back(times.loginMs);
     }
     std::sort(loginTimes.begin(), loginTimes.end());

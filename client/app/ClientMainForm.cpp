@@ -37,6 +37,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -170,12 +171,12 @@ TClientMainForm::TClientMainForm(client::TDM &dm, QWidget *parent)
     m_commands = MainMenuCommands(*this);
     bindCommands();
 
-    // The sequence starts as soon as the event loop runs: the window shows first.
+    // The sequence starts as soon as the event loop runs and the window is on the screen.
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(0);
     Timer->setSingleShot(true);
-    ConnectGuarded(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    ConnectGuarded(Timer, &QTimer::timeout, this, [this] { StartWhenShown(); });
     Timer->start();
     connect(&m_dm, &client::TDM::connectionLost, this, &TClientMainForm::NoteConnectionLoss);
 
@@ -315,6 +316,26 @@ void TClientMainForm::FormCreate()
     Fx->Loaded();
     Fx->SetLanguage(QApplication::layoutDirection());
     Fx->BiMenuItems().UpdateAllMenus();
+}
+
+void TClientMainForm::StartWhenShown()
+{
+    QWindow *window = windowHandle();
+    if (!isVisible() || !window || window->isExposed()) {
+        TimerTimer();
+        return;
+    }
+    // A window system maps the window later; the login dialog comes up over it then.
+    window->installEventFilter(this);
+}
+
+bool TClientMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { Guarded([this] { TimerTimer(); }); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TClientMainForm::TimerTimer()

@@ -56,11 +56,14 @@ public:
     Tx11Label *GUI;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
+    // Runs the start-up sequence once the window is on the screen.
+    void StartWhenShown();
     void buildBars();
     void buildMenus();
     void bindCommands();

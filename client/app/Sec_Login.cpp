@@ -79,7 +79,7 @@ TSecLogin::TSecLogin(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
 void TSecLogin::keepUserName(const QString &userName)
 {
     XUserName->setText(userName);
-    XUserName->setReadOnly(true);
+    XUserName->setEnabled(false);
     XPassword->setFocus();
 }
 

@@ -99,8 +99,8 @@ BoxScript::Step login(const QString &password, QString *shownName = nullptr, boo
         if (shownName)
             *shownName = dialog->XUserName->text();
         if (nameLocked)
-            *nameLocked = dialog->XUserName->isReadOnly();
-        if (!dialog->XUserName->isReadOnly())
+            *nameLocked = !dialog->XUserName->isEnabled();
+        if (dialog->XUserName->isEnabled())
             dialog->XUserName->setText(AdminName);
         dialog->XPassword->setText(password);
         dialog->btnOk->Click();
