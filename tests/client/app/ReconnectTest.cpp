@@ -288,4 +288,27 @@ TEST_P(Reconnect, CancellingTheLoginKeepsTheScreenAndItsEditsAndTheProgramRuns)
     EXPECT_EQ(unitName(server, 1), QStringLiteral("Box"));
 }
 
+TEST_P(Reconnect, AServerThatGoesAwayDuringTheLoginIsConnectedAgainBeforeTheNextLogin)
+{
+    TClientMainForm form(dm);
+    form.Timer->stop();
+    form.setProgramEnd([this] { ended = true; });
+    BoxScript boxes({[this](QWidget *window) {
+                         server.stop();
+                         login(ServerProcess::AdminPassword)(window);
+                     },
+                     [this](QWidget *window) {
+                         EXPECT_TRUE(server.start());
+                         BoxScript::click("btnOk")(window);
+                     },
+                     BoxScript::click("btnOk"), login(ServerProcess::AdminPassword)});
+    form.TimerTimer();
+
+    EXPECT_EQ(boxes.seen(), (QStringList{QStringLiteral("SecLogin"), QStringLiteral("Disconnected from the server"),
+                                         QStringLiteral("SetupConnection"), QStringLiteral("SecLogin")}));
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(CurrentUser().User_name, AdminName);
+    EXPECT_EQ(form.StatusText(0), QStringLiteral("Server Connected"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, Reconnect, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http));
