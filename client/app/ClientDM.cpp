@@ -117,9 +117,13 @@ bool TDM::ServerConnect()
     try {
         QStringList params;
         BuildConnectionParams(params, setting.type, setting.host, setting.path);
-        auto session = std::make_unique<ClientSession>(OpenServerConnection(params));
-        SetCurrentSession(session.get());
-        m_session = std::move(session);
+        if (m_session) {
+            OpenServerConnection(m_session->connection(), params);
+        } else {
+            m_session = std::make_unique<ClientSession>(OpenServerConnection(params));
+            m_session->setLossListener([this](const QString &reason) { emit connectionLost(reason); });
+        }
+        SetCurrentSession(m_session.get());
         return true;
     } catch (const SilentAbort &) {
         return false;
@@ -158,13 +162,18 @@ RemoteEndpoint EndpointOfParams(const QStringList &params)
     return endpoint;
 }
 
-std::unique_ptr<RemoteConnection> OpenServerConnection(const QStringList &params)
+void OpenServerConnection(RemoteConnection &connection, const QStringList &params)
 {
     const RemoteEndpoint endpoint = EndpointOfParams(params);
+    connection.setTimeout(TDM::ConnectTimeout);
+    const auto callTimeout = qScopeGuard([&] { connection.setTimeout(RemoteConnection::DefaultTimeout); });
+    connection.open(endpoint);
+}
+
+std::unique_ptr<RemoteConnection> OpenServerConnection(const QStringList &params)
+{
     auto connection = std::make_unique<RemoteConnection>();
-    connection->setTimeout(TDM::ConnectTimeout);
-    connection->open(endpoint);
-    connection->setTimeout(RemoteConnection::DefaultTimeout);
+    OpenServerConnection(*connection, params);
     return connection;
 }
 

@@ -51,13 +51,18 @@ public:
     // The framework-style parameter list of a connection of that type, from the two ports.
     void BuildConnectionParams(QStringList &Params, int ConnType, const QString &Host, const QString &Path) const;
 
-    // Connects as the ini file says; on success a new session is made current and replaces
-    // the old one. A failure is shown in the error box and answers false.
+    // Connects as the ini file says and makes the session current: a new session the first
+    // time and after CloseConnection; otherwise the session connects again, so that what is
+    // bound to it stays valid. A failure is shown in the error box and answers false.
     bool ServerConnect();
     // Ends the session: the server forgets its login and its providers.
     void CloseConnection();
 
     ClientSession *session() const { return m_session.get(); }
+
+signals:
+    // A call found the connection gone; the call ends as ServerConnectionLost.
+    void connectionLost(const QString &reason);
 
 private:
     int m_tcpPort = DefaultTcpPort;
@@ -71,7 +76,8 @@ private:
 // list without protocol or port (an unknown type, no port above 0) has no default.
 RemoteEndpoint EndpointOfParams(const QStringList &params);
 
-// A connection opened within the connect time-out; AppError when the server cannot be reached.
+// Opens the connection within the connect time-out; AppError when the server cannot be reached.
+void OpenServerConnection(RemoteConnection &connection, const QStringList &params);
 std::unique_ptr<RemoteConnection> OpenServerConnection(const QStringList &params);
 
 } // namespace client

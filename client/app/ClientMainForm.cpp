@@ -19,6 +19,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/TimeFormat.h"
 #include "foundation/utils/VirtualKeys.h"
@@ -32,10 +33,12 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -155,6 +158,12 @@ TClientMainForm::TClientMainForm(client::TDM &dm, QWidget *parent)
         {6, QStringLiteral("اصدار  الخادم ليس هو اصدار البرنامج  "),
          QStringLiteral("The Server version and client version are not the same.")},
         {7, QStringLiteral("تم التوصيل مع الخادم"), QStringLiteral("Server Connected")},
+        {8, QStringLiteral("انقطع الاتصال بالخادم"), QStringLiteral("Disconnected from the server")},
+        {9,
+         QStringLiteral("انقطع الاتصال بالخادم. ما أدخلته في الشاشات المفتوحة باقٍ كما هو. "
+                        "هل تريد الاتصال وتسجيل الدخول مرة أخرى؟"),
+         QStringLiteral("The connection to the server was lost. What you typed in the open screens is kept. "
+                        "Connect and log in again?")},
     });
     Fx->setBeforeOpen([](QObject *, bool &) { ClearTempFolder(); });
 
@@ -179,11 +188,14 @@ TClientMainForm::TClientMainForm(client::TDM &dm, QWidget *parent)
     m_commands = MainMenuCommands(*this);
     bindCommands();
 
+    // The sequence starts as soon as the event loop runs and the window is on the screen.
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(1000);
-    ConnectGuarded(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    Timer->setInterval(0);
+    Timer->setSingleShot(true);
+    ConnectGuarded(Timer, &QTimer::timeout, this, [this] { StartWhenShown(); });
     Timer->start();
+    connect(&m_dm, &client::TDM::connectionLost, this, &TClientMainForm::NoteConnectionLoss);
 
     FormCreate();
     setWindowState(Qt::WindowMaximized);
@@ -333,36 +345,99 @@ void TClientMainForm::FormCreate()
     Fx->BiMenuItems().UpdateAllMenus();
 }
 
+void TClientMainForm::StartWhenShown()
+{
+    QWindow *window = windowHandle();
+    if (!isVisible() || !window || window->isExposed()) {
+        TimerTimer();
+        return;
+    }
+    // A window system maps the window later; the login dialog comes up over it then.
+    window->installEventFilter(this);
+}
+
+bool TClientMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { Guarded([this] { TimerTimer(); }); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TClientMainForm::TimerTimer()
 {
     Timer->stop();
     TimeFormatSettings format = ProcessTimeFormat();
     format.longTimeFormat = QStringLiteral("hh:nn:ss");
     SetProcessTimeFormat(format);
+    m_connecting = true;
+    const auto done = qScopeGuard([this] { m_connecting = false; });
+    if (!ConnectAndLogIn())
+        EndProgram();
+}
 
+bool TClientMainForm::ConnectAndLogIn(const QString &userName)
+{
     for (;;) {
         SetStatusText(0, QStringLiteral("Connecting to Server"));
-        if (m_dm.ServerConnect())
-            break;
+        if (m_dm.ServerConnect()) {
+            try {
+                return CheckVersionAndLogIn(userName);
+            } catch (const ServerConnectionLost &) {
+                // The server went away between the steps: as after a failed connection.
+                ShowError(Fx->GetBiString(8));
+            }
+        }
         QPointer<TSetupConnection> settings = new TSetupConnection(m_dm, this);
         const int result = settings->exec();
         delete settings.data();
-        if (result != mrOk) {
-            EndProgram();
-            return;
-        }
+        if (result != mrOk)
+            return false;
     }
+}
+
+bool TClientMainForm::CheckVersionAndLogIn(const QString &userName)
+{
     if (CurrentSession().methodAdmin().GetVersion() != RequiredServerVersion) {
         ShowError(Fx->GetBiString(6));
-        EndProgram();
-        return;
+        return false;
     }
     SetStatusText(0, Fx->GetBiString(3));
-    if (!ShowLoginDialog()) {
-        EndProgram();
+    if (!ShowLoginDialog(userName))
+        return false;
+    SetStatusText(0, Fx->GetBiString(7));
+    return true;
+}
+
+void TClientMainForm::NoteConnectionLoss(const QString &reason)
+{
+    WriteLogLine(QStringLiteral("The connection to the server was lost: ") + reason);
+    SetStatusText(0, Fx->GetBiString(8));
+    if (m_connecting)
+        return;
+    m_connecting = true;
+    // After the action that noticed the loss has ended.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { OfferReconnect(); }); });
+}
+
+void TClientMainForm::OfferReconnect()
+{
+    const auto done = qScopeGuard([this] { m_connecting = false; });
+    if (SelectYes(Fx->GetBiString(9), true))
+        Reconnect();
+}
+
+void TClientMainForm::Reconnect()
+{
+    if (!ConnectAndLogIn(CurrentUser().User_name)) {
+        // Not logged in: the next action notices the closed connection and offers again.
+        if (ClientSession *session = m_dm.session())
+            session->connection().close();
+        SetStatusText(0, Fx->GetBiString(8));
         return;
     }
-    SetStatusText(0, Fx->GetBiString(7));
+    CurrentSession().data().restoreProviders();
 }
 
 void TClientMainForm::Menu_Click(QObject *sender)

@@ -18,9 +18,10 @@ class TDM;
 }
 
 // The client's main window: the screens live as child windows of its MDI area and open from
-// its two bars and their menus. A second after it is created, the start-up sequence connects
+// its two bars and their menus. As soon as its event loop runs, the start-up sequence connects
 // to the server (or asks for the connection settings), checks the server's version and logs
-// a user in.
+// a user in. When a call finds the connection gone, the status bar says so and the window
+// offers once to connect and log the same user in again; the screens stay open meanwhile.
 class TClientMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     bool CanRun(const QString &control) const;
     void GUIClick();
     void ChangeCurrentUser();
+    // What a lost connection does: the status bar and, once, the offer to connect again.
+    void NoteConnectionLoss(const QString &reason);
     void ShowAbout();
     void SetStatusText(int panel, const QString &text);
     QString StatusText(int panel) const;
@@ -53,16 +56,26 @@ public:
     Tx11Label *GUI;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
+    // Runs the start-up sequence once the window is on the screen.
+    void StartWhenShown();
     void buildBars();
     void buildMenus();
     void bindCommands();
     void EndProgram();
     void run(const MenuCommand &command);
+    // Connects (asking for the settings while it fails), checks the version and runs the login
+    // dialog (for that user only, when given); true when a user logged in.
+    bool ConnectAndLogIn(const QString &userName = {});
+    bool CheckVersionAndLogIn(const QString &userName);
+    void OfferReconnect();
+    // Connects and logs the current user in again, keeping the open screens.
+    void Reconnect();
 
     client::TDM &m_dm;
     Tx11Form *Fx;
@@ -73,6 +86,8 @@ private:
     QAction *N6 = nullptr;
     QList<MenuCommand> m_commands;
     std::function<void()> m_programEnd;
+    // The start-up sequence or a reconnection runs, or is offered: a further loss adds nothing.
+    bool m_connecting = false;
 };
 
 // The main window while it exists.

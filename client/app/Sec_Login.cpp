@@ -13,12 +13,14 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/utils/Log.h"
 #include "foundation/utils/SqlText.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "foundation/utils/WinColor.h"
 
 #include <QGridLayout>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,7 +76,31 @@ TSecLogin::TSecLogin(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     (XUserName->text().isEmpty() ? XUserName : XPassword)->setFocus();
 }
 
+void TSecLogin::keepUserName(const QString &userName)
+{
+    XUserName->setText(userName);
+    XUserName->setEnabled(false);
+    XPassword->setFocus();
+}
+
+void TSecLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        WriteTraceLine(QStringLiteral("TSecLogin.FormShow"));
+}
+
 void TSecLogin::btnOkClick()
+{
+    try {
+        logIn();
+    } catch (const ServerConnectionLost &) {
+        done(mrAbort);
+        throw;
+    }
+}
+
+void TSecLogin::logIn()
 {
     const QString userName = XUserName->text();
     const QString password = XPassword->text();
@@ -102,10 +128,14 @@ void LoadLoggedInUser(ClientSession &session, const QString &userName)
     LoadSetupData(session.data(), CurrentUser().User_id, 0);
 }
 
-bool ShowLoginDialog()
+bool ShowLoginDialog(const QString &userName)
 {
     QPointer<TSecLogin> dialog = new TSecLogin;
+    if (!userName.isEmpty())
+        dialog->keepUserName(userName);
     const int result = dialog->exec();
     delete dialog.data();
+    if (result == mrAbort)
+        throw ServerConnectionLost();
     return result == mrOk;
 }

@@ -21,14 +21,20 @@ public:
     explicit TSecLogin(QWidget *owner = nullptr);
 
     int attemptsLeft() const { return m_attempts; }
+    // Lets only that user log in: the name stands and cannot be changed.
+    void keepUserName(const QString &userName);
 
     Tx11Edit *XUserName;
     Tx11Edit *XPassword;
     Tx11BitBtn *btnOk;
     Tx11BitBtn *btnCancel;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void btnOkClick();
+    void logIn();
 
     Tx11Form *Fx;
     int m_attempts = Attempts;
@@ -38,5 +44,7 @@ private:
 // the setup data of that user.
 void LoadLoggedInUser(ClientSession &session, const QString &userName);
 
-// Shows the login dialog modally; true when a user logged in.
-bool ShowLoginDialog();
+// Shows the login dialog modally; true when a user logged in. With a user name only that user
+// may log in (again, after a lost connection). A connection lost meanwhile closes the dialog
+// and throws ServerConnectionLost.
+bool ShowLoginDialog(const QString &userName = {});

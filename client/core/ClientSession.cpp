@@ -15,6 +15,12 @@ ClientSession::ClientSession(std::unique_ptr<RemoteConnection> connection)
     , m_methodAdmin(*m_connection)
     , m_userSecurity(*m_connection)
 {
+    m_connection->setLossHandler([this](const ConnectionLost &loss) {
+        if (!m_lossListener)
+            return;
+        m_lossListener(loss.message());
+        throw ServerConnectionLost();
+    });
 }
 
 ClientSession::~ClientSession()

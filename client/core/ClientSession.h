@@ -4,11 +4,20 @@
 #include "client/core/ServerMethodProxies.h"
 #include "platform/remote/RemoteConnection.h"
 
+#include <functional>
 #include <memory>
 
-// The client's link to the server: one open connection, the remote data over it and the two
-// method proxies. The data module makes a new one at every successful connection and makes it
-// the current session; screens reach it through CurrentSession().
+// Ends an operation that found the connection to the server gone, after the session's loss
+// listener has been told. The client tells the user in that one place, so the loss travels as
+// a silent abort past every handler that would show an error of its own.
+class ServerConnectionLost : public SilentAbort
+{
+};
+
+// The client's link to the server: one connection, the remote data over it and the two method
+// proxies. The data module makes a new one at the first connection and after a change of user
+// and makes it the current session; screens reach it through CurrentSession(). After a lost
+// connection the same session connects again, so that open screens stay bound to it.
 class ClientSession
 {
 public:
@@ -24,12 +33,17 @@ public:
     TMethodAdminClient &methodAdmin() { return m_methodAdmin; }
     TUserSecurityClient &userSecurity() { return m_userSecurity; }
 
+    // Who hears of a lost connection, with the failure's text; a call then throws
+    // ServerConnectionLost. Without a listener a call throws the ConnectionLost itself.
+    void setLossListener(std::function<void(const QString &reason)> listener) { m_lossListener = std::move(listener); }
+
 private:
     std::unique_ptr<RemoteConnection> m_connection;
     ClientRemoteData m_data;
     RemoteLookups m_lookups;
     TMethodAdminClient m_methodAdmin;
     TUserSecurityClient m_userSecurity;
+    std::function<void(const QString &)> m_lossListener;
 };
 
 // The session the screens use; AppError "Not connected to the server." when there is none.

@@ -126,6 +126,8 @@ bool SaveSetupData(ClientRemoteData &data, int userId, int)
         for (const int id : ids)
             if (!StoreSetting(store, *record, id, userId))
                 ++failed;
+    } catch (const SilentAbort &) {
+        throw;
     } catch (const std::exception &error) {
         LogSetupFailure("SaveSetupData", error);
         ShowError(QStringLiteral("The settings could not be saved: %1").arg(ShownText(error)));

@@ -1,5 +1,6 @@
 #include "client/core/RemoteData.h"
 
+#include "client/core/ClientSession.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
@@ -54,6 +55,20 @@ void FillDropList(ClientRemoteData &data, LookupComboBase &control, const QStrin
 
 } // namespace
 
+void ClientRemoteData::setProviderSql(const QString &providerName, const QString &sql)
+{
+    if (!callAdmin("SetProviderSQLEncr", {L(providerName), UL(sql), RemoteValue::text(QString())}).toBool())
+        throw AppError(callAdmin("ErrorMessage").toText());
+    m_providerSql.insert(providerName, sql);
+}
+
+void ClientRemoteData::restoreProviders()
+{
+    const QHash<QString, QString> providers = m_providerSql;
+    for (auto provider = providers.cbegin(); provider != providers.cend(); ++provider)
+        setProviderSql(provider.key(), provider.value());
+}
+
 QVariant RemoteDLookup(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
     return data.callAdmin("DLookup", {L(table), L(field), UL(criteria)}).toText();
@@ -106,8 +121,7 @@ void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset
         dataset->close();
         dataset->setProvider(&data.provider());
         dataset->setProviderName(providerName);
-        if (!data.callAdmin("SetProviderSQLEncr", {L(providerName), UL(sql), RemoteValue::text(QString())}).toBool())
-            throw AppError(data.callAdmin("ErrorMessage").toText());
+        data.setProviderSql(providerName, sql);
         dataset->open();
     } catch (const SilentAbort &) {
         throw;
@@ -122,6 +136,8 @@ void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QStrin
         dataset.applyUpdates(0);
         if (!data.callAdmin("RefreshProvider", {L(providerName)}).toBool())
             throw AppError(data.callAdmin("ErrorMessage").toText());
+    } catch (const ServerConnectionLost &) {
+        throw; // the changes stay, to be sent once the client is connected again
     } catch (const SilentAbort &) {
         dataset.cancelUpdates();
         throw;

@@ -6,6 +6,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/remote/RemoteValue.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -29,9 +30,17 @@ public:
     // TMethodAdmin.<method>(args); errors of the server reach the caller as exceptions.
     RemoteValue callAdmin(const char *method, const QList<RemoteValue> &args = {}) const;
 
+    // Gives the server's provider of that name the SQL, creating the provider when missing;
+    // AppError with the server's text when it refuses.
+    void setProviderSql(const QString &providerName, const QString &sql);
+    // On a new server session after a lost connection: gives every provider the SQL it last
+    // had, so that datasets opened before can send their changes and be read again.
+    void restoreProviders();
+
 private:
     RemoteConnection &m_connection;
     RemoteDataProvider m_provider;
+    QHash<QString, QString> m_providerSql;
 };
 
 // Single values from the server; nothing is caught. The criteria is the inside of a WHERE

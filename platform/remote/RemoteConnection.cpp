@@ -208,7 +208,7 @@ RemoteResult RemoteConnection::call(const QString &className, const QString &met
     if (m_busy)
         throw std::logic_error("a remote call was started while another one is under way");
     if (!m_channel)
-        throw RemoteError(RemoteErrorId::NotConnected);
+        lose(ConnectionLost(RemoteError(RemoteErrorId::NotConnected)));
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
 
@@ -225,9 +225,9 @@ RemoteResult RemoteConnection::call(const QString &className, const QString &met
     RemoteReply reply;
     try {
         reply = m_channel->exchange(RemoteCall{++m_lastId, className, methodName, args}, deliver, m_timeout);
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         close();
-        throw;
+        lose(ConnectionLost(error));
     }
     if (callbackError)
         std::rethrow_exception(callbackError);
@@ -237,4 +237,11 @@ RemoteResult RemoteConnection::call(const QString &className, const QString &met
         throw AppError(reply.failure->message);
     }
     return {reply.result, reply.out};
+}
+
+void RemoteConnection::lose(const ConnectionLost &loss)
+{
+    if (m_onLoss)
+        m_onLoss(loss);
+    throw loss;
 }

@@ -194,6 +194,23 @@ TEST_P(ClientStartOver, ConnectsChecksTheVersionAndLogsTheAdministratorIn)
 
 INSTANTIATE_TEST_SUITE_P(Transports, ClientStartOver, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http));
 
+TEST_F(ClientStart, TheSequenceRunsByItselfOnceTheWindowIsShown)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    setConnection(client::coLocal, server.tcpPort(), 0);
+    client::TDM dm;
+    TClientMainForm form(dm);
+    bool ended = false;
+    form.setProgramEnd([&] { ended = true; });
+    BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
+    form.setWindowState(Qt::WindowNoState);
+    form.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.StatusText(0) == QStringLiteral("Server Connected"); }, 20000));
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("SecLogin")});
+    EXPECT_FALSE(ended);
+}
+
 TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOnlyBuiltScreensOpen)
 {
     Client client;

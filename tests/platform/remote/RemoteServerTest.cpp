@@ -188,6 +188,24 @@ TEST_P(RemoteServerTest, ACallWithoutAnAnswerInTimeClosesTheConnection)
     EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(2)}).result, RemoteValue::integer(2));
 }
 
+TEST_P(RemoteServerTest, AStoppedServerIsALostConnectionThatTheLossHandlerHearsFirst)
+{
+    auto client = connect();
+    EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(1)}).result, RemoteValue::integer(1));
+    server.stop();
+    QStringList heard;
+    client->setLossHandler([&](const ConnectionLost &loss) { heard << loss.message(); });
+    for (int call = 0; call < 2; ++call)
+        EXPECT_THROW(client->call("TTest", "Echo", {RemoteValue::integer(2)}), ConnectionLost);
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard.at(1), QStringLiteral("There is no connection to the server."));
+    EXPECT_FALSE(client->isOpen());
+
+    // A handler that throws ends the call with its own exception.
+    client->setLossHandler([](const ConnectionLost &) { throw SilentAbort(); });
+    EXPECT_THROW(client->call("TTest", "Echo", {RemoteValue::integer(3)}), SilentAbort);
+}
+
 TEST_P(RemoteServerTest, AHostNameReachesTheServer)
 {
     RemoteConnection client;
