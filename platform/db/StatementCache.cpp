@@ -18,10 +18,15 @@ StatementCache::~StatementCache()
 
 int StatementCache::schemaVersion()
 {
+    // A read inside a transaction would take the transaction's snapshot before its first
+    // statement, and a later write of it would fail once another connection had written.
+    if (sqlite3_get_autocommit(m_handle) == 0)
+        return m_lastSchemaVersion;
     // Reading the schema table makes the connection load a schema that changed since it last
     // looked, so that what it prepares next is compiled for the current one.
     stepOnce(m_schemaRead, "SELECT 1 FROM sqlite_schema LIMIT 1");
-    return stepOnce(m_schemaVersion, "PRAGMA schema_version");
+    m_lastSchemaVersion = stepOnce(m_schemaVersion, "PRAGMA schema_version");
+    return m_lastSchemaVersion;
 }
 
 int StatementCache::stepOnce(sqlite3_stmt *&statement, const char *sql)

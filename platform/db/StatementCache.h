@@ -35,7 +35,9 @@ public:
     StatementCache(const StatementCache &) = delete;
     StatementCache &operator=(const StatementCache &) = delete;
 
-    // The schema's version in the file now (PRAGMA schema_version). Throws DbError.
+    // The schema's version in the file now (PRAGMA schema_version); inside a transaction the
+    // version read last, since the engine checks the schema at each statement's first step
+    // anyway. Throws DbError.
     int schemaVersion();
     // Takes the statement kept for the key out of the cache; none when there is none or it was
     // prepared for another version of the schema (then it is finalized).
@@ -52,6 +54,7 @@ private:
     sqlite3 *m_handle;
     sqlite3_stmt *m_schemaRead = nullptr;
     sqlite3_stmt *m_schemaVersion = nullptr;
+    int m_lastSchemaVersion = 0;
     Order m_order; // most recently kept first
     QHash<QString, Order::iterator> m_byKey;
 };
