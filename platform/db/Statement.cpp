@@ -44,14 +44,16 @@ bool holdsMoreText(sqlite3 *handle, const char *tail)
 Statement::Statement(Connection &connection, const QString &sql, Origin origin)
     : m_connection(&connection),
       m_origin(origin),
-      m_cacheKey(QChar(char16_t(origin)) + sql),
-      m_schemaVersion(connection.m_statements->schemaVersion())
+      m_cacheKey(QChar(char16_t(origin)) + sql)
 {
-    if (std::optional<StatementCache::Entry> kept = connection.m_statements->take(m_cacheKey, m_schemaVersion)) {
+    if (std::optional<StatementCache::Entry> kept = connection.m_statements->take(m_cacheKey)) {
         m_statement = kept->statement;
+        m_schemaVersion = kept->schemaVersion;
         m_writtenTables = std::move(kept->writtenTables);
+        m_schemaChecked = false;
         return;
     }
+    m_schemaVersion = connection.m_statements->schemaVersion();
     prepareNew(sql);
 }
 
@@ -102,6 +104,7 @@ Statement::Statement(Statement &&other) noexcept
       m_origin(other.m_origin),
       m_cacheKey(std::move(other.m_cacheKey)),
       m_schemaVersion(other.m_schemaVersion),
+      m_schemaChecked(other.m_schemaChecked),
       m_failed(other.m_failed),
       m_writtenTables(std::move(other.m_writtenTables)),
       m_started(other.m_started),
@@ -118,6 +121,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_origin = other.m_origin;
         m_cacheKey = std::move(other.m_cacheKey);
         m_schemaVersion = other.m_schemaVersion;
+        m_schemaChecked = other.m_schemaChecked;
         m_failed = other.m_failed;
         m_writtenTables = std::move(other.m_writtenTables);
         m_started = other.m_started;
@@ -226,6 +230,8 @@ bool Statement::next()
         return row;
     }
     m_started = true;
+    if (!sqlite3_stmt_readonly(m_statement))
+        checkSchema(); // the tables it writes are checked before it runs
     m_connection->m_clientDeadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
     ClientWriteCheck *check = ClientWriteCheckScope::current();
@@ -263,6 +269,7 @@ bool Statement::step()
     const QStringList *outer = std::exchange(m_connection->m_checkedWrites, isClient() ? &m_writtenTables : nullptr);
     const int rc = sqlite3_step(m_statement);
     m_connection->m_checkedWrites = outer;
+    m_schemaChecked = true; // the engine prepared it anew at this step if the schema had changed
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE) {
@@ -307,18 +314,40 @@ void Statement::reset()
     m_answerBytes = 0;
 }
 
+void Statement::checkSchema() const
+{
+    if (m_schemaChecked)
+        return;
+    // Only a kept statement that has not stepped yet may be of an older schema; a lookup of a
+    // kept statement's rows pays nothing for this.
+    auto *self = const_cast<Statement *>(this);
+    self->m_schemaChecked = true;
+    const int version = m_connection->m_statements->schemaVersion();
+    if (version == m_schemaVersion)
+        return;
+    const QString sql = m_cacheKey.mid(1);
+    self->m_failed = true;
+    self->finalize();
+    self->m_failed = false;
+    self->m_schemaVersion = version;
+    self->prepareNew(sql);
+}
+
 int Statement::columnCount() const
 {
+    checkSchema();
     return m_statement ? sqlite3_column_count(m_statement) : 0;
 }
 
 QString Statement::columnName(int column) const
 {
+    checkSchema();
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));
 }
 
 QString Statement::declaredType(int column) const
 {
+    checkSchema();
     return QString::fromUtf8(sqlite3_column_decltype(m_statement, column));
 }
 

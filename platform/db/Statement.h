@@ -64,6 +64,10 @@ public:
 private:
     bool isClient() const { return m_origin != Origin::Server; }
     void prepareNew(const QString &sql);
+    // Prepares a kept statement anew when the schema changed since it was prepared, so that
+    // its columns and the tables a client statement writes are the current schema's before
+    // its first step.
+    void checkSchema() const;
     void checkClientStatement(const QString &sql);
     bool step();
     // Adds the ready row to the answer's size; throws when the answer grows past its bound.
@@ -75,7 +79,8 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     Origin m_origin;
     QString m_cacheKey;
-    int m_schemaVersion;
+    int m_schemaVersion = 0; // of the schema the statement was prepared for
+    bool m_schemaChecked = true;
     bool m_failed = false;
     QStringList m_writtenTables;
     bool m_started = false;

@@ -41,7 +41,7 @@ int StatementCache::stepOnce(sqlite3_stmt *&statement, const char *sql)
     return first;
 }
 
-std::optional<StatementCache::Entry> StatementCache::take(const QString &key, int schemaVersion)
+std::optional<StatementCache::Entry> StatementCache::take(const QString &key)
 {
     const auto found = m_byKey.constFind(key);
     if (found == m_byKey.cend())
@@ -50,10 +50,7 @@ std::optional<StatementCache::Entry> StatementCache::take(const QString &key, in
     Entry entry = std::move(kept->second);
     m_byKey.erase(found);
     m_order.erase(kept);
-    if (entry.schemaVersion == schemaVersion)
-        return entry;
-    sqlite3_finalize(entry.statement);
-    return std::nullopt;
+    return entry;
 }
 
 void StatementCache::put(const QString &key, Entry entry)

@@ -14,9 +14,9 @@ namespace db {
 
 // A connection's prepared statements that are not in use, by text, the least recently used
 // finalized first once there are more than the capacity. A statement in use is not here, so
-// two users of one text never share it. A kept statement is handed out only while the schema
-// is the one it was prepared for: the engine would prepare it again by itself at its first
-// step, but its columns are read before that.
+// two users of one text never share it. The engine prepares a kept statement anew at its first
+// step when the schema has changed since; its columns, read before that step, and the tables
+// a client statement writes are checked against the schema's version (Statement::checkSchema).
 class StatementCache
 {
 public:
@@ -39,9 +39,8 @@ public:
     // version read last, since the engine checks the schema at each statement's first step
     // anyway. Throws DbError.
     int schemaVersion();
-    // Takes the statement kept for the key out of the cache; none when there is none or it was
-    // prepared for another version of the schema (then it is finalized).
-    std::optional<Entry> take(const QString &key, int schemaVersion);
+    // Takes the statement kept for the key out of the cache; none when there is none.
+    std::optional<Entry> take(const QString &key);
     // Keeps a reset statement; finalizes it instead when one is kept for the key already.
     void put(const QString &key, Entry entry);
 
