@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace db {
 namespace {
 
@@ -21,6 +23,15 @@ bool statementWriting(sqlite3 *handle)
             return true;
     }
     return false;
+}
+
+// Turns off the engine's count of its memory, which takes one process-wide mutex on every
+// allocation and so makes the threads' connections wait for each other. Takes effect only
+// before the engine's first use.
+void configureEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 } // namespace
@@ -45,6 +56,7 @@ Connection::Connection(const QString &path, const OpenOptions &options)
     // No mutex of the engine's own: a connection is used by one thread at a time (the factory
     // gives every thread a connection of its own, and the others live inside one function), so
     // the engine's locking of each call would guard nothing.
+    configureEngine();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     if (options.create)
         flags |= SQLITE_OPEN_CREATE;
