@@ -31,7 +31,7 @@ std::vector<ThreadConnection>::iterator findThreadConnection(quint64 factoryId)
 } // namespace
 
 ConnectionFactory::ConnectionFactory(QString path, OpenOptions options)
-    : m_id(nextFactoryId++), m_options(std::move(options)), m_path(std::move(path))
+    : m_id(nextFactoryId++), m_options(std::move(options)), m_path(std::move(path)), m_hasPath(!m_path.isEmpty())
 {
     if (!m_options.writeGate)
         m_options.writeGate = std::make_shared<WriteGate>();
@@ -46,6 +46,7 @@ void ConnectionFactory::setPath(const QString &path)
 {
     QMutexLocker locker(&m_mutex);
     m_path = path;
+    m_hasPath = !path.isEmpty();
     ++m_generation;
 }
 
@@ -57,7 +58,7 @@ QString ConnectionFactory::path() const
 
 bool ConnectionFactory::hasPath() const
 {
-    return !path().isEmpty();
+    return m_hasPath.load();
 }
 
 void ConnectionFactory::addConnectionHook(ConnectionHook hook)

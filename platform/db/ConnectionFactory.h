@@ -51,6 +51,8 @@ private:
     OpenOptions m_options;
     mutable QMutex m_mutex;
     QString m_path;
+    // Asked on every call of the server, so it is read without the mutex.
+    std::atomic<bool> m_hasPath;
     std::vector<ConnectionHook> m_hooks;
     std::atomic<quint64> m_generation{0};
 };
