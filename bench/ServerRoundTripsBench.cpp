@@ -1,6 +1,7 @@
 // Round trips per second of DravenorSvr's remote methods on one and on eight concurrent
 // connections, next to a bare TCP request and response of the same sizes on loopback, which
-// is what the transport, the dispatch and the method add their cost to.
+// is what the transport, the dispatch and the method add their cost to. Prints the table rows
+// as the time of one round trip on each connection.
 //
 //   server_round_trips_bench [seconds per measurement, default 2]
 
@@ -159,7 +160,7 @@ double Measure(int connections, std::chrono::milliseconds duration,
 }
 
 struct Workload {
-    const char *name;
+    const char *method;
     RemoteTransport transport;
     RemoteCall call;
     RemoteReply reply; // of the size the server answers
@@ -173,6 +174,20 @@ qsizetype PayloadSize(const RemoteCall &call)
 qsizetype PayloadSize(const RemoteReply &reply)
 {
     return RemoteWire::encodeReply(reply).size();
+}
+
+// The table's name of the measure, as "DLookup round trips over HTTP, 8 connections".
+QString MeasureName(const Workload &workload, int connections)
+{
+    if (workload.transport == RemoteTransport::Tcp)
+        return QStringLiteral("%1 round trips, %2 TCP connection%3")
+            .arg(QLatin1String(workload.method))
+            .arg(connections)
+            .arg(connections == 1 ? "" : "s");
+    return QStringLiteral("%1 round trips over HTTP, %2 connection%3")
+        .arg(QLatin1String(workload.method))
+        .arg(connections)
+        .arg(connections == 1 ? "" : "s");
 }
 
 } // namespace
@@ -201,15 +216,17 @@ int main(int argc, char **argv)
         RemoteReply lookupReply;
         lookupReply.id = 1;
         lookupReply.result = RemoteValue::text(QStringLiteral("Import order"));
+        const RemoteCall version{1, "TMethodAdmin", "GetVersion", {}};
         const Workload workloads[] = {
-            {"GetVersion", RemoteTransport::Tcp, {1, "TMethodAdmin", "GetVersion", {}}, versionReply},
-            {"GetVersion over HTTP", RemoteTransport::Http, {1, "TMethodAdmin", "GetVersion", {}}, versionReply},
+            {"GetVersion", RemoteTransport::Tcp, version, versionReply},
             {"DLookup", RemoteTransport::Tcp, lookup, lookupReply},
+            {"GetVersion", RemoteTransport::Http, version, versionReply},
+            {"DLookup", RemoteTransport::Http, lookup, lookupReply},
         };
         const QList<RemoteValue> login{RemoteValue::text(EncodeUrlLetterPairs("Admin")),
                                        RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))};
 
-        std::printf("%-24s %11s %16s %16s %8s\n", "call", "connections", "round trips/s", "bare TCP/s", "ratio");
+        QStringList rows;
         for (const Workload &workload : workloads) {
             BareServer bare(PayloadSize(workload.reply));
             for (const int connections : {1, 8}) {
@@ -224,11 +241,22 @@ int main(int argc, char **argv)
                     auto client = std::make_shared<BareClient>(bare.port(), PayloadSize(workload.call));
                     return [client] { client->roundTrip(); };
                 });
-                std::printf("%-24s %11d %16.0f %16.0f %8.2f\n", workload.name, connections, served, baseline,
-                            served / baseline);
+                const QString name = MeasureName(workload, connections);
+                std::printf("%s: %.0f round trips/s, bare TCP %.0f/s\n", qPrintable(name), served, baseline);
+                // Each connection waits for its answer, so one round trip takes connections / rate.
+                const double servedMicros = connections * 1e6 / served;
+                const double bareMicros = connections * 1e6 / baseline;
+                if (workload.transport == RemoteTransport::Http || connections > 1)
+                    rows.append(QStringLiteral("| %1 | %2 µs | %3 µs bare TCP request/response | %4x |")
+                                    .arg(name)
+                                    .arg(servedMicros, 0, 'f', 1)
+                                    .arg(bareMicros, 0, 'f', 1)
+                                    .arg(servedMicros / bareMicros, 0, 'f', 2));
             }
         }
         server.stop();
+        for (const QString &row : std::as_const(rows))
+            std::printf("%s\n", row.toUtf8().constData());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -4,10 +4,37 @@
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "platform/db/StatementCache.h"
+#include "platform/db/WriteGate.h"
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace db {
+namespace {
+
+// True when one of the connection's statements that writes has started and not ended.
+bool statementWriting(sqlite3 *handle)
+{
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(handle, nullptr); statement;
+         statement = sqlite3_next_stmt(handle, statement)) {
+        if (sqlite3_stmt_busy(statement) && !sqlite3_stmt_readonly(statement))
+            return true;
+    }
+    return false;
+}
+
+// Turns off the engine's count of its memory, which takes one process-wide mutex on every
+// allocation and so makes the threads' connections wait for each other. Takes effect only
+// before the engine's first use.
+void configureEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+} // namespace
 
 void checkResult(sqlite3 *handle, int rc)
 {
@@ -21,9 +48,16 @@ void Connection::Closer::operator()(sqlite3 *handle) const
     sqlite3_close_v2(handle);
 }
 
-Connection::Connection(const QString &path, const OpenOptions &options) : m_path(path)
+Connection::Connection(const QString &path, const OpenOptions &options)
+    : m_path(path),
+      m_writeGate(options.writeGate),
+      m_busyTimeoutMs(options.busyTimeoutMs)
 {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
+    // No mutex of the engine's own: a connection is used by one thread at a time (the factory
+    // gives every thread a connection of its own, and the others live inside one function), so
+    // the engine's locking of each call would guard nothing.
+    configureEngine();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     if (options.create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *raw = nullptr;
@@ -35,17 +69,24 @@ Connection::Connection(const QString &path, const OpenOptions &options) : m_path
     }
 
     sqlite3 *handle = m_handle.get();
+    m_statements = std::make_unique<StatementCache>(handle);
     checkResult(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr));
     checkResult(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr));
     checkResult(handle, sqlite3_busy_timeout(handle, options.busyTimeoutMs));
     checkResult(handle, sqlite3_set_authorizer(handle, &Connection::authorize, this));
     sqlite3_progress_handler(handle, 1000, &Connection::progress, this);
     registerArabicText(handle);
-    execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // Past the write gate: a file already in WAL mode stays as it is, and a connection opens
+    // while another writes.
+    checkResult(handle, sqlite3_exec(handle, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL", nullptr, nullptr,
+                                     nullptr));
 }
 
-Connection::~Connection() = default;
+Connection::~Connection()
+{
+    if (m_writing)
+        m_writeGate->leave();
+}
 
 int Connection::authorize(void *connection, int action, const char *arg1, const char *arg2, const char *,
                           const char *)
@@ -55,6 +96,9 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
         return SQLITE_OK;
     const int answer = clientpolicy::authorize(action, arg1, arg2);
     const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    if (writes && self->m_checkedWrites
+        && !self->m_checkedWrites->contains(QLatin1String(arg1), Qt::CaseInsensitive))
+        return SQLITE_DENY;
     if (answer == SQLITE_OK && writes && !self->m_writtenTables.contains(QLatin1String(arg1), Qt::CaseInsensitive))
         self->m_writtenTables.append(QString::fromUtf8(arg1));
     return answer;
@@ -105,13 +149,38 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &parameters)
 
 void Connection::executeScript(const QString &script)
 {
+    enterWrite();
     char *error = nullptr;
     const int rc = sqlite3_exec(handle(), script.toUtf8().constData(), nullptr, nullptr, &error);
+    leaveWriteWhenIdle();
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
         sqlite3_free(error);
         throw DbError(text, sqlite3_extended_errcode(handle()));
     }
+}
+
+void Connection::enterWrite()
+{
+    if (!m_writeGate || m_writing)
+        return;
+    if (!m_writeGate->enter(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busyTimeoutMs)))
+        throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
+    m_writing = true;
+}
+
+void Connection::leaveWriteWhenIdle()
+{
+    if (!m_writing || inTransaction() || statementWriting(handle()))
+        return;
+    m_writing = false;
+    m_writeGate->leave();
+}
+
+void Connection::executeQuietly(const char *sql)
+{
+    sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr);
+    leaveWriteWhenIdle();
 }
 
 bool Connection::inTransaction() const

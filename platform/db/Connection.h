@@ -12,6 +12,8 @@ struct sqlite3;
 namespace db {
 
 class Statement;
+class StatementCache;
+class WriteGate;
 
 // Who chose what a statement does. Client texts, and the server's statements that write a
 // client's values to the table the client named (a delta), run under the client policy
@@ -22,11 +24,17 @@ enum class Origin { Server, Client, ClientValues };
 struct OpenOptions {
     bool create = false;        // create the file when it is missing
     int busyTimeoutMs = 10000;  // how long a statement waits for another connection's lock
+    // Shared by the connections that write the file in turn (WriteGate.h); none: each writer
+    // waits for the file's lock in SQLite's busy handler.
+    std::shared_ptr<WriteGate> writeGate = nullptr;
 };
 
 // One SQLite connection, used by one thread at a time. Opened read-write in WAL mode with
 // foreign keys on, extension loading off and the defensive flag on (no direct writes to the
 // schema table or the file's pages), with the collation ARABIC_CI_AI and its like().
+// Statements it prepares are kept, reset, for the next prepare of the same text (Statement.h).
+// With a write gate, every statement that writes first waits for its turn at the gate, and the
+// connection keeps the turn until its transaction ends.
 // Errors throw DbError with the engine's text.
 class Connection
 {
@@ -57,6 +65,8 @@ public:
 private:
     friend class Statement;
     friend class ClientScope;
+    friend class Transaction;
+    friend class JoinedTransaction;
 
     struct Closer {
         void operator()(sqlite3 *handle) const;
@@ -67,8 +77,25 @@ private:
     // Interrupts a client statement that runs past its deadline.
     static int progress(void *connection);
 
+    // Takes the write gate's turn unless this connection holds it; throws DbError (SQLITE_BUSY)
+    // when the writers before it take longer than the busy timeout.
+    void enterWrite();
+    // Gives the turn back once nothing writes any more: no transaction is open and no statement
+    // that writes is part way.
+    void leaveWriteWhenIdle();
+    // Runs an undo (ROLLBACK) whose failure is of no use to anyone, then gives the turn back.
+    void executeQuietly(const char *sql);
+
     QString m_path;
     std::unique_ptr<sqlite3, Closer> m_handle;
+    // Declared after the handle so that its statements are finalized before the handle closes.
+    std::unique_ptr<StatementCache> m_statements;
+    std::shared_ptr<WriteGate> m_writeGate;
+    int m_busyTimeoutMs = 0;
+    bool m_writing = false;
+    // While a client statement steps: the tables it was checked for. A new prepare of its text,
+    // which the engine makes after a schema change, may not write any other table.
+    const QStringList *m_checkedWrites = nullptr;
     int m_clientDepth = 0;
     // The tables a client statement writes, as the authorizer reported them while it was prepared.
     QStringList m_writtenTables;

@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionFactory.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/WriteGate.h"
 
 #include <memory>
 #include <utility>
@@ -30,8 +31,10 @@ std::vector<ThreadConnection>::iterator findThreadConnection(quint64 factoryId)
 } // namespace
 
 ConnectionFactory::ConnectionFactory(QString path, OpenOptions options)
-    : m_id(nextFactoryId++), m_options(options), m_path(std::move(path))
+    : m_id(nextFactoryId++), m_options(std::move(options)), m_path(std::move(path)), m_hasPath(!m_path.isEmpty())
 {
+    if (!m_options.writeGate)
+        m_options.writeGate = std::make_shared<WriteGate>();
 }
 
 ConnectionFactory::~ConnectionFactory()
@@ -43,6 +46,7 @@ void ConnectionFactory::setPath(const QString &path)
 {
     QMutexLocker locker(&m_mutex);
     m_path = path;
+    m_hasPath = !path.isEmpty();
     ++m_generation;
 }
 
@@ -54,7 +58,7 @@ QString ConnectionFactory::path() const
 
 bool ConnectionFactory::hasPath() const
 {
-    return !path().isEmpty();
+    return m_hasPath.load();
 }
 
 void ConnectionFactory::addConnectionHook(ConnectionHook hook)

@@ -21,7 +21,9 @@ using ConnectionHook = std::function<void(Connection &)>;
 // or the hooks makes every thread open a fresh connection at its next use, so no thread keeps
 // working on a file that is no longer the configured one; a thread inside a transaction keeps
 // its connection until the transaction ends. Callers hold the returned pointer while they use
-// the connection, so a replaced connection lives until they let go of it.
+// the connection, so a replaced connection lives until they let go of it; they never hand it
+// to another thread, which has a connection of its own (the connections run without the
+// engine's mutexes). The factory's connections write in turn through one write gate.
 class ConnectionFactory
 {
 public:
@@ -46,9 +48,11 @@ public:
 
 private:
     const quint64 m_id;
-    const OpenOptions m_options;
+    OpenOptions m_options;
     mutable QMutex m_mutex;
     QString m_path;
+    // Asked on every call of the server, so it is read without the mutex.
+    std::atomic<bool> m_hasPath;
     std::vector<ConnectionHook> m_hooks;
     std::atomic<quint64> m_generation{0};
 };

@@ -3,6 +3,7 @@
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/ClientWriteCheck.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Transaction.h"
 
 #include <sqlite3.h>
@@ -41,14 +42,29 @@ bool holdsMoreText(sqlite3 *handle, const char *tail)
 } // namespace
 
 Statement::Statement(Connection &connection, const QString &sql, Origin origin)
-    : m_connection(&connection), m_origin(origin)
+    : m_connection(&connection),
+      m_origin(origin),
+      m_cacheKey(QChar(char16_t(origin)) + sql)
 {
-    sqlite3 *handle = connection.handle();
+    if (std::optional<StatementCache::Entry> kept = connection.m_statements->take(m_cacheKey)) {
+        m_statement = kept->statement;
+        m_schemaVersion = kept->schemaVersion;
+        m_writtenTables = std::move(kept->writtenTables);
+        m_schemaChecked = false;
+        return;
+    }
+    m_schemaVersion = connection.m_statements->schemaVersion();
+    prepareNew(sql);
+}
+
+void Statement::prepareNew(const QString &sql)
+{
+    sqlite3 *handle = m_connection->handle();
     const QByteArray text = sql.toUtf8();
     std::optional<ClientScope> scope;
     if (isClient()) {
-        scope.emplace(connection);
-        connection.m_writtenTables.clear();
+        scope.emplace(*m_connection);
+        m_connection->m_writtenTables.clear();
     }
 
     const char *tail = nullptr;
@@ -60,6 +76,7 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin)
         if (isClient() && m_statement)
             checkClientStatement(sql);
     } catch (...) {
+        m_failed = true;
         finalize();
         throw;
     }
@@ -85,6 +102,10 @@ Statement::Statement(Statement &&other) noexcept
     : m_connection(other.m_connection),
       m_statement(std::exchange(other.m_statement, nullptr)),
       m_origin(other.m_origin),
+      m_cacheKey(std::move(other.m_cacheKey)),
+      m_schemaVersion(other.m_schemaVersion),
+      m_schemaChecked(other.m_schemaChecked),
+      m_failed(other.m_failed),
       m_writtenTables(std::move(other.m_writtenTables)),
       m_started(other.m_started),
       m_answerBytes(other.m_answerBytes)
@@ -98,6 +119,10 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_connection = other.m_connection;
         m_statement = std::exchange(other.m_statement, nullptr);
         m_origin = other.m_origin;
+        m_cacheKey = std::move(other.m_cacheKey);
+        m_schemaVersion = other.m_schemaVersion;
+        m_schemaChecked = other.m_schemaChecked;
+        m_failed = other.m_failed;
         m_writtenTables = std::move(other.m_writtenTables);
         m_started = other.m_started;
         m_answerBytes = other.m_answerBytes;
@@ -107,8 +132,17 @@ Statement &Statement::operator=(Statement &&other) noexcept
 
 void Statement::finalize()
 {
-    sqlite3_finalize(m_statement);
+    if (!m_statement)
+        return;
+    if (m_failed) {
+        sqlite3_finalize(m_statement);
+    } else {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        m_connection->m_statements->put(m_cacheKey, {m_statement, m_schemaVersion, std::move(m_writtenTables)});
+    }
     m_statement = nullptr;
+    m_connection->leaveWriteWhenIdle();
 }
 
 int Statement::parameterCount() const
@@ -196,6 +230,8 @@ bool Statement::next()
         return row;
     }
     m_started = true;
+    if (!sqlite3_stmt_readonly(m_statement))
+        checkSchema(); // the tables it writes are checked before it runs
     m_connection->m_clientDeadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
     ClientWriteCheck *check = ClientWriteCheckScope::current();
@@ -228,16 +264,25 @@ bool Statement::step()
     std::optional<ClientScope> scope;
     if (isClient())
         scope.emplace(*m_connection); // the engine may prepare the statement again while stepping
+    if (!sqlite3_stmt_readonly(m_statement))
+        m_connection->enterWrite();
+    const QStringList *outer = std::exchange(m_connection->m_checkedWrites, isClient() ? &m_writtenTables : nullptr);
     const int rc = sqlite3_step(m_statement);
+    m_connection->m_checkedWrites = outer;
+    m_schemaChecked = true; // the engine prepared it anew at this step if the schema had changed
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        m_connection->leaveWriteWhenIdle();
         return false;
+    }
+    m_failed = true;
     const int code = sqlite3_extended_errcode(m_connection->handle());
     const QString message = code == SQLITE_INTERRUPT && isClient()
         ? QStringLiteral("The statement ran longer than %1 ms and was stopped.").arg(clientpolicy::StatementMilliseconds)
         : QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
     sqlite3_reset(m_statement);
+    m_connection->leaveWriteWhenIdle();
     throw DbError(message, code);
 }
 
@@ -261,24 +306,48 @@ void Statement::run()
 
 void Statement::reset()
 {
-    if (m_statement)
+    if (m_statement) {
         sqlite3_reset(m_statement);
+        m_connection->leaveWriteWhenIdle();
+    }
     m_started = false;
     m_answerBytes = 0;
 }
 
+void Statement::checkSchema() const
+{
+    if (m_schemaChecked)
+        return;
+    // Only a kept statement that has not stepped yet may be of an older schema; a lookup of a
+    // kept statement's rows pays nothing for this.
+    auto *self = const_cast<Statement *>(this);
+    self->m_schemaChecked = true;
+    const int version = m_connection->m_statements->schemaVersion();
+    if (version == m_schemaVersion)
+        return;
+    const QString sql = m_cacheKey.mid(1);
+    self->m_failed = true;
+    self->finalize();
+    self->m_failed = false;
+    self->m_schemaVersion = version;
+    self->prepareNew(sql);
+}
+
 int Statement::columnCount() const
 {
+    checkSchema();
     return m_statement ? sqlite3_column_count(m_statement) : 0;
 }
 
 QString Statement::columnName(int column) const
 {
+    checkSchema();
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));
 }
 
 QString Statement::declaredType(int column) const
 {
+    checkSchema();
     return QString::fromUtf8(sqlite3_column_decltype(m_statement, column));
 }
 

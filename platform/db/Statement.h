@@ -14,6 +14,8 @@ namespace db {
 
 // A prepared statement. A text may hold one statement, optionally followed by ';', blanks
 // and comments; more text after it is refused, so nothing is silently left unrun.
+// When it ends, the statement goes back to its connection's cache, reset and with its values
+// unbound, for the next prepare of the same text and origin; one that failed is finalized.
 // A client statement (Origin::Client or ClientValues) is prepared and stepped under the client
 // policy and its bounds, and its writes of tables that the thread's write check watches are
 // checked (ClientWriteCheck.h). A client text (Origin::Client) must not contain parameters:
@@ -61,15 +63,25 @@ public:
 
 private:
     bool isClient() const { return m_origin != Origin::Server; }
+    void prepareNew(const QString &sql);
+    // Prepares a kept statement anew when the schema changed since it was prepared, so that
+    // its columns and the tables a client statement writes are the current schema's before
+    // its first step.
+    void checkSchema() const;
     void checkClientStatement(const QString &sql);
     bool step();
     // Adds the ready row to the answer's size; throws when the answer grows past its bound.
     void countAnswer();
+    // Gives the statement back to the cache, or finalizes one that failed.
     void finalize();
 
     Connection *m_connection;
     sqlite3_stmt *m_statement = nullptr;
     Origin m_origin;
+    QString m_cacheKey;
+    int m_schemaVersion = 0; // of the schema the statement was prepared for
+    bool m_schemaChecked = true;
+    bool m_failed = false;
     QStringList m_writtenTables;
     bool m_started = false;
     qint64 m_answerBytes = 0;

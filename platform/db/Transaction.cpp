@@ -1,7 +1,5 @@
 #include "platform/db/Transaction.h"
 
-#include <sqlite3.h>
-
 namespace db {
 
 Transaction::Transaction(Connection &connection, Mode mode) : m_connection(connection)
@@ -13,7 +11,7 @@ Transaction::~Transaction()
 {
     // A failed statement may already have ended the transaction; then there is nothing to undo.
     if (m_open && m_connection.inTransaction())
-        sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_connection.executeQuietly("ROLLBACK");
 }
 
 void Transaction::commit()
@@ -35,7 +33,7 @@ JoinedTransaction::~JoinedTransaction()
         return;
     const QByteArray undo = m_nested ? ("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8()
                                      : QByteArrayLiteral("ROLLBACK");
-    sqlite3_exec(m_connection.handle(), undo.constData(), nullptr, nullptr, nullptr);
+    m_connection.executeQuietly(undo.constData());
 }
 
 void JoinedTransaction::commit()

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -228,6 +229,89 @@ TEST_F(ConnectionTest, FactoryKeepsAConnectionThatIsInsideATransaction)
     EXPECT_EQ(factory.connection(), connection);
     transaction.commit();
     EXPECT_THROW(factory.connection(), db::DbError) << "after the transaction the new, missing file is opened";
+}
+
+TEST_F(ConnectionTest, FactoryWritersWaitTheirTurnWhileReadersGoOn)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY);"));
+    db::ConnectionFactory factory(path, {.busyTimeoutMs = 50});
+    const auto writer = factory.connection();
+    const auto count = [](db::Connection &connection) {
+        return connection.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt();
+    };
+
+    std::optional<db::Transaction> transaction(std::in_place, *writer, db::Transaction::Mode::Deferred);
+    writer->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    std::thread([&] {
+        auto other = factory.connection();
+        EXPECT_EQ(count(*other), 0) << "a reader does not wait for the open write";
+        try {
+            other->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+            ADD_FAILURE() << "a second writer wrote while the first held its turn";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.primaryCode(), 5 /* SQLITE_BUSY */) << error.what();
+        }
+    }).join();
+    transaction->commit();
+    transaction.reset();
+
+    std::thread([&] {
+        auto other = factory.connection();
+        other->execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        EXPECT_THROW(other->execute(QStringLiteral("INSERT INTO t VALUES (2)")), db::DbError);
+    }).join();
+    EXPECT_EQ(count(*writer), 2) << "the turn passed on after the commit and after a failed write";
+    writer->execute(QStringLiteral("INSERT INTO t VALUES (3)"));
+}
+
+TEST_F(ConnectionTest, KeptStatementsFollowSchemaChangesAndFailures)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY);"
+                                                       "INSERT INTO t VALUES (1);"));
+    db::Connection connection(path);
+    const QString everything = QStringLiteral("SELECT * FROM t");
+    EXPECT_EQ(connection.prepare(everything).columnCount(), 1);
+
+    db::Connection(path).execute(QStringLiteral("ALTER TABLE t ADD COLUMN y VarChar(5) DEFAULT 'new'"));
+    {
+        db::Statement statement = connection.prepare(everything);
+        ASSERT_EQ(statement.columnCount(), 2) << "the columns are the new schema's before the first step";
+        EXPECT_EQ(statement.columnName(1), QStringLiteral("y"));
+        EXPECT_EQ(statement.declaredType(1), QStringLiteral("VarChar(5)"));
+        ASSERT_TRUE(statement.next());
+        EXPECT_EQ(statement.value(1), QVariant(QStringLiteral("new")));
+    }
+    connection.executeScript(QStringLiteral("ALTER TABLE t ADD COLUMN z DEFAULT 3;"));
+    EXPECT_EQ(connection.prepare(everything).columnCount(), 3) << "a change made on the same connection";
+
+    const QString insert = QStringLiteral("INSERT INTO t (x) VALUES (?1)");
+    EXPECT_THROW(connection.execute(insert, {1}), db::DbError);
+    connection.execute(insert, {2});
+    EXPECT_THROW(connection.prepare(QStringLiteral("SELECT * FROM later")), db::DbError);
+    connection.execute(QStringLiteral("CREATE TABLE later (v)"));
+    EXPECT_EQ(connection.prepare(QStringLiteral("SELECT * FROM later")).columnCount(), 1);
+
+    db::Statement first = connection.prepare(everything);
+    db::Statement second = connection.prepare(everything);
+    ASSERT_TRUE(first.next());
+    ASSERT_TRUE(second.next());
+    ASSERT_TRUE(second.next()) << "two users of one text each step their own statement";
+    EXPECT_EQ(first.value(0).toInt(), 1);
+    EXPECT_EQ(second.value(0).toInt(), 2);
+}
+
+TEST_F(ConnectionTest, KeptClientStatementWritesNoTableItWasNotCheckedFor)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE a (x); CREATE TABLE b (x);"));
+    db::Connection connection(path);
+    const QString insert = QStringLiteral("INSERT INTO a VALUES (1)");
+    connection.prepare(insert, db::Origin::Client).run();
+
+    db::Connection(path).executeScript(
+        QStringLiteral("CREATE TRIGGER copy AFTER INSERT ON a BEGIN INSERT INTO b VALUES (new.x); END;"));
+    connection.prepare(insert, db::Origin::Client).run();
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM b")).toInt(), 1)
+        << "prepared anew for the new schema, with the trigger's write seen by the checks";
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#include "tests/server/support/AdminClient.h"
+
+#include "foundation/utils/Encodings.h"
+#include "platform/core/Errors.h"
+
+namespace {
+
+const QString Admin = QStringLiteral("TMethodAdmin");
+
+} // namespace
+
+AdminClient::AdminClient(const ServerProcess &server, RemoteTransport transport)
+    : m_connection(server.connect(transport))
+{
+    const RemoteResult login = m_connection->call(
+        QStringLiteral("TUserSecurity"), QStringLiteral("Login_User"),
+        {RemoteValue::text(EncodeUrlLetterPairs(QStringLiteral("Admin"))),
+         RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))});
+    if (login.result != RemoteValue::boolean(true))
+        throw AppError(QStringLiteral("The administrator could not log in: %1")
+                           .arg(m_connection->call(QStringLiteral("TUserSecurity"), QStringLiteral("ErrorMessage"))
+                                    .result.toText()));
+}
+
+bool AdminClient::exec(const QString &sql)
+{
+    return m_connection->call(Admin, QStringLiteral("Exec"), {RemoteValue::text(EncodeUrlLetterPairs(sql))})
+        .result.toBool();
+}
+
+QString AdminClient::lookup(const QString &table, const QString &field, const QString &criteria)
+{
+    return m_connection
+        ->call(Admin, QStringLiteral("DLookup"),
+               {RemoteValue::text(EncodeLetterPairs(table)), RemoteValue::text(EncodeLetterPairs(field)),
+                RemoteValue::text(EncodeUrlLetterPairs(criteria))})
+        .result.toText();
+}
+
+QString AdminClient::errorMessage()
+{
+    return m_connection->call(Admin, QStringLiteral("ErrorMessage")).result.toText();
+}

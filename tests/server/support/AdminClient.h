@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tests/server/support/ServerProcess.h"
+
+#include <QString>
+
+#include <memory>
+
+// The administrator's session with a running ServerProcess, logged in, with the calls that the
+// load tests and benchmarks make. Failures of the connection throw AppError.
+class AdminClient
+{
+public:
+    AdminClient(const ServerProcess &server, RemoteTransport transport);
+
+    // TMethodAdmin.Exec of the text: false when a statement failed (errorMessage() tells why).
+    bool exec(const QString &sql);
+    // TMethodAdmin.DLookup: the field's text in the first row matching the criteria.
+    QString lookup(const QString &table, const QString &field, const QString &criteria);
+    // TMethodAdmin.ErrorMessage: the text of the session's last failed Exec.
+    QString errorMessage();
+
+private:
+    std::unique_ptr<RemoteConnection> m_connection;
+};

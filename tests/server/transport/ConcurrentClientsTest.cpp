@@ -1,0 +1,93 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "tests/server/support/AdminClient.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+// Many clients writing and reading at once through the real server over TCP: every write
+// succeeds or fails with its own error, and a transaction's writes land whole or not at all.
+namespace {
+
+constexpr int Clients = 30;
+constexpr int RowsEach = 20;
+
+QString RowName(int client, int row)
+{
+    return QStringLiteral("c%1-r%2").arg(client).arg(row);
+}
+
+QString InsertStatus(int key, const QString &name)
+{
+    return QStringLiteral("INSERT INTO Orders_Status (Order_StatusId, name_a, name_e) VALUES (%1, '%2', '%2')")
+        .arg(key)
+        .arg(name);
+}
+
+// Writes the client's rows one by one and reads each back; every fifth row also tries a
+// transaction whose second insert collides with the row just written.
+void WriteAndRead(AdminClient &admin, int client)
+{
+    for (int row = 0; row < RowsEach; ++row) {
+        const int key = 1000 + client * RowsEach + row;
+        ASSERT_TRUE(admin.exec(InsertStatus(key, RowName(client, row)))) << admin.errorMessage().toStdString();
+        EXPECT_EQ(admin.lookup("Orders_Status", "name_e", QStringLiteral("Order_StatusId = %1").arg(key)),
+                  RowName(client, row));
+        if (row % 5 != 0)
+            continue;
+        const int lost = 5000 + client * RowsEach + row;
+        EXPECT_FALSE(admin.exec(QStringLiteral("BEGIN; %1; %2; COMMIT")
+                                    .arg(InsertStatus(lost, QStringLiteral("lost")), InsertStatus(key, QStringLiteral("again")))));
+        EXPECT_TRUE(admin.errorMessage().contains(QStringLiteral("UNIQUE"))) << admin.errorMessage().toStdString();
+        EXPECT_EQ(admin.lookup("Orders_Status", "Count(*)", QStringLiteral("Order_StatusId = %1").arg(lost)),
+                  QStringLiteral("0"))
+            << "the first insert of the failed transaction was undone";
+    }
+}
+
+TEST(ConcurrentClients, EveryRowWrittenAtOnceIsThereExactlyOnce)
+{
+    ServerProcess server;
+    server.setIni("Limits", "ConnectionsPerAddress", QString::number(Clients)); // all come from 127.0.0.1
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+
+    // One after another: logins under way at once count against the throttle of failed logins.
+    std::vector<std::unique_ptr<AdminClient>> sessions;
+    for (int client = 0; client < Clients; ++client)
+        sessions.push_back(std::make_unique<AdminClient>(server, RemoteTransport::Tcp));
+    std::vector<std::thread> clients;
+    for (int client = 0; client < Clients; ++client) {
+        clients.emplace_back([&sessions, client] {
+            try {
+                WriteAndRead(*sessions[client], client);
+            } catch (const std::exception &error) {
+                ADD_FAILURE() << "client " << client << ": " << error.what();
+            }
+        });
+    }
+    for (std::thread &client : clients)
+        client.join();
+    sessions.clear();
+    EXPECT_EQ(server.stop(), 0);
+
+    QStringList expected;
+    for (int client = 0; client < Clients; ++client)
+        for (int row = 0; row < RowsEach; ++row)
+            expected.append(RowName(client, row));
+    expected.sort();
+    QStringList written;
+    db::Connection database(server.databasePath());
+    db::Statement rows = database.prepare(
+        QStringLiteral("SELECT name_e FROM Orders_Status WHERE Order_StatusId >= 1000 ORDER BY name_e COLLATE BINARY"));
+    while (rows.next())
+        written.append(rows.toText(0));
+    EXPECT_EQ(written, expected);
+}
+
+} // namespace
