@@ -228,9 +228,11 @@ private:
     void insertRow(bool atEnd);
 
     // Opening and loading.
-    void openOn(const DataPacket *packet);
+    // Takes the packet's rows.
+    void openOn(DataPacket *packet);
     void bindFields(const FieldDefs &defs);
-    void loadRows(const DataPacket &packet);
+    // Moves the packet's rows in; the packet keeps its fields.
+    void loadRows(DataPacket &packet);
     void clearRows();
     void releaseFields();
 

@@ -87,6 +87,7 @@ Statement::Statement(Statement &&other) noexcept
       m_origin(other.m_origin),
       m_writtenTables(std::move(other.m_writtenTables)),
       m_started(other.m_started),
+      m_streamed(other.m_streamed),
       m_answerBytes(other.m_answerBytes)
 {
 }
@@ -100,6 +101,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_origin = other.m_origin;
         m_writtenTables = std::move(other.m_writtenTables);
         m_started = other.m_started;
+        m_streamed = other.m_streamed;
         m_answerBytes = other.m_answerBytes;
     }
     return *this;
@@ -243,6 +245,8 @@ bool Statement::step()
 
 void Statement::countAnswer()
 {
+    if (m_streamed)
+        return;
     for (int column = 0; column < sqlite3_column_count(m_statement); ++column) {
         const int type = sqlite3_column_type(m_statement, column);
         m_answerBytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(m_statement, column) : 8;
@@ -323,6 +327,34 @@ QVariant Statement::value(int column) const
     default:
         return {};
     }
+}
+
+Statement::Stored Statement::stored(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return Stored::Integer;
+    case SQLITE_FLOAT:
+        return Stored::Float;
+    case SQLITE_TEXT:
+        return Stored::Text;
+    case SQLITE_BLOB:
+        return Stored::Blob;
+    default:
+        return Stored::Null;
+    }
+}
+
+QByteArrayView Statement::textBytes(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+}
+
+QByteArrayView Statement::blobBytes(int column) const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
 }
 
 } // namespace db

@@ -44,6 +44,9 @@ public:
     void run();
     // Back to the start; bound values stay.
     void reset();
+    // The caller sends the rows on as it reads them and keeps none, so the bound on the size of
+    // a client statement's answer does not apply.
+    void streamAnswer() { m_streamed = true; }
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -59,6 +62,13 @@ public:
     // By the stored value's type: qint64, double, QString, QByteArray, or a null variant.
     QVariant value(int column) const;
 
+    // The storage class of the value in the column, and the bytes of a text (UTF-8) or blob
+    // value, valid until the next step.
+    enum class Stored { Null, Integer, Float, Text, Blob };
+    Stored stored(int column) const;
+    QByteArrayView textBytes(int column) const;
+    QByteArrayView blobBytes(int column) const;
+
 private:
     bool isClient() const { return m_origin != Origin::Server; }
     void checkClientStatement(const QString &sql);
@@ -72,6 +82,7 @@ private:
     Origin m_origin;
     QStringList m_writtenTables;
     bool m_started = false;
+    bool m_streamed = false;
     qint64 m_answerBytes = 0;
 };
 

@@ -23,6 +23,7 @@ struct RemoteResult
 };
 
 using RemoteProgressCallback = std::function<void(const RemoteValue &)>;
+using RemoteDataCallback = std::function<void(QByteArray)>;
 
 // The client's connection to the server over TCP or HTTP. Calls are synchronous: the caller
 // waits on the socket, no event loop runs meanwhile, and only one call is under way at a time.
@@ -48,14 +49,16 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
-    // Calls Class.Method. Progress values reach the callback in order before the call returns.
+    // Calls Class.Method. Progress values and binary data reach their callbacks in order before
+    // the call returns; data for a call without a data callback is a broken answer.
     // An error reply throws AppError with its text, an abort reply SilentAbort. A failure of
     // the connection itself (unreachable, timed out, broken answer) throws AppError and closes
     // the connection, so that a late answer is never taken for the answer to a later call.
-    // An exception thrown by the callback is rethrown once the answer has arrived.
+    // An exception thrown by a callback is rethrown once the answer has arrived; the data that
+    // arrives after it is dropped.
     // Starting a call while one is under way (from the callback) throws std::logic_error.
     RemoteResult call(const QString &className, const QString &methodName, const QList<RemoteValue> &args = {},
-                      const RemoteProgressCallback &onProgress = {});
+                      const RemoteProgressCallback &onProgress = {}, const RemoteDataCallback &onData = {});
 
     class Channel;
 
