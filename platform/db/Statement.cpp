@@ -198,8 +198,7 @@ bool Statement::next()
         return row;
     }
     m_started = true;
-    m_connection->m_clientDeadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+    restartTimeBound();
     ClientWriteCheck *check = ClientWriteCheckScope::current();
     QStringList watched;
     for (const QString &table : std::as_const(m_writtenTables)) {
@@ -327,6 +326,12 @@ QVariant Statement::value(int column) const
     default:
         return {};
     }
+}
+
+void Statement::restartTimeBound()
+{
+    m_connection->m_clientDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
 }
 
 Statement::Stored Statement::stored(int column) const

@@ -45,8 +45,10 @@ public:
     // Back to the start; bound values stay.
     void reset();
     // The caller sends the rows on as it reads them and keeps none, so the bound on the size of
-    // a client statement's answer does not apply.
+    // a client statement's answer does not apply, and the time bound applies to the rows read
+    // since the caller last sent some (restartTimeBound), not to the time spent sending.
     void streamAnswer() { m_streamed = true; }
+    void restartTimeBound();
 
     int columnCount() const;
     QString columnName(int column) const;

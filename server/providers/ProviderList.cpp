@@ -425,6 +425,7 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
         ++pages;
         if (sink)
             sink(std::move(page));
+        query.restartTimeBound();
     };
     for (const QVariantList &row : std::as_const(typingRows)) {
         writer.beginRow();
