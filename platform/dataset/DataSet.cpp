@@ -273,19 +273,18 @@ void DataSet::loadRows(DataPacket &packet)
     rows.reserve(size_t(packet.rows.size()));
     // The packet's values move into the rows: a packet of the same columns gives its rows whole.
     for (QList<QVariant> &values : packet.rows) {
-        auto row = newRow();
         if (sameColumns) {
-            values.resize(row->values.size());
-            row->values = std::move(values);
-        } else {
-            for (size_t i = 0; i < m_packetColumns.size(); ++i) {
-                const int column = m_packetColumns[i];
-                QVariant &value = values[column];
-                if (packet.fields[column].type == m_fields[i]->dataType())
-                    row->values[qsizetype(i)] = std::move(value);
-                else
-                    row->values[qsizetype(i)] = ConvertFieldValue(m_fields[i]->dataType(), value);
-            }
+            rows.push_back(newRow(std::move(values)));
+            continue;
+        }
+        auto row = newRow();
+        for (size_t i = 0; i < m_packetColumns.size(); ++i) {
+            const int column = m_packetColumns[i];
+            QVariant &value = values[column];
+            if (packet.fields[column].type == m_fields[i]->dataType())
+                row->values[qsizetype(i)] = std::move(value);
+            else
+                row->values[qsizetype(i)] = ConvertFieldValue(m_fields[i]->dataType(), value);
         }
         rows.push_back(std::move(row));
     }
@@ -1019,9 +1018,10 @@ void DataSet::enableControls()
 
 // ---- rows ------------------------------------------------------------------------------
 
-std::unique_ptr<DataSet::Row> DataSet::newRow()
+std::unique_ptr<DataSet::Row> DataSet::newRow(QList<QVariant> values)
 {
     auto row = std::make_unique<Row>();
+    row->values = std::move(values);
     row->values.resize(qsizetype(m_fields.size()));
     row->id = m_nextRowId++;
     return row;

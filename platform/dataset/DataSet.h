@@ -237,7 +237,8 @@ private:
     void releaseFields();
 
     // Rows and the view.
-    std::unique_ptr<Row> newRow();
+    // A row of these values, as many as there are fields (null for the missing ones).
+    std::unique_ptr<Row> newRow(QList<QVariant> values = {});
     void rebuildView();
     bool passesFilter(Row *row);
     void removeFromView(int index);

@@ -395,7 +395,7 @@ void Read(QByteArrayView page, DataPacket &packet, bool firstPage)
         packet.rows = std::move(rows);
         return;
     }
-    packet.rows.reserve(packet.rows.size() + rows.size());
+    // Growing by appends, not by an exact reserve per page, which would copy the list each time.
     for (QList<QVariant> &row : rows)
         packet.rows.append(std::move(row));
 }
