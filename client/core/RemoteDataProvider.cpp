@@ -1,5 +1,6 @@
 #include "client/core/RemoteDataProvider.h"
 
+#include "platform/dataset/PacketPage.h"
 #include "platform/remote/RemoteConnection.h"
 
 namespace {
@@ -10,9 +11,18 @@ const QString MethodAdmin = QStringLiteral("TMethodAdmin");
 
 DataPacket RemoteDataProvider::fetchData(const QString &providerName)
 {
-    const RemoteResult answer = m_connection.call(MethodAdmin, QStringLiteral("GetProviderData"),
-                                                  {RemoteValue::text(providerName)});
-    return DataPacket::fromJson(answer.result.toText().toUtf8());
+    DataPacket packet;
+    qint64 pages = 0;
+    const RemoteResult answer = m_connection.call(
+        MethodAdmin, QStringLiteral("GetProviderPages"), {RemoteValue::text(providerName)}, {}, [&](QByteArray page) {
+            PacketPage::Read(page, packet, pages == 0);
+            ++pages;
+        });
+    if (pages == 0 || answer.result.toInteger() != pages)
+        throw AppError(QStringLiteral("The server announced %1 pages of rows and sent %2.")
+                           .arg(answer.result.toInteger())
+                           .arg(pages));
+    return packet;
 }
 
 ApplyResult RemoteDataProvider::applyUpdates(const QString &providerName, const Delta &delta, int maxErrors)

@@ -5,7 +5,7 @@
 class RemoteConnection;
 
 // The server's providers of this session as a dataset's provider: the rows of a provider come
-// as its data packet, the changes go back as a delta for the server's resolver.
+// as binary pages of its data packet, the changes go back as a delta for the server's resolver.
 class RemoteDataProvider : public DataProvider
 {
 public:

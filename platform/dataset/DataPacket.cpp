@@ -195,15 +195,20 @@ FieldDefs FieldDefsFromJson(const QJsonValue &json)
     if (!json.isArray())
         throw AppError(QStringLiteral("Malformed data: the field list is missing."));
     FieldDefs defs;
+    for (const QJsonValue &item : json.toArray())
+        defs.append(FieldDefFromJson(item));
+    CheckUniqueFieldNames(defs);
+    return defs;
+}
+
+void CheckUniqueFieldNames(const FieldDefs &defs)
+{
     QSet<QString> names;
-    for (const QJsonValue &item : json.toArray()) {
-        FieldDef def = FieldDefFromJson(item);
+    for (const FieldDef &def : defs) {
         if (names.contains(def.name.toLower()))
             throw AppError(QStringLiteral("Field '%1' appears twice.").arg(def.name));
         names.insert(def.name.toLower());
-        defs.append(std::move(def));
     }
-    return defs;
 }
 
 QJsonObject DataPacket::toJsonObject() const

@@ -39,6 +39,8 @@ FieldDef FieldDefFromJson(const QJsonValue &json);
 QJsonValue FieldDefsToJson(const FieldDefs &defs);
 // Throws AppError for a malformed list, an unknown type or two columns of one name.
 FieldDefs FieldDefsFromJson(const QJsonValue &json);
+// Throws AppError "Field 'x' appears twice." when two columns share a name ignoring letter case.
+void CheckUniqueFieldNames(const FieldDefs &defs);
 
 // The rows of a query with their column definitions: what a provider sends when a dataset
 // opens. Each row holds one value per column, in column order, in the canonical form of the

@@ -165,10 +165,11 @@ void DataSet::close()
 void DataSet::setData(const DataPacket &packet)
 {
     close();
-    openOn(&packet);
+    DataPacket rows = packet;
+    openOn(&rows);
 }
 
-void DataSet::openOn(const DataPacket *packet)
+void DataSet::openOn(DataPacket *packet)
 {
     fire(events.beforeOpen);
     DataPacket fetched;
@@ -263,22 +264,31 @@ void DataSet::bindFields(const FieldDefs &defs)
     }
 }
 
-void DataSet::loadRows(const DataPacket &packet)
+void DataSet::loadRows(DataPacket &packet)
 {
+    bool sameColumns = qsizetype(m_packetColumns.size()) == packet.fields.size();
+    for (size_t i = 0; sameColumns && i < m_packetColumns.size(); ++i)
+        sameColumns = m_packetColumns[i] == int(i) && packet.fields[qsizetype(i)].type == m_fields[i]->dataType();
     std::vector<std::unique_ptr<Row>> rows;
     rows.reserve(size_t(packet.rows.size()));
-    for (const QList<QVariant> &values : packet.rows) {
+    // The packet's values move into the rows: a packet of the same columns gives its rows whole.
+    for (QList<QVariant> &values : packet.rows) {
+        if (sameColumns) {
+            rows.push_back(newRow(std::move(values)));
+            continue;
+        }
         auto row = newRow();
         for (size_t i = 0; i < m_packetColumns.size(); ++i) {
             const int column = m_packetColumns[i];
-            const QVariant &value = values.at(column);
+            QVariant &value = values[column];
             if (packet.fields[column].type == m_fields[i]->dataType())
-                row->values[qsizetype(i)] = value;
+                row->values[qsizetype(i)] = std::move(value);
             else
                 row->values[qsizetype(i)] = ConvertFieldValue(m_fields[i]->dataType(), value);
         }
         rows.push_back(std::move(row));
     }
+    packet.rows.clear();
     clearRows();
     m_rows = std::move(rows);
     for (const auto &row : m_rows)
@@ -336,7 +346,7 @@ void DataSet::refresh()
     const QVariantList currentKeys = keys.isEmpty() || m_current < 0 ? QVariantList() : keyValuesOf(m_view[size_t(m_current)]);
     const int oldCurrent = m_current;
 
-    const DataPacket packet = m_provider->fetchData(m_providerName);
+    DataPacket packet = m_provider->fetchData(m_providerName);
     std::vector<int> columns;
     for (size_t i = 0; i < m_packetColumns.size(); ++i) {
         const qsizetype column = IndexOfFieldDef(packet.fields, m_fields[i]->fieldName());
@@ -1008,9 +1018,10 @@ void DataSet::enableControls()
 
 // ---- rows ------------------------------------------------------------------------------
 
-std::unique_ptr<DataSet::Row> DataSet::newRow()
+std::unique_ptr<DataSet::Row> DataSet::newRow(QList<QVariant> values)
 {
     auto row = std::make_unique<Row>();
+    row->values = std::move(values);
     row->values.resize(qsizetype(m_fields.size()));
     row->id = m_nextRowId++;
     return row;

@@ -228,14 +228,17 @@ private:
     void insertRow(bool atEnd);
 
     // Opening and loading.
-    void openOn(const DataPacket *packet);
+    // Takes the packet's rows.
+    void openOn(DataPacket *packet);
     void bindFields(const FieldDefs &defs);
-    void loadRows(const DataPacket &packet);
+    // Moves the packet's rows in; the packet keeps its fields.
+    void loadRows(DataPacket &packet);
     void clearRows();
     void releaseFields();
 
     // Rows and the view.
-    std::unique_ptr<Row> newRow();
+    // A row of these values, as many as there are fields (null for the missing ones).
+    std::unique_ptr<Row> newRow(QList<QVariant> values = {});
     void rebuildView();
     bool passesFilter(Row *row);
     void removeFromView(int index);

@@ -108,6 +108,7 @@ Statement::Statement(Statement &&other) noexcept
       m_failed(other.m_failed),
       m_writtenTables(std::move(other.m_writtenTables)),
       m_started(other.m_started),
+      m_streamed(other.m_streamed),
       m_answerBytes(other.m_answerBytes)
 {
 }
@@ -125,6 +126,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_failed = other.m_failed;
         m_writtenTables = std::move(other.m_writtenTables);
         m_started = other.m_started;
+        m_streamed = other.m_streamed;
         m_answerBytes = other.m_answerBytes;
     }
     return *this;
@@ -232,8 +234,7 @@ bool Statement::next()
     m_started = true;
     if (!sqlite3_stmt_readonly(m_statement))
         checkSchema(); // the tables it writes are checked before it runs
-    m_connection->m_clientDeadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+    restartTimeBound();
     ClientWriteCheck *check = ClientWriteCheckScope::current();
     QStringList watched;
     for (const QString &table : std::as_const(m_writtenTables)) {
@@ -288,6 +289,8 @@ bool Statement::step()
 
 void Statement::countAnswer()
 {
+    if (m_streamed)
+        return;
     for (int column = 0; column < sqlite3_column_count(m_statement); ++column) {
         const int type = sqlite3_column_type(m_statement, column);
         m_answerBytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(m_statement, column) : 8;
@@ -392,6 +395,40 @@ QVariant Statement::value(int column) const
     default:
         return {};
     }
+}
+
+void Statement::restartTimeBound()
+{
+    m_connection->m_clientDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+}
+
+Statement::Stored Statement::stored(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return Stored::Integer;
+    case SQLITE_FLOAT:
+        return Stored::Float;
+    case SQLITE_TEXT:
+        return Stored::Text;
+    case SQLITE_BLOB:
+        return Stored::Blob;
+    default:
+        return Stored::Null;
+    }
+}
+
+QByteArrayView Statement::textBytes(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+}
+
+QByteArrayView Statement::blobBytes(int column) const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
 }
 
 } // namespace db

@@ -46,6 +46,11 @@ public:
     void run();
     // Back to the start; bound values stay.
     void reset();
+    // The caller sends the rows on as it reads them and keeps none, so the bound on the size of
+    // a client statement's answer does not apply, and the time bound applies to the rows read
+    // since the caller last sent some (restartTimeBound), not to the time spent sending.
+    void streamAnswer() { m_streamed = true; }
+    void restartTimeBound();
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -60,6 +65,13 @@ public:
     QByteArray toBlob(int column) const;
     // By the stored value's type: qint64, double, QString, QByteArray, or a null variant.
     QVariant value(int column) const;
+
+    // The storage class of the value in the column, and the bytes of a text (UTF-8) or blob
+    // value, valid until the next step.
+    enum class Stored { Null, Integer, Float, Text, Blob };
+    Stored stored(int column) const;
+    QByteArrayView textBytes(int column) const;
+    QByteArrayView blobBytes(int column) const;
 
 private:
     bool isClient() const { return m_origin != Origin::Server; }
@@ -84,6 +96,7 @@ private:
     bool m_failed = false;
     QStringList m_writtenTables;
     bool m_started = false;
+    bool m_streamed = false;
     qint64 m_answerBytes = 0;
 };
 

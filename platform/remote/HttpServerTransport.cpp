@@ -1,5 +1,6 @@
 #include "platform/remote/HttpServerTransport.h"
 
+#include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteHttp.h"
 #include "platform/remote/RemoteMemory.h"
 #include "platform/remote/RemoteSocket.h"
@@ -577,6 +578,15 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
     }
     QList<RemoteValue> progress;
     const RemoteProgressSink collect = [&progress](const RemoteValue &value) { progress.append(value); };
+    QByteArray framed;
+    const RemoteDataSink collectData = [&](QByteArray bytes) {
+        if (bytes.size() > qsizetype(m_options.maxMessageBytes))
+            throw AppError(QStringLiteral("Data of %1 bytes exceeds the limit of %2 bytes.")
+                               .arg(bytes.size())
+                               .arg(m_options.maxMessageBytes));
+        framed += RemoteFrame::encode(RemoteWire::encodeDataHeader({call.id, bytes.size()}));
+        framed += RemoteFrame::encode(bytes);
+    };
     RemoteReply reply;
     std::optional<QString> sessionToken;
     {
@@ -587,7 +597,7 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
             return;
         }
         const quint64 loginsBefore = entry->session.logins();
-        reply = m_dispatcher.dispatch(entry->session, call, collect);
+        reply = m_dispatcher.dispatch(entry->session, call, collect, collectData);
         sessionToken = keepSession(entry, loginsBefore, response);
     }
     if (response.status == 503)
@@ -595,7 +605,12 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
     reply.progress = std::move(progress);
     if (sessionToken)
         response.set_header(RemoteHttp::SessionHeader, sessionToken->toStdString());
-    response.set_content(RemoteWire::encodeReply(reply).toStdString(), RemoteHttp::ContentType);
+    if (framed.isEmpty()) {
+        response.set_content(RemoteWire::encodeReply(reply).toStdString(), RemoteHttp::ContentType);
+        return;
+    }
+    framed += RemoteFrame::encode(RemoteWire::encodeReply(reply));
+    response.set_content(framed.constData(), size_t(framed.size()), RemoteHttp::FramesContentType);
 }
 
 void HttpServerTransport::respondError(httplib::Response &response, int status, const QString &message) const

@@ -18,7 +18,7 @@ class RemoteConnection::Channel
 public:
     virtual ~Channel() = default;
     virtual RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,
-                                 std::chrono::milliseconds timeout)
+                                 const RemoteDataCallback &data, std::chrono::milliseconds timeout)
         = 0;
 };
 
@@ -57,6 +57,62 @@ RemoteErrorDetail httpFailure(httplib::Error error)
     }
 }
 
+// Follows the frames of one call's answer: progress, data messages each followed by the frame
+// of their data, and last the reply.
+class AnswerReader
+{
+public:
+    AnswerReader(const RemoteCall &call, RemoteTransport transport, const RemoteProgressCallback &progress,
+                 const RemoteDataCallback &data)
+        : m_call(call), m_transport(transport), m_progress(progress), m_data(data)
+    {}
+
+    // The reply once its frame came; nothing for the frames before it.
+    std::optional<RemoteReply> take(QByteArray payload)
+    {
+        if (m_dataBytes) {
+            if (payload.size() != *m_dataBytes)
+                throwBrokenAnswer(QStringLiteral("data of %1 bytes came for %2 announced.").arg(payload.size()).arg(*m_dataBytes));
+            m_dataBytes.reset();
+            m_data(std::move(payload));
+            return std::nullopt;
+        }
+        RemoteServerMessage message;
+        try {
+            message = RemoteWire::decodeServerMessage(payload, m_transport);
+        } catch (const RemoteProtocolError &error) {
+            throwBrokenAnswer(error.message());
+        }
+        if (auto *reply = std::get_if<RemoteReply>(&message)) {
+            if (m_transport == RemoteTransport::Tcp && reply->id == RemoteWire::NoticeId && reply->failure)
+                throw AppError(reply->failure->message);
+            if (reply->id != m_call.id)
+                throwBrokenAnswer(QStringLiteral("a reply to another call arrived."));
+            return std::move(*reply);
+        }
+        if (const auto *header = std::get_if<RemoteDataHeader>(&message)) {
+            if (header->id != m_call.id)
+                throwBrokenAnswer(QStringLiteral("data of another call arrived."));
+            if (!m_data)
+                throwBrokenAnswer(QStringLiteral("data arrived for a call that takes none."));
+            m_dataBytes = header->size;
+            return std::nullopt;
+        }
+        const auto &update = std::get<RemoteProgress>(message);
+        if (update.id != m_call.id)
+            throwBrokenAnswer(QStringLiteral("progress of another call arrived."));
+        m_progress(update.value);
+        return std::nullopt;
+    }
+
+private:
+    const RemoteCall &m_call;
+    RemoteTransport m_transport;
+    const RemoteProgressCallback &m_progress;
+    const RemoteDataCallback &m_data;
+    std::optional<qint64> m_dataBytes;
+};
+
 class TcpChannel : public RemoteConnection::Channel
 {
 public:
@@ -65,33 +121,24 @@ public:
           m_decoder(RemoteConnection::DefaultMaxMessageBytes)
     {}
 
-    RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,
+    RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress, const RemoteDataCallback &data,
                          std::chrono::milliseconds timeout) override
     {
         RemoteSocket::sendAll(m_socket, RemoteFrame::encode(RemoteWire::encodeCall(call)));
+        AnswerReader reader(call, RemoteTransport::Tcp, progress, data);
         for (;;) {
-            const RemoteServerMessage message = nextMessage(timeout);
-            if (const auto *reply = std::get_if<RemoteReply>(&message)) {
-                if (reply->id == RemoteWire::NoticeId && reply->failure)
-                    throw AppError(reply->failure->message);
-                if (reply->id != call.id)
-                    throwBrokenAnswer(QStringLiteral("a reply to another call arrived."));
-                return *reply;
-            }
-            const auto &update = std::get<RemoteProgress>(message);
-            if (update.id != call.id)
-                throwBrokenAnswer(QStringLiteral("progress of another call arrived."));
-            progress(update.value);
+            if (std::optional<RemoteReply> reply = reader.take(nextFrame(timeout)))
+                return std::move(*reply);
         }
     }
 
 private:
-    RemoteServerMessage nextMessage(std::chrono::milliseconds timeout)
+    QByteArray nextFrame(std::chrono::milliseconds timeout)
     {
         for (;;) {
             try {
-                if (const std::optional<QByteArray> payload = m_decoder.next())
-                    return RemoteWire::decodeServerMessage(*payload, RemoteTransport::Tcp);
+                if (std::optional<QByteArray> payload = m_decoder.next())
+                    return std::move(*payload);
             } catch (const RemoteProtocolError &error) {
                 throwBrokenAnswer(error);
             }
@@ -127,7 +174,7 @@ public:
         m_client.set_tcp_nodelay(true);
     }
 
-    RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress,
+    RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress, const RemoteDataCallback &data,
                          std::chrono::milliseconds timeout) override
     {
         m_client.set_connection_timeout(timeout);
@@ -140,6 +187,11 @@ public:
         const httplib::Result result = m_client.Post(m_path, headers, body, RemoteHttp::ContentType);
         if (!result)
             throw RemoteError(RemoteErrorId::HttpFailed, {hostAndPort(m_endpoint), httpFailure(result.error())});
+        if (result->status == 200 && result->get_header_value("Content-Type") == RemoteHttp::FramesContentType) {
+            RemoteReply reply = readFrames(call, result->body, progress, data);
+            m_token = result->get_header_value(RemoteHttp::SessionHeader);
+            return reply;
+        }
         const RemoteReply reply = readReply(*result);
         if ((result->status == 410 || result->status == 503) && reply.failure)
             throw AppError(reply.failure->message);
@@ -156,6 +208,29 @@ public:
     }
 
 private:
+    // A body of frames as on TCP; the reply is its last frame.
+    static RemoteReply readFrames(const RemoteCall &call, const std::string &body, const RemoteProgressCallback &progress,
+                                  const RemoteDataCallback &data)
+    {
+        RemoteFrame::Decoder decoder(RemoteConnection::DefaultMaxMessageBytes);
+        decoder.append(QByteArrayView(body.data(), qsizetype(body.size())));
+        AnswerReader reader(call, RemoteTransport::Http, progress, data);
+        try {
+            while (std::optional<QByteArray> payload = decoder.next()) {
+                if (std::optional<RemoteReply> reply = reader.take(std::move(*payload))) {
+                    if (decoder.hasPartialFrame())
+                        throwBrokenAnswer(QStringLiteral("bytes follow the reply."));
+                    for (const RemoteValue &value : reply->progress)
+                        progress(value);
+                    return std::move(*reply);
+                }
+            }
+        } catch (const RemoteProtocolError &error) {
+            throwBrokenAnswer(error.message());
+        }
+        throwBrokenAnswer(QStringLiteral("the reply is missing."));
+    }
+
     static RemoteReply readReply(const httplib::Response &response)
     {
         try {
@@ -203,7 +278,7 @@ bool RemoteConnection::isOpen() const
 }
 
 RemoteResult RemoteConnection::call(const QString &className, const QString &methodName, const QList<RemoteValue> &args,
-                                    const RemoteProgressCallback &onProgress)
+                                    const RemoteProgressCallback &onProgress, const RemoteDataCallback &onData)
 {
     if (m_busy)
         throw std::logic_error("a remote call was started while another one is under way");
@@ -213,18 +288,25 @@ RemoteResult RemoteConnection::call(const QString &className, const QString &met
     const auto done = qScopeGuard([this] { m_busy = false; });
 
     std::exception_ptr callbackError;
-    const RemoteProgressCallback deliver = [&](const RemoteValue &value) {
-        if (!onProgress || callbackError)
+    const auto guarded = [&callbackError](const auto &action) {
+        if (callbackError)
             return;
         try {
-            onProgress(value);
+            action();
         } catch (...) {
             callbackError = std::current_exception();
         }
     };
+    const RemoteProgressCallback deliver = [&](const RemoteValue &value) {
+        if (onProgress)
+            guarded([&] { onProgress(value); });
+    };
+    RemoteDataCallback deliverData;
+    if (onData)
+        deliverData = [&](QByteArray bytes) { guarded([&] { onData(std::move(bytes)); }); };
     RemoteReply reply;
     try {
-        reply = m_channel->exchange(RemoteCall{++m_lastId, className, methodName, args}, deliver, m_timeout);
+        reply = m_channel->exchange(RemoteCall{++m_lastId, className, methodName, args}, deliver, deliverData, m_timeout);
     } catch (const AppError &error) {
         close();
         lose(ConnectionLost(error));

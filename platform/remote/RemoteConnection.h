@@ -35,6 +35,7 @@ struct RemoteResult
 using RemoteProgressCallback = std::function<void(const RemoteValue &)>;
 // Hears of a lost connection before the call throws ConnectionLost; it may throw in its place.
 using RemoteLossHandler = std::function<void(const ConnectionLost &)>;
+using RemoteDataCallback = std::function<void(QByteArray)>;
 
 // The client's connection to the server over TCP or HTTP. Calls are synchronous: the caller
 // waits on the socket, no event loop runs meanwhile, and only one call is under way at a time.
@@ -63,15 +64,17 @@ public:
     // Who hears of a lost connection (none: the call just throws).
     void setLossHandler(RemoteLossHandler handler) { m_onLoss = std::move(handler); }
 
-    // Calls Class.Method. Progress values reach the callback in order before the call returns.
+    // Calls Class.Method. Progress values and binary data reach their callbacks in order before
+    // the call returns; data for a call without a data callback is a broken answer.
     // An error reply throws AppError with its text, an abort reply SilentAbort. A failure of
     // the connection itself (unreachable, timed out, broken answer, an HTTP session that ended)
     // closes the connection, so that a late answer is never taken for the answer to a later
     // call, and throws ConnectionLost, as does a call without an open connection.
-    // An exception thrown by the callback is rethrown once the answer has arrived.
+    // An exception thrown by a callback is rethrown once the answer has arrived; the data that
+    // arrives after it is dropped.
     // Starting a call while one is under way (from the callback) throws std::logic_error.
     RemoteResult call(const QString &className, const QString &methodName, const QList<RemoteValue> &args = {},
-                      const RemoteProgressCallback &onProgress = {});
+                      const RemoteProgressCallback &onProgress = {}, const RemoteDataCallback &onData = {});
 
     class Channel;
 

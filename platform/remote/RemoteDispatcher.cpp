@@ -1,8 +1,8 @@
 #include "platform/remote/RemoteDispatcher.h"
 
 RemoteCallContext::RemoteCallContext(RemoteSession &session, const RemoteCall &call, RemoteObject *object,
-                                     const RemoteProgressSink &progress)
-    : m_session(session), m_call(call), m_object(object), m_progress(progress)
+                                     const RemoteProgressSink &progress, const RemoteDataSink &data)
+    : m_session(session), m_call(call), m_object(object), m_progress(progress), m_data(data)
 {}
 
 template <class Reader>
@@ -55,6 +55,15 @@ void RemoteCallContext::sendProgress(const RemoteValue &value) const
         m_progress(value);
 }
 
+void RemoteCallContext::sendData(QByteArray bytes) const
+{
+    if (!m_data)
+        throw AppError(QStringLiteral("%1 sends data, which this connection does not carry.").arg(m_call.qualifiedName()));
+    if (bytes.isEmpty())
+        throw std::logic_error("remote data must not be empty");
+    m_data(std::move(bytes));
+}
+
 void RemoteDispatcher::addClass(const QString &className, ObjectFactory factory)
 {
     m_factories.insert(className, std::move(factory));
@@ -80,7 +89,7 @@ RemoteObject *RemoteDispatcher::objectFor(RemoteSession &session, const QString 
 }
 
 RemoteReply RemoteDispatcher::dispatch(RemoteSession &session, const RemoteCall &call,
-                                       const RemoteProgressSink &progress) const
+                                       const RemoteProgressSink &progress, const RemoteDataSink &data) const
 {
     RemoteReply reply;
     reply.id = call.id;
@@ -95,7 +104,7 @@ RemoteReply RemoteDispatcher::dispatch(RemoteSession &session, const RemoteCall 
                                .arg(call.qualifiedName())
                                .arg(method->argumentCount)
                                .arg(call.args.size()));
-        RemoteCallContext context(session, call, objectFor(session, call.className), progress);
+        RemoteCallContext context(session, call, objectFor(session, call.className), progress, data);
         method->handler(context);
         reply.result = context.result();
         reply.out = context.out();

@@ -9,14 +9,16 @@
 #include <stdexcept>
 
 using RemoteProgressSink = std::function<void(const RemoteValue &)>;
+// Sends binary data of the call (RemoteDataHeader) to the peer before the reply.
+using RemoteDataSink = std::function<void(QByteArray)>;
 
 // What a method handler sees of its call: the session, typed arguments, the session's
-// instance of the class, and where the result, the out parameters and progress go.
+// instance of the class, and where the result, the out parameters, progress and data go.
 class RemoteCallContext
 {
 public:
     RemoteCallContext(RemoteSession &session, const RemoteCall &call, RemoteObject *object,
-                      const RemoteProgressSink &progress);
+                      const RemoteProgressSink &progress, const RemoteDataSink &data = {});
 
     RemoteSession &session() const { return m_session; }
     const RemoteCall &call() const { return m_call; }
@@ -45,6 +47,9 @@ public:
     void addOut(RemoteValue value) { m_out.append(std::move(value)); }
     // Reaches the client before the reply.
     void sendProgress(const RemoteValue &value) const;
+    // Binary data for the client, before the reply; not empty. Throws AppError where the
+    // transport carries none.
+    void sendData(QByteArray bytes) const;
 
     const RemoteValue &result() const { return m_result; }
     const QList<RemoteValue> &out() const { return m_out; }
@@ -57,6 +62,7 @@ private:
     const RemoteCall &m_call;
     RemoteObject *m_object;
     const RemoteProgressSink &m_progress;
+    const RemoteDataSink &m_data;
     RemoteValue m_result;
     QList<RemoteValue> m_out;
 };
@@ -79,7 +85,8 @@ public:
 
     // Never throws: every failure of the call becomes the reply's failure. A handler's
     // SilentAbort is an abort; AppError and any other exception an error with its text.
-    RemoteReply dispatch(RemoteSession &session, const RemoteCall &call, const RemoteProgressSink &progress) const;
+    RemoteReply dispatch(RemoteSession &session, const RemoteCall &call, const RemoteProgressSink &progress,
+                         const RemoteDataSink &data = {}) const;
 
 private:
     struct Method

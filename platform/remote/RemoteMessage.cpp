@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVariant>
+#include <limits>
 
 namespace {
 
@@ -15,6 +16,7 @@ const QString ResultKey = QStringLiteral("result");
 const QString OutKey = QStringLiteral("out");
 const QString ErrorKey = QStringLiteral("error");
 const QString ProgressKey = QStringLiteral("progress");
+const QString DataKey = QStringLiteral("data");
 const QString KindKey = QStringLiteral("kind");
 const QString MessageKey = QStringLiteral("message");
 const QString ErrorKind = QStringLiteral("error");
@@ -201,6 +203,14 @@ QByteArray encodeProgress(const RemoteProgress &progress)
     return toText(QJsonObject{{IdKey, progress.id}, {ProgressKey, progress.value.toJson()}});
 }
 
+QByteArray encodeDataHeader(const RemoteDataHeader &header)
+{
+    QJsonObject object{{DataKey, header.size}};
+    if (header.id)
+        object.insert(IdKey, *header.id);
+    return toText(object);
+}
+
 RemoteServerMessage decodeServerMessage(QByteArrayView json, RemoteTransport transport)
 {
     const QJsonObject object = parseObject(json);
@@ -208,6 +218,15 @@ RemoteServerMessage decodeServerMessage(QByteArrayView json, RemoteTransport tra
         const QString what = QStringLiteral("a progress message");
         requireOnlyKeys(object, {IdKey, ProgressKey}, what);
         return RemoteProgress{*readId(object, true, what), readValue(object, ProgressKey, what)};
+    }
+    if (object.contains(DataKey)) {
+        const QString what = QStringLiteral("a data message");
+        requireOnlyKeys(object, {IdKey, DataKey}, what);
+        const QJsonValue size = object.value(DataKey);
+        if (!size.isDouble() || size.toVariant().typeId() != QMetaType::LongLong || size.toInteger() < 1
+            || size.toInteger() > std::numeric_limits<quint32>::max())
+            fail(QStringLiteral("The field \"data\" of a data message must be a frame length."));
+        return RemoteDataHeader{readId(object, transport == RemoteTransport::Tcp, what), size.toInteger()};
     }
     return readReply(object, transport);
 }

@@ -50,7 +50,15 @@ struct RemoteProgress
     RemoteValue value;
 };
 
-using RemoteServerMessage = std::variant<RemoteProgress, RemoteReply>;
+// Announces that the next frame holds size bytes of binary data of the call (a page of a
+// dataset's rows); the data frames of a call come before its reply.
+struct RemoteDataHeader
+{
+    std::optional<qint64> id;
+    qint64 size = 0;
+};
+
+using RemoteServerMessage = std::variant<RemoteProgress, RemoteReply, RemoteDataHeader>;
 
 // The JSON texts of the messages. Decoders are strict: anything malformed, missing, of the
 // wrong type or unknown throws RemoteProtocolError with a message that says what.
@@ -68,6 +76,7 @@ RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport);
 
 QByteArray encodeReply(const RemoteReply &reply);
 QByteArray encodeProgress(const RemoteProgress &progress);
+QByteArray encodeDataHeader(const RemoteDataHeader &header);
 RemoteServerMessage decodeServerMessage(QByteArrayView json, RemoteTransport transport);
 
 // A reply carrying only a failure of kind Error.

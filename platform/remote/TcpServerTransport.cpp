@@ -270,9 +270,17 @@ bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &sessio
                 throw AppError(tooLarge(message));
             RemoteSocket::sendAll(socket, RemoteFrame::encode(message));
         };
+        // Each piece of data is sent as it comes and then forgotten.
+        const RemoteDataSink data = [&](QByteArray bytes) {
+            if (!fitsFrame(bytes))
+                throw AppError(tooLarge(bytes));
+            RemoteSocket::sendAll(socket, RemoteFrame::encode(RemoteWire::encodeDataHeader({call.id, bytes.size()})));
+            RemoteSocket::sendAll(socket, RemoteFrame::encode(bytes));
+            largest = std::max(largest, bytes.size());
+        };
         std::lock_guard lock(session.callMutex());
         connection.inCall = true;
-        QByteArray reply = RemoteWire::encodeReply(m_dispatcher.dispatch(session, call, progress));
+        QByteArray reply = RemoteWire::encodeReply(m_dispatcher.dispatch(session, call, progress, data));
         connection.loggedIn = session.loggedInUser().has_value();
         connection.inCall = false;
         // The peer would drop a frame this large; an error that fits keeps the stream in step.

@@ -2,12 +2,16 @@
 
 #include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/PacketPage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/providers/ProviderSql.h"
 #include "server/providers/TableColumns.h"
 
 #include <QDateTime>
+
+#include <optional>
 
 namespace {
 
@@ -44,6 +48,7 @@ FieldDef ExpressionField(const QString &name, const QList<QVariantList> &rows, i
     FieldDef def;
     def.name = name;
     def.readOnly = true;
+    def.type = FieldType::Memo;
     for (const QVariantList &row : rows) {
         const QVariant &value = row.at(column);
         if (value.isNull())
@@ -59,14 +64,81 @@ FieldDef ExpressionField(const QString &name, const QList<QVariantList> &rows, i
             def.type = FieldType::Blob;
             break;
         default:
-            def.type = FieldType::Memo;
             break;
         }
         return def;
     }
-    def.type = FieldType::Memo;
     return def;
 }
+
+db::Statement PrepareClientQuery(db::Connection &connection, const QString &sql)
+{
+    db::Statement query = connection.prepare(sql, db::Origin::Client);
+    if (query.parameterCount() > 0)
+        throw AppError(QStringLiteral("Incorrect parameters values."));
+    return query;
+}
+
+QVariantList StoredRow(const db::Statement &query)
+{
+    QVariantList row;
+    row.reserve(query.columnCount());
+    for (int c = 0; c < query.columnCount(); ++c)
+        row.append(query.value(c));
+    return row;
+}
+
+// The columns of a query and, for those of its base table, the table's definitions.
+class QueryColumns
+{
+public:
+    QueryColumns(db::Connection &connection, const QString &sql, const db::Statement &query)
+        : m_table(ReadTableColumns(connection, BaseTableOf(sql)))
+    {
+        for (int c = 0; c < query.columnCount(); ++c) {
+            m_names.append(query.columnName(c));
+            m_declared.append(query.declaredType(c));
+        }
+    }
+
+    // The columns that are not of the base table, typed by their values.
+    QList<int> expressionColumns() const
+    {
+        QList<int> columns;
+        for (int c = 0; c < m_names.size(); ++c)
+            if (!tableColumn(c))
+                columns.append(c);
+        return columns;
+    }
+
+    // Expression columns take the type of their first value that is not null among the rows.
+    FieldDefs fields(const QList<QVariantList> &rows) const
+    {
+        FieldDefs fields;
+        for (int c = 0; c < m_names.size(); ++c) {
+            const TableColumn *column = tableColumn(c);
+            if (!column) {
+                fields.append(ExpressionField(m_names.at(c), rows, c));
+                continue;
+            }
+            FieldDef def = FieldDefOfDeclaredType(m_names.at(c), m_declared.at(c));
+            def.required = column->notNull;
+            def.key = column->key;
+            fields.append(def);
+        }
+        return fields;
+    }
+
+private:
+    const TableColumn *tableColumn(int c) const
+    {
+        return m_declared.at(c).isEmpty() ? nullptr : m_table.find(m_names.at(c));
+    }
+
+    TableColumns m_table;
+    QStringList m_names;
+    QStringList m_declared;
+};
 
 QVariant PacketValue(const FieldDef &def, const QVariant &stored)
 {
@@ -86,6 +158,107 @@ QVariant PacketValue(const FieldDef &def, const QVariant &stored)
     }
 }
 
+// Milliseconds since 1970 of a text "yyyy-MM-ddTHH:mm:ss" or "yyyy-MM-ddTHH:mm:ss.zzz"; none
+// for any other text, which the general conversion then reads.
+std::optional<qint64> IsoDateTimeMsecs(QByteArrayView text)
+{
+    if (text.size() != 19 && text.size() != 23)
+        return std::nullopt;
+    static constexpr char Shape[] = "0000-00-00T00:00:00.000";
+    int parts[7] = {};
+    int part = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (Shape[i] != '0') {
+            if (c != Shape[i])
+                return std::nullopt;
+            ++part;
+        } else if (c < '0' || c > '9') {
+            return std::nullopt;
+        } else {
+            parts[part] = parts[part] * 10 + (c - '0');
+        }
+    }
+    const QDate date(parts[0], parts[1], parts[2]);
+    if (!date.isValid() || parts[3] > 23 || parts[4] > 59 || parts[5] > 59)
+        return std::nullopt;
+    constexpr qint64 EpochJulianDay = 2440588;
+    return ((date.toJulianDay() - EpochJulianDay) * 86400 + parts[3] * 3600 + parts[4] * 60 + parts[5]) * 1000 + parts[6];
+}
+
+// Writes the value of one column of the current row in the field's type: the common stored
+// forms directly, everything else through the conversion that ReadDataPacket uses.
+void WriteCell(PacketPage::Writer &writer, const FieldDef &def, const db::Statement &query, int c)
+{
+    using Stored = db::Statement::Stored;
+    const Stored stored = query.stored(c);
+    if (stored == Stored::Null) {
+        writer.appendNull();
+        return;
+    }
+    switch (def.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::LargeInt:
+        if (stored == Stored::Integer) {
+            const qint64 n = query.toInt64(c);
+            if (def.type == FieldType::LargeInt || (def.type == FieldType::Integer ? n == qint32(n) : n == qint16(n))) {
+                writer.appendInteger(n);
+                return;
+            }
+        }
+        break;
+    case FieldType::Float:
+        if (stored == Stored::Integer || stored == Stored::Float) {
+            writer.appendFloat(query.toDouble(c));
+            return;
+        }
+        break;
+    case FieldType::Money:
+        try {
+            if (stored == Stored::Float) {
+                writer.appendMoney(Money::fromDouble(query.toDouble(c)).units());
+                return;
+            }
+            if (stored == Stored::Integer) {
+                writer.appendMoney(Money::fromInteger(query.toInt64(c)).units());
+                return;
+            }
+        } catch (const AppError &) {
+            // Out of range: the general conversion names the field.
+        }
+        break;
+    case FieldType::String:
+    case FieldType::Memo:
+        if (stored == Stored::Text && query.textBytes(c).isValidUtf8()) {
+            writer.appendText(query.textBytes(c));
+            return;
+        }
+        break;
+    case FieldType::Boolean:
+        if (stored == Stored::Integer) {
+            writer.appendBoolean(query.toInt64(c) != 0);
+            return;
+        }
+        break;
+    case FieldType::DateTime:
+        if (stored == Stored::Text) {
+            if (const std::optional<qint64> msecs = IsoDateTimeMsecs(query.textBytes(c))) {
+                writer.appendDateTime(*msecs);
+                return;
+            }
+        }
+        break;
+    case FieldType::Blob:
+        if (stored == Stored::Blob) {
+            writer.appendBlob(query.blobBytes(c));
+            return;
+        }
+        break;
+    }
+    writer.appendValue(PacketValue(def, query.value(c)));
+}
+
 } // namespace
 
 Tx11ProviderItem::Tx11ProviderItem(QString name, QString commandText, QString defaultValues)
@@ -101,23 +274,36 @@ void Tx11ProviderItem::SetCommandText(const QString &sql)
     m_params = m_defaultValues;
 }
 
-const DataPacket &Tx11ProviderItem::Open(db::Connection &connection)
+const QString &Tx11ProviderItem::prepareOpen()
 {
-    m_rows.reset();
+    m_open = false;
     if (m_originalCommandText.toUpper().contains(Marker))
         m_commandText = SubstituteParams(m_originalCommandText, m_params);
     if (m_commandText.toUpper().contains(Marker))
         throw AppError(QStringLiteral("Incorrect parameters values.\r\nPlease check [DefaultValues] property."));
     if (m_commandText.trimmed().isEmpty())
         throw AppError(QStringLiteral("Provider %1 has no SQL.").arg(m_name));
-    m_rows = ReadDataPacket(connection, m_commandText);
-    return *m_rows;
+    return m_commandText;
+}
+
+DataPacket Tx11ProviderItem::Open(db::Connection &connection)
+{
+    DataPacket packet = ReadDataPacket(connection, prepareOpen());
+    m_open = true;
+    return packet;
+}
+
+int Tx11ProviderItem::OpenPages(db::Connection &connection, const PacketPageSink &sink)
+{
+    const int pages = SendPacketPages(connection, prepareOpen(), sink);
+    m_open = true;
+    return pages;
 }
 
 void Tx11ProviderItem::SetParams(db::Connection &connection, const QString &params)
 {
     m_params = params;
-    Open(connection);
+    OpenPages(connection, {});
 }
 
 Tx11ProviderList::Tx11ProviderList()
@@ -155,7 +341,7 @@ void Tx11ProviderList::Refresh(db::Connection &connection, const QString &provid
 {
     for (const auto &item : m_items)
         if (item->isOpen() && item->Name().compare(providerName, Qt::CaseInsensitive) == 0)
-            item->Open(connection);
+            item->OpenPages(connection, {});
 }
 
 void Tx11ProviderList::SetParams(db::Connection &connection, const QString &providerName, const QString &params)
@@ -195,37 +381,14 @@ QString SubstituteParams(const QString &originalSql, const QString &params)
 
 DataPacket ReadDataPacket(db::Connection &connection, const QString &sql)
 {
-    db::Statement query = connection.prepare(sql, db::Origin::Client);
-    if (query.parameterCount() > 0)
-        throw AppError(QStringLiteral("Incorrect parameters values."));
-    QStringList names;
-    QStringList declared;
-    for (int c = 0; c < query.columnCount(); ++c) {
-        names.append(query.columnName(c));
-        declared.append(query.declaredType(c));
-    }
+    db::Statement query = PrepareClientQuery(connection, sql);
+    const QueryColumns columns(connection, sql, query);
     QList<QVariantList> stored;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(names.size());
-        for (int c = 0; c < names.size(); ++c)
-            row.append(query.value(c));
-        stored.append(std::move(row));
-    }
+    while (query.next())
+        stored.append(StoredRow(query));
 
-    const TableColumns table = ReadTableColumns(connection, BaseTableOf(sql));
     DataPacket packet;
-    for (int c = 0; c < names.size(); ++c) {
-        const TableColumn *column = declared.at(c).isEmpty() ? nullptr : table.find(names.at(c));
-        if (!column) {
-            packet.fields.append(ExpressionField(names.at(c), stored, c));
-            continue;
-        }
-        FieldDef def = FieldDefOfDeclaredType(names.at(c), declared.at(c));
-        def.required = column->notNull;
-        def.key = column->key;
-        packet.fields.append(def);
-    }
+    packet.fields = columns.fields(stored);
     packet.rows.reserve(stored.size());
     for (const QVariantList &row : stored) {
         QList<QVariant> values;
@@ -235,4 +398,52 @@ DataPacket ReadDataPacket(db::Connection &connection, const QString &sql)
         packet.rows.append(std::move(values));
     }
     return packet;
+}
+
+int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink)
+{
+    db::Statement query = PrepareClientQuery(connection, sql);
+    query.streamAnswer();
+    const QueryColumns columns(connection, sql, query);
+
+    // The rows that type the expression columns are read as values; the rest straight from
+    // the statement into the page.
+    QList<int> untyped = columns.expressionColumns();
+    QList<QVariantList> typingRows;
+    bool more = true;
+    while (!untyped.isEmpty() && typingRows.size() < ExpressionTypingRows && (more = query.next())) {
+        typingRows.append(StoredRow(query));
+        untyped.removeIf([&](int c) { return !typingRows.last().at(c).isNull(); });
+    }
+    PacketPage::Writer writer(columns.fields(typingRows));
+    const FieldDefs &fields = writer.fields();
+    int pages = 0;
+    const auto sendIfFull = [&] {
+        if (!writer.isFull())
+            return;
+        QByteArray page = writer.takePage();
+        ++pages;
+        if (sink)
+            sink(std::move(page));
+        query.restartTimeBound();
+    };
+    for (const QVariantList &row : std::as_const(typingRows)) {
+        writer.beginRow();
+        for (int c = 0; c < row.size(); ++c)
+            writer.appendValue(PacketValue(fields.at(c), row.at(c)));
+        sendIfFull();
+    }
+    typingRows.clear();
+    while (more && query.next()) {
+        writer.beginRow();
+        for (int c = 0; c < fields.size(); ++c)
+            WriteCell(writer, fields.at(c), query, c);
+        sendIfFull();
+    }
+    if (writer.rowCount() > 0 || pages == 0) {
+        ++pages;
+        if (sink)
+            sink(writer.takePage());
+    }
+    return pages;
 }

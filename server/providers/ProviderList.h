@@ -6,16 +6,20 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
-#include <optional>
 
 namespace db {
 class Connection;
 }
 class Tx11AdoConnection;
 
-// One named provider of a session: the SQL its client gave it and, once opened, the rows it
-// read. No statement stays open between calls: a session's next call may run on another thread.
+// Receives each binary page of a provider's rows (PacketPage.h) as soon as it is full.
+using PacketPageSink = std::function<void(QByteArray)>;
+
+// One named provider of a session: the SQL its client gave it and whether it is open. It keeps
+// no rows: they go to the client as they are read. No statement stays open between calls: a
+// session's next call may run on another thread.
 class Tx11ProviderItem
 {
 public:
@@ -29,21 +33,28 @@ public:
     void SetCommandText(const QString &sql);
     const QString &DefaultValues() const { return m_defaultValues; }
 
-    bool isOpen() const { return m_rows.has_value(); }
+    bool isOpen() const { return m_open; }
     // Runs the SQL (its markers replaced by the values SetParams was given last, else by the
-    // default values) and keeps the rows. Throws AppError for SQL that fails or that still holds a marker.
-    const DataPacket &Open(db::Connection &connection);
-    void Close() { m_rows.reset(); }
+    // default values) and answers its rows. Throws AppError for SQL that fails or that still
+    // holds a marker.
+    DataPacket Open(db::Connection &connection);
+    // The same, the rows sent as binary pages as they are read (a null sink drops them);
+    // answers the number of pages.
+    int OpenPages(db::Connection &connection, const PacketPageSink &sink);
+    void Close() { m_open = false; }
     // Builds the SQL from the original text and the ';'-separated values and opens it.
     void SetParams(db::Connection &connection, const QString &params);
 
 private:
+    // The SQL to run, with the current parameters.
+    const QString &prepareOpen();
+
     QString m_name;
     QString m_originalCommandText;
     QString m_commandText;
     QString m_defaultValues;
     QString m_params;
-    std::optional<DataPacket> m_rows;
+    bool m_open = false;
 };
 
 // The providers of one session, found by name without regard to letter case. It starts with
@@ -77,5 +88,11 @@ QString SubstituteParams(const QString &originalSql, const QString &params);
 
 // The rows of a client's query with its column definitions. Columns of the query's base table
 // (the first after FROM) carry the table's types, sizes, NOT NULL and key; other columns are
-// read-only and typed by their values. Throws AppError for SQL that fails.
+// read-only and typed by their first value that is not null (Memo when all are null). Throws
+// AppError for SQL that fails.
 DataPacket ReadDataPacket(db::Connection &connection, const QString &sql);
+// The same rows as binary pages, each handed to the sink once full and then forgotten, so that
+// no answer size limits the rows; always at least one page. Expression columns are typed by
+// the first ExpressionTypingRows rows. Answers the number of pages.
+inline constexpr int ExpressionTypingRows = 4096;
+int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink);

@@ -218,6 +218,10 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("GetProviderData"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(QString::fromUtf8(Admin(call).GetProviderData(call.textArg(0)).toJson())));
     });
+    table.addMethod(ClassName, QStringLiteral("GetProviderPages"), 1, [](RemoteCallContext &call) {
+        const PacketPageSink send = [&call](QByteArray page) { call.sendData(std::move(page)); };
+        call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send)));
+    });
     table.addMethod(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, [](RemoteCallContext &call) {
         const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());
         const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2));

@@ -202,6 +202,11 @@ DataPacket TMethodAdmin::GetProviderData(const QString &pProviderName)
     return Provs.Find(pProviderName).Open(*Conn.connection());
 }
 
+int TMethodAdmin::GetProviderPages(const QString &pProviderName, const PacketPageSink &sink)
+{
+    return Provs.Find(pProviderName).OpenPages(*Conn.connection(), sink);
+}
+
 ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors)
 {
     const Tx11ProviderItem &item = Provs.Find(pProviderName);

@@ -63,6 +63,9 @@ public:
 
     // (P): opens the provider and answers its rows. Throws for an unknown provider or failing SQL.
     DataPacket GetProviderData(const QString &pProviderName);
+    // (P): the same rows as binary pages, each handed to the sink as soon as it is full; answers
+    // the number of pages.
+    int GetProviderPages(const QString &pProviderName, const PacketPageSink &sink);
     // (P): writes the changes to the provider's table. A refused change also becomes ErrorMessage
     // and ErrorMessageCode.
     ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors);

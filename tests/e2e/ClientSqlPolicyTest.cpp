@@ -251,10 +251,12 @@ TEST_F(ClientSqlPolicy, ValuesAndAnswersAreBounded)
         [&] { clerk->admin.DLookup(L("Orders_Status"), L("length(replace(printf('%.*c', 1000000, 'x'), 'x', 'xxxx'))"), UL(QString())); });
     EXPECT_TRUE(tooLong.contains(QLatin1String("too big"))) << tooLong.toStdString();
 
-    const QString tooMuch = errorOf([&] {
-        clerk->open(QStringLiteral("Big"), QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                                          "WHERE x < 40000) SELECT x, printf('%.*c', 1000, 'y') FROM c"));
-    });
+    // 40 MB of rows: sent in pages as they are read, they open; held whole as JSON, they are refused.
+    const DataPacket paged = clerk->open(QStringLiteral("Big"), QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                                                               "WHERE x < 40000) SELECT x, printf('%.*c', 1000, 'y') FROM c"));
+    EXPECT_EQ(paged.rows.size(), 40000);
+    const QString tooMuch = errorOf(
+        [&] { clerk->connection->call("TMethodAdmin", "GetProviderData", {RemoteValue::text(QStringLiteral("Big"))}); });
     EXPECT_TRUE(tooMuch.contains(QLatin1String("answer"))) << tooMuch.toStdString();
     EXPECT_EQ(clerk->admin.DCount(L("Orders_Status"), UL("name_a like '%'")), clerk->admin.DCount(L("Orders_Status"), UL("")));
 }

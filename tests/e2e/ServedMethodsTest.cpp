@@ -61,6 +61,7 @@ TEST_P(ServedMethodsTest, AnAnonymousSessionGetsOnlyTheVersionAndTheErrorTexts)
         {"GetServerDateAndTime", {}},
         {"SetProviderSQLEncr", {Text(L("Statuses")), Text(UL("Select * from Orders_Status")), Text("")}},
         {"GetProviderData", {Text("GeneralSearch")}},
+        {"GetProviderPages", {Text("GeneralSearch")}},
         {"ApplyProviderUpdates", {Text("GeneralSearch"), Text("{}"), RemoteValue::integer(0)}},
     };
     for (const auto &call : refused) {

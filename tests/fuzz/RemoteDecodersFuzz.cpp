@@ -59,6 +59,12 @@ void checkServerMessage(QByteArrayView json, RemoteTransport transport)
             require(again.id == progress->id && sameValue(again.value, progress->value));
             return;
         }
+        if (const auto *data = std::get_if<RemoteDataHeader>(&message)) {
+            const auto again = std::get<RemoteDataHeader>(
+                RemoteWire::decodeServerMessage(RemoteWire::encodeDataHeader(*data), transport));
+            require(again.id == data->id && again.size == data->size);
+            return;
+        }
         const auto &reply = std::get<RemoteReply>(message);
         const auto again
             = std::get<RemoteReply>(RemoteWire::decodeServerMessage(RemoteWire::encodeReply(reply), transport));

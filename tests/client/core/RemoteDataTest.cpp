@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QString Provider = QStringLiteral("CentersList");
@@ -230,6 +232,131 @@ TEST_F(RemoteDataTest, DropListsShowIdAndNameInTheLayoutsLanguageWithNothingChos
     FillFixedDropList(data, list, "Select * From Centers Where Center_id > 9", "Center_id", "Name_e", "Name_a");
     EXPECT_EQ(list.count(), 0);
     EXPECT_TRUE(list.Values().isEmpty());
+}
+
+// 200,000 rows of every kind of value, each column null in some rows: more than one answer
+// could hold, read in pages.
+class LargeRemoteDataTest : public ::testing::Test
+{
+protected:
+    static constexpr int Rows = 200000;
+    static inline const QString ProbeSql = QStringLiteral("Select * from Probe Order By Probe_id");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(served.connection().Exec(QStringLiteral(
+            "CREATE TABLE Probe (Probe_id Integer PRIMARY KEY NOT NULL, Amount Money, Name_a VarChar(60), Big BigInt, "
+            "Stamp DateTime, Flag Bit, Picture Blob, Note Text, Ratio Float)")))
+            << served.connection().ErrorMessage().toStdString();
+        ASSERT_TRUE(served.connection().Exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO Probe SELECT i, "
+                           "CASE WHEN i % 7 = 0 THEN NULL WHEN i % 5 = 0 THEN i ELSE i * 0.0001 + 1000000 END, "
+                           "CASE WHEN i % 11 = 0 THEN NULL ELSE 'مريض ' || i END, "
+                           "CASE WHEN i % 13 = 0 THEN NULL ELSE 9007199254740993 + i END, "
+                           "CASE WHEN i % 17 = 0 THEN NULL WHEN i % 2 = 0 "
+                           "THEN printf('2026-%02d-%02dT%02d:%02d:%02d.%03d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i / 60) % 60, i % 1000) "
+                           "ELSE printf('2026-%02d-%02dT%02d:%02d:%02d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i / 60) % 60) END, "
+                           "CASE WHEN i % 19 = 0 THEN NULL ELSE i % 2 END, "
+                           "CASE WHEN i % 23 = 0 THEN NULL ELSE CAST(CAST(printf('%d', i) AS BLOB) || x'00ff' AS BLOB) END, "
+                           "CASE WHEN i % 29 = 0 THEN NULL ELSE printf('note %d', i) END, "
+                           "CASE WHEN i % 31 = 0 THEN NULL ELSE i / 3.0 END FROM n")
+                .arg(Rows)))
+            << served.connection().ErrorMessage().toStdString();
+    }
+
+    static QList<QVariant> expectedRow(int i)
+    {
+        const auto unless = [i](int every, const QVariant &value) { return i % every == 0 ? QVariant() : value; };
+        const QTime time(i % 24, i % 60, (i / 60) % 60, i % 2 == 0 ? i % 1000 : 0);
+        return {
+            qlonglong(i),
+            unless(7, QVariant::fromValue(i % 5 == 0 ? Money::fromInteger(i) : Money::fromUnits(Q_INT64_C(10000000000) + i))),
+            unless(11, QStringLiteral("مريض %1").arg(i)),
+            unless(13, qlonglong(Q_INT64_C(9007199254740993) + i)),
+            unless(17, QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), time, Qt::UTC)),
+            unless(19, i % 2 == 1),
+            unless(23, QByteArray::number(i) + QByteArray("\0\xff", 2)),
+            unless(29, QStringLiteral("note %1").arg(i)),
+            unless(31, i / 3.0),
+        };
+    }
+
+    // The first row that differs, or nothing.
+    static std::optional<QString> firstDifference(const DataPacket &actual, const DataPacket &expected)
+    {
+        if (actual.fields != expected.fields)
+            return QStringLiteral("the fields differ");
+        if (actual.rows.size() != expected.rows.size())
+            return QStringLiteral("%1 rows instead of %2").arg(actual.rows.size()).arg(expected.rows.size());
+        for (qsizetype r = 0; r < expected.rows.size(); ++r)
+            for (qsizetype f = 0; f < expected.fields.size(); ++f)
+                if (!SameFieldValue(actual.rows[r][f], expected.rows[r][f])
+                    || actual.rows[r][f].typeId() != expected.rows[r][f].typeId())
+                    return QStringLiteral("row %1, field %2: %3 instead of %4")
+                        .arg(r + 1)
+                        .arg(expected.fields[f].name, actual.rows[r][f].toString(), expected.rows[r][f].toString());
+        return std::nullopt;
+    }
+
+    DataPacket fetch(ClientRemoteData &remote, const QString &sql)
+    {
+        EXPECT_EQ(remote.callAdmin("SetProviderSQLEncr", {RemoteValue::text(EncodeLetterPairs(Provider)),
+                                                         RemoteValue::text(EncodeUrlLetterPairs(sql)), RemoteValue::text("")}),
+                  RemoteValue::boolean(true))
+            << remote.callAdmin("ErrorMessage").toText().toStdString();
+        return remote.provider().fetchData(Provider);
+    }
+
+    ServedData served;
+    std::unique_ptr<RemoteConnection> session = served.login(ServedData::AdminId);
+    ClientRemoteData data{*session};
+};
+
+TEST_F(LargeRemoteDataTest, EveryRowOpensExactlyAndChangesStillApply)
+{
+    std::unique_ptr<DataSet> dataset;
+    const BoxSeen seen = AnswerBoxDuring([&] { OpenRemoteDataSet(data, dataset, Provider, ProbeSql); }, "OK");
+    ASSERT_FALSE(seen.opened) << seen.message.toStdString();
+    ASSERT_EQ(dataset->recordCount(), Rows);
+    DataPacket expected;
+    expected.fields = dataset->fieldDefs();
+    for (int i = 1; i <= Rows; ++i)
+        expected.rows.append(expectedRow(i));
+    EXPECT_EQ(firstDifference(dataset->data(), expected), std::nullopt);
+    EXPECT_EQ(dataset->fieldByName("Amount").dataType(), FieldType::Money);
+    EXPECT_EQ(dataset->fieldByName("Big").dataType(), FieldType::LargeInt);
+    EXPECT_TRUE(dataset->fieldByName("Probe_id").isKey());
+
+    ASSERT_TRUE(dataset->locate("Probe_id", Rows - 1));
+    dataset->edit();
+    dataset->fieldByName("Name_a").setAsString(QStringLiteral("مختبر الأسنان"));
+    dataset->fieldByName("Amount").setAsMoney(Money::fromString("0.1") + Money::fromString("0.2"));
+    dataset->post();
+    ASSERT_TRUE(dataset->locate("Probe_id", Rows));
+    dataset->deleteRecord();
+    EXPECT_EQ(dataset->applyUpdates(0), 0);
+    const auto stored = [&](const QString &sql) { return served.connection().connection()->scalar(sql); };
+    EXPECT_EQ(stored(QStringLiteral("SELECT Name_a FROM Probe WHERE Probe_id = %1").arg(Rows - 1)).toString(),
+              QStringLiteral("مختبر الأسنان"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Amount FROM Probe WHERE Probe_id = %1").arg(Rows - 1)).toDouble(), 0.3);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Probe")).toInt(), Rows - 1);
+}
+
+TEST_F(LargeRemoteDataTest, PagesAgreeWithTheJsonFormAndComeAlikeOverHttp)
+{
+    const QString sql = QStringLiteral("Select *, Probe_id * 2 As Twice, Note || '!' As Shout From Probe "
+                                       "Where Probe_id <= 30000 Order By Probe_id");
+    const DataPacket paged = fetch(data, sql);
+    ASSERT_EQ(paged.rows.size(), 30000);
+    const DataPacket json = DataPacket::fromJson(data.callAdmin("GetProviderData", {RemoteValue::text(Provider)}).toText().toUtf8());
+    EXPECT_EQ(firstDifference(paged, json), std::nullopt);
+    EXPECT_EQ(paged.fields.at(9).type, FieldType::LargeInt);
+    EXPECT_TRUE(paged.fields.at(10).readOnly);
+
+    const auto httpSession = served.login(ServedData::AdminId, RemoteTransport::Http);
+    ClientRemoteData overHttp(*httpSession);
+    EXPECT_EQ(firstDifference(fetch(overHttp, sql), paged), std::nullopt);
 }
 
 TEST(ClientAddCriteriaTest, JoinsConditionsInParentheses)

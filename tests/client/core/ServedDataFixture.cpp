@@ -21,17 +21,17 @@ ServedData::~ServedData()
     m_server.stop();
 }
 
-std::unique_ptr<RemoteConnection> ServedData::login(int userId) const
+std::unique_ptr<RemoteConnection> ServedData::login(int userId, RemoteTransport transport) const
 {
     const QString name = userId == AdminId ? QStringLiteral("Admin") : QStringLiteral("Clerk");
-    auto connection = connect();
+    auto connection = connect(transport);
     TUserSecurityClient security(*connection);
     if (!security.Login_User(EncodeUrlLetterPairs(name), EncodeUrlLetterPairs(ServerProcess::AdminPassword)))
         throw std::runtime_error("the test account could not log in");
     return connection;
 }
 
-std::unique_ptr<RemoteConnection> ServedData::connect() const
+std::unique_ptr<RemoteConnection> ServedData::connect(RemoteTransport transport) const
 {
-    return m_server.connect(RemoteTransport::Tcp);
+    return m_server.connect(transport);
 }

@@ -20,10 +20,12 @@ public:
 
     QString databasePath() const { return m_server.databasePath(); }
     Tx11AdoConnection &connection() { return m_dm.Conn; }
-    // A new TCP session, logged in through Login_User as that account.
-    std::unique_ptr<RemoteConnection> login(int userId) const;
-    // A new TCP session that has not logged in.
-    std::unique_ptr<RemoteConnection> connect() const;
+    // A new session, logged in through Login_User as that account.
+    std::unique_ptr<RemoteConnection> login(int userId, RemoteTransport transport = RemoteTransport::Tcp) const;
+    // A new session that has not logged in.
+    std::unique_ptr<RemoteConnection> connect(RemoteTransport transport = RemoteTransport::Tcp) const;
+    // The server program's process id.
+    qint64 serverProcessId() const { return m_server.processId(); }
 
 private:
     ServerProcess m_server;

@@ -143,6 +143,35 @@ TEST_P(RemoteServerTest, ProgressArrivesInOrderBeforeTheAnswer)
     EXPECT_EQ(seen.size(), 2);
 }
 
+TEST_P(RemoteServerTest, DataArrivesWholeAndInOrderBeforeTheAnswer)
+{
+    auto client = connect();
+    LogIn(*client);
+    QList<QByteArray> pieces;
+    QList<RemoteValue> progress;
+    const auto collect = [&](QByteArray bytes) { pieces.append(std::move(bytes)); };
+    const QList<RemoteValue> args = {RemoteValue::integer(3), RemoteValue::integer(3 << 20), RemoteValue::boolean(false)};
+    EXPECT_EQ(client->call("TTest", "Data", args, [&](const RemoteValue &value) { progress.append(value); }, collect).result,
+              RemoteValue::integer(3));
+    ASSERT_EQ(pieces.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pieces[i], QByteArray(3 << 20, char('a' + i))) << i;
+    EXPECT_EQ(progress.size(), 3);
+
+    pieces.clear();
+    EXPECT_EQ(errorOf([&] {
+                  client->call("TTest", "Data", {RemoteValue::integer(2), RemoteValue::integer(10), RemoteValue::boolean(true)},
+                               {}, collect);
+              }),
+              "Failed after its data.");
+    EXPECT_EQ(pieces.size(), 2);
+    EXPECT_EQ(client->call("TTest", "Echo", {RemoteValue::integer(5)}).result, RemoteValue::integer(5));
+
+    const QString unexpected = errorOf([&] { client->call("TTest", "Data", args); });
+    EXPECT_EQ(unexpected, "The server's answer is broken: data arrived for a call that takes none.");
+    EXPECT_FALSE(client->isOpen()) << "the rest of that answer cannot be trusted";
+}
+
 TEST_P(RemoteServerTest, ACallbackFailureSurfacesOnceTheAnswerHasArrived)
 {
     auto client = connect();

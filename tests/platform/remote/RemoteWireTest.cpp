@@ -172,6 +172,11 @@ TEST(RemoteWireTest, ServerMessagesDecodeStrictly)
         "{\"id\":2,\"error\":{\"kind\":\"abort\",\"message\":\"Operation aborted\"}}", RemoteTransport::Tcp));
     EXPECT_EQ(aborted.failure, (RemoteFailure{RemoteFailure::Kind::Abort, "Operation aborted"}));
 
+    const auto data = std::get<RemoteDataHeader>(
+        RemoteWire::decodeServerMessage(RemoteWire::encodeDataHeader({4, 1048576}), RemoteTransport::Tcp));
+    EXPECT_EQ(data.id, 4);
+    EXPECT_EQ(data.size, 1048576);
+
     const auto collected = std::get<RemoteReply>(
         RemoteWire::decodeServerMessage("{\"result\":null,\"out\":[],\"progress\":[1,2]}", RemoteTransport::Http));
     EXPECT_EQ(collected.progress, (QList<RemoteValue>{RemoteValue::integer(1), RemoteValue::integer(2)}));
@@ -192,6 +197,12 @@ TEST(RemoteWireTest, ServerMessagesDecodeStrictly)
         {"{\"id\":1,\"result\":1,\"out\":[],\"progress\":[1]}", RemoteTransport::Tcp},
         {"{\"result\":1,\"out\":[],\"progress\":5}", RemoteTransport::Http},
         {"{\"progress\":5}", RemoteTransport::Http},
+        {"{\"data\":5}", RemoteTransport::Tcp}, // TCP data carries its call's id
+        {"{\"id\":1,\"data\":0}", RemoteTransport::Tcp},
+        {"{\"id\":1,\"data\":4294967296}", RemoteTransport::Tcp},
+        {"{\"id\":1,\"data\":1.5}", RemoteTransport::Tcp},
+        {"{\"id\":1,\"data\":\"5\"}", RemoteTransport::Http},
+        {"{\"id\":1,\"data\":5,\"result\":1}", RemoteTransport::Http},
     };
     for (const auto &b : broken)
         EXPECT_THROW(RemoteWire::decodeServerMessage(QByteArray(b.json), b.transport), RemoteProtocolError) << b.json;

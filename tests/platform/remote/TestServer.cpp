@@ -43,6 +43,17 @@ RemoteDispatcher TestDispatcher()
             throw AppError("Failed after its progress.");
         call.setResult(RemoteValue::text("done"));
     });
+    // Sends count pieces of data of the size, piece i filled with the letter 'a' + i, each after
+    // a progress report.
+    dispatcher.addMethod("TTest", "Data", 3, [](RemoteCallContext &call) {
+        for (int i = 0; i < call.intArg(0); ++i) {
+            call.sendProgress(RemoteValue::integer(i));
+            call.sendData(QByteArray(call.intArg(1), char('a' + i)));
+        }
+        if (call.boolArg(2))
+            throw AppError("Failed after its data.");
+        call.setResult(RemoteValue::integer(call.intArg(0)));
+    });
     dispatcher.addMethod("TTest", "Sleep", 1, [](RemoteCallContext &call) {
         const std::chrono::milliseconds duration(std::min(call.intArg(0), 5000));
         ++SleepingCalls;

@@ -1,0 +1,417 @@
+#include "platform/dataset/PacketPage.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/Money.h"
+
+#include <QDateTime>
+#include <QtEndian>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace PacketPage {
+
+namespace {
+
+constexpr quint8 RequiredFlag = 0x1;
+constexpr quint8 ReadOnlyFlag = 0x2;
+constexpr quint8 KeyFlag = 0x4;
+constexpr int MaxFieldSize = 1000000000;
+
+// The type codes of the page, which stay fixed whatever the order of FieldType.
+constexpr struct
+{
+    FieldType type;
+    quint8 code;
+} TypeCodes[] = {
+    {FieldType::Integer, 1}, {FieldType::SmallInt, 2}, {FieldType::LargeInt, 3}, {FieldType::Float, 4},
+    {FieldType::Money, 5},   {FieldType::String, 6},   {FieldType::Memo, 7},     {FieldType::Boolean, 8},
+    {FieldType::DateTime, 9}, {FieldType::Blob, 10},
+};
+
+quint8 CodeOf(FieldType type)
+{
+    for (const auto &entry : TypeCodes)
+        if (entry.type == type)
+            return entry.code;
+    throw std::logic_error("a field type without a page code");
+}
+
+std::optional<FieldType> TypeOfCode(quint8 code)
+{
+    for (const auto &entry : TypeCodes)
+        if (entry.code == code)
+            return entry.type;
+    return std::nullopt;
+}
+
+qsizetype BitmapBytes(qsizetype fields)
+{
+    return (fields + 7) / 8;
+}
+
+// The reading position in a page; every read checks that the bytes are there.
+class Cursor
+{
+public:
+    explicit Cursor(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    qsizetype position() const { return m_position; }
+    qsizetype left() const { return m_bytes.size() - m_position; }
+
+    QByteArrayView take(qsizetype count, const char *what)
+    {
+        if (count > left())
+            fail(QStringLiteral("it ends inside %1 at byte %2").arg(QLatin1String(what)).arg(m_position));
+        const QByteArrayView bytes = m_bytes.sliced(m_position, count);
+        m_position += count;
+        return bytes;
+    }
+
+    template <class T>
+    T read(const char *what)
+    {
+        return qFromLittleEndian<T>(take(sizeof(T), what).data());
+    }
+
+    QByteArrayView readSized(const char *what)
+    {
+        return take(read<quint32>(what), what);
+    }
+
+    [[noreturn]] static void fail(const QString &reason)
+    {
+        throw AppError(QStringLiteral("Malformed data page: %1.").arg(reason));
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_position = 0;
+};
+
+FieldDef ReadFieldDef(Cursor &cursor)
+{
+    FieldDef def;
+    const quint8 code = cursor.read<quint8>("a field definition");
+    const quint8 flags = cursor.read<quint8>("a field definition");
+    const quint32 size = cursor.read<quint32>("a field definition");
+    const QByteArrayView name = cursor.take(cursor.read<quint16>("a field definition"), "a field name");
+    if (!name.isValidUtf8())
+        Cursor::fail(QStringLiteral("a field name is no valid UTF-8"));
+    def.name = QString::fromUtf8(name);
+    if (def.name.trimmed().isEmpty())
+        Cursor::fail(QStringLiteral("a field has no name"));
+    const std::optional<FieldType> type = TypeOfCode(code);
+    if (!type)
+        Cursor::fail(QStringLiteral("field '%1' has the unknown type code %2").arg(def.name).arg(code));
+    if ((flags & ~(RequiredFlag | ReadOnlyFlag | KeyFlag)) != 0)
+        Cursor::fail(QStringLiteral("field '%1' has unknown flags %2").arg(def.name).arg(flags));
+    if (size > quint32(MaxFieldSize))
+        Cursor::fail(QStringLiteral("field '%1' has an invalid size").arg(def.name));
+    def.type = *type;
+    def.size = int(size);
+    def.required = flags & RequiredFlag;
+    def.readOnly = flags & ReadOnlyFlag;
+    def.key = flags & KeyFlag;
+    return def;
+}
+
+QVariant ReadValue(Cursor &cursor, const FieldDef &def)
+{
+    const auto invalid = [&def](const QString &what) {
+        Cursor::fail(QStringLiteral("field '%1' holds %2").arg(def.name, what));
+    };
+    switch (def.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::LargeInt: {
+        const qint64 n = cursor.read<qint64>("an integer");
+        const bool fits = def.type == FieldType::LargeInt
+            || (def.type == FieldType::Integer ? n == qint32(n) : n == qint16(n));
+        if (!fits)
+            invalid(QStringLiteral("%1, outside the range of its type").arg(n));
+        return QVariant(qlonglong(n));
+    }
+    case FieldType::Float: {
+        const double d = std::bit_cast<double>(cursor.read<quint64>("a float"));
+        if (!std::isfinite(d))
+            invalid(QStringLiteral("a float that is not finite"));
+        return QVariant(d);
+    }
+    case FieldType::Money: {
+        // The smallest count has no positive counterpart, and no money text.
+        const qint64 units = cursor.read<qint64>("an amount");
+        if (units == std::numeric_limits<qint64>::min())
+            invalid(QStringLiteral("an amount out of range"));
+        return QVariant::fromValue(Money::fromUnits(units));
+    }
+    case FieldType::String:
+    case FieldType::Memo: {
+        const QByteArrayView text = cursor.readSized("a text");
+        if (!text.isValidUtf8())
+            invalid(QStringLiteral("text that is no valid UTF-8"));
+        return QVariant(QString::fromUtf8(text));
+    }
+    case FieldType::Boolean: {
+        const quint8 b = cursor.read<quint8>("a Boolean");
+        if (b > 1)
+            invalid(QStringLiteral("the Boolean byte %1").arg(b));
+        return QVariant(b == 1);
+    }
+    case FieldType::DateTime: {
+        const qint64 msecs = cursor.read<qint64>("a date and time");
+        const QDateTime moment = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+        if (!moment.isValid())
+            invalid(QStringLiteral("the date and time %1 out of range").arg(msecs));
+        return QVariant(moment);
+    }
+    case FieldType::Blob:
+        return QVariant(cursor.readSized("a blob").toByteArray());
+    }
+    throw std::logic_error("a field type without a reader");
+}
+
+} // namespace
+
+Writer::Writer(FieldDefs fields) : m_fields(std::move(fields))
+{
+    if (m_fields.size() > std::numeric_limits<quint16>::max())
+        throw AppError(QStringLiteral("A data page holds at most %1 fields.").arg(std::numeric_limits<quint16>::max()));
+    m_header.append(Magic, sizeof Magic);
+    const auto raw = [this](auto value) {
+        char bytes[sizeof value];
+        qToLittleEndian(value, bytes);
+        m_header.append(bytes, sizeof bytes);
+    };
+    raw(quint16(m_fields.size()));
+    for (const FieldDef &def : m_fields) {
+        const QByteArray name = def.name.toUtf8();
+        if (name.size() > std::numeric_limits<quint16>::max())
+            throw AppError(QStringLiteral("The name of field '%1' is too long for a data page.").arg(def.name));
+        raw(CodeOf(def.type));
+        raw(quint8((def.required ? RequiredFlag : 0) | (def.readOnly ? ReadOnlyFlag : 0) | (def.key ? KeyFlag : 0)));
+        raw(quint32(def.size));
+        raw(quint16(name.size()));
+        m_header.append(name);
+    }
+    raw(quint32(0)); // the row count, written when the page is taken
+    startPage();
+}
+
+void Writer::startPage()
+{
+    m_page = m_header;
+    m_page.reserve(TargetBytes + TargetBytes / 4);
+    m_rows = 0;
+    m_rowStart = -1;
+    m_field = 0;
+}
+
+void Writer::checkRowFinished() const
+{
+    if (m_rowStart >= 0 && m_field != m_fields.size())
+        throw std::logic_error("a data page row was left unfinished");
+}
+
+void Writer::beginRow()
+{
+    checkRowFinished();
+    if (m_rows == std::numeric_limits<quint32>::max())
+        throw AppError(QStringLiteral("A data page holds too many rows."));
+    m_rowStart = m_page.size();
+    m_page.append(BitmapBytes(m_fields.size()), '\0');
+    m_field = 0;
+    ++m_rows;
+}
+
+void Writer::nextField()
+{
+    if (m_rowStart < 0 || m_field >= m_fields.size())
+        throw std::logic_error("a data page value outside a row");
+    ++m_field;
+}
+
+template <class T>
+void Writer::appendRaw(T value)
+{
+    char bytes[sizeof value];
+    qToLittleEndian(value, bytes);
+    m_page.append(bytes, sizeof bytes);
+}
+
+void Writer::appendSized(QByteArrayView bytes)
+{
+    if (bytes.size() > std::numeric_limits<quint32>::max())
+        throw AppError(QStringLiteral("A value of %1 bytes is too large for a data page.").arg(bytes.size()));
+    appendRaw(quint32(bytes.size()));
+    m_page.append(bytes);
+}
+
+void Writer::appendNull()
+{
+    const int field = m_field;
+    nextField();
+    m_page[m_rowStart + field / 8] = char(m_page[m_rowStart + field / 8] | (1 << (field % 8)));
+}
+
+void Writer::appendInteger(qint64 value)
+{
+    nextField();
+    appendRaw(value);
+}
+
+void Writer::appendFloat(double value)
+{
+    nextField();
+    appendRaw(std::bit_cast<quint64>(value));
+}
+
+void Writer::appendMoney(qint64 tenThousandths)
+{
+    nextField();
+    appendRaw(tenThousandths);
+}
+
+void Writer::appendBoolean(bool value)
+{
+    nextField();
+    appendRaw(quint8(value ? 1 : 0));
+}
+
+void Writer::appendText(QByteArrayView utf8)
+{
+    nextField();
+    appendSized(utf8);
+}
+
+void Writer::appendDateTime(qint64 msecs)
+{
+    nextField();
+    appendRaw(msecs);
+}
+
+void Writer::appendBlob(QByteArrayView bytes)
+{
+    nextField();
+    appendSized(bytes);
+}
+
+void Writer::appendValue(const QVariant &canonical)
+{
+    if (m_field >= m_fields.size())
+        throw std::logic_error("a data page value outside a row");
+    if (!canonical.isValid() || canonical.isNull()) {
+        appendNull();
+        return;
+    }
+    switch (m_fields[m_field].type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::LargeInt:
+        appendInteger(canonical.toLongLong());
+        return;
+    case FieldType::Float:
+        appendFloat(canonical.toDouble());
+        return;
+    case FieldType::Money:
+        appendMoney(canonical.value<Money>().units());
+        return;
+    case FieldType::String:
+    case FieldType::Memo:
+        appendText(canonical.toString().toUtf8());
+        return;
+    case FieldType::Boolean:
+        appendBoolean(canonical.toBool());
+        return;
+    case FieldType::DateTime:
+        appendDateTime(canonical.toDateTime().toMSecsSinceEpoch());
+        return;
+    case FieldType::Blob:
+        appendBlob(canonical.toByteArray());
+        return;
+    }
+}
+
+void Writer::appendRow(const QList<QVariant> &row)
+{
+    if (row.size() != m_fields.size())
+        throw AppError(QStringLiteral("A row holds %1 values for %2 fields.").arg(row.size()).arg(m_fields.size()));
+    beginRow();
+    for (const QVariant &value : row)
+        appendValue(value);
+}
+
+QByteArray Writer::takePage()
+{
+    checkRowFinished();
+    qToLittleEndian(quint32(m_rows), m_page.data() + m_header.size() - sizeof(quint32));
+    QByteArray page = std::move(m_page);
+    startPage();
+    return page;
+}
+
+void Read(QByteArrayView page, DataPacket &packet, bool firstPage)
+{
+    Cursor cursor(page);
+    if (cursor.take(sizeof Magic, "the page mark") != QByteArrayView(Magic, sizeof Magic))
+        Cursor::fail(QStringLiteral("it does not start with the page mark"));
+    FieldDefs fields;
+    const quint16 fieldCount = cursor.read<quint16>("the field count");
+    for (int i = 0; i < fieldCount; ++i)
+        fields.append(ReadFieldDef(cursor));
+    try {
+        CheckUniqueFieldNames(fields);
+    } catch (const AppError &error) {
+        Cursor::fail(error.message().chopped(1));
+    }
+    if (!firstPage && fields != packet.fields)
+        Cursor::fail(QStringLiteral("its fields differ from those of the first page"));
+    const quint32 rowCount = cursor.read<quint32>("the row count");
+    const qsizetype bitmapBytes = BitmapBytes(fields.size());
+    if (rowCount > 0 && (fields.isEmpty() || qint64(rowCount) * bitmapBytes > cursor.left()))
+        Cursor::fail(QStringLiteral("%1 rows cannot fit in its %2 remaining bytes").arg(rowCount).arg(cursor.left()));
+
+    QList<QList<QVariant>> rows;
+    rows.reserve(rowCount);
+    for (quint32 r = 0; r < rowCount; ++r) {
+        const QByteArrayView nulls = cursor.take(bitmapBytes, "a row's null flags");
+        if (fields.size() % 8 != 0 && (quint8(nulls.back()) >> (fields.size() % 8)) != 0)
+            Cursor::fail(QStringLiteral("row %1 flags fields that do not exist").arg(r + 1));
+        QList<QVariant> row(fields.size());
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            if (!(quint8(nulls[f / 8]) & (1 << (f % 8))))
+                row[f] = ReadValue(cursor, fields[f]);
+        }
+        rows.append(std::move(row));
+    }
+    if (cursor.left() != 0)
+        Cursor::fail(QStringLiteral("%1 bytes follow its last row").arg(cursor.left()));
+
+    if (firstPage) {
+        packet.fields = std::move(fields);
+        packet.rows = std::move(rows);
+        return;
+    }
+    // Growing by appends, not by an exact reserve per page, which would copy the list each time.
+    for (QList<QVariant> &row : rows)
+        packet.rows.append(std::move(row));
+}
+
+QList<QByteArray> Write(const DataPacket &packet)
+{
+    Writer writer(packet.fields);
+    QList<QByteArray> pages;
+    for (const QList<QVariant> &row : packet.rows) {
+        writer.appendRow(row);
+        if (writer.isFull())
+            pages.append(writer.takePage());
+    }
+    if (writer.rowCount() > 0 || pages.isEmpty())
+        pages.append(writer.takePage());
+    return pages;
+}
+
+} // namespace PacketPage

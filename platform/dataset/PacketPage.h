@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/dataset/DataPacket.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The binary form of a data packet, sent in pages (docs/dataset-packets.md, "Binary pages").
+// Each page holds the field definitions and whole rows; the rows of all pages, in order, are
+// the packet's rows. Integers are little-endian.
+namespace PacketPage {
+
+inline constexpr char Magic[4] = {'D', 'V', 'P', '1'};
+// A writer ends a page once it holds this many bytes; a page is never split inside a row.
+inline constexpr qsizetype TargetBytes = 1024 * 1024;
+
+// Writes the rows of one page value by value, in field order. A row starts with beginRow(),
+// then gets exactly one value per field: null, or the kind of value its field's type takes.
+class Writer
+{
+public:
+    explicit Writer(FieldDefs fields);
+
+    const FieldDefs &fields() const { return m_fields; }
+
+    void beginRow();
+    void appendNull();
+    // Integer, SmallInt and LargeInt; the caller keeps the value within its type's range.
+    void appendInteger(qint64 value);
+    void appendFloat(double value); // finite
+    void appendMoney(qint64 tenThousandths);
+    void appendBoolean(bool value);
+    // String and Memo: valid UTF-8.
+    void appendText(QByteArrayView utf8);
+    // Milliseconds since 1970-01-01T00:00:00 of the wall-clock reading.
+    void appendDateTime(qint64 msecs);
+    void appendBlob(QByteArrayView bytes);
+    // A value in the canonical form of its field's type (FieldType.h).
+    void appendValue(const QVariant &canonical);
+    // A whole row of canonical values.
+    void appendRow(const QList<QVariant> &row);
+
+    qsizetype rowCount() const { return m_rows; }
+    // The page's bytes so far.
+    qsizetype size() const { return m_page.size(); }
+    bool isFull() const { return m_page.size() >= TargetBytes; }
+    // The finished page; the writer starts the next one. Refused inside an unfinished row.
+    QByteArray takePage();
+
+private:
+    void startPage();
+    void checkRowFinished() const;
+    void nextField();
+    template <class T>
+    void appendRaw(T value);
+    void appendSized(QByteArrayView bytes);
+
+    FieldDefs m_fields;
+    QByteArray m_header;
+    QByteArray m_page;
+    qsizetype m_rows = 0;
+    qsizetype m_rowStart = -1;
+    int m_field = 0;
+};
+
+// Adds the page's rows to the packet. The first page gives the packet its fields; later pages
+// must carry the same fields. Throws AppError saying what is wrong with a truncated or
+// malformed page, and then leaves the packet as it was.
+void Read(QByteArrayView page, DataPacket &packet, bool firstPage);
+
+// The packet as pages of at most about TargetBytes each (one page for an empty packet).
+QList<QByteArray> Write(const DataPacket &packet);
+
+} // namespace PacketPage
