@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "server/maintenance/DatabasePages.h"
+#include "server/maintenance/ReadAheadVfs.h"
 #include "server/schema/LabFunctions.h"
 
 #include <QCryptographicHash>
@@ -452,7 +453,8 @@ void quickCheck(db::Connection &database)
 // holds the write lock.
 struct MomentReaders
 {
-    explicit MomentReaders(const QString &path) try : copier(path), checker(path) {
+    explicit MomentReaders(const QString &path) try : copier(path, {.vfs = ReadAheadVfsName()}),
+                                                      checker(path, {.vfs = ReadAheadVfsName()}) {
         registerLabFunctions(checker);
         db::Connection gate(path);
         gate.execute(QStringLiteral("BEGIN IMMEDIATE"));
