@@ -27,7 +27,9 @@ struct ReadAhead
     std::vector<char> block;
     sqlite3_int64 blockStart = 0;
     sqlite3_int64 blockSize = 0; // bytes of block that hold the file
-    sqlite3_int64 lastEnd = -1;  // where the previous read ended
+    // Where the previous read started and ended; none yet when lastEnd is negative.
+    sqlite3_int64 lastStart = 0;
+    sqlite3_int64 lastEnd = -1;
 
     bool holds(sqlite3_int64 offset, int amount) const
     {
@@ -75,11 +77,17 @@ int fileRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
 {
     ReadAhead *ahead = own(file).readAhead;
     if (ahead) {
-        // A read that starts where the last one ended (or a little past it, over pages that came
-        // from elsewhere) is taken as reading on in order.
-        const bool inOrder = ahead->lastEnd >= 0 && offset >= ahead->lastEnd && offset - ahead->lastEnd < BlockSize;
-        ahead->lastEnd = offset + amount;
-        if (!ahead->holds(offset, amount) && inOrder && amount <= BlockSize && !fillBlock(file, *ahead, offset))
+        // A read that starts where the last one ended, or ends where it started (or a little
+        // beyond, past pages that came from elsewhere), is taken as reading on in order: upwards,
+        // as a copy reads, or downwards, as quick_check walks a tree.
+        const sqlite3_int64 end = offset + amount;
+        const bool known = ahead->lastEnd >= 0;
+        const bool upwards = known && offset >= ahead->lastEnd && offset - ahead->lastEnd < BlockSize;
+        const bool downwards = known && end <= ahead->lastStart && ahead->lastStart - end < BlockSize;
+        ahead->lastStart = offset;
+        ahead->lastEnd = end;
+        if (!ahead->holds(offset, amount) && (upwards || downwards) && amount <= BlockSize
+            && !fillBlock(file, *ahead, upwards ? offset : std::max<sqlite3_int64>(0, end - BlockSize)))
             ahead->forget();
         if (ahead->holds(offset, amount)) {
             std::memcpy(buffer, ahead->block.data() + (offset - ahead->blockStart), size_t(amount));
