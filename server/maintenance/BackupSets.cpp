@@ -560,7 +560,10 @@ struct MomentReaders
 class SetPageReader
 {
 public:
-    SetPageReader(QFile &in, QFile &out, const PageHasher &hasher) : m_in(in), m_out(out), m_hasher(hasher) {}
+    SetPageReader(QFile &in, QFile &out, FlushBehind &flusher, const PageHasher &hasher)
+        : m_in(in), m_out(out), m_flusher(flusher), m_hasher(hasher)
+    {
+    }
 
     void restoreFull(const BackupSetHeader &set)
     {
@@ -574,6 +577,7 @@ public:
             },
             [&](const QByteArray &chunk) {
                 writeAt(m_out.handle(), chunk.constData(), chunk.size(), written, m_out.fileName());
+                m_flusher.written(chunk.size());
                 written += chunk.size();
             });
     }
@@ -628,6 +632,7 @@ private:
 
     QFile &m_in;
     QFile &m_out;
+    FlushBehind &m_flusher;
     const PageHasher &m_hasher;
 };
 
@@ -764,12 +769,14 @@ BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
     try {
         const PageHasher hasher(key);
-        SetPageReader pages(in, out, hasher);
+        FlushBehind flusher(out);
+        SetPageReader pages(in, out, flusher, hasher);
         pages.restoreFull(full);
         if (chosen.type == BackupSetType::Differential)
             pages.restoreDifferential(chosen, full);
         if (!out.resize(qint64(chosen.pageCount) * chosen.pageSize))
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
+        flusher.finish();
         syncToDisk(out);
     } catch (...) {
         out.close();
