@@ -27,6 +27,8 @@ struct OpenOptions {
     // Shared by the connections that write the file in turn (WriteGate.h); none: each writer
     // waits for the file's lock in SQLite's busy handler.
     std::shared_ptr<WriteGate> writeGate = nullptr;
+    // The name of a registered VFS to open the file with; the platform's own when null.
+    const char *vfs = nullptr;
 };
 
 // One SQLite connection, used by one thread at a time. Opened read-write in WAL mode with

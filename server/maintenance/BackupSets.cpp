@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "server/maintenance/DatabasePages.h"
+#include "server/maintenance/ReadAheadVfs.h"
 #include "server/schema/LabFunctions.h"
 
 #include <QCryptographicHash>
@@ -16,11 +17,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -247,6 +252,78 @@ void syncToDisk(QFile &file)
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(file)));
 }
 
+// Flushes a file being written to disk in the background, a part at a time, so that the disk
+// takes the bytes while the rest are made and the last flush has little left to wait for. A failed
+// flush is kept for finish(): the system reports a write error to one flush only.
+class FlushBehind
+{
+public:
+    explicit FlushBehind(QFile &file) : m_file(file), m_thread([this] { run(); }) {}
+    ~FlushBehind() { stop(); }
+    FlushBehind(const FlushBehind &) = delete;
+    FlushBehind &operator=(const FlushBehind &) = delete;
+
+    // Counts bytes written; every FlushStep of them asks for a flush, unless one still runs.
+    void written(qint64 size)
+    {
+        m_unflushed += size;
+        if (m_unflushed < FlushStep)
+            return;
+        m_unflushed = 0;
+        const std::lock_guard lock(m_mutex);
+        m_requested = true;
+        m_wake.notify_one();
+    }
+
+    // Waits for the background flushes to end and throws when one failed.
+    void finish()
+    {
+        stop();
+        if (const int error = m_error)
+            throw BackupFileError(QStringLiteral("Cannot write %1: %2")
+                                      .arg(QFileInfo(m_file.fileName()).fileName(),
+                                           QString::fromLocal8Bit(std::strerror(error))));
+    }
+
+private:
+    static constexpr qint64 FlushStep = 32 << 20;
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_requested || m_stopping; });
+            if (m_stopping)
+                return;
+            m_requested = false;
+            lock.unlock();
+            if (::fdatasync(m_file.handle()) != 0 && m_error == 0)
+                m_error = errno;
+            lock.lock();
+        }
+    }
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_wake.notify_one();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    QFile &m_file;
+    qint64 m_unflushed = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_requested = false;
+    bool m_stopping = false;
+    std::atomic<int> m_error{0}; // of the first flush that failed
+    std::thread m_thread; // last: it starts once the members it uses are made
+};
+
 const BackupSetHeader *lastFullSet(const QList<BackupSetHeader> &sets)
 {
     for (auto set = sets.crbegin(); set != sets.crend(); ++set) {
@@ -320,8 +397,10 @@ public:
         QByteArray manifest;
     };
 
-    SetPageWriter(QFile &out, qint64 pagesOffset, quint32 pageSize, const PageHasher &hasher, std::optional<Base> base)
-        : m_out(out), m_pagesOffset(pagesOffset), m_pageSize(pageSize), m_hasher(hasher), m_base(std::move(base))
+    SetPageWriter(QFile &out, FlushBehind &flusher, qint64 pagesOffset, quint32 pageSize, const PageHasher &hasher,
+                  std::optional<Base> base)
+        : m_out(out), m_flusher(flusher), m_pagesOffset(pagesOffset), m_pageSize(pageSize), m_hasher(hasher),
+          m_base(std::move(base))
     {
     }
 
@@ -416,10 +495,12 @@ private:
     void flush()
     {
         writeAt(m_out.handle(), m_run.constData(), m_run.size(), slotOffset(m_runStart), m_out.fileName());
+        m_flusher.written(m_run.size());
         m_run.resize(0); // keeps the buffer
     }
 
     QFile &m_out;
+    FlushBehind &m_flusher;
     const qint64 m_pagesOffset;
     const quint32 m_pageSize;
     const PageHasher &m_hasher;
@@ -452,7 +533,8 @@ void quickCheck(db::Connection &database)
 // holds the write lock.
 struct MomentReaders
 {
-    explicit MomentReaders(const QString &path) try : copier(path), checker(path) {
+    explicit MomentReaders(const QString &path) try : copier(path, {.vfs = ReadAheadVfsName()}),
+                                                      checker(path, {.vfs = ReadAheadVfsName()}) {
         registerLabFunctions(checker);
         db::Connection gate(path);
         gate.execute(QStringLiteral("BEGIN IMMEDIATE"));
@@ -478,7 +560,10 @@ struct MomentReaders
 class SetPageReader
 {
 public:
-    SetPageReader(QFile &in, QFile &out, const PageHasher &hasher) : m_in(in), m_out(out), m_hasher(hasher) {}
+    SetPageReader(QFile &in, QFile &out, FlushBehind &flusher, const PageHasher &hasher)
+        : m_in(in), m_out(out), m_flusher(flusher), m_hasher(hasher)
+    {
+    }
 
     void restoreFull(const BackupSetHeader &set)
     {
@@ -492,6 +577,7 @@ public:
             },
             [&](const QByteArray &chunk) {
                 writeAt(m_out.handle(), chunk.constData(), chunk.size(), written, m_out.fileName());
+                m_flusher.written(chunk.size());
                 written += chunk.size();
             });
     }
@@ -546,6 +632,7 @@ private:
 
     QFile &m_in;
     QFile &m_out;
+    FlushBehind &m_flusher;
     const PageHasher &m_hasher;
 };
 
@@ -634,7 +721,8 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
         set.payloadOffset = out.pos();
 
         const PageHasher hasher(key);
-        SetPageWriter pages(out, set.payloadOffset, pageSize, hasher, std::move(baseManifest));
+        FlushBehind flusher(out);
+        SetPageWriter pages(out, flusher, set.payloadOffset, pageSize, hasher, std::move(baseManifest));
         set.pageCount = CopyDatabasePages(moment.copier.handle(), pageSize, pages);
         const QByteArray manifest = pages.finish(set.pageCount);
         check.get();
@@ -643,6 +731,7 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
         set.payloadSize = payloadSizeOf(set);
         set.manifestHash = QCryptographicHash::hash(manifest, HashKind);
         // The payload is on disk before the header that makes the set whole.
+        flusher.finish();
         syncToDisk(out);
         if (!out.seek(setOffset))
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
@@ -680,12 +769,14 @@ BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
     try {
         const PageHasher hasher(key);
-        SetPageReader pages(in, out, hasher);
+        FlushBehind flusher(out);
+        SetPageReader pages(in, out, flusher, hasher);
         pages.restoreFull(full);
         if (chosen.type == BackupSetType::Differential)
             pages.restoreDifferential(chosen, full);
         if (!out.resize(qint64(chosen.pageCount) * chosen.pageSize))
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
+        flusher.finish();
         syncToDisk(out);
     } catch (...) {
         out.close();
