@@ -22,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 // How long a connection waits for its next request, and how many it serves.
 constexpr std::chrono::seconds KeepAliveTimeout{5};
 constexpr int KeepAliveRequests = 1000;
+// The largest answer that leaves in one send instead of as headers and body apart.
+constexpr size_t PendingBytes = 64 * 1024;
 
 // httplib sets is_running only once its listening thread has begun; a stop() before that
 // would be lost and leave the thread running.
@@ -96,7 +98,8 @@ public:
     ssize_t read(char *ptr, size_t size) override
     {
         if (m_next == m_end) {
-            if (!waitReadable())
+            // An interim answer ("100 Continue") must reach the peer before its body is awaited.
+            if (!flush() || !waitReadable())
                 return -1;
             const ssize_t received = receive(m_buffer, sizeof m_buffer);
             if (received <= 0)
@@ -110,17 +113,31 @@ public:
         return static_cast<ssize_t>(count);
     }
 
+    // httplib writes an answer's headers and its body apart; a small answer is kept back and
+    // leaves in one send (flush), so the peer wakes once for it.
     ssize_t write(const char *ptr, size_t size) override
     {
-        if (!is_writable())
-            return -1;
-        for (;;) {
-            const ssize_t sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
-            if (sent >= 0)
-                m_sent += sent;
-            if (sent >= 0 || errno != EINTR)
-                return sent;
+        if (m_pending.size() + size <= PendingBytes) {
+            m_pending.append(ptr, static_cast<qsizetype>(size));
+            return static_cast<ssize_t>(size);
         }
+        if (!flush())
+            return -1;
+        return send(ptr, size);
+    }
+
+    // Sends what write() kept back; false when the peer did not take it.
+    bool flush()
+    {
+        qsizetype offset = 0;
+        while (offset < m_pending.size()) {
+            const ssize_t sent = send(m_pending.constData() + offset, static_cast<size_t>(m_pending.size() - offset));
+            if (sent < 0)
+                return false;
+            offset += sent;
+        }
+        m_pending.clear();
+        return true;
     }
 
     void get_remote_ip_and_port(std::string &ip, int &port) const override
@@ -142,6 +159,19 @@ public:
 private:
     bool waitReadable() const { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); }
 
+    ssize_t send(const char *ptr, size_t size)
+    {
+        if (!is_writable())
+            return -1;
+        for (;;) {
+            const ssize_t sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
+            if (sent >= 0)
+                m_sent += sent;
+            if (sent >= 0 || errno != EINTR)
+                return sent;
+        }
+    }
+
     ssize_t receive(char *ptr, size_t size)
     {
         for (;;) {
@@ -158,6 +188,7 @@ private:
     Clock::time_point m_started = Clock::now();
     qint64 m_received = 0;
     qint64 m_sent = 0;
+    QByteArray m_pending;
     char m_buffer[4096];
     qint64 m_next = 0;
     qint64 m_end = 0;
@@ -276,8 +307,9 @@ private:
             stream.beginRequest();
             bool closed = false;
             const bool done = process_request(stream, served == KeepAliveRequests, closed, [](httplib::Request &) {});
+            const bool sent = stream.flush();
             RemoteMemory::releaseAfterMessage(stream.requestBytes());
-            if (!done || closed)
+            if (!done || closed || !sent)
                 return;
         }
     }
