@@ -99,7 +99,7 @@ public:
     {
         if (m_next == m_end) {
             // An interim answer ("100 Continue") must reach the peer before its body is awaited.
-            if (!flush() || !waitReadable())
+            if (!flush())
                 return -1;
             const ssize_t received = receive(m_buffer, sizeof m_buffer);
             if (received <= 0)
@@ -159,27 +159,39 @@ public:
 private:
     bool waitReadable() const { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); }
 
+    // Sends at once when the socket has room, as it mostly has; waits for room within the send
+    // timeout otherwise.
     ssize_t send(const char *ptr, size_t size)
     {
-        if (!is_writable())
-            return -1;
-        for (;;) {
-            const ssize_t sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
-            if (sent >= 0)
-                m_sent += sent;
-            if (sent >= 0 || errno != EINTR)
-                return sent;
-        }
+        return transfer([&] { return ::send(m_socket, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT); },
+                        [this] { return is_writable(); }, m_sent);
     }
 
+    // Takes what has arrived without asking first whether anything has; waits for more within
+    // the request's time otherwise.
     ssize_t receive(char *ptr, size_t size)
     {
+        return transfer([&] { return ::recv(m_socket, ptr, size, MSG_DONTWAIT); }, [this] { return waitReadable(); },
+                        m_received);
+    }
+
+    // Runs the non-blocking call until it moves bytes, fails, or the wait for readiness ends
+    // without it; counts the bytes moved.
+    template <class Call, class Wait>
+    static ssize_t transfer(const Call &call, const Wait &wait, qint64 &count)
+    {
         for (;;) {
-            const ssize_t received = ::recv(m_socket, ptr, size, 0);
-            if (received >= 0)
-                m_received += received;
-            if (received >= 0 || errno != EINTR)
-                return received;
+            const ssize_t moved = call();
+            if (moved >= 0) {
+                count += moved;
+                return moved;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!wait())
+                    return -1;
+            } else if (errno != EINTR) {
+                return -1;
+            }
         }
     }
 
