@@ -313,7 +313,7 @@ private:
     {
         RequestStream stream(socket, m_transport.m_options);
         for (int served = 1; served <= KeepAliveRequests; ++served) {
-            m_transport.setInCall(*HttpServerTransport::servedConnection, false);
+            HttpServerTransport::setInCall(*HttpServerTransport::servedConnection, false);
             if (svr_sock_ == INVALID_SOCKET || !stream.waitForRequest(KeepAliveTimeout))
                 return;
             stream.beginRequest();
@@ -439,7 +439,7 @@ std::optional<HttpServerTransport::LiveConnections::iterator> HttpServerTranspor
         const auto fromAddress = std::count_if(m_connections.begin(), m_connections.end(),
                                                [&](const LiveConnection &live) { return live.address == address; });
         if (address.isEmpty() || fromAddress < m_options.maxConnectionsPerAddress)
-            return m_connections.insert(m_connections.end(), LiveConnection{socket, address});
+            return m_connections.emplace(m_connections.end(), socket, address);
     }
     const QString message = QStringLiteral("The server already serves its limit of %1 connections from %2.")
                                 .arg(m_options.maxConnectionsPerAddress)
@@ -457,9 +457,8 @@ void HttpServerTransport::releaseConnection(LiveConnections::iterator connection
 
 void HttpServerTransport::setInCall(LiveConnection &connection, bool inCall)
 {
-    std::lock_guard lock(m_mutex);
-    connection.inCall = inCall;
     connection.since = Clock::now();
+    connection.inCall = inCall;
 }
 
 void HttpServerTransport::endLongestWaitingConnection()
@@ -467,7 +466,7 @@ void HttpServerTransport::endLongestWaitingConnection()
     std::lock_guard lock(m_mutex);
     LiveConnection *longest = nullptr;
     for (LiveConnection &connection : m_connections)
-        if (!connection.inCall && !connection.ending && (!longest || connection.since < longest->since))
+        if (!connection.inCall && !connection.ending && (!longest || connection.since.load() < longest->since.load()))
             longest = &connection;
     if (!longest)
         return;
@@ -526,6 +525,11 @@ HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString
 void HttpServerTransport::endCall(Entry &entry)
 {
     std::lock_guard lock(m_mutex);
+    countCallEnd(entry);
+}
+
+void HttpServerTransport::countCallEnd(Entry &entry)
+{
     --entry.activeCalls;
     entry.lastUsed = Clock::now();
 }
@@ -566,6 +570,7 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
     RemoteSession &session = entry->session;
     const bool loggedIn = session.loggedInUser().has_value();
     std::lock_guard lock(m_mutex);
+    countCallEnd(*entry);
     const auto filed = m_sessions.find(session.id());
     const bool isFiled = filed != m_sessions.end() && filed->second == entry;
     if (loggedIn && isFiled && session.logins() == loginsBefore)
@@ -595,7 +600,7 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
     EntryPointer entry;
     if (!token.isEmpty() && !(entry = findSession(token, response)))
         return;
-    const auto finish = qScopeGuard([&] {
+    auto finish = qScopeGuard([&] {
         if (entry)
             endCall(*entry);
     });
@@ -632,6 +637,7 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
         }
         const quint64 loginsBefore = entry->session.logins();
         reply = m_dispatcher.dispatch(entry->session, call, collect);
+        finish.dismiss(); // keepSession ends the call under the lock it takes anyway
         sessionToken = keepSession(entry, loginsBefore, response);
     }
     if (response.status == 503)
