@@ -86,7 +86,7 @@ private:
     // back, if any.
     std::optional<QString> keepSession(const EntryPointer &entry, quint64 loginsBefore, httplib::Response &response);
     void endCall(Entry &entry);
-    // endCall under the transport's lock.
+    // The work of endCall, for a caller that holds the transport's lock.
     static void countCallEnd(Entry &entry);
     bool isExpired(const Entry &entry, Clock::time_point now) const;
     void sweepLoop();
