@@ -23,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 // How long a connection waits for its next request, and how many it serves.
 constexpr std::chrono::seconds KeepAliveTimeout{5};
 constexpr int KeepAliveRequests = 1000;
+// The largest answer that leaves in one send instead of as headers and body apart.
+constexpr size_t PendingBytes = 64 * 1024;
 
 // httplib sets is_running only once its listening thread has begun; a stop() before that
 // would be lost and leave the thread running.
@@ -97,7 +99,8 @@ public:
     ssize_t read(char *ptr, size_t size) override
     {
         if (m_next == m_end) {
-            if (!waitReadable())
+            // An interim answer ("100 Continue") must reach the peer before its body is awaited.
+            if (!flush())
                 return -1;
             const ssize_t received = receive(m_buffer, sizeof m_buffer);
             if (received <= 0)
@@ -111,17 +114,31 @@ public:
         return static_cast<ssize_t>(count);
     }
 
+    // httplib writes an answer's headers and its body apart; a small answer is kept back and
+    // leaves in one send (flush), so the peer wakes once for it.
     ssize_t write(const char *ptr, size_t size) override
     {
-        if (!is_writable())
-            return -1;
-        for (;;) {
-            const ssize_t sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
-            if (sent >= 0)
-                m_sent += sent;
-            if (sent >= 0 || errno != EINTR)
-                return sent;
+        if (m_pending.size() + size <= PendingBytes) {
+            m_pending.append(ptr, static_cast<qsizetype>(size));
+            return static_cast<ssize_t>(size);
         }
+        if (!flush())
+            return -1;
+        return send(ptr, size);
+    }
+
+    // Sends what write() kept back; false when the peer did not take it.
+    bool flush()
+    {
+        qsizetype offset = 0;
+        while (offset < m_pending.size()) {
+            const ssize_t sent = send(m_pending.constData() + offset, static_cast<size_t>(m_pending.size() - offset));
+            if (sent < 0)
+                return false;
+            offset += sent;
+        }
+        m_pending.clear();
+        return true;
     }
 
     void get_remote_ip_and_port(std::string &ip, int &port) const override
@@ -143,14 +160,39 @@ public:
 private:
     bool waitReadable() const { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); }
 
+    // Sends at once when the socket has room, as it mostly has; waits for room within the send
+    // timeout otherwise.
+    ssize_t send(const char *ptr, size_t size)
+    {
+        return transfer([&] { return ::send(m_socket, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT); },
+                        [this] { return is_writable(); }, m_sent);
+    }
+
+    // Takes what has arrived without asking first whether anything has; waits for more within
+    // the request's time otherwise.
     ssize_t receive(char *ptr, size_t size)
     {
+        return transfer([&] { return ::recv(m_socket, ptr, size, MSG_DONTWAIT); }, [this] { return waitReadable(); },
+                        m_received);
+    }
+
+    // Runs the non-blocking call until it moves bytes, fails, or the wait for readiness ends
+    // without it; counts the bytes moved.
+    template <class Call, class Wait>
+    static ssize_t transfer(const Call &call, const Wait &wait, qint64 &count)
+    {
         for (;;) {
-            const ssize_t received = ::recv(m_socket, ptr, size, 0);
-            if (received >= 0)
-                m_received += received;
-            if (received >= 0 || errno != EINTR)
-                return received;
+            const ssize_t moved = call();
+            if (moved >= 0) {
+                count += moved;
+                return moved;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (!wait())
+                    return -1;
+            } else if (errno != EINTR) {
+                return -1;
+            }
         }
     }
 
@@ -159,6 +201,7 @@ private:
     Clock::time_point m_started = Clock::now();
     qint64 m_received = 0;
     qint64 m_sent = 0;
+    QByteArray m_pending;
     char m_buffer[4096];
     qint64 m_next = 0;
     qint64 m_end = 0;
@@ -271,14 +314,15 @@ private:
     {
         RequestStream stream(socket, m_transport.m_options);
         for (int served = 1; served <= KeepAliveRequests; ++served) {
-            m_transport.setInCall(*HttpServerTransport::servedConnection, false);
+            HttpServerTransport::setInCall(*HttpServerTransport::servedConnection, false);
             if (svr_sock_ == INVALID_SOCKET || !stream.waitForRequest(KeepAliveTimeout))
                 return;
             stream.beginRequest();
             bool closed = false;
             const bool done = process_request(stream, served == KeepAliveRequests, closed, [](httplib::Request &) {});
+            const bool sent = stream.flush();
             RemoteMemory::releaseAfterMessage(stream.requestBytes());
-            if (!done || closed)
+            if (!done || closed || !sent)
                 return;
         }
     }
@@ -396,7 +440,7 @@ std::optional<HttpServerTransport::LiveConnections::iterator> HttpServerTranspor
         const auto fromAddress = std::count_if(m_connections.begin(), m_connections.end(),
                                                [&](const LiveConnection &live) { return live.address == address; });
         if (address.isEmpty() || fromAddress < m_options.maxConnectionsPerAddress)
-            return m_connections.insert(m_connections.end(), LiveConnection{socket, address});
+            return m_connections.emplace(m_connections.end(), socket, address);
     }
     const QString message = QStringLiteral("The server already serves its limit of %1 connections from %2.")
                                 .arg(m_options.maxConnectionsPerAddress)
@@ -414,9 +458,8 @@ void HttpServerTransport::releaseConnection(LiveConnections::iterator connection
 
 void HttpServerTransport::setInCall(LiveConnection &connection, bool inCall)
 {
-    std::lock_guard lock(m_mutex);
-    connection.inCall = inCall;
     connection.since = Clock::now();
+    connection.inCall = inCall;
 }
 
 void HttpServerTransport::endLongestWaitingConnection()
@@ -424,7 +467,7 @@ void HttpServerTransport::endLongestWaitingConnection()
     std::lock_guard lock(m_mutex);
     LiveConnection *longest = nullptr;
     for (LiveConnection &connection : m_connections)
-        if (!connection.inCall && !connection.ending && (!longest || connection.since < longest->since))
+        if (!connection.inCall && !connection.ending && (!longest || connection.since.load() < longest->since.load()))
             longest = &connection;
     if (!longest)
         return;
@@ -483,6 +526,11 @@ HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString
 void HttpServerTransport::endCall(Entry &entry)
 {
     std::lock_guard lock(m_mutex);
+    countCallEnd(entry);
+}
+
+void HttpServerTransport::countCallEnd(Entry &entry)
+{
     --entry.activeCalls;
     entry.lastUsed = Clock::now();
 }
@@ -523,6 +571,7 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
     RemoteSession &session = entry->session;
     const bool loggedIn = session.loggedInUser().has_value();
     std::lock_guard lock(m_mutex);
+    countCallEnd(*entry);
     const auto filed = m_sessions.find(session.id());
     const bool isFiled = filed != m_sessions.end() && filed->second == entry;
     if (loggedIn && isFiled && session.logins() == loginsBefore)
@@ -552,7 +601,7 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
     EntryPointer entry;
     if (!token.isEmpty() && !(entry = findSession(token, response)))
         return;
-    const auto finish = qScopeGuard([&] {
+    auto finish = qScopeGuard([&] {
         if (entry)
             endCall(*entry);
     });
@@ -598,6 +647,7 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
         }
         const quint64 loginsBefore = entry->session.logins();
         reply = m_dispatcher.dispatch(entry->session, call, collect, collectData);
+        finish.dismiss(); // keepSession ends the call under the lock it takes anyway
         sessionToken = keepSession(entry, loginsBefore, response);
     }
     if (response.status == 503)

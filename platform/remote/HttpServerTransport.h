@@ -2,6 +2,7 @@
 
 #include "platform/remote/RemoteServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <list>
@@ -49,13 +50,17 @@ private:
     using EntryPointer = std::shared_ptr<Entry>;
 
     // A connection being served: waiting for a request or reading one, or running its call.
+    // Its thread marks the call's start and end without the transport's lock; the rest is
+    // guarded by the lock.
     struct LiveConnection
     {
+        LiveConnection(int socket, QString address) : socket(socket), address(std::move(address)) {}
+
         int socket = -1;
         QString address;
-        bool inCall = false;
+        std::atomic<bool> inCall = false;
+        std::atomic<Clock::time_point> since = Clock::now();
         bool ending = false;
-        Clock::time_point since = Clock::now();
     };
     using LiveConnections = std::list<LiveConnection>;
     // The connection that the current thread serves, for the handler of its calls.
@@ -65,7 +70,7 @@ private:
     // its address already has its share or the server is stopping.
     std::optional<LiveConnections::iterator> admitConnection(int socket, const QString &address);
     void releaseConnection(LiveConnections::iterator connection);
-    void setInCall(LiveConnection &connection, bool inCall);
+    static void setInCall(LiveConnection &connection, bool inCall);
     // Every thread is busy: ends the connection that has waited longest for a request or its
     // rest, so that a new one is served. Connections running a call are left alone.
     void endLongestWaitingConnection();
@@ -76,10 +81,13 @@ private:
     // Reads the body up to the limit, chunked or not; false after an error response.
     bool readBody(const httplib::Request &request, const httplib::ContentReader &reader, quint32 limit,
                   std::string &body, httplib::Response &response) const;
-    // After a call: drops a session that is not logged in, and files one that has just logged
-    // in under a new token. Answers the token to send back, if any.
+    // After a call: ends its count on the session (endCall), drops a session that is not logged
+    // in, and files one that has just logged in under a new token. Answers the token to send
+    // back, if any.
     std::optional<QString> keepSession(const EntryPointer &entry, quint64 loginsBefore, httplib::Response &response);
     void endCall(Entry &entry);
+    // The work of endCall, for a caller that holds the transport's lock.
+    static void countCallEnd(Entry &entry);
     bool isExpired(const Entry &entry, Clock::time_point now) const;
     void sweepLoop();
     void respondError(httplib::Response &response, int status, const QString &message) const;

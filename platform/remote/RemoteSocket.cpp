@@ -252,15 +252,15 @@ void sendAll(const Handle &socket, QByteArrayView bytes)
 
 std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::chrono::milliseconds> timeout)
 {
-    if (!waitFor(socket.fd(), POLLIN, timeout ? Deadline(std::chrono::steady_clock::now() + *timeout) : std::nullopt))
+    // Without a timeout the receive itself waits: no poll is needed first.
+    if (timeout && !waitFor(socket.fd(), POLLIN, Deadline(std::chrono::steady_clock::now() + *timeout)))
         return std::nullopt;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    // Received into the thread's buffer, so that a small message does not cost a large allocation.
+    thread_local char buffer[64 * 1024];
     for (;;) {
-        const ssize_t received = ::recv(socket.fd(), buffer.data(), static_cast<size_t>(buffer.size()), 0);
-        if (received >= 0) {
-            buffer.truncate(received);
-            return buffer;
-        }
+        const ssize_t received = ::recv(socket.fd(), buffer, sizeof buffer, 0);
+        if (received >= 0)
+            return QByteArray(buffer, received);
         if (errno == ECONNRESET)
             return QByteArray();
         if (errno != EINTR)

@@ -578,6 +578,34 @@ TEST_F(RemoteHttpServerTest, ProgressTravelsInsideTheAnswer)
     EXPECT_EQ(result->body, R"({"error":{"kind":"error","message":"Failed after its progress."},"progress":[1,2]})");
 }
 
+// A small answer leaves in one send, and an interim "100 Continue" leaves before the server
+// waits for the body; an answer larger than what is kept back arrives whole.
+TEST_F(RemoteHttpServerTest, AnswersKeptBackForOneSendStillArriveInTime)
+{
+    start(LoopbackOptions());
+    const QByteArray body = R"({"class":"TTest","method":"Echo","args":[1]})";
+    const RemoteSocket::Handle socket = RemoteSocket::connectTo("127.0.0.1", server->httpPort(), 2s);
+    RemoteSocket::sendAll(socket, "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                  "Expect: 100-continue\r\nContent-Length: "
+                                      + QByteArray::number(body.size()) + "\r\n\r\n");
+    const std::optional<QByteArray> interim = RemoteSocket::receiveSome(socket, 5s);
+    ASSERT_TRUE(interim) << "no interim answer before the body";
+    EXPECT_TRUE(interim->startsWith("HTTP/1.1 100 Continue\r\n\r\n")) << interim->toStdString();
+    RemoteSocket::sendAll(socket, body);
+    QByteArray answer = interim->mid(interim->indexOf("\r\n\r\n") + 4);
+    while (!answer.endsWith(R"({"out":[],"result":1})")) {
+        const std::optional<QByteArray> more = RemoteSocket::receiveSome(socket, 5s);
+        ASSERT_TRUE(more && !more->isEmpty()) << answer.toStdString();
+        answer += *more;
+    }
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.toStdString();
+
+    auto client = ConnectTo(*server, RemoteTransport::Http);
+    LogIn(*client);
+    const RemoteValue large = RemoteValue::text(QString(200000, QLatin1Char('x')));
+    EXPECT_EQ(client->call("TTest", "Echo", {large}).result, large);
+}
+
 TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
 {
     RemoteServerOptions options = LoopbackOptions();
