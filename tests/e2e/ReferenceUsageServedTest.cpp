@@ -29,27 +29,31 @@ struct Use {
 
 const Use Uses[] = {
     {"Units", "Unit_id", "PrimaryMaterials", "Unit_id", "This unit is used by primary materials and cannot be deleted"},
-    {"WorkTypes", "WorkType_id", "WorkPrices", "WorkType_id", "This work type is used by work prices and cannot be deleted"},
+    {"WorkTypes", "WorkType_id", "WorkPrices", "WorkType_id",
+     "This work type is used by work prices and cannot be deleted"},
     {"LabTestTypes", "LabTestType_id", "LabTest_Details", "LabTestType_id",
      "This lab test type is used by the tests of orders and cannot be deleted"},
     {"AbutmentTypes", "AbutmentType_id", "Work_Order", "AbutmentType_id",
      "This abutment type is used by work orders and cannot be deleted"},
     {"ImplantsSys", "ImplantSys_id", "Work_Order", "ImplantSys_id",
      "This implant system is used by work orders and cannot be deleted"},
-    {"InternalColors", "Color_id", "Work_Order", "Color_1 Color_2 Color_3 Color_4 Color_5 Color_6 Color_7 Color_8 Color_9",
+    {"InternalColors", "Color_id", "Work_Order",
+     "Color_1 Color_2 Color_3 Color_4 Color_5 Color_6 Color_7 Color_8 Color_9",
      "This internal colour is used by work orders and cannot be deleted"},
     {"CeramicColors", "CeramicColor_id", "Work_Order", "CeramicColor_id",
      "This ceramic colour is used by work orders and cannot be deleted"},
     {"PrepareColors", "PrepColor_id", "Work_Order", "PrepareColor_id",
      "This preparation colour is used by work orders and cannot be deleted"},
-    {"GumColors", "GumColor_id", "Work_Order", "GumColor_id", "This gum colour is used by work orders and cannot be deleted"},
+    {"GumColors", "GumColor_id", "Work_Order", "GumColor_id",
+     "This gum colour is used by work orders and cannot be deleted"},
     {"CorrespondRelations", "CorresRelation_id", "Work_Order", "CorresRelation_id",
      "This relation is used by work orders and cannot be deleted"},
     {"PrimaryMaterials", "PMaterial_id", "MComposition", "PMaterial_id",
      "This primary material is used by the compositions of materials and cannot be deleted"},
     {"PrimaryMaterials", "PMaterial_id", "Stock_b", "PMaterial_id",
      "This primary material is used by stock documents and cannot be deleted"},
-    {"Materials", "Material_id", "Work_Order", "Material_id", "This material is used by work orders and cannot be deleted"},
+    {"Materials", "Material_id", "Work_Order", "Material_id",
+     "This material is used by work orders and cannot be deleted"},
     {"LabProcs", "Proc_id", "MaterialProcs", "FromProc_id ToProc_id",
      "This department is used by the routes of materials and cannot be deleted"},
     {"Teeth", "Tooth_id", "Work_Order", "Tooth_id", "This tooth is used by work orders and cannot be deleted"},
@@ -93,7 +97,9 @@ protected:
 
     int rows(const Use &use)
     {
-        return local().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1").arg(use.table, use.key), {Key}).toInt();
+        return local()
+            .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1").arg(use.table, use.key), {Key})
+            .toInt();
     }
 
     // The first failure text of a delta that deletes the row, or "(none)".
@@ -137,7 +143,8 @@ TEST_F(ReferenceUsageServed, ARowInUseIsKeptWhicheverPathDeletesItAndGoesOnceNot
             EXPECT_EQ(rows(use), 1);
 
             // Another key in the using column holds nothing.
-            local().execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 = ?2").arg(use.user, column), {Key + 1, Key});
+            local().execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 = ?2").arg(use.user, column),
+                            {Key + 1, Key});
             EXPECT_EQ(deleteThroughDelta(use), "(none)");
             EXPECT_EQ(rows(use), 0);
             insertRow(use.table, {{use.key, Key}});

@@ -97,8 +97,8 @@ TEST_F(ArabicTextTest, DeclaredColumnsUseTheCollationForKeysAndOrder)
 // have typed with blanks after it; the order must stay consistent so that indexes and sorting hold.
 TEST_F(ArabicTextTest, TrailingBlanksKeepTheOrderConsistent)
 {
-    const QStringList texts = {"Box", "Box ", "box   ", " Box", "Box A", "Box  A", "Boxa", "Bo", "", "  ",
-                               "أحمد", "احمد ", "إحمد", "مـحمد", "محمد  ", "مُحَمَّد", "Ali", "ALI "};
+    const QStringList texts = {"Box", "Box ", "box   ", " Box", "Box A", "Box  A", "Boxa", "Bo", "",
+                               "  ", "أحمد", "احمد ", "إحمد", "مـحمد", "محمد  ", "مُحَمَّد", "Ali", "ALI "};
     const qsizetype n = texts.size();
     std::vector<std::vector<int>> order(n, std::vector<int>(n));
     for (qsizetype a = 0; a < n; ++a)
