@@ -61,9 +61,17 @@ QString SchemaScript()
 {
     initSchemaResources();
     QString script;
-    for (const char *name : {"security.sql", "reference.sql", "orders.sql", "ledger.sql", "seed.sql"})
+    for (const char *name : {"security.sql", "reference.sql", "orders.sql", "ledger.sql", "usage.sql", "seed.sql"})
         script += readScript(QLatin1String(name));
     return script;
+}
+
+void AddUsageTriggers(db::Connection &connection)
+{
+    initSchemaResources();
+    db::Transaction transaction(connection);
+    connection.executeScript(readScript(QStringLiteral("usage.sql")));
+    transaction.commit();
 }
 
 bool HasRequiredTables(db::Connection &connection)

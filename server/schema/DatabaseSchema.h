@@ -12,8 +12,12 @@ class Connection;
 // The tables without which a file is no database of this system.
 const QStringList &RequiredTables();
 
-// The schema script: every table with its indexes, then the seed rows.
+// The schema script: every table with its indexes and triggers, then the seed rows.
 QString SchemaScript();
+
+// Adds those of the triggers that refuse deleting a reference row in use which the database
+// lacks (one made before them), in one transaction. Throws DbError.
+void AddUsageTriggers(db::Connection &connection);
 
 // True when the database holds every required table; names compare trimmed and ignoring case.
 bool HasRequiredTables(db::Connection &connection);

@@ -6,17 +6,18 @@
 #include <optional>
 
 // The database's version record (Settings row 1) brought to the server's own version. Older
-// versions are only relabelled: no step changes tables, rows or procedures.
+// versions are only relabelled: no step changes tables, rows or procedures. Apart from the
+// steps, every start adds the usage triggers that a database made before them lacks.
 
 // The version that follows a stored one on the way to the server's; every text that is not a
 // known older version goes straight to the server's.
 QString NextDatabaseVersion(const QString &version);
 
-// Opens the database file on a connection of its own (never creating it), reads row 1 (a
-// missing row is inserted with the server's version) and, when it holds another text, walks
-// the steps and writes the server's version. Answers the version written, or nothing when the
-// record was up to date; beforeSteps runs once the steps are known to be needed. Throws when
-// the file cannot be opened, is no database of this system, or the row cannot be read or
-// written.
+// Opens the database file on a connection of its own (never creating it), adds the missing
+// usage triggers (AddUsageTriggers), reads row 1 (a missing row is inserted with the server's
+// version) and, when it holds another text, walks the steps and writes the server's version.
+// Answers the version written, or nothing when the record was up to date; beforeSteps runs once
+// the steps are known to be needed. Throws when the file cannot be opened, is no database of
+// this system, or the triggers or the row cannot be read or written.
 std::optional<QString> BringDatabaseVersionUpToDate(const QString &databaseFile,
                                                     const std::function<void()> &beforeSteps = {});

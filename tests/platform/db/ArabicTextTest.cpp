@@ -46,7 +46,14 @@ TEST_F(ArabicTextTest, CollationFoldsCaseAccentsAndArabicMarks)
         {"Café", "cafe", 0, "Latin accent"},
         {"straße", "STRASSE", 0, "sharp s"},
         {"Ali  ", "Ali", 0, "trailing blanks"},
+        {"BOX   ", "box ", 0, "trailing blanks on both sides, with letter case"},
+        {"أحمد  ", "احمد", 0, "trailing blanks with hamza"},
+        {"مُحَمَّد ", "مـحـمـد", 0, "trailing blank with harakat and tatweel"},
+        {"   ", "", 0, "blanks only"},
         {"  Ali", "Ali", -1, "leading blanks count"},
+        {" Ali ", "Ali", -1, "a leading blank counts with a trailing one"},
+        {"Box  A", "Box A", -1, "inner blanks count"},
+        {"Box ", "Box A", -1, "a trailing blank is no letter"},
         {"Ali", "Alia", -1, "prefix sorts first"},
         {"مُحَمَّد", "محمد", 0, "harakat"},
         {"مـحـمـد", "محمد", 0, "tatweel"},
@@ -84,6 +91,51 @@ TEST_F(ArabicTextTest, DeclaredColumnsUseTheCollationForKeysAndOrder)
                                                "(SELECT Name FROM Names ORDER BY Name)"))
                   .toString(),
               QString::fromUtf8("ali,Zaid,أحمد,بشير"));
+}
+
+// The duplicate test of a list screen looks for another row of the same name, which the user may
+// have typed with blanks after it; the order must stay consistent so that indexes and sorting hold.
+TEST_F(ArabicTextTest, TrailingBlanksKeepTheOrderConsistent)
+{
+    const QStringList texts = {"Box", "Box ", "box   ", " Box", "Box A", "Box  A", "Boxa", "Bo", "",
+                               "  ", "أحمد", "احمد ", "إحمد", "مـحمد", "محمد  ", "مُحَمَّد", "Ali", "ALI "};
+    const qsizetype n = texts.size();
+    std::vector<std::vector<int>> order(n, std::vector<int>(n));
+    for (qsizetype a = 0; a < n; ++a)
+        for (qsizetype b = 0; b < n; ++b)
+            order[a][b] = compare(texts[a], texts[b]);
+    for (qsizetype a = 0; a < n; ++a) {
+        for (qsizetype b = 0; b < n; ++b) {
+            ASSERT_EQ(order[a][b], -order[b][a]) << texts[a].toStdString() << " | " << texts[b].toStdString();
+            for (qsizetype c = 0; c < n; ++c) {
+                if (order[a][b] == 0) {
+                    ASSERT_EQ(order[a][c], order[b][c]) << texts[a].toStdString() << " = " << texts[b].toStdString()
+                                                        << " against " << texts[c].toStdString();
+                }
+                if (order[a][b] < 0 && order[b][c] < 0) {
+                    ASSERT_LT(order[a][c], 0) << texts[a].toStdString() << " < " << texts[b].toStdString() << " < "
+                                              << texts[c].toStdString();
+                }
+            }
+        }
+    }
+
+    connection.executeScript(QStringLiteral(
+        "CREATE TABLE Units (Unit_id Smallint PRIMARY KEY, Name_a VarChar(50) COLLATE ARABIC_CI_AI NOT NULL);"
+        "CREATE INDEX Units_Names ON Units (Name_a);"
+        "INSERT INTO Units VALUES (3, 'Box'), (4, 'Box A'), (5, 'صندوق');"));
+    const auto others = [&](const char *criteria) {
+        return connection
+            .scalar(QStringLiteral("SELECT group_concat(Unit_id, ',') FROM Units WHERE ") + QString::fromUtf8(criteria))
+            .toString();
+    };
+    EXPECT_EQ(others("Unit_id <>4 And Name_a = 'Box '"), QStringLiteral("3"));
+    EXPECT_EQ(others("Unit_id <>3 And Name_a = 'Box '"), QString());
+    EXPECT_EQ(others("Unit_id <>4 And Name_a = 'BOX   '"), QStringLiteral("3"));
+    EXPECT_EQ(others("Unit_id <>4 And Name_a = ' Box'"), QString());
+    EXPECT_EQ(others("Unit_id <>3 And Name_a = 'صندوق  '"), QStringLiteral("5"));
+    connection.execute(QStringLiteral("CREATE UNIQUE INDEX Units_Unique ON Units (Name_a)"));
+    EXPECT_THROW(connection.execute(QStringLiteral("INSERT INTO Units VALUES (6, 'box  ')")), db::DbError);
 }
 
 struct LikeCase {

@@ -164,6 +164,7 @@ TEST_F(ArchiveNewTest, TakesAnExistingDatabaseOfTheDataFolderWhicheverPageIsShow
 {
     QDir().mkpath(server.folder() + "/Data");
     QFile::copy(server.databasePath(), DataFile(QStringLiteral("Lab 2025.db")));
+    db::Connection(DataFile(QStringLiteral("Lab 2025.db"))).execute("DROP TRIGGER Units_KeepWhileUsed");
     db::Connection(DataFile(QStringLiteral("Notes.db")), {.create = true}).execute("CREATE TABLE Notes (Text Text)");
 
     TickExistingDatabase();
@@ -179,6 +180,8 @@ TEST_F(ArchiveNewTest, TakesAnExistingDatabaseOfTheDataFolderWhicheverPageIsShow
     EXPECT_EQ(Ini("Host"), "local");
     EXPECT_EQ(Ini("Data source"), DataFile(QStringLiteral("Lab 2025.db")));
     EXPECT_TRUE(dm.Conn.Connected());
+    EXPECT_EQ(dm.Conn.DCount("sqlite_schema", "name = 'Units_KeepWhileUsed'"), 1)
+        << "a database made before the usage triggers gains them";
 }
 
 TEST_F(ArchiveNewTest, ADataFolderChosenElsewhereHoldsTheNewDatabaseAndOffersItsOwnFiles)
