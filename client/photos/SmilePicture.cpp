@@ -8,16 +8,16 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr double Midline = PictureCanvas::Width / 2.0;
 constexpr double GumLine = 44; // the central incisors' gingival zenith
-constexpr double Zoom = 1.18;   // a close-up: the canines reach the picture's sides
+constexpr double Zoom = 1.18;  // a close-up: the canines reach the picture's sides
 
 // One of the six front teeth in the picture.
-struct FrontTooth
-{
+struct FrontTooth {
     double left;
     double width;
     double zenith;
@@ -57,15 +57,15 @@ std::array<FrontTooth, 6> LayOut(const SmileStyle &style)
 class IncisalEdge
 {
 public:
-    IncisalEdge(const SmileStyle &style, double width, double length)
-        : m_style(style), m_width(width), m_length(length)
-    {}
+    IncisalEdge(const SmileStyle &style, double width, double length) : m_style(style), m_width(width), m_length(length)
+    {
+    }
 
     // The edge's depth below the gingival zenith at x.
     double depthAt(double x) const
     {
         const double u = 2 * x / m_width;
-        const double lobes = m_style.mamelons * 0.5 * (1 - std::cos(3 * M_PI * u)) * (1 - u * u);
+        const double lobes = m_style.mamelons * 0.5 * (1 - std::cos(3 * std::numbers::pi * u)) * (1 - u * u);
         return m_length + m_style.edgeCurve * m_width * (1 - u * u) - lobes;
     }
 
@@ -108,7 +108,9 @@ QPainterPath FrontOutline(const SmileStyle &style, double width, double length, 
 {
     const double half = width / 2;
     const double neck = half * (1 - style.taper);
-    std::vector<OutlinePoint> points = {{{-neck, -8}, true}, {{neck, -8}, true}, {{neck, 0}},
+    std::vector<OutlinePoint> points = {{{-neck, -8}, true},
+                                        {{neck, -8}, true},
+                                        {{neck, 0}},
                                         {{half, style.widestAt * length}}};
     if (canine) {
         const double cusp = style.cuspHeight;
@@ -184,8 +186,7 @@ QPainterPath Gum(const std::array<FrontTooth, 6> &teeth)
 }
 
 // The lips around the smile, and the opening between them.
-struct Lips
-{
+struct Lips {
     QPainterPath outer;
     QPainterPath opening;
 };
@@ -195,20 +196,24 @@ Lips LipsAround(double lowestEdge)
 {
     const OutlinePoint leftCorner{{-12, GumLine + 16}, true};
     const OutlinePoint rightCorner{{PictureCanvas::Width + 12, GumLine + 16}, true};
-    const std::vector<OutlinePoint> opening = {
-        leftCorner,  {{10, GumLine - 4}},          {{Midline, GumLine - 8}},     {{PictureCanvas::Width - 10, GumLine - 4}},
-        rightCorner, {{PictureCanvas::Width - 14, lowestEdge + 8}}, {{Midline, lowestEdge + 12}}, {{14, lowestEdge + 8}}};
-    const std::vector<OutlinePoint> outer = {
-        leftCorner,
-        {{8, GumLine - 12}},
-        {{Midline - 13, GumLine - 17}},
-        {{Midline, GumLine - 14}},
-        {{Midline + 13, GumLine - 17}},
-        {{PictureCanvas::Width - 8, GumLine - 12}},
-        rightCorner,
-        {{PictureCanvas::Width - 14, lowestEdge + 19}},
-        {{Midline, lowestEdge + 23}},
-        {{14, lowestEdge + 19}}};
+    const std::vector<OutlinePoint> opening = {leftCorner,
+                                               {{10, GumLine - 4}},
+                                               {{Midline, GumLine - 8}},
+                                               {{PictureCanvas::Width - 10, GumLine - 4}},
+                                               rightCorner,
+                                               {{PictureCanvas::Width - 14, lowestEdge + 8}},
+                                               {{Midline, lowestEdge + 12}},
+                                               {{14, lowestEdge + 8}}};
+    const std::vector<OutlinePoint> outer = {leftCorner,
+                                             {{8, GumLine - 12}},
+                                             {{Midline - 13, GumLine - 17}},
+                                             {{Midline, GumLine - 14}},
+                                             {{Midline + 13, GumLine - 17}},
+                                             {{PictureCanvas::Width - 8, GumLine - 12}},
+                                             rightCorner,
+                                             {{PictureCanvas::Width - 14, lowestEdge + 19}},
+                                             {{Midline, lowestEdge + 23}},
+                                             {{14, lowestEdge + 19}}};
     return {SmoothOutline(outer), SmoothOutline(opening)};
 }
 
@@ -231,16 +236,16 @@ const std::vector<SmileStyle> &SmileStyles()
     // corner radius, edge curve, mamelons, cusp, irregularity, enamel
     static const std::vector<SmileStyle> styles = {
         {"Aggressive", 23, 18, 15, 30, 1, 0, 0.08, 0.75, 0.02, 0, 0, 6, 0, 0xF2EBDC},
-        {"Functional", 23, 17, 14.5, 29, 2, 1, 0.18, 0.65, 0.15, 0.02, 0, 4.5, 0, 0xF1E9D6},
+        {"Functional", 23, 18, 15, 28, 1.5, 0.5, 0.22, 0.6, 0.12, 0, 0, 3.5, 0, 0xF1E9D6},
         {"Oval", 22, 16.5, 14, 31, 3, 2, 0.36, 0.5, 0.45, 0.08, 0, 3.5, 0, 0xF5EFE2},
         {"Dominant", 27, 15, 13, 35, 5, 3, 0.18, 0.7, 0.12, 0.02, 0, 5, 0, 0xF3EDDF},
         {"Hollywood", 23, 18.5, 15.5, 35, 0.5, 0.5, 0.14, 0.7, 0.1, 0.01, 0, 2.5, 0, 0xFFFFFF},
-        {"Softened", 23, 17, 14, 30, 2.5, 1.5, 0.16, 0.65, 0.32, 0.03, 0, 3.5, 0, 0xF4EEDF},
+        {"Softened", 23, 17, 14, 30, 3, 1.5, 0.16, 0.6, 0.35, 0.05, 0, 3, 0, 0xF4EEDF},
         {"Enhanced", 24, 17.5, 14.5, 33, 3, 2.5, 0.2, 0.7, 0.18, 0.04, 0, 4.5, 0, 0xF9F6EE},
         {"Mature", 23.5, 18, 15, 25, 0.5, 0, 0.2, 0.7, 0.05, 0, 0, 1.5, 0, 0xE6D6B4},
         {"Vigarous", 24, 17.5, 15.5, 31, 2, 0, 0.25, 0.8, 0.06, 0.01, 0, 7, 0, 0xF0E8D5},
         {"Focused", 24, 15.5, 14, 32, 5.5, 3, 0.38, 0.85, 0.1, 0.03, 0, 5, 0, 0xF4EEDF},
-        {"Natural", 23, 17, 14.5, 30, 2.5, 1.5, 0.22, 0.65, 0.2, 0.03, 0, 4.5, 1, 0xEFE6D2},
+        {"Natural", 23, 17, 14.5, 30, 2.5, 1.5, 0.22, 0.65, 0.2, 0.03, 0, 4.5, 1.3, 0xEDE2C8},
         {"Youthful", 23, 17, 14, 34, 4, 3, 0.2, 0.65, 0.25, 0.02, 1.4, 5, 0, 0xFAF8F1},
     };
     return styles;

@@ -7,22 +7,21 @@
 #include <vector>
 
 // A smile style: the form of the six upper front teeth, in pixels of the picture.
-struct SmileStyle
-{
+struct SmileStyle {
     QString name;
     double centralWidth;
     double lateralWidth;
     double canineWidth; // as seen from the front, turned away with the arch
     double centralLength;
-    double lateralStep; // how much shorter the laterals' edges reach than the centrals'
-    double canineStep;  // the same for the canine tips
-    double taper;       // narrowing towards the gum, a fraction of the width
-    double widestAt;    // where the tooth is widest, a fraction of its length from the gum
-    double cornerRadius;  // rounding of the incisal corners, a fraction of the width
-    double edgeCurve;     // how far the incisal edge bulges at its middle, a fraction of the width
-    double mamelons;      // depth of the three lobes of the incisal edge
-    double cuspHeight;    // the canine's cusp above its shoulders
-    double irregularity;  // 0 for an even row, up to 1 for a natural unevenness
+    double lateralStep;  // how much shorter the laterals' edges reach than the centrals'
+    double canineStep;   // the same for the canine tips
+    double taper;        // narrowing towards the gum, a fraction of the width
+    double widestAt;     // where the tooth is widest, a fraction of its length from the gum
+    double cornerRadius; // rounding of the incisal corners, a fraction of the width
+    double edgeCurve;    // how far the incisal edge bulges at its middle, a fraction of the width
+    double mamelons;     // depth of the three lobes of the incisal edge
+    double cuspHeight;   // the canine's cusp above its shoulders
+    double irregularity; // 0 for an even row, up to 1 for a natural unevenness
     QRgb enamel;
 };
 

@@ -7,8 +7,7 @@
 
 // One point of a drawn outline. A corner keeps its sharp angle; every other point is passed
 // through smoothly.
-struct OutlinePoint
-{
+struct OutlinePoint {
     QPointF at;
     bool corner = false;
 };

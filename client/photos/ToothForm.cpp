@@ -7,7 +7,10 @@ namespace {
 using Forms = std::array<ToothForm, 8>;
 
 // Typical crown and root measures of each position, the occlusal outline of the lip or cheek side
-// (incisal edge, canine and premolar cusp, two or three molar cusps with their grooves).
+// (incisal edge, canine and premolar cusp, two or three molar cusps with their grooves). A row:
+// crown width, cervical width, crown height, cervical dip, mesial and distal contact; occlusal
+// outline; root trunk, roots, hidden root.
+// clang-format off
 const Forms &UpperForms()
 {
     static const Forms forms = {{
@@ -75,6 +78,7 @@ const Forms &LowerForms()
     }};
     return forms;
 }
+// clang-format on
 
 } // namespace
 

@@ -7,8 +7,7 @@
 
 // A root in the tooth's frame: its centre and half width where it leaves the crown or the root
 // trunk, and the centre of its apex.
-struct RootForm
-{
+struct RootForm {
     double baseX;
     double baseHalfWidth;
     double apexX;
@@ -18,8 +17,7 @@ struct RootForm
 // One tooth type seen from the lip or cheek side, in millimetres. x runs across the tooth with the
 // mesial side (towards the midline) positive; y runs from the incisal edge or the cusp tips (0)
 // towards the root apex.
-struct ToothForm
-{
+struct ToothForm {
     double crownWidth;
     double cervicalWidth;
     double crownHeight;   // at the tooth's centre, where the cervical line reaches furthest
@@ -35,8 +33,7 @@ struct ToothForm
 
 // A tooth in FDI numbering: quadrant 1 upper right, 2 upper left, 3 lower left, 4 lower right;
 // positions 1 to 8 from the midline.
-struct ToothNumber
-{
+struct ToothNumber {
     int quadrant;
     int position;
 

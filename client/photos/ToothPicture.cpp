@@ -18,8 +18,7 @@ constexpr double MarginAcross = 14;
 constexpr double MarginAlong = 10;
 
 // The parts of a tooth in its own frame (millimetres, see ToothForm).
-struct ToothOutline
-{
+struct ToothOutline {
     QPainterPath body; // crown and visible roots
     QPainterPath crown;
     QPainterPath cervicalLine;

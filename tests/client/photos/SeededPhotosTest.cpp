@@ -11,8 +11,7 @@
 
 namespace {
 
-struct PictureList
-{
+struct PictureList {
     const char *table;
     const char *folder; // below the client's Photos folder
     int rows;
