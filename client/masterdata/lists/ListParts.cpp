@@ -68,6 +68,15 @@ ListButtons ListButtonBar(QWidget *parent, DataSource *source, ButtonBar kind)
     } else {
         layout->addStretch(1);
     }
+    // The panel's own size hint is a fixed default: the bar takes the size its buttons need,
+    // and down the side every button is as wide as the widest.
+    if (down) {
+        for (QWidget *button : panel->findChildren<Tx11dbSpeedButton *>())
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        panel->setFixedWidth(layout->sizeHint().width());
+    } else {
+        panel->setFixedHeight(layout->sizeHint().height());
+    }
     return buttons;
 }
 
