@@ -1,0 +1,262 @@
+#include "client/masterdata/MaterialProcs_List.h"
+
+#include "client/core/ClientSession.h"
+#include "client/core/RemoteData.h"
+#include "client/core/ScreenParts.h"
+#include "client/masterdata/ListScreen.h"
+#include "client/masterdata/MaterialRules.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/dataaware/DataActionButtons.h"
+#include "foundation/controls/Tx11PageControl.h"
+#include "foundation/dataaware/Tx11dbEdit.h"
+#include "foundation/dataaware/Tx11dbFixedDropList.h"
+#include "foundation/dataaware/Tx11dbText.h"
+#include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "platform/core/Errors.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DuplicateStep = 6;
+
+QVBoxLayout *PageColumn(QWidget *page)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(6, 6, 6, 6);
+    return column;
+}
+
+} // namespace
+
+TMaterialProcsList::TMaterialProcsList(QWidget *parent)
+    : TScreenForm(ListScreenDesign(MaterialProcsListDesign()), parent), m_materials(*this, MaterialProcsListDesign()),
+      m_route(m_materials, MaterialRoute().providerName, QStringLiteral("Material_id"),
+              [](qint64 key) { return MaterialDetailSql(MaterialRoute(), key); }),
+      m_composition(m_materials, MaterialComposition().providerName, QStringLiteral("Material_id"),
+                    [](qint64 key) { return MaterialDetailSql(MaterialComposition(), key); }),
+      m_prices(m_materials, MaterialPrices().providerName, QStringLiteral("Material_id"),
+               [](qint64 key) { return MaterialDetailSql(MaterialPrices(), key); })
+{
+    const ListDesign &design = m_materials.design();
+    auto *body = new QHBoxLayout;
+    Column()->addLayout(body, 1);
+    G1 = ListGrid(this, m_materials.source(), design.columns, false);
+    G1->setObjectName(QStringLiteral("G1"));
+    body->addWidget(G1, 2);
+    auto *right = new QVBoxLayout;
+    body->addLayout(right, 3);
+    bar = ListButtonBar(this, m_materials.source(), ButtonBar::TopBar);
+    right->addWidget(bar.bar);
+    Pages = new Tx11PageControl(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    right->addWidget(Pages, 1);
+
+    Page_1 = addPage(QStringLiteral("المواد "), QStringLiteral("Materials"));
+    auto *names = new FieldPanel(Page_1);
+    xMaterial_id = names->add(QStringLiteral("رقم المادة"), QStringLiteral("Material #"),
+                              DataEdit(names, QStringLiteral("xMaterial_id"), m_materials.source(), design.keyField));
+    xName_a = names->add(QStringLiteral("الاسم العربى"), QStringLiteral("Arabic name"),
+                         DataEdit(names, QStringLiteral("xName_a"), m_materials.source(), design.nameA));
+    xName_e = names->add(QStringLiteral("الاسم الأجنبي"), QStringLiteral("English name"),
+                         DataEdit(names, QStringLiteral("xName_e"), m_materials.source(), design.nameE));
+    auto *namesColumn = PageColumn(Page_1);
+    namesColumn->addWidget(names);
+    namesColumn->addStretch();
+
+    Page_2 = addPage(QStringLiteral("إجراءات المعمل"), QStringLiteral("Material Procs"));
+    materialName(Page_2)->setObjectName(QStringLiteral("xdbText3"));
+    G2 = ListGrid(Page_2, m_route.source(),
+                  {{QStringLiteral("FromProcNameA"), QStringLiteral("FromProcNameE"), QStringLiteral("من"),
+                    QStringLiteral("From"), 160},
+                   {QStringLiteral("ToProcNameA"), QStringLiteral("ToProcNameE"), QStringLiteral("إلى"),
+                    QStringLiteral("To"), 160}},
+                  false);
+    G2->setObjectName(QStringLiteral("G2"));
+    auto *steps = new FieldPanel(Page_2);
+    xFromProc_id = steps->add(QStringLiteral("من الإجراء"), QStringLiteral("From"),
+                              dropList(QStringLiteral("xFromProc_id"), m_route, QStringLiteral("FromProc_id")));
+    xToProc_id = steps->add(QStringLiteral("إلى الإجراء"), QStringLiteral("To"),
+                            dropList(QStringLiteral("xToProc_id"), m_route, QStringLiteral("ToProc_id")));
+    routeBar = ListButtonBar(Page_2, m_route.source(), ButtonBar::Detail);
+    Page_2->layout()->addWidget(G2);
+    Page_2->layout()->addWidget(steps);
+    Page_2->layout()->addWidget(routeBar.bar);
+    buildDetail(m_route, MaterialRoute());
+    m_route.setFocusTarget(xFromProc_id);
+
+    Page_3 = addPage(QStringLiteral("المواد الأولية"), QStringLiteral("Primary materials"));
+    materialName(Page_3)->setObjectName(QStringLiteral("xdbText2"));
+    G3 = ListGrid(Page_3, m_composition.source(),
+                  {{QStringLiteral("PMaterial_id"), QStringLiteral("PMaterial_id"), QStringLiteral("#"),
+                    QStringLiteral("#"), 40, true},
+                   {QStringLiteral("PMaterialNameA"), QStringLiteral("PMaterialNameE"),
+                    QStringLiteral("اسم المادة الأولية"), QStringLiteral("Primary name"), 240}},
+                  false);
+    G3->setObjectName(QStringLiteral("G3"));
+    auto *composition = new FieldPanel(Page_3);
+    xPMaterial_id = composition->add(QStringLiteral("المادة الأولية"), QStringLiteral("Primary name"),
+                                     dropList(QStringLiteral("xPMaterial_id"), m_composition, QStringLiteral("PMaterial_id")));
+    compositionBar = ListButtonBar(Page_3, m_composition.source(), ButtonBar::Detail);
+    Page_3->layout()->addWidget(G3);
+    Page_3->layout()->addWidget(composition);
+    Page_3->layout()->addWidget(compositionBar.bar);
+    buildDetail(m_composition, MaterialComposition());
+    m_composition.setFocusTarget(xPMaterial_id);
+
+    Page_4 = addPage(QStringLiteral("اسعار العمل"), QStringLiteral("Work prices"));
+    materialName(Page_4)->setObjectName(QStringLiteral("xdbText1"));
+    G4 = ListGrid(Page_4, m_prices.source(),
+                  {{QStringLiteral("WorkType_id"), QStringLiteral("WorkType_id"), QStringLiteral("#"),
+                    QStringLiteral("#"), 40, true},
+                   {QStringLiteral("WorkTypeNameA"), QStringLiteral("WorkTypeNameE"), QStringLiteral("نوع العمل"),
+                    QStringLiteral("Work type"), 180},
+                   {QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("السعر"), QStringLiteral("Cost"), 90}},
+                  true);
+    G4->setObjectName(QStringLiteral("G4"));
+    auto *prices = new FieldPanel(Page_4);
+    xCost = prices->add(QStringLiteral("السعر"), QStringLiteral("Price"),
+                        DataEdit(prices, QStringLiteral("xCost"), m_prices.source(), QStringLiteral("Cost")));
+    xWorkType_id = prices->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"),
+                               dropList(QStringLiteral("xWorkType_id"), m_prices, QStringLiteral("WorkType_id")));
+    pricesBar = ListButtonBar(Page_4, m_prices.source(), ButtonBar::Detail);
+    Page_4->layout()->addWidget(G4);
+    Page_4->layout()->addWidget(prices);
+    Page_4->layout()->addWidget(pricesBar.bar);
+    buildDetail(m_prices, MaterialPrices());
+    m_prices.setFocusTarget(xWorkType_id);
+
+    m_route.setSiblings({&m_composition, &m_prices});
+    m_composition.setSiblings({&m_route, &m_prices});
+    m_prices.setSiblings({&m_route, &m_composition});
+    m_route.rows().events.beforePost = [this](DataSet &route) {
+        const int refusal = RouteStepRefusal(route, route.fieldByName(QStringLiteral("Material_id")).asLargeInt(),
+                                             CurrentSession().lookups());
+        if (refusal == DuplicateStep)
+            ShowErrorAbort(Fx->GetBiString(refusal), xFromProc_id);
+        AbortOnRefusal(refusal);
+    };
+
+    m_materials.setFocusTargets(G1, xName_a, xName_e);
+    m_materials.setDeleteButton(bar.btnDel);
+    bindMaterials();
+    Pages->setActivePage(Page_1);
+    resize(820, 480);
+}
+
+Tx11TabSheet *TMaterialProcsList::addPage(const QString &arabic, const QString &english)
+{
+    auto *page = new Tx11TabSheet(Pages);
+    page->setObjectName(QStringLiteral("Page_%1").arg(Pages->PageCount()));
+    page->setCaption_a(arabic);
+    page->setCaption_e(english);
+    PageColumn(page);
+    return page;
+}
+
+// The material's name over a detail page, in the user's language.
+Tx11dbText *TMaterialProcsList::materialName(Tx11TabSheet *page)
+{
+    auto *name = new Tx11dbText(page);
+    name->setDataSource(m_materials.source());
+    name->setDataField_a(m_materials.design().nameA);
+    name->setDataField_e(m_materials.design().nameE);
+    page->layout()->addWidget(name);
+    return name;
+}
+
+Tx11dbFixedDropList *TMaterialProcsList::dropList(const QString &name, DetailRows &detail, const QString &field)
+{
+    auto *list = new Tx11dbFixedDropList(this);
+    list->setObjectName(name);
+    list->setDataSource(detail.source());
+    list->setDataField(field);
+    return list;
+}
+
+// The detail's calculated names, shown in its grid.
+void TMaterialProcsList::buildDetail(DetailRows &detail, const MaterialDetail &design)
+{
+    for (const DetailName &name : design.names) {
+        detail.rows().createCalculatedField<StringField>(name.nameAField, 80);
+        detail.rows().createCalculatedField<StringField>(name.nameEField, 80);
+    }
+    detail.rows().events.onCalcFields = [&design](DataSet &rows) {
+        FillDetailNames(rows, design, CurrentSession().lookups());
+    };
+}
+
+void TMaterialProcsList::bindMaterials()
+{
+    DataSetEvents &events = m_materials.rows().events;
+    const auto postDetails = [this](DataSet &) { DetailRows::PostPending(details()); };
+    events.beforeInsert = InTurn(
+        [this](DataSet &) {
+            Pages->setActivePage(Page_1);
+            xName_a->setFocus();
+        },
+        InTurn(events.beforeInsert, postDetails));
+    events.beforeEdit = InTurn(events.beforeEdit, postDetails);
+    events.afterPost = InTurn(events.afterPost, [this](DataSet &) {
+        for (DetailRows *detail : details())
+            detail->followList();
+    });
+    events.afterScroll = InTurn(events.afterScroll, [this](DataSet &) {
+        for (DetailRows *detail : details())
+            detail->load();
+    });
+    events.beforeDelete = InTurn(events.beforeDelete, [this](DataSet &) { deleteDetails(); });
+}
+
+// Deletes the material's details on the server, stopping at the first that the server refuses:
+// the material then stays, with what is left of its details shown again.
+void TMaterialProcsList::deleteDetails()
+{
+    const qint64 material = m_materials.rows().fieldByName(m_materials.design().keyField).asLargeInt();
+    for (const QString &statement : MaterialDetailDeletes(material)) {
+        if (!RemoteExec(CurrentSession().data(), statement)) {
+            for (DetailRows *detail : details())
+                detail->load();
+            Abort();
+        }
+    }
+}
+
+QList<DetailRows *> TMaterialProcsList::details()
+{
+    return {&m_route, &m_composition, &m_prices};
+}
+
+void TMaterialProcsList::fillDropLists()
+{
+    ClientRemoteData &data = CurrentSession().data();
+    const QString departments = QStringLiteral("Select Proc_id, Name_a, Name_e   From LabProcs Order By Proc_id; ");
+    for (Tx11dbFixedDropList *list : {xFromProc_id, xToProc_id})
+        FillDbFixedDropList(data, *list, departments, QStringLiteral("Proc_id"), QStringLiteral("Name_e"),
+                            QStringLiteral("Name_a"));
+    FillDbFixedDropList(data, *xPMaterial_id,
+                        QStringLiteral("Select PMaterial_id, Name_a, Name_e   From PrimaryMaterials Order By PMaterial_id; "),
+                        QStringLiteral("PMaterial_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    FillDbFixedDropList(data, *xWorkType_id,
+                        QStringLiteral("Select WorkType_id, Name_a, Name_e   From WorkTypes Order By WorkType_id; "),
+                        QStringLiteral("WorkType_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+}
+
+void TMaterialProcsList::FormBeforeOpen()
+{
+    fillDropLists();
+    Pages->setActivePage(Page_1);
+    m_materials.open();
+    xName_a->setFocus();
+    SetControlsEditable({xMaterial_id}, false);
+}
+
+void OpenMaterialProcsList()
+{
+    if (!HasPermission(MaterialProcsListDesign().screenKey, QStringLiteral("Open")))
+        return;
+    ShowScreen(new TMaterialProcsList);
+}
