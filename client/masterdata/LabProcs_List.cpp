@@ -51,6 +51,7 @@ TLabProcsList::TLabProcsList(QWidget *parent)
     auto *userPanel = new FieldPanel(this);
     xUser_id = userPanel->add(QStringLiteral("اسم المستخدم"), QStringLiteral("User Name"), new Tx11dbFixedDropList(this));
     xUser_id->setObjectName(QStringLiteral("xUser_id"));
+    xUser_id->setFixedSize(2);
     xUser_id->setDataSource(m_users.source());
     userEdit->addWidget(userPanel);
     userEdit->addStretch();
@@ -68,7 +69,6 @@ TLabProcsList::TLabProcsList(QWidget *parent)
     m_departments.setFocusTargets(G);
     m_departments.setDeleteButton(bar.btnDel);
     bindDepartments();
-    resize(560, MaxHeight);
     setMaximumHeight(MaxHeight);
 }
 
@@ -91,6 +91,11 @@ void TLabProcsList::bindDepartments()
         },
         events.beforeDelete);
     events.afterScroll = InTurn(events.afterScroll, [this](DataSet &) { m_users.load(); });
+}
+
+QSize TLabProcsList::sizeHint() const
+{
+    return {600, MaxHeight};
 }
 
 void TLabProcsList::FormBeforeOpen()

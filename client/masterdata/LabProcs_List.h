@@ -28,6 +28,9 @@ public:
     ListButtons usersBar;
     Tx11dbFixedDropList *xUser_id;
 
+    // The size the window opens with.
+    QSize sizeHint() const override;
+
 protected:
     void FormBeforeOpen() override;
 

@@ -22,13 +22,8 @@
 namespace {
 
 constexpr int DuplicateStep = 6;
-
-QVBoxLayout *PageColumn(QWidget *page)
-{
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(6, 6, 6, 6);
-    return column;
-}
+// Wide enough for the key and a material's name without a scroll bar.
+constexpr int GridWidth = 300;
 
 } // namespace
 
@@ -45,10 +40,10 @@ TMaterialProcsList::TMaterialProcsList(QWidget *parent)
     auto *body = new QHBoxLayout;
     Column()->addLayout(body, 1);
     G1 = ListGrid(this, m_materials.source(), design.columns, false);
-    G1->setObjectName(QStringLiteral("G1"));
-    body->addWidget(G1, 2);
+    G1->setMinimumWidth(GridWidth);
+    body->addWidget(G1);
     auto *right = new QVBoxLayout;
-    body->addLayout(right, 3);
+    body->addLayout(right, 1);
     bar = ListButtonBar(this, m_materials.source(), ButtonBar::TopBar);
     right->addWidget(bar.bar);
     Pages = new Tx11PageControl(this);
@@ -63,9 +58,8 @@ TMaterialProcsList::TMaterialProcsList(QWidget *parent)
                          DataEdit(names, QStringLiteral("xName_a"), m_materials.source(), design.nameA));
     xName_e = names->add(QStringLiteral("الاسم الأجنبي"), QStringLiteral("English name"),
                          DataEdit(names, QStringLiteral("xName_e"), m_materials.source(), design.nameE));
-    auto *namesColumn = PageColumn(Page_1);
-    namesColumn->addWidget(names);
-    namesColumn->addStretch();
+    Page_1->layout()->addWidget(names);
+    static_cast<QVBoxLayout *>(Page_1->layout())->addStretch();
 
     Page_2 = addPage(QStringLiteral("إجراءات المعمل"), QStringLiteral("Material Procs"));
     materialName(Page_2)->setObjectName(QStringLiteral("xdbText3"));
@@ -144,7 +138,6 @@ TMaterialProcsList::TMaterialProcsList(QWidget *parent)
     m_materials.setDeleteButton(bar.btnDel);
     bindMaterials();
     Pages->setActivePage(Page_1);
-    resize(820, 480);
 }
 
 Tx11TabSheet *TMaterialProcsList::addPage(const QString &arabic, const QString &english)
@@ -153,7 +146,8 @@ Tx11TabSheet *TMaterialProcsList::addPage(const QString &arabic, const QString &
     page->setObjectName(QStringLiteral("Page_%1").arg(Pages->PageCount()));
     page->setCaption_a(arabic);
     page->setCaption_e(english);
-    PageColumn(page);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(6, 6, 6, 6);
     return page;
 }
 
@@ -172,6 +166,7 @@ Tx11dbFixedDropList *TMaterialProcsList::dropList(const QString &name, DetailRow
 {
     auto *list = new Tx11dbFixedDropList(this);
     list->setObjectName(name);
+    list->setFixedSize(2);
     list->setDataSource(detail.source());
     list->setDataField(field);
     return list;
@@ -243,6 +238,11 @@ void TMaterialProcsList::fillDropLists()
     FillDbFixedDropList(data, *xWorkType_id,
                         QStringLiteral("Select WorkType_id, Name_a, Name_e   From WorkTypes Order By WorkType_id; "),
                         QStringLiteral("WorkType_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+}
+
+QSize TMaterialProcsList::sizeHint() const
+{
+    return {920, 520};
 }
 
 void TMaterialProcsList::FormBeforeOpen()

@@ -52,6 +52,9 @@ public:
     Tx11dbFixedDropList *xWorkType_id;
     ListButtons pricesBar;
 
+    // The size the window opens with.
+    QSize sizeHint() const override;
+
 protected:
     void FormBeforeOpen() override;
 

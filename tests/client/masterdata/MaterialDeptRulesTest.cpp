@@ -1,6 +1,7 @@
 #include "client/masterdata/LabProcRules.h"
 #include "client/masterdata/MaterialRules.h"
 #include "client/masterdata/lists/ListDesigns.h"
+#include "client/masterdata/lists/ReferenceListRules.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/FakeScreenLookups.h"
@@ -55,8 +56,9 @@ TEST(MaterialRules, ARouteStepNeedsBothDepartmentsAndMayNotRepeatOne)
         FakeScreenLookups lookups;
         lookups.answerCount(QStringLiteral("MaterialProcs"), Step34, c.stored);
         EXPECT_EQ(RouteStepRefusal(*route, 3, lookups), c.refusal) << c.what;
-        if (c.refusal == 5)
+        if (c.refusal == 5) {
             EXPECT_TRUE(lookups.asked().isEmpty()) << c.what << ": an incomplete step asks the server nothing";
+        }
     }
 }
 

@@ -48,9 +48,9 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
+        // P.F.M /Ni (3) comes with its route from the model to the ceramics and two prices.
         InitProgramPaths(programFolder.filePath("DravenorClient"));
-        exec("INSERT INTO MaterialProcs VALUES (3, 1, 3), (3, 3, 4), (3, 4, 8), (3, 8, 10)");
-        exec("INSERT INTO WorkPrices VALUES (3, 4, 450), (3, 3, 380.5), (3, 9, 620)");
+        exec("INSERT INTO WorkPrices VALUES (3, 3, 180.5), (3, 9, 620)");
         exec("INSERT INTO PrimaryMaterials (PMaterial_id, Name_a, Name_e) VALUES (1, 'سبيكة نيكل', 'Nickel alloy'), "
              "(2, 'بورسلين', 'Porcelain powder')");
         exec("INSERT INTO MComposition VALUES (3, 1), (3, 2)");

@@ -22,7 +22,8 @@
 namespace {
 
 // Every box that opens during the action, each answered with the next caption (the first button
-// once the captions run out).
+// once the captions run out). A refusal's silent abort ends the action as the guard of a click
+// would.
 QStringList BoxesDuring(const std::function<void()> &action, QStringList answers = {})
 {
     QStringList messages;
@@ -36,7 +37,10 @@ QStringList BoxesDuring(const std::function<void()> &action, QStringList answers
                     buttons.first()->click();
             }
         });
-        action();
+        try {
+            action();
+        } catch (const SilentAbort &) {
+        }
     }
     return messages;
 }
@@ -47,10 +51,12 @@ void Click(QAbstractButton *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Types the text key by key, Arabic letters included.
 void TypeInto(QWidget *edit, const QString &text)
 {
     edit->setFocus();
-    QTest::keyClicks(edit, text);
+    for (const QChar letter : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
 }
 
 // Chooses the item of that id as a user does.
@@ -156,6 +162,7 @@ TEST_F(Materials, ANewMaterialIsSavedBeforeItsRouteWhichRefusesIncompleteAndRepe
 TEST_F(Materials, PricesAreExactMoneyAndTheCompositionIsKept)
 {
     exec("INSERT INTO PrimaryMaterials (PMaterial_id, Name_a, Name_e) VALUES (1, 'سبيكة نيكل', 'Nickel alloy')");
+    exec("DELETE FROM WorkPrices WHERE Material_id = 3");
     auto *screen = open<TMaterialProcsList>(OpenMaterialProcsList);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->db().locate("Material_id", 3));
@@ -188,36 +195,41 @@ TEST_F(Materials, PricesAreExactMoneyAndTheCompositionIsKept)
     EXPECT_EQ(again->db2().fieldByName("PMaterialNameE").asString(), "Nickel alloy");
 }
 
+// The seeded materials 3, 4 and 5 have a route and prices; each gets a composition here.
 TEST_F(Materials, AMaterialGoesWithItsDetailsUnlessAWorkOrderUsesItOrADetailIsRefused)
 {
-    for (int material : {3, 4, 5})
-        exec(QStringLiteral("INSERT INTO MaterialProcs VALUES (%1, 1, 3); INSERT INTO WorkPrices VALUES (%1, 4, 150);"
-                            "INSERT INTO MComposition VALUES (%1, 1);")
-                 .arg(material));
+    exec("INSERT INTO MComposition VALUES (3, 1), (4, 1), (5, 1)");
     exec("INSERT INTO Work_Order (Order_id, Tooth_id, Material_id) VALUES (1, 11, 3)");
     exec("CREATE TRIGGER KeepComposition BEFORE DELETE ON MComposition WHEN old.Material_id = 5 "
          "BEGIN SELECT RAISE(ABORT, 'composition kept'); END");
+    // The material's row and its route, composition and price rows.
+    const auto rows = [&](int material) {
+        QList<int> counts;
+        for (const char *table : {"Materials", "MaterialProcs", "MComposition", "WorkPrices"})
+            counts << scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Material_id = %2")
+                                 .arg(QLatin1String(table))
+                                 .arg(material))
+                          .toInt();
+        return counts;
+    };
+    const QList<int> used = rows(3);
+    const int prices5 = rows(5).last();
+    ASSERT_GT(used[1], 0);
+    ASSERT_GT(prices5, 0);
     auto *screen = open<TMaterialProcsList>(OpenMaterialProcsList);
     ASSERT_NE(screen, nullptr);
-    const auto details = [&](int material) {
-        return text(QStringLiteral("SELECT (SELECT count(*) FROM Materials WHERE Material_id = %1) || "
-                                   "(SELECT count(*) FROM MaterialProcs WHERE Material_id = %1) || "
-                                   "(SELECT count(*) FROM MComposition WHERE Material_id = %1) || "
-                                   "(SELECT count(*) FROM WorkPrices WHERE Material_id = %1)")
-                        .arg(material));
-    };
 
     ASSERT_TRUE(screen->db().locate("Material_id", 3));
     EXPECT_FALSE(screen->bar.btnDel->isEnabled()) << "a material of a work order";
-    EXPECT_EQ(BoxesDuring([&] { screen->db().deleteRecord(); }, {"Ok"}),
+    EXPECT_EQ(BoxesDuring([&] { screen->db().deleteRecord(); }),
               QStringList{"Can't delete this record because it is already deployed."});
-    EXPECT_EQ(details(3), "1111");
+    EXPECT_EQ(rows(3), used);
 
     ASSERT_TRUE(screen->db().locate("Material_id", 5));
     const QStringList refused = BoxesDuring([&] { Click(screen->bar.btnDel); }, {"Yes"});
     ASSERT_EQ(refused.size(), 2);
     EXPECT_TRUE(refused.last().contains("composition kept")) << refused.last().toStdString();
-    EXPECT_EQ(details(5), "1011") << "the route went, the refused composition stopped the rest";
+    EXPECT_EQ(rows(5), QList<int>({1, 0, 1, prices5})) << "the route went, the refused composition stopped the rest";
     EXPECT_TRUE(screen->db().locate("Material_id", 5));
     EXPECT_EQ(screen->db1().recordCount(), 0);
     EXPECT_EQ(screen->db2().recordCount(), 1);
@@ -226,7 +238,7 @@ TEST_F(Materials, AMaterialGoesWithItsDetailsUnlessAWorkOrderUsesItOrADetailIsRe
     const QStringList asked = BoxesDuring([&] { Click(screen->bar.btnDel); }, {"Yes"});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().startsWith("All material data will be deleted.")) << asked.first().toStdString();
-    EXPECT_EQ(details(4), "0000");
+    EXPECT_EQ(rows(4), QList<int>({0, 0, 0, 0}));
 }
 
 TEST_F(Materials, WithoutMaterialsTheDetailsStayClosedAndTakeNoRow)
@@ -276,7 +288,7 @@ TEST_F(Departments, ANewDepartmentTakesTwoTechnicians)
 TEST_F(Departments, SeededDepartmentsStayAndUsedOnesAreNotDeleted)
 {
     exec("INSERT INTO LabProcs VALUES (11, 'فني الزيركون', 'Zirconia Lab')");
-    exec("INSERT INTO MaterialProcs VALUES (3, 4, 11)");
+    exec("INSERT INTO MaterialProcs VALUES (99, 1, 11)");
     auto *screen = open<TLabProcsList>(OpenLabProcsList);
     ASSERT_NE(screen, nullptr);
     const QString refusal = QStringLiteral("Can't delete this record because it is already used.");
