@@ -95,7 +95,7 @@ void TLabProcsList::bindDepartments()
 
 QSize TLabProcsList::sizeHint() const
 {
-    return {600, MaxHeight};
+    return {780, MaxHeight};
 }
 
 void TLabProcsList::FormBeforeOpen()
