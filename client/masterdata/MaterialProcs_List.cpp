@@ -61,66 +61,54 @@ TMaterialProcsList::TMaterialProcsList(QWidget *parent)
     Page_1->layout()->addWidget(names);
     static_cast<QVBoxLayout *>(Page_1->layout())->addStretch();
 
-    Page_2 = addPage(QStringLiteral("إجراءات المعمل"), QStringLiteral("Material Procs"));
-    materialName(Page_2)->setObjectName(QStringLiteral("xdbText3"));
-    G2 = ListGrid(Page_2, m_route.source(),
-                  {{QStringLiteral("FromProcNameA"), QStringLiteral("FromProcNameE"), QStringLiteral("من"),
-                    QStringLiteral("From"), 160},
-                   {QStringLiteral("ToProcNameA"), QStringLiteral("ToProcNameE"), QStringLiteral("إلى"),
-                    QStringLiteral("To"), 160}},
-                  false);
-    G2->setObjectName(QStringLiteral("G2"));
-    auto *steps = new FieldPanel(Page_2);
-    xFromProc_id = steps->add(QStringLiteral("من الإجراء"), QStringLiteral("From"),
-                              dropList(QStringLiteral("xFromProc_id"), m_route, QStringLiteral("FromProc_id")));
-    xToProc_id = steps->add(QStringLiteral("إلى الإجراء"), QStringLiteral("To"),
-                            dropList(QStringLiteral("xToProc_id"), m_route, QStringLiteral("ToProc_id")));
-    routeBar = ListButtonBar(Page_2, m_route.source(), ButtonBar::Detail);
-    Page_2->layout()->addWidget(G2);
-    Page_2->layout()->addWidget(steps);
-    Page_2->layout()->addWidget(routeBar.bar);
-    buildDetail(m_route, MaterialRoute());
+    DetailPage route = addDetailPage(QStringLiteral("إجراءات المعمل"), QStringLiteral("Material Procs"), m_route,
+                                     MaterialRoute(), QStringLiteral("G2"),
+                                     {{QStringLiteral("FromProcNameA"), QStringLiteral("FromProcNameE"),
+                                       QStringLiteral("من"), QStringLiteral("From"), 160},
+                                      {QStringLiteral("ToProcNameA"), QStringLiteral("ToProcNameE"),
+                                       QStringLiteral("إلى"), QStringLiteral("To"), 160}},
+                                     false);
+    Page_2 = route.page;
+    G2 = route.grid;
+    routeBar = route.bar;
+    route.name->setObjectName(QStringLiteral("xdbText3"));
+    xFromProc_id = route.panel->add(QStringLiteral("من الإجراء"), QStringLiteral("From"),
+                                    dropList(QStringLiteral("xFromProc_id"), m_route, QStringLiteral("FromProc_id")));
+    xToProc_id = route.panel->add(QStringLiteral("إلى الإجراء"), QStringLiteral("To"),
+                                  dropList(QStringLiteral("xToProc_id"), m_route, QStringLiteral("ToProc_id")));
     m_route.setFocusTarget(xFromProc_id);
 
-    Page_3 = addPage(QStringLiteral("المواد الأولية"), QStringLiteral("Primary materials"));
-    materialName(Page_3)->setObjectName(QStringLiteral("xdbText2"));
-    G3 = ListGrid(Page_3, m_composition.source(),
-                  {{QStringLiteral("PMaterial_id"), QStringLiteral("PMaterial_id"), QStringLiteral("#"),
-                    QStringLiteral("#"), 40, true},
-                   {QStringLiteral("PMaterialNameA"), QStringLiteral("PMaterialNameE"),
-                    QStringLiteral("اسم المادة الأولية"), QStringLiteral("Primary name"), 240}},
-                  false);
-    G3->setObjectName(QStringLiteral("G3"));
-    auto *composition = new FieldPanel(Page_3);
-    xPMaterial_id = composition->add(QStringLiteral("المادة الأولية"), QStringLiteral("Primary name"),
-                                     dropList(QStringLiteral("xPMaterial_id"), m_composition, QStringLiteral("PMaterial_id")));
-    compositionBar = ListButtonBar(Page_3, m_composition.source(), ButtonBar::Detail);
-    Page_3->layout()->addWidget(G3);
-    Page_3->layout()->addWidget(composition);
-    Page_3->layout()->addWidget(compositionBar.bar);
-    buildDetail(m_composition, MaterialComposition());
+    DetailPage composition = addDetailPage(
+        QStringLiteral("المواد الأولية"), QStringLiteral("Primary materials"), m_composition, MaterialComposition(),
+        QStringLiteral("G3"),
+        {{QStringLiteral("PMaterial_id"), QStringLiteral("PMaterial_id"), QStringLiteral("#"), QStringLiteral("#"), 40, true},
+         {QStringLiteral("PMaterialNameA"), QStringLiteral("PMaterialNameE"), QStringLiteral("اسم المادة الأولية"),
+          QStringLiteral("Primary name"), 240}},
+        false);
+    Page_3 = composition.page;
+    G3 = composition.grid;
+    compositionBar = composition.bar;
+    composition.name->setObjectName(QStringLiteral("xdbText2"));
+    xPMaterial_id = composition.panel->add(
+        QStringLiteral("المادة الأولية"), QStringLiteral("Primary name"),
+        dropList(QStringLiteral("xPMaterial_id"), m_composition, QStringLiteral("PMaterial_id")));
     m_composition.setFocusTarget(xPMaterial_id);
 
-    Page_4 = addPage(QStringLiteral("اسعار العمل"), QStringLiteral("Work prices"));
-    materialName(Page_4)->setObjectName(QStringLiteral("xdbText1"));
-    G4 = ListGrid(Page_4, m_prices.source(),
-                  {{QStringLiteral("WorkType_id"), QStringLiteral("WorkType_id"), QStringLiteral("#"),
-                    QStringLiteral("#"), 40, true},
-                   {QStringLiteral("WorkTypeNameA"), QStringLiteral("WorkTypeNameE"), QStringLiteral("نوع العمل"),
-                    QStringLiteral("Work type"), 180},
-                   {QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("السعر"), QStringLiteral("Cost"), 90}},
-                  true);
-    G4->setObjectName(QStringLiteral("G4"));
-    auto *prices = new FieldPanel(Page_4);
-    xCost = prices->add(QStringLiteral("السعر"), QStringLiteral("Price"),
-                        DataEdit(prices, QStringLiteral("xCost"), m_prices.source(), QStringLiteral("Cost")));
-    xWorkType_id = prices->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"),
-                               dropList(QStringLiteral("xWorkType_id"), m_prices, QStringLiteral("WorkType_id")));
-    pricesBar = ListButtonBar(Page_4, m_prices.source(), ButtonBar::Detail);
-    Page_4->layout()->addWidget(G4);
-    Page_4->layout()->addWidget(prices);
-    Page_4->layout()->addWidget(pricesBar.bar);
-    buildDetail(m_prices, MaterialPrices());
+    DetailPage prices = addDetailPage(
+        QStringLiteral("اسعار العمل"), QStringLiteral("Work prices"), m_prices, MaterialPrices(), QStringLiteral("G4"),
+        {{QStringLiteral("WorkType_id"), QStringLiteral("WorkType_id"), QStringLiteral("#"), QStringLiteral("#"), 40, true},
+         {QStringLiteral("WorkTypeNameA"), QStringLiteral("WorkTypeNameE"), QStringLiteral("نوع العمل"),
+          QStringLiteral("Work type"), 180},
+         {QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("السعر"), QStringLiteral("Cost"), 90}},
+        true);
+    Page_4 = prices.page;
+    G4 = prices.grid;
+    pricesBar = prices.bar;
+    prices.name->setObjectName(QStringLiteral("xdbText1"));
+    xCost = prices.panel->add(QStringLiteral("السعر"), QStringLiteral("Price"),
+                              DataEdit(prices.panel, QStringLiteral("xCost"), m_prices.source(), QStringLiteral("Cost")));
+    xWorkType_id = prices.panel->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"),
+                                     dropList(QStringLiteral("xWorkType_id"), m_prices, QStringLiteral("WorkType_id")));
     m_prices.setFocusTarget(xWorkType_id);
 
     m_route.setSiblings({&m_composition, &m_prices});
@@ -151,15 +139,35 @@ Tx11TabSheet *TMaterialProcsList::addPage(const QString &arabic, const QString &
     return page;
 }
 
-// The material's name over a detail page, in the user's language.
-Tx11dbText *TMaterialProcsList::materialName(Tx11TabSheet *page)
+// A detail page: the material's name over the detail's grid, the panel for its controls and its
+// bar.
+TMaterialProcsList::DetailPage TMaterialProcsList::addDetailPage(const QString &arabic, const QString &english,
+                                                                 DetailRows &detail, const MaterialDetail &design,
+                                                                 const QString &gridName, const QList<ListColumn> &columns,
+                                                                 bool editableGrid)
 {
-    auto *name = new Tx11dbText(page);
-    name->setDataSource(m_materials.source());
-    name->setDataField_a(m_materials.design().nameA);
-    name->setDataField_e(m_materials.design().nameE);
-    page->layout()->addWidget(name);
-    return name;
+    for (const DetailName &name : design.names) {
+        detail.rows().createCalculatedField<StringField>(name.nameAField, 80);
+        detail.rows().createCalculatedField<StringField>(name.nameEField, 80);
+    }
+    detail.rows().events.onCalcFields = [&design](DataSet &rows) {
+        FillDetailNames(rows, design, CurrentSession().lookups());
+    };
+
+    DetailPage page;
+    page.page = addPage(arabic, english);
+    page.name = new Tx11dbText(page.page);
+    page.name->setDataSource(m_materials.source());
+    page.name->setDataField_a(m_materials.design().nameA);
+    page.name->setDataField_e(m_materials.design().nameE);
+    page.grid = ListGrid(page.page, detail.source(), columns, editableGrid);
+    page.grid->setObjectName(gridName);
+    page.panel = new FieldPanel(page.page);
+    page.bar = ListButtonBar(page.page, detail.source(), ButtonBar::Detail);
+    for (QWidget *part : {static_cast<QWidget *>(page.name), static_cast<QWidget *>(page.grid),
+                          static_cast<QWidget *>(page.panel), page.bar.bar})
+        page.page->layout()->addWidget(part);
+    return page;
 }
 
 Tx11dbFixedDropList *TMaterialProcsList::dropList(const QString &name, DetailRows &detail, const QString &field)
@@ -170,18 +178,6 @@ Tx11dbFixedDropList *TMaterialProcsList::dropList(const QString &name, DetailRow
     list->setDataSource(detail.source());
     list->setDataField(field);
     return list;
-}
-
-// The detail's calculated names, shown in its grid.
-void TMaterialProcsList::buildDetail(DetailRows &detail, const MaterialDetail &design)
-{
-    for (const DetailName &name : design.names) {
-        detail.rows().createCalculatedField<StringField>(name.nameAField, 80);
-        detail.rows().createCalculatedField<StringField>(name.nameEField, 80);
-    }
-    detail.rows().events.onCalcFields = [&design](DataSet &rows) {
-        FillDetailNames(rows, design, CurrentSession().lookups());
-    };
 }
 
 void TMaterialProcsList::bindMaterials()

@@ -59,10 +59,19 @@ protected:
     void FormBeforeOpen() override;
 
 private:
+    struct DetailPage
+    {
+        Tx11TabSheet *page = nullptr;
+        Tx11dbText *name = nullptr;
+        Tx60DBGrid *grid = nullptr;
+        FieldPanel *panel = nullptr;
+        ListButtons bar;
+    };
     Tx11TabSheet *addPage(const QString &arabic, const QString &english);
-    Tx11dbText *materialName(Tx11TabSheet *page);
+    DetailPage addDetailPage(const QString &arabic, const QString &english, DetailRows &detail,
+                             const MaterialDetail &design, const QString &gridName, const QList<ListColumn> &columns,
+                             bool editableGrid);
     Tx11dbFixedDropList *dropList(const QString &name, DetailRows &detail, const QString &field);
-    void buildDetail(DetailRows &detail, const MaterialDetail &design);
     void bindMaterials();
     void fillDropLists();
     QList<DetailRows *> details();
