@@ -45,6 +45,14 @@ void DetailRows::followList()
         load();
 }
 
+void DetailRows::deleteOnServer(const QString &statement)
+{
+    const bool deleted = RemoteExec(CurrentSession().data(), statement);
+    load();
+    if (!deleted)
+        Abort();
+}
+
 void DetailRows::PostPending(const QList<DetailRows *> &details)
 {
     for (DetailRows *detail : details) {

@@ -53,6 +53,10 @@ public:
     // row's key is fetched again when it is sent).
     void followList();
 
+    // Runs the statement that deletes the rows of the list's current row on the server, then reads
+    // the rows again; aborts silently when the server refuses, after showing its error.
+    void deleteOnServer(const QString &statement);
+
     // Posts the pending rows of each detail.
     static void PostPending(const QList<DetailRows *> &details);
 

@@ -59,6 +59,11 @@ QString LabUsersSql(qint64 procId)
         + QStringLiteral(" Order By Lab_id ");
 }
 
+QString LabUsersDeleteSql(qint64 procId)
+{
+    return QStringLiteral("Delete From LabUsers Where Lab_id=") + QString::number(procId) + QStringLiteral("; ");
+}
+
 QString LabUserChoicesSql()
 {
     return QStringLiteral("Select User_id,User_name   From  SecUsers Where User_id > 1 Order By User_id ");

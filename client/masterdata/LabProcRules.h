@@ -21,6 +21,9 @@ int LabProcDeleteRefusal(const DataSet &departments);
 
 // The users of the department, and the users that may be chosen (not the ids 0 and 1).
 QString LabUsersSql(qint64 procId);
+// Takes the users off a department that is deleted, so that a later department of the same key
+// does not inherit them.
+QString LabUsersDeleteSql(qint64 procId);
 QString LabUserChoicesSql();
 
 // The criteria that find the user's account, for the name shown beside a user row.

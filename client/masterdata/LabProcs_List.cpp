@@ -89,7 +89,9 @@ void TLabProcsList::bindDepartments()
             if (const int refusal = LabProcDeleteRefusal(rows))
                 m_departments.refuse({refusal});
         },
-        events.beforeDelete);
+        InTurn(events.beforeDelete, [this](DataSet &rows) {
+            m_users.deleteOnServer(LabUsersDeleteSql(rows.fieldByName(m_departments.design().keyField).asLargeInt()));
+        }));
     events.afterScroll = InTurn(events.afterScroll, [this](DataSet &) { m_users.load(); });
 }
 

@@ -14,7 +14,6 @@
 #include "foundation/dataaware/Tx11dbText.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "platform/core/Errors.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -203,17 +202,14 @@ void TMaterialProcsList::bindMaterials()
 }
 
 // Deletes the material's details on the server, stopping at the first that the server refuses:
-// the material then stays, with what is left of its details shown again.
+// the material then stays, with what is left of its details.
 void TMaterialProcsList::deleteDetails()
 {
     const qint64 material = m_materials.rows().fieldByName(m_materials.design().keyField).asLargeInt();
-    for (const QString &statement : MaterialDetailDeletes(material)) {
-        if (!RemoteExec(CurrentSession().data(), statement)) {
-            for (DetailRows *detail : details())
-                detail->load();
-            Abort();
-        }
-    }
+    const QStringList statements = MaterialDetailDeletes(material);
+    const QList<DetailRows *> lists = details();
+    for (qsizetype i = 0; i < lists.size(); ++i)
+        lists[i]->deleteOnServer(statements[i]);
 }
 
 QList<DetailRows *> TMaterialProcsList::details()

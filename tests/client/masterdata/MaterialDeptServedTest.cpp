@@ -289,6 +289,7 @@ TEST_F(Departments, SeededDepartmentsStayAndUsedOnesAreNotDeleted)
 {
     exec("INSERT INTO LabProcs VALUES (11, 'فني الزيركون', 'Zirconia Lab')");
     exec("INSERT INTO MaterialProcs VALUES (99, 1, 11)");
+    exec("INSERT INTO LabUsers VALUES (11, 3), (10, 3)");
     auto *screen = open<TLabProcsList>(OpenLabProcsList);
     ASSERT_NE(screen, nullptr);
     const QString refusal = QStringLiteral("Can't delete this record because it is already used.");
@@ -325,6 +326,7 @@ TEST_F(Departments, SeededDepartmentsStayAndUsedOnesAreNotDeleted)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().startsWith("Attempt to delete the current record.")) << asked.first().toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM LabProcs WHERE Proc_id = 11").toInt(), 0);
+    EXPECT_EQ(text("SELECT group_concat(Lab_id) FROM LabUsers"), "10") << "a later department 11 starts without users";
 }
 
 TEST_F(Departments, RemovingATechnicianNeedsTheDeleteRight)
