@@ -1,6 +1,12 @@
 #include "client/masterdata/lists/ListDesigns.h"
 
+#include "client/masterdata/LabProcRules.h"
+#include "client/masterdata/MaterialRules.h"
+
 QList<ListDesign> AllListDesigns()
 {
-    return {};
+    return {
+        MaterialProcsListDesign(),
+        LabProcsListDesign(),
+    };
 }
