@@ -1,6 +1,12 @@
 #include "client/masterdata/lists/ListDesigns.h"
 
+#include "client/masterdata/PickListDesigns.h"
+
 QList<ListDesign> AllListDesigns()
 {
-    return {};
+    return {
+        CentersListDesign(),
+        DoctorsListDesign(),
+        DriversListDesign(),
+    };
 }
