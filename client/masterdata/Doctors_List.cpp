@@ -6,6 +6,13 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 
+namespace {
+
+// The centre's list takes the panel's width, as the names do.
+constexpr int FreeWidth = 0;
+
+} // namespace
+
 TDoctorsList::TDoctorsList(int centerId, QWidget *parent)
     : TPickListForm(DoctorsListDesign(), QStringLiteral("رقم الطبيب"), QStringLiteral("Doctor #"), parent)
 {
@@ -15,6 +22,7 @@ TDoctorsList::TDoctorsList(int centerId, QWidget *parent)
                                                QStringLiteral("xCenter_id"), QStringLiteral("Center_id"));
     xNurse_Phone = AddPhoneEdit(QStringLiteral("xNurse_Phone"), QStringLiteral("Nurse_Phone"),
                                 QStringLiteral("هاتف الممرضه"), QStringLiteral("Nurse Phone"));
+    xCenter_id->setFixedSize(FreeWidth);
     KeepReadOnly(xCenter_id);
     StartNewRowsWith(QStringLiteral("Center_id"), centerId);
 }

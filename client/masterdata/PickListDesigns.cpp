@@ -26,7 +26,7 @@ ListDesign PickListDesign(const QString &screenKey, const QString &formName, con
     };
     design.columns = {
         {keyField, keyField, QStringLiteral("#"), QStringLiteral("#"), 40, true},
-        {QStringLiteral("Name_a"), QStringLiteral("Name_e"), nameCaptionA, nameCaptionE, 220, false},
+        {QStringLiteral("Name_a"), QStringLiteral("Name_e"), nameCaptionA, nameCaptionE, 250, false},
     };
     return design;
 }

@@ -18,6 +18,11 @@
 namespace {
 
 constexpr int PhoneLength = 15;
+// The name edits take the panel's width; a phone edit the second fixed width.
+constexpr int FreeWidth = 0;
+constexpr int PhoneWidth = 2;
+// The grid shows its key and name columns whole.
+constexpr int GridWidth = 320;
 
 bool IsDigits(const QString &text)
 {
@@ -68,8 +73,8 @@ TPickListForm::TPickListForm(ListDesign design, const QString &idCaptionA, const
     m_list.source()->setParent(this);
     auto *body = new QHBoxLayout;
     G1 = ListGrid(this, m_list.source(), m_list.design().columns, false);
-    G1->setObjectName(QStringLiteral("G1"));
-    body->addWidget(G1, 1);
+    G1->setMinimumWidth(GridWidth);
+    body->addWidget(G1);
 
     auto *side = new QVBoxLayout;
     buttons = ListButtonBar(this, m_list.source(), ButtonBar::TopBar);
@@ -81,19 +86,21 @@ TPickListForm::TPickListForm(ListDesign design, const QString &idCaptionA, const
     xName_a = AddBound<Tx11dbEdit>(QStringLiteral("الاسم العربى"), QStringLiteral("Arabic name"),
                                    QStringLiteral("xName_a"), QStringLiteral("Name_a"));
     xName_a->setLayoutDirection(Qt::RightToLeft);
+    xName_a->setFixedSize(FreeWidth);
     xName_e = AddBound<Tx11dbEdit>(QStringLiteral("الاسم الأجنبي"), QStringLiteral("English name"),
                                    QStringLiteral("xName_e"), QStringLiteral("Name_e"));
     xName_e->setLayoutDirection(Qt::LeftToRight);
+    xName_e->setFixedSize(FreeWidth);
     side->addWidget(P1);
     side->addStretch(1);
-    body->addLayout(side);
+    body->addLayout(side, 1);
     Column()->addLayout(body, 1);
 
     KeepReadOnly(xId);
     m_list.setFocusTargets(xName_a, xName_a, xName_e);
     m_list.setDeleteButton(buttons.btnDel);
     bindEvents();
-    resize(680, 380);
+    resize(740, 390);
 }
 
 TPickListForm::~TPickListForm() = default;
@@ -158,6 +165,7 @@ Tx11dbEdit *TPickListForm::AddPhoneEdit(const QString &name, const QString &fiel
 {
     auto *edit = AddBound<Tx11dbEdit>(captionA, captionE, name, field);
     edit->setMaxLength(PhoneLength);
+    edit->setFixedSize(PhoneWidth);
     edit->setLayoutDirection(Qt::LeftToRight);
     edit->setValidator(new PhoneDigits(edit));
     return edit;

@@ -46,7 +46,8 @@ protected:
 
     void FormBeforeOpen() override;
 
-    // A control of the panel bound to the field of the current row, under its label.
+    // A control of the panel bound to the field of the current row, under its label (none when
+    // both captions are empty).
     template <class Control>
     Control *AddBound(const QString &captionA, const QString &captionE, const QString &name, const QString &field)
     {
@@ -54,7 +55,11 @@ protected:
         control->setObjectName(name);
         control->setDataSource(m_list.source());
         control->setDataField(field);
-        return P1->add(captionA, captionE, control);
+        if (captionA.isEmpty() && captionE.isEmpty())
+            P1->addUnlabelled(control);
+        else
+            P1->addRow(captionA, captionE, control);
+        return control;
     }
     // An edit of the panel on a phone field: digits only, at most 15 of them.
     Tx11dbEdit *AddPhoneEdit(const QString &name, const QString &field, const QString &captionA,
