@@ -7,6 +7,7 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/KeyboardLayouts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -63,6 +64,27 @@ private:
     bool m_fits;
 };
 
+// Switches the keyboard to the layout of the edit's language when the edit gets the focus.
+class KeyboardOnFocus : public QObject
+{
+public:
+    KeyboardOnFocus(QWidget *edit, const char *layout) : QObject(edit), m_layout(QString::fromLatin1(layout))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            KeyboardLayouts::instance().ActivateLayout(m_layout);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_layout;
+};
+
 } // namespace
 
 TPickListForm::TPickListForm(ListDesign design, const QString &idCaptionA, const QString &idCaptionE, QWidget *parent)
@@ -87,10 +109,12 @@ TPickListForm::TPickListForm(ListDesign design, const QString &idCaptionA, const
                                    QStringLiteral("xName_a"), QStringLiteral("Name_a"));
     xName_a->setLayoutDirection(Qt::RightToLeft);
     xName_a->setFixedSize(FreeWidth);
+    new KeyboardOnFocus(xName_a, KeyboardLayoutName::Arabic);
     xName_e = AddBound<Tx11dbEdit>(QStringLiteral("الاسم الأجنبي"), QStringLiteral("English name"),
                                    QStringLiteral("xName_e"), QStringLiteral("Name_e"));
     xName_e->setLayoutDirection(Qt::LeftToRight);
     xName_e->setFixedSize(FreeWidth);
+    new KeyboardOnFocus(xName_e, KeyboardLayoutName::English);
     side->addWidget(P1);
     side->addStretch(1);
     body->addLayout(side, 1);
@@ -151,7 +175,7 @@ void TPickListForm::StartNewRow()
     }
 }
 
-int TPickListForm::PickedId() const
+int TPickListForm::PickedId()
 {
     if (!rows().isActive())
         return 0;
@@ -168,6 +192,7 @@ Tx11dbEdit *TPickListForm::AddPhoneEdit(const QString &name, const QString &fiel
     edit->setFixedSize(PhoneWidth);
     edit->setLayoutDirection(Qt::LeftToRight);
     edit->setValidator(new PhoneDigits(edit));
+    new KeyboardOnFocus(edit, KeyboardLayoutName::English);
     return edit;
 }
 

@@ -32,7 +32,7 @@ public:
     // picks nothing.
     bool Opened() const { return m_opened; }
     // The key of the current row once any unsaved change is thrown away; 0 for an empty list.
-    int PickedId() const;
+    int PickedId();
 
     Tx60DBGrid *G1;
     ListButtons buttons;

@@ -12,6 +12,7 @@
 #include "foundation/uiutils/FormMsg.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/Field.h"
+#include "platform/desktop/KeyboardLayouts.h"
 #include "tests/client/app/BoxScript.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
@@ -360,6 +361,19 @@ TEST_F(PickLists, PhonesTakeDigitsOnly)
     EXPECT_EQ(dialog.xPhone->text(), "055123456");
     QTest::keyClick(dialog.xPhone, Qt::Key_Backspace);
     EXPECT_EQ(dialog.xPhone->text(), "05512345");
+}
+
+// The names' edits switch the keyboard to their language; the phones to the digits' one.
+TEST_F(PickLists, EditsTakeTheKeyboardOfTheirLanguage)
+{
+    TDoctorsList dialog(DoctorsCenter);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    for (const auto &[edit, layout] : {std::pair{dialog.xName_e, "00000409"}, std::pair{dialog.xName_a, "00000401"},
+                                       std::pair{dialog.xNurse_Phone, "00000409"}}) {
+        edit->setFocus();
+        EXPECT_EQ(KeyboardLayouts::instance().ActiveLayoutName(), layout) << edit->objectName().toStdString();
+    }
 }
 
 // The centres dialog over the main window, in English and Arabic, for people to look at.
