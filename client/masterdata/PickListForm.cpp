@@ -91,8 +91,6 @@ TPickListForm::TPickListForm(ListDesign design, const QString &idCaptionA, const
     : TModalScreen({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition}, parent),
       m_list(*this, design)
 {
-    // The Close button closes the form that owns its data source.
-    m_list.source()->setParent(this);
     auto *body = new QHBoxLayout;
     G1 = ListGrid(this, m_list.source(), m_list.design().columns, false);
     G1->setMinimumWidth(GridWidth);
