@@ -176,7 +176,7 @@ TEST_F(PickLists, ANewRowSavedInTheDialogIsPicked)
 }
 
 // Cancelling the new row, moving in the grid and closing picks the row then current, however
-// the dialog is closed; nothing is stored.
+// the dialog is closed; a new row left unsaved is dropped and the row before it picked.
 TEST_F(PickLists, TheRowCurrentWhenTheDialogClosesIsPicked)
 {
     struct Way
@@ -200,12 +200,7 @@ TEST_F(PickLists, TheRowCurrentWhenTheDialogClosesIsPicked)
              EXPECT_TRUE(dialog->isVisible()) << "the first Esc cancels the new row";
              QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
          }},
-        {"the window closing", 1,
-         [](TPickListForm *dialog) {
-             click(dialog->buttons.btnCancel);
-             dialog->rows().next();
-             dialog->close();
-         }},
+        {"the window closing on the new row", 0, [](TPickListForm *dialog) { dialog->close(); }},
     };
     for (const PickCase &c : Cases()) {
         for (const Way &way : ways) {
