@@ -2,11 +2,15 @@
 
 #include "client/masterdata/LabProcRules.h"
 #include "client/masterdata/MaterialRules.h"
+#include "client/masterdata/PickListDesigns.h"
 
 QList<ListDesign> AllListDesigns()
 {
     return {
         MaterialProcsListDesign(),
         LabProcsListDesign(),
+        CentersListDesign(),
+        DoctorsListDesign(),
+        DriversListDesign(),
     };
 }

@@ -52,6 +52,8 @@ public:
         return control;
     }
     void addRow(const QString &arabic, const QString &english, QWidget *control);
+    // A control that names itself (a check box), in the controls' column without a label.
+    void addUnlabelled(QWidget *control);
 
 private:
     QFormLayout *m_form;

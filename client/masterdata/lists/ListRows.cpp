@@ -11,6 +11,7 @@
 ListRows::ListRows(ScreenBase &screen, ListDesign design)
     : m_screen(screen), m_design(std::move(design)), m_rows(std::make_unique<DataSet>())
 {
+    m_source.setParent(m_screen.Fx->parent());
     m_source.setDataSet(m_rows.get());
     for (const ListMessage &message : std::as_const(m_design.messageTexts))
         m_screen.Fx->BiStrings().Add(message.number, message.arabic, message.english, RaAbort);

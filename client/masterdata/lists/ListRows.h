@@ -26,6 +26,8 @@ class Tx11dbSpeedButton;
 class ListRows
 {
 public:
+    // A member of the screen's form, which owns the data source: a data-action Close button
+    // closes the form that owns its source.
     ListRows(ScreenBase &screen, ListDesign design);
     ~ListRows();
 
