@@ -130,12 +130,13 @@ void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset
     }
 }
 
-void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QString &providerName)
+bool RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QString &providerName)
 {
     try {
         dataset.applyUpdates(0);
         if (!data.callAdmin("RefreshProvider", {L(providerName)}).toBool())
             throw AppError(data.callAdmin("ErrorMessage").toText());
+        return true;
     } catch (const ServerConnectionLost &) {
         throw; // the changes stay, to be sent once the client is connected again
     } catch (const SilentAbort &) {
@@ -145,6 +146,7 @@ void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QStrin
         ShowError(QStringLiteral("Error: ") + ShownText(error));
         dataset.cancelUpdates();
     }
+    return false;
 }
 
 void FillLookupCombo(ClientRemoteData &data, Tx60LookupCombo &combo, const QString &sql, const QString &idField,

@@ -73,8 +73,9 @@ private:
 void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
                        const QString &sql, const QString &criteria = {});
 // Writes the dataset's pending changes (none may fail) and has the server read the provider
-// again. A failure shows "Error: " and its own text and throws away the pending changes.
-void RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QString &providerName);
+// again; true when it did. A failure shows "Error: " and its own text, throws away the pending
+// changes and answers false.
+bool RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QString &providerName);
 
 // Fills the control with one item "id: name" per row of the query (the English name when the
 // application runs left to right, else the Arabic one), with the ids as its values, and leaves

@@ -1,7 +1,9 @@
 #include "client/core/ScreenBase.h"
 
+#include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/TextUtils.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
@@ -39,4 +41,11 @@ void ScreenBase::AbortOnRefusal(int refusal) const
 {
     if (refusal != 0)
         ShowErrorAbort(Fx->GetBiString(refusal));
+}
+
+void RequireScreenRight(const QString &screenKey, const QString &action)
+{
+    if (!HasPermission(screenKey, action))
+        ShowErrorAbort(BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
+                                QStringLiteral("You do not have permission to do this task")));
 }

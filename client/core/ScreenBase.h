@@ -46,6 +46,10 @@ private:
     QVBoxLayout *m_column;
 };
 
+// Refuses the action with the rights refusal and a silent abort unless the user's rights on the
+// screen allow it ("Open", "Add", "Edit", "Delete").
+void RequireScreenRight(const QString &screenKey, const QString &action);
+
 // The base of the screens in the main window's MDI area.
 class TScreenForm : public QWidget, public ScreenBase
 {

@@ -48,16 +48,21 @@ Tx11dbEdit *DataEdit(QWidget *parent, const QString &name, DataSource *source, c
     return edit;
 }
 
+TxColumn *AddGridColumn(TxCustomDBGrid *grid, const GridColumn &item)
+{
+    TxColumn *column = grid->Columns().Add();
+    column->BiDiField().setFieldName_a(item.fieldA);
+    column->BiDiField().setFieldName_e(item.fieldE);
+    column->Title().setCaption_a(item.captionA);
+    column->Title().setCaption_e(item.captionE);
+    column->setWidth(item.width);
+    return column;
+}
+
 void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> columns)
 {
-    for (const GridColumn &item : columns) {
-        TxColumn *column = grid->Columns().Add();
-        column->BiDiField().setFieldName_a(item.fieldA);
-        column->BiDiField().setFieldName_e(item.fieldE);
-        column->Title().setCaption_a(item.captionA);
-        column->Title().setCaption_e(item.captionE);
-        column->setWidth(item.width);
-    }
+    for (const GridColumn &item : columns)
+        AddGridColumn(grid, item);
 }
 
 QLineEdit *DateBox(QWidget *parent, const QString &name)

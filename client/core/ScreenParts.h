@@ -17,6 +17,7 @@ class Field;
 class QLineEdit;
 class QWidget;
 class Tx11dbEdit;
+class TxColumn;
 class TxCustomDBGrid;
 
 // The controls that screens build alike, made in one place. Labels come from DialogParts.h:
@@ -41,6 +42,7 @@ struct GridColumn
     QString captionE;
     int width = 0;
 };
+TxColumn *AddGridColumn(TxCustomDBGrid *grid, const GridColumn &column);
 void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> columns);
 
 // The read-only box of a date, filled by the button beside it that runs the date picker.

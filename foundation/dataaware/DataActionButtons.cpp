@@ -104,7 +104,7 @@ void DataActionBinding::applyRule(bool reduced)
             break;
         }
     }
-    m_button->setEnabled(enabled);
+    m_button->setEnabled(enabled && (!m_condition || m_condition()));
 }
 
 // The pending text goes into the fields before the focus moves, so that a refused value is

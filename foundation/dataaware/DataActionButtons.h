@@ -74,6 +74,9 @@ public:
     void setApplyUpdates(bool apply) { m_applyUpdates = apply; }
     bool ConfirmDelete() const { return m_confirmDelete; }
     void setConfirmDelete(bool confirm) { m_confirmDelete = confirm; }
+    // A further condition of the screen's own that the enabling rule must meet; it answers from
+    // what the screen already knows and calls nothing remote. Empty: none.
+    void setCondition(std::function<bool()> condition) { m_condition = std::move(condition); }
 
     // Disabled while the dataset is closed, else enabled by the rule.
     void evaluate();
@@ -97,6 +100,7 @@ private:
     TxActionType m_action = atUserOnClick;
     bool m_applyUpdates = false;
     bool m_confirmDelete = true;
+    std::function<bool()> m_condition;
 };
 
 // A bilingual button of the library bound to a data source, acting on its dataset.
@@ -119,6 +123,9 @@ public:
     void setApplyUpdates(bool apply) { m_binding.setApplyUpdates(apply); }
     bool ConfirmDelete() const { return m_binding.ConfirmDelete(); }
     void setConfirmDelete(bool confirm) { m_binding.setConfirmDelete(confirm); }
+    void setCondition(std::function<bool()> condition) { m_binding.setCondition(std::move(condition)); }
+    // Applies the enabling rule again, after the condition's answer changed.
+    void evaluate() { m_binding.evaluate(); }
 
     void Click() override
     {

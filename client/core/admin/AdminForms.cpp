@@ -18,25 +18,12 @@ QString EditPermissionsRefusedText()
     return BiDiText(QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"), QStringLiteral("You have no premission to do this task"));
 }
 
-// The refusal when the user's rights on a screen do not allow the action.
-QString ScreenRightRefusedText()
-{
-    return BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
-                    QStringLiteral("You do not have permission to do this task"));
-}
-
 } // namespace
 
 void RequireEditPermissions()
 {
     if (!CurrentUser().secUser.CanEditPerm)
         ShowErrorAbort(EditPermissionsRefusedText());
-}
-
-void RequireScreenRight(const QString &screenKey, const QString &action)
-{
-    if (!HasPermission(screenKey, action))
-        ShowErrorAbort(ScreenRightRefusedText());
 }
 
 AccountNameIsFree NameIsFreeOnServer()

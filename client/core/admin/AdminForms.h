@@ -16,8 +16,6 @@ class Tx11dbCheckBox;
 // Refuses the action with its message unless the logged-in user may edit permissions (the
 // administration flag GEditPerm).
 void RequireEditPermissions();
-// Refuses the action with its message unless the user's rights on the screen allow it.
-void RequireScreenRight(const QString &screenKey, const QString &action);
 
 // Asks the server whether no other account holds the name (IsUserNameValid).
 AccountNameIsFree NameIsFreeOnServer();

@@ -84,7 +84,3 @@ struct ListDesign
     QList<ListUsage> usedBy;
     QList<ListColumn> columns;
 };
-
-// The rights refusal of every list, in both languages.
-inline constexpr const char *ListRightRefusedA = "ليس لديك الصلاحية لعمل هذه الوظيفة";
-inline constexpr const char *ListRightRefusedE = "You do not have permission to do this task";

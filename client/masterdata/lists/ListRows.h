@@ -1,16 +1,16 @@
 #pragma once
 
 #include "client/masterdata/lists/ReferenceListRules.h"
-#include "platform/dataset/DataLink.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QPointer>
 
 #include <memory>
 
-class QAbstractButton;
 class QWidget;
 class ScreenBase;
+class Tx11dbSpeedButton;
 
 // A reference list's dataset with its rules in force, for the form that shows it:
 // - the screen key's "Add" and "Edit" rights before a row is added or edited, "Delete" before
@@ -39,7 +39,7 @@ public:
     // The controls that a refusal focuses (ListFocus::List, NameA, NameE).
     void setFocusTargets(QWidget *list, QWidget *nameA = nullptr, QWidget *nameE = nullptr);
     // Enabled by the in-use rule at every move of the current row.
-    void setDeleteButton(QAbstractButton *button);
+    void setDeleteButton(Tx11dbSpeedButton *button);
 
     // Reads the rows through the design's provider and SQL. A failure shows "Error: " and its
     // text and leaves the dataset closed.
@@ -51,6 +51,9 @@ public:
     [[noreturn]] void refuse(const ListRefusal &refusal) const;
     // The rights refusal and a silent abort when the user lacks the right (Add, Edit, Delete).
     void requireRight(const QString &action) const;
+    // Sends the pending changes and has the server read the provider again; true when sent. A
+    // failure shows the server's error and brings the rows back as they were.
+    bool send();
 
 private:
     void bindEvents();
@@ -64,5 +67,6 @@ private:
     QPointer<QWidget> m_listControl;
     QPointer<QWidget> m_nameAControl;
     QPointer<QWidget> m_nameEControl;
-    QPointer<QAbstractButton> m_deleteButton;
+    QPointer<Tx11dbSpeedButton> m_deleteButton;
+    bool m_rowDeletable = false;
 };

@@ -1,0 +1,6 @@
+#include "client/masterdata/lists/ListDesigns.h"
+
+QList<ListDesign> AllListDesigns()
+{
+    return {};
+}
