@@ -182,7 +182,8 @@ qint64 TPictureListForm::pictureRowKey() const
     DataSet &dataSet = rows();
     if (!dataSet.isActive())
         return 0;
-    dataSet.updateRecord();
+    if (dataSet.isEditing())
+        dataSet.updateRecord();
     const qint64 key = dataSet.fieldByName(m_design.list.keyField).asLargeInt();
     return key > 0 ? key : 0;
 }

@@ -1,6 +1,13 @@
 #include "client/masterdata/lists/ListDesigns.h"
 
+#include "client/masterdata/PictureListDesigns.h"
+
 QList<ListDesign> AllListDesigns()
 {
-    return {};
+    return {
+        TeethListDesign().list,
+        TeethDescriptionListDesign().list,
+        ContactPointsListDesign().list,
+        SaddleRelationsListDesign().list,
+    };
 }

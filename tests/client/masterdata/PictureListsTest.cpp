@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -264,14 +265,14 @@ TEST_F(PictureLists, SaddleRelationsAndContactPointsSaveSideBySide)
     contactPoints->xName_e->selectAll();
     QTest::keyClicks(contactPoints->xName_e, longName);
     select(*saddles, 2);
-    saddles->xName_a->setFocus();
-    saddles->xName_a->selectAll();
-    QTest::keyClicks(saddles->xName_a, QStringLiteral("تماس نقطي"));
+    saddles->xName_e->setFocus();
+    saddles->xName_e->selectAll();
+    QTest::keyClicks(saddles->xName_e, QStringLiteral("Broad contact"));
 
     EXPECT_EQ(BoxesDuring([&] { Click(contactPoints->Buttons.btnSave); }), QStringList());
     EXPECT_EQ(BoxesDuring([&] { Click(saddles->Buttons.btnSave); }), QStringList());
     EXPECT_EQ(scalar("SELECT Name_e FROM ContactPoints WHERE ContactPoint_id = 2").toString(), longName.left(20));
-    EXPECT_EQ(scalar("SELECT Name_a FROM SaddleRelations WHERE SaddleRelation_id = 2").toString(), QStringLiteral("تماس نقطي"));
+    EXPECT_EQ(scalar("SELECT Name_e FROM SaddleRelations WHERE SaddleRelation_id = 2").toString(), QStringLiteral("Broad contact"));
     EXPECT_EQ(scalar("SELECT Name_a FROM ContactPoints WHERE ContactPoint_id = 2").toString(), QStringLiteral("2"));
 }
 
