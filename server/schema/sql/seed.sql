@@ -325,18 +325,18 @@ INSERT INTO Teeth VALUES (46, '46.jpg');
 INSERT INTO Teeth VALUES (47, '47.jpg');
 INSERT INTO Teeth VALUES (48, '48.jpg');
 
-INSERT INTO Dental_Status VALUES (1, 'Aggressive', 'Aggressive', '');
-INSERT INTO Dental_Status VALUES (2, 'Functional', 'Functional', '');
-INSERT INTO Dental_Status VALUES (3, 'Oval', 'Oval', '');
-INSERT INTO Dental_Status VALUES (4, 'Dominant', 'Dominant', '');
-INSERT INTO Dental_Status VALUES (5, 'Hollywood', 'Hollywood', '');
-INSERT INTO Dental_Status VALUES (6, 'Softened', 'Softened', '');
-INSERT INTO Dental_Status VALUES (7, 'Enhanced', 'Enhanced', '');
-INSERT INTO Dental_Status VALUES (8, 'Mature', 'Mature', '');
-INSERT INTO Dental_Status VALUES (9, 'Vigarous', 'Vigarous', '');
-INSERT INTO Dental_Status VALUES (10, 'Focused', 'Focused', '');
-INSERT INTO Dental_Status VALUES (11, 'Natural', 'Natural', '');
-INSERT INTO Dental_Status VALUES (12, 'Youthful', 'Youthful', '');
+INSERT INTO Dental_Status VALUES (1, 'Aggressive', 'Aggressive', '1.jpg');
+INSERT INTO Dental_Status VALUES (2, 'Functional', 'Functional', '2.jpg');
+INSERT INTO Dental_Status VALUES (3, 'Oval', 'Oval', '3.jpg');
+INSERT INTO Dental_Status VALUES (4, 'Dominant', 'Dominant', '4.jpg');
+INSERT INTO Dental_Status VALUES (5, 'Hollywood', 'Hollywood', '5.jpg');
+INSERT INTO Dental_Status VALUES (6, 'Softened', 'Softened', '6.jpg');
+INSERT INTO Dental_Status VALUES (7, 'Enhanced', 'Enhanced', '7.jpg');
+INSERT INTO Dental_Status VALUES (8, 'Mature', 'Mature', '8.jpg');
+INSERT INTO Dental_Status VALUES (9, 'Vigarous', 'Vigarous', '9.jpg');
+INSERT INTO Dental_Status VALUES (10, 'Focused', 'Focused', '10.jpg');
+INSERT INTO Dental_Status VALUES (11, 'Natural', 'Natural', '11.jpg');
+INSERT INTO Dental_Status VALUES (12, 'Youthful', 'Youthful', '12.jpg');
 
 -- The Arabic text stands in both columns.
 INSERT INTO CorrespondRelations VALUES (1, 'ملامس للمقابل', 'ملامس للمقابل');
