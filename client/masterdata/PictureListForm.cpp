@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +27,15 @@ const QString ImagePath = QStringLiteral("Image_Path");
 constexpr int ImagePathLength = 250;
 constexpr int NameLength = 80;
 const QSize PictureSize(220, 220);
+
+// The list is as wide as its columns; the panel takes the rest of the window.
+void FitGridToColumns(QTableView *grid, const QList<ListColumn> &columns)
+{
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    for (const ListColumn &column : columns)
+        width += column.width;
+    grid->setFixedWidth(width);
+}
 
 } // namespace
 
@@ -73,14 +83,14 @@ TPictureListForm::TPictureListForm(PictureListDesign design, QWidget *parent)
 
     auto *body = new QHBoxLayout;
     G1 = ListGrid(this, m_rows->source(), m_design.list.columns, false);
-    G1->setObjectName(QStringLiteral("G1"));
-    body->addWidget(G1, 1);
+    FitGridToColumns(G1, m_design.list.columns);
+    body->addWidget(G1);
     auto *side = new QVBoxLayout;
     Buttons = ListButtonBar(this, m_rows->source(), ButtonBar::TopBar);
     side->addWidget(Buttons.bar);
     side->addWidget(buildPanel());
     side->addStretch();
-    body->addLayout(side);
+    body->addLayout(side, 1);
     Column()->addLayout(body, 1);
 
     m_rows->setDeleteButton(Buttons.btnDel);
@@ -135,7 +145,7 @@ QWidget *TPictureListForm::buildPanel()
     }
     Img = new PictureView(panel, m_rows->source(), pictureFolder());
     Img->setObjectName(m_design.imageName);
-    panel->addRow(QString(), QString(), Img);
+    panel->addUnlabelled(Img);
 
     btnPhoto = SpeedButton(panel, QStringLiteral("btnPhoto"), QStringLiteral("استعراض"), QStringLiteral("Browse"));
     btnDelPhoto = SpeedButton(panel, QStringLiteral("btnDelPhoto"), QStringLiteral("حذف صورة"), QStringLiteral("Del Photo"));
@@ -145,7 +155,7 @@ QWidget *TPictureListForm::buildPanel()
     row->addWidget(btnPhoto);
     row->addWidget(btnDelPhoto);
     row->addStretch();
-    panel->addRow(QString(), QString(), pictureButtons);
+    panel->addUnlabelled(pictureButtons);
     return panel;
 }
 

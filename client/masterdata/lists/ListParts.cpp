@@ -104,3 +104,9 @@ void FieldPanel::addRow(const QString &arabic, const QString &english, QWidget *
     control->setParent(this);
     m_form->addRow(ControlCaption(this, arabic, english, control), control);
 }
+
+void FieldPanel::addUnlabelled(QWidget *control)
+{
+    control->setParent(this);
+    m_form->addRow(static_cast<QWidget *>(nullptr), control);
+}

@@ -52,6 +52,8 @@ public:
         return control;
     }
     void addRow(const QString &arabic, const QString &english, QWidget *control);
+    // A control without a label, in the column of the controls (a picture, a row of buttons).
+    void addUnlabelled(QWidget *control);
 
 private:
     QFormLayout *m_form;

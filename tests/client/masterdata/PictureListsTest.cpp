@@ -1,9 +1,14 @@
 #include "client/masterdata/ContactPoints_List.h"
 #include "client/masterdata/SaddleRelations_List.h"
+#include "client/masterdata/TeethDescription_List.h"
 #include "client/masterdata/Teeth_List.h"
+#include "client/masterdata/lists/ReferenceListRules.h"
 #include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
+#include "foundation/grids/DBGridColumns.h"
+#include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
@@ -16,22 +21,30 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
 
 namespace {
 
-// A small drawn picture of one colour, in the format its name's extension says.
+// A drawn picture of two crowns that touch, filled with the colour, in the format its name's
+// extension says.
 void DrawPicture(const QString &path, const QColor &color)
 {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QImage picture(48, 64, QImage::Format_RGB32);
+    QImage picture(160, 160, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), 3));
     painter.setBrush(color);
-    painter.drawEllipse(4, 4, 40, 56);
+    painter.drawRoundedRect(QRectF(14, 30, 66, 100), 24, 24);
+    painter.drawRoundedRect(QRectF(80, 30, 66, 100), 24, 24);
     painter.end();
     ASSERT_TRUE(picture.save(path)) << path.toStdString();
 }
@@ -139,7 +152,7 @@ TEST_F(PictureLists, PictureIsBrowsedShownReplacedAndDeleted)
     EXPECT_EQ(stored(QStringLiteral("ContactPoints"), QStringLiteral("ContactPoint_id"), 3), QStringLiteral("3.png"));
     EXPECT_EQ(form->Img->shownFile(), folder + QStringLiteral("/3.png"));
     ASSERT_FALSE(form->Img->pixmap().isNull());
-    EXPECT_EQ(form->Img->pixmap().toImage().pixelColor(24, 32), QColor(Qt::red));
+    EXPECT_EQ(form->Img->pixmap().toImage().pixelColor(47, 80), QColor(Qt::red));
 
     chosenFile = side;
     EXPECT_EQ(BoxesDuring([&] { Click(form->btnPhoto); }), QStringList());
@@ -274,6 +287,102 @@ TEST_F(PictureLists, SaddleRelationsAndContactPointsSaveSideBySide)
     EXPECT_EQ(scalar("SELECT Name_e FROM ContactPoints WHERE ContactPoint_id = 2").toString(), longName.left(20));
     EXPECT_EQ(scalar("SELECT Name_e FROM SaddleRelations WHERE SaddleRelation_id = 2").toString(), QStringLiteral("Broad contact"));
     EXPECT_EQ(scalar("SELECT Name_a FROM ContactPoints WHERE ContactPoint_id = 2").toString(), QStringLiteral("2"));
+}
+
+// Each list finds its rows in use where orders and work orders hold them, in the real tables.
+TEST_F(PictureLists, RowsThatOrdersUseAreInUse)
+{
+    exec("INSERT INTO Orders (Order_id, Dental_StatusId) VALUES (1, 3)");
+    exec("INSERT INTO Work_Order (Order_id, Tooth_id, ContactPoint_id, SaddleRelation_id) VALUES (1, 21, 2, 1)");
+    const struct
+    {
+        PictureListDesign design;
+        int used;
+        int free;
+    } cases[] = {{TeethListDesign(), 21, 22},
+                 {TeethDescriptionListDesign(), 3, 4},
+                 {ContactPointsListDesign(), 2, 3},
+                 {SaddleRelationsListDesign(), 1, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.design.list.table.toStdString());
+        EXPECT_TRUE(IsListKeyInUse(c.design.list, c.used, CurrentSession().lookups()));
+        EXPECT_FALSE(IsListKeyInUse(c.design.list, c.free, CurrentSession().lookups()));
+    }
+}
+
+// The texts a person reads on a list: its buttons, labels and grid titles.
+QStringList ShownCaptions(TPictureListForm &form)
+{
+    QStringList captions;
+    for (const QAbstractButton *button : form.findChildren<QAbstractButton *>()) {
+        if (button->isVisible())
+            captions << button->text();
+    }
+    for (const Tx11Label *label : form.findChildren<Tx11Label *>())
+        captions << label->caption();
+    for (int i = 0; i < form.G1->Columns().Count(); ++i)
+        captions << form.G1->Columns().Items(i)->Title().Caption();
+    return captions;
+}
+
+// The four lists as the main window shows them on a 1024x768 screen, in English and Arabic, with
+// the drawn pictures of the client's build beside the program.
+TEST_F(PictureLists, Screenshots)
+{
+    const QString shots = QStringLiteral(DRAVENOR_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(shots));
+    for (const char *folder : {"Teeth", "TeethDescription"}) {
+        const QDir drawn(QStringLiteral(DRAVENOR_CLIENT_DIR "/Photos/") + QLatin1String(folder));
+        const QString target = program.filePath(QStringLiteral("Photos/") + QLatin1String(folder));
+        ASSERT_TRUE(QDir().mkpath(target));
+        for (const QString &name : drawn.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(drawn.filePath(name), target + QLatin1Char('/') + name));
+    }
+    const QString contactPoint = program.filePath(QStringLiteral("Photos/ContactPoints/2.png"));
+    DrawPicture(contactPoint, QColor(0xE8, 0xDC, 0xC0));
+    exec("UPDATE ContactPoints SET Name_a = 'نقطة إنسية', Name_e = 'Mesial', Image_Path = '2.png' "
+         "WHERE ContactPoint_id = 2");
+    DrawPicture(program.filePath(QStringLiteral("Photos/SaddleRelations/1.png")), QColor(0xF0, 0xB0, 0xB0));
+    exec("UPDATE SaddleRelations SET Name_a = 'بدون تماس', Image_Path = '1.png' WHERE SaddleRelation_id = 1");
+
+    const struct
+    {
+        const char *unit;
+        std::function<void()> open;
+        int row;
+    } lists[] = {{"Teeth_List", OpenTeethList, 21},
+                 {"TeethDescription_List", OpenTeethDescriptionList, 11},
+                 {"ContactPoints_List", OpenContactPointsList, 2},
+                 {"SaddleRelations_List", OpenSaddleRelationsList, 1}};
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
+        QGuiApplication::setLayoutDirection(direction);
+        for (const auto &list : lists) {
+            SCOPED_TRACE(list.unit);
+            QMainWindow main;
+            main.setAttribute(Qt::WA_DontShowOnScreen);
+            auto *area = new QMdiArea;
+            main.setCentralWidget(area);
+            main.resize(1024, 768);
+            main.show();
+            list.open();
+            ASSERT_EQ(area->subWindowList().size(), 1);
+            QMdiSubWindow *frame = area->subWindowList().first();
+            auto *form = static_cast<TPictureListForm *>(frame->widget());
+            frame->resize(720, 560);
+            QApplication::processEvents();
+            select(*form, list.row);
+            EXPECT_FALSE(form->Img->shownFile().isEmpty()) << "a picture is on screen";
+            EXPECT_TRUE(area->viewport()->rect().contains(frame->geometry()));
+            EXPECT_TRUE(main.grab().toImage().save(
+                QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(list.unit), QLatin1String(language))));
+            if (direction == Qt::RightToLeft) {
+                for (const QString &caption : ShownCaptions(*form))
+                    EXPECT_FALSE(caption.contains(latin)) << caption.toStdString();
+            }
+        }
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 } // namespace
