@@ -176,6 +176,26 @@ TEST_F(PictureLists, PictureIsBrowsedShownReplacedAndDeleted)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/3.png")));
 }
 
+// A cancelled dialog changes nothing; a chosen file that cannot be copied is told and leaves the
+// row as it was.
+TEST_F(PictureLists, BrowseThatCopiesNothingLeavesTheRow)
+{
+    exec("UPDATE SaddleRelations SET Image_Path = '2.png' WHERE SaddleRelation_id = 2");
+    auto form = openList<TSaddleRelationsList>();
+    select(*form, 2);
+
+    chosenFile.clear();
+    EXPECT_EQ(BoxesDuring([&] { Click(form->btnPhoto); }), QStringList());
+    chosenFile = program.filePath(QStringLiteral("scans/missing.png"));
+    const QStringList told = BoxesDuring([&] { Click(form->btnPhoto); });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("missing.png"))) << told.first().toStdString();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(stored(QStringLiteral("SaddleRelations"), QStringLiteral("SaddleRelation_id"), 2), QStringLiteral("2.png"));
+    EXPECT_EQ(form->rows().state(), DataSetState::Browse);
+    EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("Photos/SaddleRelations/2.png"))));
+}
+
 // A stored name that is missing on disk or leads out of the folder shows nothing, raises no
 // error, and deleting its row leaves the file it names alone.
 TEST_F(PictureLists, MissingOrUnsafePictureShowsNothingAndIsNeverDeleted)
