@@ -17,9 +17,10 @@ struct PictureListDesign
     bool hasNames = true;
     int nameLength = 0;
     QString imageName;
-    // The question before the picture is deleted.
-    int deletePictureMessage = 1;
 };
+
+// The number of every picture list's question before a picture is deleted.
+inline constexpr int DeletePictureMessage = 1;
 
 // The folders of the four lists.
 inline constexpr const char *TeethPictureFolder = "Photos/Teeth";

@@ -243,7 +243,7 @@ void TPictureListForm::btnDelPhotoClick()
     if (IsBlank(picture))
         return;
     requireChangeRight();
-    if (!Sure(Fx->GetBiString(m_design.deletePictureMessage)))
+    if (!Sure(Fx->GetBiString(DeletePictureMessage)))
         return;
     dataSet.edit();
     dataSet.fieldByName(ImagePath).clear();
