@@ -41,7 +41,8 @@ protected:
 
 TEST_F(PictureFiles, FolderLiesBelowTheProgramWithForwardSlashes)
 {
-    EXPECT_EQ(PictureFolder(QStringLiteral("/opt/lab/"), QStringLiteral("Photos/Teeth")), QStringLiteral("/opt/lab/Photos/Teeth"));
+    EXPECT_EQ(PictureFolder(QStringLiteral("/opt/lab/"), QStringLiteral("Photos/Teeth")),
+              QStringLiteral("/opt/lab/Photos/Teeth"));
 }
 
 // Only a plain file name of the folder is a picture of a row; anything that would reach

@@ -162,7 +162,8 @@ TEST_F(PictureLists, PictureIsBrowsedShownReplacedAndDeleted)
 
     const QStringList asked = BoxesDuring([&] { Click(form->btnDelPhoto); });
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.value(0).startsWith(QStringLiteral("Contact point photo will be deleted."))) << asked.value(0).toStdString();
+    EXPECT_TRUE(asked.value(0).startsWith(QStringLiteral("Contact point photo will be deleted.")))
+        << asked.value(0).toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/3.jpg")));
     EXPECT_EQ(stored(QStringLiteral("ContactPoints"), QStringLiteral("ContactPoint_id"), 3), QString());
     EXPECT_TRUE(form->Img->shownFile().isEmpty());
@@ -243,7 +244,8 @@ TEST_F(PictureLists, TeethDeletionIsSentAtOnceAndTakesThePictureOnlyWhenAccepted
 
     select(*form, 13);
     const QStringList failed = BoxesDuring([&] { Click(form->Buttons.btnDel); });
-    EXPECT_TRUE(failed.join(QLatin1Char('\n')).contains(QStringLiteral("Tooth 13 stays"))) << failed.join('\n').toStdString();
+    const QString told = failed.join(QLatin1Char('\n'));
+    EXPECT_TRUE(told.contains(QStringLiteral("Tooth 13 stays"))) << told.toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM Teeth WHERE Tooth_id = 13").toInt(), 1);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/13.jpg")));
     EXPECT_TRUE(form->rows().locate(QStringLiteral("Tooth_id"), 13)) << "the row is back in the list";
@@ -276,7 +278,8 @@ TEST_F(PictureLists, PicturesChangeOnlyWithTheEditRight)
     auto contactPoints = openList<TContactPointsList>();
 
     select(*form, 1);
-    EXPECT_EQ(BoxesDuring([&] { Click(form->btnPhoto); }), QStringList{QStringLiteral("You do not have permission to do this task")});
+    EXPECT_EQ(BoxesDuring([&] { Click(form->btnPhoto); }),
+              QStringList{QStringLiteral("You do not have permission to do this task")});
     select(*contactPoints, 1);
     EXPECT_EQ(BoxesDuring([&] { Click(contactPoints->btnDelPhoto); }),
               QStringList{QStringLiteral("You do not have permission to do this task")});
@@ -305,7 +308,8 @@ TEST_F(PictureLists, SaddleRelationsAndContactPointsSaveSideBySide)
     EXPECT_EQ(BoxesDuring([&] { Click(contactPoints->Buttons.btnSave); }), QStringList());
     EXPECT_EQ(BoxesDuring([&] { Click(saddles->Buttons.btnSave); }), QStringList());
     EXPECT_EQ(scalar("SELECT Name_e FROM ContactPoints WHERE ContactPoint_id = 2").toString(), longName.left(20));
-    EXPECT_EQ(scalar("SELECT Name_e FROM SaddleRelations WHERE SaddleRelation_id = 2").toString(), QStringLiteral("Broad contact"));
+    EXPECT_EQ(scalar("SELECT Name_e FROM SaddleRelations WHERE SaddleRelation_id = 2").toString(),
+              QStringLiteral("Broad contact"));
     EXPECT_EQ(scalar("SELECT Name_a FROM ContactPoints WHERE ContactPoint_id = 2").toString(), QStringLiteral("2"));
 }
 
