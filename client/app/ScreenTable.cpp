@@ -3,10 +3,6 @@
 #include "client/app/ClientMainForm.h"
 #include "client/app/OpenForms.h"
 #include "client/core/admin/Group_Sec.h"
-#include "client/masterdata/ContactPoints_List.h"
-#include "client/masterdata/SaddleRelations_List.h"
-#include "client/masterdata/TeethDescription_List.h"
-#include "client/masterdata/Teeth_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 
@@ -38,14 +34,10 @@ const QList<ScreenEntry> &ScreenTable()
         screen("InternalColors_List", "InternalColors_List", "الملونات الداخلية"),
         screen("GumColors_List", "GumColors_List", "الوان اللثه"),
         screen("ImplantSys_List", "ImplantSys_List", "اسم نظام الزراعة"),
-        screen("Teeth_List", "Teeth_List", " الأسنان")
-            .opens([](TClientMainForm &) { OpenTeethList(); }),
-        screen("TeethDescription_List", "TeethDescription_List", "صفة الأسنان")
-            .opens([](TClientMainForm &) { OpenTeethDescriptionList(); }),
-        screen("ContactPoints_List", "ContactPoints_List", "نقاط التماس")
-            .opens([](TClientMainForm &) { OpenContactPointsList(); }),
-        screen("ContactPoints_List", "ContactPoints_List", "دميه فوق السرج")
-            .opens([](TClientMainForm &) { OpenSaddleRelationsList(); }),
+        screen("Teeth_List", "Teeth_List", " الأسنان"),
+        screen("TeethDescription_List", "TeethDescription_List", "صفة الأسنان"),
+        screen("ContactPoints_List", "ContactPoints_List", "نقاط التماس"),
+        screen("ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"),
         screen("Setup_List", "Setup_List", " قائمة التجهيز")
             .on("mSetup"),
         screen("Doctors_List", "Doctors_List", "الأطباء"),
