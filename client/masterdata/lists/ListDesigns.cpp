@@ -3,6 +3,7 @@
 #include "client/masterdata/LabProcRules.h"
 #include "client/masterdata/MaterialRules.h"
 #include "client/masterdata/PickListDesigns.h"
+#include "client/masterdata/PictureListDesigns.h"
 
 QList<ListDesign> AllListDesigns()
 {
@@ -12,5 +13,9 @@ QList<ListDesign> AllListDesigns()
         CentersListDesign(),
         DoctorsListDesign(),
         DriversListDesign(),
+        TeethListDesign().list,
+        TeethDescriptionListDesign().list,
+        ContactPointsListDesign().list,
+        SaddleRelationsListDesign().list,
     };
 }

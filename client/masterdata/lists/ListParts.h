@@ -52,7 +52,8 @@ public:
         return control;
     }
     void addRow(const QString &arabic, const QString &english, QWidget *control);
-    // A control that names itself (a check box), in the controls' column without a label.
+    // A control without a label, in the column of the controls (a check box that names itself,
+    // a picture, a row of buttons).
     void addUnlabelled(QWidget *control);
 
 private:
