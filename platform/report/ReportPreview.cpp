@@ -12,14 +12,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QShowEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,8 +79,9 @@ private:
 };
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
-    : QWidget(parent), m_report(std::move(report)),
-      m_reportError([this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); })
+    : QWidget(parent),
+      m_report(std::move(report)),
+      m_reportError([this](const QString &text) { ShowReportError(this, windowTitle(), text); })
 {
     setWindowTitle(m_report.title.isEmpty() ? ReportCaption("معاينة", "Preview") : m_report.title);
     m_scroll = new QScrollArea(this);

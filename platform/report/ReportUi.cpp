@@ -2,7 +2,9 @@
 
 #include "platform/core/Errors.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QMessageBox>
 
 namespace {
 
@@ -30,4 +32,11 @@ bool RunReportingErrors(const std::function<void()> &action, const std::function
         reportError(QString::fromUtf8(error.what()));
     }
     return false;
+}
+
+void ShowReportError(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(ReportCaption("موافق", "OK"));
+    box.exec();
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // The report layer's windows speak the application's language: Arabic when it runs
 // right-to-left, English otherwise.
 QString ReportCaption(const char *arabic, const char *english);
@@ -12,3 +14,6 @@ QString ReportCaption(const char *arabic, const char *english);
 // Arabic text in an Arabic interface, when it has one) and a silent abort ends it quietly.
 // True when the action ran to its end.
 bool RunReportingErrors(const std::function<void()> &action, const std::function<void(const QString &)> &reportError);
+
+// The error box of the report layer's windows, with its button in the interface's language.
+void ShowReportError(QWidget *parent, const QString &title, const QString &text);

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -38,6 +37,11 @@ constexpr double GrabDistance = 4; // pixels from an object or handle that still
 constexpr double MillimetresPerInch = 25.4;
 
 const QColor SelectionColor(0, 90, 200);
+
+QString EditorCaption()
+{
+    return ReportCaption("تصميم الصفحة", "Page Design");
+}
 
 QString Millimetres(double value)
 {
@@ -254,7 +258,7 @@ ReportTemplate ReadTemplateForEditing(const QString &templateFile)
 {
     const auto fail = [&](const QString &reason) {
         throw AppError(QStringLiteral("The template \"%1\" cannot be opened: %2").arg(templateFile, reason),
-                       QStringLiteral("لا يمكن فتح القالب \"%1\": %2").arg(templateFile, reason));
+                       QStringLiteral("لا يمكن فتح القالب:\n%1\n%2").arg(templateFile, reason));
     };
     QFile file(templateFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -271,11 +275,10 @@ TemplatePageEditor::TemplatePageEditor(const QString &templateFile, ReportTempla
     : QDialog(parent),
       m_fileName(templateFile),
       m_model(std::move(design)),
-      m_reportError([this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); })
+      m_reportError([this](const QString &text) { ShowReportError(this, windowTitle(), text); })
 {
     setObjectName(QStringLiteral("TemplatePageEditor"));
-    setWindowTitle(ReportCaption("تصميم الصفحة", "Page Design") + QStringLiteral(" - ")
-                   + QFileInfo(templateFile).fileName());
+    setWindowTitle(EditorCaption() + QStringLiteral(" - ") + QFileInfo(templateFile).fileName());
     buildWindow();
     showState();
 }
@@ -434,7 +437,7 @@ bool TemplatePageEditor::save()
             file.commit();
         } catch (const AppError &error) {
             throw AppError(QStringLiteral("The template cannot be saved: %1").arg(error.message()),
-                           QStringLiteral("لا يمكن حفظ القالب: %1").arg(error.message()));
+                           QStringLiteral("لا يمكن حفظ القالب:\n%1").arg(error.message()));
         }
     });
     m_saved = m_saved || written;
@@ -451,9 +454,7 @@ bool EditTemplatePage(const QString &templateFile, QWidget *parent)
     ReportTemplate design;
     const bool read =
         RunReportingErrors([&] { design = ReadTemplateForEditing(templateFile); },
-                           [parent](const QString &text) {
-                               QMessageBox::critical(parent, ReportCaption("تصميم الصفحة", "Page Design"), text);
-                           });
+                           [parent](const QString &text) { ShowReportError(parent, EditorCaption(), text); });
     if (!read)
         return false;
     TemplatePageEditor editor(templateFile, std::move(design), parent);

@@ -190,10 +190,20 @@ TEST_F(TemplatePageEditorTest, ATemplateThatCannotBeReadIsReportedWithItsReason)
     }
 
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    bool saved = true;
-    const BoxSeen box = AnswerBoxDuring([&] { saved = EditTemplatePage(folder.filePath("missing.xml")); }, "OK");
-    EXPECT_TRUE(box.opened);
-    EXPECT_TRUE(box.message.startsWith("لا يمكن فتح القالب")) << box.message.toStdString();
+    QString title;
+    QString message;
+    bool clicked = false;
+    const ModalAnswer answer([&](QWidget *box) {
+        title = box->windowTitle();
+        message = BoxMessage(box);
+        clicked = ClickButton(box, "موافق");
+    });
+    const bool saved = EditTemplatePage(folder.filePath("missing.xml"));
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_TRUE(clicked) << "the box speaks Arabic";
+    EXPECT_EQ(title, "تصميم الصفحة");
+    EXPECT_EQ(message,
+              QStringLiteral("لا يمكن فتح القالب:\n%1\nNo such file or directory").arg(folder.filePath("missing.xml")));
     EXPECT_FALSE(saved);
 }
 
