@@ -185,6 +185,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
+        if (m_model.selected() < 0)
+            return QWidget::keyPressEvent(event);
         int dx = 0;
         int dy = 0;
         switch (event->key()) {

@@ -17,13 +17,6 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-void PrintTo(const QRectF &rect, std::ostream *out)
-{
-    *out << '(' << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height() << ')';
-}
-
 namespace {
 
 enum LabelObject { CenterName, PatientHeader, PatientName, DoctorName, OrderNo, Barcode };

@@ -6,13 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-void PrintTo(const QRectF &rect, std::ostream *out)
-{
-    *out << '(' << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height() << ')';
-}
-
 namespace {
 
 // A barcode label: two names stacked on one spot, the barcode, a rule with no height and a caption.
