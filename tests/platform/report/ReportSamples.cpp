@@ -83,3 +83,8 @@ std::vector<PdfWord> PdfWords(const QString &pdfFile, int page)
     }
     return words;
 }
+
+void PrintTo(const QRectF &rect, std::ostream *out)
+{
+    *out << '(' << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height() << ')';
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 // What the report tests share: the sample templates, a dataset to fill them, the folder where
@@ -36,3 +37,6 @@ struct PdfWord {
     QRectF box;
 };
 std::vector<PdfWord> PdfWords(const QString &pdfFile, int page);
+
+// A rectangle in a test's failure message, as (x, y, width, height).
+void PrintTo(const QRectF &rect, std::ostream *out);
