@@ -1,6 +1,10 @@
 #include "client/masterdata/lists/ListDesigns.h"
 
+#include "client/masterdata/lists/ReferenceListDesigns.h"
+
 QList<ListDesign> AllListDesigns()
 {
-    return {};
+    QList<ListDesign> designs;
+    designs << ReferenceListDesigns();
+    return designs;
 }
