@@ -57,14 +57,20 @@ ListButtons ListButtonBar(QWidget *parent, DataSource *source, ButtonBar kind)
     buttons.btnAdd = ActionButton(panel, source, "btnAdd", "إضافة", "Add", atAdd, txBrowsing, KeyF4);
     buttons.btnDel =
         ActionButton(panel, source, "btnDel", "إلغاء", "Delete", atDelete, txBrowsingNotEmpty, KeyCtrlDelete);
-    for (QWidget *button : {buttons.btnSave, buttons.btnCancel, buttons.btnAdd, buttons.btnDel})
+    for (QWidget *button : {buttons.btnSave, buttons.btnCancel, buttons.btnAdd, buttons.btnDel}) {
+        // Down the side the buttons are one column of equal width.
+        if (down)
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(button);
+    }
     if (kind != ButtonBar::Detail) {
         buttons.btnClose = ActionButton(panel, source, "btnClose", "خروج", "Close", atCloseForm, txBrowsing, KeyEsc);
         buttons.btnRefresh = SpeedButton(panel, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"),
                                          QStringLiteral("Refresh"), KeyF6);
         buttons.btnRefresh->hide();
         layout->addStretch(1);
+        if (down)
+            buttons.btnClose->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(buttons.btnClose);
     } else {
         layout->addStretch(1);

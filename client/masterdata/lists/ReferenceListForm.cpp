@@ -7,7 +7,23 @@
 #include "platform/core/Errors.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
+
+namespace {
+
+// The grid's row marks, scroll bar and the form's margins around the columns.
+constexpr int GridFrame = 64;
+
+int ColumnsWidth(const QList<ListColumn> &columns)
+{
+    int width = 0;
+    for (const ListColumn &column : columns)
+        width += column.width;
+    return width;
+}
+
+} // namespace
 
 TReferenceListForm::TReferenceListForm(const ListDesign &design, ListLayout layout, QWidget *parent)
     : TScreenForm({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition | FoAutoFree}, parent),
@@ -22,6 +38,11 @@ TReferenceListForm::TReferenceListForm(const ListDesign &design, ListLayout layo
 
 TReferenceListForm::~TReferenceListForm() = default;
 
+QSize TReferenceListForm::sizeHint() const
+{
+    return m_designedSize;
+}
+
 DataSet &TReferenceListForm::db() const
 {
     return m_rows->rows();
@@ -33,10 +54,12 @@ void TReferenceListForm::buildGridLayout()
     G = ListGrid(this, m_rows->source(), m_rows->design().columns, true);
     row->addWidget(G, 1);
     buttons = ListButtonBar(this, m_rows->source(), ButtonBar::Toolbar);
+    buttons.bar->setFixedWidth(buttons.bar->layout()->sizeHint().width());
     row->addWidget(buttons.bar);
     Column()->addLayout(row, 1);
     m_rows->setFocusTargets(G, G, G);
-    resize(620, 420);
+    // Wide enough for every column beside the bar.
+    m_designedSize = QSize(ColumnsWidth(m_rows->design().columns) + buttons.bar->width() + GridFrame, 420);
 }
 
 void TReferenceListForm::buildEditPanelLayout()
@@ -51,7 +74,7 @@ void TReferenceListForm::buildEditPanelLayout()
     row->addWidget(P1, 1);
     Column()->addLayout(row, 1);
     m_rows->setFocusTargets(G1);
-    resize(680, 420);
+    m_designedSize = QSize(ColumnsWidth(m_rows->design().columns) * 2 + GridFrame, 420);
 }
 
 void TReferenceListForm::FormBeforeOpen()

@@ -27,6 +27,9 @@ public:
     TReferenceListForm(const ListDesign &design, ListLayout layout, QWidget *parent = nullptr);
     ~TReferenceListForm() override;
 
+    // The size the window opens at: every column of the grid in view.
+    QSize sizeHint() const override;
+
     ListRows &rows() const { return *m_rows; }
     DataSet &db() const;
 
@@ -47,6 +50,7 @@ private:
     void buildEditPanelLayout();
 
     std::unique_ptr<ListRows> m_rows;
+    QSize m_designedSize;
 };
 
 // Shows the list in the main window when the user may open it; otherwise drops it silently.
