@@ -11,6 +11,7 @@
 #include "client/masterdata/WorkTypes_List.h"
 #include "client/masterdata/lists/ListRows.h"
 #include "client/masterdata/lists/ReferenceListDesigns.h"
+#include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/grids/Tx60DBGrid.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QPointer>
 #include <QTest>
 
@@ -67,6 +69,19 @@ const ServedList Lists[] = {
     {"PrimaryMaterials", [] { return new TPrimaryMaterialsList; }, PrimaryMaterialsListDesign, "شمع", "Wax",
      "INSERT INTO Stock_b (Trans_type, Trans_ID, Row_id, PMaterial_id) VALUES (1, 1, 1, 90)"},
 };
+
+// Types the text where the form's focus is, a key at a time, as the keyboard sends it (any
+// letter, Arabic too).
+void TypeKeys(QWidget *form, const QString &text)
+{
+    for (const QChar letter : text) {
+        QWidget *focus = form->focusWidget() ? form->focusWidget() : form;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, letter);
+        QApplication::sendEvent(focus, &release);
+    }
+}
 
 void PrintTo(const ServedList &list, std::ostream *out)
 {
@@ -130,13 +145,7 @@ protected:
         for (QLineEdit *edit : form->findChildren<QLineEdit *>())
             if (edit->isVisible() && (edit == form->focusWidget() || (form->G && form->G->isAncestorOf(edit))))
                 edit->selectAll();
-        for (const QChar letter : text) {
-            QWidget *focus = form->focusWidget() ? form->focusWidget() : form.get();
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
-            QApplication::sendEvent(focus, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, letter);
-            QApplication::sendEvent(focus, &release);
-        }
+        TypeKeys(form.get(), text);
     }
 
     // Presses F2 and answers the box that a refusal shows.
@@ -270,6 +279,58 @@ TEST_F(ReferenceListSchema, EveryListNamesTheDatabasesTablesAndColumns)
         for (const ListUsage &usage : design.usedBy)
             EXPECT_NO_THROW(scalar("SELECT count(*) FROM " + usage.table + " WHERE " + ListUsageCriteria(usage, 1)));
     }
+}
+
+using ReferenceListValues = AdminFixture;
+
+// The primary materials' panel: the unit is chosen from the units, the cost is exact money, and
+// the stock's quantities stay as the stock documents left them.
+TEST_F(ReferenceListValues, APrimaryMaterialKeepsItsUnitExactCostAndStock)
+{
+    exec("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (1, 'كيلو', 'Kilo'), (2, 'علبة', 'Box')");
+    exec("INSERT INTO PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id, Cost, Qty_Start, Qty_Stock) "
+         "VALUES (1, 'جبس', 'Plaster', 1, 20, 5, 40)");
+    TPrimaryMaterialsList form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(form.xUnit_id->count(), 2) << "the units to choose from";
+    EXPECT_TRUE(form.xPMaterial_id->isReadOnly());
+
+    ASSERT_TRUE(form.db().locate("PMaterial_id", 1));
+    form.xCost->setFocus();
+    form.xCost->selectAll();
+    TypeKeys(&form, "1234.5678");
+    form.xUnit_id->setFocus();
+    QTest::keyClick(form.xUnit_id, Qt::Key_Space);
+    QAbstractItemView *units = form.xUnit_id->view();
+    ASSERT_TRUE(units->isVisible()) << "Space drops the list down";
+    const QRect box = units->visualRect(units->model()->index(1, form.xUnit_id->modelColumn()));
+    QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_FALSE(units->isVisible());
+    const BoxSeen saved = AnswerBoxDuring([&] { QTest::keyClick(form.focusWidget(), Qt::Key_F2); }, "Ok");
+    ASSERT_FALSE(saved.opened) << saved.message.toStdString();
+    EXPECT_EQ(scalar("SELECT Cost FROM PrimaryMaterials WHERE PMaterial_id = 1").toDouble(), 1234.5678);
+    EXPECT_EQ(form.db().fieldByName("Cost").asMoney(), Money::fromDouble(1234.5678));
+    EXPECT_EQ(scalar("SELECT Unit_id FROM PrimaryMaterials WHERE PMaterial_id = 1").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT Qty_Start || '/' || Qty_Stock FROM PrimaryMaterials WHERE PMaterial_id = 1").toString(),
+              "5.0/40.0");
+}
+
+// A cost typed into the grid reaches the server to the ten-thousandth.
+TEST_F(ReferenceListValues, ACostTypedInTheGridIsStoredExactly)
+{
+    TLabTestTypesList form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.db().locate("LabTestType_id", 2));
+    form.G->setFocus();
+    form.G->setSelectedField(&form.db().fieldByName("Cost"));
+    TypeKeys(&form, "0.1");
+    const BoxSeen saved = AnswerBoxDuring([&] { QTest::keyClick(form.focusWidget(), Qt::Key_F2); }, "Ok");
+    ASSERT_FALSE(saved.opened) << saved.message.toStdString();
+    EXPECT_EQ(scalar("SELECT Cost FROM LabTestTypes WHERE LabTestType_id = 2").toString(), "0.1");
 }
 
 } // namespace
