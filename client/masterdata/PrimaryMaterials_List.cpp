@@ -25,6 +25,8 @@ TPrimaryMaterialsList::TPrimaryMaterialsList(QWidget *parent)
     xUnit_id->setDataSource(source);
     xCost = P1->add(QStringLiteral("التكلفة"), QStringLiteral("Cost"),
                     DataEdit(P1, QStringLiteral("xCost"), source, QStringLiteral("Cost")));
+    for (Tx11dbEdit *name : {xName_a, xName_e})
+        name->setFixedSize(2);
     rows().setFocusTargets(G1, xName_a, xName_e);
 
     // A new material is typed in the panel.

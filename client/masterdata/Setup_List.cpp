@@ -103,5 +103,7 @@ void OpenSetupList()
     ShowScreen(launcher);
     // The size holds for the whole window: the screen's frame when it has one, else the form.
     QWidget *window = qobject_cast<QMdiSubWindow *>(launcher->parentWidget());
-    (window ? window : static_cast<QWidget *>(launcher))->setFixedSize(TSetupList::FrameWidth, TSetupList::FrameHeight);
+    if (!window)
+        window = launcher;
+    window->setFixedSize(TSetupList::FrameWidth, TSetupList::FrameHeight);
 }

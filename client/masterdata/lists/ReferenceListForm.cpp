@@ -58,6 +58,13 @@ void TReferenceListForm::buildGridLayout()
     row->addWidget(buttons.bar);
     Column()->addLayout(row, 1);
     m_rows->setFocusTargets(G, G, G);
+    // A new row is typed from its first column after the key, which the server gives.
+    DataSetEvents &events = m_rows->rows().events;
+    events.afterInsert = [this, chained = events.afterInsert](DataSet &rows) {
+        if (chained)
+            chained(rows);
+        G->setSelectedIndex(1);
+    };
     // Wide enough for every column beside the bar.
     m_designedSize = QSize(ColumnsWidth(m_rows->design().columns) + buttons.bar->width() + GridFrame, 420);
 }

@@ -123,6 +123,10 @@ protected:
     {
         press(Qt::Key_F4);
         ASSERT_EQ(db().state(), DataSetState::Insert) << "F4 adds a row";
+        if (form->G) {
+            ASSERT_NE(form->G->SelectedField(), nullptr);
+            EXPECT_NE(form->G->SelectedField()->fieldName(), design.keyField) << "typing starts after the key";
+        }
         type(design.nameA, nameA);
         if (!isCodeList())
             type(design.nameE, nameE);
