@@ -321,6 +321,31 @@ TEST_F(ReferenceListValues, APrimaryMaterialKeepsItsUnitExactCostAndStock)
               "5.0/40.0");
 }
 
+// A deletion that the server refuses shows the server's error, and the row comes back.
+TEST_F(ReferenceListValues, ADeletionTheServerRefusesShowsItsErrorAndKeepsTheRow)
+{
+    exec("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (1, 'كيلو', 'Kilo'), (2, 'علبة', 'Box')");
+    exec("CREATE TRIGGER KeepBoxes BEFORE DELETE ON Units WHEN old.Unit_id = 2 BEGIN "
+         "SELECT RAISE(ABORT, 'boxes stay'); END");
+    TUnitList form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.db().locate("Unit_id", 2));
+    QStringList seen;
+    ModalAnswer answer([&](QWidget *box) {
+        seen << BoxMessage(box);
+        ClickButton(box, seen.size() == 1 ? "Yes" : "Ok");
+    });
+    QTest::mouseClick(form.buttons.btnDel, Qt::LeftButton);
+    ASSERT_EQ(seen.size(), 2) << seen.join(" | ").toStdString();
+    EXPECT_TRUE(seen.at(1).startsWith("Error: ")) << seen.at(1).toStdString();
+    EXPECT_TRUE(seen.at(1).contains("boxes stay")) << seen.at(1).toStdString();
+    EXPECT_EQ(form.db().recordCount(), 2) << "the row is back in the list";
+    EXPECT_TRUE(form.db().locate("Unit_id", 2));
+    EXPECT_EQ(scalar("SELECT count(*) FROM Units").toInt(), 2);
+}
+
 // A cost typed into the grid reaches the server to the ten-thousandth.
 TEST_F(ReferenceListValues, ACostTypedInTheGridIsStoredExactly)
 {
