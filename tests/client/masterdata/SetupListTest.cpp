@@ -7,6 +7,7 @@
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
+#include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -24,29 +24,14 @@
 
 namespace {
 
-const QSize Screen(1024, 768);
-
-// The main window's frame with its screen area, where the openers put their windows.
-struct MainWindow
+// The screens that the openers put into the main window's area.
+QList<QWidget *> Screens(const ScreensWindow &main)
 {
-    MainWindow()
-    {
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setCentralWidget(area);
-        window.resize(Screen);
-        window.show();
-        QApplication::processEvents();
-    }
-    QList<QWidget *> screens() const
-    {
-        QList<QWidget *> shown;
-        for (QMdiSubWindow *frame : area->subWindowList())
-            shown.append(frame->widget());
-        return shown;
-    }
-    QMainWindow window;
-    QMdiArea *area = new QMdiArea;
-};
+    QList<QWidget *> shown;
+    for (QMdiSubWindow *frame : main.area->subWindowList())
+        shown.append(frame->widget());
+    return shown;
+}
 
 class SetupList : public AdminFixture
 {
@@ -77,7 +62,7 @@ protected:
 
 TEST_F(SetupList, OpensItsListsEachTimeAndOnlyThoseTheUserMayOpen)
 {
-    MainWindow main;
+    ScreensWindow main;
     OpenSetupList();
     ASSERT_EQ(main.area->subWindowList().size(), 1);
     QMdiSubWindow *frame = main.area->subWindowList().first();
@@ -98,7 +83,7 @@ TEST_F(SetupList, OpensItsListsEachTimeAndOnlyThoseTheUserMayOpen)
     QTest::mouseClick(units, Qt::LeftButton);
     QTest::mouseClick(units, Qt::LeftButton);
     int unitLists = 0;
-    for (QWidget *screen : main.screens()) {
+    for (QWidget *screen : Screens(main)) {
         if (auto *list = qobject_cast<TUnitList *>(screen)) {
             ++unitLists;
             EXPECT_GT(list->db().recordCount(), -1);
@@ -137,10 +122,10 @@ TEST_F(SetupList, ScreenshotsOfTheLauncherAndAListInBothLanguages)
     for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
         QGuiApplication::setLayoutDirection(direction);
         {
-            MainWindow main;
+            ScreensWindow main;
             OpenSetupList();
             ASSERT_EQ(main.area->subWindowList().size(), 1);
-            auto *launcher = qobject_cast<TSetupList *>(main.screens().first());
+            auto *launcher = qobject_cast<TSetupList *>(Screens(main).first());
             for (const Tx11SpeedButton *button : launcher->listButtons()) {
                 EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
                 if (direction == Qt::RightToLeft) {
@@ -150,10 +135,10 @@ TEST_F(SetupList, ScreenshotsOfTheLauncherAndAListInBothLanguages)
             EXPECT_TRUE(main.window.grab().save(QStringLiteral("%1/Setup_List-%2.png").arg(folder, language)));
         }
         {
-            MainWindow main;
+            ScreensWindow main;
             OpenLabTestTypesList();
             ASSERT_EQ(main.area->subWindowList().size(), 1);
-            auto *list = qobject_cast<TLabTestTypesList *>(main.screens().first());
+            auto *list = qobject_cast<TLabTestTypesList *>(Screens(main).first());
             ASSERT_NE(list, nullptr);
             EXPECT_EQ(list->db().recordCount(), 6);
             ASSERT_TRUE(list->db().locate("LabTestType_id", 5));
