@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QPalette>
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr TShortCut KeyCtrlDelete = ShortCutFlag::Ctrl | 0x2E;
 // The bar's gradient and the buttons' text colour ($00BBGGRR).
 constexpr WinColor::Value BarColorFrom = 16382709;
 constexpr WinColor::Value BarColorTo = 14931654;
+constexpr WinColor::Value ButtonTextColor = 8535040;
 // The grid's background and the key column's.
 constexpr WinColor::Value GridColor = 14739692;
 constexpr WinColor::Value KeyColumnColor = 15790320;
@@ -30,6 +32,11 @@ Tx11dbSpeedButton *ActionButton(QWidget *bar, DataSource *source, const char *na
 {
     Tx11dbSpeedButton *button = DataSpeedButton(bar, QString::fromLatin1(name), QString::fromUtf8(arabic),
                                                 QString::fromUtf8(english), enabledWhen, hotKey);
+    // Disabled buttons keep the palette's grey.
+    QPalette colors = button->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        colors.setColor(group, QPalette::ButtonText, WinColor::toQColor(ButtonTextColor));
+    button->setPalette(colors);
     button->setDataAction(action);
     button->setConfirmDelete(false);
     button->setDataSource(source);
