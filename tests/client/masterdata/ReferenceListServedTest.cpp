@@ -12,6 +12,7 @@
 #include "client/masterdata/lists/ListRows.h"
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
+#include "foundation/common/ScreenPermissions.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/grids/Tx60DBGrid.h"
@@ -344,6 +345,32 @@ TEST_F(ReferenceListValues, ADeletionTheServerRefusesShowsItsErrorAndKeepsTheRow
     EXPECT_EQ(form.db().recordCount(), 2) << "the row is back in the list";
     EXPECT_TRUE(form.db().locate("Unit_id", 2));
     EXPECT_EQ(scalar("SELECT count(*) FROM Units").toInt(), 2);
+}
+
+// A user who may open a list but not add, change or delete its rows is refused each of them.
+TEST_F(ReferenceListValues, WithoutTheRightsNoRowIsAddedChangedOrDeleted)
+{
+    exec("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (1, 'كيلو', 'Kilo')");
+    TzSecUsersFormPreviliges openOnly;
+    openOnly.ScreenKey = "Units_List";
+    openOnly.CanOperate = true;
+    PermissionList().append(openOnly);
+    TUnitList form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.show();
+    QApplication::processEvents();
+    const QString refusal = "You do not have permission to do this task";
+    form.G->setFocus();
+    const BoxSeen add = AnswerBoxDuring([&] { QTest::keyClick(form.focusWidget(), Qt::Key_F4); }, "Ok");
+    EXPECT_EQ(add.message, refusal);
+    form.G->setFocus();
+    form.G->setSelectedField(&form.db().fieldByName("Name_e"));
+    const BoxSeen edit = AnswerBoxDuring([&] { TypeKeys(&form, "Kg"); }, "Ok");
+    EXPECT_EQ(edit.message, refusal);
+    EXPECT_EQ(form.db().state(), DataSetState::Browse);
+    const BoxSeen remove = AnswerBoxDuring([&] { QTest::mouseClick(form.buttons.btnDel, Qt::LeftButton); }, "Ok");
+    EXPECT_EQ(remove.message, refusal);
+    EXPECT_EQ(scalar("SELECT group_concat(Unit_id || ':' || Name_e) FROM Units").toString(), "1:Kilo");
 }
 
 // A cost typed into the grid reaches the server to the ten-thousandth.
