@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TAbutmentTypesList::TAbutmentTypesList(QWidget *parent) : TReferenceListForm(AbutmentTypesListDesign(), ListLayout::Grid, parent)
+TAbutmentTypesList::TAbutmentTypesList(QWidget *parent)
+    : TReferenceListForm(AbutmentTypesListDesign(), ListLayout::Grid, parent)
 {
 }
 

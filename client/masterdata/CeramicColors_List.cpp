@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TCeramicColorsList::TCeramicColorsList(QWidget *parent) : TReferenceListForm(CeramicColorsListDesign(), ListLayout::Grid, parent)
+TCeramicColorsList::TCeramicColorsList(QWidget *parent)
+    : TReferenceListForm(CeramicColorsListDesign(), ListLayout::Grid, parent)
 {
 }
 

@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TCorrespondRelationList::TCorrespondRelationList(QWidget *parent) : TReferenceListForm(CorrespondRelationListDesign(), ListLayout::Grid, parent)
+TCorrespondRelationList::TCorrespondRelationList(QWidget *parent)
+    : TReferenceListForm(CorrespondRelationListDesign(), ListLayout::Grid, parent)
 {
 }
 

@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TGumColorsList::TGumColorsList(QWidget *parent) : TReferenceListForm(GumColorsListDesign(), ListLayout::Grid, parent)
+TGumColorsList::TGumColorsList(QWidget *parent)
+    : TReferenceListForm(GumColorsListDesign(), ListLayout::Grid, parent)
 {
 }
 

@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TImplantSysList::TImplantSysList(QWidget *parent) : TReferenceListForm(ImplantSysListDesign(), ListLayout::Grid, parent)
+TImplantSysList::TImplantSysList(QWidget *parent)
+    : TReferenceListForm(ImplantSysListDesign(), ListLayout::Grid, parent)
 {
 }
 

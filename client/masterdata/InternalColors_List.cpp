@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TInternalColorsList::TInternalColorsList(QWidget *parent) : TReferenceListForm(InternalColorsListDesign(), ListLayout::Grid, parent)
+TInternalColorsList::TInternalColorsList(QWidget *parent)
+    : TReferenceListForm(InternalColorsListDesign(), ListLayout::Grid, parent)
 {
 }
 

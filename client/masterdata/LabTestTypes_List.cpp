@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TLabTestTypesList::TLabTestTypesList(QWidget *parent) : TReferenceListForm(LabTestTypesListDesign(), ListLayout::Grid, parent)
+TLabTestTypesList::TLabTestTypesList(QWidget *parent)
+    : TReferenceListForm(LabTestTypesListDesign(), ListLayout::Grid, parent)
 {
 }
 

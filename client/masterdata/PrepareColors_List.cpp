@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TPrepareColorsList::TPrepareColorsList(QWidget *parent) : TReferenceListForm(PrepareColorsListDesign(), ListLayout::Grid, parent)
+TPrepareColorsList::TPrepareColorsList(QWidget *parent)
+    : TReferenceListForm(PrepareColorsListDesign(), ListLayout::Grid, parent)
 {
 }
 

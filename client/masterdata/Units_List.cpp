@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TUnitList::TUnitList(QWidget *parent) : TReferenceListForm(UnitsListDesign(), ListLayout::Grid, parent)
+TUnitList::TUnitList(QWidget *parent)
+    : TReferenceListForm(UnitsListDesign(), ListLayout::Grid, parent)
 {
 }
 

@@ -2,7 +2,8 @@
 
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-TWorkTypesList::TWorkTypesList(QWidget *parent) : TReferenceListForm(WorkTypesListDesign(), ListLayout::Grid, parent)
+TWorkTypesList::TWorkTypesList(QWidget *parent)
+    : TReferenceListForm(WorkTypesListDesign(), ListLayout::Grid, parent)
 {
 }
 
