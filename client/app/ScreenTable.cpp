@@ -3,6 +3,7 @@
 #include "client/app/ClientMainForm.h"
 #include "client/app/OpenForms.h"
 #include "client/core/admin/Group_Sec.h"
+#include "client/masterdata/Setup_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 
@@ -39,7 +40,8 @@ const QList<ScreenEntry> &ScreenTable()
         screen("ContactPoints_List", "ContactPoints_List", "نقاط التماس"),
         screen("ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"),
         screen("Setup_List", "Setup_List", " قائمة التجهيز")
-            .on("mSetup"),
+            .on("mSetup")
+            .opens([](TClientMainForm &) { OpenSetupList(); }),
         screen("Doctors_List", "Doctors_List", "الأطباء"),
         screen("Drivers_List", "Drivers_List", "السائقون"),
         screen("New_Order", "New Order", "طلب جديد")

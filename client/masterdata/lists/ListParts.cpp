@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QPalette>
 
 namespace {
 
@@ -21,15 +22,21 @@ constexpr TShortCut KeyCtrlDelete = ShortCutFlag::Ctrl | 0x2E;
 // The bar's gradient and the buttons' text colour ($00BBGGRR).
 constexpr WinColor::Value BarColorFrom = 16382709;
 constexpr WinColor::Value BarColorTo = 14931654;
+constexpr WinColor::Value ButtonTextColor = 8535040;
 // The grid's background and the key column's.
 constexpr WinColor::Value GridColor = 14739692;
 constexpr WinColor::Value KeyColumnColor = 15790320;
 
 Tx11dbSpeedButton *ActionButton(QWidget *bar, DataSource *source, const char *name, const char *arabic,
-                                const char *english, TxActionType action, TShortCut hotKey)
+                                const char *english, TxActionType action, TxEnabledWhenType enabledWhen, TShortCut hotKey)
 {
     Tx11dbSpeedButton *button = DataSpeedButton(bar, QString::fromLatin1(name), QString::fromUtf8(arabic),
-                                                QString::fromUtf8(english), txAllways, hotKey);
+                                                QString::fromUtf8(english), enabledWhen, hotKey);
+    // Disabled buttons keep the palette's grey.
+    QPalette colors = button->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        colors.setColor(group, QPalette::ButtonText, WinColor::toQColor(ButtonTextColor));
+    button->setPalette(colors);
     button->setDataAction(action);
     button->setConfirmDelete(false);
     button->setDataSource(source);
@@ -52,14 +59,15 @@ ListButtons ListButtonBar(QWidget *parent, DataSource *source, ButtonBar kind)
 
     ListButtons buttons;
     buttons.bar = panel;
-    buttons.btnSave = ActionButton(panel, source, "btnSave", "تخزين", "Save", atSave, KeyF2);
-    buttons.btnCancel = ActionButton(panel, source, "btnCancel", "إهمال", "Cancel", atCancel, KeyEsc);
-    buttons.btnAdd = ActionButton(panel, source, "btnAdd", "إضافة", "Add", atAdd, KeyF4);
-    buttons.btnDel = ActionButton(panel, source, "btnDel", "إلغاء", "Delete", atDelete, KeyCtrlDelete);
+    buttons.btnSave = ActionButton(panel, source, "btnSave", "تخزين", "Save", atSave, txEditing, KeyF2);
+    buttons.btnCancel = ActionButton(panel, source, "btnCancel", "إهمال", "Cancel", atCancel, txEditing, KeyEsc);
+    buttons.btnAdd = ActionButton(panel, source, "btnAdd", "إضافة", "Add", atAdd, txBrowsing, KeyF4);
+    buttons.btnDel =
+        ActionButton(panel, source, "btnDel", "إلغاء", "Delete", atDelete, txBrowsingNotEmpty, KeyCtrlDelete);
     for (QWidget *button : {buttons.btnSave, buttons.btnCancel, buttons.btnAdd, buttons.btnDel})
         layout->addWidget(button);
     if (kind != ButtonBar::Detail) {
-        buttons.btnClose = ActionButton(panel, source, "btnClose", "خروج", "Close", atCloseForm, KeyEsc);
+        buttons.btnClose = ActionButton(panel, source, "btnClose", "خروج", "Close", atCloseForm, txBrowsing, KeyEsc);
         buttons.btnRefresh = SpeedButton(panel, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"),
                                          QStringLiteral("Refresh"), KeyF6);
         buttons.btnRefresh->hide();

@@ -11,8 +11,10 @@
 ListRows::ListRows(ScreenBase &screen, ListDesign design)
     : m_screen(screen), m_design(std::move(design)), m_rows(std::make_unique<DataSet>())
 {
-    m_source.setParent(m_screen.Fx->parent());
     m_source.setDataSet(m_rows.get());
+    // The Close button closes the form that owns the source; the source leaves the form's
+    // children when the rows die with the form.
+    m_source.setParent(m_screen.Fx->parent());
     for (const ListMessage &message : std::as_const(m_design.messageTexts))
         m_screen.Fx->BiStrings().Add(message.number, message.arabic, message.english, RaAbort);
     bindEvents();

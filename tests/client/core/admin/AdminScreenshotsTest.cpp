@@ -11,6 +11,7 @@
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/Field.h"
+#include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-const QSize Screen(1024, 768);
+const QSize Screen = ScreensWindow::Screen;
 
 QString ScreenshotFolder()
 {
@@ -98,21 +99,6 @@ protected:
 
     TempFolder programFolder;
 
-    // The main window's frame with its screen area, as the client shows it on the screen.
-    struct MainWindow
-    {
-        MainWindow()
-        {
-            window.setAttribute(Qt::WA_DontShowOnScreen);
-            window.setCentralWidget(area);
-            window.resize(Screen);
-            window.show();
-            QApplication::processEvents();
-        }
-        QMainWindow window;
-        QMdiArea *area = new QMdiArea;
-    };
-
     void save(const QImage &image, const QString &name, const char *language)
     {
         const QString path = QStringLiteral("%1/%2_%3.png").arg(ScreenshotFolder(), name, QLatin1String(language));
@@ -120,7 +106,7 @@ protected:
     }
 
     // The dialog over the main window, centred as it opens, drawn on a 1024x768 picture.
-    void shoot(MainWindow &main, QDialog &dialog, const char *language)
+    void shoot(ScreensWindow &main, QDialog &dialog, const char *language)
     {
         dialog.setAttribute(Qt::WA_DontShowOnScreen);
         dialog.show();
@@ -152,7 +138,7 @@ TEST_F(AdminScreenshots, EveryAdministrationScreenInBothLanguages)
     std::cout << "Screenshots: " << ScreenshotFolder().toStdString() << std::endl;
     for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
         QGuiApplication::setLayoutDirection(direction);
-        MainWindow main;
+        ScreensWindow main;
         OpenGroupsUsersSec();
         ASSERT_EQ(main.area->subWindowList().size(), 1);
         QMdiSubWindow *frame = main.area->subWindowList().first();
