@@ -4,6 +4,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewIcons.h"
 #include "platform/report/ReportPrint.h"
+#include "platform/report/ReportUi.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -11,14 +12,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QShowEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,11 +33,6 @@ constexpr double SmallestZoom = 0.25;
 constexpr double LargestZoom = 4;
 constexpr double ZoomStep = 1.25;
 constexpr int PageMargin = 12; // pixels of grey around the page
-
-QString Caption(const char *arabic, const char *english)
-{
-    return QGuiApplication::layoutDirection() == Qt::RightToLeft ? QString::fromUtf8(arabic) : QString::fromUtf8(english);
-}
 
 } // namespace
 
@@ -84,10 +79,11 @@ private:
 };
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
-    : QWidget(parent), m_report(std::move(report)),
-      m_reportError([this](const QString &text) { QMessageBox::critical(this, windowTitle(), text); })
+    : QWidget(parent),
+      m_report(std::move(report)),
+      m_reportError([this](const QString &text) { ShowReportError(this, windowTitle(), text); })
 {
-    setWindowTitle(m_report.title.isEmpty() ? Caption("معاينة", "Preview") : m_report.title);
+    setWindowTitle(m_report.title.isEmpty() ? ReportCaption("معاينة", "Preview") : m_report.title);
     m_scroll = new QScrollArea(this);
     m_view = new ReportPageView(*this);
     m_scroll->setWidget(m_view);
@@ -110,41 +106,44 @@ void ReportPreview::buildToolBar()
         connect(result, &QAction::triggered, this, [this, action] { guarded(action); });
         return result;
     };
-    m_first = add("first", PreviewIcon::First, Caption("الصفحة الأولى", "First page"), Qt::Key_Home, [this] { setCurrentPage(0); });
-    m_prior = add("prior", PreviewIcon::Previous, Caption("الصفحة السابقة", "Previous page"), Qt::Key_PageUp,
+    m_first = add("first", PreviewIcon::First, ReportCaption("الصفحة الأولى", "First page"), Qt::Key_Home,
+                  [this] { setCurrentPage(0); });
+    m_prior = add("prior", PreviewIcon::Previous, ReportCaption("الصفحة السابقة", "Previous page"), Qt::Key_PageUp,
                   [this] { setCurrentPage(m_page - 1); });
     m_pageLabel = new QLabel(toolBar);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
     toolBar->addWidget(m_pageLabel);
-    m_next = add("next", PreviewIcon::Next, Caption("الصفحة التالية", "Next page"), Qt::Key_PageDown,
+    m_next = add("next", PreviewIcon::Next, ReportCaption("الصفحة التالية", "Next page"), Qt::Key_PageDown,
                  [this] { setCurrentPage(m_page + 1); });
-    m_last = add("last", PreviewIcon::Last, Caption("الصفحة الأخيرة", "Last page"), Qt::Key_End,
+    m_last = add("last", PreviewIcon::Last, ReportCaption("الصفحة الأخيرة", "Last page"), Qt::Key_End,
                  [this] { setCurrentPage(pageCount() - 1); });
     toolBar->addSeparator();
-    add("zoomIn", PreviewIcon::ZoomIn, Caption("تكبير", "Zoom in"), QKeySequence::ZoomIn, [this] { setZoom(m_zoom * ZoomStep); });
-    add("zoomOut", PreviewIcon::ZoomOut, Caption("تصغير", "Zoom out"), QKeySequence::ZoomOut, [this] { setZoom(m_zoom / ZoomStep); });
-    add("pageWidth", PreviewIcon::PageWidth, Caption("عرض الصفحة", "Page width"), {}, [this] { zoomToWidth(); });
-    add("wholePage", PreviewIcon::WholePage, Caption("الصفحة كاملة", "Whole page"), {}, [this] { zoomToPage(); });
+    add("zoomIn", PreviewIcon::ZoomIn, ReportCaption("تكبير", "Zoom in"), QKeySequence::ZoomIn,
+        [this] { setZoom(m_zoom * ZoomStep); });
+    add("zoomOut", PreviewIcon::ZoomOut, ReportCaption("تصغير", "Zoom out"), QKeySequence::ZoomOut,
+        [this] { setZoom(m_zoom / ZoomStep); });
+    add("pageWidth", PreviewIcon::PageWidth, ReportCaption("عرض الصفحة", "Page width"), {}, [this] { zoomToWidth(); });
+    add("wholePage", PreviewIcon::WholePage, ReportCaption("الصفحة كاملة", "Whole page"), {}, [this] { zoomToPage(); });
     toolBar->addSeparator();
-    add("print", PreviewIcon::Print, Caption("طباعة", "Print"), QKeySequence::Print, [this] { askAndPrint(); });
+    add("print", PreviewIcon::Print, ReportCaption("طباعة", "Print"), QKeySequence::Print, [this] { askAndPrint(); });
 
     auto *exportMenu = new QMenu(this);
     for (const ExportFormatInfo &info : ExportFormats()) {
-        QAction *action = exportMenu->addAction(Caption(info.arabicName, info.englishName));
+        QAction *action = exportMenu->addAction(ReportCaption(info.arabicName, info.englishName));
         action->setObjectName(QStringLiteral("export_") + QLatin1String(info.extension));
         const ExportFormat format = info.format;
         connect(action, &QAction::triggered, this, [this, format] { guarded([this, format] { askAndExport(format); }); });
     }
     auto *exportButton = new QToolButton(toolBar);
     exportButton->setObjectName(QStringLiteral("export"));
-    exportButton->setText(Caption("تصدير", "Export"));
+    exportButton->setText(ReportCaption("تصدير", "Export"));
     exportButton->setToolTip(exportButton->text());
     exportButton->setIcon(PreviewToolIcon(PreviewIcon::Export, direction));
     exportButton->setMenu(exportMenu);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     toolBar->addWidget(exportButton);
     toolBar->addSeparator();
-    m_close = add("close", PreviewIcon::Close, Caption("إغلاق", "Close"), Qt::Key_Escape, [this] { close(); });
+    m_close = add("close", PreviewIcon::Close, ReportCaption("إغلاق", "Close"), Qt::Key_Escape, [this] { close(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -252,8 +251,10 @@ void ReportPreview::askAndExport(ExportFormat format)
     const ExportFormatInfo &info = ExportFormatOf(format);
     const QString extension = QLatin1String(info.extension);
     const QString suggested = (m_report.title.isEmpty() ? QStringLiteral("report") : m_report.title) + u'.' + extension;
-    QString fileName = QFileDialog::getSaveFileName(this, Caption("تصدير", "Export"), suggested,
-                                                    QStringLiteral("%1 (*.%2)").arg(Caption(info.arabicName, info.englishName), extension));
+    QString fileName =
+        QFileDialog::getSaveFileName(this, ReportCaption("تصدير", "Export"), suggested,
+                                     QStringLiteral("%1 (*.%2)")
+                                         .arg(ReportCaption(info.arabicName, info.englishName), extension));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -263,14 +264,5 @@ void ReportPreview::askAndExport(ExportFormat format)
 
 bool ReportPreview::guarded(const std::function<void()> &action)
 {
-    try {
-        action();
-        return true;
-    } catch (const SilentAbort &) {
-    } catch (const AppError &error) {
-        m_reportError(error.message());
-    } catch (const std::exception &error) {
-        m_reportError(QString::fromUtf8(error.what()));
-    }
-    return false;
+    return RunReportingErrors(action, m_reportError);
 }
