@@ -7,6 +7,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/TemplatePageEditor.h"
 #include "platform/report/TemplateXml.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/platform/report/ReportSamples.h"
@@ -21,7 +22,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <iostream>
 
@@ -275,6 +278,43 @@ TEST_F(BarcodeOptions, AfterTheEditorMovedAnObjectTheBoxesShowItsNewMillimetres)
     EXPECT_EQ(screen->txtLabelWidth()->text(), "95");
     EXPECT_EQ(stored(), shown(*screen));
     EXPECT_EQ(client.layout("460.xml")[LabelItem::PatientName], (LabelBox{31, 15, 50, 7}));
+}
+
+TEST_F(BarcodeOptions, DesignLabelOpensTheEditorAndTheBoxesShowWhereTheMouseMovedAnObject)
+{
+    TBarcodeoptions *screen = open();
+    ASSERT_NE(screen, nullptr);
+    show(*screen, Custom());
+    bool edited = false;
+    ModalAnswer answer([&](QWidget *window) {
+        auto *editor = qobject_cast<TemplatePageEditor *>(window);
+        ASSERT_NE(editor, nullptr) << BoxMessage(window).toStdString();
+        int patientName = -1;
+        for (int i = 0; i < editor->model().objectCount(); ++i)
+            if (editor->model().object(i).name == "MPatientName")
+                patientName = i;
+        ASSERT_GE(patientName, 0);
+        EXPECT_EQ(editor->model().object(patientName).bounds, QRectF(25, 15, 62, 6)) << "the layout was applied first";
+        QWidget *view = editor->pageView();
+        const QPoint from = editor->viewPoint(editor->model().pageRect(patientName).center());
+        const QPoint to = from + editor->viewPoint(QPointF(-5, 3)) - editor->viewPoint(QPointF(0, 0));
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, (from + to) / 2);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        QTest::mouseClick(editor->findChild<QPushButton *>("save"), Qt::LeftButton);
+        edited = true;
+    });
+    screen->btnDesignLabel->click();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(screen->box(LabelItem::PatientName, LabelSide::Left)->text(), "20");
+    EXPECT_EQ(screen->box(LabelItem::PatientName, LabelSide::Top)->text(), "18");
+    EXPECT_EQ(screen->box(LabelItem::PatientName, LabelSide::Width)->text(), "62");
+    LabelLayout moved = Custom();
+    moved[LabelItem::PatientName] = {20, 18, 62, 6};
+    EXPECT_EQ(stored(), LabelBoxesOf(moved));
+    EXPECT_EQ(client.layout("460.xml"), moved) << "the other language's template follows";
+    EXPECT_TRUE(PageTexts(screen->preview()->report()).contains("Patient Name"));
 }
 
 TEST_F(BarcodeOptions, ThePreviewShowsTheSampleLabelWhoseBarcodeReadsAs100)
