@@ -229,7 +229,11 @@ void TxCustomDBGrid::drawTitle(QPainter &painter, const QRect &rect, int dataCol
     const GridFont font = title.Font();
     painter.setFont(font.font);
     painter.setPen(WinColor::toQColor(font.color));
-    WriteGridText(painter, text, offset, offset, title.Caption(), title.Alignment(), m_kind == GridKind::Tx11);
+    // A right-to-left grid reads its titles from the right, as its cells.
+    TAlignment alignment = title.Alignment();
+    if (isRightToLeft() && alignment != taCenter)
+        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    WriteGridText(painter, text, offset, offset, title.Caption(), alignment, m_kind == GridKind::Tx11);
 }
 
 void TxCustomDBGrid::drawRowHeader(QPainter &painter, const QRect &rect, int row)

@@ -117,6 +117,33 @@ TEST_F(ListGrid, DrawColumnCellMayRepaintACellInItsOwnColours)
     EXPECT_NE(cellColor(1, 2), QColor(Qt::yellow));
 }
 
+TEST_F(ListGrid, TitlesStartWhereTheirGridReads)
+{
+    // Where the title's letters lie across a wide title cell: their middle column of pixels.
+    const auto inkMiddle = [&](Qt::LayoutDirection direction) {
+        grid->setLayoutDirection(direction);
+        QImage image(300, 24, QImage::Format_RGB32);
+        QPainter painter(&image);
+        grid->drawTitle(painter, image.rect(), 1);
+        painter.end();
+        const QRgb background = image.pixel(image.width() / 2, 1);
+        int first = image.width();
+        int last = -1;
+        for (int y = 3; y < image.height() - 3; ++y) {
+            for (int x = 3; x < image.width() - 3; ++x) {
+                if (image.pixel(x, y) != background) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        EXPECT_LE(first, last) << "the title is written";
+        return (first + last) / 2;
+    };
+    EXPECT_LT(inkMiddle(Qt::LeftToRight), 100);
+    EXPECT_GT(inkMiddle(Qt::RightToLeft), 200);
+}
+
 TEST_F(ListGrid, SelectedFieldFollowsTheCurrentColumn)
 {
     grid->setSelectedIndex(2);
