@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QRegularExpressionValidator>
@@ -200,6 +201,7 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
     fields->addRow(QStringLiteral("الطابعة الافتراضية  :"), QStringLiteral("Default Printer :"), cbDefaultPrinter);
     PhotosPath = new Tx11Edit;
     PhotosPath->setObjectName(QStringLiteral("PhotosPath"));
+    PhotosPath->setFixedSize(0);
     btnPhotoPath = SpeedButton(general, QStringLiteral("btnPhotoPath"), QStringLiteral("..."), QStringLiteral("..."));
     fields->addRow(QStringLiteral("موقع صور المريض:"), QStringLiteral("Photos path:"), FieldRow({PhotosPath, btnPhotoPath}));
     xEarlyDaysCount = NumberBox(QStringLiteral("xEarlyDaysCount"));
@@ -275,7 +277,11 @@ void OpenGeneralSettings()
 {
     if (!HasPermission(ScreenKey, QStringLiteral("Open")) || ActivateFormIfOpen(FormName))
         return;
-    ShowScreen(new TSettingsGeneral);
+    auto *screen = new TSettingsGeneral;
+    ShowScreen(screen);
+    // A dialog's frame: a title, no buttons to close, shrink or grow it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void ApplyDesktopBackground()
