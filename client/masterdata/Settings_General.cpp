@@ -92,8 +92,9 @@ private:
 
 QString AskPicture(QWidget *parent, const QString &file)
 {
-    return QFileDialog::getOpenFileName(parent, BiDiText(QStringLiteral("خلفية سطح المكتب"),
-                                                         QStringLiteral("Desktop Background")),
+    return QFileDialog::getOpenFileName(parent,
+                                        BiDiText(QStringLiteral("خلفية سطح المكتب"),
+                                                 QStringLiteral("Desktop Background")),
                                         file,
                                         BiDiText(QStringLiteral("الصور"), QStringLiteral("Pictures"))
                                             + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp)"));
@@ -172,7 +173,8 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
                   parent)
 {
     btnOk = SpeedButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), KeyCtrlS);
-    btnCancel = SpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"), KeyEsc);
+    btnCancel =
+        SpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"), KeyEsc);
     auto *toolBar = new QHBoxLayout;
     toolBar->addWidget(btnOk);
     toolBar->addWidget(btnCancel);
@@ -193,8 +195,8 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
     Tx11TabSheet *general = Page(PageControl1, "TabGeneral", QStringLiteral("خيارات عامة"), QStringLiteral("General"));
     FieldPanel *fields = PagePanel(general);
     cbBarCodePrinter = PrinterList(QStringLiteral("cbBarCodePrinter"));
-    btnBarcodeOption = SpeedButton(general, QStringLiteral("btnBarcodeOption"), QStringLiteral("إعدادات"),
-                                   QStringLiteral("Settings"));
+    btnBarcodeOption =
+        SpeedButton(general, QStringLiteral("btnBarcodeOption"), QStringLiteral("إعدادات"), QStringLiteral("Settings"));
     fields->addRow(QStringLiteral("طابعة الباركود :"), QStringLiteral("Barcode printer :"),
                    FieldRow({cbBarCodePrinter, btnBarcodeOption}));
     cbDefaultPrinter = PrinterList(QStringLiteral("cbDefaultPrinter"));
@@ -203,7 +205,8 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
     PhotosPath->setObjectName(QStringLiteral("PhotosPath"));
     PhotosPath->setFixedSize(0);
     btnPhotoPath = SpeedButton(general, QStringLiteral("btnPhotoPath"), QStringLiteral("..."), QStringLiteral("..."));
-    fields->addRow(QStringLiteral("موقع صور المريض:"), QStringLiteral("Photos path:"), FieldRow({PhotosPath, btnPhotoPath}));
+    fields->addRow(QStringLiteral("موقع صور المريض:"), QStringLiteral("Photos path:"),
+                   FieldRow({PhotosPath, btnPhotoPath}));
     xEarlyDaysCount = NumberBox(QStringLiteral("xEarlyDaysCount"));
     fields->addRow(QStringLiteral("إحتساب التسليم مبكر قبل عدد ايام :"),
                    QStringLiteral("Delivery before these days as early:"), xEarlyDaysCount);
@@ -248,9 +251,10 @@ void TSettingsGeneral::ChoosePicture()
 
 void TSettingsGeneral::ChoosePhotosPath()
 {
-    const QString folder = SettingsGeneralDialogs().chooseFolder(
-        this, BiDiText(QStringLiteral("اختر موقع صور المريض"), QStringLiteral("Select photos path")),
-        PhotosPath->text());
+    const QString folder = SettingsGeneralDialogs().chooseFolder(this,
+                                                                 BiDiText(QStringLiteral("اختر موقع صور المريض"),
+                                                                          QStringLiteral("Select photos path")),
+                                                                 PhotosPath->text());
     if (folder.isEmpty())
         return;
     const QString path = PhotosPathText(folder);

@@ -70,7 +70,8 @@ QImage DrawBackground()
     constexpr int SmallTeeth = 9;
     for (int index = 0; index < SmallTeeth; ++index) {
         const double angle = 3.14159265358979 * (0.15 + 0.7 * index / (SmallTeeth - 1));
-        const QPointF place(centre.x() - std::cos(angle) * Width * 0.36, Height * 0.62 + std::sin(angle) * Height * 0.22);
+        const QPointF place(centre.x() - std::cos(angle) * Width * 0.36,
+                            Height * 0.62 + std::sin(angle) * Height * 0.22);
         DrawMolar(painter, place, Height * 0.06, 18);
     }
     return picture;

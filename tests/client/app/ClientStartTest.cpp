@@ -563,8 +563,9 @@ TEST_F(ClientStart, TheLoginPutsTheUsersBackgroundPictureBehindTheScreens)
     ASSERT_TRUE(green.save(picture));
     {
         db::Connection database(server.databasePath());
-        database.execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
-                                        "VALUES (108, 'DesktopBackground', ?1, 0, ?2)"),
+        database.execute(QStringLiteral(
+                             "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                             "VALUES (108, 'DesktopBackground', ?1, 0, ?2)"),
                          {picture, AdminId});
     }
     setConnection(client::coLocal, server.tcpPort(), 0);
@@ -573,14 +574,13 @@ TEST_F(ClientStart, TheLoginPutsTheUsersBackgroundPictureBehindTheScreens)
     client.form.show();
     client.form.setWindowState(Qt::WindowNoState);
     client.form.resize(800, 600);
-    const QBrush plain = client.form.screensArea()->background();
     BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
     client.form.TimerTimer();
     ASSERT_EQ(CurrentUser().User_id, AdminId);
     QApplication::processEvents();
 
     const QImage shown = client.form.screensArea()->background().textureImage();
-    ASSERT_FALSE(shown.isNull()) << "the area shows a picture, not its plain colour " << plain.color().name().toStdString();
+    ASSERT_FALSE(shown.isNull()) << "the area shows a picture, not its plain colour";
     EXPECT_EQ(shown.size(), client.form.screensArea()->viewport()->size());
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::green));
     EXPECT_TRUE(client.form.isVisible()) << "the window is not hidden to repaint";

@@ -16,8 +16,8 @@ TEST(SettingsGeneralRules, ANumberBoxHoldsDigitsOnlyAndABlankIsZero)
         const char *text;
         int expected;
     } cases[] = {
-        {"", 0},      {"   ", 0},     {"0", 0},    {"6", 6},     {" 42 ", 42}, {"9999", 9999},
-        {"12a", 0},   {"-3", 0},      {"+3", 0},   {"1.5", 0},   {"10000", 0}, {"٣", 0},
+        {"", 0},    {"   ", 0}, {"0", 0},  {"6", 6},   {" 42 ", 42}, {"9999", 9999},
+        {"12a", 0}, {"-3", 0},  {"+3", 0}, {"1.5", 0}, {"10000", 0}, {"٣", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(NumberBoxValue(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
@@ -29,8 +29,8 @@ TEST(SettingsGeneralRules, TheBoxesGoIntoTheSetupMembersTheScreenEdits)
     record.FirmInfo.FirmName = QStringLiteral("Lab");
     record.EarlyDaysCount = 6;
     record.EarlyDayCost = 20;
-    CopyGeneralSettings({QStringLiteral("/pictures/b.jpg"), QStringLiteral("/data/photos/"), 1, -1, true,
-                         QString(), QStringLiteral("35")},
+    CopyGeneralSettings({QStringLiteral("/pictures/b.jpg"), QStringLiteral("/data/photos/"), 1, -1, true, QString(),
+                         QStringLiteral("35")},
                         record);
     EXPECT_EQ(record.DesktopBackground, QStringLiteral("/pictures/b.jpg"));
     EXPECT_EQ(record.PhotosPath, QStringLiteral("/data/photos/"));
@@ -73,7 +73,8 @@ TEST(SettingsGeneralRules, ThePhotoFoldersAreMadeWhereMissingAndAFailureNamesThe
     CreatePhotoFolders(path);
     for (const QString &name : {QStringLiteral("Photos"), QStringLiteral("Photos2"), QStringLiteral("Photos3")})
         EXPECT_TRUE(QFileInfo(path + name).isDir()) << name.toStdString();
-    EXPECT_EQ(folder.read(QStringLiteral("lab photos/Photos2/1024.jpg")), "kept") << "an existing folder is left as it is";
+    EXPECT_EQ(folder.read(QStringLiteral("lab photos/Photos2/1024.jpg")), "kept")
+        << "an existing folder is left as it is";
 
     const QString blocked = PhotosPathText(folder.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(QDir().mkpath(blocked));

@@ -33,8 +33,7 @@ namespace {
 const QSize Screen(1024, 768);
 
 // The main window's frame with its screens area, which the screen opens in and paints.
-struct MainWindow
-{
+struct MainWindow {
     MainWindow()
     {
         window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -321,8 +320,8 @@ TEST_F(SettingsGeneral, WritesScreenshotsOfBothPagesInBothLanguages)
         for (const auto &[page, name] : {std::pair{1, ""}, std::pair{0, "-Desktop"}}) {
             screen->PageControl1->setActivePageIndex(page);
             QApplication::processEvents();
-            const QString path = QStringLiteral("%1/Settings_General%2-%3.png").arg(folder, QLatin1String(name),
-                                                                                   QLatin1String(language));
+            const QString path = QStringLiteral("%1/Settings_General%2-%3.png")
+                                     .arg(folder, QLatin1String(name), QLatin1String(language));
             EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
         }
         if (direction == Qt::RightToLeft) {
