@@ -1,6 +1,5 @@
 #include "client/masterdata/SettingsGeneralRules.h"
 
-#include "foundation/common/SetupData.h"
 #include "platform/core/Errors.h"
 
 #include <QDir>
@@ -19,17 +18,6 @@ int NumberBoxValue(const QString &text)
     if (trimmed.isEmpty() || !digits.match(trimmed).hasMatch())
         return 0;
     return trimmed.toInt();
-}
-
-void CopyGeneralSettings(const GeneralSettingsBoxes &boxes, TAppSetupDataRec &record)
-{
-    record.DesktopBackground = boxes.desktopBackground;
-    record.PhotosPath = boxes.photosPath;
-    record.BarCodePrinter = boxes.barCodePrinter;
-    record.DefaultPrinter = boxes.defaultPrinter;
-    record.TimeAM_PM = boxes.timeAmPm;
-    record.EarlyDaysCount = NumberBoxValue(boxes.earlyDaysCount);
-    record.EarlyDayCost = NumberBoxValue(boxes.earlyDayCost);
 }
 
 int PrinterSelection(int storedPosition, const QStringList &printers)

@@ -3,21 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-struct TAppSetupDataRec;
-
 // The rules of the general settings screen, without widgets.
-
-// What the boxes of the screen hold when Ok is pressed: the printers as the positions chosen
-// in their lists (-1 for none), the number boxes as typed.
-struct GeneralSettingsBoxes {
-    QString desktopBackground;
-    QString photosPath;
-    int barCodePrinter = -1;
-    int defaultPrinter = -1;
-    bool timeAmPm = false;
-    QString earlyDaysCount;
-    QString earlyDayCost;
-};
 
 // The number boxes take up to this many digits, so at most 9999.
 inline constexpr int NumberBoxDigits = 4;
@@ -25,9 +11,6 @@ inline constexpr int NumberBoxDigits = 4;
 QString NumberBoxPattern();
 // A number box's value: its digits as a number; blank (or anything that is not digits only) is 0.
 int NumberBoxValue(const QString &text);
-
-// Copies the boxes into the setup record's members that the screen edits.
-void CopyGeneralSettings(const GeneralSettingsBoxes &boxes, TAppSetupDataRec &record);
 
 // The position to select in a printer list for a stored position: the same position while
 // the list has it, else -1 (nothing selected; printing then goes to the system's default).

@@ -265,10 +265,13 @@ void TSettingsGeneral::ChoosePhotosPath()
 void TSettingsGeneral::Save()
 {
     TAppSetupDataRec setup = *SetupData();
-    CopyGeneralSettings({DesktopBackground->text(), PhotosPath->text(), cbBarCodePrinter->currentIndex(),
-                         cbDefaultPrinter->currentIndex(), TimeAM_PM->Checked(), xEarlyDaysCount->text(),
-                         xEarlyCostPerDay->text()},
-                        setup);
+    setup.DesktopBackground = DesktopBackground->text();
+    setup.PhotosPath = PhotosPath->text();
+    setup.BarCodePrinter = cbBarCodePrinter->currentIndex();
+    setup.DefaultPrinter = cbDefaultPrinter->currentIndex();
+    setup.TimeAM_PM = TimeAM_PM->Checked();
+    setup.EarlyDaysCount = NumberBoxValue(xEarlyDaysCount->text());
+    setup.EarlyDayCost = NumberBoxValue(xEarlyCostPerDay->text());
     PublishSetupData(std::move(setup));
     const bool saved = SaveSetupData(CurrentSession().data(), CurrentUser().User_id, 0);
     ApplyDesktopBackground();

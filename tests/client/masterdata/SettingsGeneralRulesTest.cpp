@@ -1,5 +1,4 @@
 #include "client/masterdata/SettingsGeneralRules.h"
-#include "foundation/common/SetupData.h"
 #include "platform/core/Errors.h"
 #include "tests/support/TempFolder.h"
 
@@ -21,25 +20,6 @@ TEST(SettingsGeneralRules, ANumberBoxHoldsDigitsOnlyAndABlankIsZero)
     };
     for (const auto &c : cases)
         EXPECT_EQ(NumberBoxValue(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
-}
-
-TEST(SettingsGeneralRules, TheBoxesGoIntoTheSetupMembersTheScreenEdits)
-{
-    TAppSetupDataRec record;
-    record.FirmInfo.FirmName = QStringLiteral("Lab");
-    record.EarlyDaysCount = 6;
-    record.EarlyDayCost = 20;
-    CopyGeneralSettings({QStringLiteral("/pictures/b.jpg"), QStringLiteral("/data/photos/"), 1, -1, true, QString(),
-                         QStringLiteral("35")},
-                        record);
-    EXPECT_EQ(record.DesktopBackground, QStringLiteral("/pictures/b.jpg"));
-    EXPECT_EQ(record.PhotosPath, QStringLiteral("/data/photos/"));
-    EXPECT_EQ(record.BarCodePrinter, 1);
-    EXPECT_EQ(record.DefaultPrinter, -1);
-    EXPECT_TRUE(record.TimeAM_PM);
-    EXPECT_EQ(record.EarlyDaysCount, 0) << "a cleared box stores 0";
-    EXPECT_EQ(record.EarlyDayCost, 35);
-    EXPECT_EQ(record.FirmInfo.FirmName, QStringLiteral("Lab")) << "what the screen does not edit stays";
 }
 
 TEST(SettingsGeneralRules, AStoredPrinterPositionOutsideTheListSelectsNothing)
