@@ -10,6 +10,7 @@
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Money.h"
+#include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -29,22 +30,6 @@
 #include <iostream>
 
 namespace {
-
-const QSize Screen(1024, 768);
-
-// The main window's frame with its screens area, which the screen opens in and paints.
-struct MainWindow {
-    MainWindow()
-    {
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setCentralWidget(area);
-        window.resize(Screen);
-        window.show();
-        QApplication::processEvents();
-    }
-    QMainWindow window;
-    QMdiArea *area = new QMdiArea;
-};
 
 QImage SolidPicture(const QColor &color)
 {
@@ -106,7 +91,7 @@ protected:
     }
 
     TempFolder programFolder;
-    MainWindow main;
+    ScreenshotMainWindow main;
 
 private:
     std::shared_ptr<const TAppSetupDataRec> m_savedSetup;
@@ -284,21 +269,6 @@ TEST_F(SettingsGeneral, TheSavedEarlyDeliveryRuleReachesTheServersCostAfterItsSe
     EXPECT_EQ(cost(), Money::fromInteger(150)) << "three early days at 50";
 }
 
-// The captions a person reads on the screen: labels, buttons, tabs and the check box.
-QStringList Captions(QWidget *form)
-{
-    QStringList captions;
-    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
-        captions << button->text();
-    for (const Tx11CheckBox *box : form->findChildren<Tx11CheckBox *>())
-        captions << box->caption();
-    for (const Tx11TabSheet *page : form->findChildren<Tx11TabSheet *>())
-        captions << page->caption();
-    for (const Tx11Label *label : form->findChildren<Tx11Label *>())
-        captions << label->caption();
-    return captions;
-}
-
 TEST_F(SettingsGeneral, WritesScreenshotsOfBothPagesInBothLanguages)
 {
     const QString folder = QStringLiteral(DRAVENOR_SCREENSHOT_DIR);
@@ -325,7 +295,7 @@ TEST_F(SettingsGeneral, WritesScreenshotsOfBothPagesInBothLanguages)
             EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
         }
         if (direction == Qt::RightToLeft) {
-            for (const QString &caption : Captions(screen))
+            for (const QString &caption : FormCaptions(screen))
                 EXPECT_FALSE(caption.contains(latin)) << caption.toStdString();
         }
         frame->close();

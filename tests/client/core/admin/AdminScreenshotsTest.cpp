@@ -11,6 +11,7 @@
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/Field.h"
+#include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -31,30 +32,17 @@
 
 namespace {
 
-const QSize Screen(1024, 768);
+const QSize Screen = ScreenshotMainWindow::Screen;
 
 QString ScreenshotFolder()
 {
     return QStringLiteral(DRAVENOR_SCREENSHOT_DIR);
 }
 
-// The captions a person reads on the form (not the data it shows): labels, buttons, check
-// boxes, group boxes and grid titles.
+// The captions a person reads on the form and the titles of its grids; the group's name is data.
 QStringList Captions(QWidget *form)
 {
-    QStringList captions;
-    for (const QGroupBox *box : form->findChildren<QGroupBox *>())
-        captions << box->title();
-    for (const Tx11CheckBox *box : form->findChildren<Tx11CheckBox *>())
-        captions << box->caption();
-    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
-        captions << button->text();
-    for (const QLabel *label : form->findChildren<QLabel *>())
-        captions << label->text();
-    for (const Tx11Label *label : form->findChildren<Tx11Label *>()) {
-        if (label->objectName() != QLatin1String("lbgroupName"))
-            captions << label->caption();
-    }
+    QStringList captions = FormCaptions(form, {QStringLiteral("lbgroupName")});
     for (TxCustomDBGrid *grid : form->findChildren<TxCustomDBGrid *>()) {
         for (int i = 0; i < grid->Columns().Count(); ++i) {
             if (grid->Columns().Items(i)->Visible())
@@ -98,20 +86,7 @@ protected:
 
     TempFolder programFolder;
 
-    // The main window's frame with its screen area, as the client shows it on the screen.
-    struct MainWindow
-    {
-        MainWindow()
-        {
-            window.setAttribute(Qt::WA_DontShowOnScreen);
-            window.setCentralWidget(area);
-            window.resize(Screen);
-            window.show();
-            QApplication::processEvents();
-        }
-        QMainWindow window;
-        QMdiArea *area = new QMdiArea;
-    };
+    using MainWindow = ScreenshotMainWindow;
 
     void save(const QImage &image, const QString &name, const char *language)
     {

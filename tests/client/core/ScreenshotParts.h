@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/controls/Tx11CheckBox.h"
+#include "foundation/controls/Tx11Label.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QStringList>
+#include <QTabBar>
+#include <QWidget>
+
+// What the screen tests that take pictures share.
+
+// The main window's frame with its screens area, as the client shows it on a 1024x768 screen,
+// drawn off screen.
+struct ScreenshotMainWindow {
+    static inline const QSize Screen{1024, 768};
+
+    ScreenshotMainWindow()
+    {
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.setCentralWidget(area);
+        window.resize(Screen);
+        window.show();
+        QApplication::processEvents();
+    }
+    QMainWindow window;
+    QMdiArea *area = new QMdiArea;
+};
+
+// The captions a person reads on a form (not the data it shows): group boxes, check boxes,
+// buttons, labels and tabs. Labels named in skipped show data and are left out.
+inline QStringList FormCaptions(QWidget *form, const QStringList &skipped = {})
+{
+    QStringList captions;
+    for (const QGroupBox *box : form->findChildren<QGroupBox *>())
+        captions << box->title();
+    for (const Tx11CheckBox *box : form->findChildren<Tx11CheckBox *>())
+        captions << box->caption();
+    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        captions << button->text();
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        captions << label->text();
+    for (const Tx11Label *label : form->findChildren<Tx11Label *>()) {
+        if (!skipped.contains(label->objectName()))
+            captions << label->caption();
+    }
+    for (const QTabBar *tabs : form->findChildren<QTabBar *>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+    }
+    return captions;
+}
