@@ -5,6 +5,7 @@
 #include "client/app/Sec_Login.h"
 #include "client/app/SetupConnection.h"
 #include "client/core/ClientSession.h"
+#include "client/masterdata/Settings_General.h"
 #include "foundation/common/AppAbout.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
@@ -406,6 +407,8 @@ bool TClientMainForm::CheckVersionAndLogIn(const QString &userName)
     SetStatusText(0, Fx->GetBiString(3));
     if (!ShowLoginDialog(userName))
         return false;
+    // The login loaded the user's setup, which names the background picture.
+    ApplyDesktopBackground();
     SetStatusText(0, Fx->GetBiString(7));
     return true;
 }

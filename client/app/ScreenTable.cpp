@@ -4,6 +4,7 @@
 #include "client/app/OpenForms.h"
 #include "client/core/admin/Group_Sec.h"
 #include "client/masterdata/Setup_List.h"
+#include "client/masterdata/Settings_General.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 
@@ -20,7 +21,8 @@ const QList<ScreenEntry> &ScreenTable()
             .opens([](TClientMainForm &) { OpenGroupsUsersSec(); }),
         screen("Bar_code_options", "Barcode Options", "خيارات الباركود"),
         screen("Settings_General", "Settings_General", "خيارات عامة")
-            .on("GeneralOptions1", "SettingsGeneral"),
+            .on("GeneralOptions1", "SettingsGeneral")
+            .opens([](TClientMainForm &) { OpenGeneralSettings(); }),
         screen("Centers_List", "Centers_List", " المراكز"),
         screen("CeramicColors_List", "CeramicColors_List", " الوان الخزف"),
         screen("LabProcs_List", "LabProcs_List", "اجراءات المعمل"),

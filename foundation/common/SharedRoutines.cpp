@@ -38,7 +38,12 @@ QString arabicTwin(const QString &english)
     return english;
 }
 
-QMdiArea *screensArea()
+constexpr WinColor::Value ClWhite = 0xFFFFFF;
+constexpr WinColor::Value ClBtnFace = 0xFF00000F;
+
+} // namespace
+
+QMdiArea *ScreensArea()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (auto *main = qobject_cast<QMainWindow *>(window)) {
@@ -48,11 +53,6 @@ QMdiArea *screensArea()
     }
     return nullptr;
 }
-
-constexpr WinColor::Value ClWhite = 0xFFFFFF;
-constexpr WinColor::Value ClBtnFace = 0xFF00000F;
-
-} // namespace
 
 void ShowLocalizedMessage(const QString &text)
 {
@@ -80,7 +80,7 @@ void ClearTempFolder()
 // closes themselves, not from counting what is left.
 bool CloseAllScreens()
 {
-    QMdiArea *area = screensArea();
+    QMdiArea *area = ScreensArea();
     if (!area)
         return true;
     bool allClosed = true;
@@ -95,7 +95,7 @@ bool CloseAllScreens()
 
 void ShowScreen(QWidget *screen)
 {
-    QMdiArea *area = screensArea();
+    QMdiArea *area = ScreensArea();
     if (!area) {
         screen->show();
         return;

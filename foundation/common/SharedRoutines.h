@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QMdiArea;
 class QWidget;
 
 // Small routines that the screens of both programs share.
@@ -16,6 +17,9 @@ class QWidget;
 // files and links (never what a link points to). Sub-folders and hidden entries (names
 // starting with ".") stay; nothing fails.
 void ClearTempFolder();
+
+// The MDI area of the main window that holds the screens; null without such a window.
+QMdiArea *ScreensArea();
 
 // Asks every screen of the main window's MDI area to close, in the order they were opened,
 // then lets pending work run. True when every one closed; a screen may refuse (unsaved

@@ -22,6 +22,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "tests/client/app/BoxScript.h"
 #include "tests/server/support/ServerProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -549,6 +550,40 @@ TEST_F(ClientStart, TheFirstShowEmptiesTheTempFolder)
     client.form.setAttribute(Qt::WA_DontShowOnScreen);
     client.form.show();
     EXPECT_FALSE(leftOver.exists());
+}
+
+TEST_F(ClientStart, TheLoginPutsTheUsersBackgroundPictureBehindTheScreens)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start());
+    const TempFolder pictures;
+    const QString picture = pictures.filePath(QStringLiteral("green.png"));
+    QImage green(40, 30, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(picture));
+    {
+        db::Connection database(server.databasePath());
+        database.execute(QStringLiteral(
+                             "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                             "VALUES (108, 'DesktopBackground', ?1, 0, ?2)"),
+                         {picture, AdminId});
+    }
+    setConnection(client::coLocal, server.tcpPort(), 0);
+    Client client;
+    client.form.setAttribute(Qt::WA_DontShowOnScreen);
+    client.form.show();
+    client.form.setWindowState(Qt::WindowNoState);
+    client.form.resize(800, 600);
+    BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
+    client.form.TimerTimer();
+    ASSERT_EQ(CurrentUser().User_id, AdminId);
+    QApplication::processEvents();
+
+    const QImage shown = client.form.screensArea()->background().textureImage();
+    ASSERT_FALSE(shown.isNull()) << "the area shows a picture, not its plain colour";
+    EXPECT_EQ(shown.size(), client.form.screensArea()->viewport()->size());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::green));
+    EXPECT_TRUE(client.form.isVisible()) << "the window is not hidden to repaint";
 }
 
 TEST_F(ClientStart, TheSettingsDialogShowsTheStoredSettingAndCancelWritesNothing)

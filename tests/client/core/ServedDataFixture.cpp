@@ -21,6 +21,13 @@ ServedData::~ServedData()
     m_server.stop();
 }
 
+void ServedData::restartServer()
+{
+    m_server.stop();
+    if (!m_server.start())
+        throw std::runtime_error("the server did not start again: " + m_server.errorOutput().toStdString());
+}
+
 std::unique_ptr<RemoteConnection> ServedData::login(int userId, RemoteTransport transport) const
 {
     const QString name = userId == AdminId ? QStringLiteral("Admin") : QStringLiteral("Clerk");

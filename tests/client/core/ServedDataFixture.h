@@ -24,6 +24,9 @@ public:
     std::unique_ptr<RemoteConnection> login(int userId, RemoteTransport transport = RemoteTransport::Tcp) const;
     // A new session that has not logged in.
     std::unique_ptr<RemoteConnection> connect(RemoteTransport transport = RemoteTransport::Tcp) const;
+    // Stops the server and starts it again on the same database, which makes it read its
+    // settings anew; the sessions made before are gone.
+    void restartServer();
     // The server program's process id.
     qint64 serverProcessId() const { return m_server.processId(); }
 

@@ -11,7 +11,7 @@
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/Field.h"
-#include "tests/client/core/ScreensWindow.h"
+#include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -39,23 +39,10 @@ QString ScreenshotFolder()
     return QStringLiteral(DRAVENOR_SCREENSHOT_DIR);
 }
 
-// The captions a person reads on the form (not the data it shows): labels, buttons, check
-// boxes, group boxes and grid titles.
+// The captions a person reads on the form and the titles of its grids; the group's name is data.
 QStringList Captions(QWidget *form)
 {
-    QStringList captions;
-    for (const QGroupBox *box : form->findChildren<QGroupBox *>())
-        captions << box->title();
-    for (const Tx11CheckBox *box : form->findChildren<Tx11CheckBox *>())
-        captions << box->caption();
-    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
-        captions << button->text();
-    for (const QLabel *label : form->findChildren<QLabel *>())
-        captions << label->text();
-    for (const Tx11Label *label : form->findChildren<Tx11Label *>()) {
-        if (label->objectName() != QLatin1String("lbgroupName"))
-            captions << label->caption();
-    }
+    QStringList captions = FormCaptions(form, {QStringLiteral("lbgroupName")});
     for (TxCustomDBGrid *grid : form->findChildren<TxCustomDBGrid *>()) {
         for (int i = 0; i < grid->Columns().Count(); ++i) {
             if (grid->Columns().Items(i)->Visible())
@@ -99,6 +86,8 @@ protected:
 
     TempFolder programFolder;
 
+    using MainWindow = ScreensWindow;
+
     void save(const QImage &image, const QString &name, const char *language)
     {
         const QString path = QStringLiteral("%1/%2_%3.png").arg(ScreenshotFolder(), name, QLatin1String(language));
@@ -106,7 +95,7 @@ protected:
     }
 
     // The dialog over the main window, centred as it opens, drawn on a 1024x768 picture.
-    void shoot(ScreensWindow &main, QDialog &dialog, const char *language)
+    void shoot(MainWindow &main, QDialog &dialog, const char *language)
     {
         dialog.setAttribute(Qt::WA_DontShowOnScreen);
         dialog.show();
@@ -138,7 +127,7 @@ TEST_F(AdminScreenshots, EveryAdministrationScreenInBothLanguages)
     std::cout << "Screenshots: " << ScreenshotFolder().toStdString() << std::endl;
     for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
         QGuiApplication::setLayoutDirection(direction);
-        ScreensWindow main;
+        MainWindow main;
         OpenGroupsUsersSec();
         ASSERT_EQ(main.area->subWindowList().size(), 1);
         QMdiSubWindow *frame = main.area->subWindowList().first();

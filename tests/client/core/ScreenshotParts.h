@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tests/client/core/ScreensWindow.h"
+#include "foundation/controls/Tx11CheckBox.h"
+#include "foundation/controls/Tx11Label.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStringList>
+#include <QTabBar>
+#include <QWidget>
+
+// What the screen tests that take pictures share: the main window (ScreensWindow.h) and the
+// captions of a form.
+
+// The captions a person reads on a form (not the data it shows): group boxes, check boxes,
+// buttons, labels and tabs. Labels named in skipped show data and are left out.
+inline QStringList FormCaptions(QWidget *form, const QStringList &skipped = {})
+{
+    QStringList captions;
+    for (const QGroupBox *box : form->findChildren<QGroupBox *>())
+        captions << box->title();
+    for (const Tx11CheckBox *box : form->findChildren<Tx11CheckBox *>())
+        captions << box->caption();
+    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        captions << button->text();
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        captions << label->text();
+    for (const Tx11Label *label : form->findChildren<Tx11Label *>()) {
+        if (!skipped.contains(label->objectName()))
+            captions << label->caption();
+    }
+    for (const QTabBar *tabs : form->findChildren<QTabBar *>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+    }
+    return captions;
+}
