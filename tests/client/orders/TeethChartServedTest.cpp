@@ -3,7 +3,10 @@
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "tests/client/app/BoxScript.h"
+#include "foundation/utils/IniFile.h"
+#include "foundation/utils/ProgramPaths.h"
 #include "tests/client/core/admin/AdminFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -20,6 +23,7 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
+        InitProgramPaths(program.filePath(QStringLiteral("DravenorClient")));
         // Reference rows that the set-up leaves empty.
         exec("INSERT INTO GumColors VALUES (1, 'G-Pink'), (2, 'G-Dark')");
         exec("INSERT INTO ImplantsSys VALUES (1, 'نوبل', 'Nobel'), (2, 'ستراومان', 'Straumann')");
@@ -72,6 +76,7 @@ protected:
                  .arg(values));
     }
 
+    TempFolder program;
     BoxScript boxes{{}};
     std::unique_ptr<TeethChartPanel> panel;
 };
@@ -175,6 +180,7 @@ TEST_F(TeethChartServed, ZonesShowNeighboursAndPicks)
     insertRow(12, QStringLiteral("1, 1, 1, 3, 4, 5, 6, 7, 0, 0, '', 2"));
     insertRow(11, QStringLiteral("1, 1, 1, 3, 4, 8, 9, 10, 0, 0, '', 2"));
     panel->LoadTooth(11);
+    EXPECT_TRUE(panel->zones()->picture().isNull()) << "no picture beside the program: none shown, no error";
     const auto &captions = panel->model().zoneCaptions();
     EXPECT_EQ(captions[0], name(6)) << "zone 1 shows 12's zone 3";
     EXPECT_EQ(captions[2], name(5));
@@ -196,8 +202,11 @@ TEST_F(TeethChartServed, ZonesShowNeighboursAndPicks)
     EXPECT_TRUE(picks.isEmpty());
 }
 
+// The pictures come from below the ini's Photos/DataPath: here the drawn pictures of the
+// client's build.
 TEST_F(TeethChartServed, ScreenshotsInBothLanguages)
 {
+    WriteIniValue(QStringLiteral("Photos"), QStringLiteral("DataPath"), QStringLiteral(DRAVENOR_CLIENT_DIR));
     insertRow(26, QStringLiteral("1, 1, 1, 3, 4, 2, 3, 4, 0, 0, '', 2"));
     exec("UPDATE Work_Order SET Is_DisLocated = 1 WHERE Tooth_id = 26");
     insertRow(27, QStringLiteral("1, 1, 1, 3, 4, 5, 6, 7, 0, 0, '', 2"));
@@ -214,6 +223,7 @@ TEST_F(TeethChartServed, ScreenshotsInBothLanguages)
         column->addWidget(shown);
         shown->LoadTooth(26);
         shown->LoadTooth(27);
+        EXPECT_FALSE(shown->zones()->picture().isNull());
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         EXPECT_EQ(shown->chart()->buttonRect(18).x() < shown->chart()->buttonRect(28).x(),
