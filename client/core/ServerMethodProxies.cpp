@@ -157,8 +157,7 @@ Money TMethodAdminClient::CalcLabTestCosts(int OrderID)
 
 void TMethodAdminClient::GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB)
 {
-    const RemoteResult result
-        = call("GetToothPositions", {integer(ToothID), integer(TR), integer(TL), integer(TT), integer(TB)});
+    const RemoteResult result = call("GetToothPositions", {integer(ToothID)});
     int *positions[] = {&TR, &TL, &TT, &TB};
     for (int i = 0; i < 4; ++i)
         *positions[i] = out(result, i, "GetToothPositions").toInt();
@@ -166,10 +165,7 @@ void TMethodAdminClient::GetToothPositions(int ToothID, int &TR, int &TL, int &T
 
 void TMethodAdminClient::GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors)
 {
-    QList<RemoteValue> args{integer(OrderID), integer(ToothID)};
-    for (const int colour : Colors)
-        args.append(integer(colour));
-    const RemoteResult result = call("GetToothColors", args);
+    const RemoteResult result = call("GetToothColors", {integer(OrderID), integer(ToothID)});
     for (int i = 0; i < int(Colors.size()); ++i)
         Colors[i] = out(result, i, "GetToothColors").toInt();
 }

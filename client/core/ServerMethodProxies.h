@@ -61,9 +61,9 @@ public:
     Money CalcMaterialsCosts(int OrderID);
     Money CalcEarlyDeliveryCost(int OrderID);
     Money CalcLabTestCosts(int OrderID);
-    // The neighbours of a tooth; the values go to the server and come back replaced.
+    // The neighbours of a tooth, as out parameters.
     void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
-    // The nine shade colours C1 to C9 of an order's tooth, as var parameters.
+    // The nine shade colours C1 to C9 of an order's tooth, as out parameters.
     void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors);
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
     bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);

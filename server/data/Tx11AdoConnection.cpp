@@ -159,22 +159,41 @@ QVariant Tx11AdoConnection::DSum(const QString &tableName, const QString &fieldN
     return DbValueText(sum).trimmed().isEmpty() ? QVariant(QStringLiteral("0")) : sum;
 }
 
+QStringList SqlStatements(const QString &sql)
+{
+    QStringList statements;
+    QChar quote; // the quote of the literal or name the scan is in; null outside
+    qsizetype start = 0;
+    const auto take = [&](qsizetype end) {
+        const QString statement = sql.mid(start, end - start).trimmed();
+        if (!statement.isEmpty())
+            statements.append(statement);
+        start = end + 1;
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            // A doubled quote inside stays inside; it closes and opens again.
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            take(i);
+        }
+    }
+    take(sql.size());
+    return statements;
+}
+
 bool Tx11AdoConnection::Exec(const QString &sql, db::Origin origin)
 {
     if (!Connected())
         return false;
     try {
         const auto connection = m_factory.connection();
-        QString remaining = sql;
-        while (!remaining.trimmed().isEmpty()) {
-            if (remaining.startsWith(QLatin1Char(';')))
-                remaining.remove(0, 1);
-            const qsizetype end = remaining.indexOf(QLatin1Char(';'));
-            const QString statement = (end < 0 ? remaining : remaining.left(end)).trimmed();
-            remaining = end < 0 ? QString() : remaining.mid(end);
-            if (!statement.isEmpty())
-                prepareText(*connection, statement, origin).run();
-        }
+        for (const QString &statement : SqlStatements(sql))
+            prepareText(*connection, statement, origin).run();
         return true;
     } catch (const std::exception &error) {
         setErrorMessage(QString::fromUtf8(error.what()));

@@ -4,6 +4,7 @@
 #include "server/data/RecordSet.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QMutex>
 #include <QString>
 #include <QVariant>
@@ -24,6 +25,10 @@
 // the client policy. No text may hold parameter markers. The lookups swallow a failure, keep
 // its text in ErrorMessage and answer 0; pass ok to learn that the answer is not the data's
 // (ok is false after a failure and when not connected).
+// The statements of a ';'-separated text, each trimmed, blanks left out. A ';' inside a quoted
+// literal ('...') or name ("...") belongs to it; a doubled quote stays inside.
+QStringList SqlStatements(const QString &sql);
+
 class Tx11AdoConnection
 {
 public:
@@ -55,8 +60,8 @@ public:
     QVariant DSum(const QString &tableName, const QString &fieldName, const QString &criteria,
                   db::Origin origin = db::Origin::Server, bool *ok = nullptr);
 
-    // Cuts the text at every ';' (whatever the ';' stands in) and runs the pieces in turn, without
-    // a transaction. The first failing piece stops the run: its text goes to ErrorMessage and the
+    // Cuts the text at every ';' outside quoted literals and names (SqlStatements) and runs the
+    // pieces in turn, without a transaction. The first failing piece stops the run: its text goes to ErrorMessage and the
     // answer is false; the pieces before it stay done. False when not connected.
     bool Exec(const QString &sql, db::Origin origin = db::Origin::Server);
 

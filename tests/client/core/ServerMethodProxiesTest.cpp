@@ -79,17 +79,14 @@ QList<Case> cases()
          [](TMethodAdminClient &p) { EXPECT_EQ(p.CalcEarlyDeliveryCost(5), Money::fromUnits(-1)); }},
         {"CalcLabTestCosts", {integer(5)}, money("0.0000"), {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.CalcLabTestCosts(5), Money()); }},
-        {"GetToothPositions", {integer(11), integer(1), integer(2), integer(3), integer(4)}, {},
+        {"GetToothPositions", {integer(11)}, {},
          {integer(12), integer(21), integer(41), integer(0)},
          [](TMethodAdminClient &p) {
              int right = 1, left = 2, top = 3, bottom = 4;
              p.GetToothPositions(11, right, left, top, bottom);
              EXPECT_EQ(QList<int>({right, left, top, bottom}), QList<int>({12, 21, 41, 0}));
          }},
-        {"GetToothColors",
-         {integer(5), integer(11), integer(1), integer(2), integer(3), integer(4), integer(5), integer(6), integer(7),
-          integer(8), integer(9)},
-         {},
+        {"GetToothColors", {integer(5), integer(11)}, {},
          {integer(90), integer(80), integer(70), integer(60), integer(50), integer(40), integer(30), integer(20),
           integer(10)},
          [](TMethodAdminClient &p) {

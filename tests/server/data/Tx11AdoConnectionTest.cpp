@@ -129,19 +129,20 @@ TEST_F(Tx11AdoConnectionTest, ClientTextsRunUnderTheClientPolicy)
     EXPECT_TRUE(conn.Exec(QStringLiteral("UPDATE Centers SET Credits = 1 WHERE Center_id = 2"), db::Origin::Client));
 }
 
-TEST_F(Tx11AdoConnectionTest, ExecCutsAtEverySemicolonAndStopsAtTheFirstFailure)
+TEST_F(Tx11AdoConnectionTest, ExecCutsAtSemicolonsOutsideQuotesAndStopsAtTheFirstFailure)
 {
     EXPECT_TRUE(conn.Exec(QStringLiteral(" ;INSERT INTO Codes VALUES ('a') ;; \n ;INSERT INTO Codes VALUES ('b');")));
     EXPECT_EQ(count(QStringLiteral("Codes")), 2);
     EXPECT_TRUE(conn.Exec(QStringLiteral("  \n ")));
     EXPECT_TRUE(conn.Exec(QString()));
 
-    EXPECT_FALSE(conn.Exec(QStringLiteral("INSERT INTO Codes VALUES ('c'); INSERT INTO Codes VALUES ('x;y');"
+    EXPECT_FALSE(conn.Exec(QStringLiteral("INSERT INTO Codes VALUES ('c;'';\"'); INSERT INTO NoCodes VALUES ('x');"
                                           " INSERT INTO Codes VALUES ('d')")));
     EXPECT_FALSE(conn.ErrorMessage().isEmpty());
     EXPECT_EQ(conn.DLookup(QStringLiteral("Codes"), QStringLiteral("group_concat(Code, ',')"), QString()),
-              QVariant(QStringLiteral("a,b,c")))
-        << "the statement before the broken one stays done, the one after it never runs";
+              QVariant(QStringLiteral("a,b,c;';\"")))
+        << "a quoted ';' stays in its literal; the statement before the broken one stays done, the one after it "
+           "never runs";
 
     EXPECT_FALSE(conn.Exec(QStringLiteral("DELETE FROM Codes WHERE Code <> :P1")))
         << "a marker with nothing bound to it fails rather than reading NULL";
