@@ -1,6 +1,7 @@
 #include "client/orders/Select_InternalColor.h"
 
 #include "foundation/controls/Tx11Buttons.h"
+#include "foundation/grids/Tx60DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/admin/AdminFixture.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -90,6 +92,7 @@ TEST_F(InternalColorPick, Screenshots)
         pick(colorId, [&](TPickDialog &dialog) {
             EXPECT_EQ(dialog.rows()->recordCount(), scalar("SELECT count(*) FROM InternalColors").toInt());
             EXPECT_EQ(dialog.size(), QSize(174, 266));
+            EXPECT_FALSE(dialog.grid()->horizontalScrollBar()->isVisible()) << "the column fits the grid";
             dialog.rows()->next();
             QApplication::processEvents();
             QImage picture = mainWindow.grab().toImage();
