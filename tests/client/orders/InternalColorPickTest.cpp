@@ -86,10 +86,16 @@ TEST_F(InternalColorPick, Screenshots)
 {
     const QString folder = QStringLiteral(DRAVENOR_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
+    const struct {
+        Qt::LayoutDirection direction;
+        const char *language;
+        QString title;
+    } languages[] = {{Qt::LeftToRight, "en", "Select Internal Color Code"}, {Qt::RightToLeft, "ar", "إختيار كود اللون"}};
+    for (const auto &[direction, language, title] : languages) {
         QGuiApplication::setLayoutDirection(direction);
         int colorId = 0;
         pick(colorId, [&](TPickDialog &dialog) {
+            EXPECT_EQ(dialog.windowTitle(), title);
             EXPECT_EQ(dialog.rows()->recordCount(), scalar("SELECT count(*) FROM InternalColors").toInt());
             EXPECT_EQ(dialog.size(), QSize(174, 266));
             EXPECT_FALSE(dialog.grid()->horizontalScrollBar()->isVisible()) << "the column fits the grid";
