@@ -6,11 +6,13 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPrint.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPrinter>
 
 QList<HotKeyRecord> &HotKeyList()
 {
@@ -69,7 +71,13 @@ void THotKeyForm::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         command->trigger();
 }
 
-ReportPreview *THotKeyForm::PreviewReport(Report &report)
+std::function<void(QPrinter &)> &DirectPrinterSetup()
+{
+    static std::function<void(QPrinter &)> setup;
+    return setup;
+}
+
+ReportPreview *THotKeyForm::PreviewReport(Report &report, QWidget *over)
 {
     try {
         report.prepare();
@@ -77,5 +85,23 @@ ReportPreview *THotKeyForm::PreviewReport(Report &report)
         ShowError(error.message());
         return nullptr;
     }
-    return ShowReportPreview(report);
+    return ShowReportPreview(report, over);
+}
+
+bool THotKeyForm::PrintReportDirectly(Report &report, int copies)
+{
+    try {
+        report.prepare();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(false);
+        if (DirectPrinterSetup())
+            DirectPrinterSetup()(printer);
+        PrintReport(report.prepared(), printer);
+        return true;
+    } catch (const AppError &error) {
+        ShowError(error.message());
+        return false;
+    }
 }

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
+class QPrinter;
 class Report;
 class ReportPreview;
 class Tx11Form;
@@ -29,6 +32,10 @@ QAction *FindHotKeyMenuItem(TShortCut shortCut);
 // Brings the open screen of that name to the front; a missing one is ignored.
 void BringFormToFront(const QString &formName);
 
+// How a print without the dialog sets up its printer after the copies and range: by default it
+// leaves the system's default printer as it is. Tests point it at a PDF file.
+std::function<void(QPrinter &)> &DirectPrinterSetup();
+
 // The base of the report screens: a form whose key presses run the main menu's command of
 // the same shortcut, and which previews the reports it prepares with every export format of
 // the report engine on offer.
@@ -42,9 +49,13 @@ public:
     Tx11Form *Fx;
 
 protected:
-    // Prepares the report and shows it in a preview window of its own. A report that cannot
-    // be prepared shows why in the error box and answers none.
-    ReportPreview *PreviewReport(Report &report);
+    // Prepares the report and shows it in a preview window of its own over the window given.
+    // A report that cannot be prepared shows why in the error box and answers none.
+    ReportPreview *PreviewReport(Report &report, QWidget *over = nullptr);
+    // Prepares the report and prints it on the default printer without the print dialog: every
+    // page, that many copies, not collated. A report that cannot be prepared or printed shows
+    // why in the error box and answers false.
+    bool PrintReportDirectly(Report &report, int copies);
 
 private:
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift);

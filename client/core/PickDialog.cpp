@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QVBoxLayout>
 
 QString PickListSql(const QString &tableName, const QString &nameField, const QString &searchText)
@@ -65,8 +66,10 @@ TPickDialog::TPickDialog(TPickListDesign design, QWidget *parent)
     Fx->setCaption_e(m_design.CaptionE);
     Fx->setBeforeOpen([this](QObject *, bool &cancel) { FxBeforeOpen(cancel); });
 
-    m_search = new Tx11Edit(this);
-    m_search->setObjectName(m_design.SearchEditName);
+    auto *search = new Tx11Edit(this);
+    search->setObjectName(m_design.SearchEditName);
+    search->setFixedSize(0);
+    m_search = search;
     ConnectGuarded(m_search, &QLineEdit::textChanged, this, [this] { FilterList(); });
 
     m_source = new DataSource(db.get(), this);
@@ -83,10 +86,12 @@ TPickDialog::TPickDialog(TPickListDesign design, QWidget *parent)
     G->setDataSource(m_source);
     G->setOnDblClick([this](QObject *) { btnOk->Click(); });
     G->loaded();
+    G->viewport()->installEventFilter(this);
 
     auto *bar = new Tx11Panel(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setFixedHeight(30);
+    bar->setShowCaption(false);
     btnOk = barButton(bar, "btnOk", "موافق", "Ok", VirtualKey::Return, "[Enter]");
     btnCancel = barButton(bar, "btnCancel", "إهمال", "Cancel", VirtualKey::Escape, "[Esc]");
     auto *buttons = new QHBoxLayout(bar);
@@ -106,6 +111,14 @@ TPickDialog::TPickDialog(TPickListDesign design, QWidget *parent)
 }
 
 TPickDialog::~TPickDialog() = default;
+
+// The one column takes the grid's whole width, so that its centred title shows whole.
+bool TPickDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == G->viewport() && event->type() == QEvent::Resize)
+        G->Columns()[0]->setWidth(G->viewport()->width());
+    return TModalForm::eventFilter(watched, event);
+}
 
 void TPickDialog::FxBeforeOpen(bool &cancel)
 {

@@ -15,15 +15,16 @@
 
 namespace {
 
+// A made-up pick list over the internal colours.
 TPickListDesign ColourList()
 {
-    return {QStringLiteral("FormSelectInternalColor"),
-            QStringLiteral("إختيار كود اللون"),
-            QStringLiteral("Select Internal Color Code"),
-            QStringLiteral("xInternalColorCode"),
-            QStringLiteral("كود اللون"),
-            QStringLiteral("Internal Color Code"),
-            QStringLiteral("Select_InternalColor"),
+    return {QStringLiteral("FormPickColour"),
+            QStringLiteral("اختيار لون"),
+            QStringLiteral("Pick a colour"),
+            QStringLiteral("xSearch"),
+            QStringLiteral("اللون"),
+            QStringLiteral("Colour"),
+            QStringLiteral("Pick_Colour"),
             QStringLiteral("InternalColors"),
             QStringLiteral("Color_id")};
 }
@@ -91,7 +92,7 @@ TEST_F(PickDialogTest, OkAnswersTheCurrentRowsId)
     EXPECT_EQ(run(id,
                   [](TPickDialog &dialog) {
                       EXPECT_EQ(names(dialog), QStringList({"A1", "B2", "B3 x2", "O'Brien"}));
-                      EXPECT_EQ(dialog.windowTitle(), "Select Internal Color Code");
+                      EXPECT_EQ(dialog.windowTitle(), "Pick a colour");
                       dialog.rows()->next();
                       dialog.rows()->next();
                       click(dialog, "btnOk");
@@ -141,7 +142,7 @@ TEST_F(PickDialogTest, ArabicListsAndOrdersByTheArabicName)
     ApplicationDirection arabic(Qt::RightToLeft);
     int id = 0;
     run(id, [](TPickDialog &dialog) {
-        EXPECT_EQ(dialog.windowTitle(), "إختيار كود اللون");
+        EXPECT_EQ(dialog.windowTitle(), "اختيار لون");
         dialog.searchEdit()->setText("ب");
         EXPECT_EQ(names(dialog), QStringList({"B2", "B3 x2"}));
         dialog.searchEdit()->setText("ا");

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+class ScreenLookups;
+
+// The datasets of the job order (report 402) and the order receipt (report 409), and the texts
+// their templates show beside the stored values. Dates are yyyymmdd, times hhmm.
+
+// The job order's header, one row, into "db".
+QString JobOrderSql(int orderId);
+// The order's written teeth with their entries' names, into "db1".
+QString JobOrderTeethSql(int orderId);
+// The receipt's row: the order with its centre's address and phone, the order's and the driver's
+// steps, into "db".
+QString OrderReceiptSql(int orderId);
+
+// Texts of calculated fields by field name.
+using PrintTexts = QMap<QString, QString>;
+
+// A date as the prints show it, "5 / 3 / 2024"; no date (0) shows nothing.
+QString PrintedDate(int date);
+
+// sOrderDate, sDeliveryDate, sApplicableDate, sColorTestDate.
+PrintTexts JobOrderTexts(int orderDate, int deliveryDate, int applicableDate, int colorTestDate);
+
+// The receipt row's values that its texts come from; a step the order has not taken has no time.
+struct TReceiptRow {
+    int Orderdate = 0;
+    std::optional<int> Ordertime;
+    int DriverID = 0;
+    int Driverdate = 0;
+    std::optional<int> Drivertime;
+};
+
+// sOrderDate, sOrderTime, and with a called driver (DriverID not 0) DriverNameA, DriverNameE,
+// DriverPhone (looked up in Drivers), sDriverTime and sDriverDate; without one these are empty.
+PrintTexts OrderReceiptTexts(const TReceiptRow &row, ScreenLookups &lookups);
