@@ -189,7 +189,8 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
     Tx11TabSheet *desktop = Page(PageControl1, "TabDesktop", QStringLiteral("سطح المكتب"), QStringLiteral("Desktop"));
     DesktopBackground = new Tx11EditButton;
     DesktopBackground->setObjectName(QStringLiteral("DesktopBackground"));
-    DesktopBackground->setMinimumWidth(360);
+    // Wide enough for a whole path.
+    DesktopBackground->setFixedWidth(360);
     PagePanel(desktop)->addRow(QStringLiteral("خلفية سطح المكتب"), QStringLiteral("Desktop Background"),
                                DesktopBackground);
 
