@@ -280,7 +280,9 @@ TemplatePageEditor::TemplatePageEditor(const QString &templateFile, ReportTempla
       m_reportError([this](const QString &text) { ShowReportError(this, windowTitle(), text); })
 {
     setObjectName(QStringLiteral("TemplatePageEditor"));
-    setWindowTitle(EditorCaption() + QStringLiteral(" - ") + QFileInfo(templateFile).fileName());
+    // The file name is isolated left to right, so that an Arabic caption does not reorder it.
+    setWindowTitle(EditorCaption() + QStringLiteral(" - ") + QChar(0x2066) + QFileInfo(templateFile).fileName()
+                   + QChar(0x2069));
     buildWindow();
     showState();
 }
