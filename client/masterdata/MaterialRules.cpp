@@ -1,5 +1,7 @@
 #include "client/masterdata/MaterialRules.h"
 
+#include "client/masterdata/lists/ListDesigns.h"
+
 #include "client/core/ScreenLookups.h"
 #include "platform/dataset/DataSet.h"
 
@@ -35,8 +37,7 @@ ListDesign MaterialProcsListDesign()
     design.messageTexts = {
         {1, QStringLiteral("من فضلك أدخل الإسم العربي والأجنبي للمادة."),
          QStringLiteral("Please, enter  material arabic and english names.")},
-        {2, QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى."),
-         QStringLiteral("Can't delete this record because it is already deployed.")},
+        InUseMessage(2),
         {3, QStringLiteral("اسم المادة العربي مكرر."), QStringLiteral("Material arabic name is duplicated.")},
         {4, QStringLiteral("اسم المادة الاجنبي مكرر."), QStringLiteral("Material english name is duplicated.")},
         {5, QStringLiteral("رقم الإجراء غير صحيح."), QStringLiteral("Invalid work procedure. ")},

@@ -1,5 +1,7 @@
 #include "client/masterdata/PickListDesigns.h"
 
+#include "client/masterdata/lists/ListDesigns.h"
+
 namespace {
 
 // What the three lists share: the key and one name column in the grid, the names checked
@@ -9,23 +11,14 @@ ListDesign PickListDesign(const QString &screenKey, const QString &formName, con
                           const QString &captionE, const QString &table, const QString &keyField,
                           const QString &nameCaptionA, const QString &nameCaptionE)
 {
-    ListDesign design;
-    design.screenKey = screenKey;
-    design.providerName = screenKey;
-    design.formName = formName;
-    design.captionA = captionA;
-    design.captionE = captionE;
-    design.table = table;
-    design.keyField = keyField;
-    design.sql = QStringLiteral("Select * From %1 Order By %2;").arg(table, keyField);
+    ListDesign design = WholeTableListDesign(screenKey, formName, captionA, captionE, table, keyField);
     design.postCheck = PostCheck::NamePair;
     design.messages = {.blank = 4, .duplicateA = 5, .duplicateE = 6, .inUse = 2, .confirmDelete = 0};
     design.messageTexts = {
-        {2, QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى."),
-         QStringLiteral("Can't delete this record because it is already deployed.")},
+        InUseMessage(2),
     };
     design.columns = {
-        {keyField, keyField, QStringLiteral("#"), QStringLiteral("#"), 40, true},
+        KeyListColumn(keyField, 40),
         {QStringLiteral("Name_a"), QStringLiteral("Name_e"), nameCaptionA, nameCaptionE, 250, false},
     };
     return design;

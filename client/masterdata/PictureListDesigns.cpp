@@ -1,14 +1,11 @@
 #include "client/masterdata/PictureListDesigns.h"
 
+#include "client/masterdata/lists/ListDesigns.h"
+
 namespace {
 
-const ListMessage InUse{5, QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى."),
-                        QStringLiteral("Can't delete this record because it is already deployed.")};
-
-ListColumn KeyColumn(const QString &field)
-{
-    return {field, field, QStringLiteral("#"), QStringLiteral("#"), 50, true};
-}
+// Three of the lists have their own message 2: the refusal of a row in use is number 5 in all four.
+const ListMessage InUse = InUseMessage(5);
 
 // A list with an Arabic and an English name: refusals 2 (both blank), 3 and 4 (duplicates), no
 // question before a deletion; the panel's key is read-only.
@@ -75,7 +72,7 @@ PictureListDesign TeethDescriptionListDesign()
         {3, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Arabic name is duplicated.")},
         {4, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("English name is duplicated.")}};
     list.usedBy = {{QStringLiteral("Orders"), {QStringLiteral("Dental_StatusId")}}};
-    list.columns = {KeyColumn(list.keyField),
+    list.columns = {KeyListColumn(list.keyField, 50),
                     {list.nameA, list.nameE, QStringLiteral("صفة السن"), QStringLiteral("Tooth description"), 200}};
 
     PictureListDesign design = NamedPictureList(std::move(list), TeethDescriptionPictureFolder);
@@ -102,7 +99,7 @@ PictureListDesign ContactPointsListDesign()
         {3, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Contact point arabic name is duplicated.")},
         {4, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("Contact point english name is duplicated.")}};
     list.usedBy = {{QStringLiteral("Work_Order"), {QStringLiteral("ContactPoint_id")}}};
-    list.columns = {KeyColumn(list.keyField),
+    list.columns = {KeyListColumn(list.keyField, 50),
                     {list.nameA, list.nameE, QStringLiteral("نقطة التماس"), QStringLiteral("Contact Point"), 200}};
 
     PictureListDesign design = NamedPictureList(std::move(list), ContactPointsPictureFolder);
@@ -134,7 +131,7 @@ PictureListDesign SaddleRelationsListDesign()
         {3, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Saddle relation arabic name is duplicated.")},
         {4, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("Saddle relation english name is duplicated.")}};
     list.usedBy = {{QStringLiteral("Work_Order"), {QStringLiteral("SaddleRelation_id")}}};
-    list.columns = {KeyColumn(list.keyField),
+    list.columns = {KeyListColumn(list.keyField, 50),
                     {list.nameA, list.nameE, QStringLiteral("علاقة مع السرج"), QStringLiteral("Saddle Relation"), 200}};
 
     PictureListDesign design = NamedPictureList(std::move(list), SaddleRelationsPictureFolder);

@@ -1,9 +1,8 @@
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
-namespace {
+#include "client/masterdata/lists/ListDesigns.h"
 
-const ListMessage InUseMessage{2, QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى."),
-                               QStringLiteral("Can't delete this record because it is already deployed.")};
+namespace {
 
 // The message table of a list edited in its grid; the code and relation lists word message 1
 // their own way.
@@ -11,21 +10,16 @@ QList<ListMessage> GridMessages(const ListMessage &blank = {1, QStringLiteral("�
                                                             QStringLiteral("Please enter Arabic and English names.")})
 {
     return {blank,
-            InUseMessage,
+            InUseMessage(2),
             {9, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Arabic name already exists.")},
             {10, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("English name already exists.")},
             {11, QStringLiteral("سيتم إلغاء السجل الحالى."), QStringLiteral("Attempt to delete the current record.")}};
 }
 
-ListColumn KeyColumn(const QString &keyField)
-{
-    return {keyField, keyField, QStringLiteral("#"), QStringLiteral("#"), 45, true};
-}
-
 // Each name column is titled alike in both languages: the Arabic one "الاسم", the English one "Name".
 QList<ListColumn> NameColumns(const QString &keyField)
 {
-    return {KeyColumn(keyField),
+    return {KeyListColumn(keyField, 45),
             {QStringLiteral("Name_a"), QStringLiteral("Name_a"), QStringLiteral("الاسم"), QStringLiteral("الاسم"), 220},
             {QStringLiteral("Name_e"), QStringLiteral("Name_e"), QStringLiteral("Name"), QStringLiteral("Name"), 220}};
 }
@@ -39,15 +33,7 @@ ListColumn CostColumn()
 ListDesign TableList(const QString &screenKey, const QString &formName, const QString &captionE, const QString &captionA,
                      const QString &table, const QString &keyField)
 {
-    ListDesign design;
-    design.screenKey = screenKey;
-    design.providerName = screenKey;
-    design.formName = formName;
-    design.captionA = captionA;
-    design.captionE = captionE;
-    design.table = table;
-    design.keyField = keyField;
-    design.sql = QStringLiteral("Select * From %1 Order By %2;").arg(table, keyField);
+    ListDesign design = WholeTableListDesign(screenKey, formName, captionA, captionE, table, keyField);
     design.messageTexts = GridMessages();
     design.columns = NameColumns(keyField);
     return design;
@@ -61,7 +47,7 @@ ListDesign CodeList(ListDesign design, const QString &codeField, const QString &
     design.nameA = codeField;
     design.nameE.clear();
     design.messageTexts = GridMessages(invalidCode);
-    design.columns = {KeyColumn(design.keyField), {codeField, codeField, captionA, captionE, 220}};
+    design.columns = {KeyListColumn(design.keyField, 45), {codeField, codeField, captionA, captionE, 220}};
     return design;
 }
 
@@ -172,7 +158,7 @@ ListDesign CorrespondRelationListDesign()
     design.postCheck = PostCheck::NamePairWithoutDuplicates;
     design.messageTexts = GridMessages({1, QStringLiteral("من فضلك أدخل اسم العلاقة."),
                                         QStringLiteral("Please enter correspond relation name.")});
-    design.columns = {KeyColumn(design.keyField), {QStringLiteral("Relation"), QStringLiteral("Relation_e"),
+    design.columns = {KeyListColumn(design.keyField, 45), {QStringLiteral("Relation"), QStringLiteral("Relation_e"),
                                                    QStringLiteral("العلاقة مع المقابل"), QStringLiteral("Relation"), 300}};
     return design;
 }
@@ -190,12 +176,12 @@ ListDesign PrimaryMaterialsListDesign()
     design.messages.duplicateE = 6;
     design.messages.confirmDelete = 7;
     design.messageTexts = {
-        InUseMessage,
+        InUseMessage(2),
         {4, QStringLiteral("اسم المادة غير صحيح."), QStringLiteral("Incorrect Material name.")},
         {5, QStringLiteral("اسم المادة العربي مكرر."), QStringLiteral("Material arabic name is duplicated.")},
         {6, QStringLiteral("اسم المادة الأجنبي مكرر."), QStringLiteral("Matreial english name is duplicated.")},
         {7, QStringLiteral("سيتم حذف هذا السجل."), QStringLiteral("This record will be deleted.")}};
-    design.columns = {KeyColumn(design.keyField), {QStringLiteral("Name_a"), QStringLiteral("Name_e"),
+    design.columns = {KeyListColumn(design.keyField, 45), {QStringLiteral("Name_a"), QStringLiteral("Name_e"),
                                                    QStringLiteral("اسم المادة"), QStringLiteral("Material name"), 240}};
     return design;
 }

@@ -9,6 +9,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TemplatePageEditor.h"
 #include "platform/report/TemplateXml.h"
+#include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
@@ -342,12 +343,8 @@ TEST_F(BarcodeOptions, ScreenshotsInBothLanguages)
     std::cout << "Screenshots: " << folder.toStdString() << std::endl;
     for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
         QGuiApplication::setLayoutDirection(direction);
-        QMainWindow window;
-        auto *area = new QMdiArea;
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setCentralWidget(area);
-        window.resize(1024, 768);
-        window.show();
+        ScreensWindow main;
+        QMdiArea *area = main.area;
         OpenBarcodeOptions();
         QApplication::processEvents();
         ASSERT_EQ(area->subWindowList().size(), 1);
@@ -358,7 +355,7 @@ TEST_F(BarcodeOptions, ScreenshotsInBothLanguages)
         EXPECT_TRUE(area->viewport()->rect().contains(frame->geometry()));
         QApplication::processEvents();
         const QString path = QStringLiteral("%1/Bar_code_options-%2.png").arg(folder, QLatin1String(language));
-        EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
+        EXPECT_TRUE(main.window.grab().toImage().save(path)) << path.toStdString();
         if (QLatin1String(language) == QLatin1String("ar")) {
             static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
             QStringList captions;

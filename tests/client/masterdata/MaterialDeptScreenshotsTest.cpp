@@ -2,6 +2,7 @@
 #include "client/masterdata/MaterialProcs_List.h"
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -86,12 +87,9 @@ TEST_F(MaterialDeptScreenshots, MaterialsWithARouteAndDepartmentsWithTheirUsersI
     std::cout << "Screenshots: " << ScreenshotFolder().toStdString() << std::endl;
     for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
         QGuiApplication::setLayoutDirection(direction);
-        QMainWindow window;
-        auto *area = new QMdiArea;
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setCentralWidget(area);
-        window.resize(1024, 768);
-        window.show();
+        ScreensWindow main;
+        QMainWindow &window = main.window;
+        QMdiArea *area = main.area;
 
         OpenMaterialProcsList();
         ASSERT_EQ(area->subWindowList().size(), 1);

@@ -9,6 +9,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/Field.h"
+#include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -77,10 +78,6 @@ protected:
     {
         AdminFixture::SetUp();
         InitProgramPaths(programFolder.filePath("DravenorClient"));
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setCentralWidget(area);
-        window.resize(1024, 768);
-        window.show();
     }
 
     template <class Screen>
@@ -103,8 +100,8 @@ protected:
     QString text(const QString &sql) { return scalar(sql).toString(); }
 
     TempFolder programFolder;
-    QMainWindow window;
-    QMdiArea *area = new QMdiArea;
+    ScreensWindow screens;
+    QMdiArea *area = screens.area;
 };
 
 using Materials = MaterialDeptScreens;

@@ -12,6 +12,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
+#include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
@@ -383,12 +384,8 @@ TEST_F(PictureLists, Screenshots)
         QGuiApplication::setLayoutDirection(direction);
         for (const auto &list : lists) {
             SCOPED_TRACE(list.unit);
-            QMainWindow main;
-            main.setAttribute(Qt::WA_DontShowOnScreen);
-            auto *area = new QMdiArea;
-            main.setCentralWidget(area);
-            main.resize(1024, 768);
-            main.show();
+            ScreensWindow main;
+            QMdiArea *area = main.area;
             list.open();
             ASSERT_EQ(area->subWindowList().size(), 1);
             QMdiSubWindow *frame = area->subWindowList().first();
@@ -398,7 +395,7 @@ TEST_F(PictureLists, Screenshots)
             select(*form, list.row);
             EXPECT_FALSE(form->Img->shownFile().isEmpty()) << "a picture is on screen";
             EXPECT_TRUE(area->viewport()->rect().contains(frame->geometry()));
-            EXPECT_TRUE(main.grab().toImage().save(
+            EXPECT_TRUE(main.window.grab().toImage().save(
                 QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(list.unit), QLatin1String(language))));
             if (direction == Qt::RightToLeft) {
                 for (const QString &caption : ShownCaptions(*form))
