@@ -98,7 +98,7 @@ TMaterialProcsList::TMaterialProcsList(QWidget *parent)
         {{QStringLiteral("WorkType_id"), QStringLiteral("WorkType_id"), QStringLiteral("#"), QStringLiteral("#"), 40, true},
          {QStringLiteral("WorkTypeNameA"), QStringLiteral("WorkTypeNameE"), QStringLiteral("نوع العمل"),
           QStringLiteral("Work type"), 180},
-         {QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("السعر"), QStringLiteral("Cost"), 90}},
+         {QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("السعر"), QStringLiteral("Cost"), 90, false, true}},
         true);
     Page_4 = prices.page;
     G4 = prices.grid;

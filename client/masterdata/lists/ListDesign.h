@@ -57,6 +57,8 @@ struct ListColumn
     int width = 0;
     // The key column: read-only, centred, on the key's colour.
     bool key = false;
+    // An amount: at the right edge in both languages, as numbers are written.
+    bool amount = false;
 };
 
 struct ListDesign

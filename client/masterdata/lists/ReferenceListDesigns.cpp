@@ -26,7 +26,7 @@ QList<ListColumn> NameColumns(const QString &keyField)
 
 ListColumn CostColumn()
 {
-    return {QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("السعر"), QStringLiteral("Cost"), 100};
+    return {QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("السعر"), QStringLiteral("Cost"), 100, false, true};
 }
 
 // A list whose provider is its screen key and whose rows are the whole table by key.
