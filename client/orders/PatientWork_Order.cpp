@@ -193,6 +193,7 @@ QWidget *TPatientWorkOrder::buildTrials()
         line->setContentsMargins({});
         LT[std::size_t(slot)] = DropList(P[std::size_t(slot)], QStringLiteral("LT") + number);
         line->addWidget(LT[std::size_t(slot)]);
+        line->addStretch(1);
         cbLT[std::size_t(slot)] = CheckBox(PLabTest, QStringLiteral("cbLT") + number, number, number, P[std::size_t(slot)]);
         tests->addWidget(cbLT[std::size_t(slot)], slot, 0);
         tests->addWidget(P[std::size_t(slot)], slot, 1);

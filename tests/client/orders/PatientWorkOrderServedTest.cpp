@@ -248,6 +248,24 @@ TEST_F(PatientWorkOrderServed, RefusalsChangeNothing)
     refusedSave("Invalid color date.");
 }
 
+// The server refuses the order's update: its error is shown and the screen stays open with
+// what was typed.
+TEST_F(PatientWorkOrderServed, ARefusedUpdateKeepsTheScreenOpen)
+{
+    exec("CREATE TRIGGER OrdersLocked BEFORE UPDATE ON Orders BEGIN SELECT RAISE(ABORT, 'orders are locked'); END");
+    TPatientWorkOrder *screen = open(FullOrder);
+    ASSERT_NE(screen, nullptr);
+    const QPointer<TPatientWorkOrder> alive(screen);
+    retype(screen->xPatientNameE, QStringLiteral("Huda Salem"));
+    const QStringList seen = clickThrough(screen->btnSave, {CloseBox});
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen.first().contains("orders are locked")) << seen.first().toStdString();
+    QApplication::processEvents();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(screen->xPatientNameE->text(), "Huda Salem");
+    EXPECT_EQ(scalar("SELECT Patient_name_e FROM Orders WHERE Order_id = ?", {FullOrder}).toString(), "Huda");
+}
+
 TEST_F(PatientWorkOrderServed, WritesScreenshotsInBothLanguages)
 {
     const QString folder = QStringLiteral(DRAVENOR_SCREENSHOT_DIR);
