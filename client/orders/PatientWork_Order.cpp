@@ -118,7 +118,12 @@ TPatientWorkOrder::TPatientWorkOrder(int orderId, QWidget *parent)
 
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TPatientWorkOrder::save);
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
-    resize(731, 557);
+}
+
+// The width the patient's names need; the height its controls take.
+QSize TPatientWorkOrder::sizeHint() const
+{
+    return {731, TScreenForm::sizeHint().height()};
 }
 
 QWidget *TPatientWorkOrder::buildPatient()
@@ -171,8 +176,9 @@ QWidget *TPatientWorkOrder::buildTrials()
         line->setContentsMargins({});
         addDateField(panel, field, dateName, buttonName, trialDate);
         line->addWidget(ControlCaption(panel, QStringLiteral("التاريخ"), QStringLiteral("Date")));
-        line->addWidget(field.box, 1);
+        line->addWidget(field.box);
         line->addWidget(field.button);
+        line->addStretch(1);
         box = CheckBox(trials, boxName, arabic, english, panel);
         grid->addWidget(box, row, 0);
         grid->addWidget(panel, row, 1);
@@ -206,8 +212,9 @@ QWidget *TPatientWorkOrder::buildTrials()
     when->addWidget(ControlCaption(PLabTest, QStringLiteral("الوقت"), QStringLiteral("Time"), sTestTime1));
     when->addWidget(sTestTime1);
     when->addWidget(ControlCaption(PLabTest, QStringLiteral("التاريخ"), QStringLiteral("Date")));
-    when->addWidget(xTestDate1.box, 1);
+    when->addWidget(xTestDate1.box);
     when->addWidget(xTestDate1.button);
+    when->addStretch(1);
     tests->addLayout(when, LabTestSlots, 0, 1, 2);
     tests->setColumnStretch(1, 1);
 

@@ -23,6 +23,7 @@ public:
     explicit TPatientWorkOrder(int orderId, QWidget *parent = nullptr);
 
     int OrderId() const { return m_orderId; }
+    QSize sizeHint() const override;
 
     Tx11SpeedButton *btnSave;
     Tx11SpeedButton *btnClose;

@@ -9,14 +9,10 @@
 #include "tests/client/core/admin/AdminFixture.h"
 
 #include <QDate>
-#include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimeEdit>
-
-#include <iostream>
 
 namespace {
 
@@ -268,10 +264,7 @@ TEST_F(PatientWorkOrderServed, ARefusedUpdateKeepsTheScreenOpen)
 
 TEST_F(PatientWorkOrderServed, WritesScreenshotsInBothLanguages)
 {
-    const QString folder = QStringLiteral(DRAVENOR_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    std::cout << "Screenshots: " << folder.toStdString() << std::endl;
-    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
     for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
         QGuiApplication::setLayoutDirection(direction);
         TPatientWorkOrder *screen = open(FullOrder);
@@ -280,10 +273,8 @@ TEST_F(PatientWorkOrderServed, WritesScreenshotsInBothLanguages)
         EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry())) << "the screen fits the main window";
         const QString path = QStringLiteral("%1/PatientWork_Order-%2.png").arg(folder, QLatin1String(language));
         EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
-        if (direction == Qt::RightToLeft) {
-            for (const QString &caption : FormCaptions(screen))
-                EXPECT_FALSE(caption.contains(latin)) << caption.toStdString();
-        }
+        if (direction == Qt::RightToLeft)
+            ExpectArabicCaptions(screen);
         delete frame;
         QApplication::processEvents();
     }
