@@ -1,5 +1,6 @@
 #include "client/orders/PatientWork_Order.h"
 
+#include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11LookupCombo.h"
@@ -242,6 +243,30 @@ TEST_F(PatientWorkOrderServed, RefusalsChangeNothing)
     retype(screen->xPatientNameE, QStringLiteral("Huda"));
     click(screen->cbColorLab);
     refusedSave("Invalid color date.");
+}
+
+// In the Hijri setting the picker and the boxes show Hijri days, which are compared with today
+// and stored as their Gregorian day.
+TEST_F(PatientWorkOrderServed, HijriDatesAreComparedAndStoredAsGregorian)
+{
+    const TAppSetupDataRec saved = *SetupData();
+    TAppSetupDataRec hijri = saved;
+    hijri.UseHijriDate = true;
+    PublishSetupData(hijri);
+    TPatientWorkOrder *screen = open(FullOrder);
+    ASSERT_NE(screen, nullptr);
+    const int hijriDelivery = ConvertIntDateCalendar(delivery);
+    EXPECT_EQ(screen->xDeliveryDate.box->text(), SlashText(hijriDelivery));
+    click(screen->cbColorLab);
+    clickThrough(screen->xColorDate.button, {TypeDate(hijriDelivery)});
+    EXPECT_EQ(screen->xColorDate.box->text(), SlashText(hijriDelivery));
+    EXPECT_EQ(clickThrough(screen->xAppDate.button, {TypeDate(ConvertIntDateCalendar(DaysFromToday(11))), CloseBox})
+                  .last(),
+              "The date is greater than delivery date.");
+    clickThrough(screen->btnSave, {});
+    PublishSetupData(saved);
+    EXPECT_EQ(scalar("SELECT ColorTest_date || ' ' || Delivery_date FROM Orders WHERE Order_id = ?", {FullOrder}),
+              QStringLiteral("%1 %1").arg(delivery));
 }
 
 // The server refuses the order's update: its error is shown and the screen stays open with
