@@ -203,7 +203,9 @@ TEST_F(PatientWorkOrderServed, AnEnglishNameAloneFillsBothAndAnUncheckedLabTestD
     click(screen->cbAppLab);
     click(screen->cbLabTest);
     EXPECT_FALSE(screen->PLabTest->isEnabled());
-    clickThrough(screen->btnSave, {});
+    QTest::mouseClick(screen->xPatientNameE, Qt::LeftButton);
+    QTest::keyClick(screen->xPatientNameE, Qt::Key_Return); // the Save key
+    QApplication::processEvents();
     EXPECT_EQ(storedPatient(FullOrder),
               QStringLiteral("Mona Adel|Mona Adel|0567778888|2|34|%1|0%2|00|0").arg(delivery).arg(DaysFromToday(3)));
     EXPECT_EQ(storedTests(FullOrder), QString());
