@@ -6,11 +6,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QWidget>
+#include <gtest/gtest.h>
+
+#include <iostream>
 
 // What the screen tests that take pictures share: the main window (ScreensWindow.h) and the
 // captions of a form.
@@ -37,4 +42,20 @@ inline QStringList FormCaptions(QWidget *form, const QStringList &skipped = {})
             captions << tabs->tabText(i);
     }
     return captions;
+}
+
+// The screenshot folder, made when missing and named on the output for people to find.
+inline QString ScreenshotFolder(const QString &folder)
+{
+    EXPECT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+    std::cout << "Screenshots: " << folder.toStdString() << std::endl;
+    return folder;
+}
+
+// Every caption of the form in Arabic: none holds a Latin letter.
+inline void ExpectArabicCaptions(QWidget *form, const QStringList &skipped = {})
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const QString &caption : FormCaptions(form, skipped))
+        EXPECT_FALSE(caption.contains(latin)) << caption.toStdString();
 }
