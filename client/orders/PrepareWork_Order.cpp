@@ -21,6 +21,7 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
@@ -28,6 +29,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -73,6 +76,20 @@ Tx11TabSheet *Page(Tx11PageControl *pages, const char *name, const QString &arab
     return page;
 }
 
+// The picture of the label button: a few bars of a Code 39 barcode.
+QIcon BarcodeIcon()
+{
+    const QSize size(32, 20);
+    const BarcodeItem barcode = MakeBarcode(BarcodeKind::Code39, QStringLiteral("1"), false,
+                                            QRectF(QPointF(), QSizeF(size)), Qt::black);
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (const QRectF &bar : barcode.bars)
+        painter.fillRect(bar, barcode.color);
+    return QIcon(picture);
+}
+
 } // namespace
 
 TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
@@ -93,8 +110,8 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
                                       QStringLiteral("Work order"));
     btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
     btnBarcodePrint = SpeedButton(this, QStringLiteral("btnBarcodePrint"), QString(), QString());
-    btnBarcodePrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print-preview")));
-    btnBarcodePrint->setToolTip(QStringLiteral("Barcode"));
+    btnBarcodePrint->setIcon(BarcodeIcon());
+    btnBarcodePrint->setIconSize(QSize(32, 20));
     btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
                            VirtualKey::Escape);
     auto *toolBar = new QHBoxLayout;
@@ -342,5 +359,9 @@ void OpenPrepareWorkOrder(int orderId)
 {
     if (!HasPermission(ScreenKey, QStringLiteral("Open")) || ActivateFormIfOpen(FormName))
         return;
-    ShowScreen(new TPrepareWorkOrder(orderId));
+    auto *screen = new TPrepareWorkOrder(orderId);
+    ShowScreen(screen);
+    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }

@@ -6,6 +6,7 @@
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
+#include "foundation/common/ScreenPermissions.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/report/ReportPreview.h"
@@ -248,6 +249,16 @@ TEST_F(PrepareWorkOrderServed, OpeningAnotherOrderBringsTheOpenScreenForward)
     ASSERT_EQ(main.area->subWindowList().size(), 1);
     EXPECT_EQ(main.area->activeSubWindow()->widget(), first);
     EXPECT_EQ(first->lOrderID->text(), "1601");
+}
+
+TEST_F(PrepareWorkOrderServed, WithoutTheOpenRightNothingOpens)
+{
+    const QString key = QStringLiteral("PrepareWork_Order");
+    PermissionList() = {{key, key, key, false, true, true, true}};
+    const BoxSeen seen = AnswerBoxDuring([] { OpenPrepareWorkOrder(OrderId); }, "OK");
+    QApplication::processEvents();
+    EXPECT_FALSE(seen.opened);
+    EXPECT_TRUE(main.area->subWindowList().isEmpty());
 }
 
 // Close and Esc show the order's label, with the English names in either language, then close;
