@@ -67,15 +67,6 @@ Tx11Edit *EntryBox(QWidget *parent, const char *name, bool digitsOnly)
     return box;
 }
 
-Tx11TabSheet *Page(Tx11PageControl *pages, const char *name, const QString &arabic, const QString &english)
-{
-    auto *page = new Tx11TabSheet(pages);
-    page->setObjectName(QLatin1String(name));
-    page->setCaption_a(arabic);
-    page->setCaption_e(english);
-    return page;
-}
-
 // The picture of the label button: a few bars of a Code 39 barcode.
 QIcon BarcodeIcon()
 {
@@ -240,13 +231,13 @@ void TPrepareWorkOrder::buildPages()
 {
     Pages = new Tx11PageControl(this);
     Pages->setObjectName(QStringLiteral("Pages"));
-    Page_1 = Page(Pages, "Page_1", QString(), QString());
+    Page_1 = TabPage(Pages, "Page_1", QString(), QString());
     (new QVBoxLayout(Page_1))->addWidget(m_chart);
-    Page_2 = Page(Pages, "Page_2", QStringLiteral("ملاحظات الطبيب"), QStringLiteral("Doctor remarks"));
+    Page_2 = TabPage(Pages, "Page_2", QStringLiteral("ملاحظات الطبيب"), QStringLiteral("Doctor remarks"));
     xRemarks = new QPlainTextEdit(Page_2);
     xRemarks->setObjectName(QStringLiteral("xRemarks"));
     (new QVBoxLayout(Page_2))->addWidget(xRemarks);
-    Page_3 = Page(Pages, "Page_3", QStringLiteral("ملاحظات الفني"), QStringLiteral("Tech. Remarks"));
+    Page_3 = TabPage(Pages, "Page_3", QStringLiteral("ملاحظات الفني"), QStringLiteral("Tech. Remarks"));
     (new QVBoxLayout(Page_3))->addWidget(m_chart->toothRemarks());
     m_chart->toothRemarks()->show();
 }
