@@ -131,8 +131,6 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     ConnectGuarded(xDescriptionID, &LookupComboBase::changed, this, &TPrepareWorkOrder::showDescriptionPicture);
     ConnectGuarded(m_chart, &TeethChartPanel::toothLoaded, this, [this](int tooth) { toothLoaded(tooth); });
 
-    xRemarks->clear();
-    m_chart->toothRemarks()->clear();
     m_chart->FillLists(CurrentSession());
     const ToothListDesign &description = DentalStatusListDesign();
     FillFixedDropList(CurrentSession().data(), *xDescriptionID, description.sql, description.idField,
@@ -250,7 +248,8 @@ void TPrepareWorkOrder::FormBeforeOpen()
     if (!order || !order->isActive())
         Abort();
     if (order->isEmpty())
-        throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId));
+        throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
+                       QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
     showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
     showOrderEntries(OrderEntriesOf(*order));
 

@@ -25,7 +25,6 @@ class TPrepareWorkOrder : public TScreenForm
 public:
     explicit TPrepareWorkOrder(int orderId, QWidget *parent = nullptr);
 
-    int OrderId() const { return m_orderId; }
     TeethChartPanel *chart() const { return m_chart; }
 
     Tx11SpeedButton *btnSave;

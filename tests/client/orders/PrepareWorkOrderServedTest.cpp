@@ -251,6 +251,20 @@ TEST_F(PrepareWorkOrderServed, OpeningAnotherOrderBringsTheOpenScreenForward)
     EXPECT_EQ(first->lOrderID->text(), "1601");
 }
 
+TEST_F(PrepareWorkOrderServed, AnOrderThatCannotBeReadIsNamedAndItsScreenCloses)
+{
+    const BoxSeen seen = AnswerBoxDuring([] { OpenPrepareWorkOrder(9999); }, "OK");
+    QApplication::processEvents();
+    EXPECT_TRUE(seen.message.contains("Order 9999 does not exist.")) << seen.message.toStdString();
+    for (const QMdiSubWindow *frame : main.area->subWindowList())
+        EXPECT_FALSE(frame->isVisible());
+    // What the event loop does once the failed opening returns to it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TPrepareWorkOrder *next = open();
+    ASSERT_NE(next, nullptr) << "the closed screen does not stand in the way of the next";
+    EXPECT_EQ(next->lOrderID->text(), "1601");
+}
+
 TEST_F(PrepareWorkOrderServed, WithoutTheOpenRightNothingOpens)
 {
     const QString key = QStringLiteral("PrepareWork_Order");
