@@ -353,5 +353,6 @@ void OpenPrepareWorkOrder(int orderId)
     ShowScreen(screen);
     // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
     if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint);
 }

@@ -276,7 +276,8 @@ TEST_F(PrepareWorkOrderServed, WithoutTheOpenRightNothingOpens)
 }
 
 // Close and Esc show the order's label, with the English names in either language, then close;
-// a label that cannot be loaded is named and the screen still closes.
+// the frame's close box closes without it; a label that cannot be loaded is named and the screen
+// still closes.
 TEST_F(PrepareWorkOrderServed, ClosingShowsTheLabelWithTheEnglishNames)
 {
     const TempFolder output;
@@ -313,6 +314,14 @@ TEST_F(PrepareWorkOrderServed, ClosingShowsTheLabelWithTheEnglishNames)
         EXPECT_EQ(RunTool("zbarimg", {"--quiet", "--raw", pdf + "-page.png"}).trimmed(), "1601");
         delete preview;
     }
+
+    const QPointer<TPrepareWorkOrder> framed = open();
+    ASSERT_FALSE(framed.isNull());
+    main.area->subWindowList().first()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(framed.isNull() || !framed->isVisible());
+    EXPECT_EQ(FindOpenForm(QStringLiteral("OrderLabelPreview")), nullptr) << "the frame's close box shows no label";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     InitProgramPaths(output.filePath(QStringLiteral("DravenorClient")));
     const QPointer<TPrepareWorkOrder> screen = open();
