@@ -93,8 +93,8 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     AddToothSaveMessages(messages);
     messages.Add(SavingToothMessage, QStringLiteral("سيتم حفظ بيانات السن."), QStringLiteral("Saving Tooth data."),
                  RaNothing);
-    messages.Add(InvalidCountMessage, QStringLiteral("من فضلك أدخل رقما صحيحا."), QStringLiteral("Please, enter a valid number."),
-                 RaNothing);
+    messages.Add(InvalidCountMessage, QStringLiteral("من فضلك أدخل رقما صحيحا."),
+                 QStringLiteral("Please, enter a valid number."), RaNothing);
 
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
     btnPatientWorkOrder = SpeedButton(this, QStringLiteral("btnPatientWorkOrder"), QStringLiteral("أمر العمل"),
@@ -302,7 +302,7 @@ void TPrepareWorkOrder::showDescriptionPicture()
 
 void TPrepareWorkOrder::toothLoaded(int tooth)
 {
-    const QString caption = tooth == 0 ? QString() : QString::number(tooth);
+    const QString caption = QString::number(tooth);
     Page_1->setCaption_a(caption);
     Page_1->setCaption_e(caption);
     Pages->setActivePage(Page_1);

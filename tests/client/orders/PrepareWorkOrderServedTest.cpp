@@ -130,7 +130,8 @@ TEST_F(PrepareWorkOrderServed, OpensWithTheOrdersHeaderAndStoredEntries)
         ASSERT_NE(screen, nullptr);
         const bool arabic = direction == Qt::RightToLeft;
         EXPECT_EQ(screen->lOrderID->text(), "1601");
-        EXPECT_EQ(screen->lCentername->text(), arabic ? QStringLiteral("مركز النور") : QStringLiteral("Al Noor Centre"));
+        EXPECT_EQ(screen->lCentername->text(),
+                  arabic ? QStringLiteral("مركز النور") : QStringLiteral("Al Noor Centre"));
         EXPECT_EQ(screen->lDoctorname->text(), arabic ? QStringLiteral("د. سمير") : QStringLiteral("Dr Samir"));
         EXPECT_EQ(screen->lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
         const QStringList phones{screen->lCenterPhone->text(), screen->lDoctorPhone->text(),
@@ -192,7 +193,10 @@ TEST_F(PrepareWorkOrderServed, ARefusedCheckOrAnswerWritesNothing)
         QStringList shown;
     } cases[] = {
         {"no tooth chosen", [] {}, {"OK"}, {"Invalid tooth number."}},
-        {"a tooth without its entries", [&] { clickTooth(screen, 11); }, {"OK"}, {"Please, enter all data of job order."}},
+        {"a tooth without its entries",
+         [&] { clickTooth(screen, 11); },
+         {"OK"},
+         {"Please, enter all data of job order."}},
         {"a pasted count that is no number",
          [&] {
              writeDislocated(screen, 11);
@@ -347,7 +351,8 @@ TEST_F(PrepareWorkOrderServed, ScreenshotsInBothLanguages)
         QApplication::processEvents();
         QMdiSubWindow *frame = main.area->subWindowList().first();
         EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry())) << "the screen fits the main window";
-        EXPECT_TRUE(main.window.grab().save(QStringLiteral(DRAVENOR_SCREENSHOT_DIR "/PrepareWorkOrder-%1.png").arg(suffix)));
+        const QString path = QStringLiteral(DRAVENOR_SCREENSHOT_DIR "/PrepareWorkOrder-%1.png").arg(suffix);
+        EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
         screen->close();
         QApplication::processEvents();
     }
