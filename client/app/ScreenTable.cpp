@@ -52,6 +52,7 @@ const QList<ScreenEntry> &ScreenTable()
         screen("Orders_List", "Orders List", "استلام الطلبات")
             .on("mActions", "OrdersList"),
         screen("LabWork_Order", "Lab work order", "أمر عمل للمعمل"),
+        screen("PrepareWork_Order", "Prepare work order", "اعداد امر العمل"),
         screen("PatientWork_Order", "Patient work order", "بيانات امر العمل"),
         screen("HoldedOrders_List", "Holded Orders List", "الطلبات المعلقة")
             .on("btnHoldedOrders", "HoldedOrdersList")

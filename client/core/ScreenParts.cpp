@@ -2,6 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "foundation/controls/DialogParts.h"
+#include "foundation/controls/Tx11PageControl.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/grids/CustomDBGrid.h"
 #include "foundation/grids/DBGridColumns.h"
@@ -37,6 +38,15 @@ Tx11dbSpeedButton *DataSpeedButton(QWidget *parent, const QString &name, const Q
     auto *button = NamedButton<Tx11dbSpeedButton>(parent, name, arabic, english, hotKey);
     button->setEnabledWhen(enabledWhen);
     return button;
+}
+
+Tx11TabSheet *TabPage(Tx11PageControl *pages, const char *name, const QString &arabic, const QString &english)
+{
+    auto *page = new Tx11TabSheet(pages);
+    page->setObjectName(QLatin1String(name));
+    page->setCaption_a(arabic);
+    page->setCaption_e(english);
+    return page;
 }
 
 Tx11dbEdit *DataEdit(QWidget *parent, const QString &name, DataSource *source, const QString &field)

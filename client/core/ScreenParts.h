@@ -17,6 +17,8 @@ class Field;
 class QLineEdit;
 class QWidget;
 class Tx11dbEdit;
+class Tx11PageControl;
+class Tx11TabSheet;
 class TxColumn;
 class TxCustomDBGrid;
 
@@ -30,6 +32,8 @@ Tx11SpeedButton *SpeedButton(QWidget *parent, const QString &name, const QString
 Tx11dbSpeedButton *DataSpeedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
                                    TxEnabledWhenType enabledWhen, TShortCut hotKey = 0);
 
+// A page of the page control with its name and captions.
+Tx11TabSheet *TabPage(Tx11PageControl *pages, const char *name, const QString &arabic, const QString &english);
 // An edit bound to the field of the data source.
 Tx11dbEdit *DataEdit(QWidget *parent, const QString &name, DataSource *source, const QString &field);
 

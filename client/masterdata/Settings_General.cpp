@@ -142,15 +142,6 @@ QWidget *FieldRow(std::initializer_list<QWidget *> controls)
     return row;
 }
 
-Tx11TabSheet *Page(Tx11PageControl *pages, const char *name, const QString &arabic, const QString &english)
-{
-    auto *page = new Tx11TabSheet(pages);
-    page->setObjectName(QString::fromLatin1(name));
-    page->setCaption_a(arabic);
-    page->setCaption_e(english);
-    return page;
-}
-
 FieldPanel *PagePanel(Tx11TabSheet *page)
 {
     auto *layout = new QVBoxLayout(page);
@@ -186,7 +177,7 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     Column()->addWidget(PageControl1, 1);
 
-    Tx11TabSheet *desktop = Page(PageControl1, "TabDesktop", QStringLiteral("سطح المكتب"), QStringLiteral("Desktop"));
+    Tx11TabSheet *desktop = TabPage(PageControl1, "TabDesktop", QStringLiteral("سطح المكتب"), QStringLiteral("Desktop"));
     DesktopBackground = new Tx11EditButton;
     DesktopBackground->setObjectName(QStringLiteral("DesktopBackground"));
     // Wide enough for a whole path.
@@ -194,7 +185,7 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
     PagePanel(desktop)->addRow(QStringLiteral("خلفية سطح المكتب"), QStringLiteral("Desktop Background"),
                                DesktopBackground);
 
-    Tx11TabSheet *general = Page(PageControl1, "TabGeneral", QStringLiteral("خيارات عامة"), QStringLiteral("General"));
+    Tx11TabSheet *general = TabPage(PageControl1, "TabGeneral", QStringLiteral("خيارات عامة"), QStringLiteral("General"));
     FieldPanel *fields = PagePanel(general);
     cbBarCodePrinter = PrinterList(QStringLiteral("cbBarCodePrinter"));
     btnBarcodeOption =

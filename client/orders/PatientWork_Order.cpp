@@ -4,6 +4,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/ScreenParts.h"
+#include "client/orders/PrepareWork_Order.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
@@ -384,7 +385,10 @@ void TPatientWorkOrder::save()
         SaveLabTest(type, m_orderId, tests.time, tests.date);
     if (!RemoteExec(data, UpdatePatientOrderSql(m_orderId, order)))
         return;
+    // The next step of the order's writing: its teeth.
+    const int orderId = m_orderId;
     close();
+    OpenPrepareWorkOrder(orderId);
 }
 
 void OpenPatientWorkOrder(int orderId)

@@ -9,7 +9,7 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
     RegisterAllScreens();
     RegisterAllScreens();
     const QList<TScreen_List> &screens = ScreenList();
-    ASSERT_EQ(screens.size(), 53);
+    ASSERT_EQ(screens.size(), 54);
 
     struct Entry
     {
@@ -25,9 +25,10 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
         {21, "ContactPoints_List", "ContactPoints_List", "نقاط التماس"},
         {22, "ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"},
         {27, "ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "},
-        {30, "PatientWork_Order", "Patient work order", "بيانات امر العمل"},
-        {38, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
-        {52, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
+        {30, "PrepareWork_Order", "Prepare work order", "اعداد امر العمل"},
+        {31, "PatientWork_Order", "Patient work order", "بيانات امر العمل"},
+        {39, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
+        {53, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
     };
     for (const Entry &entry : entries) {
         SCOPED_TRACE(entry.index);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class DataSet;
+class ScreenLookups;
+
+// The preparation work order's rules: the order it shows and the statements its save sends.
+
+// The order's header and its order-level entries, one row.
+QString PrepareOrderSql(int orderId);
+
+// The header's texts, names in the interface's language; a missing value is empty text.
+struct PrepareOrderHeader
+{
+    QString orderId;
+    QString centerName;
+    QString centerPhone;
+    QString doctorName;
+    QString doctorPhone;
+    QString nursePhone;
+    QString patientName;
+    QString patientPhone;
+    QString patientAge;
+    int deliveryDate = 0; // yyyymmdd, 0 for none
+};
+PrepareOrderHeader PrepareHeaderOf(const DataSet &order, ScreenLookups &lookups, bool arabic);
+
+// The order-level entries as the screen's boxes hold them: the counts as typed (blank for 0),
+// the teeth alignment's id (0 for none), the Emax type and the doctor's remarks.
+struct OrderEntries
+{
+    int dentalStatus = 0;
+    QString gumCount;
+    QString shoulderCount;
+    QString goldWeight;
+    QString emaxType;
+    QString remarks;
+};
+OrderEntries OrderEntriesOf(const DataSet &order);
+
+// The number of a count box: blank is 0; empty when the text is no number (a paste passes the
+// key filter).
+std::optional<double> OrderCountValue(const QString &text);
+// The message number of the first count that is no number (5), else 0.
+int OrderEntriesRefusal(const OrderEntries &entries);
+// The order's entries written back, and its status set. The counts must have passed
+// OrderEntriesRefusal.
+QString OrderEntriesSql(int orderId, const OrderEntries &entries, int status);
+// The doctor's remarks written into the order; empty (nothing to send) when the remarks are
+// blank, so that an empty memo leaves the stored remarks.
+QString OrderRemarksSql(int orderId, const QString &remarks);
+
+// The English names that the order's label carries in either language.
+struct OrderLabelNames
+{
+    QString centerName;
+    QString doctorName;
+    QString patientName;
+};
+OrderLabelNames OrderLabelNamesOf(ScreenLookups &lookups, int orderId);

@@ -1,0 +1,360 @@
+#include "client/orders/PrepareWork_Order.h"
+
+#include "client/core/ClientDates.h"
+#include "client/core/ClientSession.h"
+#include "client/core/OrderStatus.h"
+#include "client/core/RemoteData.h"
+#include "client/core/ScreenParts.h"
+#include "client/masterdata/OrderLabel.h"
+#include "client/orders/OrderPrints.h"
+#include "client/orders/PatientWork_Order.h"
+#include "client/orders/TeethChartPanel.h"
+#include "client/orders/TeethChartView.h"
+#include "foundation/common/ReportLoading.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11LookupCombo.h"
+#include "foundation/controls/Tx11PageControl.h"
+#include "foundation/uiutils/BiStrings.h"
+#include "foundation/uiutils/FormActivation.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/report/Barcode.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ScreenKey = QStringLiteral("PrepareWork_Order");
+const QString FormName = QStringLiteral("PrepareWorkOrder");
+const QString OrderProvider = QStringLiteral("PrepareWork_Ordero");
+const QString ToothRowProvider = QStringLiteral("PrepareWork_OrdersQ");
+constexpr int SavingToothMessage = 3;
+constexpr int InvalidCountMessage = 5; // the refusal of OrderEntriesRefusal
+constexpr int F10 = VirtualKey::F1 + 9;
+
+bool InterfaceIsArabic()
+{
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
+QLabel *ValueLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+Tx11Edit *EntryBox(QWidget *parent, const char *name, bool digitsOnly)
+{
+    auto *box = new Tx11Edit(parent);
+    box->setObjectName(QLatin1String(name));
+    if (digitsOnly)
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    return box;
+}
+
+// The picture of the label button: a few bars of a Code 39 barcode.
+QIcon BarcodeIcon()
+{
+    const QSize size(32, 20);
+    const BarcodeItem barcode = MakeBarcode(BarcodeKind::Code39, QStringLiteral("1"), false,
+                                            QRectF(QPointF(), QSizeF(size)), Qt::black);
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (const QRectF &bar : barcode.bars)
+        painter.fillRect(bar, barcode.color);
+    return QIcon(picture);
+}
+
+} // namespace
+
+TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
+    : TScreenForm({FormName, QStringLiteral("اعداد امر العمل"), QStringLiteral("Prepare work order"),
+                   FoAutoCenter | FoSavePosition | FoAutoFree},
+                  parent),
+      m_orderId(orderId)
+{
+    TxBiStrings &messages = Fx->BiStrings();
+    AddToothSaveMessages(messages);
+    messages.Add(SavingToothMessage, QStringLiteral("سيتم حفظ بيانات السن."), QStringLiteral("Saving Tooth data."),
+                 RaNothing);
+    messages.Add(InvalidCountMessage, QStringLiteral("من فضلك أدخل رقما صحيحا."),
+                 QStringLiteral("Please, enter a valid number."), RaNothing);
+
+    btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
+    btnPatientWorkOrder = SpeedButton(this, QStringLiteral("btnPatientWorkOrder"), QStringLiteral("أمر العمل"),
+                                      QStringLiteral("Work order"));
+    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
+    btnBarcodePrint = SpeedButton(this, QStringLiteral("btnBarcodePrint"), QString(), QString());
+    btnBarcodePrint->setIcon(BarcodeIcon());
+    btnBarcodePrint->setIconSize(QSize(32, 20));
+    btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
+                           VirtualKey::Escape);
+    auto *toolBar = new QHBoxLayout;
+    for (Tx11SpeedButton *button : {btnSave, btnPatientWorkOrder, btnPrint, btnBarcodePrint})
+        toolBar->addWidget(button);
+    toolBar->addStretch();
+    toolBar->addWidget(btnClose);
+    Column()->addLayout(toolBar);
+
+    m_chart = new TeethChartPanel(ToothRowProvider, this);
+    m_chart->setObjectName(QStringLiteral("ToothEntries"));
+    m_chart->setOrderId(orderId);
+    Column()->addWidget(buildHeader());
+    Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
+    m_chart->chart()->show();
+    auto *body = new QHBoxLayout;
+    body->addWidget(buildOrderEntries());
+    buildPages();
+    body->addWidget(Pages, 1);
+    Column()->addLayout(body, 1);
+
+    ConnectGuarded(btnSave, &QToolButton::clicked, this, &TPrepareWorkOrder::SaveTooth);
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(m_orderId); });
+    ConnectGuarded(btnPatientWorkOrder, &QToolButton::clicked, this, [this] { OpenPatientWorkOrder(m_orderId); });
+    ConnectGuarded(btnBarcodePrint, &QToolButton::clicked, this, &TPrepareWorkOrder::PrintLabel);
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, &TPrepareWorkOrder::closeWithLabel);
+    ConnectGuarded(xDescriptionID, &LookupComboBase::changed, this, &TPrepareWorkOrder::showDescriptionPicture);
+    ConnectGuarded(m_chart, &TeethChartPanel::toothLoaded, this, [this](int tooth) { toothLoaded(tooth); });
+
+    m_chart->FillLists(CurrentSession());
+    const ToothListDesign &description = DentalStatusListDesign();
+    FillFixedDropList(CurrentSession().data(), *xDescriptionID, description.sql, description.idField,
+                      description.nameEField, description.nameAField);
+}
+
+QWidget *TPrepareWorkOrder::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    lOrderID = ValueLabel(header, "lOrderID");
+    lCentername = ValueLabel(header, "lCentername");
+    lCenterPhone = ValueLabel(header, "lCenterPhone");
+    lDoctorname = ValueLabel(header, "lDoctorname");
+    lDoctorPhone = ValueLabel(header, "lDoctorPhone");
+    lNursePhone = ValueLabel(header, "lNursePhone");
+    lPatientName = ValueLabel(header, "lPatientName");
+    lPatPhone = ValueLabel(header, "lPatPhone");
+    lPatAge = ValueLabel(header, "lPatAge");
+    lDeliveryDate = ValueLabel(header, "lDeliveryDate");
+    const QString phoneA = QStringLiteral("الهاتف");
+    const QString phoneE = QStringLiteral("Phone");
+    struct Cell
+    {
+        QString captionA;
+        QString captionE;
+        QLabel *value;
+    };
+    const QList<QList<Cell>> rows = {
+        {{QStringLiteral("رقم الطلب"), QStringLiteral("Order #"), lOrderID},
+         {QStringLiteral("تاريخ التسليم"), QStringLiteral("Delivery date"), lDeliveryDate}},
+        {{QStringLiteral("اسم المركز"), QStringLiteral("Center name"), lCentername}, {phoneA, phoneE, lCenterPhone}},
+        {{QStringLiteral("اسم الطبيب"), QStringLiteral("Doctor name"), lDoctorname},
+         {phoneA, phoneE, lDoctorPhone},
+         {QStringLiteral("هاتف الممرضه"), QStringLiteral("Nurse Phone"), lNursePhone}},
+        {{QStringLiteral("اسم المريض"), QStringLiteral("Patient name"), lPatientName},
+         {phoneA, phoneE, lPatPhone},
+         {QStringLiteral("العمر"), QStringLiteral("Age"), lPatAge}},
+    };
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < rows[row].size(); ++column) {
+            const Cell &cell = rows[row][column];
+            grid->addWidget(ControlCaption(header, cell.captionA, cell.captionE), row, 2 * column);
+            grid->addWidget(cell.value, row, 2 * column + 1);
+        }
+    }
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 1);
+    return header;
+}
+
+QWidget *TPrepareWorkOrder::buildOrderEntries()
+{
+    auto *entries = new QWidget(this);
+    auto *column = new QVBoxLayout(entries);
+    column->setContentsMargins(0, 0, 0, 0);
+    const ToothListDesign &description = DentalStatusListDesign();
+    xDescriptionID = new Tx11FixedDropList(entries);
+    xDescriptionID->setObjectName(description.name);
+    xDescriptionID->setLimitToList(true);
+    ImgToothDescription = new QLabel(entries);
+    ImgToothDescription->setObjectName(QStringLiteral("ImgToothDescription"));
+    ImgToothDescription->setFixedSize(120, 90);
+    ImgToothDescription->setScaledContents(true);
+    ImgToothDescription->setFrameShape(QFrame::Box);
+    xGumCount = EntryBox(entries, "xGumCount", true);
+    xShCount = EntryBox(entries, "xShCount", true);
+    xGoldWeight = EntryBox(entries, "xGoldWeight", true);
+    xEmaxType = EntryBox(entries, "xEmaxType", false);
+    xEmaxType->setMaxLength(50);
+    column->addWidget(ControlCaption(entries, description.captionA, description.captionE, xDescriptionID));
+    column->addWidget(xDescriptionID);
+    column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
+    const struct
+    {
+        const char *captionA;
+        const char *captionE;
+        Tx11Edit *box;
+    } boxes[] = {{"لثه عدد", "Gum count", xGumCount},
+                 {"كتف عدد", "sh. count", xShCount},
+                 {"وزن الذهب", "Gold Weight", xGoldWeight},
+                 {"كبسولة الإيماكس", "Emax Type", xEmaxType}};
+    for (const auto &entry : boxes) {
+        column->addWidget(
+            ControlCaption(entries, QString::fromUtf8(entry.captionA), QLatin1String(entry.captionE), entry.box));
+        column->addWidget(entry.box);
+    }
+    column->addStretch(1);
+    entries->setFixedWidth(150);
+    return entries;
+}
+
+void TPrepareWorkOrder::buildPages()
+{
+    Pages = new Tx11PageControl(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    Page_1 = TabPage(Pages, "Page_1", QString(), QString());
+    (new QVBoxLayout(Page_1))->addWidget(m_chart);
+    Page_2 = TabPage(Pages, "Page_2", QStringLiteral("ملاحظات الطبيب"), QStringLiteral("Doctor remarks"));
+    xRemarks = new QPlainTextEdit(Page_2);
+    xRemarks->setObjectName(QStringLiteral("xRemarks"));
+    (new QVBoxLayout(Page_2))->addWidget(xRemarks);
+    Page_3 = TabPage(Pages, "Page_3", QStringLiteral("ملاحظات الفني"), QStringLiteral("Tech. Remarks"));
+    (new QVBoxLayout(Page_3))->addWidget(m_chart->toothRemarks());
+    m_chart->toothRemarks()->show();
+}
+
+void TPrepareWorkOrder::FormBeforeOpen()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Open"));
+    std::unique_ptr<DataSet> order;
+    OpenRemoteDataSet(CurrentSession().data(), order, OrderProvider, PrepareOrderSql(m_orderId));
+    if (!order || !order->isActive())
+        Abort();
+    if (order->isEmpty())
+        throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
+                       QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
+    showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
+    showOrderEntries(OrderEntriesOf(*order));
+
+    m_chart->ResetChart();
+    Page_1->setCaption_a(QString());
+    Page_1->setCaption_e(QString());
+    Pages->setActivePage(Page_2);
+    setFixedSize(sizeHint());
+}
+
+void TPrepareWorkOrder::showHeader(const PrepareOrderHeader &header)
+{
+    lOrderID->setText(header.orderId);
+    lPatientName->setText(header.patientName);
+    lCentername->setText(header.centerName);
+    lDoctorname->setText(header.doctorName);
+    lPatPhone->setText(header.patientPhone);
+    lPatAge->setText(header.patientAge);
+    lCenterPhone->setText(header.centerPhone);
+    lDoctorPhone->setText(header.doctorPhone);
+    lNursePhone->setText(header.nursePhone);
+    lDeliveryDate->setText(header.deliveryDate == 0 ? QString() : IntDateToSlashText(header.deliveryDate));
+}
+
+void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)
+{
+    xDescriptionID->setData(entries.dentalStatus == 0 ? QString() : QString::number(entries.dentalStatus));
+    xGumCount->setText(entries.gumCount);
+    xShCount->setText(entries.shoulderCount);
+    xGoldWeight->setText(entries.goldWeight);
+    xEmaxType->setText(entries.emaxType);
+    xRemarks->setPlainText(entries.remarks);
+    showDescriptionPicture();
+}
+
+OrderEntries TPrepareWorkOrder::typedEntries() const
+{
+    return {xDescriptionID->Data().toInt(), xGumCount->text(), xShCount->text(), xGoldWeight->text(),
+            xEmaxType->text(), xRemarks->toPlainText()};
+}
+
+void TPrepareWorkOrder::showDescriptionPicture()
+{
+    const int description = xDescriptionID->Data().toInt();
+    ImgToothDescription->setPixmap(description == 0 ? QPixmap()
+                                                    : LoadChartPicture(ChartPictureFile(
+                                                          CurrentSession().lookups(), ChartPicturesFolder(),
+                                                          DentalStatusPicture(description))));
+}
+
+void TPrepareWorkOrder::toothLoaded(int tooth)
+{
+    const QString caption = QString::number(tooth);
+    Page_1->setCaption_a(caption);
+    Page_1->setCaption_e(caption);
+    Pages->setActivePage(Page_1);
+}
+
+void TPrepareWorkOrder::SaveTooth()
+{
+    AbortOnRefusal(m_chart->ToothSaveRefusal());
+    const OrderEntries entries = typedEntries();
+    AbortOnRefusal(OrderEntriesRefusal(entries));
+    if (!Sure(Fx->BiStrings().GetBiString(SavingToothMessage)))
+        return;
+    ClientSession &session = CurrentSession();
+    const int userId = CurrentUser().User_id;
+    if (!m_chart->WriteTooth(userId))
+        return;
+    if (!RemoteExec(session.data(), OrderEntriesSql(m_orderId, entries, OrderStatus::JobOrderApproved)))
+        return;
+    const QString remarks = OrderRemarksSql(m_orderId, entries.remarks);
+    if (!remarks.isEmpty() && !RemoteExec(session.data(), remarks))
+        return;
+    session.methodAdmin().InsertOrderHistory(m_orderId, OrderStatus::JobOrderApproved, QString(), userId);
+}
+
+void TPrepareWorkOrder::PrintLabel()
+{
+    const OrderLabelNames names = OrderLabelNamesOf(CurrentSession().lookups(), m_orderId);
+    Report label;
+    if (!PrepareOrderLabel(label, {m_orderId, names.centerName, names.doctorName, names.patientName},
+                           InterfaceIsArabic() ? 1 : 2))
+        return;
+    ReportPreview *preview = ShowReportPreview(label, window());
+    preview->setObjectName(QStringLiteral("OrderLabelPreview"));
+}
+
+void TPrepareWorkOrder::closeWithLabel()
+{
+    // A label that cannot be shown still lets the screen close.
+    Guarded([this] { PrintLabel(); });
+    close();
+}
+
+void OpenPrepareWorkOrder(int orderId)
+{
+    if (!HasPermission(ScreenKey, QStringLiteral("Open")) || ActivateFormIfOpen(FormName))
+        return;
+    auto *screen = new TPrepareWorkOrder(orderId);
+    ShowScreen(screen);
+    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint);
+}
