@@ -148,6 +148,8 @@ QWidget *TeethChartPanel::buildLists()
         auto *list = new Tx11FixedDropList(lists);
         list->setObjectName(design.name);
         list->setLimitToList(true);
+        // Wide enough for a whole name of its list, such as a relation to the opposing tooth.
+        list->setMinimumWidth(200);
         m_lists[std::size_t(i)] = list;
         grid->addWidget(ControlCaption(lists, design.captionA, design.captionE, list), i, 0);
         grid->addWidget(list, i, 1);
@@ -164,6 +166,8 @@ QWidget *TeethChartPanel::buildLists()
         ConnectGuarded(box, &Tx11CheckBox::clicked, this, [this, control = design.control] { boxClicked(control); });
     }
     grid->setRowStretch(row, 1);
+    // The lists take the room; each caption only what it needs.
+    grid->setColumnStretch(1, 1);
     return lists;
 }
 

@@ -14,6 +14,16 @@ namespace {
 // The tooth picture reaches past the zone grid on every side.
 constexpr QMargins PictureMargins{6, 30, 6, 30};
 
+// A colour code is written whole in its small zone: the font shrinks until the code fits, down
+// to a size that still reads.
+QFont FittingFont(QFont font, const QString &text, int width)
+{
+    constexpr qreal SmallestPoints = 6;
+    while (font.pointSizeF() > SmallestPoints && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
+}
+
 QPoint Centred(const QSize &inner, const QSize &outer)
 {
     return {qMax(0, (outer.width() - inner.width()) / 2), qMax(0, (outer.height() - inner.height()) / 2)};
@@ -119,8 +129,10 @@ void ZoneGridView::paintEvent(QPaintEvent *)
     for (int zone = 1; zone <= ZoneCount; ++zone) {
         const QRect box = zoneRect(zone);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
-        painter.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                         m_model.zoneCaptions()[std::size_t(zone - 1)]);
+        const QRect textBox = box.adjusted(2, 0, -2, 0);
+        const QString &caption = m_model.zoneCaptions()[std::size_t(zone - 1)];
+        painter.setFont(FittingFont(font(), caption, textBox.width()));
+        painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
 }
 
