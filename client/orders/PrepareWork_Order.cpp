@@ -8,6 +8,7 @@
 #include "client/masterdata/OrderLabel.h"
 #include "client/orders/OrderPrints.h"
 #include "client/orders/PatientWork_Order.h"
+#include "client/orders/Select_InternalColor.h"
 #include "client/orders/TeethChartPanel.h"
 #include "client/orders/TeethChartView.h"
 #include "foundation/common/ReportLoading.h"
@@ -134,6 +135,10 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     ConnectGuarded(m_chart, &TeethChartPanel::toothLoaded, this, [this](int tooth) { toothLoaded(tooth); });
 
     m_chart->FillLists(CurrentSession());
+    m_chart->setZoneColorPicker([] {
+        int colorId = 0;
+        return PickInternalColor(colorId);
+    });
     const ToothListDesign &description = DentalStatusListDesign();
     FillFixedDropList(CurrentSession().data(), *xDescriptionID, description.sql, description.idField,
                       description.nameEField, description.nameAField);

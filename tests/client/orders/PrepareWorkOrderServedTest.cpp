@@ -1,4 +1,6 @@
 #include "client/orders/PrepareWork_Order.h"
+
+#include "client/core/PickDialog.h"
 #include "client/orders/TeethChartPanel.h"
 #include "client/orders/TeethChartView.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -178,6 +180,31 @@ TEST_F(PrepareWorkOrderServed, SavingAToothWritesTheOrderAndAHistoryStep)
     EXPECT_EQ(writtenTeeth(), 1) << "a tooth saved twice stays one row";
     EXPECT_EQ(orderRow(), "5|2|0.0|3.0|0.0|x' , Order_StatusId = 25 --|New shade 'A2'");
     EXPECT_EQ(history(), Admin + ":," + Admin + ":");
+}
+
+// A click on a zone of the chart opens the internal colour picker; the colour chosen there is
+// what the tooth's row stores.
+TEST_F(PrepareWorkOrderServed, AZoneTakesTheColourPickedForIt)
+{
+    TPrepareWorkOrder *screen = open();
+    ASSERT_NE(screen, nullptr);
+    writeDislocated(screen, 26);
+    Tx11CheckBox *box = screen->chart()->box(ToothControl::Dislocated);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->boxRect().center());
+    ASSERT_FALSE(box->Checked());
+    int shown = 0;
+    ModalAnswer picker([&](QWidget *dialog) {
+        auto *pick = qobject_cast<TPickDialog *>(dialog);
+        ASSERT_NE(pick, nullptr);
+        ++shown;
+        pick->searchEdit()->setText("mm*o");
+        pick->findChild<Tx11SpeedButton *>(QStringLiteral("btnOk"))->Click();
+    });
+    ZoneGridView *zones = screen->chart()->zones();
+    QTest::mouseClick(zones, Qt::LeftButton, {}, zones->zoneRect(2).center());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(screen->chart()->entries().row.colors[1], 4);
+    EXPECT_EQ(screen->chart()->model().zoneCaptions()[1], "MM-Y-O");
 }
 
 TEST_F(PrepareWorkOrderServed, ARefusedCheckOrAnswerWritesNothing)
