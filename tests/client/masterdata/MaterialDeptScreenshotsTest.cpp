@@ -2,7 +2,7 @@
 #include "client/masterdata/MaterialProcs_List.h"
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/utils/ProgramPaths.h"
-#include "tests/client/core/ScreensWindow.h"
+#include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,22 +23,6 @@ namespace {
 QString ScreenshotFolder()
 {
     return QStringLiteral(DRAVENOR_SCREENSHOT_DIR);
-}
-
-// The captions of buttons, labels and tabs that are shown.
-QStringList ShownCaptions(QWidget *form)
-{
-    QStringList captions;
-    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
-        if (button->isVisible())
-            captions << button->text();
-    for (const QLabel *label : form->findChildren<QLabel *>())
-        if (label->isVisible())
-            captions << label->text();
-    for (const QTabBar *tabs : form->findChildren<QTabBar *>())
-        for (int i = 0; i < tabs->count(); ++i)
-            captions << tabs->tabText(i);
-    return captions;
 }
 
 // The materials with a real route and the departments with their technicians, on a 1024x768
@@ -74,9 +58,8 @@ protected:
         EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
         if (QLatin1String(language) != QLatin1String("ar"))
             return;
-        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-        for (const QString &caption : ShownCaptions(screen))
-            EXPECT_FALSE(caption.contains(latin)) << key.toStdString() << ": " << caption.toStdString();
+        SCOPED_TRACE(key.toStdString());
+        ExpectArabicCaptions(screen);
     }
 
     TempFolder programFolder;

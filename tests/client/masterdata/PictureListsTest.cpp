@@ -12,7 +12,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
-#include "tests/client/core/ScreensWindow.h"
+#include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
@@ -335,21 +335,6 @@ TEST_F(PictureLists, RowsThatOrdersUseAreInUse)
     }
 }
 
-// The texts a person reads on a list: its buttons, labels and grid titles.
-QStringList ShownCaptions(TPictureListForm &form)
-{
-    QStringList captions;
-    for (const QAbstractButton *button : form.findChildren<QAbstractButton *>()) {
-        if (button->isVisible())
-            captions << button->text();
-    }
-    for (const Tx11Label *label : form.findChildren<Tx11Label *>())
-        captions << label->caption();
-    for (int i = 0; i < form.G1->Columns().Count(); ++i)
-        captions << form.G1->Columns().Items(i)->Title().Caption();
-    return captions;
-}
-
 // The four lists as the main window shows them on a 1024x768 screen, in English and Arabic, with
 // the drawn pictures of the client's build beside the program.
 TEST_F(PictureLists, Screenshots)
@@ -398,8 +383,9 @@ TEST_F(PictureLists, Screenshots)
             EXPECT_TRUE(main.window.grab().toImage().save(
                 QStringLiteral("%1/%2-%3.png").arg(shots, QLatin1String(list.unit), QLatin1String(language))));
             if (direction == Qt::RightToLeft) {
-                for (const QString &caption : ShownCaptions(*form))
-                    EXPECT_FALSE(caption.contains(latin)) << caption.toStdString();
+                ExpectArabicCaptions(form);
+                for (int i = 0; i < form->G1->Columns().Count(); ++i)
+                    EXPECT_FALSE(form->G1->Columns().Items(i)->Title().Caption().contains(latin));
             }
         }
     }
