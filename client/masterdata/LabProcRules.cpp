@@ -1,5 +1,7 @@
 #include "client/masterdata/LabProcRules.h"
 
+#include "client/masterdata/lists/ListDesigns.h"
+
 #include "platform/dataset/DataSet.h"
 
 namespace {
@@ -16,15 +18,10 @@ qint64 ProcId(const DataSet &departments)
 
 ListDesign LabProcsListDesign()
 {
-    ListDesign design;
-    design.screenKey = QStringLiteral("LabProcs_List");
+    ListDesign design = WholeTableListDesign(QStringLiteral("LabProcs_List"), QStringLiteral("LabProcsList"),
+                                             QStringLiteral("اجراءات المعمل"), QStringLiteral("Lab Procs List"),
+                                             QStringLiteral("LabProcs"), QStringLiteral("Proc_id"));
     design.providerName = QStringLiteral("LabProcs");
-    design.formName = QStringLiteral("LabProcsList");
-    design.captionA = QStringLiteral("اجراءات المعمل");
-    design.captionE = QStringLiteral("Lab Procs List");
-    design.table = QStringLiteral("LabProcs");
-    design.keyField = QStringLiteral("Proc_id");
-    design.sql = QStringLiteral("Select * From LabProcs Order By Proc_id;");
     design.messageTexts = {
         {1, QStringLiteral("من فضلك أدخل الإسم العربي والأجنبي."), QStringLiteral("Please enter Arabic and English names.")},
         {2, QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى."),

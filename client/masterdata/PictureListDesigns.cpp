@@ -83,14 +83,9 @@ PictureListDesign TeethDescriptionListDesign()
 
 PictureListDesign ContactPointsListDesign()
 {
-    ListDesign list;
-    list.screenKey = list.providerName = QStringLiteral("ContactPoints_List");
-    list.formName = QStringLiteral("ContactPointsList");
-    list.captionA = QStringLiteral("نقاط التماس");
-    list.captionE = QStringLiteral("Contact Points List");
-    list.table = QStringLiteral("ContactPoints");
-    list.keyField = QStringLiteral("ContactPoint_id");
-    list.sql = QStringLiteral("Select * From ContactPoints Order By ContactPoint_id;");
+    ListDesign list = WholeTableListDesign(QStringLiteral("ContactPoints_List"), QStringLiteral("ContactPointsList"),
+                                           QStringLiteral("نقاط التماس"), QStringLiteral("Contact Points List"),
+                                           QStringLiteral("ContactPoints"), QStringLiteral("ContactPoint_id"));
     list.trimmedNames = true;
     list.messageTexts = {
         {1, QStringLiteral("سيتم إلغاء صورة نقطة التماس."), QStringLiteral("Contact point photo will be deleted.")},
@@ -114,15 +109,10 @@ PictureListDesign ContactPointsListDesign()
 // travel through a provider of its own, so that both lists can be open at once.
 PictureListDesign SaddleRelationsListDesign()
 {
-    ListDesign list;
-    list.screenKey = QStringLiteral("ContactPoints_List");
+    ListDesign list = WholeTableListDesign(QStringLiteral("ContactPoints_List"), QStringLiteral("SaddleRelationsList"),
+                                           QStringLiteral("دميه فوق السرج"), QStringLiteral("Saddle Relations List"),
+                                           QStringLiteral("SaddleRelations"), QStringLiteral("SaddleRelation_id"));
     list.providerName = QStringLiteral("SaddleRelations_List");
-    list.formName = QStringLiteral("SaddleRelationsList");
-    list.captionA = QStringLiteral("دميه فوق السرج");
-    list.captionE = QStringLiteral("Saddle Relations List");
-    list.table = QStringLiteral("SaddleRelations");
-    list.keyField = QStringLiteral("SaddleRelation_id");
-    list.sql = QStringLiteral("Select * From SaddleRelations Order By SaddleRelation_id;");
     list.trimmedNames = true;
     list.messageTexts = {
         {1, QStringLiteral("سيتم إلغاء صورة العلاقة مع السرج."), QStringLiteral("Saddle relation  photo will be deleted.")},
