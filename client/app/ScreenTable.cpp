@@ -5,6 +5,7 @@
 #include "client/core/admin/Group_Sec.h"
 #include "client/masterdata/Setup_List.h"
 #include "client/masterdata/Settings_General.h"
+#include "client/orders/Orders_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 
@@ -50,7 +51,8 @@ const QList<ScreenEntry> &ScreenTable()
             .on("btnNewOrder", "NewOrder"),
         screen("ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "),
         screen("Orders_List", "Orders List", "استلام الطلبات")
-            .on("mActions", "OrdersList"),
+            .on("mActions", "OrdersList")
+            .opens([](TClientMainForm &) { OpenOrdersList(); }),
         screen("LabWork_Order", "Lab work order", "أمر عمل للمعمل"),
         screen("PrepareWork_Order", "Prepare work order", "اعداد امر العمل"),
         screen("PatientWork_Order", "Patient work order", "بيانات امر العمل"),

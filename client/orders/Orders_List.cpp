@@ -1,0 +1,179 @@
+#include "client/orders/Orders_List.h"
+
+#include "client/core/ClientSession.h"
+#include "client/core/RemoteData.h"
+#include "client/core/ScreenParts.h"
+#include "client/orders/ReceptionListRules.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Panel.h"
+#include "foundation/grids/DBGridColumns.h"
+#include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/uiutils/FormActivation.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/IntDates.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+const QString ScreenKey = QStringLiteral("Orders_List");
+
+constexpr TShortCut KeyF4 = VirtualKey::F1 + 3;
+constexpr TShortCut KeyF6 = VirtualKey::F1 + 5;
+
+// The grid's background and the alternating colours of its column titles ($00BBGGRR).
+constexpr WinColor::Value GridColor = 14604755;
+constexpr WinColor::Value TitleColors[] = {14405051, 13087126};
+constexpr int DefaultColumnWidth = 64;
+// The row marks, the scroll bar and the form's margins around the columns.
+constexpr int GridFrame = 48;
+
+// A bar of buttons: the leading ones from its start, the trailing ones at its end.
+Tx11Panel *ButtonPanel(QWidget *parent, const QString &name, const QList<QWidget *> &leading,
+                       const QList<QWidget *> &trailing = {})
+{
+    auto *panel = new Tx11Panel(parent);
+    panel->setObjectName(name);
+    panel->setShowCaption(false);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 4, 4, 4);
+    for (QWidget *button : leading)
+        row->addWidget(button);
+    row->addStretch(1);
+    for (QWidget *button : trailing)
+        row->addWidget(button);
+    panel->setFixedHeight(row->sizeHint().height());
+    return panel;
+}
+
+} // namespace
+
+TOrdersList::TOrdersList(QWidget *parent)
+    : TScreenForm({"OrdersList", QStringLiteral("استلام الطلبات"), QStringLiteral("Orders List"),
+                   FoAutoCenter | FoSavePosition | FoAutoFree},
+                  parent),
+      m_db1(std::make_unique<DataSet>()), m_source(new DataSource(m_db1.get(), this))
+{
+    declareFields();
+    m_db1->events.onCalcFields = [this](DataSet &row) { calcFields(row); };
+    // No control deletes; a deletion would still need the screen's right.
+    m_db1->events.beforeDelete = [](DataSet &) { RequireScreenRight(ScreenKey, QStringLiteral("Delete")); };
+
+    btnNewOrder = DataSpeedButton(this, QStringLiteral("btnNewOrder"), QStringLiteral("طلب جديد"),
+                                  QStringLiteral("New Order"), txBrowsing, KeyF4);
+    btnReturnOrder = DataSpeedButton(this, QStringLiteral("btnReturnOrder"), QStringLiteral("طلب استعادة"),
+                                     QStringLiteral("Return Order"), txBrowsing);
+    btnOpenOrder = DataSpeedButton(this, QStringLiteral("btnOpenOrder"), QStringLiteral("فتح الطلب"),
+                                   QStringLiteral("Open Order"), txBrowsingNotEmpty);
+    for (Tx11dbSpeedButton *button : {btnNewOrder, btnReturnOrder, btnOpenOrder})
+        button->setDataSource(m_source);
+    btnRefresh = SpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"), QStringLiteral("Refresh"), KeyF6);
+    btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
+                           VirtualKey::Escape);
+    ConnectGuarded(btnRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
+
+    buildGrid();
+    Column()->addWidget(ButtonPanel(this, QStringLiteral("TopPanel"), {btnNewOrder, btnReturnOrder}));
+    Column()->addWidget(G, 1);
+    Column()->addWidget(ButtonPanel(this, QStringLiteral("Toolbar"), {btnOpenOrder, btnRefresh}, {btnClose}));
+}
+
+TOrdersList::~TOrdersList() = default;
+
+QSize TOrdersList::sizeHint() const
+{
+    int width = GridFrame;
+    for (int i = 0; i < G->Columns().Count(); ++i)
+        width += G->Columns()[i]->Width();
+    return {width, 460};
+}
+
+int TOrdersList::SelectedOrderId() const
+{
+    if (!m_db1->isActive() || m_db1->isEmpty())
+        return 0;
+    return m_db1->fieldByName(QStringLiteral("Order_id")).asInteger();
+}
+
+void TOrdersList::Refresh()
+{
+    const int selected = SelectedOrderId();
+    CurrentSession().methodAdmin().GetServerDateAndTime(m_nowDate, m_nowTime);
+    OpenRemoteDataSet(CurrentSession().data(), m_db1, ScreenKey, ReceptionListSql());
+    if (selected != 0 && m_db1->isActive())
+        m_db1->locate(QStringLiteral("Order_id"), selected);
+}
+
+void TOrdersList::FormBeforeOpen()
+{
+    try {
+        Refresh();
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const AppError &error) {
+        ShowError(objectName() + QStringLiteral(": ") + error.message());
+        Abort();
+    }
+}
+
+void TOrdersList::buildGrid()
+{
+    G = new Tx60DBGrid(this);
+    G->setObjectName(QStringLiteral("G"));
+    G->setColor(GridColor);
+    G->setReadOnly(true);
+    G->setOptions(G->options() | dgIndicator | dgRowSelect | dgAlwaysShowSelection);
+    AddGridColumns(G, {
+                          {"Order_id", "Order_id", "رقم الطلب", "Order ID", DefaultColumnWidth},
+                          {"CenterNameA", "CenterNameE", "اسم المركز", "Center name", 161},
+                          {"DriverNameA", "DriverNameE", "اسم السائق", "Driver name", 153},
+                          {"DoctorNameA", "DoctorNameE", "اسم الطبيب", "Doctor name", 140},
+                          {"sCallDate", "sCallDate", "تاريخ الإبلاغ", "Call date", 101},
+                          {"sCall_Time", "sCall_Time", "وقت الإبلاغ", "Call time", 114},
+                          {"sPeriod", "sPeriod", "المدة بالساعة", "Period (Hours)", DefaultColumnWidth + 30},
+                      });
+    for (int i = 0; i < G->Columns().Count(); ++i)
+        G->Columns()[i]->Title().setColor(TitleColors[i % 2]);
+    G->setDataSource(m_source);
+    G->loaded();
+}
+
+void TOrdersList::declareFields()
+{
+    m_db1->createCalculatedField<StringField>(QStringLiteral("sCallDate"), 10);
+    // Wide enough for the twelve-hour form with its morning or evening mark.
+    m_db1->createCalculatedField<StringField>(QStringLiteral("sCall_Time"), 12);
+    m_db1->createCalculatedField<StringField>(QStringLiteral("sPeriod"), 10);
+    m_db1->createCalculatedField<IntegerField>(QStringLiteral("Period"));
+}
+
+// A row has a driver call when its driver-call step exists, at whatever hour it was stamped.
+void TOrdersList::calcFields(DataSet &row)
+{
+    const bool called = !row.fieldByName(QStringLiteral("CallType")).isNull();
+    const int callDate = row.fieldByName(QStringLiteral("Trans_date")).asInteger();
+    const int callTime = row.fieldByName(QStringLiteral("Trans_time")).asInteger();
+    const int period = called ? CallPeriodMinutes(callDate, callTime, m_nowDate, m_nowTime) : 0;
+    row.fieldByName(QStringLiteral("sCallDate")).setAsString(IntDateToText(callDate));
+    row.fieldByName(QStringLiteral("sCall_Time")).setAsString(called ? TimeToText(callTime) : QString());
+    row.fieldByName(QStringLiteral("Period")).setAsInteger(period);
+    row.fieldByName(QStringLiteral("sPeriod")).setAsString(PeriodText(period));
+}
+
+void OpenOrdersList()
+{
+    if (!HasPermission(ScreenKey, QStringLiteral("Open")))
+        return;
+    if (ActivateFormIfOpen(QStringLiteral("OrdersList")))
+        return;
+    ShowScreen(new TOrdersList);
+}
