@@ -163,6 +163,7 @@ const Index indexes[] = {
     {"Orders_Key_7", "Orders", "ToUser_id", false},
     {"Order_Details_Key_1", "Order_Details", "TransID, Order_id", false},
     {"Order_Details_Key_2", "Order_Details", "TransType", false},
+    {"Order_Details_Key_3", "Order_Details", "Order_id, TransType", false},
     {"Order_History_Key_1", "Order_History", "TransID", false},
     {"LabTest_Details_Key_1", "LabTest_Details", "LabTestType_id, Order_id", false},
     {"Work_Order_Key_1", "Work_Order", "Order_id, Tooth_id", false},
