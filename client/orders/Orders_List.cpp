@@ -34,7 +34,7 @@ constexpr WinColor::Value GridColor = 14604755;
 constexpr WinColor::Value TitleColors[] = {14405051, 13087126};
 constexpr int DefaultColumnWidth = 64;
 // The row marks, the scroll bar and the form's margins around the columns.
-constexpr int GridFrame = 48;
+constexpr int GridFrame = 64;
 
 // A bar of buttons: the leading ones from its start, the trailing ones at its end.
 Tx11Panel *ButtonPanel(QWidget *parent, const QString &name, const QList<QWidget *> &leading,
@@ -139,7 +139,7 @@ void TOrdersList::buildGrid()
                           {"DoctorNameA", "DoctorNameE", "اسم الطبيب", "Doctor name", 140},
                           {"sCallDate", "sCallDate", "تاريخ الإبلاغ", "Call date", 101},
                           {"sCall_Time", "sCall_Time", "وقت الإبلاغ", "Call time", 114},
-                          {"sPeriod", "sPeriod", "المدة بالساعة", "Period (Hours)", DefaultColumnWidth + 30},
+                          {"sPeriod", "sPeriod", "المدة بالساعة", "Period (Hours)", 110},
                       });
     for (int i = 0; i < G->Columns().Count(); ++i)
         G->Columns()[i]->Title().setColor(TitleColors[i % 2]);
