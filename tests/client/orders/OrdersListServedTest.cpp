@@ -193,6 +193,25 @@ TEST_F(OrdersListServed, ShowsTheReceptionOrdersWithTheirNamesAndHowLongAgoTheDr
     }
 }
 
+// A call stamped 0000 is a call at midnight, not a missing one.
+TEST_F(OrdersListServed, ACallAtMidnightIsACall)
+{
+    const Stamp midnight = Stamp::of(QDateTime(arrangedAt.moment().date().addDays(-1), QTime(0, 0), Qt::UTC));
+    const int minutesAgo = int(midnight.moment().secsTo(arrangedAt.moment()) / 60);
+    exec("INSERT INTO Orders (Order_id, Order_StatusId) VALUES (107, 2)");
+    exec("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date, Driver_id)"
+         " VALUES (2, 1, 107, 0, ?1, 2)",
+         {midnight.date});
+    TOrdersList *list = open();
+    ASSERT_NE(list, nullptr);
+    const int slipped = minutesSinceArranged();
+    ASSERT_TRUE(list->db1().locate(QStringLiteral("Order_id"), 107));
+    EXPECT_EQ(text(list->db1(), "sCall_Time"), "0:00");
+    EXPECT_EQ(text(list->db1(), "DriverNameE"), "Fahd Nasser");
+    const QString period = text(list->db1(), "sPeriod");
+    EXPECT_TRUE(period == PeriodText(minutesAgo) || period == PeriodText(minutesAgo + slipped)) << period.toStdString();
+}
+
 TEST_F(OrdersListServed, TheTwelveHourCallTimeKeepsItsMark)
 {
     useTwelveHours(true);
