@@ -10,9 +10,9 @@
 #include "foundation/controls/FontSubstitutes.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
-#include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/db/Connection.h"
 #include "server/providers/ProviderList.h"
 #include "tests/client/core/ServedDataFixture.h"
 
@@ -230,8 +230,10 @@ int main(int argc, char *argv[])
     std::printf("rows: %d of %d at the model stage; %zu pages scrolled in %.0f ms, worst page %.2f ms\n", rows,
                 OrderCount, pages.size(), scrolled, pages.empty() ? 0 : pages.back());
     PrintRow("open the model stage list of 20,000 orders through the server, with the grid's first page", Ms(open),
-             Ms(inProcess) + QStringLiteral(" in-process read"), QStringLiteral("%1x").arg(open / inProcess, 0, 'f', 2));
+             Ms(inProcess) + QStringLiteral(" in-process read"),
+             QStringLiteral("%1x").arg(open / inProcess, 0, 'f', 2));
     PrintRow("page down the stage list with due-date colours, per page (median)", Ms(median),
-             Ms(FrameMs) + QStringLiteral(" (a frame at 60 Hz)"), QStringLiteral("%1x").arg(median / FrameMs, 0, 'f', 2));
+             Ms(FrameMs) + QStringLiteral(" (a frame at 60 Hz)"),
+             QStringLiteral("%1x").arg(median / FrameMs, 0, 'f', 2));
     return rows == OrderCount && !pages.empty() ? 0 : 1;
 }

@@ -60,7 +60,8 @@ TOrdersList::TOrdersList(QWidget *parent)
     : TScreenForm({"OrdersList", QStringLiteral("استلام الطلبات"), QStringLiteral("Orders List"),
                    FoAutoCenter | FoSavePosition | FoAutoFree},
                   parent),
-      m_db1(std::make_unique<DataSet>()), m_source(new DataSource(m_db1.get(), this))
+      m_db1(std::make_unique<DataSet>()),
+      m_source(new DataSource(m_db1.get(), this))
 {
     declareFields();
     m_db1->events.onCalcFields = [this](DataSet &row) { calcFields(row); };
@@ -75,7 +76,8 @@ TOrdersList::TOrdersList(QWidget *parent)
                                    QStringLiteral("Open Order"), txBrowsingNotEmpty);
     for (Tx11dbSpeedButton *button : {btnNewOrder, btnReturnOrder, btnOpenOrder})
         button->setDataSource(m_source);
-    btnRefresh = SpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"), QStringLiteral("Refresh"), KeyF6);
+    btnRefresh =
+        SpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"), QStringLiteral("Refresh"), KeyF6);
     btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
                            VirtualKey::Escape);
     ConnectGuarded(btnRefresh, &QToolButton::clicked, this, [this] { Refresh(); });

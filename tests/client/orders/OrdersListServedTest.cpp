@@ -100,7 +100,8 @@ protected:
              " Patient_name_a, Patient_name_e) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'مريض ' || ?1, 'Patient ' || ?1)",
              {order.orderId, order.centerId, order.doctorId, order.status, order.held ? 1 : 0, order.held ? 1 : 0});
         // The registration step, which the list must not take for a call.
-        exec("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date) VALUES (1, 1, ?1, 800, ?2)",
+        exec("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date)"
+             " VALUES (1, 1, ?1, 800, ?2)",
              {order.orderId, arrangedAt.minutesBefore(3000).date});
         if (order.calledMinutesAgo < 0)
             return;
