@@ -61,16 +61,17 @@ QString SchemaScript()
 {
     initSchemaResources();
     QString script;
-    for (const char *name : {"security.sql", "reference.sql", "orders.sql", "ledger.sql", "usage.sql", "seed.sql"})
+    for (const char *name : {"security.sql", "reference.sql", "orders.sql", "ledger.sql", "usage.sql", "additions.sql", "seed.sql"})
         script += readScript(QLatin1String(name));
     return script;
 }
 
-void AddUsageTriggers(db::Connection &connection)
+void AddMissingSchemaObjects(db::Connection &connection)
 {
     initSchemaResources();
     db::Transaction transaction(connection);
     connection.executeScript(readScript(QStringLiteral("usage.sql")));
+    connection.executeScript(readScript(QStringLiteral("additions.sql")));
     transaction.commit();
 }
 

@@ -15,9 +15,9 @@ const QStringList &RequiredTables();
 // The schema script: every table with its indexes and triggers, then the seed rows.
 QString SchemaScript();
 
-// Adds those of the triggers that refuse deleting a reference row in use which the database
-// lacks (one made before them), in one transaction. Throws DbError.
-void AddUsageTriggers(db::Connection &connection);
+// Adds what a database made before them lacks of the triggers that refuse deleting a reference
+// row in use and of the later indexes, in one transaction. Throws DbError.
+void AddMissingSchemaObjects(db::Connection &connection);
 
 // True when the database holds every required table; names compare trimmed and ignoring case.
 bool HasRequiredTables(db::Connection &connection);

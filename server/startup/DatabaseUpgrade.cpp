@@ -28,7 +28,7 @@ std::optional<QString> BringDatabaseVersionUpToDate(const QString &databaseFile,
     DBConn.Open(databaseFile);
     if (!HasRequiredTables(*DBConn.connection()))
         throw AppError(QStringLiteral("The file %1 is no database of this system.").arg(databaseFile));
-    AddUsageTriggers(*DBConn.connection());
+    AddMissingSchemaObjects(*DBConn.connection());
     QString version = DBConn.ReadSetting(VersionSettingId, serverVersion).toString();
     if (version == serverVersion)
         return std::nullopt;

@@ -14,7 +14,7 @@
 QString NextDatabaseVersion(const QString &version);
 
 // Opens the database file on a connection of its own (never creating it), adds the missing
-// usage triggers (AddUsageTriggers), reads row 1 (a missing row is inserted with the server's
+// triggers and indexes (AddMissingSchemaObjects), reads row 1 (a missing row is inserted with the server's
 // version) and, when it holds another text, walks the steps and writes the server's version.
 // Answers the version written, or nothing when the record was up to date; beforeSteps runs once
 // the steps are known to be needed. Throws when the file cannot be opened, is no database of

@@ -285,7 +285,7 @@ void TArchiveNew::UseExistingDatabase()
             m_dm.Conn.Close();
             ShowErrorAbort(Fx->GetBiString(MsgWrongStructure), ExistingSQLDbName);
         }
-        AddUsageTriggers(*m_dm.Conn.connection());
+        AddMissingSchemaObjects(*m_dm.Conn.connection());
         WriteConnection(file);
     } catch (const AppError &error) {
         m_dm.Conn.Close();

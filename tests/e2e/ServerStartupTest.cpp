@@ -119,14 +119,15 @@ TEST(ServerStartup, BringsAnOlderDatabaseVersionUpToDateAndSaysSo)
     EXPECT_EQ(server.errorOutput().count("Program upgrade completed"), 1) << "a current version is left alone";
 }
 
-TEST(ServerStartup, GivesADatabaseMadeBeforeTheUsageTriggersThemOnEveryStart)
+TEST(ServerStartup, GivesADatabaseMadeBeforeTheUsageTriggersAndLaterIndexesThemOnEveryStart)
 {
-    const QString triggers = QStringLiteral("SELECT group_concat(name || ': ' || sql, ' ') FROM (SELECT name, sql FROM "
-                                            "sqlite_schema WHERE type = 'trigger' AND name LIKE '%KeepWhileUsed' "
-                                            "ORDER BY name)");
+    const QString added = QStringLiteral("SELECT group_concat(name || ': ' || sql, ' ') FROM (SELECT name, sql FROM "
+                                         "sqlite_schema WHERE (type = 'trigger' AND name LIKE '%KeepWhileUsed') "
+                                         "OR name = 'Order_Details_Key_3' ORDER BY name)");
     ServerProcess server;
-    const QString made = db::Connection(server.databasePath()).scalar(triggers).toString();
+    const QString made = db::Connection(server.databasePath()).scalar(added).toString();
     ASSERT_EQ(made.count(QStringLiteral("BEFORE DELETE ON")), 20) << made.toStdString();
+    ASSERT_TRUE(made.contains(QStringLiteral("Order_Details_Key_3"))) << made.toStdString();
     {
         db::Connection older(server.databasePath());
         const QString names = older.scalar(QStringLiteral("SELECT group_concat(name, ' ') FROM sqlite_schema "
@@ -134,14 +135,15 @@ TEST(ServerStartup, GivesADatabaseMadeBeforeTheUsageTriggersThemOnEveryStart)
                                   .toString();
         for (const QString &name : names.split(QLatin1Char(' ')))
             older.execute(QStringLiteral("DROP TRIGGER ") + name);
-        ASSERT_TRUE(older.scalar(triggers).isNull());
+        older.execute(QStringLiteral("DROP INDEX Order_Details_Key_3"));
+        ASSERT_TRUE(older.scalar(added).isNull());
     }
 
     // The second start finds them all in place.
     for (int start = 0; start < 2; ++start) {
         ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         EXPECT_EQ(server.stop(), 0);
-        EXPECT_EQ(db::Connection(server.databasePath()).scalar(triggers).toString(), made);
+        EXPECT_EQ(db::Connection(server.databasePath()).scalar(added).toString(), made);
     }
 }
 

@@ -63,9 +63,6 @@ CREATE TABLE Order_Details (
 ) WITHOUT ROWID;
 CREATE INDEX Order_Details_Key_1 ON Order_Details (TransID, Order_id);
 CREATE INDEX Order_Details_Key_2 ON Order_Details (TransType);
--- The order lists join every order with its steps of one type: without this index SQLite
--- searches the steps by type alone, once per order, and a list of thousands times out.
-CREATE INDEX Order_Details_Key_3 ON Order_Details (Order_id, TransType);
 
 -- The order's path through the statuses, one entry per change.
 CREATE TABLE Order_History (
