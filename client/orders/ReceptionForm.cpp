@@ -1,0 +1,572 @@
+#include "client/orders/ReceptionForm.h"
+
+#include "client/core/ClientDates.h"
+#include "client/core/ClientSession.h"
+#include "client/core/OrderStatus.h"
+#include "client/core/OrderTransactions.h"
+#include "client/core/ScreenParts.h"
+#include "client/masterdata/Centers_List.h"
+#include "client/masterdata/Doctors_List.h"
+#include "client/masterdata/Drivers_List.h"
+#include "client/orders/OrderPrints.h"
+#include "client/orders/PatientWork_Order.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/DialogParts.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11LookupCombo.h"
+#include "foundation/uiutils/BiStrings.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+constexpr int F10 = VirtualKey::F1 + 9;
+
+QString n(int value)
+{
+    return QString::number(value);
+}
+
+QLabel *ValueLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setMinimumWidth(90);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+Tx11FixedDropList *DropList(QWidget *parent, const QString &name)
+{
+    auto *list = new Tx11FixedDropList(parent);
+    list->setObjectName(name);
+    list->setLimitToList(true);
+    list->setFixedSize(3);
+    return list;
+}
+
+Tx11SpeedButton *NewButton(QWidget *parent, const QString &name)
+{
+    return SpeedButton(parent, name, QStringLiteral("جديد"), QStringLiteral("New"));
+}
+
+// A looked-up text as shown: the lookup's "0" for no row or no value shows nothing.
+QString LookupText(const QString &table, const QString &field, const QString &criteria)
+{
+    const QString text = RemoteDLookup(CurrentSession().data(), table, field, criteria).toString();
+    return text == QStringLiteral("0") ? QString() : text;
+}
+
+int ChosenId(const Tx11FixedDropList *list)
+{
+    return list ? list->Data().toInt() : 0;
+}
+
+void FillList(Tx11FixedDropList &list, const QString &sql, const QString &idField)
+{
+    FillFixedDropList(CurrentSession().data(), list, sql, idField, QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+}
+
+} // namespace
+
+TReceptionForm::TReceptionForm(const ReceptionDesign &design, int orderId, QWidget *parent)
+    : TScreenForm({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition | FoAutoFree},
+                  parent),
+      m_design(design),
+      m_orderId(orderId),
+      m_stored(orderId != 0)
+{
+    Fx->BiStrings().SetItems({
+        {ExitUnsavedMessage, QStringLiteral("سيتم الخروج بدون حفظ الطلب."), QStringLiteral("Exit without saving the order.")},
+        {ReceivedNumberMessage, QStringLiteral("برجاء إدخال رقم الإستلام."),
+         QStringLiteral("Please, enter received order number.")},
+        {CenterNameMessage, QStringLiteral("برجاء إدخال اسم المركز."), QStringLiteral("Please, choose the center name.")},
+        {DriverNameMessage, QStringLiteral("برجاء إدخال اسم السائق."), QStringLiteral("Please, enter the driver name.")},
+        {DriverWithLabMessage, QStringLiteral("برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."),
+         QStringLiteral("Do not select a driver name with lab received.")},
+    });
+    Column()->addWidget(buildButtons());
+    Column()->addWidget(buildCenter());
+    Column()->addWidget(buildDetails());
+    Column()->addStretch(1);
+    Column()->addWidget(P2);
+    setMinimumWidth(735);
+}
+
+TReceptionForm::~TReceptionForm() = default;
+
+QWidget *TReceptionForm::buildButtons()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("xPanel2"));
+    auto *line = new QHBoxLayout(bar);
+    line->setContentsMargins({});
+    btnSave = SpeedButton(bar, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"),
+                          VirtualKey::Return);
+    btnPrint = m_design.returnOrder
+                   ? SpeedButton(bar, QStringLiteral("btnPrint"), QStringLiteral("تقارير"), QStringLiteral("Report"))
+                   : SpeedButton(bar, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
+    btnPrint->setVisible(!m_design.returnOrder);
+    btnPatientworkOrder = SpeedButton(bar, QStringLiteral("btnPatientworkOrder"), QStringLiteral("استكمال الطلب"),
+                                      QStringLiteral("Patient work order"));
+    btnPatientworkOrder->setVisible(false);
+    btnClose = SpeedButton(bar, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
+                           VirtualKey::Escape);
+    for (Tx11SpeedButton *button : {btnSave, btnPrint, btnPatientworkOrder})
+        line->addWidget(button);
+    line->addStretch(1);
+    line->addWidget(btnClose);
+
+    P2 = new QWidget(this);
+    P2->setObjectName(QStringLiteral("P2"));
+    auto *steps = new QHBoxLayout(P2);
+    steps->setContentsMargins({});
+    btnOrderReceived = SpeedButton(P2, QStringLiteral("btnOrderReceived"),
+                                   m_design.returnOrder ? QStringLiteral("تم الإستلام") : QStringLiteral("تم استلام السائق"),
+                                   QStringLiteral("Order received"));
+    btnLabReceived = SpeedButton(P2, QStringLiteral("btnLabReceived"), QStringLiteral("استلام بالمختبر"),
+                                 QStringLiteral("Lab received"));
+    btnDriverCalled = SpeedButton(P2, QStringLiteral("btnDriverCalled"),
+                                  m_design.returnOrder ? QStringLiteral("تم الإبلاغ") : QStringLiteral("تم إبلاغ السائق"),
+                                  QStringLiteral("Driver Called"));
+    for (Tx11SpeedButton *button : {btnOrderReceived, btnLabReceived, btnDriverCalled})
+        steps->addWidget(button);
+    steps->addStretch(1);
+
+    ConnectGuarded(btnSave, &QToolButton::clicked, this, [this] { save(); });
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] {
+        if (m_stored && !m_design.returnOrder)
+            ShowOrderReceipt(m_orderId, true);
+    });
+    ConnectGuarded(btnPatientworkOrder, &QToolButton::clicked, this, [this] {
+        const int orderId = m_orderId;
+        close();
+        OpenPatientWorkOrder(orderId);
+    });
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, &TReceptionForm::closeScreen);
+    ConnectGuarded(btnOrderReceived, &QToolButton::clicked, this,
+                   [this] { stepButton(ReceptionButton::OrderReceived); });
+    ConnectGuarded(btnLabReceived, &QToolButton::clicked, this, [this] { stepButton(ReceptionButton::LabReceived); });
+    ConnectGuarded(btnDriverCalled, &QToolButton::clicked, this, [this] { stepButton(ReceptionButton::DriverCalled); });
+    return bar;
+}
+
+// The centre's row stands apart from the details, so that the new order's lock of its details
+// leaves the centre open.
+QWidget *TReceptionForm::buildCenter()
+{
+    PCenter = new QWidget(this);
+    PCenter->setObjectName(QStringLiteral("PCenter"));
+    auto *grid = new QGridLayout(PCenter);
+    xCenter_id = DropList(PCenter, QStringLiteral("xCenter_id"));
+    btnNewCenter = NewButton(PCenter, QStringLiteral("btnNewCenter"));
+    lCenterAddress = ValueLabel(PCenter, QStringLiteral("lCenterAddress"));
+    lCenterPhone = ValueLabel(PCenter, QStringLiteral("lCenterPhone"));
+    grid->addWidget(ControlCaption(PCenter, QStringLiteral("اسم المركز"), QStringLiteral("Center name"), xCenter_id), 0, 0);
+    grid->addWidget(xCenter_id, 0, 1);
+    grid->addWidget(btnNewCenter, 0, 2);
+    grid->addWidget(ControlCaption(PCenter, QStringLiteral("الهاتف"), QStringLiteral("Phone")), 0, 3);
+    grid->addWidget(lCenterPhone, 0, 4);
+    grid->addWidget(ControlCaption(PCenter, QStringLiteral("العنوان"), QStringLiteral("Address")), 1, 0);
+    grid->addWidget(lCenterAddress, 1, 1, 1, 4);
+    grid->setColumnStretch(4, 1);
+    ConnectGuarded(xCenter_id, &LookupComboBase::changed, this, &TReceptionForm::centerChosen);
+    ConnectGuarded(btnNewCenter, &QToolButton::clicked, this, &TReceptionForm::newCenter);
+    return PCenter;
+}
+
+QWidget *TReceptionForm::buildDetails()
+{
+    POrderDetails = new QWidget(this);
+    POrderDetails->setObjectName(QStringLiteral("POrderDetails"));
+    auto *grid = new QGridLayout(POrderDetails);
+    const auto caption = [this](const char *arabic, const char *english, QWidget *control = nullptr) {
+        return ControlCaption(POrderDetails, QString::fromUtf8(arabic), QString::fromUtf8(english), control);
+    };
+    lOrderID = ValueLabel(POrderDetails, QStringLiteral("lOrderID"));
+    lOrderTime = ValueLabel(POrderDetails, QStringLiteral("lOrderTime"));
+    lOrder_date = ValueLabel(POrderDetails, QStringLiteral("lOrder_date"));
+    grid->addWidget(caption("رقم الطلب", "Order #"), 0, 0);
+    grid->addWidget(lOrderID, 0, 1);
+    grid->addWidget(caption("وقت إستلام الطلب", "Order time"), 0, 3);
+    grid->addWidget(lOrderTime, 0, 4);
+    grid->addWidget(caption("تاريخ الإستلام", "Order date"), 0, 5);
+    grid->addWidget(lOrder_date, 0, 6);
+
+    xDoctor_id = DropList(POrderDetails, QStringLiteral("xDoctor_id"));
+    btnNewDoctor = NewButton(POrderDetails, QStringLiteral("btnNewDoctor"));
+    lDrPhone = ValueLabel(POrderDetails, QStringLiteral("lDrPhone"));
+    lNursePhone = ValueLabel(POrderDetails, QStringLiteral("lNursePhone"));
+    grid->addWidget(caption("اسم الطبيب", "Doctor name", xDoctor_id), 1, 0);
+    grid->addWidget(xDoctor_id, 1, 1);
+    grid->addWidget(btnNewDoctor, 1, 2);
+    grid->addWidget(caption("هاتف الطبيب", "Dr. Phone"), 1, 3);
+    grid->addWidget(lDrPhone, 1, 4);
+    grid->addWidget(caption("هاتف الممرضه", "Nurse Phone"), 1, 5);
+    grid->addWidget(lNursePhone, 1, 6);
+
+    xDriver_id = DropList(POrderDetails, QStringLiteral("xDriver_id"));
+    btnNewDriver = NewButton(POrderDetails, QStringLiteral("btnNewDriver"));
+    lDriverPhone = ValueLabel(POrderDetails, QStringLiteral("lDriverPhone"));
+    grid->addWidget(caption("اسم السائق", "Driver name", xDriver_id), 2, 0);
+    grid->addWidget(xDriver_id, 2, 1);
+    grid->addWidget(btnNewDriver, 2, 2);
+    grid->addWidget(caption("هاتف السائق", "Driver phone"), 2, 3);
+    grid->addWidget(lDriverPhone, 2, 4);
+
+    xReceivedID = new QLineEdit(POrderDetails);
+    xReceivedID->setObjectName(QStringLiteral("xReceivedID"));
+    xReceivedID->setMaxLength(ReceivedNumberLength);
+    xReceivedID->setLayoutDirection(Qt::LeftToRight);
+    if (m_design.digitsOnlyReceivedNumber)
+        xReceivedID->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), xReceivedID));
+    grid->addWidget(caption("رقم الإستلام", "Receive ID", xReceivedID), 3, 0);
+    grid->addWidget(xReceivedID, 3, 1);
+    if (m_design.returnOrder) {
+        xReturnType_id = DropList(POrderDetails, QStringLiteral("xReturnType_id"));
+        grid->addWidget(caption("نوع الاستعادة", "Return type", xReturnType_id), 3, 3);
+        grid->addWidget(xReturnType_id, 3, 4, 1, 3);
+    }
+
+    lCallTime = ValueLabel(POrderDetails, QStringLiteral("lCallTime"));
+    lCallDate = ValueLabel(POrderDetails, QStringLiteral("lCallDate"));
+    lReceivedTime = ValueLabel(POrderDetails, QStringLiteral("lReceivedTime"));
+    lReceiveDate = ValueLabel(POrderDetails, QStringLiteral("lReceiveDate"));
+    grid->addWidget(caption("وقت إبلاغ السائق", "Call time"), 4, 3);
+    grid->addWidget(lCallTime, 4, 4);
+    grid->addWidget(caption("تاريخ الإبلاغ", "Call date"), 4, 5);
+    grid->addWidget(lCallDate, 4, 6);
+    grid->addWidget(caption("وقت إستلام الحالة", "Receive time"), 5, 3);
+    grid->addWidget(lReceivedTime, 5, 4);
+    grid->addWidget(caption("تاريخ الإستلام", "Receive date"), 5, 5);
+    grid->addWidget(lReceiveDate, 5, 6);
+    grid->setColumnStretch(1, 1);
+
+    ConnectGuarded(xDoctor_id, &LookupComboBase::changed, this, &TReceptionForm::doctorChosen);
+    ConnectGuarded(xDriver_id, &LookupComboBase::changed, this, &TReceptionForm::driverChosen);
+    connect(xReceivedID, &QLineEdit::textEdited, btnOrderReceived, [this] { btnOrderReceived->setEnabled(true); });
+    ConnectGuarded(btnNewDoctor, &QToolButton::clicked, this, &TReceptionForm::newDoctor);
+    ConnectGuarded(btnNewDriver, &QToolButton::clicked, this, &TReceptionForm::newDriver);
+    return POrderDetails;
+}
+
+void TReceptionForm::FormBeforeOpen()
+{
+    fillLists();
+    xReceivedID->clear();
+    if (m_orderId == 0)
+        loadNewOrder();
+    else
+        loadExistingOrder();
+    m_marks = {};
+    btnOrderReceived->setEnabled(false);
+}
+
+void TReceptionForm::fillLists()
+{
+    FillList(*xCenter_id, CentersListSql(), QStringLiteral("Center_id"));
+    FillList(*xDoctor_id, AllDoctorsSql(), QStringLiteral("Doctor_id"));
+    FillList(*xDriver_id, DriversListSql(), QStringLiteral("Driver_id"));
+    if (xReturnType_id)
+        FillList(*xReturnType_id, ReturnTypesSql(), QStringLiteral("ReturnType_id"));
+}
+
+// The number shown is the next free one now; the first save takes the one free then.
+void TReceptionForm::loadNewOrder()
+{
+    lOrderID->setText(n(RemoteGetNextID(CurrentSession().data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {})
+                            .toInt()));
+    m_registered = serverStamp();
+    showStamp(m_registered, lOrderTime, lOrder_date);
+}
+
+void TReceptionForm::loadExistingOrder()
+{
+    ClientRemoteData &data = CurrentSession().data();
+    OpenRemoteDataSet(data, m_db1, m_design.screenKey, ExistingOrderSql(m_design, m_orderId));
+    if (!m_db1 || !m_db1->isActive())
+        throw SilentAbort();
+    if (m_db1->isEmpty())
+        throw AppError(QStringLiteral("The order %1 does not exist.").arg(m_orderId));
+    const auto field = [this](const char *name) { return m_db1->fieldByName(QLatin1String(name)).asInteger(); };
+    lOrderID->setText(n(m_orderId));
+    if (xReturnType_id && field("ReturnType_id") != 0)
+        xReturnType_id->setData(n(field("ReturnType_id")));
+    if (field("Center_id") != 0) {
+        xCenter_id->setData(n(field("Center_id")));
+        showCenter(field("Center_id"));
+    }
+    if (field("Doctor_id") != 0) {
+        xDoctor_id->setData(n(field("Doctor_id")));
+        showDoctor(field("Doctor_id"));
+    }
+    const int driverId =
+        RemoteDLookup(data, QStringLiteral("Order_details"), QStringLiteral("Driver_id"), OrderDriverCriteria(m_orderId))
+            .toInt();
+    if (driverId != 0) {
+        xDriver_id->setData(n(driverId));
+        showDriver(driverId);
+    }
+    xReceivedID->setText(m_db1->fieldByName(QStringLiteral("Received_id")).asString().trimmed());
+
+    GetOrderTransitionTime(m_orderId, TransType::Registered, m_registered.time, m_registered.date);
+    GetOrderTransitionTime(m_orderId, TransType::DriverCalled, m_called.time, m_called.date);
+    GetOrderTransitionTime(m_orderId, TransType::ReceivedFromDriver, m_received.time, m_received.date);
+    showStamp(m_registered, lOrderTime, lOrder_date);
+    showStamp(m_called, lCallTime, lCallDate);
+    showStamp(m_received, lReceivedTime, lReceiveDate);
+
+    const bool lockingStep = RemoteDCount(data, QStringLiteral("Order_details"), LockingStepsCriteria(m_orderId)) > 0;
+    applyOpenState(ReceptionStateOnOpen(m_design, field("Order_StatusId"), lockingStep,
+                                        m_called.time > 0 || m_called.date > 0));
+}
+
+void TReceptionForm::applyOpenState(const ReceptionOpenState &state)
+{
+    if (m_design.returnOrder) {
+        P2->setEnabled(state.stepsEnabled);
+    } else {
+        for (Tx11SpeedButton *button : {btnOrderReceived, btnLabReceived})
+            button->setEnabled(state.stepsEnabled);
+    }
+    btnDriverCalled->setEnabled(state.driverCalledEnabled);
+    btnPatientworkOrder->setVisible(state.patientWorkOrderShown);
+    POrderDetails->setEnabled(!state.detailsLocked);
+    PCenter->setEnabled(!state.centerLocked);
+}
+
+void TReceptionForm::centerChosen()
+{
+    const int centerId = ChosenId(xCenter_id);
+    if (centerId == 0) {
+        lCenterAddress->clear();
+        lCenterPhone->clear();
+        return;
+    }
+    showCenter(centerId);
+    if (m_design.linksCenterAndDoctor && ChosenId(xDoctor_id) == 0)
+        FillList(*xDoctor_id, CenterDoctorsSql(centerId), QStringLiteral("Doctor_id"));
+}
+
+void TReceptionForm::doctorChosen()
+{
+    const int doctorId = ChosenId(xDoctor_id);
+    if (doctorId == 0) {
+        lDrPhone->clear();
+        lNursePhone->clear();
+        return;
+    }
+    showDoctor(doctorId);
+    if (m_design.linksCenterAndDoctor && ChosenId(xCenter_id) == 0)
+        FillList(*xCenter_id, DoctorCenterSql(doctorId), QStringLiteral("Center_id"));
+}
+
+void TReceptionForm::driverChosen()
+{
+    const int driverId = ChosenId(xDriver_id);
+    if (driverId == 0)
+        lDriverPhone->clear();
+    else
+        showDriver(driverId);
+}
+
+void TReceptionForm::showCenter(int centerId)
+{
+    const QString criteria = QStringLiteral("Center_id = ") + n(centerId);
+    lCenterAddress->setText(LookupText(QStringLiteral("Centers"), QStringLiteral("Address"), criteria));
+    lCenterPhone->setText(LookupText(QStringLiteral("Centers"), QStringLiteral("Phone"), criteria));
+}
+
+void TReceptionForm::showDoctor(int doctorId)
+{
+    const QString criteria = QStringLiteral("Doctor_id = ") + n(doctorId);
+    lDrPhone->setText(LookupText(QStringLiteral("Doctors"), QStringLiteral("Dr_Phone"), criteria));
+    lNursePhone->setText(LookupText(QStringLiteral("Doctors"), QStringLiteral("Nurse_Phone"), criteria));
+}
+
+void TReceptionForm::showDriver(int driverId)
+{
+    lDriverPhone->setText(
+        LookupText(QStringLiteral("Drivers"), QStringLiteral("Phone"), QStringLiteral("Driver_id = ") + n(driverId)));
+}
+
+void TReceptionForm::newCenter()
+{
+    int centerId = 0;
+    PickCenter(centerId);
+    FillList(*xCenter_id, CentersListSql(), QStringLiteral("Center_id"));
+    xCenter_id->setData(centerId == 0 ? QString() : n(centerId));
+    if (centerId != 0)
+        showCenter(centerId);
+    if (m_design.linksCenterAndDoctor)
+        xDoctor_id->Clear();
+}
+
+void TReceptionForm::newDoctor()
+{
+    const int centerId = ChosenId(xCenter_id);
+    AbortOnRefusal(NewDoctorRefusal(centerId));
+    int doctorId = 0;
+    PickDoctor(doctorId, centerId);
+    FillList(*xDoctor_id, AllDoctorsSql(), QStringLiteral("Doctor_id"));
+    xDoctor_id->setData(doctorId == 0 ? QString() : n(doctorId));
+    if (doctorId != 0)
+        showDoctor(doctorId);
+}
+
+void TReceptionForm::newDriver()
+{
+    int driverId = 0;
+    PickDriver(driverId);
+    FillList(*xDriver_id, DriversListSql(), QStringLiteral("Driver_id"));
+    xDriver_id->setData(driverId == 0 ? QString() : n(driverId));
+    if (driverId != 0)
+        showDriver(driverId);
+}
+
+ReceptionChoice TReceptionForm::choice() const
+{
+    return {.centerId = ChosenId(xCenter_id),
+            .doctorId = ChosenId(xDoctor_id),
+            .driverId = ChosenId(xDriver_id),
+            .returnTypeId = ChosenId(xReturnType_id),
+            .receivedId = xReceivedID->text()};
+}
+
+TReceptionForm::Stamp TReceptionForm::serverStamp() const
+{
+    Stamp stamp;
+    CurrentSession().methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
+    return stamp;
+}
+
+void TReceptionForm::showStamp(const Stamp &stamp, QLabel *time, QLabel *date)
+{
+    time->setText(stamp.time > 0 ? TimeToText(stamp.time) : QString());
+    date->setText(stamp.date > 0 ? IntDateToSlashText(IntDateToSetupCalendar(stamp.date)) : QString());
+}
+
+// Everything the step needs is checked before it takes its stamp, so that a refused step leaves
+// the screen as it was. A step whose save fails keeps its mark for the next save.
+void TReceptionForm::stepButton(ReceptionButton button)
+{
+    AbortOnRefusal(ReceptionRefusal(m_design, button, choice()));
+    switch (button) {
+    case ReceptionButton::DriverCalled:
+        m_called = serverStamp();
+        showStamp(m_called, lCallTime, lCallDate);
+        btnLabReceived->setEnabled(false);
+        btnDriverCalled->setEnabled(false);
+        m_marks.driverCalled = true;
+        if (m_design.driverCallSaves && save())
+            ShowOrderReceipt(m_orderId, false);
+        return;
+    case ReceptionButton::OrderReceived:
+        m_received = serverStamp();
+        showStamp(m_received, lReceivedTime, lReceiveDate);
+        btnLabReceived->setEnabled(false);
+        m_marks.orderReceived = true;
+        break;
+    case ReceptionButton::LabReceived:
+        if (m_design.labReceivedRow)
+            m_labReceived = serverStamp();
+        m_marks.labReceived = true;
+        break;
+    case ReceptionButton::Save:
+        return;
+    }
+    btnDriverCalled->setEnabled(false);
+    if (!save())
+        return;
+    btnSave->setEnabled(false);
+    P2->setEnabled(false);
+    if (!m_design.handsOnToPatientWork)
+        return;
+    const int orderId = m_orderId;
+    close();
+    OpenPatientWorkOrder(orderId);
+}
+
+// False when a statement was refused (its error shown); the steps after it are not written.
+bool TReceptionForm::save()
+{
+    const ReceptionChoice chosen = choice();
+    AbortOnRefusal(ReceptionRefusal(m_design, ReceptionButton::Save, chosen));
+    ClientRemoteData &data = CurrentSession().data();
+    const bool inserting = !m_stored;
+    if (inserting) {
+        if (!insertOrder(chosen))
+            return false;
+    } else {
+        if (RemoteDCount(data, QStringLiteral("Order_details"), ReceivedFromDriverCriteria(m_orderId)) > 0)
+            return true;
+        if (!RemoteExec(data, OrderUpdateSql(m_orderId, chosen)))
+            return false;
+    }
+    for (const ReceptionStepWrite &write : ReceptionStepWrites(m_design, m_marks, inserting)) {
+        if (!writeStep(write, chosen.driverId))
+            return false;
+    }
+    return true;
+}
+
+// The order takes the next free number in the insert itself, so that two receptions saving at
+// once never share one; the screen keeps it and shows it.
+bool TReceptionForm::insertOrder(const ReceptionChoice &chosen)
+{
+    const int orderId =
+        RemoteInsertWithNextID(CurrentSession().data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {},
+                               OrderInsertSql(m_design, chosen, CurrentUser().User_id));
+    if (orderId == 0)
+        return false;
+    m_orderId = orderId;
+    m_stored = true;
+    lOrderID->setText(n(orderId));
+    return true;
+}
+
+bool TReceptionForm::writeStep(const ReceptionStepWrite &write, int driverId)
+{
+    const Stamp *stamp = nullptr;
+    switch (write.transType) {
+    case TransType::Registered:
+        stamp = &m_registered;
+        break;
+    case TransType::DriverCalled:
+        stamp = &m_called;
+        break;
+    case TransType::ReceivedInLab:
+        stamp = &m_labReceived;
+        break;
+    case TransType::ReceivedFromDriver:
+        stamp = &m_received;
+        break;
+    default:
+        break;
+    }
+    if (stamp && !SaveOrderTransition(write.transType, m_orderId, stamp->time, stamp->date, driverId))
+        return false;
+    if (write.status != 0 && !RemoteExec(CurrentSession().data(), OrderStatusSql(m_orderId, write.status)))
+        return false;
+    if (write.history)
+        CurrentSession().methodAdmin().InsertOrderHistory(m_orderId, write.status, QString(), CurrentUser().User_id);
+    return true;
+}
+
+void TReceptionForm::closeScreen()
+{
+    if (m_stored || Sure(Fx->BiStrings().GetBiString(ExitUnsavedMessage)))
+        close();
+}
