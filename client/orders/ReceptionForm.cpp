@@ -56,6 +56,17 @@ Tx11FixedDropList *DropList(QWidget *parent, const QString &name)
     return list;
 }
 
+// The centre's grid and the details' grid share their columns: caption, list, "New", and two
+// pairs of caption and value.
+void ShareColumns(QGridLayout *grid)
+{
+    grid->setColumnStretch(1, 1);
+    for (const int column : {0, 3, 5})
+        grid->setColumnMinimumWidth(column, 110);
+    for (const int column : {4, 6})
+        grid->setColumnMinimumWidth(column, 100);
+}
+
 Tx11SpeedButton *NewButton(QWidget *parent, const QString &name)
 {
     return SpeedButton(parent, name, QStringLiteral("جديد"), QStringLiteral("New"));
@@ -179,8 +190,8 @@ QWidget *TReceptionForm::buildCenter()
     grid->addWidget(ControlCaption(PCenter, QStringLiteral("الهاتف"), QStringLiteral("Phone")), 0, 3);
     grid->addWidget(lCenterPhone, 0, 4);
     grid->addWidget(ControlCaption(PCenter, QStringLiteral("العنوان"), QStringLiteral("Address")), 1, 0);
-    grid->addWidget(lCenterAddress, 1, 1, 1, 4);
-    grid->setColumnStretch(4, 1);
+    grid->addWidget(lCenterAddress, 1, 1, 1, 6);
+    ShareColumns(grid);
     ConnectGuarded(xCenter_id, &LookupComboBase::changed, this, &TReceptionForm::centerChosen);
     ConnectGuarded(btnNewCenter, &QToolButton::clicked, this, &TReceptionForm::newCenter);
     return PCenter;
@@ -236,8 +247,9 @@ QWidget *TReceptionForm::buildDetails()
     grid->addWidget(xReceivedID, 3, 1);
     if (m_design.returnOrder) {
         xReturnType_id = DropList(POrderDetails, QStringLiteral("xReturnType_id"));
+        xReturnType_id->setFixedSize(2);
         grid->addWidget(caption("نوع الاستعادة", "Return type", xReturnType_id), 3, 3);
-        grid->addWidget(xReturnType_id, 3, 4, 1, 3);
+        grid->addWidget(xReturnType_id, 3, 4, 1, 3, Qt::AlignLeading);
     }
 
     lCallTime = ValueLabel(POrderDetails, QStringLiteral("lCallTime"));
@@ -252,7 +264,7 @@ QWidget *TReceptionForm::buildDetails()
     grid->addWidget(lReceivedTime, 5, 4);
     grid->addWidget(caption("تاريخ الإستلام", "Receive date"), 5, 5);
     grid->addWidget(lReceiveDate, 5, 6);
-    grid->setColumnStretch(1, 1);
+    ShareColumns(grid);
 
     ConnectGuarded(xDoctor_id, &LookupComboBase::changed, this, &TReceptionForm::doctorChosen);
     ConnectGuarded(xDriver_id, &LookupComboBase::changed, this, &TReceptionForm::driverChosen);
