@@ -67,6 +67,17 @@ void ShareColumns(QGridLayout *grid)
         grid->setColumnMinimumWidth(column, 100);
 }
 
+// Puts the widgets into the row's columns from the first; a null leaves its column empty.
+void PlaceRow(QGridLayout *grid, int row, std::initializer_list<QWidget *> widgets)
+{
+    int column = 0;
+    for (QWidget *widget : widgets) {
+        if (widget)
+            grid->addWidget(widget, row, column);
+        ++column;
+    }
+}
+
 Tx11SpeedButton *NewButton(QWidget *parent, const QString &name)
 {
     return SpeedButton(parent, name, QStringLiteral("جديد"), QStringLiteral("New"));
@@ -113,6 +124,12 @@ TReceptionForm::TReceptionForm(const ReceptionDesign &design, int orderId, QWidg
     Column()->addStretch(1);
     Column()->addWidget(P2);
     setMinimumWidth(735);
+    m_center = {xCenter_id, QStringLiteral("Centers"), QStringLiteral("Center_id"), CentersListSql(),
+                {{lCenterAddress, QStringLiteral("Address")}, {lCenterPhone, QStringLiteral("Phone")}}};
+    m_doctor = {xDoctor_id, QStringLiteral("Doctors"), QStringLiteral("Doctor_id"), AllDoctorsSql(),
+                {{lDrPhone, QStringLiteral("Dr_Phone")}, {lNursePhone, QStringLiteral("Nurse_Phone")}}};
+    m_driver = {xDriver_id, QStringLiteral("Drivers"), QStringLiteral("Driver_id"), DriversListSql(),
+                {{lDriverPhone, QStringLiteral("Phone")}}};
 }
 
 TReceptionForm::~TReceptionForm() = default;
@@ -184,11 +201,9 @@ QWidget *TReceptionForm::buildCenter()
     btnNewCenter = NewButton(PCenter, QStringLiteral("btnNewCenter"));
     lCenterAddress = ValueLabel(PCenter, QStringLiteral("lCenterAddress"));
     lCenterPhone = ValueLabel(PCenter, QStringLiteral("lCenterPhone"));
-    grid->addWidget(ControlCaption(PCenter, QStringLiteral("اسم المركز"), QStringLiteral("Center name"), xCenter_id), 0, 0);
-    grid->addWidget(xCenter_id, 0, 1);
-    grid->addWidget(btnNewCenter, 0, 2);
-    grid->addWidget(ControlCaption(PCenter, QStringLiteral("الهاتف"), QStringLiteral("Phone")), 0, 3);
-    grid->addWidget(lCenterPhone, 0, 4);
+    PlaceRow(grid, 0, {ControlCaption(PCenter, QStringLiteral("اسم المركز"), QStringLiteral("Center name"), xCenter_id),
+                       xCenter_id, btnNewCenter, ControlCaption(PCenter, QStringLiteral("الهاتف"), QStringLiteral("Phone")),
+                       lCenterPhone});
     grid->addWidget(ControlCaption(PCenter, QStringLiteral("العنوان"), QStringLiteral("Address")), 1, 0);
     grid->addWidget(lCenterAddress, 1, 1, 1, 6);
     ShareColumns(grid);
@@ -208,33 +223,22 @@ QWidget *TReceptionForm::buildDetails()
     lOrderID = ValueLabel(POrderDetails, QStringLiteral("lOrderID"));
     lOrderTime = ValueLabel(POrderDetails, QStringLiteral("lOrderTime"));
     lOrder_date = ValueLabel(POrderDetails, QStringLiteral("lOrder_date"));
-    grid->addWidget(caption("رقم الطلب", "Order #"), 0, 0);
-    grid->addWidget(lOrderID, 0, 1);
-    grid->addWidget(caption("وقت إستلام الطلب", "Order time"), 0, 3);
-    grid->addWidget(lOrderTime, 0, 4);
-    grid->addWidget(caption("تاريخ الإستلام", "Order date"), 0, 5);
-    grid->addWidget(lOrder_date, 0, 6);
+    PlaceRow(grid, 0, {caption("رقم الطلب", "Order #"), lOrderID, nullptr, caption("وقت إستلام الطلب", "Order time"),
+                       lOrderTime, caption("تاريخ الإستلام", "Order date"), lOrder_date});
 
     xDoctor_id = DropList(POrderDetails, QStringLiteral("xDoctor_id"));
     btnNewDoctor = NewButton(POrderDetails, QStringLiteral("btnNewDoctor"));
     lDrPhone = ValueLabel(POrderDetails, QStringLiteral("lDrPhone"));
     lNursePhone = ValueLabel(POrderDetails, QStringLiteral("lNursePhone"));
-    grid->addWidget(caption("اسم الطبيب", "Doctor name", xDoctor_id), 1, 0);
-    grid->addWidget(xDoctor_id, 1, 1);
-    grid->addWidget(btnNewDoctor, 1, 2);
-    grid->addWidget(caption("هاتف الطبيب", "Dr. Phone"), 1, 3);
-    grid->addWidget(lDrPhone, 1, 4);
-    grid->addWidget(caption("هاتف الممرضه", "Nurse Phone"), 1, 5);
-    grid->addWidget(lNursePhone, 1, 6);
+    PlaceRow(grid, 1, {caption("اسم الطبيب", "Doctor name", xDoctor_id), xDoctor_id, btnNewDoctor,
+                       caption("هاتف الطبيب", "Dr. Phone"), lDrPhone, caption("هاتف الممرضه", "Nurse Phone"),
+                       lNursePhone});
 
     xDriver_id = DropList(POrderDetails, QStringLiteral("xDriver_id"));
     btnNewDriver = NewButton(POrderDetails, QStringLiteral("btnNewDriver"));
     lDriverPhone = ValueLabel(POrderDetails, QStringLiteral("lDriverPhone"));
-    grid->addWidget(caption("اسم السائق", "Driver name", xDriver_id), 2, 0);
-    grid->addWidget(xDriver_id, 2, 1);
-    grid->addWidget(btnNewDriver, 2, 2);
-    grid->addWidget(caption("هاتف السائق", "Driver phone"), 2, 3);
-    grid->addWidget(lDriverPhone, 2, 4);
+    PlaceRow(grid, 2, {caption("اسم السائق", "Driver name", xDriver_id), xDriver_id, btnNewDriver,
+                       caption("هاتف السائق", "Driver phone"), lDriverPhone});
 
     xReceivedID = new QLineEdit(POrderDetails);
     xReceivedID->setObjectName(QStringLiteral("xReceivedID"));
@@ -256,18 +260,14 @@ QWidget *TReceptionForm::buildDetails()
     lCallDate = ValueLabel(POrderDetails, QStringLiteral("lCallDate"));
     lReceivedTime = ValueLabel(POrderDetails, QStringLiteral("lReceivedTime"));
     lReceiveDate = ValueLabel(POrderDetails, QStringLiteral("lReceiveDate"));
-    grid->addWidget(caption("وقت إبلاغ السائق", "Call time"), 4, 3);
-    grid->addWidget(lCallTime, 4, 4);
-    grid->addWidget(caption("تاريخ الإبلاغ", "Call date"), 4, 5);
-    grid->addWidget(lCallDate, 4, 6);
-    grid->addWidget(caption("وقت إستلام الحالة", "Receive time"), 5, 3);
-    grid->addWidget(lReceivedTime, 5, 4);
-    grid->addWidget(caption("تاريخ الإستلام", "Receive date"), 5, 5);
-    grid->addWidget(lReceiveDate, 5, 6);
+    PlaceRow(grid, 4, {nullptr, nullptr, nullptr, caption("وقت إبلاغ السائق", "Call time"), lCallTime,
+                       caption("تاريخ الإبلاغ", "Call date"), lCallDate});
+    PlaceRow(grid, 5, {nullptr, nullptr, nullptr, caption("وقت إستلام الحالة", "Receive time"), lReceivedTime,
+                       caption("تاريخ الإستلام", "Receive date"), lReceiveDate});
     ShareColumns(grid);
 
     ConnectGuarded(xDoctor_id, &LookupComboBase::changed, this, &TReceptionForm::doctorChosen);
-    ConnectGuarded(xDriver_id, &LookupComboBase::changed, this, &TReceptionForm::driverChosen);
+    ConnectGuarded(xDriver_id, &LookupComboBase::changed, this, [this] { partyChosen(m_driver); });
     connect(xReceivedID, &QLineEdit::textEdited, btnOrderReceived, [this] { btnOrderReceived->setEnabled(true); });
     ConnectGuarded(btnNewDoctor, &QToolButton::clicked, this, &TReceptionForm::newDoctor);
     ConnectGuarded(btnNewDriver, &QToolButton::clicked, this, &TReceptionForm::newDriver);
@@ -288,9 +288,8 @@ void TReceptionForm::FormBeforeOpen()
 
 void TReceptionForm::fillLists()
 {
-    FillList(*xCenter_id, CentersListSql(), QStringLiteral("Center_id"));
-    FillList(*xDoctor_id, AllDoctorsSql(), QStringLiteral("Doctor_id"));
-    FillList(*xDriver_id, DriversListSql(), QStringLiteral("Driver_id"));
+    for (const Party *party : {&m_center, &m_doctor, &m_driver})
+        fillParty(*party);
     if (xReturnType_id)
         FillList(*xReturnType_id, ReturnTypesSql(), QStringLiteral("ReturnType_id"));
 }
@@ -316,21 +315,11 @@ void TReceptionForm::loadExistingOrder()
     lOrderID->setText(n(m_orderId));
     if (xReturnType_id && field("ReturnType_id") != 0)
         xReturnType_id->setData(n(field("ReturnType_id")));
-    if (field("Center_id") != 0) {
-        xCenter_id->setData(n(field("Center_id")));
-        showCenter(field("Center_id"));
-    }
-    if (field("Doctor_id") != 0) {
-        xDoctor_id->setData(n(field("Doctor_id")));
-        showDoctor(field("Doctor_id"));
-    }
-    const int driverId =
-        RemoteDLookup(data, QStringLiteral("Order_details"), QStringLiteral("Driver_id"), OrderDriverCriteria(m_orderId))
-            .toInt();
-    if (driverId != 0) {
-        xDriver_id->setData(n(driverId));
-        showDriver(driverId);
-    }
+    chooseParty(m_center, field("Center_id"));
+    chooseParty(m_doctor, field("Doctor_id"));
+    chooseParty(m_driver, RemoteDLookup(data, QStringLiteral("Order_details"), QStringLiteral("Driver_id"),
+                                        OrderDriverCriteria(m_orderId))
+                              .toInt());
     xReceivedID->setText(m_db1->fieldByName(QStringLiteral("Received_id")).asString().trimmed());
 
     GetOrderTransitionTime(m_orderId, TransType::Registered, m_registered.time, m_registered.date);
@@ -359,69 +348,56 @@ void TReceptionForm::applyOpenState(const ReceptionOpenState &state)
     PCenter->setEnabled(!state.centerLocked);
 }
 
+void TReceptionForm::fillParty(const Party &party)
+{
+    FillList(*party.list, party.listSql, party.idField);
+}
+
+void TReceptionForm::showParty(const Party &party, int id)
+{
+    for (const auto &[label, field] : party.shown)
+        label->setText(id == 0 ? QString() : LookupText(party.table, field, party.idField + QStringLiteral(" = ") + n(id)));
+}
+
+void TReceptionForm::chooseParty(const Party &party, int id)
+{
+    party.list->setData(id == 0 ? QString() : n(id));
+    showParty(party, id);
+}
+
+int TReceptionForm::partyChosen(const Party &party)
+{
+    const int id = ChosenId(party.list);
+    showParty(party, id);
+    return id;
+}
+
+void TReceptionForm::pickParty(const Party &party, const std::function<void(int &id)> &pick)
+{
+    int id = 0;
+    pick(id);
+    fillParty(party);
+    chooseParty(party, id);
+}
+
 void TReceptionForm::centerChosen()
 {
-    const int centerId = ChosenId(xCenter_id);
-    if (centerId == 0) {
-        lCenterAddress->clear();
-        lCenterPhone->clear();
-        return;
-    }
-    showCenter(centerId);
-    if (m_design.linksCenterAndDoctor && ChosenId(xDoctor_id) == 0)
-        FillList(*xDoctor_id, CenterDoctorsSql(centerId), QStringLiteral("Doctor_id"));
+    const int centerId = partyChosen(m_center);
+    if (centerId != 0 && m_design.linksCenterAndDoctor && ChosenId(xDoctor_id) == 0)
+        FillList(*xDoctor_id, CenterDoctorsSql(centerId), m_doctor.idField);
 }
 
+// With no centre chosen yet, the centre list holds the doctor's centre alone.
 void TReceptionForm::doctorChosen()
 {
-    const int doctorId = ChosenId(xDoctor_id);
-    if (doctorId == 0) {
-        lDrPhone->clear();
-        lNursePhone->clear();
-        return;
-    }
-    showDoctor(doctorId);
-    if (m_design.linksCenterAndDoctor && ChosenId(xCenter_id) == 0)
-        FillList(*xCenter_id, DoctorCenterSql(doctorId), QStringLiteral("Center_id"));
-}
-
-void TReceptionForm::driverChosen()
-{
-    const int driverId = ChosenId(xDriver_id);
-    if (driverId == 0)
-        lDriverPhone->clear();
-    else
-        showDriver(driverId);
-}
-
-void TReceptionForm::showCenter(int centerId)
-{
-    const QString criteria = QStringLiteral("Center_id = ") + n(centerId);
-    lCenterAddress->setText(LookupText(QStringLiteral("Centers"), QStringLiteral("Address"), criteria));
-    lCenterPhone->setText(LookupText(QStringLiteral("Centers"), QStringLiteral("Phone"), criteria));
-}
-
-void TReceptionForm::showDoctor(int doctorId)
-{
-    const QString criteria = QStringLiteral("Doctor_id = ") + n(doctorId);
-    lDrPhone->setText(LookupText(QStringLiteral("Doctors"), QStringLiteral("Dr_Phone"), criteria));
-    lNursePhone->setText(LookupText(QStringLiteral("Doctors"), QStringLiteral("Nurse_Phone"), criteria));
-}
-
-void TReceptionForm::showDriver(int driverId)
-{
-    lDriverPhone->setText(
-        LookupText(QStringLiteral("Drivers"), QStringLiteral("Phone"), QStringLiteral("Driver_id = ") + n(driverId)));
+    const int doctorId = partyChosen(m_doctor);
+    if (doctorId != 0 && m_design.linksCenterAndDoctor && ChosenId(xCenter_id) == 0)
+        FillList(*xCenter_id, DoctorCenterSql(doctorId), m_center.idField);
 }
 
 void TReceptionForm::newCenter()
 {
-    int centerId = 0;
-    PickCenter(centerId);
-    FillList(*xCenter_id, CentersListSql(), QStringLiteral("Center_id"));
-    xCenter_id->setData(centerId == 0 ? QString() : n(centerId));
-    if (centerId != 0)
-        showCenter(centerId);
+    pickParty(m_center, [](int &id) { PickCenter(id); });
     if (m_design.linksCenterAndDoctor)
         xDoctor_id->Clear();
 }
@@ -430,22 +406,12 @@ void TReceptionForm::newDoctor()
 {
     const int centerId = ChosenId(xCenter_id);
     AbortOnRefusal(NewDoctorRefusal(centerId));
-    int doctorId = 0;
-    PickDoctor(doctorId, centerId);
-    FillList(*xDoctor_id, AllDoctorsSql(), QStringLiteral("Doctor_id"));
-    xDoctor_id->setData(doctorId == 0 ? QString() : n(doctorId));
-    if (doctorId != 0)
-        showDoctor(doctorId);
+    pickParty(m_doctor, [centerId](int &id) { PickDoctor(id, centerId); });
 }
 
 void TReceptionForm::newDriver()
 {
-    int driverId = 0;
-    PickDriver(driverId);
-    FillList(*xDriver_id, DriversListSql(), QStringLiteral("Driver_id"));
-    xDriver_id->setData(driverId == 0 ? QString() : n(driverId));
-    if (driverId != 0)
-        showDriver(driverId);
+    pickParty(m_driver, [](int &id) { PickDriver(id); });
 }
 
 ReceptionChoice TReceptionForm::choice() const

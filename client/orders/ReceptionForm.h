@@ -3,7 +3,11 @@
 #include "client/core/ScreenBase.h"
 #include "client/orders/ReceptionRules.h"
 
+#include <QList>
+
+#include <functional>
 #include <memory>
+#include <utility>
 
 class DataSet;
 class QLabel;
@@ -74,12 +78,25 @@ private:
     void loadExistingOrder();
     void applyOpenState(const ReceptionOpenState &state);
 
+    // A drop list of the screen's parties (centre, doctor, driver), the query that fills it and
+    // the labels that show its chosen row's columns.
+    struct Party
+    {
+        Tx11FixedDropList *list = nullptr;
+        QString table;
+        QString idField;
+        QString listSql;
+        QList<std::pair<QLabel *, QString>> shown;
+    };
+    static void fillParty(const Party &party);
+    static void showParty(const Party &party, int id);
+    static void chooseParty(const Party &party, int id);
+    // Shows the user's choice and answers its id.
+    static int partyChosen(const Party &party);
+    // Fills the list again after the pick dialog and chooses what it picked.
+    static void pickParty(const Party &party, const std::function<void(int &id)> &pick);
     void centerChosen();
     void doctorChosen();
-    void driverChosen();
-    void showCenter(int centerId);
-    void showDoctor(int doctorId);
-    void showDriver(int driverId);
     void newCenter();
     void newDoctor();
     void newDriver();
@@ -94,6 +111,9 @@ private:
     void closeScreen();
 
     const ReceptionDesign &m_design;
+    Party m_center;
+    Party m_doctor;
+    Party m_driver;
     int m_orderId;
     bool m_stored = false;
     ReceptionMarks m_marks;
