@@ -3,6 +3,9 @@
 #include "client/orders/ReturnNew_Order.h"
 
 #include "client/core/HotKeyForm.h"
+#include "client/masterdata/PickListForm.h"
+#include "foundation/dataaware/DataActionButtons.h"
+#include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11LookupCombo.h"
@@ -307,6 +310,50 @@ TEST_F(ReceptionServed, TwoClientsSavingNewOrdersAtOnceGetTwoOrders)
     EXPECT_EQ(scalar("SELECT Center_id FROM Orders WHERE Order_id = 901").toInt(), 42);
     EXPECT_EQ(scalar("SELECT Center_id FROM Orders WHERE Order_id = 902").toInt(), Center);
     EXPECT_EQ(scalar("SELECT count(*) FROM Order_Details WHERE TransType = 1").toInt(), 2);
+}
+
+// "New" adds a row in the pick dialog; the list is filled again with the new row chosen and its
+// phone shown. A new centre empties the doctor list of the new order.
+TEST_F(ReceptionServed, TheNewButtonsPickARowAddedInTheirDialog)
+{
+    TNewOrder *screen = openNew();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(clickThrough(screen->btnNewDoctor, {CloseBox}), QStringList{"Please, choose the center name."});
+    // Types the name and the phone (its edit's name, "=", the number) into the dialog's new row and
+    // saves it.
+    const auto addRow = [](const QString &name, const QString &phone) -> BoxScript::Step {
+        return [name, phone](QWidget *window) {
+            auto *dialog = qobject_cast<TPickListForm *>(window);
+            ASSERT_NE(dialog, nullptr);
+            const auto type = [](QWidget *edit, const QString &text) {
+                edit->setFocus();
+                for (const QChar c : text)
+                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            };
+            type(dialog->xName_a, name);
+            auto *phoneEdit = dialog->findChild<Tx11dbEdit *>(phone.section('=', 0, 0));
+            ASSERT_NE(phoneEdit, nullptr);
+            type(phoneEdit, phone.section('=', 1));
+            QTest::mouseClick(dialog->buttons.btnSave, Qt::LeftButton);
+        };
+    };
+    EXPECT_EQ(clickThrough(screen->btnNewDriver, {addRow("فهد", "xPhone=0561234567")}), QStringList{"DriversList"});
+    EXPECT_EQ(screen->xDriver_id->Data(), "62");
+    EXPECT_EQ(screen->xDriver_id->count(), 2);
+    EXPECT_EQ(screen->lDriverPhone->text(), "0561234567");
+
+    choose(screen->xCenter_id, Center);
+    EXPECT_EQ(clickThrough(screen->btnNewDoctor, {addRow("د. هند", "xDr_Phone=0507654321")}),
+              QStringList{"DoctorsList"});
+    EXPECT_EQ(screen->xDoctor_id->Data(), "53");
+    EXPECT_EQ(screen->lDrPhone->text(), "0507654321");
+    EXPECT_EQ(scalar("SELECT Center_id FROM Doctors WHERE Doctor_id = 53").toInt(), Center);
+
+    EXPECT_EQ(clickThrough(screen->btnNewCenter, {addRow("مركز الأمل", "xPhone=0117778888")}),
+              QStringList{"CentersList"});
+    EXPECT_EQ(screen->xCenter_id->Data(), "43");
+    EXPECT_EQ(screen->lCenterPhone->text(), "0117778888");
+    EXPECT_EQ(screen->xDoctor_id->count(), 0) << "the doctors of another centre are gone";
 }
 
 TEST_F(ReceptionServed, AReceivedOrderOpensLocked)
