@@ -5,6 +5,7 @@
 #include "client/core/admin/Group_Sec.h"
 #include "client/masterdata/Setup_List.h"
 #include "client/masterdata/Settings_General.h"
+#include "client/orders/New_Order.h"
 #include "client/orders/Orders_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
@@ -48,7 +49,9 @@ const QList<ScreenEntry> &ScreenTable()
         screen("Doctors_List", "Doctors_List", "الأطباء"),
         screen("Drivers_List", "Drivers_List", "السائقون"),
         screen("New_Order", "New Order", "طلب جديد")
-            .on("btnNewOrder", "NewOrder"),
+            .on("btnNewOrder", "NewOrder")
+            .opens([](TClientMainForm &) { OpenNewOrder(0); }),
+        screen("ReturnNew_Order", "Return Order", "طلب استعادة"),
         screen("ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "),
         screen("Orders_List", "Orders List", "استلام الطلبات")
             .on("mActions", "OrdersList")

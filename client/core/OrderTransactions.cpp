@@ -13,22 +13,22 @@ QString n(int value)
 }
 
 // Sends the insert when no row of the table matches the condition, else the update followed
-// by " Where " and the condition. The insert is built only when it is sent.
-void InsertOrUpdate(const QString &table, const QString &condition, const std::function<QString()> &insert,
+// by " Where " and the condition. The insert is built only when it is sent. False when the
+// server refused the statement (its error was shown).
+bool InsertOrUpdate(const QString &table, const QString &condition, const std::function<QString()> &insert,
                     const QString &update)
 {
     ClientRemoteData &data = CurrentSession().data();
     if (RemoteDCount(data, table, QStringLiteral(" ") + condition) == 0)
-        RemoteExec(data, insert());
-    else
-        RemoteExec(data, update + QStringLiteral(" Where ") + condition);
+        return RemoteExec(data, insert());
+    return RemoteExec(data, update + QStringLiteral(" Where ") + condition);
 }
 
-void SaveTransition(const QString &driverColumn, int transType, int orderId, int time, int date, int driverId)
+bool SaveTransition(const QString &driverColumn, int transType, int orderId, int time, int date, int driverId)
 {
     const QString table = QStringLiteral("Order_details");
     const QString user = n(CurrentUser().User_id);
-    InsertOrUpdate(
+    return InsertOrUpdate(
         table,
         QStringLiteral("(Order_id = ") + n(orderId) + QStringLiteral(") And (TransType = ") + n(transType)
             + QStringLiteral(")"),
@@ -47,9 +47,9 @@ void SaveTransition(const QString &driverColumn, int transType, int orderId, int
 
 } // namespace
 
-void SaveOrderTransition(int transType, int orderId, int time, int date, int driverId)
+bool SaveOrderTransition(int transType, int orderId, int time, int date, int driverId)
 {
-    SaveTransition(QStringLiteral("Driver_id"), transType, orderId, time, date, driverId);
+    return SaveTransition(QStringLiteral("Driver_id"), transType, orderId, time, date, driverId);
 }
 
 void SaveOrderTransition2(int transType, int orderId, int time, int date, int driverId)

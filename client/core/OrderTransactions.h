@@ -6,8 +6,8 @@
 // a count followed by an insert is not atomic across clients.
 
 // Inserts the order's row of that type, or updates time, date, driver and user of the one it
-// has. Time hhmm, date yyyymmdd.
-void SaveOrderTransition(int transType, int orderId, int time, int date, int driverId);
+// has. Time hhmm, date yyyymmdd. False when the server refused the statement.
+bool SaveOrderTransition(int transType, int orderId, int time, int date, int driverId);
 // The same with the delivery driver (Driver2_id).
 void SaveOrderTransition2(int transType, int orderId, int time, int date, int driverId);
 void SaveLabTest(int testTypeId, int orderId, int time, int date);

@@ -79,6 +79,15 @@ QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QSt
     return data.callAdmin("Get_Next_ID", {L(table), L(field), L(criteria)}).toInt();
 }
 
+int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const QString &field,
+                           const QString &criteria, const QString &statement)
+{
+    const int key = data.callAdmin("InsertWithNextID", {L(table), L(field), UL(criteria), UL(statement)}).toInt();
+    if (key == 0)
+        ShowError(data.callAdmin("ErrorMessage").toText());
+    return key;
+}
+
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria)
 {
     return data.callAdmin("DCount", {L(table), UL(criteria)}).toInt();

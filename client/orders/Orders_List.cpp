@@ -3,6 +3,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
+#include "client/orders/New_Order.h"
 #include "client/orders/ReceptionListRules.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
@@ -82,8 +83,11 @@ TOrdersList::TOrdersList(QWidget *parent)
                            VirtualKey::Escape);
     ConnectGuarded(btnRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
+    ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [] { OpenNewOrder(0); });
+    ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] { OpenSelectedOrder(); });
 
     buildGrid();
+    G->setOnDblClick([this](QObject *) { Guarded([this] { OpenSelectedOrder(); }); });
     Column()->addWidget(ButtonPanel(this, QStringLiteral("TopPanel"), {btnNewOrder, btnReturnOrder}));
     Column()->addWidget(G, 1);
     Column()->addWidget(ButtonPanel(this, QStringLiteral("Toolbar"), {btnOpenOrder, btnRefresh}, {btnClose}));
@@ -104,6 +108,12 @@ int TOrdersList::SelectedOrderId() const
     if (!m_db1->isActive() || m_db1->isEmpty())
         return 0;
     return m_db1->fieldByName(QStringLiteral("Order_id")).asInteger();
+}
+
+void TOrdersList::OpenSelectedOrder()
+{
+    if (const int orderId = SelectedOrderId())
+        OpenNewOrder(orderId);
 }
 
 void TOrdersList::Refresh()

@@ -29,6 +29,8 @@ public:
     int SelectedOrderId() const;
     // Reads the list and the server's present again and stays on the order that was current.
     void Refresh();
+    // The reception screen of the current order; nothing while the list holds none.
+    void OpenSelectedOrder();
 
     Tx11dbSpeedButton *btnNewOrder;
     Tx11dbSpeedButton *btnReturnOrder;

@@ -197,6 +197,10 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("Exec"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0))));
     });
+    table.addMethod(ClassName, QStringLiteral("InsertWithNextID"), 4, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::integer(
+            Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
+    });
     table.addMethod(ClassName, QStringLiteral("DeleteRecord"), 2, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
     });

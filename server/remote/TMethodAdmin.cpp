@@ -7,6 +7,7 @@
 #include "server/providers/ProviderResolver.h"
 #include "server/providers/ProviderSql.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "server/data/DbValues.h"
 #include "server/data/Tx11AdoConnection.h"
 
@@ -113,6 +114,33 @@ bool TMethodAdmin::Exec(const QString &Ps)
     if (Conn.Connected())
         ErrorMsg = Conn.ErrorMessage();
     return false;
+}
+
+int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &FieldName, const QString &Criteria,
+                                   const QString &Statement)
+{
+    try {
+        const QString sql = DecodeUrlLetterPairs(Statement);
+        if (!sql.trimmed().startsWith(QStringLiteral("insert"), Qt::CaseInsensitive))
+            throw AppError(QStringLiteral("Only an INSERT statement can take the next key: %1").arg(sql));
+        const auto connection = Conn.connection();
+        db::Transaction transaction(*connection);
+        const int key = KeyAsInteger(Conn.GetNextID(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
+                                                    DecodeUrlLetterPairs(Criteria), db::Origin::Client));
+        if (key <= 0)
+            throw AppError(QStringLiteral("No next key of %1 could be taken.").arg(DecodeLetterPairs(FieldName)));
+        // The client's text with the one value the server binds: the policy of a client's values.
+        db::Statement insert = connection->prepare(sql, db::Origin::ClientValues);
+        if (insert.parameterCount() != 1)
+            throw AppError(QStringLiteral("The statement must hold exactly one parameter, ?1, for the key: %1").arg(sql));
+        insert.bind(1, key);
+        insert.run();
+        transaction.commit();
+        return key;
+    } catch (const std::exception &error) {
+        ErrorMsg = QString::fromUtf8(error.what());
+        return 0;
+    }
 }
 
 bool TMethodAdmin::DeleteRecord(const QString &TableName, const QString &Criteria)

@@ -45,6 +45,12 @@ public:
     // (UL): the statements separated by ';', in turn and without a transaction. False after the
     // first failing one, whose text becomes ErrorMessage.
     bool Exec(const QString &Ps);
+    // (L, L, UL, UL): in one immediate transaction, takes the next key of the field over the rows
+    // matching the criteria (as Get_Next_ID; blank criteria: the whole table) and runs the one
+    // INSERT statement with that key bound to ?1. Answers the key, or 0 after a failure, whose
+    // text becomes ErrorMessage; nothing is written then. Both texts run under the client policy.
+    int InsertWithNextID(const QString &TableName, const QString &FieldName, const QString &Criteria,
+                         const QString &Statement);
     // (L, UL): false when the delete fails; the failure text is not kept.
     bool DeleteRecord(const QString &TableName, const QString &Criteria);
 

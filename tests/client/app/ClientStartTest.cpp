@@ -232,7 +232,8 @@ TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOnlyBuiltScreensOpen)
     for (const char *name : {"mGlobalSettings", "mVoucherStock", "btnClose", "N6", "GUI"})
         EXPECT_NE(client.form.findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(client.form.CanRun(QStringLiteral("nOpenLabs")));
-    EXPECT_FALSE(client.form.CanRun(QStringLiteral("btnNewOrder")));
+    EXPECT_TRUE(client.form.CanRun(QStringLiteral("btnNewOrder")));
+    EXPECT_FALSE(client.form.CanRun(QStringLiteral("nStock")));
 }
 
 TEST_F(ClientStart, TheOpenRightDecidesWhetherTheOpenFormsWindowOpens)

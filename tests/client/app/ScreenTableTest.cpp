@@ -9,7 +9,7 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
     RegisterAllScreens();
     RegisterAllScreens();
     const QList<TScreen_List> &screens = ScreenList();
-    ASSERT_EQ(screens.size(), 54);
+    ASSERT_EQ(screens.size(), 55);
 
     struct Entry
     {
@@ -24,11 +24,12 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
         {5, "Centers_List", "Centers_List", " المراكز"},
         {21, "ContactPoints_List", "ContactPoints_List", "نقاط التماس"},
         {22, "ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"},
-        {27, "ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "},
-        {30, "PrepareWork_Order", "Prepare work order", "اعداد امر العمل"},
-        {31, "PatientWork_Order", "Patient work order", "بيانات امر العمل"},
-        {39, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
-        {53, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
+        {27, "ReturnNew_Order", "Return Order", "طلب استعادة"},
+        {28, "ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "},
+        {31, "PrepareWork_Order", "Prepare work order", "اعداد امر العمل"},
+        {32, "PatientWork_Order", "Patient work order", "بيانات امر العمل"},
+        {40, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
+        {54, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
     };
     for (const Entry &entry : entries) {
         SCOPED_TRACE(entry.index);

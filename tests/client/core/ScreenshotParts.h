@@ -31,8 +31,10 @@ inline QStringList FormCaptions(QWidget *form, const QStringList &skipped = {})
         captions << box->caption();
     for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
         captions << button->text();
-    for (const QLabel *label : form->findChildren<QLabel *>())
-        captions << label->text();
+    for (const QLabel *label : form->findChildren<QLabel *>()) {
+        if (!skipped.contains(label->objectName()))
+            captions << label->text();
+    }
     for (const Tx11Label *label : form->findChildren<Tx11Label *>()) {
         if (!skipped.contains(label->objectName()))
             captions << label->caption();

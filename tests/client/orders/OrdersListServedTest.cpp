@@ -1,5 +1,7 @@
 #include "client/orders/Orders_List.h"
 
+#include "client/orders/ReceptionForm.h"
+
 #include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/DataActionButtons.h"
@@ -260,6 +262,33 @@ TEST_F(OrdersListServed, TheButtonsFollowTheRows)
     exec("UPDATE Orders SET Order_StatusId = 2 WHERE Order_id = 102");
     list->Refresh();
     EXPECT_TRUE(list->btnOpenOrder->isEnabled());
+}
+
+TEST_F(OrdersListServed, OpensTheReceptionOfTheCurrentOrderOrOfANewOne)
+{
+    TOrdersList *list = open();
+    ASSERT_NE(list, nullptr);
+    const auto reception = [this]() -> TReceptionForm * {
+        for (QMdiSubWindow *frame : main.area->subWindowList()) {
+            if (auto *form = qobject_cast<TReceptionForm *>(frame->widget()))
+                return form;
+        }
+        return nullptr;
+    };
+
+    ASSERT_TRUE(list->db1().locate(QStringLiteral("Order_id"), 103));
+    const QPoint row = list->G->visualRect(list->G->model().index(list->db1().recNo() - 1, 0)).center();
+    QTest::mouseDClick(list->G->viewport(), Qt::LeftButton, {}, row);
+    QApplication::processEvents();
+    ASSERT_NE(reception(), nullptr);
+    EXPECT_EQ(reception()->OrderId(), 103);
+    reception()->close();
+    QApplication::processEvents();
+
+    list->btnNewOrder->Click();
+    QApplication::processEvents();
+    ASSERT_NE(reception(), nullptr);
+    EXPECT_EQ(reception()->OrderId(), 0) << "a new order, numbered at its first save";
 }
 
 TEST_F(OrdersListServed, WritesScreenshotsInBothLanguages)

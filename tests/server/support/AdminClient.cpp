@@ -28,6 +28,16 @@ bool AdminClient::exec(const QString &sql)
         .result.toBool();
 }
 
+int AdminClient::insertWithNextId(const QString &table, const QString &field, const QString &criteria,
+                                  const QString &sql)
+{
+    return m_connection
+        ->call(Admin, QStringLiteral("InsertWithNextID"),
+               {RemoteValue::text(EncodeLetterPairs(table)), RemoteValue::text(EncodeLetterPairs(field)),
+                RemoteValue::text(EncodeUrlLetterPairs(criteria)), RemoteValue::text(EncodeUrlLetterPairs(sql))})
+        .result.toInt();
+}
+
 QString AdminClient::lookup(const QString &table, const QString &field, const QString &criteria)
 {
     return m_connection

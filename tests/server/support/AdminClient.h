@@ -15,6 +15,8 @@ public:
 
     // TMethodAdmin.Exec of the text: false when a statement failed (errorMessage() tells why).
     bool exec(const QString &sql);
+    // TMethodAdmin.InsertWithNextID: the key the insert took, 0 when it failed.
+    int insertWithNextId(const QString &table, const QString &field, const QString &criteria, const QString &sql);
     // TMethodAdmin.DLookup: the field's text in the first row matching the criteria.
     QString lookup(const QString &table, const QString &field, const QString &criteria);
     // TMethodAdmin.ErrorMessage: the text of the session's last failed Exec.

@@ -1,0 +1,116 @@
+#include "platform/db/Connection.h"
+#include "tests/server/support/AdminClient.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// TMethodAdmin.InsertWithNextID through the real server: the next key and the insert that
+// uses it are one step, so clients inserting at once never take the same key.
+namespace {
+
+const QString OrderInsert = QStringLiteral(
+    "Insert into Orders (Order_id, Center_id, Received_id, Order_StatusId) Values (?1, %1, '%2', 1)");
+
+class InsertWithNextId : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.setIni("Limits", "ConnectionsPerAddress", "8");
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
+    }
+
+    QVariant stored(const QString &sql)
+    {
+        db::Connection database(server.databasePath());
+        return database.scalar(sql);
+    }
+
+    ServerProcess server;
+    std::unique_ptr<AdminClient> admin;
+};
+
+TEST_F(InsertWithNextId, TakesTheLargestKeyPlusOneOverTheRowsOfTheCriteria)
+{
+    ASSERT_TRUE(admin->exec("Insert into Orders (Order_id, Center_id) Values (5, 1), (200, 2)"));
+    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(3).arg("R-1")), 201);
+    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "Order_id < 100", OrderInsert.arg(4).arg("R-2")), 6);
+    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Center_id || ':' || Received_id, ' ') FROM"
+                     " (SELECT * FROM Orders WHERE Received_id IS NOT NULL ORDER BY Order_id)")
+                  .toString(),
+              "6:4:R-2 201:3:R-1");
+}
+
+TEST_F(InsertWithNextId, TwoClientsInsertingAtOnceGetDistinctKeys)
+{
+    constexpr int Each = 40;
+    AdminClient other(server, RemoteTransport::Http);
+    std::mutex keysMutex;
+    QList<int> keys;
+    const auto insertMany = [&](AdminClient &client, const QString &name) {
+        for (int row = 0; row < Each; ++row) {
+            const int key = client.insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(row).arg(name));
+            const std::lock_guard lock(keysMutex);
+            keys.append(key);
+        }
+    };
+    std::thread first([&] { insertMany(*admin, "tcp"); });
+    std::thread second([&] { insertMany(other, "http"); });
+    first.join();
+    second.join();
+
+    EXPECT_FALSE(keys.contains(0)) << "no insert failed";
+    EXPECT_EQ(QSet<int>(keys.begin(), keys.end()).size(), 2 * Each);
+    EXPECT_EQ(stored("SELECT count(*) FROM Orders").toInt(), 2 * Each);
+    EXPECT_EQ(stored("SELECT max(Order_id) FROM Orders").toInt(), 2 * Each);
+    EXPECT_EQ(stored("SELECT count(*) FROM Orders WHERE Received_id = 'http'").toInt(), Each);
+}
+
+// Each refusal answers 0 with its reason and writes nothing; the next good insert takes the
+// key that the refused ones would have taken.
+TEST_F(InsertWithNextId, ARefusedInsertWritesNothing)
+{
+    ASSERT_TRUE(admin->exec("Insert into Orders (Order_id, Received_id) Values (50, 'kept')"));
+    struct Case {
+        const char *what;
+        QString table;
+        QString criteria;
+        QString sql;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"too long a received number", "Orders", "", OrderInsert.arg(1).arg("1234567890123456"), "CHECK"},
+        {"no key parameter", "Orders", "", "Insert into Orders (Order_id) Values (77)", "?1"},
+        {"a second parameter", "Orders", "", "Insert into Orders (Order_id, Center_id) Values (?1, ?2)", "?1"},
+        {"a second statement", "Orders", "", OrderInsert.arg(1).arg("x") + "; Delete From Orders", "one statement"},
+        {"no insert", "Orders", "", "Update Orders Set Center_id = ?1", "INSERT"},
+        {"a missing table", "Nowhere", "", OrderInsert.arg(1).arg("x"), "Nowhere"},
+        {"criteria with a second statement", "Orders", "1 = 1); Delete From Orders Where (1 = 1",
+         OrderInsert.arg(1).arg("x"), "one statement"},
+        {"criteria calling a refused function", "Orders", "load_extension('evil') = 0", OrderInsert.arg(1).arg("x"),
+         "not authorized"},
+        {"a write of the passwords", "secUsers", "",
+         "Insert into secUsers (User_id, User_name, User_pass, Parent_id) Values (?1, 'intruder', 'x', 1)",
+         "not authorized"},
+    };
+    for (const Case &refused : cases) {
+        SCOPED_TRACE(refused.what);
+        EXPECT_EQ(admin->insertWithNextId(refused.table, refused.table == "secUsers" ? "User_id" : "Order_id",
+                                          refused.criteria, refused.sql),
+                  0);
+        EXPECT_TRUE(admin->errorMessage().contains(QLatin1String(refused.reason))) << admin->errorMessage().toStdString();
+    }
+    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Received_id) FROM Orders").toString(), "50:kept");
+    EXPECT_EQ(stored("SELECT count(*) FROM secUsers WHERE User_name = 'intruder'").toInt(), 0);
+    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("ok")), 51);
+}
+
+} // namespace
