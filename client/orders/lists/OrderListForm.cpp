@@ -135,8 +135,11 @@ void TOrderListForm::buildGrid()
     }
     if (m_design.dueDateColors) {
         // The painted row is the dataset's row; the server's date was read with the rows.
-        G->setOnCellColor([this](QObject *, int, WinColor::Value &, WinColor::Value &cell) {
+        G->setOnCellColor([this](QObject *, int, WinColor::Value &font, WinColor::Value &cell) {
+            const WinColor::Value gridColor = cell;
             DueDateColor(m_db->fieldByName(QStringLiteral("Deliverydate")).asInteger(), m_serverDate, cell);
+            if (cell != gridColor)
+                font = ReadableFontColor(cell, font);
         });
     }
     G->setOnDblClick([this](QObject *) { OpenCurrentOrder(); });

@@ -195,9 +195,9 @@ OrderListDesign ApprovalOrdersListDesign()
                           QStringLiteral("O.Is_ColorTest")};
     design.columns = OrderColumns({61, 148, 134, 128, 86, 85});
     design.columns << OrderListColumn{QStringLiteral("OrderStatusA"), QStringLiteral("OrderStatusE"),
-                                      QStringLiteral("موافقة من"), QStringLiteral("From status"), 101}
+                                      QStringLiteral("موافقة من"), QStringLiteral("From status"), 140}
                    << OrderListColumn{QStringLiteral("ToOrderStatusA"), QStringLiteral("ToOrderStatusE"),
-                                      QStringLiteral("تسليم الى"), QStringLiteral("To status"), 108};
+                                      QStringLiteral("تسليم الى"), QStringLiteral("To status"), 140};
     design.nextStatus = true;
     return design;
 }
@@ -211,8 +211,9 @@ OrderListDesign DeliveryOrdersListDesign()
             .arg(StatusList({OrderStatus::Delivery, OrderStatus::Denied, OrderStatus::Holded})),
         QStringLiteral("Delivery_Order"));
     design.extraSelect = {QStringLiteral("O.HoldedType_id")};
-    design.columns = OrderColumns({68, 202, 188, 163, 154, 146});
-    design.columns << Sized({StatusColumn}, {171});
+    // Narrow enough for the 1024-pixel screen.
+    design.columns = OrderColumns({60, 170, 160, 150, 100, 100});
+    design.columns << Sized({StatusColumn}, {150});
     // Cream (clCream) with the even titles a deeper cream.
     constexpr WinColor::Value Cream = 15793151;
     design.formColor = Cream;
@@ -295,6 +296,17 @@ QString ReceivedDateText(int receivedDate, int receivedLabDate)
     if (receivedLabDate != 0)
         return IntDateToText(receivedLabDate);
     return {};
+}
+
+WinColor::Value ReadableFontColor(WinColor::Value cellColor, WinColor::Value fontColor)
+{
+    if (WinColor::isSystemColor(cellColor))
+        return fontColor;
+    // Perceived brightness (ITU-R BT.601 weights) out of 255000.
+    const int brightness =
+        299 * WinColor::red(cellColor) + 587 * WinColor::green(cellColor) + 114 * WinColor::blue(cellColor);
+    constexpr WinColor::Value White = 0xFFFFFF;
+    return brightness < 128000 ? White : fontColor;
 }
 
 std::pair<QString, QString> StatusNames(int code)

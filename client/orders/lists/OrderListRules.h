@@ -54,6 +54,9 @@ QString OrderListSql(const OrderListDesign &design, const OrderListFilters &filt
 
 // The received date as the grid shows it: from the driver, else at the laboratory, else empty.
 QString ReceivedDateText(int receivedDate, int receivedLabDate);
+// The font colour that stays readable on a row's due-date colour: white on the dark ones (red,
+// green, blue), the given font colour on the light ones.
+WinColor::Value ReadableFontColor(WinColor::Value cellColor, WinColor::Value fontColor);
 // The names of a status in both languages; empty for a code that has none (0 included).
 std::pair<QString, QString> StatusNames(int code);
 

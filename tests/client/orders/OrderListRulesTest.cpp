@@ -146,6 +146,16 @@ TEST(OrderListRules, CalculatedTexts)
     EXPECT_EQ(StatusNames(99), std::make_pair(QString(), QString()));
 }
 
+TEST(OrderListRules, DueDateRowsKeepTheirTextReadable)
+{
+    constexpr WinColor::Value Black = 0, White = 0xFFFFFF;
+    int colour = 0;
+    for (WinColor::Value dark : {0x0000FFu, 0x008000u, 0xFF0000u}) // red, green, blue
+        EXPECT_EQ(ReadableFontColor(dark, Black), White) << colour++;
+    for (WinColor::Value light : {0x6CB5FDu, 0x00FFFFu, 0xFFFFFFu, 0x80000005u}) // orange, yellow, white, a system colour
+        EXPECT_EQ(ReadableFontColor(light, Black), Black) << colour++;
+}
+
 TEST(OrderListRules, StageListsOpenAnOrderOnlyForItsAssignee)
 {
     const QString assignee = QStringLiteral("DLookup(Orders, ToUser_id, Order_id=%1)");
