@@ -8,6 +8,7 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/FixedSizes.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/FormActivation.h"
@@ -37,13 +38,16 @@ bool IsRegisteredList(const OrderListDesign &design)
     return design.query == OrderListQuery::Registered;
 }
 
-QWidget *Row(QWidget *parent, std::initializer_list<QWidget *> controls)
+// A date box as wide as the filter edits, with its picker button beside it.
+QWidget *DateRow(QWidget *parent, QLineEdit *box, QWidget *button)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *control : controls)
-        layout->addWidget(control);
+    ApplyFixedSize(box, 1);
+    layout->addWidget(box);
+    layout->addWidget(button);
+    layout->addStretch(1);
     return row;
 }
 
@@ -168,7 +172,7 @@ void TOrderListForm::buildFilters()
                   registered ? QStringLiteral("btnOrderDate") : QStringLiteral("btnReceivedDate"));
     left->addRow(registered ? QStringLiteral("تاريخ البلاغ") : QStringLiteral("تاريخ الإستلام"),
                  registered ? QStringLiteral("Order Date") : QStringLiteral("Received Date"),
-                 Row(left, {ReceivedDate.box, ReceivedDate.button}));
+                 DateRow(left, ReceivedDate.box, ReceivedDate.button));
 
     ReceiveID =
         right->add(QStringLiteral("رقم الإستلام"), QStringLiteral("Receive no."), FilterEdit(QStringLiteral("ReceiveID")));
@@ -176,7 +180,7 @@ void TOrderListForm::buildFilters()
         right->add(QStringLiteral("اسم الطبيب"), QStringLiteral("Doctor name"), FilterEdit(QStringLiteral("DoctorName")));
     addDateFilter(right, DeliveryDate, QStringLiteral("DeliveryDate"), QStringLiteral("btnDeliveryDate"));
     right->addRow(QStringLiteral("تاريخ التسليم"), QStringLiteral("Delivery Date"),
-                  Row(right, {DeliveryDate.box, DeliveryDate.button}));
+                  DateRow(right, DeliveryDate.box, DeliveryDate.button));
     Column()->addWidget(PSearch);
 }
 
