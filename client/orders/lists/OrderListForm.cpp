@@ -184,7 +184,7 @@ void TOrderListForm::buildFilters()
     Column()->addWidget(PSearch);
 }
 
-void TOrderListForm::addDateFilter(QWidget *parent, DateFilter &filter, const QString &boxName, const QString &buttonName)
+void TOrderListForm::addDateFilter(QWidget *parent, DateBoxField &filter, const QString &boxName, const QString &buttonName)
 {
     filter.box = DateBox(parent, boxName);
     filter.button = SpeedButton(parent, buttonName, QStringLiteral("..."), QStringLiteral("..."));

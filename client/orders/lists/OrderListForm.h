@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
+#include "client/core/ScreenParts.h"
 #include "client/orders/lists/OrderListRules.h"
 
 #include <functional>
@@ -41,17 +42,10 @@ public:
     QLineEdit *CenterName = nullptr;
     QLineEdit *DoctorName = nullptr;
     QLineEdit *PatientName = nullptr;
-    // A date filter: its box, the picker button and the Gregorian date picked (0: none). It
-    // counts only while its box shows text.
-    struct DateFilter
-    {
-        QLineEdit *box = nullptr;
-        Tx11SpeedButton *button = nullptr;
-        int date = 0;
-    };
-    // The received date, or the order date of the returned-orders list.
-    DateFilter ReceivedDate;
-    DateFilter DeliveryDate;
+    // The date filters count only while their boxes show text: the received date, or the order
+    // date of the returned-orders list, and the delivery date.
+    DateBoxField ReceivedDate;
+    DateBoxField DeliveryDate;
     Tx11SpeedButton *btnSearch = nullptr;
     Tx11SpeedButton *btnClearAll = nullptr;
     Tx11dbSpeedButton *btnRefresh = nullptr;
@@ -72,7 +66,7 @@ private:
     void buildGrid();
     void buildFilters();
     void buildButtons();
-    void addDateFilter(QWidget *parent, DateFilter &filter, const QString &boxName, const QString &buttonName);
+    void addDateFilter(QWidget *parent, DateBoxField &filter, const QString &boxName, const QString &buttonName);
     void declareFields();
     void calculateRow(DataSet &row);
     void ClearFilters();

@@ -83,14 +83,21 @@ QList<OrderListColumn> OrderColumns(std::initializer_list<int> widths)
     return Sized({OrderIdColumn, CenterColumn, PatientColumn, DoctorColumn, ReceivedColumn, DeliveryColumn}, widths);
 }
 
-// A list of the orders at one laboratory stage that are not held; they open for their assignee.
-OrderListDesign StageList(const QString &screenKey, const QString &captionA, const QString &captionE, int stage)
+// A list whose form is named by its screen key without the underscore.
+OrderListDesign NamedList(const QString &screenKey, const QString &captionA, const QString &captionE)
 {
     OrderListDesign design;
     design.screenKey = screenKey;
     design.formName = QString(screenKey).remove(QLatin1Char('_'));
     design.captionA = captionA;
     design.captionE = captionE;
+    return design;
+}
+
+// A list of the orders at one laboratory stage that are not held; they open for their assignee.
+OrderListDesign StageList(const QString &screenKey, const QString &captionA, const QString &captionE, int stage)
+{
+    OrderListDesign design = NamedList(screenKey, captionA, captionE);
     design.filterStart = QStringLiteral("Where ((O.Is_Holded =0) AND (O.Order_statusid = %1)) ").arg(stage);
     design.columns = OrderColumns({60, 143, 146, 153, 117, 117});
     design.opens = QStringLiteral("LabWork_Order");
@@ -225,11 +232,8 @@ OrderListDesign DeliveryOrdersListDesign()
 
 OrderListDesign ReturnOrdersListDesign()
 {
-    OrderListDesign design;
-    design.screenKey = QStringLiteral("ReturnOrders_List");
-    design.formName = QStringLiteral("ReturnOrdersList");
-    design.captionA = QStringLiteral("طلبات الإستعادة");
-    design.captionE = QStringLiteral("Return Orders List");
+    OrderListDesign design = NamedList(QStringLiteral("ReturnOrders_List"), QStringLiteral("طلبات الإستعادة"),
+                                       QStringLiteral("Return Orders List"));
     design.query = OrderListQuery::Registered;
     design.filterStart = QStringLiteral("Where (((O.Is_Holded =1) AND (O.HoldedType_id=%1)) OR (O.Order_statusid IN (%2))) ")
                              .arg(HoldedType::Delivered)
