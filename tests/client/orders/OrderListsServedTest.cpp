@@ -11,12 +11,14 @@
 #include "client/orders/ReturnOrders_List.h"
 #include "client/orders/Wax2Orders_List.h"
 #include "client/orders/WaxOrders_List.h"
+#include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
+#include "tests/client/orders/DatePickerScript.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
@@ -151,6 +153,13 @@ protected:
     {
         edit->setText(text);
     }
+    // Picks the date in the calendar that the filter's button opens.
+    static void pick(DateBoxField &filter, int date)
+    {
+        BoxScript calendar({TypeDate(date)});
+        QTest::mouseClick(filter.button, Qt::LeftButton);
+        EXPECT_EQ(calendar.stepsLeft(), 0);
+    }
     // Double clicks the row of the order in the grid.
     static BoxSeen doubleClick(TOrderListForm *list, int orderId)
     {
@@ -258,9 +267,11 @@ TEST_F(OrderListsServed, FiltersNarrowTheList)
     press(list, Qt::Key_F3);
     EXPECT_EQ(listed(list), QList<int>({1013}));
 
-    list->DeliveryDate.date = DaysFromToday(10) + 123 % 7;
-    list->DeliveryDate.box->setText("picked");
     list->ReceiveID->clear();
+    const int delivery = DaysFromToday(10) + 123 % 7;
+    pick(list->DeliveryDate, delivery);
+    EXPECT_EQ(list->DeliveryDate.box->text(), SlashText(delivery));
+    EXPECT_EQ(listed(list), QList<int>({1013})) << "a picked date counts at the next Search";
     press(list, Qt::Key_F3);
     EXPECT_EQ(listed(list), QList<int>({123}));
 
@@ -268,6 +279,33 @@ TEST_F(OrderListsServed, FiltersNarrowTheList)
     EXPECT_FALSE(list->PSearch->isVisible());
     EXPECT_TRUE(list->DeliveryDate.box->text().isEmpty());
     EXPECT_EQ(listed(list), all);
+}
+
+// In the Hijri setting a date is picked and shown as Hijri and filters on its Gregorian day; in
+// the Arabic interface the names match the Arabic columns.
+TEST_F(OrderListsServed, HijriDatesAndArabicNamesFilter)
+{
+    const TAppSetupDataRec saved = *SetupData();
+    TAppSetupDataRec hijri = saved;
+    hijri.UseHijriDate = true;
+    PublishSetupData(hijri);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    TOrderListForm *list = open(OpenDeliveryOrdersList);
+    ASSERT_NE(list, nullptr);
+    const int hijriDelivery = ConvertIntDateCalendar(DaysFromToday(10) + 123 % 7);
+    pick(list->DeliveryDate, hijriDelivery);
+    PublishSetupData(saved);
+    EXPECT_EQ(list->DeliveryDate.box->text(), SlashText(hijriDelivery));
+    press(list, Qt::Key_F3);
+    EXPECT_EQ(listed(list), QList<int>({123}));
+
+    press(list, Qt::Key_F4);
+    retype(list->CenterName, "النو");
+    press(list, Qt::Key_F3);
+    EXPECT_EQ(listed(list), QList<int>({122, 1013}));
+    retype(list->CenterName, "Light");
+    press(list, Qt::Key_F3);
+    EXPECT_TRUE(listed(list).isEmpty()) << "English names are not searched in Arabic";
 }
 
 // Refresh reads the list again and keeps the order the user was on.
