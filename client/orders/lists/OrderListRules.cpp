@@ -242,7 +242,7 @@ OrderListDesign ReturnOrdersListDesign()
     const OrderListColumn orderDate{QStringLiteral("sOrderDate"), QStringLiteral("sOrderDate"), QStringLiteral("تاريخ البلاغ"),
                                     QStringLiteral("Order date")};
     design.columns = Sized({OrderIdColumn, CenterColumn, PatientColumn, DoctorColumn, orderDate, DeliveryColumn, StatusColumn},
-                           {53, 114, 132, 140, 91, 94, 83});
+                           {60, 114, 132, 140, 91, 94, 120});
     design.dueDateColors = false;
     design.toolbarShown = true;
     return design;

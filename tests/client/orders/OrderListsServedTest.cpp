@@ -376,7 +376,8 @@ TEST_F(OrderListsServed, WritesScreenshotsInBothLanguages)
         QGuiApplication::setLayoutDirection(direction);
         for (const auto &[key, opener] : {std::pair{"ModelOrders_List", &OpenModelOrdersList},
                                           std::pair{"DeliveryOrders_List", &OpenDeliveryOrdersList},
-                                          std::pair{"ApprovalOrders_List", &OpenApprovalOrdersList}}) {
+                                          std::pair{"ApprovalOrders_List", &OpenApprovalOrdersList},
+                                          std::pair{"ReturnOrders_List", &OpenReturnOrdersList}}) {
             TOrderListForm *list = open(opener);
             ASSERT_NE(list, nullptr);
             QMdiSubWindow *frame = main.area->subWindowList().last();
