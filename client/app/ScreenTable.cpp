@@ -5,8 +5,21 @@
 #include "client/core/admin/Group_Sec.h"
 #include "client/masterdata/Setup_List.h"
 #include "client/masterdata/Settings_General.h"
+#include "client/orders/ApprovalOrders_List.h"
+#include "client/orders/CADCAMOrders_List.h"
+#include "client/orders/Ceramic1Orders_List.h"
+#include "client/orders/Ceramic2Orders_List.h"
+#include "client/orders/DeliveryOrders_List.h"
+#include "client/orders/Empress2Orders_List.h"
+#include "client/orders/ExpressOrders_List.h"
+#include "client/orders/HoldedOrders_List.h"
+#include "client/orders/MetalOrders_List.h"
+#include "client/orders/ModelOrders_List.h"
 #include "client/orders/New_Order.h"
 #include "client/orders/Orders_List.h"
+#include "client/orders/ReturnOrders_List.h"
+#include "client/orders/Wax2Orders_List.h"
+#include "client/orders/WaxOrders_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 
@@ -52,7 +65,8 @@ const QList<ScreenEntry> &ScreenTable()
             .on("btnNewOrder", "NewOrder")
             .opens([](TClientMainForm &) { OpenNewOrder(0); }),
         screen("ReturnNew_Order", "Return Order", "طلب استعادة"),
-        screen("ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "),
+        screen("ReturnOrders_List", "Return Orders List", "طلبات الإستعادة ")
+            .opens([](TClientMainForm &) { OpenReturnOrdersList(); }),
         screen("Orders_List", "Orders List", "استلام الطلبات")
             .on("mActions", "OrdersList")
             .opens([](TClientMainForm &) { OpenOrdersList(); }),
@@ -61,32 +75,44 @@ const QList<ScreenEntry> &ScreenTable()
         screen("PatientWork_Order", "Patient work order", "بيانات امر العمل"),
         screen("HoldedOrders_List", "Holded Orders List", "الطلبات المعلقة")
             .on("btnHoldedOrders", "HoldedOrdersList")
-            .showingRefusal(),
+            .showingRefusal()
+            .opens([](TClientMainForm &) { OpenHoldedOrdersList(); }),
         screen("ModelOrders_List", "Model Orders List", "معمل الجبس ")
-            .on("btnModelOrders", "ModelOrdersList"),
+            .on("btnModelOrders", "ModelOrdersList")
+            .opens([](TClientMainForm &) { OpenModelOrdersList(); }),
         screen("WaxOrders_List", "Wax Orders List", "معمل الشمع")
-            .on("btnWaxing1Orders", "WaxOrdersList"),
+            .on("btnWaxing1Orders", "WaxOrdersList")
+            .opens([](TClientMainForm &) { OpenWaxOrdersList(); }),
         screen("MetalOrders_List", "Metal Orders List", "معمل المعدن ")
-            .on("btnMetalOrders", "MetalOrdersList"),
+            .on("btnMetalOrders", "MetalOrdersList")
+            .opens([](TClientMainForm &) { OpenMetalOrdersList(); }),
         screen("ExpressOrders_List", "Empress Orders List", "معمل الامبريس")
-            .on("btnEmpress1Orders", "ExpressOrdersList"),
+            .on("btnEmpress1Orders", "ExpressOrdersList")
+            .opens([](TClientMainForm &) { OpenExpressOrdersList(); }),
         screen("Ceramic1Orders_List", "Ceramic1 Orders List", "معمل الخزف 1")
-            .on("btnCeramicOrders", "Ceramic1OrdersList"),
+            .on("btnCeramicOrders", "Ceramic1OrdersList")
+            .opens([](TClientMainForm &) { OpenCeramic1OrdersList(); }),
         // Hidden buttons: the Open Forms window reaches the two second labs through them.
         screen("Wax2Orders_List", "Wax 2 Orders List", "معمل الشمع 2")
-            .on("btnWaxing2Orders", "Wax2OrdersList"),
+            .on("btnWaxing2Orders", "Wax2OrdersList")
+            .opens([](TClientMainForm &) { OpenWax2OrdersList(); }),
         screen("CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام")
-            .on("btnCADCAMOrders", "CADCAMOrdersList"),
+            .on("btnCADCAMOrders", "CADCAMOrdersList")
+            .opens([](TClientMainForm &) { OpenCADCAMOrdersList(); }),
         screen("Empress2Orders_List", "Empress 2 Orders List", "معمل الإكريليك")
-            .on("btnEmpress2Orders", "Empress2OrdersList"),
+            .on("btnEmpress2Orders", "Empress2OrdersList")
+            .opens([](TClientMainForm &) { OpenEmpress2OrdersList(); }),
         screen("ApprovalOrders_List", "Approval Orders List", "طلبات موافقة الطبيب")
-            .on("btnJobOrder", "ApprovalOrdersList"),
+            .on("btnJobOrder", "ApprovalOrdersList")
+            .opens([](TClientMainForm &) { OpenApprovalOrdersList(); }),
         screen("JobOrders_List", "Job Orders List", "طلبات العمل")
             .on("btnJobOrders", "JobOrdersList"),
         screen("Ceramic2Orders_List", "Ceramic 2 Orders List", "معمل الخزف 2")
-            .on("btnCeramic2Orders", "Ceramic2OrdersList"),
+            .on("btnCeramic2Orders", "Ceramic2OrdersList")
+            .opens([](TClientMainForm &) { OpenCeramic2OrdersList(); }),
         screen("DeliveryOrders_List", "Delivery Orders List", "تسليم الطلبات")
-            .on("btnDeliveryOrders", "DeliveryOrdersList"),
+            .on("btnDeliveryOrders", "DeliveryOrdersList")
+            .opens([](TClientMainForm &) { OpenDeliveryOrdersList(); }),
         screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
             .on("btnSearchOrders", "SearchOrdersList"),
         screen("Cash_Book", "Cash_Book", "يومية الصندوق")

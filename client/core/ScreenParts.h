@@ -51,6 +51,13 @@ void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> colu
 
 // The read-only box of a date, filled by the button beside it that runs the date picker.
 QLineEdit *DateBox(QWidget *parent, const QString &name);
+// A date box with its "..." button and the Gregorian date it shows (0: none).
+struct DateBoxField
+{
+    QLineEdit *box = nullptr;
+    Tx11SpeedButton *button = nullptr;
+    int date = 0;
+};
 int TodayIntDate();
 // A date yyyymmdd as the date boxes show it, in the setup's calendar: "yyyy/MM/dd" right to
 // left, "dd/MM/yyyy" otherwise; nothing for 0 or a value that is no date.

@@ -5,6 +5,7 @@
 #include "client/core/ScreenParts.h"
 #include "client/orders/New_Order.h"
 #include "client/orders/ReceptionListRules.h"
+#include "client/orders/ReturnOrders_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -85,6 +86,7 @@ TOrdersList::TOrdersList(QWidget *parent)
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
     ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [] { OpenNewOrder(0); });
     ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] { OpenSelectedOrder(); });
+    ConnectGuarded(btnReturnOrder, &QToolButton::clicked, this, [] { OpenReturnOrdersList(); });
 
     buildGrid();
     G->setOnDblClick([this](QObject *) { Guarded([this] { OpenSelectedOrder(); }); });

@@ -171,7 +171,7 @@ QWidget *TPatientWorkOrder::buildTrials()
     // A trial's check box and the panel of its date, which the box enables.
     const auto datedTrial = [&](int row, Tx11CheckBox *&box, QWidget *&panel, const QString &boxName,
                                 const QString &panelName, const QString &arabic, const QString &english,
-                                DateField &field, const QString &dateName, const QString &buttonName) {
+                                DateBoxField &field, const QString &dateName, const QString &buttonName) {
         panel = Panel(trials, panelName);
         auto *line = new QHBoxLayout(panel);
         line->setContentsMargins({});
@@ -227,7 +227,7 @@ QWidget *TPatientWorkOrder::buildTrials()
     return trials;
 }
 
-void TPatientWorkOrder::addDateField(QWidget *parent, DateField &field, const QString &boxName,
+void TPatientWorkOrder::addDateField(QWidget *parent, DateBoxField &field, const QString &boxName,
                                      const QString &buttonName, const std::function<int(int date, int today)> &refusal)
 {
     field.box = DateBox(parent, boxName);
@@ -244,7 +244,7 @@ void TPatientWorkOrder::addDateField(QWidget *parent, DateField &field, const QS
     });
 }
 
-void TPatientWorkOrder::showDate(DateField &field, int date)
+void TPatientWorkOrder::showDate(DateBoxField &field, int date)
 {
     field.date = date;
     field.box->setText(date == 0 ? QString() : IntDateToSlashText(IntDateToSetupCalendar(date)));
@@ -274,7 +274,7 @@ void TPatientWorkOrder::clearScreen()
     for (QLineEdit *edit : {xPatientNameA, xPatientNameE, xPatientPhone, xPatientAge})
         edit->clear();
     xGender_id->setData(QString());
-    for (DateField *field : {&xDeliveryDate, &xAppDate, &xColorDate, &xTestDate1})
+    for (DateBoxField *field : {&xDeliveryDate, &xAppDate, &xColorDate, &xTestDate1})
         showDate(*field, 0);
     sTestTime1->setTime(QTime(0, 0));
     for (Tx11CheckBox *box : {cbAppLab, cbColorLab, cbLabTest})

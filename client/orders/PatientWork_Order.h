@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
+#include "client/core/ScreenParts.h"
 #include "client/orders/PatientWorkOrderRules.h"
 
 #include <array>
@@ -43,25 +44,18 @@ public:
     std::array<Tx11FixedDropList *, LabTestSlots> LT{};
     QTimeEdit *sTestTime1;
 
-    // A date box with its "..." button and the Gregorian date it shows (0: none).
-    struct DateField
-    {
-        QLineEdit *box = nullptr;
-        Tx11SpeedButton *button = nullptr;
-        int date = 0;
-    };
-    DateField xDeliveryDate;
-    DateField xAppDate;
-    DateField xColorDate;
-    DateField xTestDate1;
+    DateBoxField xDeliveryDate;
+    DateBoxField xAppDate;
+    DateBoxField xColorDate;
+    DateBoxField xTestDate1;
 
 private:
     void FormBeforeOpen() override;
     QWidget *buildPatient();
     QWidget *buildTrials();
-    void addDateField(QWidget *parent, DateField &field, const QString &boxName, const QString &buttonName,
+    void addDateField(QWidget *parent, DateBoxField &field, const QString &boxName, const QString &buttonName,
                       const std::function<int(int date, int today)> &refusal);
-    void showDate(DateField &field, int date);
+    void showDate(DateBoxField &field, int date);
     void clearScreen();
     void loadOrder();
     void loadLabTests();

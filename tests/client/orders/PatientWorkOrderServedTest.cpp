@@ -6,6 +6,7 @@
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/utils/IntDates.h"
 #include "tests/client/app/BoxScript.h"
+#include "tests/client/orders/DatePickerScript.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
 
@@ -23,27 +24,6 @@ constexpr int UndatedOrder = 2302; // a patient but no delivery date
 int DaysFromToday(int days)
 {
     return DateToIntDate(DateToDateTime(QDate::currentDate().addDays(days)));
-}
-
-QString SlashText(int date)
-{
-    return QStringLiteral("%1 / %2 / %3").arg(date % 100).arg(date / 100 % 100).arg(date / 10000);
-}
-
-// Types the date into the open date picker and ends it with OK.
-BoxScript::Step TypeDate(int date)
-{
-    return [date](QWidget *calendar) {
-        const auto type = [calendar](const char *edit, int value) {
-            auto *box = calendar->findChild<QLineEdit *>(QLatin1String(edit));
-            box->selectAll();
-            QTest::keyClicks(box, QString::number(value));
-        };
-        type("edtYear", date / 10000);
-        type("edtMonth", date / 100 % 100);
-        type("edtDay", date % 100);
-        BoxScript::click("btnOk")(calendar);
-    };
 }
 
 const BoxScript::Step CloseBox = BoxScript::click("btnOk");

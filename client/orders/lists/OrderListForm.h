@@ -1,0 +1,88 @@
+#pragma once
+
+#include "client/core/ScreenBase.h"
+#include "client/core/ScreenParts.h"
+#include "client/orders/lists/OrderListRules.h"
+
+#include <functional>
+#include <memory>
+
+class DataSet;
+class DataSource;
+class QLineEdit;
+class Tx11SpeedButton;
+class Tx11dbSpeedButton;
+class Tx60DBGrid;
+
+// An order list in the main window, built from its design: the grid of orders coloured by the
+// days left to their delivery, the filter panel PSearch (shown by Search, hidden by Clear
+// Filters) and the button bar, which most lists keep hidden and drive by their hot keys: F3
+// Search, F4 Clear Filters, F6 Refresh, Esc Close. The lists never write.
+class TOrderListForm : public TScreenForm
+{
+    Q_OBJECT
+
+public:
+    TOrderListForm(const OrderListDesign &design, QWidget *parent = nullptr);
+    ~TOrderListForm() override;
+
+    QSize sizeHint() const override;
+
+    const OrderListDesign &design() const { return m_design; }
+    DataSet &db() const { return *m_db; }
+    // The order a double click (or Open Order) opens, and with 0 a new one (New Order); unset,
+    // nothing opens once the user's access was checked.
+    void setOrderOpener(std::function<void(int orderId)> opener) { m_openOrder = std::move(opener); }
+
+    Tx60DBGrid *G = nullptr;
+    QWidget *PSearch = nullptr;
+    QWidget *Toolbar = nullptr;
+    QLineEdit *OrderID = nullptr;
+    QLineEdit *ReceiveID = nullptr;
+    QLineEdit *CenterName = nullptr;
+    QLineEdit *DoctorName = nullptr;
+    QLineEdit *PatientName = nullptr;
+    // The date filters count only while their boxes show text: the received date, or the order
+    // date of the returned-orders list, and the delivery date.
+    DateBoxField ReceivedDate;
+    DateBoxField DeliveryDate;
+    Tx11SpeedButton *btnSearch = nullptr;
+    Tx11SpeedButton *btnClearAll = nullptr;
+    Tx11dbSpeedButton *btnRefresh = nullptr;
+    Tx11dbSpeedButton *btnClose = nullptr;
+    // The returned-orders list's own buttons; null elsewhere.
+    Tx11dbSpeedButton *btnOpenOrder = nullptr;
+    Tx11dbSpeedButton *btnNewOrder = nullptr;
+
+    // What the buttons do.
+    void Search();
+    void ClearAll();
+    void Refresh();
+    // The double click: the current order, when the user may open it.
+    void OpenCurrentOrder();
+
+private:
+    void FormBeforeOpen() override;
+    void buildGrid();
+    void buildFilters();
+    void buildButtons();
+    void addDateFilter(QWidget *parent, DateBoxField &filter, const QString &boxName, const QString &buttonName);
+    void declareFields();
+    void calculateRow(DataSet &row);
+    void ClearFilters();
+    OrderListFilters filters() const;
+    void BuildList();
+    int currentOrderId() const;
+    int currentStatus() const;
+
+    OrderListDesign m_design;
+    std::unique_ptr<DataSet> m_db;
+    DataSource *m_source;
+    std::function<void(int)> m_openOrder;
+    // The server's date, read once per building of the list for the rows' colours.
+    int m_serverDate = 0;
+};
+
+// Shows the list in the main window when the user may open it; brings an open one forward.
+// A user without the right sees nothing, or the rights refusal where the design says so.
+void ShowOrderList(const OrderListDesign &design, const std::function<TOrderListForm *()> &create);
