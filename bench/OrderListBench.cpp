@@ -119,8 +119,9 @@ int main(int argc, char *argv[])
     PrintRow("open the model list over 20,000 orders (query, rows' texts, grid, first paint)", listOpen,
              QStringLiteral("the list's query as a bare remote dataset"), bareOpen);
     PrintRow("refresh it, keeping the current order", refresh, QStringLiteral("the bare remote dataset"), bareOpen);
-    std::printf("scroll every page: %.1f ms for %zu pages; per page median %.3f ms, 99th pct %.3f ms, worst %.3f ms\n",
-                scroll, pages.size(), pages[pages.size() / 2], pages[pages.size() * 99 / 100], pages.back());
+    std::printf("| page down through the model list (%zu pages, %.0f ms in all), median per page | %.2f ms | worst page "
+                "%.2f ms, 99th percentile %.2f ms | - |\n",
+                pages.size(), scroll, pages[pages.size() / 2], pages.back(), pages[pages.size() * 99 / 100]);
     SetCurrentSession(nullptr);
     return bareRows == Orders && listRows == Orders ? 0 : 1;
 }
