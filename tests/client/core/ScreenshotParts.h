@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QStringList>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 
 // What the screen tests that take pictures share: the main window (ScreensWindow.h) and the
@@ -60,4 +62,33 @@ inline void ExpectArabicCaptions(QWidget *form, const QStringList &skipped = {})
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     for (const QString &caption : FormCaptions(form, skipped))
         EXPECT_FALSE(caption.contains(latin)) << caption.toStdString();
+}
+
+// Opens the screen through open() in each language, checks that its window fits the main
+// window's area, saves the main window as <folder>/<key>-en.png and -ar.png, checks the Arabic
+// captions (labels named in skipped show data) and closes the window again.
+inline void SaveScreenshotsInBothLanguages(ScreensWindow &main, const QString &folder, const QString &key,
+                                           const std::function<QWidget *()> &open, const QStringList &skipped = {})
+{
+    for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
+        QGuiApplication::setLayoutDirection(direction);
+        QWidget *screen = open();
+        ASSERT_NE(screen, nullptr) << key.toStdString();
+        QApplication::processEvents();
+        QMdiSubWindow *frame = nullptr;
+        for (QMdiSubWindow *window : main.area->subWindowList()) {
+            if (window->widget() == screen)
+                frame = window;
+        }
+        ASSERT_NE(frame, nullptr) << key.toStdString() << " is not in the main window's area";
+        EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry()))
+            << key.toStdString() << " does not fit the main window";
+        const QString path = QStringLiteral("%1/%2-%3.png").arg(folder, key, QLatin1String(language));
+        EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
+        if (direction == Qt::RightToLeft)
+            ExpectArabicCaptions(screen, skipped);
+        delete frame;
+        QApplication::processEvents();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }

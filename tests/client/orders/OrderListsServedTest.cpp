@@ -372,24 +372,11 @@ TEST_F(OrderListsServed, WritesScreenshotsInBothLanguages)
         arrange({200 + days, 6}, DaysFromToday(days));
     arrange({210, 6}, 0);
     const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
-    for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
-        QGuiApplication::setLayoutDirection(direction);
-        for (const auto &[key, opener] : {std::pair{"ModelOrders_List", &OpenModelOrdersList},
-                                          std::pair{"DeliveryOrders_List", &OpenDeliveryOrdersList},
-                                          std::pair{"ApprovalOrders_List", &OpenApprovalOrdersList},
-                                          std::pair{"ReturnOrders_List", &OpenReturnOrdersList}}) {
-            TOrderListForm *list = open(opener);
-            ASSERT_NE(list, nullptr);
-            QMdiSubWindow *frame = main.area->subWindowList().last();
-            EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry())) << key;
-            const QString path = QStringLiteral("%1/%2-%3.png").arg(folder, QLatin1String(key), QLatin1String(language));
-            EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
-            if (direction == Qt::RightToLeft)
-                ExpectArabicCaptions(list);
-            delete frame;
-            QApplication::processEvents();
-        }
-    }
+    for (const auto &[key, opener] : {std::pair{"ModelOrders_List", &OpenModelOrdersList},
+                                      std::pair{"DeliveryOrders_List", &OpenDeliveryOrdersList},
+                                      std::pair{"ApprovalOrders_List", &OpenApprovalOrdersList},
+                                      std::pair{"ReturnOrders_List", &OpenReturnOrdersList}})
+        SaveScreenshotsInBothLanguages(main, folder, QLatin1String(key), [&, opener = opener] { return open(opener); });
 }
 
 } // namespace

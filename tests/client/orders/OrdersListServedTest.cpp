@@ -293,20 +293,8 @@ TEST_F(OrdersListServed, OpensTheReceptionOfTheCurrentOrderOrOfANewOne)
 
 TEST_F(OrdersListServed, WritesScreenshotsInBothLanguages)
 {
-    const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
-    for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
-        QGuiApplication::setLayoutDirection(direction);
-        TOrdersList *list = open();
-        ASSERT_NE(list, nullptr);
-        QMdiSubWindow *frame = main.area->subWindowList().first();
-        EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry())) << "the list fits the main window";
-        const QString path = QStringLiteral("%1/Orders_List-%2.png").arg(folder, QLatin1String(language));
-        EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
-        if (direction == Qt::RightToLeft)
-            ExpectArabicCaptions(list);
-        delete frame;
-        QApplication::processEvents();
-    }
+    SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),
+                                   QStringLiteral("Orders_List"), [this] { return open(); });
 }
 
 } // namespace

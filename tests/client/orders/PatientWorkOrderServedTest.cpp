@@ -271,20 +271,8 @@ TEST_F(PatientWorkOrderServed, ARefusedUpdateKeepsTheScreenOpen)
 
 TEST_F(PatientWorkOrderServed, WritesScreenshotsInBothLanguages)
 {
-    const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
-    for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
-        QGuiApplication::setLayoutDirection(direction);
-        TPatientWorkOrder *screen = open(FullOrder);
-        ASSERT_NE(screen, nullptr);
-        QMdiSubWindow *frame = main.area->subWindowList().first();
-        EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry())) << "the screen fits the main window";
-        const QString path = QStringLiteral("%1/PatientWork_Order-%2.png").arg(folder, QLatin1String(language));
-        EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
-        if (direction == Qt::RightToLeft)
-            ExpectArabicCaptions(screen);
-        delete frame;
-        QApplication::processEvents();
-    }
+    SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),
+                                   QStringLiteral("PatientWork_Order"), [this] { return open(FullOrder); });
 }
 
 } // namespace

@@ -368,21 +368,15 @@ TEST_F(PrepareWorkOrderServed, ScreenshotsInBothLanguages)
     exec("INSERT INTO Work_Order (Order_id, Tooth_id, CeramicColor_id, CorresRelation_id, GumColor_id, Material_id, "
          "Color_1, Color_3, Color_7, Is_DisLocated, SaddleRelation_id) VALUES (1601, 21, 1, 1, 0, 3, 2, 3, 4, 0, 0), "
          "(1601, 22, 1, 1, 0, 3, 5, 6, 7, 0, 0), (1601, 36, 0, 0, 0, 0, 0, 0, 0, 1, 1)");
-    QDir().mkpath(DRAVENOR_SCREENSHOT_DIR);
-    for (const auto &[direction, suffix] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
-        QGuiApplication::setLayoutDirection(direction);
-        TPrepareWorkOrder *screen = open();
-        ASSERT_NE(screen, nullptr);
-        for (const int tooth : {36, 21, 22})
-            clickTooth(screen, tooth);
-        QApplication::processEvents();
-        QMdiSubWindow *frame = main.area->subWindowList().first();
-        EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry())) << "the screen fits the main window";
-        const QString path = QStringLiteral(DRAVENOR_SCREENSHOT_DIR "/PrepareWorkOrder-%1.png").arg(suffix);
-        EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
-        screen->close();
-        QApplication::processEvents();
-    }
+    SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),
+                                   QStringLiteral("PrepareWork_Order"), [this] {
+                                       TPrepareWorkOrder *screen = open();
+                                       if (screen) {
+                                           for (const int tooth : {36, 21, 22})
+                                               clickTooth(screen, tooth);
+                                       }
+                                       return screen;
+                                   });
 }
 
 } // namespace

@@ -441,25 +441,19 @@ TEST_F(ReceptionServed, AReturnOrderIsRegisteredCalledAndReceived)
 TEST_F(ReceptionServed, WritesScreenshotsInBothLanguages)
 {
     const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
-    for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
-        QGuiApplication::setLayoutDirection(direction);
-        for (const bool returned : {false, true}) {
+    for (const bool returned : {false, true}) {
+        const auto open = [&]() -> QWidget * {
             TReceptionForm *screen = returned ? static_cast<TReceptionForm *>(openReturn()) : openNew();
-            ASSERT_NE(screen, nullptr);
+            if (!screen)
+                return nullptr;
             chooseAll(screen, true);
             QTest::keyClicks(screen->xReceivedID, "4711");
             if (returned)
                 choose(screen->xReturnType_id, 1);
-            QMdiSubWindow *frame = main.area->subWindowList().first();
-            EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry())) << "the screen fits the main window";
-            const QString path = QStringLiteral("%1/%2-%3.png")
-                                     .arg(folder, returned ? "ReturnNew_Order" : "New_Order", QLatin1String(language));
-            EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
-            if (direction == Qt::RightToLeft)
-                ExpectArabicCaptions(screen, {"lCenterAddress"});
-            delete frame;
-            QApplication::processEvents();
-        }
+            return screen;
+        };
+        SaveScreenshotsInBothLanguages(main, folder, returned ? "ReturnNew_Order" : "New_Order", open,
+                                       {"lCenterAddress"});
     }
 }
 
