@@ -4,6 +4,7 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
@@ -33,7 +34,14 @@ ScreenBase::ScreenBase(QWidget *form, const ScreenDesign &design)
     Fx->setBeforeOpen([this, form](QObject *, bool &) {
         form->setLayoutDirection(QGuiApplication::layoutDirection());
         Fx->BiMenuItems().UpdateAllMenus();
-        FormBeforeOpen();
+        try {
+            FormBeforeOpen();
+        } catch (const SilentAbort &) {
+            throw;
+        } catch (const std::exception &error) {
+            ShowError(form->objectName() + QStringLiteral(": ") + ShownText(error));
+            Abort();
+        }
     });
 }
 

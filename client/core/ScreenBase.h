@@ -36,7 +36,8 @@ protected:
 
     QVBoxLayout *Column() const { return m_column; }
     // The screen's loading: open its datasets, fill its controls, place the focus. A failure
-    // shows in the error box and closes the form; Abort() closes it silently.
+    // shows in the error box after the form's name and closes the form; Abort() closes it
+    // silently.
     virtual void FormBeforeOpen() {}
     // Puts a rule's answer into force: 0 lets the action go on; any other number is a message
     // of Fx, shown in the error box before the action is aborted.

@@ -14,10 +14,8 @@
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
-#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
-#include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -129,14 +127,7 @@ void TOrdersList::Refresh()
 
 void TOrdersList::FormBeforeOpen()
 {
-    try {
-        Refresh();
-    } catch (const SilentAbort &) {
-        throw;
-    } catch (const AppError &error) {
-        ShowError(objectName() + QStringLiteral(": ") + error.message());
-        Abort();
-    }
+    Refresh();
 }
 
 void TOrdersList::buildGrid()

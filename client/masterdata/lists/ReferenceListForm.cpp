@@ -3,8 +3,6 @@
 #include "client/masterdata/lists/ListRows.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/grids/Tx60DBGrid.h"
-#include "foundation/uiutils/MessageBoxes.h"
-#include "platform/core/Errors.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -86,16 +84,9 @@ void TReferenceListForm::buildEditPanelLayout()
 
 void TReferenceListForm::FormBeforeOpen()
 {
-    try {
-        BeforeRowsOpen();
-        m_rows->open();
-        AfterRowsOpen();
-    } catch (const SilentAbort &) {
-        throw;
-    } catch (const AppError &error) {
-        ShowError(objectName() + QStringLiteral(": ") + error.message());
-        Abort();
-    }
+    BeforeRowsOpen();
+    m_rows->open();
+    AfterRowsOpen();
 }
 
 void ShowReferenceList(TReferenceListForm *form)

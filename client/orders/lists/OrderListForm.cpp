@@ -13,10 +13,8 @@
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
-#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
-#include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
@@ -255,16 +253,9 @@ void TOrderListForm::buildButtons()
 
 void TOrderListForm::FormBeforeOpen()
 {
-    try {
-        ClearFilters();
-        BuildList();
-        PSearch->hide();
-    } catch (const SilentAbort &) {
-        throw;
-    } catch (const AppError &error) {
-        ShowError(objectName() + QStringLiteral(": ") + error.message());
-        Abort();
-    }
+    ClearFilters();
+    BuildList();
+    PSearch->hide();
 }
 
 void TOrderListForm::Search()
