@@ -21,3 +21,7 @@ public:
     // so it is ASCII text.
     virtual QVariant GetNextID(const QString &table, const QString &field, const QString &criteria) = 0;
 };
+
+// The looked-up field as a screen shows it: the lookup's "0" for no row or no value shows
+// nothing.
+QString ShownLookup(ScreenLookups &lookups, const QString &table, const QString &field, const QString &criteria);

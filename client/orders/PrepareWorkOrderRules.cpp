@@ -29,12 +29,6 @@ QString CountText(const DataSet &order, const char *name)
     return value == 0 ? QString() : QString::number(value, 'g', 15);
 }
 
-QString LookupText(ScreenLookups &lookups, const QString &table, const QString &field, const QString &criteria)
-{
-    const QVariant value = lookups.DLookup(table, field, criteria);
-    return value.isNull() ? QString() : value.toString();
-}
-
 QString CountSql(const QString &text)
 {
     return QString::number(OrderCountValue(text).value_or(0), 'g', 15);
@@ -58,13 +52,13 @@ PrepareOrderHeader PrepareHeaderOf(const DataSet &order, ScreenLookups &lookups,
     PrepareOrderHeader header;
     header.orderId = QString::number(IntOf(order, "Order_id"));
     header.patientName = TextOf(order, arabic ? "Patient_name_a" : "Patient_name_e");
-    header.centerName = LookupText(lookups, QStringLiteral("Centers"), nameField, center);
-    header.doctorName = LookupText(lookups, QStringLiteral("Doctors"), nameField, doctor);
+    header.centerName = ShownLookup(lookups, QStringLiteral("Centers"), nameField, center);
+    header.doctorName = ShownLookup(lookups, QStringLiteral("Doctors"), nameField, doctor);
     header.patientPhone = TextOf(order, "Patient_Phone");
     header.patientAge = TextOf(order, "Patient_Age");
-    header.centerPhone = LookupText(lookups, QStringLiteral("Centers"), QStringLiteral("Phone"), center);
-    header.doctorPhone = LookupText(lookups, QStringLiteral("Doctors"), QStringLiteral("Dr_Phone"), doctor);
-    header.nursePhone = LookupText(lookups, QStringLiteral("Doctors"), QStringLiteral("Nurse_Phone"), doctor);
+    header.centerPhone = ShownLookup(lookups, QStringLiteral("Centers"), QStringLiteral("Phone"), center);
+    header.doctorPhone = ShownLookup(lookups, QStringLiteral("Doctors"), QStringLiteral("Dr_Phone"), doctor);
+    header.nursePhone = ShownLookup(lookups, QStringLiteral("Doctors"), QStringLiteral("Nurse_Phone"), doctor);
     header.deliveryDate = IntOf(order, "Delivery_date");
     return header;
 }
@@ -118,9 +112,9 @@ OrderLabelNames OrderLabelNamesOf(ScreenLookups &lookups, int orderId)
     const QString order = QStringLiteral("Order_id = ") + QString::number(orderId);
     const QVariant centerId = lookups.DLookup(QStringLiteral("Orders"), QStringLiteral("Center_id"), order);
     const QVariant doctorId = lookups.DLookup(QStringLiteral("Orders"), QStringLiteral("Doctor_id"), order);
-    return {LookupText(lookups, QStringLiteral("Centers"), QStringLiteral("Name_e"),
+    return {ShownLookup(lookups, QStringLiteral("Centers"), QStringLiteral("Name_e"),
                        QStringLiteral("Center_id = ") + QString::number(centerId.toInt())),
-            LookupText(lookups, QStringLiteral("Doctors"), QStringLiteral("Name_e"),
+            ShownLookup(lookups, QStringLiteral("Doctors"), QStringLiteral("Name_e"),
                        QStringLiteral("Doctor_id = ") + QString::number(doctorId.toInt())),
-            LookupText(lookups, QStringLiteral("Orders"), QStringLiteral("Patient_name_e"), order)};
+            ShownLookup(lookups, QStringLiteral("Orders"), QStringLiteral("Patient_name_e"), order)};
 }

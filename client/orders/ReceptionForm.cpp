@@ -4,6 +4,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/OrderTransactions.h"
+#include "client/core/ScreenLookups.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/Centers_List.h"
 #include "client/masterdata/Doctors_List.h"
@@ -81,13 +82,6 @@ void PlaceRow(QGridLayout *grid, int row, std::initializer_list<QWidget *> widge
 Tx11SpeedButton *NewButton(QWidget *parent, const QString &name)
 {
     return SpeedButton(parent, name, QStringLiteral("جديد"), QStringLiteral("New"));
-}
-
-// A looked-up text as shown: the lookup's "0" for no row or no value shows nothing.
-QString LookupText(const QString &table, const QString &field, const QString &criteria)
-{
-    const QString text = RemoteDLookup(CurrentSession().data(), table, field, criteria).toString();
-    return text == QStringLiteral("0") ? QString() : text;
 }
 
 int ChosenId(const Tx11FixedDropList *list)
@@ -356,7 +350,9 @@ void TReceptionForm::fillParty(const Party &party)
 void TReceptionForm::showParty(const Party &party, int id)
 {
     for (const auto &[label, field] : party.shown)
-        label->setText(id == 0 ? QString() : LookupText(party.table, field, party.idField + QStringLiteral(" = ") + n(id)));
+        label->setText(id == 0 ? QString()
+                               : ShownLookup(CurrentSession().lookups(), party.table, field,
+                                             party.idField + QStringLiteral(" = ") + n(id)));
 }
 
 void TReceptionForm::chooseParty(const Party &party, int id)

@@ -40,7 +40,8 @@ TEST(PrepareWorkOrderRules, HeaderShowsTheNamesOfTheLanguageAndNullsAsEmptyText)
         lookups.answerLookup("Doctors", name, "Doctor_id = 9", arabic ? "طبيب" : "Doctor");
         lookups.answerLookup("Centers", "Phone", "Center_id = 4", "011");
         lookups.answerLookup("Doctors", "Dr_Phone", "Doctor_id = 9", "050");
-        lookups.answerLookup("Doctors", "Nurse_Phone", "Doctor_id = 9", QVariant());
+        // The server answers "0" for a field without a value.
+        lookups.answerLookup("Doctors", "Nurse_Phone", "Doctor_id = 9", "0");
         const PrepareOrderHeader header = PrepareHeaderOf(*order, lookups, arabic);
         EXPECT_EQ(header.orderId, "77");
         EXPECT_EQ(header.patientName, arabic ? QStringLiteral("هدى") : QStringLiteral("Huda"));
