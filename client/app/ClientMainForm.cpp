@@ -171,6 +171,10 @@ TClientMainForm::TClientMainForm(client::TDM &dm, QWidget *parent)
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("ScreensArea"));
     m_area->setBackground(WinColor::toQColor(BackgroundColor));
+    // The largest screens are taller than the area on a 1024x768 display: their lower part
+    // scrolls into view.
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
 
     buildMenus();

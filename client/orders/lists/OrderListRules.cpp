@@ -200,7 +200,8 @@ OrderListDesign ApprovalOrdersListDesign()
         QStringLiteral("ApprovalWork_Order"));
     design.extraSelect = {QStringLiteral("O.HoldedType_id"), QStringLiteral("O.Is_ApplicableTest"),
                           QStringLiteral("O.Is_ColorTest")};
-    design.columns = OrderColumns({61, 148, 134, 128, 86, 85});
+    // The two dates as wide as their titles.
+    design.columns = OrderColumns({61, 140, 134, 128, 100, 100});
     design.columns << OrderListColumn{QStringLiteral("OrderStatusA"), QStringLiteral("OrderStatusE"),
                                       QStringLiteral("موافقة من"), QStringLiteral("From status"), 140}
                    << OrderListColumn{QStringLiteral("ToOrderStatusA"), QStringLiteral("ToOrderStatusE"),
