@@ -1,6 +1,7 @@
 #include "client/core/RemoteData.h"
 
 #include "client/core/ClientSession.h"
+#include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
@@ -86,6 +87,22 @@ int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const Q
     if (key == 0)
         ShowError(data.callAdmin("ErrorMessage").toText());
     return key;
+}
+
+OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
+                          int historyStatus, const QString &remarks)
+{
+    // The server's ErrorMessageCode for an order found elsewhere (OrderMovedErrorCode).
+    constexpr int OrderMovedCode = 9001;
+    if (data.callAdmin("MoveOrder", {RemoteValue::integer(orderId), RemoteValue::integer(fromStatus), UL(statements),
+                                     RemoteValue::integer(historyStatus), RemoteValue::text(remarks),
+                                     RemoteValue::integer(CurrentUser().User_id)})
+            .toBool())
+        return OrderMove::Done;
+    if (data.callAdmin("ErrorMessageCode").toInt() == OrderMovedCode)
+        return OrderMove::Elsewhere;
+    ShowError(data.callAdmin("ErrorMessage").toText());
+    return OrderMove::Refused;
 }
 
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria)

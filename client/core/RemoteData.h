@@ -53,6 +53,17 @@ QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QSt
 // showing the server's error text (nothing written then).
 int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const QString &field,
                            const QString &criteria, const QString &statement);
+// How a move of an order ended.
+enum class OrderMove {
+    Done,
+    Elsewhere, // the order had left the status the caller read; nothing changed
+    Refused,   // the server's error text was shown; nothing changed
+};
+// Runs the ';'-separated statements and, for a history status above 0, appends the order's
+// history row with the remarks and the current user, all in one step on the server and only
+// while the order is still at fromStatus.
+OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
+                          int historyStatus, const QString &remarks);
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria);
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
 // Runs the ';'-separated statements; on false shows the server's error text.

@@ -34,6 +34,10 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("InsertOrderHistory"), 4, [](RemoteCallContext &call) {
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
     });
+    table.addMethod(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
+                                                                  call.intArg(3), call.textArg(4), ActingUser(call, 5))));
+    });
     table.addMethod(ClassName, QStringLiteral("InsertOrderDetail"), 6, [](RemoteCallContext &call) {
         Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                       ActingUser(call, 5));

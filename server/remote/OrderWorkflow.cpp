@@ -1,5 +1,6 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/utils/Encodings.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -110,19 +111,52 @@ int TMethodAdmin::GetPrevOrderStatus(int OrderID)
 
 void TMethodAdmin::InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID)
 {
+    const auto connection = Conn.connection();
+    db::Transaction transaction(*connection);
+    appendOrderHistory(*connection, OrderID, StatusID, Remarks, PUserID);
+    transaction.commit();
+}
+
+void TMethodAdmin::appendOrderHistory(db::Connection &connection, int OrderID, int StatusID, const QString &Remarks,
+                                      int PUserID)
+{
     int date = 0;
     int time = 0;
     GetServerDateAndTime(date, time);
-    const auto connection = Conn.connection();
-    db::Transaction transaction(*connection);
     const int transId =
-        connection->scalar(QStringLiteral("SELECT COALESCE(MAX(TransID), 0) + 1 FROM Order_History WHERE Order_id = ?1"),
-                           {OrderID})
+        connection.scalar(QStringLiteral("SELECT COALESCE(MAX(TransID), 0) + 1 FROM Order_History WHERE Order_id = ?1"),
+                          {OrderID})
             .toInt();
-    connection->execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, Trans_date, "
-                                       "Remarks, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
-                        {transId, OrderID, StatusID, time, date, Remarks, PUserID});
-    transaction.commit();
+    connection.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, Trans_date, "
+                                      "Remarks, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                       {transId, OrderID, StatusID, time, date, Remarks, PUserID});
+}
+
+bool TMethodAdmin::MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus,
+                             const QString &Remarks, int PUserID)
+{
+    ErrorMsg.clear();
+    ErrorCode = 0;
+    try {
+        const auto connection = Conn.connection();
+        db::Transaction transaction(*connection);
+        const QVariant status =
+            connection->scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {OrderID});
+        if (status.isNull() || status.toInt() != FromStatus) {
+            ErrorCode = OrderMovedErrorCode;
+            ErrorMsg = QStringLiteral("The order %1 is no longer at status %2.").arg(OrderID).arg(FromStatus);
+            return false;
+        }
+        for (const QString &statement : SqlStatements(DecodeUrlLetterPairs(Statements)))
+            connection->prepare(statement, db::Origin::Client).run();
+        if (HistoryStatus > 0)
+            appendOrderHistory(*connection, OrderID, HistoryStatus, Remarks, PUserID);
+        transaction.commit();
+        return true;
+    } catch (const std::exception &error) {
+        ErrorMsg = QString::fromUtf8(error.what());
+        return false;
+    }
 }
 
 void TMethodAdmin::writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time,

@@ -18,6 +18,10 @@ class QIODevice;
 
 class Tx11AdoConnection;
 
+namespace db {
+class Connection;
+}
+
 // The version of the server program; a client ends unless it gets exactly this text.
 inline constexpr const char *ServerVersion = "1.0.2";
 
@@ -93,6 +97,13 @@ public:
     int GetNextOrderStatus(int OrderID);
     int GetPrevOrderStatus(int OrderID);
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
+    // (P, P, UL, P, P, P): moves an order that is still at FromStatus. In one immediate
+    // transaction it checks the order's status, runs the ';'-separated statements under the
+    // client policy and, for a HistoryStatus above 0, appends the history row as
+    // InsertOrderHistory does. False after a refusal, with nothing changed and the reason in
+    // ErrorMessage; ErrorMessageCode is OrderMovedErrorCode when the order was elsewhere.
+    bool MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus, const QString &Remarks,
+                   int PUserID);
     void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID);
@@ -168,6 +179,9 @@ private:
     QString storeDocument(const QByteArray &data, const DocumentProgress &progress);
     std::optional<QByteArray> openStoredDocument(int userId, const QString &name, int &index);
 
+    // The next history row of the order, stamped with the server's date and time, inside the
+    // caller's transaction.
+    void appendOrderHistory(db::Connection &connection, int OrderID, int StatusID, const QString &Remarks, int PUserID);
     void writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time, int Trans_date,
                           int Driver_id, int PUserID);
     // Throws the connection's failure text when a lookup did not reach the data.
@@ -183,6 +197,9 @@ private:
     Tx11ProviderList Provs;
     std::vector<TFileList> FList;
 };
+
+// ErrorMessageCode after MoveOrder found the order at another status than the caller's.
+inline constexpr int OrderMovedErrorCode = 9001;
 
 // The largest upload the document store accepts.
 inline constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;

@@ -51,3 +51,19 @@ QString AdminClient::errorMessage()
 {
     return m_connection->call(Admin, QStringLiteral("ErrorMessage")).result.toText();
 }
+
+bool AdminClient::moveOrder(int orderId, int fromStatus, const QString &statements, int historyStatus,
+                            const QString &remarks, int userId)
+{
+    return m_connection
+        ->call(Admin, QStringLiteral("MoveOrder"),
+               {RemoteValue::integer(orderId), RemoteValue::integer(fromStatus),
+                RemoteValue::text(EncodeUrlLetterPairs(statements)), RemoteValue::integer(historyStatus),
+                RemoteValue::text(remarks), RemoteValue::integer(userId)})
+        .result.toBool();
+}
+
+int AdminClient::errorCode()
+{
+    return m_connection->call(Admin, QStringLiteral("ErrorMessageCode")).result.toInt();
+}

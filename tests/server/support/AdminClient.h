@@ -17,6 +17,12 @@ public:
     bool exec(const QString &sql);
     // TMethodAdmin.InsertWithNextID: the key the insert took, 0 when it failed.
     int insertWithNextId(const QString &table, const QString &field, const QString &criteria, const QString &sql);
+    // TMethodAdmin.MoveOrder, acting as the user: whether the order moved; errorCode() tells a
+    // refusal for an order found elsewhere from another.
+    bool moveOrder(int orderId, int fromStatus, const QString &statements, int historyStatus, const QString &remarks,
+                   int userId);
+    // TMethodAdmin.ErrorMessageCode of the session's last refusal.
+    int errorCode();
     // TMethodAdmin.DLookup: the field's text in the first row matching the criteria.
     QString lookup(const QString &table, const QString &field, const QString &criteria);
     // TMethodAdmin.ErrorMessage: the text of the session's last failed Exec.
