@@ -1,11 +1,11 @@
 #include "client/orders/PrepareWork_Order.h"
 
-#include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/OrderLabel.h"
+#include "client/orders/OrderHeaderParts.h"
 #include "client/orders/OrderPrints.h"
 #include "client/orders/PatientWork_Order.h"
 #include "client/orders/Select_InternalColor.h"
@@ -34,7 +34,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,23 +49,6 @@ constexpr int F10 = VirtualKey::F1 + 9;
 bool InterfaceIsArabic()
 {
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
-
-QLabel *ValueLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-Tx11Edit *EntryBox(QWidget *parent, const char *name, bool digitsOnly)
-{
-    auto *box = new Tx11Edit(parent);
-    box->setObjectName(QLatin1String(name));
-    if (digitsOnly)
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-    return box;
 }
 
 // The picture of the label button: a few bars of a Code 39 barcode.
@@ -146,48 +128,18 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
 
 QWidget *TPrepareWorkOrder::buildHeader()
 {
-    auto *header = new QWidget(this);
-    auto *grid = new QGridLayout(header);
-    grid->setContentsMargins(0, 0, 0, 0);
-    lOrderID = ValueLabel(header, "lOrderID");
-    lCentername = ValueLabel(header, "lCentername");
-    lCenterPhone = ValueLabel(header, "lCenterPhone");
-    lDoctorname = ValueLabel(header, "lDoctorname");
-    lDoctorPhone = ValueLabel(header, "lDoctorPhone");
-    lNursePhone = ValueLabel(header, "lNursePhone");
-    lPatientName = ValueLabel(header, "lPatientName");
-    lPatPhone = ValueLabel(header, "lPatPhone");
-    lPatAge = ValueLabel(header, "lPatAge");
-    lDeliveryDate = ValueLabel(header, "lDeliveryDate");
-    const QString phoneA = QStringLiteral("الهاتف");
-    const QString phoneE = QStringLiteral("Phone");
-    struct Cell
-    {
-        QString captionA;
-        QString captionE;
-        QLabel *value;
-    };
-    const QList<QList<Cell>> rows = {
-        {{QStringLiteral("رقم الطلب"), QStringLiteral("Order #"), lOrderID},
-         {QStringLiteral("تاريخ التسليم"), QStringLiteral("Delivery date"), lDeliveryDate}},
-        {{QStringLiteral("اسم المركز"), QStringLiteral("Center name"), lCentername}, {phoneA, phoneE, lCenterPhone}},
-        {{QStringLiteral("اسم الطبيب"), QStringLiteral("Doctor name"), lDoctorname},
-         {phoneA, phoneE, lDoctorPhone},
-         {QStringLiteral("هاتف الممرضه"), QStringLiteral("Nurse Phone"), lNursePhone}},
-        {{QStringLiteral("اسم المريض"), QStringLiteral("Patient name"), lPatientName},
-         {phoneA, phoneE, lPatPhone},
-         {QStringLiteral("العمر"), QStringLiteral("Age"), lPatAge}},
-    };
-    for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < rows[row].size(); ++column) {
-            const Cell &cell = rows[row][column];
-            grid->addWidget(ControlCaption(header, cell.captionA, cell.captionE), row, 2 * column);
-            grid->addWidget(cell.value, row, 2 * column + 1);
-        }
-    }
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 1);
+    OrderHeaderLabels labels;
+    QWidget *header = BuildOrderHeader(this, labels);
+    lOrderID = labels.lOrderID;
+    lCentername = labels.lCentername;
+    lCenterPhone = labels.lCenterPhone;
+    lDoctorname = labels.lDoctorname;
+    lDoctorPhone = labels.lDoctorPhone;
+    lNursePhone = labels.lNursePhone;
+    lPatientName = labels.lPatientName;
+    lPatPhone = labels.lPatPhone;
+    lPatAge = labels.lPatAge;
+    lDeliveryDate = labels.lDeliveryDate;
     return header;
 }
 
@@ -205,10 +157,10 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
     ImgToothDescription->setFixedSize(120, 90);
     ImgToothDescription->setScaledContents(true);
     ImgToothDescription->setFrameShape(QFrame::Box);
-    xGumCount = EntryBox(entries, "xGumCount", true);
-    xShCount = EntryBox(entries, "xShCount", true);
-    xGoldWeight = EntryBox(entries, "xGoldWeight", true);
-    xEmaxType = EntryBox(entries, "xEmaxType", false);
+    xGumCount = OrderEntryBox(entries, "xGumCount", true);
+    xShCount = OrderEntryBox(entries, "xShCount", true);
+    xGoldWeight = OrderEntryBox(entries, "xGoldWeight", true);
+    xEmaxType = OrderEntryBox(entries, "xEmaxType", false);
     xEmaxType->setMaxLength(50);
     column->addWidget(ControlCaption(entries, description.captionA, description.captionE, xDescriptionID));
     column->addWidget(xDescriptionID);
@@ -269,16 +221,9 @@ void TPrepareWorkOrder::FormBeforeOpen()
 
 void TPrepareWorkOrder::showHeader(const PrepareOrderHeader &header)
 {
-    lOrderID->setText(header.orderId);
-    lPatientName->setText(header.patientName);
-    lCentername->setText(header.centerName);
-    lDoctorname->setText(header.doctorName);
-    lPatPhone->setText(header.patientPhone);
-    lPatAge->setText(header.patientAge);
-    lCenterPhone->setText(header.centerPhone);
-    lDoctorPhone->setText(header.doctorPhone);
-    lNursePhone->setText(header.nursePhone);
-    lDeliveryDate->setText(header.deliveryDate == 0 ? QString() : IntDateToSlashText(header.deliveryDate));
+    ShowOrderHeader({lOrderID, lCentername, lCenterPhone, lDoctorname, lDoctorPhone, lNursePhone, lPatientName,
+                     lPatPhone, lPatAge, lDeliveryDate},
+                    header);
 }
 
 void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)

@@ -97,12 +97,12 @@ QPixmap LoadChartPicture(const QString &file)
     return QPixmap::fromImageReader(&reader);
 }
 
-void AddToothSaveMessages(TxBiStrings &messages)
+void AddToothSaveMessages(TxBiStrings &messages, int saddleMessage)
 {
     messages.Add(1, QStringLiteral("من فضلك أدخل كل بيانات أمر العمل."), QStringLiteral("Please, enter all data of job order."),
                  RaNothing);
     messages.Add(2, QStringLiteral("رقم السن غير صحيح."), QStringLiteral("Invalid tooth number."), RaNothing);
-    messages.Add(4, QStringLiteral("برجاء إدخال العلاقة مع السرج."), QStringLiteral("Please, enter the contact with saddle."),
+    messages.Add(saddleMessage, QStringLiteral("برجاء إدخال العلاقة مع السرج."), QStringLiteral("Please, enter the contact with saddle."),
                  RaNothing);
 }
 
@@ -197,6 +197,18 @@ void TeethChartPanel::ResetChart()
     showEntries();
 }
 
+void TeethChartPanel::MarkWrittenTeeth(const QString &provider)
+{
+    std::unique_ptr<DataSet> teeth;
+    OpenRemoteDataSet(CurrentSession().data(), teeth, provider, WrittenTeethSql(m_orderId));
+    if (!teeth || !teeth->isActive())
+        throw SilentAbort();
+    for (const WrittenTooth &tooth : WrittenTeethOf(*teeth)) {
+        if (IsToothNumber(tooth.tooth))
+            m_model.markWritten(tooth.tooth, tooth.dislocated);
+    }
+}
+
 void TeethChartPanel::LoadTooth(int tooth)
 {
     if (!IsToothNumber(tooth))
@@ -231,7 +243,7 @@ int TeethChartPanel::ToothSaveRefusal() const
     return ::ToothSaveRefusal(m_model.selectedTooth(), m_entries.row);
 }
 
-bool TeethChartPanel::WriteTooth(int userId)
+bool TeethChartPanel::WriteTooth(int userId, bool *updated)
 {
     ClientSession &session = CurrentSession();
     const int tooth = m_model.selectedTooth();
@@ -241,6 +253,8 @@ bool TeethChartPanel::WriteTooth(int userId)
     if (!RemoteExec(session.data(), statement))
         return false;
     m_model.markWritten(tooth, m_entries.row.dislocated);
+    if (updated)
+        *updated = written;
     return true;
 }
 
@@ -304,6 +318,8 @@ void TeethChartPanel::listChanged(ToothControl control)
 
 void TeethChartPanel::refillWorkTypes(int materialId)
 {
+    if (!m_workTypesByMaterial)
+        return;
     const ToothListDesign &design = ToothListDesignOf(ToothControl::WorkType);
     Tx11FixedDropList *workTypes = list(ToothControl::WorkType);
     FillFixedDropList(CurrentSession().data(), *workTypes, WorkTypesSql(materialId), design.idField, design.nameEField,

@@ -23,8 +23,9 @@ QString ChartPicturesFolder();
 // The picture of the file; a null pixmap for no file, a missing one or one that is no picture.
 QPixmap LoadChartPicture(const QString &file);
 
-// The messages of a tooth's save check (ToothSaveRefusal), added to a screen's table.
-void AddToothSaveMessages(TxBiStrings &messages);
+// The messages of a tooth's save check (ToothSaveRefusal), added to a screen's table; the
+// saddle relation's message under the screen's own number.
+void AddToothSaveMessages(TxBiStrings &messages, int saddleMessage = SaddleRelationRefusal);
 
 // The teeth chart of a work-order screen: the tooth buttons (chart(), placed by the screen),
 // and this panel with the chosen tooth's lists, check boxes, shade zones and pictures, and the
@@ -56,6 +57,10 @@ public:
     // 0 for any other end (the zone keeps its colour).
     void setZoneColorPicker(std::function<int()> picker) { m_pickZoneColor = std::move(picker); }
 
+    // Whether choosing a material narrows the work-type list to that material's priced work
+    // types (the default); when not, the list keeps every priced work type.
+    void setWorkTypesByMaterial(bool byMaterial) { m_workTypesByMaterial = byMaterial; }
+
     int orderId() const { return m_orderId; }
     void setOrderId(int orderId) { m_orderId = orderId; }
     const ToothEntries &entries() const { return m_entries; }
@@ -64,6 +69,9 @@ public:
     void FillLists(ClientSession &session);
     // No tooth chosen, nothing written on the chart, the entries as the chart opens.
     void ResetChart();
+    // Colours the buttons of the order's written teeth, read through the provider of that name
+    // (red for a dislocated tooth, green for another).
+    void MarkWrittenTeeth(const QString &provider);
     // Chooses the tooth and shows its entries: a written tooth's stored row, else the entries
     // shown before without marks; the captions of a written neighbour's zones; the pictures of
     // the tooth and of the chosen contact point and saddle relation. A row that cannot be read
@@ -73,8 +81,9 @@ public:
     int ToothSaveRefusal() const;
     // Writes the chosen tooth's row (inserted when the order has none for it, else updated),
     // the new row stamped with the user; then colours its button. False when the server refused
-    // the statement (its error shown), and nothing is coloured.
-    bool WriteTooth(int userId);
+    // the statement (its error shown), and nothing is coloured. Tells through updated whether
+    // the row existed.
+    bool WriteTooth(int userId, bool *updated = nullptr);
 
 signals:
     // A tooth was loaded; written tells whether it has a row.
@@ -94,6 +103,7 @@ private:
     TeethChartModel m_model;
     ToothEntries m_entries = InitialToothEntries();
     int m_orderId = 0;
+    bool m_workTypesByMaterial = true;
     std::function<int()> m_pickZoneColor;
 
     TeethChartView *m_chart;

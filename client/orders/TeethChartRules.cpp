@@ -163,7 +163,7 @@ int ToothSaveRefusal(int selectedTooth, const ToothRow &row)
         return true;
     };
     if (row.dislocated)
-        return allChosen({SaddleRelation}) ? 0 : 4;
+        return allChosen({SaddleRelation}) ? 0 : SaddleRelationRefusal;
     if (row.implant)
         return allChosen({CeramicColor, CorresRelation, GumColor}) ? 0 : 1;
     return allChosen({CeramicColor, PrepareColor, CorresRelation, ContactPoint, Material, GumColor, CeramicShoulder,
@@ -305,6 +305,23 @@ const ToothListDesign &DentalStatusListDesign()
         "Name_e",
         "Name_a"};
     return design;
+}
+
+QString WrittenTeethSql(int orderId)
+{
+    return QStringLiteral("Select Order_id , Tooth_id, Is_DisLocated From Work_Order Where (Order_id = %1) ")
+        .arg(orderId);
+}
+
+QList<WrittenTooth> WrittenTeethOf(DataSet &teeth)
+{
+    QList<WrittenTooth> written;
+    for (teeth.first(); !teeth.eof(); teeth.next()) {
+        const Field &dislocated = teeth.fieldByName(QStringLiteral("Is_DisLocated"));
+        written.append({teeth.fieldByName(QStringLiteral("Tooth_id")).asInteger(),
+                        !dislocated.isNull() && dislocated.asBoolean()});
+    }
+    return written;
 }
 
 QString WorkTypesSql(int materialId)

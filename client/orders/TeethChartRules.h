@@ -86,6 +86,7 @@ void LoadToothEntries(ToothEntries &entries, const std::optional<ToothRow> &stor
 // The check before a save: 0 to go on, else the message number (2 no tooth chosen, 4 a
 // dislocated tooth without saddle relation, 1 an entry missing).
 int ToothSaveRefusal(int selectedTooth, const ToothRow &row);
+constexpr int SaddleRelationRefusal = 4;
 
 // The statements that write a tooth's row: the insert of a tooth without one, stamped with the
 // writing user, and the update of a written tooth, which keeps its user. Both write every value
@@ -98,6 +99,16 @@ QString ToothRowCriteria(int orderId, int tooth);
 // The query of a tooth's row, and the row it read (nothing when the dataset has no row).
 QString ToothRowSql(int orderId, int tooth);
 std::optional<ToothRow> ToothRowFromDataSet(const DataSet &dataset);
+
+// The order's written teeth with their dislocated mark, and what that query read.
+QString WrittenTeethSql(int orderId);
+struct WrittenTooth
+{
+    int tooth = 0;
+    bool dislocated = false;
+    friend bool operator==(const WrittenTooth &, const WrittenTooth &) = default;
+};
+QList<WrittenTooth> WrittenTeethOf(DataSet &teeth);
 
 // The shade map that the tooth's written neighbours show on it (see NeighbourShadeMap), a
 // neighbour counting as written when its row exists. The positions and colours come from the

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+
+class DataSet;
+
+// The approval work order's rules: the order it loads, the section whose technicians it offers,
+// the buttons each loaded state allows, the checks before each action and the statements the
+// actions send (all of them through the order move, from the status the window loaded).
+
+// The order's row as the window loads it.
+QString ApprovalOrderSql(int orderId);
+// The status history shown in the window, oldest first; MsgRemarks is the message or "Ok".
+QString ApprovalHistorySql(int orderId);
+// The technicians of the section, each with its user name.
+QString SectionTechniciansSql(int labSection);
+
+// The laboratory section whose technicians take the order at that next status (6 gives 1 ... 26
+// gives 9; 22 to 25 give 10); 0 for a status that is no stage (0, an approved code).
+int LabSectionOf(int nextStatus);
+
+// What the window read at load.
+struct ApprovalOrderState
+{
+    int orderId = 0;
+    int status = 0;     // Order_StatusId
+    int nextStatus = 0; // the server's next stage of the order's route; 0 for none
+    bool held = false;
+    bool denied = false;
+};
+ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus);
+
+// How the buttons of the actions stand at load.
+struct ApprovalButtons
+{
+    bool holdShown = true;
+    bool holdEnabled = true;
+    bool denyShown = true;
+    bool denyEnabled = true;
+    bool backEnabled = true;
+    friend bool operator==(const ApprovalButtons &, const ApprovalButtons &) = default;
+};
+ApprovalButtons ApprovalButtonsOf(const ApprovalOrderState &state);
+
+// The screen's message numbers.
+namespace ApprovalMessage {
+inline constexpr int ToothDataMissing = 1;
+inline constexpr int InvalidTooth = 2;
+inline constexpr int Approved = 4;
+inline constexpr int HoldedDone = 5;
+inline constexpr int CancelHoldFirst = 7;
+inline constexpr int DeniedDone = 8;
+inline constexpr int DeniedReasonMissing = 9;
+inline constexpr int SaddleContactMissing = 10;
+inline constexpr int ConfirmApproval = 11;
+inline constexpr int ConfirmDenial = 12;
+inline constexpr int ConfirmHold = 13;
+inline constexpr int TechnicianMissing = 14;
+inline constexpr int ConfirmToothSave = 15;
+inline constexpr int ConfirmBack = 16;
+inline constexpr int BackDone = 17;
+inline constexpr int PhotoDeletion = 18;
+inline constexpr int MessageMissing = 19;
+inline constexpr int NoNextStage = 20;
+inline constexpr int NoPreviousStatus = 21;
+inline constexpr int OrderMoved = 22;
+inline constexpr int InvalidCount = 23;
+} // namespace ApprovalMessage
+
+// A tooth save's refusal of the chart (ToothSaveRefusal) as this screen numbers it.
+int ApprovalToothRefusal(int chartRefusal);
+
+// The order-level entries as typed.
+struct ApprovalEntries
+{
+    QString gumCount;
+    QString shoulderCount;
+    QString goldWeight;
+    QString emaxType;
+    QString remarks; // the doctor's remarks
+};
+// The message of the first count that is no number, else 0.
+int ApprovalEntriesRefusal(const ApprovalEntries &entries);
+// The counts and the Emax type written (a blank count as 0), then the doctor's remarks when
+// they are not blank.
+QString ApprovalEntriesSql(int orderId, const ApprovalEntries &entries);
+
+// The checks of an approval, in order: the order held for delivery (read by the caller), no
+// next stage, no technician chosen (0), then the entries.
+int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,
+                    const ApprovalEntries &entries);
+// The server's date (yyyymmdd) and time (hhmm) that stamp the technician's row.
+struct ServerStamp
+{
+    int date = 0;
+    int time = 0;
+};
+// The approval: the entries, the technician, the technician's row of the section (once per
+// order, technician and section), the old status kept and the next one written with the holds
+// cleared. The checks of ApprovalRefusal must have passed.
+QString ApprovalSql(const ApprovalOrderState &state, int technicianId, const ApprovalEntries &entries,
+                    ServerStamp stamp);
+
+// The hold of the order for delivery; the status stays.
+QString HoldSql(int orderId);
+
+// The denial needs its reason.
+int DenialRefusal(const QString &reason);
+QString DenialSql(int orderId, const QString &reason);
+
+// The way back needs a message, and a previous status (0: none).
+int BackRefusal(const QString &message);
+int PreviousStatusRefusal(int previousStatus);
+QString BackSql(int orderId, int previousStatus);
+
+// The criteria under which the order counts as held for delivery (its Is_Holded looked up).
+QString HeldForDeliveryCriteria(int orderId);

@@ -1,0 +1,491 @@
+#include "client/orders/ApprovalWork_Order.h"
+
+#include "client/core/ClientDates.h"
+#include "client/core/ClientSession.h"
+#include "client/core/OrderStatus.h"
+#include "client/core/RemoteData.h"
+#include "client/core/ScreenParts.h"
+#include "client/orders/OrderHeaderParts.h"
+#include "client/orders/OrderPrints.h"
+#include "client/orders/Select_InternalColor.h"
+#include "client/orders/TeethChartPanel.h"
+#include "client/orders/TeethChartView.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11LookupCombo.h"
+#include "foundation/controls/Tx11PageControl.h"
+#include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/uiutils/BiStrings.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ScreenKey = QStringLiteral("ApprovalWork_Order");
+const QString FormName = QStringLiteral("ApprovalWorkOrder");
+const QString OrderProvider = QStringLiteral("ApprovalWork_Order");
+const QString HistoryProvider = QStringLiteral("ApprovalWork_Order1");
+const QString TeethProvider = QStringLiteral("ApprovalWork_Order2");
+const QString ToothRowProvider = QStringLiteral("ApprovalWork_Order3");
+constexpr int F10 = VirtualKey::F1 + 9;
+
+bool InterfaceIsArabic()
+{
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
+int IntOf(const DataSet &order, const char *name)
+{
+    const Field &field = order.fieldByName(QLatin1String(name));
+    return field.isNull() ? 0 : field.asInteger();
+}
+
+bool BitOf(const DataSet &order, const char *name)
+{
+    const Field &field = order.fieldByName(QLatin1String(name));
+    return !field.isNull() && field.asBoolean();
+}
+
+QString StatusName(int status)
+{
+    const QString field = InterfaceIsArabic() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
+    return ShownLookup(CurrentSession().lookups(), QStringLiteral("Orders_Status"), field,
+                       QStringLiteral("Order_StatusId =") + QString::number(status));
+}
+
+} // namespace
+
+TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
+    : TScreenForm({FormName, QStringLiteral("مراقبة الجودة"), QStringLiteral("Approval work order"),
+                   FoAutoCenter | FoSavePosition | FoAutoFree},
+                  parent),
+      m_orderId(orderId),
+      m_history(std::make_unique<DataSet>()),
+      m_historySource(new DataSource(m_history.get(), this))
+{
+    using namespace ApprovalMessage;
+    TxBiStrings &messages = Fx->BiStrings();
+    messages.SetItems({
+        {Approved, QStringLiteral("تمت الموافقة على أمر العمل."), QStringLiteral("Job order is approved.")},
+        {HoldedDone, QStringLiteral("أمر العمل معلق."), QStringLiteral("Job order is holded.")},
+        {CancelHoldFirst, QStringLiteral("برجاء إلغاء حالة الطلب من معلق للموافقة."),
+         QStringLiteral("Please, cancel the status of order from holded. ")},
+        {DeniedDone, QStringLiteral("تم رفض الطلب."), QStringLiteral("Order is denied.")},
+        {DeniedReasonMissing, QStringLiteral("برجاء إضافة سبب الرفض."), QStringLiteral("Please, enter the reason of denied.")},
+        {ConfirmApproval, QStringLiteral("سيتم الموافقة على أمر العمل."), QStringLiteral("Job order will be approved.")},
+        {ConfirmDenial, QStringLiteral("سيتم رفض الطلب."), QStringLiteral("Job order will be denied.")},
+        {ConfirmHold, QStringLiteral("سيتم تعليق أمر العمل."), QStringLiteral("Job order will be holded.")},
+        {TechnicianMissing, QStringLiteral("برجاء إختيار اسم الفني."), QStringLiteral("Please, select technician name.")},
+        {ConfirmToothSave, QStringLiteral("سيتم حفظ بيانات السن."), QStringLiteral("Saving tooth data.")},
+        {ConfirmBack, QStringLiteral("سيتم إعادة الطلب خلفا."), QStringLiteral("Order will be back to previous status.")},
+        {BackDone, QStringLiteral("تم إعادة الطلب خلفا."), QStringLiteral("Order is backed to previous status.")},
+        {PhotoDeletion, QStringLiteral("سيتم حذف صورة المريض."), QStringLiteral("Patient photo will be deleted.")},
+        {MessageMissing, QStringLiteral("برجاء كتابة رسالة."), QStringLiteral("Please, write message.")},
+        {NoNextStage, QStringLiteral("لا توجد مرحلة تالية لخامات هذا الطلب، لذلك لا يمكن الموافقة عليه."),
+         QStringLiteral("The order's materials have no next stage, so it cannot be approved.")},
+        {NoPreviousStatus, QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب."),
+         QStringLiteral("The order has no previous status to go back to.")},
+        {OrderMoved, QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد."),
+         QStringLiteral("Another user has moved the order; it is shown again.")},
+        {InvalidCount, QStringLiteral("من فضلك أدخل رقما صحيحا."), QStringLiteral("Please, enter a valid number.")},
+    });
+    AddToothSaveMessages(messages, SaddleContactMissing);
+
+    btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
+    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
+    btnApproval = SpeedButton(this, QStringLiteral("btnApproval"), QStringLiteral("موافقة"), QStringLiteral("Approval"));
+    btnHolded = SpeedButton(this, QStringLiteral("btnHolded"), QStringLiteral("معلق"), QStringLiteral("Holded"));
+    btnDenied = SpeedButton(this, QStringLiteral("btnDenied"), QStringLiteral("مرفوض"), QStringLiteral("Denied"));
+    btnPrevStatus =
+        SpeedButton(this, QStringLiteral("btnPrevStatus"), QStringLiteral("إعادة خلفا"), QStringLiteral("Prev. Status"));
+    btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
+                           VirtualKey::Escape);
+    auto *toolBar = new QHBoxLayout;
+    for (Tx11SpeedButton *button : {btnSave, btnPrint, btnApproval, btnHolded, btnDenied, btnPrevStatus})
+        toolBar->addWidget(button);
+    toolBar->addStretch();
+    toolBar->addWidget(btnClose);
+    Column()->addLayout(toolBar);
+
+    m_chart = new TeethChartPanel(ToothRowProvider, this);
+    m_chart->setObjectName(QStringLiteral("ToothEntries"));
+    m_chart->setOrderId(orderId);
+    m_chart->setWorkTypesByMaterial(false);
+    auto *top = new QHBoxLayout;
+    top->addWidget(buildHeader(), 1);
+    top->addWidget(buildLabTests());
+    Column()->addLayout(top);
+    Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
+    m_chart->chart()->show();
+    auto *body = new QHBoxLayout;
+    body->addWidget(buildApprovalPanel());
+    body->addWidget(buildHistory());
+    buildPages();
+    body->addWidget(Pages, 1);
+    Column()->addLayout(body, 1);
+
+    ConnectGuarded(btnSave, &QToolButton::clicked, this, &TApprovalWorkOrder::SaveTooth);
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(m_orderId); });
+    ConnectGuarded(btnApproval, &QToolButton::clicked, this, &TApprovalWorkOrder::Approve);
+    ConnectGuarded(btnHolded, &QToolButton::clicked, this, &TApprovalWorkOrder::Hold);
+    ConnectGuarded(btnDenied, &QToolButton::clicked, this, &TApprovalWorkOrder::Deny);
+    ConnectGuarded(btnPrevStatus, &QToolButton::clicked, this, &TApprovalWorkOrder::SendBack);
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
+    ConnectGuarded(m_chart, &TeethChartPanel::toothLoaded, this, [this](int tooth) { toothLoaded(tooth); });
+
+    m_chart->FillLists(CurrentSession());
+    m_chart->setZoneColorPicker([] {
+        int colorId = 0;
+        return PickInternalColor(colorId);
+    });
+}
+
+TApprovalWorkOrder::~TApprovalWorkOrder() = default;
+
+QWidget *TApprovalWorkOrder::buildHeader()
+{
+    OrderHeaderLabels labels;
+    auto *header = new QWidget(this);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(BuildOrderHeader(header, labels));
+    lOrderID = labels.lOrderID;
+    lCentername = labels.lCentername;
+    lCenterPhone = labels.lCenterPhone;
+    lDoctorname = labels.lDoctorname;
+    lDoctorPhone = labels.lDoctorPhone;
+    lNursePhone = labels.lNursePhone;
+    lPatientName = labels.lPatientName;
+    lPatPhone = labels.lPatPhone;
+    lPatAge = labels.lPatAge;
+    lDeliveryDate = labels.lDeliveryDate;
+    MMsg = new QPlainTextEdit(header);
+    MMsg->setObjectName(QStringLiteral("MMsg"));
+    MMsg->setFixedHeight(44);
+    auto *message = new QHBoxLayout;
+    message->addWidget(ControlCaption(header, QStringLiteral("كتابة رسالة"), QStringLiteral("Message"), MMsg));
+    message->addWidget(MMsg, 1);
+    column->addLayout(message);
+    return header;
+}
+
+QWidget *TApprovalWorkOrder::buildLabTests()
+{
+    PLabTest = new QWidget(this);
+    PLabTest->setObjectName(QStringLiteral("PLabTest"));
+    auto *grid = new QGridLayout(PLabTest);
+    lApplicableDate = ValueLabel(PLabTest, "lApplicableDate");
+    lColordate = ValueLabel(PLabTest, "lColordate");
+    grid->addWidget(ControlCaption(PLabTest, QStringLiteral("تاريخ تجربة الإنطباق"), QStringLiteral("Applicable date")), 0, 0);
+    grid->addWidget(lApplicableDate, 0, 1);
+    grid->addWidget(ControlCaption(PLabTest, QStringLiteral("تاريخ تجربة اللون"), QStringLiteral("Color date")), 1, 0);
+    grid->addWidget(lColordate, 1, 1);
+    PLabTest->hide();
+    return PLabTest;
+}
+
+QWidget *TApprovalWorkOrder::buildApprovalPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    ImgToothDescription = new QLabel(panel);
+    ImgToothDescription->setObjectName(QStringLiteral("ImgToothDescription"));
+    ImgToothDescription->setFixedSize(120, 90);
+    ImgToothDescription->setScaledContents(true);
+    ImgToothDescription->setFrameShape(QFrame::Box);
+    lDentalStatus = ValueLabel(panel, "lDentalStatus");
+    lDrApprovalFrom = ValueLabel(panel, "lDrApprovalFrom");
+    lDrApprovalTo = ValueLabel(panel, "lDrApprovalTo");
+    xToUser_id = new Tx11FixedDropList(panel);
+    xToUser_id->setObjectName(QStringLiteral("xToUser_id"));
+    xToUser_id->setLimitToList(true);
+    xGumCount = OrderEntryBox(panel, "xGumCount", true);
+    xShCount = OrderEntryBox(panel, "xShCount", true);
+    xGoldWeight = OrderEntryBox(panel, "xGoldWeight", true);
+    xEmaxType = OrderEntryBox(panel, "xEmaxType", false);
+    xEmaxType->setMaxLength(50);
+
+    column->addWidget(ControlCaption(panel, QStringLiteral("صفة الأسنان"), QStringLiteral("Teeth alignment")));
+    column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
+    column->addWidget(lDentalStatus);
+    column->addWidget(ControlCaption(panel, QStringLiteral("موافقة الطبيب"), QStringLiteral("Dr. Approval")));
+    auto *steps = new QGridLayout;
+    steps->addWidget(ControlCaption(panel, QStringLiteral("من"), QStringLiteral("From")), 0, 0);
+    steps->addWidget(lDrApprovalFrom, 0, 1);
+    steps->addWidget(ControlCaption(panel, QStringLiteral("إلى"), QStringLiteral("To")), 1, 0);
+    steps->addWidget(lDrApprovalTo, 1, 1);
+    steps->setColumnStretch(1, 1);
+    column->addLayout(steps);
+    column->addWidget(ControlCaption(panel, QStringLiteral("فني المعمل"), QStringLiteral("Lab Technician"), xToUser_id));
+    column->addWidget(xToUser_id);
+    const struct
+    {
+        const char *captionA;
+        const char *captionE;
+        Tx11Edit *box;
+    } boxes[] = {{"لثه عدد", "Gum count", xGumCount},
+                 {"كتف عدد", "sh. count", xShCount},
+                 {"وزن الذهب", "Gold Weight", xGoldWeight},
+                 {"كبسولة الإيماكس", "Emax Type", xEmaxType}};
+    auto *entries = new QGridLayout;
+    int row = 0;
+    for (const auto &entry : boxes) {
+        entries->addWidget(
+            ControlCaption(panel, QString::fromUtf8(entry.captionA), QLatin1String(entry.captionE), entry.box), row, 0);
+        entries->addWidget(entry.box, row++, 1);
+    }
+    column->addLayout(entries);
+    column->addStretch(1);
+    panel->setFixedWidth(190);
+    return panel;
+}
+
+QWidget *TApprovalWorkOrder::buildHistory()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(ControlCaption(panel, QStringLiteral("مسيرة الحالة"), QStringLiteral("Order status")));
+    G1 = new Tx60DBGrid(panel);
+    G1->setObjectName(QStringLiteral("G1"));
+    G1->setReadOnly(true);
+    AddGridColumns(G1, {{QStringLiteral("Name_a"), QStringLiteral("Name_e"), QStringLiteral("الحالة"),
+                         QStringLiteral("Status"), 110},
+                        {QStringLiteral("MsgRemarks"), QStringLiteral("MsgRemarks"), QStringLiteral("الرسالة"),
+                         QStringLiteral("Msg"), 90}});
+    G1->setDataSource(m_historySource);
+    G1->loaded();
+    column->addWidget(G1, 1);
+    panel->setFixedWidth(230);
+    return panel;
+}
+
+void TApprovalWorkOrder::buildPages()
+{
+    Pages = new Tx11PageControl(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    Page_1 = TabPage(Pages, "Page_1", QString(), QString());
+    (new QVBoxLayout(Page_1))->addWidget(m_chart);
+    Page_2 = TabPage(Pages, "Page_2", QStringLiteral("ملاحظات الطبيب"), QStringLiteral("Doctor remarks"));
+    xRemarks = new QPlainTextEdit(Page_2);
+    xRemarks->setObjectName(QStringLiteral("xRemarks"));
+    (new QVBoxLayout(Page_2))->addWidget(xRemarks);
+    Page_3 = TabPage(Pages, "Page_3", QStringLiteral("ملاحظات الفني"), QStringLiteral("Tech. remarks"));
+    (new QVBoxLayout(Page_3))->addWidget(m_chart->toothRemarks());
+    m_chart->toothRemarks()->show();
+    Page_4 = TabPage(Pages, "Page_4", QStringLiteral("سبب الرفض"), QStringLiteral("Denied reason"));
+    xDeniedReason = new QPlainTextEdit(Page_4);
+    xDeniedReason->setObjectName(QStringLiteral("xDeniedReason"));
+    (new QVBoxLayout(Page_4))->addWidget(xDeniedReason);
+    // The order's photos, TPatientPhotosPage(m_orderId, Page_5), belong on this page.
+    Page_5 = TabPage(Pages, "Page_5", QStringLiteral("صور المريض"), QStringLiteral("Patient photos"));
+    new QVBoxLayout(Page_5);
+    Pages->setActivePage(Page_1);
+}
+
+void TApprovalWorkOrder::FormBeforeOpen()
+{
+    loadOrder();
+    setFixedSize(sizeHint());
+}
+
+void TApprovalWorkOrder::Reload()
+{
+    loadOrder();
+}
+
+void TApprovalWorkOrder::loadOrder()
+{
+    ClientSession &session = CurrentSession();
+    std::unique_ptr<DataSet> order;
+    OpenRemoteDataSet(session.data(), order, OrderProvider, ApprovalOrderSql(m_orderId));
+    if (!order || !order->isActive())
+        Abort();
+    if (order->isEmpty())
+        throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
+                       QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
+    const bool arabic = InterfaceIsArabic();
+    m_state = ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(m_orderId));
+    m_dentalStatus = IntOf(*order, "Dental_StatusId");
+    ShowOrderHeader({lOrderID, lCentername, lCenterPhone, lDoctorname, lDoctorPhone, lNursePhone, lPatientName,
+                     lPatPhone, lPatAge, lDeliveryDate},
+                    PrepareHeaderOf(*order, session.lookups(), arabic));
+    lDrApprovalFrom->setText(StatusName(m_state.status));
+    lDrApprovalTo->setText(StatusName(m_state.nextStatus));
+    lDentalStatus->setText(ShownLookup(session.lookups(), QStringLiteral("Dental_Status"),
+                                       arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
+                                       QStringLiteral("Dental_StatusId =") + QString::number(m_dentalStatus)));
+    ImgToothDescription->setPixmap(m_dentalStatus == 0 ? QPixmap()
+                                                       : LoadChartPicture(ChartPictureFile(
+                                                             session.lookups(), ChartPicturesFolder(),
+                                                             DentalStatusPicture(m_dentalStatus))));
+    FillFixedDropList(session.data(), *xToUser_id, SectionTechniciansSql(LabSectionOf(m_state.nextStatus)),
+                      QStringLiteral("User_id"), QStringLiteral("User_name"), QStringLiteral("User_name"));
+
+    const bool labTests = BitOf(*order, "Is_ApplicableTest") || BitOf(*order, "Is_ColorTest");
+    PLabTest->setVisible(labTests);
+    const int applicable = IntOf(*order, "Applicable_date");
+    const int color = IntOf(*order, "ColorTest_date");
+    lApplicableDate->setText(applicable == 0 ? QString() : IntDateToSlashText(applicable));
+    lColordate->setText(color == 0 ? QString() : IntDateToSlashText(color));
+    const OrderEntries entries = OrderEntriesOf(*order);
+    xGumCount->setText(entries.gumCount);
+    xShCount->setText(entries.shoulderCount);
+    xGoldWeight->setText(entries.goldWeight);
+    xEmaxType->setText(entries.emaxType);
+    xRemarks->setPlainText(entries.remarks);
+    xDeniedReason->clear();
+    MMsg->clear();
+    showButtons();
+
+    OpenRemoteDataSet(session.data(), m_history, HistoryProvider, ApprovalHistorySql(m_orderId));
+    m_chart->ResetChart();
+    m_chart->MarkWrittenTeeth(TeethProvider);
+    Page_1->setCaption_a(QString());
+    Page_1->setCaption_e(QString());
+}
+
+void TApprovalWorkOrder::showButtons()
+{
+    const ApprovalButtons buttons = ApprovalButtonsOf(m_state);
+    btnHolded->setVisible(buttons.holdShown);
+    btnHolded->setEnabled(buttons.holdEnabled);
+    btnDenied->setVisible(buttons.denyShown);
+    btnDenied->setEnabled(buttons.denyEnabled);
+    btnPrevStatus->setEnabled(buttons.backEnabled);
+}
+
+ApprovalEntries TApprovalWorkOrder::typedEntries() const
+{
+    return {xGumCount->text(), xShCount->text(), xGoldWeight->text(), xEmaxType->text(), xRemarks->toPlainText()};
+}
+
+int TApprovalWorkOrder::chosenTechnician() const
+{
+    return xToUser_id->Data().toInt();
+}
+
+bool TApprovalWorkOrder::move(const QString &statements, int historyStatus, const QString &remarks)
+{
+    switch (RemoteMoveOrder(CurrentSession().data(), m_orderId, m_state.status, statements, historyStatus, remarks)) {
+    case OrderMove::Done:
+        return true;
+    case OrderMove::Elsewhere:
+        ShowError(Fx->GetBiString(ApprovalMessage::OrderMoved));
+        Reload();
+        return false;
+    case OrderMove::Refused:
+        return false;
+    }
+    return false;
+}
+
+void TApprovalWorkOrder::Approve()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    ClientSession &session = CurrentSession();
+    const bool heldForDelivery =
+        RemoteDLookup(session.data(), QStringLiteral("Orders"), QStringLiteral("Is_Holded"),
+                      HeldForDeliveryCriteria(m_orderId))
+            .toInt()
+        != 0;
+    const ApprovalEntries entries = typedEntries();
+    const int technician = chosenTechnician();
+    AbortOnRefusal(ApprovalRefusal(m_state, heldForDelivery, technician, entries));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmApproval)))
+        return;
+    ServerStamp stamp;
+    session.methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
+    if (!move(ApprovalSql(m_state, technician, entries, stamp), m_state.nextStatus, MMsg->toPlainText()))
+        return;
+    ShowMsg(Fx->GetBiString(ApprovalMessage::Approved));
+    close();
+}
+
+void TApprovalWorkOrder::Hold()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmHold)))
+        return;
+    if (!move(HoldSql(m_orderId), 0, QString()))
+        return;
+    m_state.held = true;
+    ShowMsg(Fx->GetBiString(ApprovalMessage::HoldedDone));
+    btnDenied->setEnabled(false);
+}
+
+void TApprovalWorkOrder::Deny()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    const QString reason = xDeniedReason->toPlainText();
+    AbortOnRefusal(DenialRefusal(reason));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmDenial)))
+        return;
+    if (!move(DenialSql(m_orderId, reason), OrderStatus::Denied, reason))
+        return;
+    ShowMsg(Fx->GetBiString(ApprovalMessage::DeniedDone));
+    Reload();
+}
+
+void TApprovalWorkOrder::SendBack()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    const QString message = MMsg->toPlainText();
+    AbortOnRefusal(BackRefusal(message));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmBack)))
+        return;
+    const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(m_orderId);
+    AbortOnRefusal(PreviousStatusRefusal(previous));
+    if (!move(BackSql(m_orderId, previous), previous, message))
+        return;
+    ShowMsg(Fx->GetBiString(ApprovalMessage::BackDone));
+    Reload();
+}
+
+void TApprovalWorkOrder::SaveTooth()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    AbortOnRefusal(ApprovalToothRefusal(m_chart->ToothSaveRefusal()));
+    const ApprovalEntries entries = typedEntries();
+    AbortOnRefusal(ApprovalEntriesRefusal(entries));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmToothSave)))
+        return;
+    bool updated = false;
+    // A new tooth writes only its row; an update also writes the order's entries.
+    if (!m_chart->WriteTooth(CurrentUser().User_id, &updated) || !updated)
+        return;
+    RemoteExec(CurrentSession().data(), ApprovalEntriesSql(m_orderId, entries));
+}
+
+void TApprovalWorkOrder::toothLoaded(int tooth)
+{
+    const QString caption = QString::number(tooth);
+    Page_1->setCaption_a(caption);
+    Page_1->setCaption_e(caption);
+    Pages->setActivePage(Page_1);
+}
+
+void OpenApprovalWorkOrder(int orderId)
+{
+    if (!HasPermission(ScreenKey, QStringLiteral("Open")))
+        return;
+    auto *screen = new TApprovalWorkOrder(orderId);
+    ShowScreen(screen);
+    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint);
+}

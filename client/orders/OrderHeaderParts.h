@@ -1,0 +1,31 @@
+#pragma once
+
+#include "client/orders/PrepareWorkOrderRules.h"
+
+class QLabel;
+class QWidget;
+class Tx11Edit;
+
+// The header that the work-order screens show above their chart: the order, centre, doctor and
+// patient with their phones, and the delivery date.
+struct OrderHeaderLabels
+{
+    QLabel *lOrderID = nullptr;
+    QLabel *lCentername = nullptr;
+    QLabel *lCenterPhone = nullptr;
+    QLabel *lDoctorname = nullptr;
+    QLabel *lDoctorPhone = nullptr;
+    QLabel *lNursePhone = nullptr;
+    QLabel *lPatientName = nullptr;
+    QLabel *lPatPhone = nullptr;
+    QLabel *lPatAge = nullptr;
+    QLabel *lDeliveryDate = nullptr;
+};
+// Makes the labels with their captions in a grid.
+QWidget *BuildOrderHeader(QWidget *parent, OrderHeaderLabels &labels);
+void ShowOrderHeader(const OrderHeaderLabels &labels, const PrepareOrderHeader &header);
+
+// A read-only value label of that name.
+QLabel *ValueLabel(QWidget *parent, const char *name);
+// An edit of an order-level entry; a count box takes digits only.
+Tx11Edit *OrderEntryBox(QWidget *parent, const char *name, bool digitsOnly);
