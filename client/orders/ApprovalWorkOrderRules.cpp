@@ -4,6 +4,7 @@
 #include "client/orders/PrepareWorkOrderRules.h"
 #include "client/orders/TeethChartRules.h"
 #include "foundation/utils/SqlText.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -22,7 +23,7 @@ QString CountSql(const QString &text)
 bool BitOf(const DataSet &order, const char *name)
 {
     const Field &field = order.fieldByName(QLatin1String(name));
-    return !field.isNull() && field.asInteger() != 0;
+    return !field.isNull() && field.asBoolean();
 }
 
 } // namespace
@@ -170,4 +171,12 @@ QString BackSql(int orderId, int previousStatus)
 QString HeldForDeliveryCriteria(int orderId)
 {
     return QStringLiteral("(Order_id=%1) And (HoldedType_id=%2)").arg(orderId).arg(HoldedType::ForDelivery);
+}
+
+bool LookedUpBit(const QVariant &value)
+{
+    const QString text = value.toString().trimmed();
+    bool number = false;
+    const double bit = text.toDouble(&number);
+    return number ? bit != 0 : TextIsTrue(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class DataSet;
 
@@ -115,3 +116,5 @@ QString BackSql(int orderId, int previousStatus);
 
 // The criteria under which the order counts as held for delivery (its Is_Holded looked up).
 QString HeldForDeliveryCriteria(int orderId);
+// A bit as a lookup answers it: true for any number but 0 and for "True"; false for nothing.
+bool LookedUpBit(const QVariant &value);

@@ -69,7 +69,7 @@ QString StatusName(int status)
 
 TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
     : TScreenForm({FormName, QStringLiteral("مراقبة الجودة"), QStringLiteral("Approval work order"),
-                   FoAutoCenter | FoSavePosition | FoAutoFree},
+                   FoAutoCenter | FoSavePosition | FoAutoFree, false},
                   parent),
       m_orderId(orderId),
       m_history(std::make_unique<DataSet>()),
@@ -125,7 +125,7 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
     m_chart->setWorkTypesByMaterial(false);
     auto *top = new QHBoxLayout;
     top->addWidget(buildHeader(), 1);
-    top->addWidget(buildLabTests());
+    top->addWidget(buildMessage());
     Column()->addLayout(top);
     Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
     m_chart->chart()->show();
@@ -157,10 +157,7 @@ TApprovalWorkOrder::~TApprovalWorkOrder() = default;
 QWidget *TApprovalWorkOrder::buildHeader()
 {
     OrderHeaderLabels labels;
-    auto *header = new QWidget(this);
-    auto *column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(BuildOrderHeader(header, labels));
+    QWidget *header = BuildOrderHeader(this, labels);
     lOrderID = labels.lOrderID;
     lCentername = labels.lCentername;
     lCenterPhone = labels.lCenterPhone;
@@ -171,14 +168,23 @@ QWidget *TApprovalWorkOrder::buildHeader()
     lPatPhone = labels.lPatPhone;
     lPatAge = labels.lPatAge;
     lDeliveryDate = labels.lDeliveryDate;
-    MMsg = new QPlainTextEdit(header);
-    MMsg->setObjectName(QStringLiteral("MMsg"));
-    MMsg->setFixedHeight(44);
-    auto *message = new QHBoxLayout;
-    message->addWidget(ControlCaption(header, QStringLiteral("كتابة رسالة"), QStringLiteral("Message"), MMsg));
-    message->addWidget(MMsg, 1);
-    column->addLayout(message);
     return header;
+}
+
+QWidget *TApprovalWorkOrder::buildMessage()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    MMsg = new QPlainTextEdit(panel);
+    MMsg->setObjectName(QStringLiteral("MMsg"));
+    MMsg->setFixedHeight(48);
+    column->addWidget(ControlCaption(panel, QStringLiteral("كتابة رسالة"), QStringLiteral("Message"), MMsg));
+    column->addWidget(MMsg);
+    column->addWidget(buildLabTests());
+    column->addStretch(1);
+    panel->setFixedWidth(260);
+    return panel;
 }
 
 QWidget *TApprovalWorkOrder::buildLabTests()
@@ -186,6 +192,7 @@ QWidget *TApprovalWorkOrder::buildLabTests()
     PLabTest = new QWidget(this);
     PLabTest->setObjectName(QStringLiteral("PLabTest"));
     auto *grid = new QGridLayout(PLabTest);
+    grid->setContentsMargins(0, 0, 0, 0);
     lApplicableDate = ValueLabel(PLabTest, "lApplicableDate");
     lColordate = ValueLabel(PLabTest, "lColordate");
     grid->addWidget(ControlCaption(PLabTest, QStringLiteral("تاريخ تجربة الإنطباق"), QStringLiteral("Applicable date")), 0, 0);
@@ -201,9 +208,10 @@ QWidget *TApprovalWorkOrder::buildApprovalPanel()
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
     ImgToothDescription = new QLabel(panel);
     ImgToothDescription->setObjectName(QStringLiteral("ImgToothDescription"));
-    ImgToothDescription->setFixedSize(120, 90);
+    ImgToothDescription->setFixedSize(100, 75);
     ImgToothDescription->setScaledContents(true);
     ImgToothDescription->setFrameShape(QFrame::Box);
     lDentalStatus = ValueLabel(panel, "lDentalStatus");
@@ -212,6 +220,7 @@ QWidget *TApprovalWorkOrder::buildApprovalPanel()
     xToUser_id = new Tx11FixedDropList(panel);
     xToUser_id->setObjectName(QStringLiteral("xToUser_id"));
     xToUser_id->setLimitToList(true);
+    xToUser_id->setMinimumWidth(180);
     xGumCount = OrderEntryBox(panel, "xGumCount", true);
     xShCount = OrderEntryBox(panel, "xShCount", true);
     xGoldWeight = OrderEntryBox(panel, "xGoldWeight", true);
@@ -277,6 +286,8 @@ void TApprovalWorkOrder::buildPages()
 {
     Pages = new Tx11PageControl(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    // Room for every list and check box of the tooth page.
+    Pages->setMinimumHeight(450);
     Page_1 = TabPage(Pages, "Page_1", QString(), QString());
     (new QVBoxLayout(Page_1))->addWidget(m_chart);
     Page_2 = TabPage(Pages, "Page_2", QStringLiteral("ملاحظات الطبيب"), QStringLiteral("Doctor remarks"));
@@ -397,11 +408,8 @@ void TApprovalWorkOrder::Approve()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     ClientSession &session = CurrentSession();
-    const bool heldForDelivery =
-        RemoteDLookup(session.data(), QStringLiteral("Orders"), QStringLiteral("Is_Holded"),
-                      HeldForDeliveryCriteria(m_orderId))
-            .toInt()
-        != 0;
+    const bool heldForDelivery = LookedUpBit(RemoteDLookup(
+        session.data(), QStringLiteral("Orders"), QStringLiteral("Is_Holded"), HeldForDeliveryCriteria(m_orderId)));
     const ApprovalEntries entries = typedEntries();
     const int technician = chosenTechnician();
     AbortOnRefusal(ApprovalRefusal(m_state, heldForDelivery, technician, entries));

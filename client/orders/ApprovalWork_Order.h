@@ -88,6 +88,7 @@ protected:
 
 private:
     QWidget *buildHeader();
+    QWidget *buildMessage();
     QWidget *buildLabTests();
     QWidget *buildApprovalPanel();
     QWidget *buildHistory();

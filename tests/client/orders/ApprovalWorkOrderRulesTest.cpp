@@ -134,6 +134,18 @@ TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
     EXPECT_EQ(PreviousStatusRefusal(8), 0);
 }
 
+TEST(ApprovalWorkOrderRules, ALookedUpBitIsSetForAnyNumberButZeroAndForTrue)
+{
+    const struct
+    {
+        QVariant value;
+        bool set;
+    } cases[] = {{1, true},        {-1, true},      {"1", true},  {"True", true}, {true, true}, {0, false},
+                 {"0", false},     {"False", false}, {QVariant(), false}, {"", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(LookedUpBit(c.value), c.set) << c.value.toString().toStdString();
+}
+
 TEST(ApprovalWorkOrderRules, ChartRefusalsTakeTheScreensNumbers)
 {
     EXPECT_EQ(ApprovalToothRefusal(SaddleRelationRefusal), ApprovalMessage::SaddleContactMissing);
