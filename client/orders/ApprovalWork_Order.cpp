@@ -11,7 +11,6 @@
 #include "client/orders/TeethChartPanel.h"
 #include "client/orders/TeethChartView.h"
 #include "foundation/common/ScreenPermissions.h"
-#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
@@ -27,7 +26,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -124,7 +122,7 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
     m_chart->setOrderId(orderId);
     m_chart->setWorkTypesByMaterial(false);
     auto *top = new QHBoxLayout;
-    top->addWidget(buildHeader(), 1);
+    top->addWidget(BuildOrderHeader(this, Header), 1);
     top->addWidget(buildMessage());
     Column()->addLayout(top);
     Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
@@ -153,23 +151,6 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
 }
 
 TApprovalWorkOrder::~TApprovalWorkOrder() = default;
-
-QWidget *TApprovalWorkOrder::buildHeader()
-{
-    OrderHeaderLabels labels;
-    QWidget *header = BuildOrderHeader(this, labels);
-    lOrderID = labels.lOrderID;
-    lCentername = labels.lCentername;
-    lCenterPhone = labels.lCenterPhone;
-    lDoctorname = labels.lDoctorname;
-    lDoctorPhone = labels.lDoctorPhone;
-    lNursePhone = labels.lNursePhone;
-    lPatientName = labels.lPatientName;
-    lPatPhone = labels.lPatPhone;
-    lPatAge = labels.lPatAge;
-    lDeliveryDate = labels.lDeliveryDate;
-    return header;
-}
 
 QWidget *TApprovalWorkOrder::buildMessage()
 {
@@ -331,9 +312,7 @@ void TApprovalWorkOrder::loadOrder()
     const bool arabic = InterfaceIsArabic();
     m_state = ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(m_orderId));
     m_dentalStatus = IntOf(*order, "Dental_StatusId");
-    ShowOrderHeader({lOrderID, lCentername, lCenterPhone, lDoctorname, lDoctorPhone, lNursePhone, lPatientName,
-                     lPatPhone, lPatAge, lDeliveryDate},
-                    PrepareHeaderOf(*order, session.lookups(), arabic));
+    ShowOrderHeader(Header, PrepareHeaderOf(*order, session.lookups(), arabic));
     lDrApprovalFrom->setText(StatusName(m_state.status));
     lDrApprovalTo->setText(StatusName(m_state.nextStatus));
     lDentalStatus->setText(ShownLookup(session.lookups(), QStringLiteral("Dental_Status"),
@@ -491,9 +470,5 @@ void OpenApprovalWorkOrder(int orderId)
     if (!HasPermission(ScreenKey, QStringLiteral("Open")))
         return;
     auto *screen = new TApprovalWorkOrder(orderId);
-    ShowScreen(screen);
-    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint);
+    ShowDialogScreen(screen);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
+#include "client/orders/OrderHeaderParts.h"
 #include "client/orders/ApprovalWorkOrderRules.h"
 
 #include <memory>
@@ -42,16 +43,7 @@ public:
     Tx11SpeedButton *btnPrevStatus;
     Tx11SpeedButton *btnClose;
 
-    QLabel *lOrderID;
-    QLabel *lCentername;
-    QLabel *lCenterPhone;
-    QLabel *lDoctorname;
-    QLabel *lDoctorPhone;
-    QLabel *lNursePhone;
-    QLabel *lPatientName;
-    QLabel *lPatPhone;
-    QLabel *lPatAge;
-    QLabel *lDeliveryDate;
+    OrderHeaderLabels Header;
     QPlainTextEdit *MMsg;
     QWidget *PLabTest;
     QLabel *lApplicableDate;
@@ -87,7 +79,6 @@ protected:
     void FormBeforeOpen() override;
 
 private:
-    QWidget *buildHeader();
     QWidget *buildMessage();
     QWidget *buildLabTests();
     QWidget *buildApprovalPanel();

@@ -2,10 +2,12 @@
 
 #include "client/core/ClientDates.h"
 #include "foundation/controls/DialogParts.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Edit.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
 
 QLabel *ValueLabel(QWidget *parent, const char *name)
@@ -85,4 +87,12 @@ void ShowOrderHeader(const OrderHeaderLabels &labels, const PrepareOrderHeader &
     labels.lDoctorPhone->setText(header.doctorPhone);
     labels.lNursePhone->setText(header.nursePhone);
     labels.lDeliveryDate->setText(header.deliveryDate == 0 ? QString() : IntDateToSlashText(header.deliveryDate));
+}
+
+void ShowDialogScreen(QWidget *screen)
+{
+    ShowScreen(screen);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint);
 }

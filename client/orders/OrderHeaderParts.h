@@ -25,6 +25,10 @@ struct OrderHeaderLabels
 QWidget *BuildOrderHeader(QWidget *parent, OrderHeaderLabels &labels);
 void ShowOrderHeader(const OrderHeaderLabels &labels, const PrepareOrderHeader &header);
 
+// Shows the screen as a child of the main window in a dialog's frame: a title and the close
+// box, no buttons to shrink or grow it.
+void ShowDialogScreen(QWidget *screen);
+
 // A read-only value label of that name.
 QLabel *ValueLabel(QWidget *parent, const char *name);
 // An edit of an order-level entry; a count box takes digits only.

@@ -13,7 +13,6 @@
 #include "client/orders/TeethChartView.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
-#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
@@ -31,7 +30,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -99,7 +97,7 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     m_chart = new TeethChartPanel(ToothRowProvider, this);
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
     m_chart->setOrderId(orderId);
-    Column()->addWidget(buildHeader());
+    Column()->addWidget(BuildOrderHeader(this, Header));
     Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
     m_chart->chart()->show();
     auto *body = new QHBoxLayout;
@@ -124,23 +122,6 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     const ToothListDesign &description = DentalStatusListDesign();
     FillFixedDropList(CurrentSession().data(), *xDescriptionID, description.sql, description.idField,
                       description.nameEField, description.nameAField);
-}
-
-QWidget *TPrepareWorkOrder::buildHeader()
-{
-    OrderHeaderLabels labels;
-    QWidget *header = BuildOrderHeader(this, labels);
-    lOrderID = labels.lOrderID;
-    lCentername = labels.lCentername;
-    lCenterPhone = labels.lCenterPhone;
-    lDoctorname = labels.lDoctorname;
-    lDoctorPhone = labels.lDoctorPhone;
-    lNursePhone = labels.lNursePhone;
-    lPatientName = labels.lPatientName;
-    lPatPhone = labels.lPatPhone;
-    lPatAge = labels.lPatAge;
-    lDeliveryDate = labels.lDeliveryDate;
-    return header;
 }
 
 QWidget *TPrepareWorkOrder::buildOrderEntries()
@@ -209,7 +190,7 @@ void TPrepareWorkOrder::FormBeforeOpen()
     if (order->isEmpty())
         throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
                        QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
-    showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
+    ShowOrderHeader(Header, PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
     showOrderEntries(OrderEntriesOf(*order));
 
     m_chart->ResetChart();
@@ -217,13 +198,6 @@ void TPrepareWorkOrder::FormBeforeOpen()
     Page_1->setCaption_e(QString());
     Pages->setActivePage(Page_2);
     setFixedSize(sizeHint());
-}
-
-void TPrepareWorkOrder::showHeader(const PrepareOrderHeader &header)
-{
-    ShowOrderHeader({lOrderID, lCentername, lCenterPhone, lDoctorname, lDoctorPhone, lNursePhone, lPatientName,
-                     lPatPhone, lPatAge, lDeliveryDate},
-                    header);
 }
 
 void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)
@@ -302,9 +276,5 @@ void OpenPrepareWorkOrder(int orderId)
     if (!HasPermission(ScreenKey, QStringLiteral("Open")) || ActivateFormIfOpen(FormName))
         return;
     auto *screen = new TPrepareWorkOrder(orderId);
-    ShowScreen(screen);
-    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint);
+    ShowDialogScreen(screen);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
+#include "client/orders/OrderHeaderParts.h"
 #include "client/orders/PrepareWorkOrderRules.h"
 
 #include <array>
@@ -33,16 +34,7 @@ public:
     Tx11SpeedButton *btnBarcodePrint;
     Tx11SpeedButton *btnClose;
 
-    QLabel *lOrderID;
-    QLabel *lCentername;
-    QLabel *lCenterPhone;
-    QLabel *lDoctorname;
-    QLabel *lDoctorPhone;
-    QLabel *lNursePhone;
-    QLabel *lPatientName;
-    QLabel *lPatPhone;
-    QLabel *lPatAge;
-    QLabel *lDeliveryDate;
+    OrderHeaderLabels Header;
 
     Tx11FixedDropList *xDescriptionID;
     QLabel *ImgToothDescription;
@@ -66,10 +58,8 @@ protected:
     void FormBeforeOpen() override;
 
 private:
-    QWidget *buildHeader();
     QWidget *buildOrderEntries();
     void buildPages();
-    void showHeader(const PrepareOrderHeader &header);
     void showOrderEntries(const OrderEntries &entries);
     OrderEntries typedEntries() const;
     void showDescriptionPicture();

@@ -163,8 +163,8 @@ TEST_F(ApprovalWorkOrderServed, OpensWithTheOrderItsNextStageAndItsWrittenTeeth)
         const bool arabic = direction == Qt::RightToLeft;
         TApprovalWorkOrder *screen = open(CadCamApproved);
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen->lOrderID->text(), "1701");
-        EXPECT_EQ(screen->lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
+        EXPECT_EQ(screen->Header.lOrderID->text(), "1701");
+        EXPECT_EQ(screen->Header.lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
         EXPECT_EQ(screen->lDrApprovalFrom->text(), OrderStatusName(9));
         EXPECT_EQ(screen->lDrApprovalTo->text(), OrderStatusName(10));
         EXPECT_EQ(screen->xToUser_id->Values(), QStringList({"2", "3"})) << "the wax section's technicians";

@@ -131,15 +131,15 @@ TEST_F(PrepareWorkOrderServed, OpensWithTheOrdersHeaderAndStoredEntries)
         TPrepareWorkOrder *screen = open();
         ASSERT_NE(screen, nullptr);
         const bool arabic = direction == Qt::RightToLeft;
-        EXPECT_EQ(screen->lOrderID->text(), "1601");
-        EXPECT_EQ(screen->lCentername->text(),
+        EXPECT_EQ(screen->Header.lOrderID->text(), "1601");
+        EXPECT_EQ(screen->Header.lCentername->text(),
                   arabic ? QStringLiteral("مركز النور") : QStringLiteral("Al Noor Centre"));
-        EXPECT_EQ(screen->lDoctorname->text(), arabic ? QStringLiteral("د. سمير") : QStringLiteral("Dr Samir"));
-        EXPECT_EQ(screen->lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
-        const QStringList phones{screen->lCenterPhone->text(), screen->lDoctorPhone->text(),
-                                 screen->lNursePhone->text(), screen->lPatPhone->text(), screen->lPatAge->text()};
+        EXPECT_EQ(screen->Header.lDoctorname->text(), arabic ? QStringLiteral("د. سمير") : QStringLiteral("Dr Samir"));
+        EXPECT_EQ(screen->Header.lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
+        const QStringList phones{screen->Header.lCenterPhone->text(), screen->Header.lDoctorPhone->text(),
+                                 screen->Header.lNursePhone->text(), screen->Header.lPatPhone->text(), screen->Header.lPatAge->text()};
         EXPECT_EQ(phones.join('|'), "0114567890|0501112222|0503334444|0567778888|34");
-        EXPECT_EQ(screen->lDeliveryDate->text(), "5 / 11 / 2024");
+        EXPECT_EQ(screen->Header.lDeliveryDate->text(), "5 / 11 / 2024");
         EXPECT_EQ(screen->xDescriptionID->Data(), "2");
         EXPECT_EQ(screen->xGumCount->text(), "2");
         EXPECT_EQ(screen->xShCount->text(), QString());
@@ -279,7 +279,7 @@ TEST_F(PrepareWorkOrderServed, OpeningAnotherOrderBringsTheOpenScreenForward)
     QApplication::processEvents();
     ASSERT_EQ(main.area->subWindowList().size(), 1);
     EXPECT_EQ(main.area->activeSubWindow()->widget(), first);
-    EXPECT_EQ(first->lOrderID->text(), "1601");
+    EXPECT_EQ(first->Header.lOrderID->text(), "1601");
 }
 
 TEST_F(PrepareWorkOrderServed, AnOrderThatCannotBeReadIsNamedAndItsScreenCloses)
@@ -293,7 +293,7 @@ TEST_F(PrepareWorkOrderServed, AnOrderThatCannotBeReadIsNamedAndItsScreenCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TPrepareWorkOrder *next = open();
     ASSERT_NE(next, nullptr) << "the closed screen does not stand in the way of the next";
-    EXPECT_EQ(next->lOrderID->text(), "1601");
+    EXPECT_EQ(next->Header.lOrderID->text(), "1601");
 }
 
 TEST_F(PrepareWorkOrderServed, WithoutTheOpenRightNothingOpens)
