@@ -35,15 +35,16 @@ QString ApprovalOrderSql(int orderId)
                           "Is_ApplicableTest , Applicable_date , Is_ColorTest , ColorTest_date , Is_Holded , "
                           "Is_Denied , Remarks , GumCount, ShoulderCount, GoldWeight, EmaxType, User_id , Photo_1, "
                           "Photo_2, Photo_3, ToUser_id From Orders Where Order_id = ")
-        + QString::number(orderId);
+           + QString::number(orderId);
 }
 
 QString ApprovalHistorySql(int orderId)
 {
-    return QStringLiteral("Select OH.TransID, OS.Name_a, OS.Name_e, OH.Remarks, Case When coalesce(OH.Remarks, '') = '' "
-                          "Then 'Ok' Else OH.Remarks End As MsgRemarks From Order_History OH left join "
-                          "Orders_Status OS ON (OH.Status_id=OS.Order_Statusid)\r\nWhere OH.Order_id = %1\r\n"
-                          "Order By OH.TransID;\r\n")
+    return QStringLiteral(
+               "Select OH.TransID, OS.Name_a, OS.Name_e, OH.Remarks, Case When coalesce(OH.Remarks, '') = '' "
+               "Then 'Ok' Else OH.Remarks End As MsgRemarks From Order_History OH left join "
+               "Orders_Status OS ON (OH.Status_id=OS.Order_Statusid)\r\nWhere OH.Order_id = %1\r\n"
+               "Order By OH.TransID;\r\n")
         .arg(orderId);
 }
 
@@ -51,7 +52,7 @@ QString SectionTechniciansSql(int labSection)
 {
     return QStringLiteral("Select LU.User_id as User_id , User_name From  LabUsers LU Left join SecUsers SU "
                           "ON(LU.User_id=SU.User_id) Where Lab_id = ")
-        + QString::number(labSection);
+           + QString::number(labSection);
 }
 
 int LabSectionOf(int nextStatus)
@@ -99,7 +100,7 @@ QString ApprovalEntriesSql(int orderId, const ApprovalEntries &entries)
     return QStringLiteral("Update Orders Set GumCount = %1 , ShoulderCount = %2 , GoldWeight = %3 , EmaxType = %4")
                .arg(CountSql(entries.gumCount), CountSql(entries.shoulderCount), CountSql(entries.goldWeight),
                     QuotedSqlText(entries.emaxType.trimmed()))
-        + OrderFilter(orderId) + OrderRemarksSql(orderId, entries.remarks);
+           + OrderFilter(orderId) + OrderRemarksSql(orderId, entries.remarks);
 }
 
 int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,
@@ -120,23 +121,24 @@ QString ApprovalSql(const ApprovalOrderState &state, int technicianId, const App
     const QString order = QString::number(state.orderId);
     const QString technician = QString::number(technicianId);
     const QString section = QString::number(LabSectionOf(state.nextStatus));
-    return ApprovalEntriesSql(state.orderId, entries)
-        + QStringLiteral("Update Orders Set ToUser_id = ") + technician + OrderFilter(state.orderId)
-        + QStringLiteral("Insert into TechHistory (Order_id, User_id, Lab_id, Trans_time, Trans_date) Select %1, %2, "
-                         "%3, %4, %5 Where Not Exists (Select 1 From TechHistory Where Order_id = %1 And User_id = %2 "
-                         "And Lab_id = %3);")
-              .arg(order, technician, section, QString::number(stamp.time), QString::number(stamp.date))
-        + QStringLiteral("Update Orders Set PrevOrder_StatusId = Order_StatusId") + OrderFilter(state.orderId)
-        + QStringLiteral("Update Orders Set Order_StatusId = %1, Is_Holded = 0, Is_Denied = 0, HoldedType_id = %2")
-              .arg(state.nextStatus)
-              .arg(HoldedType::None)
-        + OrderFilter(state.orderId);
+    return ApprovalEntriesSql(state.orderId, entries) + QStringLiteral("Update Orders Set ToUser_id = ") + technician
+           + OrderFilter(state.orderId)
+           + QStringLiteral(
+                 "Insert into TechHistory (Order_id, User_id, Lab_id, Trans_time, Trans_date) Select %1, %2, "
+                 "%3, %4, %5 Where Not Exists (Select 1 From TechHistory Where Order_id = %1 And User_id = %2 "
+                 "And Lab_id = %3);")
+                 .arg(order, technician, section, QString::number(stamp.time), QString::number(stamp.date))
+           + QStringLiteral("Update Orders Set PrevOrder_StatusId = Order_StatusId") + OrderFilter(state.orderId)
+           + QStringLiteral("Update Orders Set Order_StatusId = %1, Is_Holded = 0, Is_Denied = 0, HoldedType_id = %2")
+                 .arg(state.nextStatus)
+                 .arg(HoldedType::None)
+           + OrderFilter(state.orderId);
 }
 
 QString HoldSql(int orderId)
 {
     return QStringLiteral("Update Orders Set Is_Holded = 1, HoldedType_id = %1").arg(HoldedType::ForDelivery)
-        + OrderFilter(orderId);
+           + OrderFilter(orderId);
 }
 
 int DenialRefusal(const QString &reason)
@@ -149,7 +151,7 @@ QString DenialSql(int orderId, const QString &reason)
     return QStringLiteral("Update Orders Set Order_StatusId = %1, Is_Denied = 1, Is_Holded = 0, HoldedType_id = %2, "
                           "DeniedReason = %3")
                .arg(QString::number(OrderStatus::Denied), QString::number(HoldedType::None), QuotedSqlText(reason))
-        + OrderFilter(orderId);
+           + OrderFilter(orderId);
 }
 
 int BackRefusal(const QString &message)
@@ -165,7 +167,7 @@ int PreviousStatusRefusal(int previousStatus)
 QString BackSql(int orderId, int previousStatus)
 {
     return QStringLiteral("Update Orders Set Order_StatusId = %1, PrevOrder_StatusId = %1").arg(previousStatus)
-        + OrderFilter(orderId);
+           + OrderFilter(orderId);
 }
 
 QString HeldForDeliveryCriteria(int orderId)

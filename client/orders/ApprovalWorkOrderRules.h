@@ -21,8 +21,7 @@ QString SectionTechniciansSql(int labSection);
 int LabSectionOf(int nextStatus);
 
 // What the window read at load.
-struct ApprovalOrderState
-{
+struct ApprovalOrderState {
     int orderId = 0;
     int status = 0;     // Order_StatusId
     int nextStatus = 0; // the server's next stage of the order's route; 0 for none
@@ -32,8 +31,7 @@ struct ApprovalOrderState
 ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus);
 
 // How the buttons of the actions stand at load.
-struct ApprovalButtons
-{
+struct ApprovalButtons {
     bool holdShown = true;
     bool holdEnabled = true;
     bool denyShown = true;
@@ -72,8 +70,7 @@ inline constexpr int InvalidCount = 23;
 int ApprovalToothRefusal(int chartRefusal);
 
 // The order-level entries as typed.
-struct ApprovalEntries
-{
+struct ApprovalEntries {
     QString gumCount;
     QString shoulderCount;
     QString goldWeight;
@@ -91,8 +88,7 @@ QString ApprovalEntriesSql(int orderId, const ApprovalEntries &entries);
 int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,
                     const ApprovalEntries &entries);
 // The server's date (yyyymmdd) and time (hhmm) that stamp the technician's row.
-struct ServerStamp
-{
+struct ServerStamp {
     int date = 0;
     int time = 0;
 };

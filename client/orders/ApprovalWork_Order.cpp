@@ -81,13 +81,17 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
         {CancelHoldFirst, QStringLiteral("برجاء إلغاء حالة الطلب من معلق للموافقة."),
          QStringLiteral("Please, cancel the status of order from holded. ")},
         {DeniedDone, QStringLiteral("تم رفض الطلب."), QStringLiteral("Order is denied.")},
-        {DeniedReasonMissing, QStringLiteral("برجاء إضافة سبب الرفض."), QStringLiteral("Please, enter the reason of denied.")},
-        {ConfirmApproval, QStringLiteral("سيتم الموافقة على أمر العمل."), QStringLiteral("Job order will be approved.")},
+        {DeniedReasonMissing, QStringLiteral("برجاء إضافة سبب الرفض."),
+         QStringLiteral("Please, enter the reason of denied.")},
+        {ConfirmApproval, QStringLiteral("سيتم الموافقة على أمر العمل."),
+         QStringLiteral("Job order will be approved.")},
         {ConfirmDenial, QStringLiteral("سيتم رفض الطلب."), QStringLiteral("Job order will be denied.")},
         {ConfirmHold, QStringLiteral("سيتم تعليق أمر العمل."), QStringLiteral("Job order will be holded.")},
-        {TechnicianMissing, QStringLiteral("برجاء إختيار اسم الفني."), QStringLiteral("Please, select technician name.")},
+        {TechnicianMissing, QStringLiteral("برجاء إختيار اسم الفني."),
+         QStringLiteral("Please, select technician name.")},
         {ConfirmToothSave, QStringLiteral("سيتم حفظ بيانات السن."), QStringLiteral("Saving tooth data.")},
-        {ConfirmBack, QStringLiteral("سيتم إعادة الطلب خلفا."), QStringLiteral("Order will be back to previous status.")},
+        {ConfirmBack, QStringLiteral("سيتم إعادة الطلب خلفا."),
+         QStringLiteral("Order will be back to previous status.")},
         {BackDone, QStringLiteral("تم إعادة الطلب خلفا."), QStringLiteral("Order is backed to previous status.")},
         {PhotoDeletion, QStringLiteral("سيتم حذف صورة المريض."), QStringLiteral("Patient photo will be deleted.")},
         {MessageMissing, QStringLiteral("برجاء كتابة رسالة."), QStringLiteral("Please, write message.")},
@@ -103,11 +107,12 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
 
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
     btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
-    btnApproval = SpeedButton(this, QStringLiteral("btnApproval"), QStringLiteral("موافقة"), QStringLiteral("Approval"));
+    btnApproval =
+        SpeedButton(this, QStringLiteral("btnApproval"), QStringLiteral("موافقة"), QStringLiteral("Approval"));
     btnHolded = SpeedButton(this, QStringLiteral("btnHolded"), QStringLiteral("معلق"), QStringLiteral("Holded"));
     btnDenied = SpeedButton(this, QStringLiteral("btnDenied"), QStringLiteral("مرفوض"), QStringLiteral("Denied"));
-    btnPrevStatus =
-        SpeedButton(this, QStringLiteral("btnPrevStatus"), QStringLiteral("إعادة خلفا"), QStringLiteral("Prev. Status"));
+    btnPrevStatus = SpeedButton(this, QStringLiteral("btnPrevStatus"), QStringLiteral("إعادة خلفا"),
+                                QStringLiteral("Prev. Status"));
     btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
                            VirtualKey::Escape);
     auto *toolBar = new QHBoxLayout;
@@ -176,7 +181,8 @@ QWidget *TApprovalWorkOrder::buildLabTests()
     grid->setContentsMargins(0, 0, 0, 0);
     lApplicableDate = ValueLabel(PLabTest, "lApplicableDate");
     lColordate = ValueLabel(PLabTest, "lColordate");
-    grid->addWidget(ControlCaption(PLabTest, QStringLiteral("تاريخ تجربة الإنطباق"), QStringLiteral("Applicable date")), 0, 0);
+    grid->addWidget(ControlCaption(PLabTest, QStringLiteral("تاريخ تجربة الإنطباق"), QStringLiteral("Applicable date")),
+                    0, 0);
     grid->addWidget(lApplicableDate, 0, 1);
     grid->addWidget(ControlCaption(PLabTest, QStringLiteral("تاريخ تجربة اللون"), QStringLiteral("Color date")), 1, 0);
     grid->addWidget(lColordate, 1, 1);
@@ -202,11 +208,6 @@ QWidget *TApprovalWorkOrder::buildApprovalPanel()
     xToUser_id->setObjectName(QStringLiteral("xToUser_id"));
     xToUser_id->setLimitToList(true);
     xToUser_id->setMinimumWidth(180);
-    xGumCount = OrderEntryBox(panel, "xGumCount", true);
-    xShCount = OrderEntryBox(panel, "xShCount", true);
-    xGoldWeight = OrderEntryBox(panel, "xGoldWeight", true);
-    xEmaxType = OrderEntryBox(panel, "xEmaxType", false);
-    xEmaxType->setMaxLength(50);
 
     column->addWidget(ControlCaption(panel, QStringLiteral("صفة الأسنان"), QStringLiteral("Teeth alignment")));
     column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
@@ -219,25 +220,10 @@ QWidget *TApprovalWorkOrder::buildApprovalPanel()
     steps->addWidget(lDrApprovalTo, 1, 1);
     steps->setColumnStretch(1, 1);
     column->addLayout(steps);
-    column->addWidget(ControlCaption(panel, QStringLiteral("فني المعمل"), QStringLiteral("Lab Technician"), xToUser_id));
+    column->addWidget(
+        ControlCaption(panel, QStringLiteral("فني المعمل"), QStringLiteral("Lab Technician"), xToUser_id));
     column->addWidget(xToUser_id);
-    const struct
-    {
-        const char *captionA;
-        const char *captionE;
-        Tx11Edit *box;
-    } boxes[] = {{"لثه عدد", "Gum count", xGumCount},
-                 {"كتف عدد", "sh. count", xShCount},
-                 {"وزن الذهب", "Gold Weight", xGoldWeight},
-                 {"كبسولة الإيماكس", "Emax Type", xEmaxType}};
-    auto *entries = new QGridLayout;
-    int row = 0;
-    for (const auto &entry : boxes) {
-        entries->addWidget(
-            ControlCaption(panel, QString::fromUtf8(entry.captionA), QLatin1String(entry.captionE), entry.box), row, 0);
-        entries->addWidget(entry.box, row++, 1);
-    }
-    column->addLayout(entries);
+    column->addLayout(BuildOrderEntryBoxes(panel, Entries, false));
     column->addStretch(1);
     panel->setFixedWidth(190);
     return panel;
@@ -318,10 +304,10 @@ void TApprovalWorkOrder::loadOrder()
     lDentalStatus->setText(ShownLookup(session.lookups(), QStringLiteral("Dental_Status"),
                                        arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
                                        QStringLiteral("Dental_StatusId =") + QString::number(m_dentalStatus)));
-    ImgToothDescription->setPixmap(m_dentalStatus == 0 ? QPixmap()
-                                                       : LoadChartPicture(ChartPictureFile(
-                                                             session.lookups(), ChartPicturesFolder(),
-                                                             DentalStatusPicture(m_dentalStatus))));
+    ImgToothDescription->setPixmap(m_dentalStatus == 0
+                                       ? QPixmap()
+                                       : LoadChartPicture(ChartPictureFile(session.lookups(), ChartPicturesFolder(),
+                                                                           DentalStatusPicture(m_dentalStatus))));
     FillFixedDropList(session.data(), *xToUser_id, SectionTechniciansSql(LabSectionOf(m_state.nextStatus)),
                       QStringLiteral("User_id"), QStringLiteral("User_name"), QStringLiteral("User_name"));
 
@@ -332,10 +318,10 @@ void TApprovalWorkOrder::loadOrder()
     lApplicableDate->setText(applicable == 0 ? QString() : IntDateToSlashText(applicable));
     lColordate->setText(color == 0 ? QString() : IntDateToSlashText(color));
     const OrderEntries entries = OrderEntriesOf(*order);
-    xGumCount->setText(entries.gumCount);
-    xShCount->setText(entries.shoulderCount);
-    xGoldWeight->setText(entries.goldWeight);
-    xEmaxType->setText(entries.emaxType);
+    Entries.xGumCount->setText(entries.gumCount);
+    Entries.xShCount->setText(entries.shoulderCount);
+    Entries.xGoldWeight->setText(entries.goldWeight);
+    Entries.xEmaxType->setText(entries.emaxType);
     xRemarks->setPlainText(entries.remarks);
     xDeniedReason->clear();
     MMsg->clear();
@@ -360,7 +346,8 @@ void TApprovalWorkOrder::showButtons()
 
 ApprovalEntries TApprovalWorkOrder::typedEntries() const
 {
-    return {xGumCount->text(), xShCount->text(), xGoldWeight->text(), xEmaxType->text(), xRemarks->toPlainText()};
+    return {Entries.xGumCount->text(), Entries.xShCount->text(), Entries.xGoldWeight->text(), Entries.xEmaxType->text(),
+            xRemarks->toPlainText()};
 }
 
 int TApprovalWorkOrder::chosenTechnician() const
@@ -387,8 +374,9 @@ void TApprovalWorkOrder::Approve()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     ClientSession &session = CurrentSession();
-    const bool heldForDelivery = LookedUpBit(RemoteDLookup(
-        session.data(), QStringLiteral("Orders"), QStringLiteral("Is_Holded"), HeldForDeliveryCriteria(m_orderId)));
+    const bool heldForDelivery =
+        LookedUpBit(RemoteDLookup(session.data(), QStringLiteral("Orders"), QStringLiteral("Is_Holded"),
+                                  HeldForDeliveryCriteria(m_orderId)));
     const ApprovalEntries entries = typedEntries();
     const int technician = chosenTechnician();
     AbortOnRefusal(ApprovalRefusal(m_state, heldForDelivery, technician, entries));

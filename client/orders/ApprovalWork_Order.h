@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
-#include "client/orders/OrderHeaderParts.h"
 #include "client/orders/ApprovalWorkOrderRules.h"
+#include "client/orders/OrderHeaderParts.h"
 
 #include <memory>
 
@@ -44,6 +44,7 @@ public:
     Tx11SpeedButton *btnClose;
 
     OrderHeaderLabels Header;
+    OrderEntryBoxes Entries;
     QPlainTextEdit *MMsg;
     QWidget *PLabTest;
     QLabel *lApplicableDate;
@@ -53,10 +54,6 @@ public:
     QLabel *lDrApprovalFrom;
     QLabel *lDrApprovalTo;
     Tx11FixedDropList *xToUser_id;
-    Tx11Edit *xGumCount;
-    Tx11Edit *xShCount;
-    Tx11Edit *xGoldWeight;
-    Tx11Edit *xEmaxType;
     Tx60DBGrid *G1;
     Tx11PageControl *Pages;
     Tx11TabSheet *Page_1;

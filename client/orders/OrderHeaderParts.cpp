@@ -1,8 +1,8 @@
 #include "client/orders/OrderHeaderParts.h"
 
 #include "client/core/ClientDates.h"
-#include "foundation/controls/DialogParts.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
 
 #include <QGridLayout>
@@ -44,8 +44,7 @@ QWidget *BuildOrderHeader(QWidget *parent, OrderHeaderLabels &labels)
     labels.lDeliveryDate = ValueLabel(header, "lDeliveryDate");
     const QString phoneA = QStringLiteral("الهاتف");
     const QString phoneE = QStringLiteral("Phone");
-    struct Cell
-    {
+    struct Cell {
         QString captionA;
         QString captionE;
         QLabel *value;
@@ -95,4 +94,38 @@ void ShowDialogScreen(QWidget *screen)
     if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowCloseButtonHint);
+}
+
+QLayout *BuildOrderEntryBoxes(QWidget *parent, OrderEntryBoxes &boxes, bool captionsAbove)
+{
+    boxes.xGumCount = OrderEntryBox(parent, "xGumCount", true);
+    boxes.xShCount = OrderEntryBox(parent, "xShCount", true);
+    boxes.xGoldWeight = OrderEntryBox(parent, "xGoldWeight", true);
+    boxes.xEmaxType = OrderEntryBox(parent, "xEmaxType", false);
+    boxes.xEmaxType->setMaxLength(50);
+    const struct {
+        const char *captionA;
+        const char *captionE;
+        Tx11Edit *box;
+    } entries[] = {{"لثه عدد", "Gum count", boxes.xGumCount},
+                   {"كتف عدد", "sh. count", boxes.xShCount},
+                   {"وزن الذهب", "Gold Weight", boxes.xGoldWeight},
+                   {"كبسولة الإيماكس", "Emax Type", boxes.xEmaxType}};
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    int row = 0;
+    for (const auto &entry : entries) {
+        QWidget *caption =
+            ControlCaption(parent, QString::fromUtf8(entry.captionA), QLatin1String(entry.captionE), entry.box);
+        if (captionsAbove) {
+            grid->addWidget(caption, row++, 0);
+            grid->addWidget(entry.box, row++, 0, Qt::AlignLeading);
+        } else {
+            grid->addWidget(caption, row, 0);
+            grid->addWidget(entry.box, row++, 1);
+        }
+    }
+    // The boxes take the room; a caption beside its box only what it needs.
+    grid->setColumnStretch(captionsAbove ? 0 : 1, 1);
+    return grid;
 }

@@ -138,28 +138,10 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
     ImgToothDescription->setFixedSize(120, 90);
     ImgToothDescription->setScaledContents(true);
     ImgToothDescription->setFrameShape(QFrame::Box);
-    xGumCount = OrderEntryBox(entries, "xGumCount", true);
-    xShCount = OrderEntryBox(entries, "xShCount", true);
-    xGoldWeight = OrderEntryBox(entries, "xGoldWeight", true);
-    xEmaxType = OrderEntryBox(entries, "xEmaxType", false);
-    xEmaxType->setMaxLength(50);
     column->addWidget(ControlCaption(entries, description.captionA, description.captionE, xDescriptionID));
     column->addWidget(xDescriptionID);
     column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
-    const struct
-    {
-        const char *captionA;
-        const char *captionE;
-        Tx11Edit *box;
-    } boxes[] = {{"لثه عدد", "Gum count", xGumCount},
-                 {"كتف عدد", "sh. count", xShCount},
-                 {"وزن الذهب", "Gold Weight", xGoldWeight},
-                 {"كبسولة الإيماكس", "Emax Type", xEmaxType}};
-    for (const auto &entry : boxes) {
-        column->addWidget(
-            ControlCaption(entries, QString::fromUtf8(entry.captionA), QLatin1String(entry.captionE), entry.box));
-        column->addWidget(entry.box);
-    }
+    column->addLayout(BuildOrderEntryBoxes(entries, Entries, true));
     column->addStretch(1);
     entries->setFixedWidth(150);
     return entries;
@@ -203,18 +185,18 @@ void TPrepareWorkOrder::FormBeforeOpen()
 void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)
 {
     xDescriptionID->setData(entries.dentalStatus == 0 ? QString() : QString::number(entries.dentalStatus));
-    xGumCount->setText(entries.gumCount);
-    xShCount->setText(entries.shoulderCount);
-    xGoldWeight->setText(entries.goldWeight);
-    xEmaxType->setText(entries.emaxType);
+    Entries.xGumCount->setText(entries.gumCount);
+    Entries.xShCount->setText(entries.shoulderCount);
+    Entries.xGoldWeight->setText(entries.goldWeight);
+    Entries.xEmaxType->setText(entries.emaxType);
     xRemarks->setPlainText(entries.remarks);
     showDescriptionPicture();
 }
 
 OrderEntries TPrepareWorkOrder::typedEntries() const
 {
-    return {xDescriptionID->Data().toInt(), xGumCount->text(), xShCount->text(), xGoldWeight->text(),
-            xEmaxType->text(), xRemarks->toPlainText()};
+    return {xDescriptionID->Data().toInt(), Entries.xGumCount->text(), Entries.xShCount->text(),
+            Entries.xGoldWeight->text(),    Entries.xEmaxType->text(), xRemarks->toPlainText()};
 }
 
 void TPrepareWorkOrder::showDescriptionPicture()

@@ -35,13 +35,10 @@ public:
     Tx11SpeedButton *btnClose;
 
     OrderHeaderLabels Header;
+    OrderEntryBoxes Entries;
 
     Tx11FixedDropList *xDescriptionID;
     QLabel *ImgToothDescription;
-    Tx11Edit *xGumCount;
-    Tx11Edit *xShCount;
-    Tx11Edit *xGoldWeight;
-    Tx11Edit *xEmaxType;
     Tx11PageControl *Pages;
     Tx11TabSheet *Page_1;
     Tx11TabSheet *Page_2;

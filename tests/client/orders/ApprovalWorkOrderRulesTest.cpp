@@ -2,9 +2,9 @@
 
 #include "client/core/OrderStatus.h"
 #include "client/orders/TeethChartRules.h"
-#include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +41,15 @@ protected:
     }
     QString technicians()
     {
-        return db.scalar(QStringLiteral("SELECT group_concat(Order_id || ':' || User_id || ':' || Lab_id || ':' || "
-                                        "Trans_date || ':' || Trans_time, ',') FROM TechHistory"))
+        return db
+            .scalar(QStringLiteral("SELECT group_concat(Order_id || ':' || User_id || ':' || Lab_id || ':' || "
+                                   "Trans_date || ':' || Trans_time, ',') FROM TechHistory"))
             .toString();
     }
-    QString otherOrder() { return db.scalar(QStringLiteral("SELECT Remarks FROM Orders WHERE Order_id = 311")).toString(); }
+    QString otherOrder()
+    {
+        return db.scalar(QStringLiteral("SELECT Remarks FROM Orders WHERE Order_id = 311")).toString();
+    }
 
     db::Connection db{QStringLiteral(":memory:")};
 };
@@ -54,20 +58,18 @@ protected:
 
 TEST(ApprovalWorkOrderRules, NextStatusGivesTheSectionWhoseTechniciansTakeTheOrder)
 {
-    const struct
-    {
+    const struct {
         int next;
         int section;
-    } cases[] = {{6, 1}, {8, 2}, {10, 3}, {12, 4}, {14, 5}, {16, 8}, {18, 6}, {20, 7}, {26, 9}, {22, 10}, {23, 10},
-                 {24, 10}, {25, 10}, {0, 0}, {7, 0}, {27, 0}, {99, 0}};
+    } cases[] = {{6, 1},   {8, 2},   {10, 3},  {12, 4},  {14, 5}, {16, 8}, {18, 6}, {20, 7}, {26, 9},
+                 {22, 10}, {23, 10}, {24, 10}, {25, 10}, {0, 0},  {7, 0},  {27, 0}, {99, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(LabSectionOf(c.next), c.section) << "next status " << c.next;
 }
 
 TEST(ApprovalWorkOrderRules, ButtonsFollowTheLoadedState)
 {
-    const struct
-    {
+    const struct {
         ApprovalOrderState state;
         ApprovalButtons buttons; // hold shown, enabled; deny shown, enabled; back enabled
         const char *what;
@@ -106,8 +108,7 @@ TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
 {
     const ApprovalEntries entries{QStringLiteral("2"), QString(), QString(), QString(), QString()};
     const ApprovalEntries badCount{QStringLiteral("2x"), QString(), QString(), QString(), QString()};
-    const struct
-    {
+    const struct {
         ApprovalOrderState state;
         bool heldForDelivery;
         int technician;
@@ -136,12 +137,11 @@ TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
 
 TEST(ApprovalWorkOrderRules, ALookedUpBitIsSetForAnyNumberButZeroAndForTrue)
 {
-    const struct
-    {
+    const struct {
         QVariant value;
         bool set;
-    } cases[] = {{1, true},        {-1, true},      {"1", true},  {"True", true}, {true, true}, {0, false},
-                 {"0", false},     {"False", false}, {QVariant(), false}, {"", false}};
+    } cases[] = {{1, true},  {-1, true},   {"1", true},      {"True", true},      {true, true},
+                 {0, false}, {"0", false}, {"False", false}, {QVariant(), false}, {"", false}};
     for (const auto &c : cases)
         EXPECT_EQ(LookedUpBit(c.value), c.set) << c.value.toString().toStdString();
 }
@@ -184,8 +184,8 @@ TEST_F(ApprovalStatementsRun, HoldKeepsTheStatusAndMarksTheOrderForDelivery)
     db.executeScript(HoldSql(OrderId));
     EXPECT_EQ(order("Order_StatusId || '|' || Is_Holded || '|' || HoldedType_id"),
               QStringLiteral("9|1|%1").arg(HoldedType::ForDelivery));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Is_Holded FROM Orders WHERE ") + HeldForDeliveryCriteria(OrderId)).toInt(),
-              1);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT Is_Holded FROM Orders WHERE ") + HeldForDeliveryCriteria(OrderId)).toInt(), 1);
 }
 
 TEST_F(ApprovalStatementsRun, DenialWritesTheDeniedStatusAndTheReasonAsTyped)

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int Admin = ServedData::AdminId;
 constexpr int Clerk = ServedData::ClerkId;
-constexpr int CadCamApproved = 1701; // status 9, one P.F.M tooth: next the wax stage (10)
+constexpr int CadCamApproved = 1701;   // status 9, one P.F.M tooth: next the wax stage (10)
 constexpr int JobOrderApproved = 1702; // status 5: next the model stage (6)
 constexpr int NoTeeth = 1703;          // status 9 without teeth: no next stage, no history
 const QString Hostile = QStringLiteral("it's'; Drop Table Orders; --");
@@ -171,7 +171,7 @@ TEST_F(ApprovalWorkOrderServed, OpensWithTheOrderItsNextStageAndItsWrittenTeeth)
         EXPECT_TRUE(screen->xToUser_id->Data().isEmpty());
         EXPECT_FALSE(screen->PLabTest->isHidden());
         EXPECT_EQ(screen->lColordate->text(), "1 / 11 / 2024");
-        EXPECT_EQ(screen->xGumCount->text() + "|" + screen->xEmaxType->text(), "2|E.max Press");
+        EXPECT_EQ(screen->Entries.xGumCount->text() + "|" + screen->Entries.xEmaxType->text(), "2|E.max Press");
         EXPECT_EQ(screen->xRemarks->toPlainText(), "Keep the old shade");
         EXPECT_TRUE(screen->btnHolded->isHidden());
         EXPECT_TRUE(screen->btnDenied->isHidden());
@@ -205,8 +205,8 @@ TEST_F(ApprovalWorkOrderServed, ApprovalPassesTheOrderToATechnicianOfTheNextSect
     const QPointer<TApprovalWorkOrder> screen = open(CadCamApproved);
     ASSERT_FALSE(screen.isNull());
     EXPECT_FALSE(screen->btnApproval->isHidden());
-    screen->xShCount->setText(QString());
-    screen->xEmaxType->setText(Hostile);
+    screen->Entries.xShCount->setText(QString());
+    screen->Entries.xEmaxType->setText(Hostile);
     EXPECT_EQ(approve(screen, Clerk, Hostile),
               QStringList({"Job order will be approved. Are you sure?", "Job order is approved."}));
     EXPECT_TRUE(screen.isNull());
@@ -219,8 +219,7 @@ TEST_F(ApprovalWorkOrderServed, ApprovalPassesTheOrderToATechnicianOfTheNextSect
 
 TEST_F(ApprovalWorkOrderServed, RefusedApprovalsWriteNothing)
 {
-    const struct
-    {
+    const struct {
         const char *what;
         int orderId;
         std::function<void()> arrange;
@@ -228,10 +227,15 @@ TEST_F(ApprovalWorkOrderServed, RefusedApprovalsWriteNothing)
         QStringList shown;
     } cases[] = {
         {"no technician", CadCamApproved, [] {}, 0, {"Please, select technician name."}},
-        {"held for delivery", CadCamApproved,
-         [this] { exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 1 WHERE Order_id = 1701"); }, Clerk,
+        {"held for delivery",
+         CadCamApproved,
+         [this] { exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 1 WHERE Order_id = 1701"); },
+         Clerk,
          {"Please, cancel the status of order from holded. "}},
-        {"no next stage", NoTeeth, [] {}, Clerk,
+        {"no next stage",
+         NoTeeth,
+         [] {},
+         Clerk,
          {"The order's materials have no next stage, so it cannot be approved."}},
     };
     for (const auto &c : cases) {
@@ -240,7 +244,7 @@ TEST_F(ApprovalWorkOrderServed, RefusedApprovalsWriteNothing)
         const QString before = order(c.orderId);
         TApprovalWorkOrder *screen = open(c.orderId);
         ASSERT_NE(screen, nullptr);
-        screen->xGumCount->setText("7");
+        screen->Entries.xGumCount->setText("7");
         screen->xToUser_id->setData(c.technician == 0 ? QString() : QString::number(c.technician));
         EXPECT_EQ(click(screen->btnApproval, {"OK"}), c.shown);
         EXPECT_EQ(order(c.orderId), before);
@@ -285,8 +289,8 @@ TEST_F(ApprovalWorkOrderServed, WayBackReturnsToThePreviousStatusWithTheMessage)
     EXPECT_EQ(click(screen->btnPrevStatus, {"OK"}), QStringList{"Please, write message."});
     screen->MMsg->setPlainText(Hostile);
     EXPECT_EQ(click(screen->btnPrevStatus, {"Yes", "OK"}),
-              QStringList({"Order will be back to previous status. Are you sure?",
-                           "Order is backed to previous status."}));
+              QStringList(
+                  {"Order will be back to previous status. Are you sure?", "Order is backed to previous status."}));
     EXPECT_EQ(order(CadCamApproved), "8|8|0|0|0|0");
     EXPECT_EQ(history(CadCamApproved), QStringLiteral("8:2:") + Hostile);
     EXPECT_EQ(screen->loaded().status, 8);
@@ -311,9 +315,8 @@ TEST_F(ApprovalWorkOrderServed, AStaleWindowCannotMoveTheOrderAgain)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     approve(first, Admin, "first");
-    EXPECT_EQ(approve(second, Clerk, "second"),
-              QStringList({"Job order will be approved. Are you sure?",
-                           "Another user has moved the order; it is shown again."}));
+    EXPECT_EQ(approve(second, Clerk, "second"), QStringList({"Job order will be approved. Are you sure?",
+                                                             "Another user has moved the order; it is shown again."}));
     EXPECT_EQ(order(CadCamApproved), "10|9|2|0|0|0");
     EXPECT_EQ(technicians(CadCamApproved), "2:3");
     EXPECT_EQ(history(CadCamApproved), "10:2:first");
@@ -328,7 +331,8 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
 {
     const QVariantList materials = [this] {
         QVariantList ids;
-        for (const QString &id : scalar("SELECT group_concat(DISTINCT Material_id) FROM MaterialProcs").toString().split(','))
+        for (const QString &id :
+             scalar("SELECT group_concat(DISTINCT Material_id) FROM MaterialProcs").toString().split(','))
             ids << id.toInt();
         return ids;
     }();
@@ -346,7 +350,8 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
         QStringList expectedHistory;
         QStringList expectedTechnicians;
         int approvals = 0;
-        while (scalar("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1", {orderId}).toInt() != OrderStatus::Delivery
+        while (scalar("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1", {orderId}).toInt()
+                   != OrderStatus::Delivery
                && approvals < 12) {
             TApprovalWorkOrder *screen = open(orderId);
             ASSERT_NE(screen, nullptr);
@@ -425,8 +430,8 @@ TEST_F(ApprovalWorkOrderServed, SavingAWrittenToothWritesTheOrdersEntries)
     material->setData("7");
     emit material->changed();
     EXPECT_EQ(workTypes->Values(), allWorkTypes);
-    screen->xGumCount->setText(QString());
-    screen->xGoldWeight->setText("4");
+    screen->Entries.xGumCount->setText(QString());
+    screen->Entries.xGoldWeight->setText("4");
     screen->xRemarks->setPlainText(Hostile);
     EXPECT_EQ(click(screen->btnSave, {"Yes"}), QStringList{"Saving tooth data. Are you sure?"});
     EXPECT_EQ(scalar("SELECT GumCount || '|' || GoldWeight || '|' || Remarks FROM Orders WHERE Order_id = 1701")
@@ -439,13 +444,13 @@ TEST_F(ApprovalWorkOrderServed, SavingAWrittenToothWritesTheOrdersEntries)
 TEST_F(ApprovalWorkOrderServed, ScreenshotsInBothLanguages)
 {
     SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),
-                                   QStringLiteral("ApprovalWork_Order"), [this] {
+                                   QStringLiteral("ApprovalWork_Order"),
+                                   [this] {
                                        TApprovalWorkOrder *screen = open(CadCamApproved);
                                        if (screen) {
                                            screen->MMsg->setPlainText(QStringLiteral("Margins checked"));
                                            TeethChartView *chart = screen->chart()->chart();
-                                           QTest::mouseClick(chart, Qt::LeftButton, {},
-                                                             chart->buttonRect(11).center());
+                                           QTest::mouseClick(chart, Qt::LeftButton, {}, chart->buttonRect(11).center());
                                        }
                                        return screen;
                                    },

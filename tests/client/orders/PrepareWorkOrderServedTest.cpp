@@ -137,13 +137,14 @@ TEST_F(PrepareWorkOrderServed, OpensWithTheOrdersHeaderAndStoredEntries)
         EXPECT_EQ(screen->Header.lDoctorname->text(), arabic ? QStringLiteral("د. سمير") : QStringLiteral("Dr Samir"));
         EXPECT_EQ(screen->Header.lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
         const QStringList phones{screen->Header.lCenterPhone->text(), screen->Header.lDoctorPhone->text(),
-                                 screen->Header.lNursePhone->text(), screen->Header.lPatPhone->text(), screen->Header.lPatAge->text()};
+                                 screen->Header.lNursePhone->text(), screen->Header.lPatPhone->text(),
+                                 screen->Header.lPatAge->text()};
         EXPECT_EQ(phones.join('|'), "0114567890|0501112222|0503334444|0567778888|34");
         EXPECT_EQ(screen->Header.lDeliveryDate->text(), "5 / 11 / 2024");
         EXPECT_EQ(screen->xDescriptionID->Data(), "2");
-        EXPECT_EQ(screen->xGumCount->text(), "2");
-        EXPECT_EQ(screen->xShCount->text(), QString());
-        EXPECT_EQ(screen->xEmaxType->text(), "E.max Press");
+        EXPECT_EQ(screen->Entries.xGumCount->text(), "2");
+        EXPECT_EQ(screen->Entries.xShCount->text(), QString());
+        EXPECT_EQ(screen->Entries.xEmaxType->text(), "E.max Press");
         EXPECT_EQ(screen->xRemarks->toPlainText(), "Keep the old shade");
         EXPECT_EQ(screen->Pages->ActivePage(), screen->Page_2);
         EXPECT_EQ(screen->chart()->model().selectedTooth(), 0);
@@ -162,9 +163,9 @@ TEST_F(PrepareWorkOrderServed, SavingAToothWritesTheOrderAndAHistoryStep)
     writeDislocated(screen, 24);
     EXPECT_EQ(screen->Page_1->caption(), "24");
     EXPECT_EQ(screen->Pages->ActivePage(), screen->Page_1);
-    retype(screen->xGumCount, QString());
-    retype(screen->xShCount, "3");
-    retype(screen->xEmaxType, "x' , Order_StatusId = 25 --");
+    retype(screen->Entries.xGumCount, QString());
+    retype(screen->Entries.xShCount, "3");
+    retype(screen->Entries.xEmaxType, "x' , Order_StatusId = 25 --");
     screen->xRemarks->clear();
     EXPECT_EQ(save(screen, {"Yes"}), QStringList{"Saving Tooth data. Are you sure?"});
 
@@ -227,12 +228,12 @@ TEST_F(PrepareWorkOrderServed, ARefusedCheckOrAnswerWritesNothing)
         {"a pasted count that is no number",
          [&] {
              writeDislocated(screen, 11);
-             screen->xGoldWeight->setText("12; Drop");
+             screen->Entries.xGoldWeight->setText("12; Drop");
          },
          {"OK"},
          {"Please, enter a valid number."}},
         {"No to the question",
-         [&] { screen->xGoldWeight->setText("12"); },
+         [&] { screen->Entries.xGoldWeight->setText("12"); },
          {"No"},
          {"Saving Tooth data. Are you sure?"}},
     };
@@ -319,7 +320,7 @@ TEST_F(PrepareWorkOrderServed, ClosingShowsTheLabelWithTheEnglishNames)
     } cases[] = {
         {Qt::RightToLeft,
          [](TPrepareWorkOrder *screen) {
-             screen->xGumCount->setFocus();
+             screen->Entries.xGumCount->setFocus();
              QTest::keyClick(screen->window()->focusWidget(), Qt::Key_Escape);
          }},
         {Qt::LeftToRight, [](TPrepareWorkOrder *screen) { QTest::mouseClick(screen->btnClose, Qt::LeftButton); }},
