@@ -9,7 +9,7 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
     RegisterAllScreens();
     RegisterAllScreens();
     const QList<TScreen_List> &screens = ScreenList();
-    ASSERT_EQ(screens.size(), 55);
+    ASSERT_EQ(screens.size(), 56);
 
     struct Entry
     {
@@ -26,10 +26,11 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
         {22, "ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"},
         {27, "ReturnNew_Order", "Return Order", "طلب استعادة"},
         {28, "ReturnOrders_List", "Return Orders List", "طلبات الإستعادة "},
-        {31, "PrepareWork_Order", "Prepare work order", "اعداد امر العمل"},
-        {32, "PatientWork_Order", "Patient work order", "بيانات امر العمل"},
-        {40, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
-        {54, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
+        {31, "ApprovalWork_Order", "Approval work order", "مراقبة الجودة"},
+        {32, "PrepareWork_Order", "Prepare work order", "اعداد امر العمل"},
+        {33, "PatientWork_Order", "Patient work order", "بيانات امر العمل"},
+        {41, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
+        {55, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
     };
     for (const Entry &entry : entries) {
         SCOPED_TRACE(entry.index);
