@@ -24,21 +24,31 @@ namespace {
 
 const QString ApprovalScreenKey = QStringLiteral("ApprovalWork_Order");
 
-struct PhotoRowCaptions
-{
-    const char *load, *loadA, *loadE;
-    const char *remove, *removeA, *removeE;
-    const char *open, *openA, *openE;
+struct ButtonCaption {
+    const char *name, *arabic, *english;
 };
 
-const std::array<PhotoRowCaptions, PatientPhotoCount> RowCaptions{{
-    {"btnPhoto", "صورة المريض", "Photo 1", "btnDeletePhoto", "حذف الصورة", "Delete Photo", "btnOpenPic", "فتح الصورة",
-     "Open Photo 1"},
-    {"btnPhoto2", "صورة 2", "Photo 2", "btndelPhoto2", "حذف صورة 2", "Delete photo2", "btnOpenPic2", "فتح الصورة",
-     "Open Photo 2"},
-    {"btnPhoto3", "صورة 3", "Photo 3", "btnDelPhoto3", "حذف صورة 3", "Delete photo3", "btnOpenPic3", "فتح الصورة",
-     "Open Photo 3"},
+// The load, delete and open buttons of each photo's row.
+struct PhotoRowButtons {
+    ButtonCaption load, remove, open;
+};
+
+const std::array<PhotoRowButtons, PatientPhotoCount> RowButtons{{
+    {{"btnPhoto", "صورة المريض", "Photo 1"},
+     {"btnDeletePhoto", "حذف الصورة", "Delete Photo"},
+     {"btnOpenPic", "فتح الصورة", "Open Photo 1"}},
+    {{"btnPhoto2", "صورة 2", "Photo 2"},
+     {"btndelPhoto2", "حذف صورة 2", "Delete photo2"},
+     {"btnOpenPic2", "فتح الصورة", "Open Photo 2"}},
+    {{"btnPhoto3", "صورة 3", "Photo 3"},
+     {"btnDelPhoto3", "حذف صورة 3", "Delete photo3"},
+     {"btnOpenPic3", "فتح الصورة", "Open Photo 3"}},
 }};
+
+QString CaptionText(const ButtonCaption &caption)
+{
+    return BiDiText(QString::fromUtf8(caption.arabic), QString::fromUtf8(caption.english));
+}
 
 const QList<QByteArray> &PhotoFormats()
 {
@@ -54,10 +64,10 @@ QPixmap ReadPhoto(const QString &file)
     return QPixmap::fromImage(reader.read());
 }
 
-Tx11SpeedButton *PhotoButton(QWidget *parent, const char *name, const char *arabic, const char *english)
+Tx11SpeedButton *PhotoButton(QWidget *parent, const ButtonCaption &caption)
 {
-    Tx11SpeedButton *button = SpeedButton(parent, QString::fromLatin1(name), QString::fromUtf8(arabic),
-                                          QString::fromUtf8(english));
+    Tx11SpeedButton *button = SpeedButton(parent, QString::fromLatin1(caption.name), QString::fromUtf8(caption.arabic),
+                                          QString::fromUtf8(caption.english));
     button->setHint_a(QStringLiteral("فتح ملف صورة"));
     button->setHint_e(QStringLiteral("Open image file"));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -132,10 +142,10 @@ TPatientPhotosPage::TPatientPhotosPage(int orderId, QWidget *parent) : QWidget(p
     std::array<PatientPhotoView *, 3> views{};
     auto *grid = new QGridLayout(this);
     for (int row = 0; row < PatientPhotoCount; ++row) {
-        const PhotoRowCaptions &captions = RowCaptions.at(row);
-        loads.at(row) = PhotoButton(this, captions.load, captions.loadA, captions.loadE);
-        removes.at(row) = PhotoButton(this, captions.remove, captions.removeA, captions.removeE);
-        opens.at(row) = PhotoButton(this, captions.open, captions.openA, captions.openE);
+        const PhotoRowButtons &captions = RowButtons.at(row);
+        loads.at(row) = PhotoButton(this, captions.load);
+        removes.at(row) = PhotoButton(this, captions.remove);
+        opens.at(row) = PhotoButton(this, captions.open);
         views.at(row) = new PatientPhotoView(this);
         auto *buttons = new QVBoxLayout;
         for (Tx11SpeedButton *button : {loads.at(row), removes.at(row), opens.at(row)})
@@ -173,11 +183,9 @@ void TPatientPhotosPage::loadPhoto(int photo)
     if (path.isEmpty())
         throw AppError(QStringLiteral("Choose the photos folder in the general settings first."),
                        QStringLiteral("اختر مجلد الصور في الإعدادات العامة أولاً."));
-    const QString filter = PictureFileFilter(BiDiText(QStringLiteral("الصور"), QStringLiteral("Pictures")),
-                                             PhotoFormats());
-    const PhotoRowCaptions &captions = RowCaptions.at(photo - 1);
-    const QString caption = BiDiText(QString::fromUtf8(captions.loadA), QString::fromUtf8(captions.loadE));
-    const QString chosen = ChoosePatientPhotoFile()(this, caption, filter);
+    const QString filter =
+        PictureFileFilter(BiDiText(QStringLiteral("الصور"), QStringLiteral("Pictures")), PhotoFormats());
+    const QString chosen = ChoosePatientPhotoFile()(this, CaptionText(RowButtons.at(photo - 1).load), filter);
     if (chosen.isEmpty())
         return;
     const QString name = PatientPhotoName(m_orderId, chosen, PhotoFormats());
@@ -215,7 +223,7 @@ void TPatientPhotosPage::openPhoto(int photo)
     if (picture.isNull())
         throw AppError(QStringLiteral("The photo %1 cannot be shown.").arg(name),
                        QStringLiteral("لا يمكن عرض الصورة %1").arg(name));
-    TPatientPhotoViewer viewer(picture, name, this);
+    TPatientPhotoViewer viewer(picture, CaptionText(RowButtons.at(photo - 1).load), this);
     viewer.exec();
 }
 

@@ -86,7 +86,8 @@ TEST(PatientPhotoRules, PhotoFileStaysInsideItsFolder)
     const QString path = root.path() + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("Photos2"))));
     root.write(QStringLiteral("outside.jpg"), "picture");
-    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("outside.jpg")), root.filePath(QStringLiteral("Photos2/15.jpg"))));
+    ASSERT_TRUE(
+        QFile::link(root.filePath(QStringLiteral("outside.jpg")), root.filePath(QStringLiteral("Photos2/15.jpg"))));
 
     EXPECT_EQ(PatientPhotoFile(path, 1, 15, QStringLiteral("15.jpg"), Formats),
               root.filePath(QStringLiteral("Photos/15.jpg")));
@@ -107,7 +108,8 @@ TEST(PatientPhotoRules, StatementsStoreAndEmptyTheQuotedName)
 {
     EXPECT_EQ(PatientPhotoStatement(15, 1, QStringLiteral("15.jpg")),
               QStringLiteral("Update Orders Set Photo_1 = '15.jpg' Where Order_id = 15;"));
-    EXPECT_EQ(PatientPhotoStatement(15, 3, QString()), QStringLiteral("Update Orders Set Photo_3 = '' Where Order_id = 15;"));
+    EXPECT_EQ(PatientPhotoStatement(15, 3, QString()),
+              QStringLiteral("Update Orders Set Photo_3 = '' Where Order_id = 15;"));
     EXPECT_EQ(PatientPhotoStatement(7, 2, QStringLiteral("it's.png")),
               QStringLiteral("Update Orders Set Photo_2 = 'it''s.png' Where Order_id = 7;"));
 }

@@ -5,6 +5,7 @@
 #include "foundation/controls/Tx11Buttons.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
+#include "tests/client/masterdata/PictureChooserStandIn.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
 
@@ -80,17 +81,10 @@ protected:
         TAppSetupDataRec setup = savedSetup;
         setup.PhotosPath = photos.path() + QLatin1Char('/');
         PublishSetupData(setup);
-        savedChooser = ChoosePatientPhotoFile();
-        ChoosePatientPhotoFile() = [this](QWidget *, const QString &, const QString &filter) {
-            offeredFilter = filter;
-            ++dialogs;
-            return chosenFile;
-        };
     }
 
     void TearDown() override
     {
-        ChoosePatientPhotoFile() = savedChooser;
         PublishSetupData(savedSetup);
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         AdminFixture::TearDown();
@@ -132,10 +126,7 @@ protected:
     TempFolder photos;
     TempFolder scans;
     TAppSetupDataRec savedSetup;
-    PictureFileChooser savedChooser;
-    QString chosenFile;
-    QString offeredFilter;
-    int dialogs = 0;
+    PictureChooserStandIn chooser{ChoosePatientPhotoFile()};
 };
 
 // A chosen file named as another order's photo goes straight to the order's own name; the
@@ -145,18 +136,18 @@ TEST_F(PatientPhotosServed, PhotoIsLoadedShownOpenedAndRemoved)
 {
     const QString theirs = photos.filePath(QStringLiteral("Photos/16.jpg"));
     const QByteArray theirBytes = BytesOf(theirs);
-    chosenFile = scans.filePath(QStringLiteral("16.JPG"));
-    DrawPortrait(chosenFile, QColor(0xd6, 0x8d, 0x5b));
+    chooser.file = scans.filePath(QStringLiteral("16.JPG"));
+    DrawPortrait(chooser.file, QColor(0xd6, 0x8d, 0x5b));
     auto page = openPage();
     EXPECT_TRUE(page->Img->photo().isNull());
 
     EXPECT_EQ(BoxesAfterClick(page->btnPhoto), QStringList());
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(offeredFilter.contains(QStringLiteral("*.jpg"))) << offeredFilter.toStdString();
-    EXPECT_FALSE(offeredFilter.contains(QStringLiteral("*.emf")));
+    EXPECT_EQ(chooser.dialogs, 1);
+    EXPECT_TRUE(chooser.offeredFilter.contains(QStringLiteral("*.jpg"))) << chooser.offeredFilter.toStdString();
+    EXPECT_FALSE(chooser.offeredFilter.contains(QStringLiteral("*.emf")));
     EXPECT_EQ(stored(1), QVariant(QStringLiteral("15.jpg")));
     EXPECT_EQ(page->photoName(1), QStringLiteral("15.jpg"));
-    EXPECT_EQ(BytesOf(photos.filePath(QStringLiteral("Photos/15.jpg"))), BytesOf(chosenFile));
+    EXPECT_EQ(BytesOf(photos.filePath(QStringLiteral("Photos/15.jpg"))), BytesOf(chooser.file));
     EXPECT_EQ(BytesOf(theirs), theirBytes) << "another order's photo of the chosen file's name is untouched";
     EXPECT_EQ(filesIn(QStringLiteral("Photos")), QStringList({QStringLiteral("15.jpg"), QStringLiteral("16.jpg")}));
     EXPECT_EQ(stored(1, 16), QVariant(QStringLiteral("16.jpg")));
@@ -169,7 +160,9 @@ TEST_F(PatientPhotosServed, PhotoIsLoadedShownOpenedAndRemoved)
     EXPECT_EQ(again->Img->photo().size(), QSize(180, 240));
     EXPECT_TRUE(again->Img1->photo().isNull());
 
-    EXPECT_EQ(BoxesAfterClick(again->btnDeletePhoto, QStringLiteral("No")).join(' ').contains("Patient photo will be deleted."),
+    EXPECT_EQ(BoxesAfterClick(again->btnDeletePhoto, QStringLiteral("No"))
+                  .join(' ')
+                  .contains("Patient photo will be deleted."),
               true);
     EXPECT_EQ(stored(1), QVariant(QStringLiteral("15.jpg"))) << "No keeps the photo";
     EXPECT_EQ(BoxesAfterClick(again->btnDeletePhoto).size(), 1);
@@ -196,8 +189,8 @@ TEST_F(PatientPhotosServed, DeletingAPhotoNeverSetDoesNothing)
 // stored and shown, and nothing new lands in the folder.
 TEST_F(PatientPhotosServed, FileQtCannotReadIsRefused)
 {
-    chosenFile = scans.filePath(QStringLiteral("passport.png"));
-    DrawPortrait(chosenFile, QColor(0x8d, 0xd6, 0x5b));
+    chooser.file = scans.filePath(QStringLiteral("passport.png"));
+    DrawPortrait(chooser.file, QColor(0x8d, 0xd6, 0x5b));
     auto page = openPage();
     BoxesAfterClick(page->btnPhoto2, QStringLiteral("OK"));
     ASSERT_EQ(stored(2), QVariant(QStringLiteral("15.png")));
@@ -205,11 +198,13 @@ TEST_F(PatientPhotosServed, FileQtCannotReadIsRefused)
     scans.write(QStringLiteral("notes.txt"), "not a picture");
     scans.write(QStringLiteral("fake.jpg"), "not a picture either");
     scans.write(QStringLiteral("drawing.emf"), "a metafile");
-    for (const QString &name : {QStringLiteral("notes.txt"), QStringLiteral("fake.jpg"), QStringLiteral("drawing.emf")}) {
-        chosenFile = scans.filePath(name);
+    for (const QString &name :
+         {QStringLiteral("notes.txt"), QStringLiteral("fake.jpg"), QStringLiteral("drawing.emf")}) {
+        chooser.file = scans.filePath(name);
         const QStringList boxes = BoxesAfterClick(page->btnPhoto2, QStringLiteral("OK"));
         ASSERT_EQ(boxes.size(), 1) << name.toStdString();
-        EXPECT_TRUE(boxes.first().contains(QStringLiteral("no picture that can be read"))) << boxes.first().toStdString();
+        EXPECT_TRUE(boxes.first().contains(QStringLiteral("no picture that can be read")))
+            << boxes.first().toStdString();
         EXPECT_EQ(stored(2), QVariant(QStringLiteral("15.png")));
         EXPECT_EQ(page->photoName(2), QStringLiteral("15.png"));
         EXPECT_FALSE(page->Img1->photo().isNull());
@@ -239,12 +234,13 @@ TEST_F(PatientPhotosServed, LoadAndDeleteNeedTheEditRight)
     const QString key = QStringLiteral("ApprovalWork_Order");
     PermissionList() = {{key, key, key, true, true, false, true}};
     auto page = openPage();
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(page->btnPhoto), static_cast<QAbstractButton *>(page->btnDeletePhoto)}) {
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(page->btnPhoto), static_cast<QAbstractButton *>(page->btnDeletePhoto)}) {
         const QStringList boxes = BoxesAfterClick(button, QStringLiteral("OK"));
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes.first().contains(QStringLiteral("permission"))) << boxes.first().toStdString();
     }
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(chooser.dialogs, 0);
     EXPECT_EQ(stored(1), QVariant(QStringLiteral("15.jpg")));
 }
 
@@ -254,9 +250,9 @@ TEST_F(PatientPhotosServed, WritesScreenshotsWithTwoPhotosInBothLanguages)
     DrawPortrait(scans.filePath(QStringLiteral("passport.png")), QColor(0x9a, 0x7a, 0xd6));
     {
         auto page = openPage();
-        chosenFile = scans.filePath(QStringLiteral("face.jpg"));
+        chooser.file = scans.filePath(QStringLiteral("face.jpg"));
         BoxesAfterClick(page->btnPhoto);
-        chosenFile = scans.filePath(QStringLiteral("passport.png"));
+        chooser.file = scans.filePath(QStringLiteral("passport.png"));
         BoxesAfterClick(page->btnPhoto2);
     }
     ScreensWindow main;
