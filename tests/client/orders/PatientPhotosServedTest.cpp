@@ -110,13 +110,17 @@ protected:
         return QDir(photos.filePath(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    // Clicks the open button; answers the viewer's photo size, or an empty size when none opened.
+    // Clicks the open button and closes the viewer with Esc; answers the viewer's photo size, or
+    // an empty size when none opened.
     static QSize viewedPhoto(QAbstractButton *open)
     {
         QSize viewed;
         ModalAnswer answer([&](QWidget *box) {
-            if (auto *viewer = qobject_cast<QDialog *>(box); viewer && box->objectName() == "PatientPhotoViewer")
-                viewed = static_cast<TPatientPhotoViewer *>(viewer)->photo().size();
+            auto *viewer = dynamic_cast<TPatientPhotoViewer *>(box);
+            ASSERT_NE(viewer, nullptr) << box->objectName().toStdString();
+            QTest::keyClick(viewer, Qt::Key_Escape);
+            EXPECT_FALSE(viewer->isVisible()) << "Esc closes the viewer";
+            viewed = viewer->photo().size();
         });
         QTest::mouseClick(open, Qt::LeftButton);
         QApplication::processEvents();
