@@ -180,7 +180,7 @@ void TPatientPhotosPage::loadPhoto(int photo)
 {
     RequireScreenRight(ApprovalScreenKey, QStringLiteral("Edit"));
     const QString path = photosPath();
-    if (path.isEmpty())
+    if (path.trimmed().isEmpty())
         throw AppError(QStringLiteral("Choose the photos folder in the general settings first."),
                        QStringLiteral("اختر مجلد الصور في الإعدادات العامة أولاً."));
     const QString filter =
