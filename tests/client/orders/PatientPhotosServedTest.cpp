@@ -231,6 +231,28 @@ TEST_F(PatientPhotosServed, ForeignOrMissingStoredNamesShowNothing)
     }
 }
 
+// A photo larger than the screen opens whole, scaled in proportion into the screen.
+TEST_F(PatientPhotosServed, LargePhotoOpensScaledToTheScreen)
+{
+    QImage large(4000, 3000, QImage::Format_RGB32);
+    large.fill(QColor(0x7a, 0xb0, 0xd6));
+    ASSERT_TRUE(QDir().mkpath(photos.filePath(QStringLiteral("Photos3"))));
+    ASSERT_TRUE(large.save(photos.filePath(QStringLiteral("Photos3/15.png"))));
+    exec("UPDATE Orders SET Photo_3 = '15.png' WHERE Order_id = 15");
+    auto page = openPage();
+    QSize shown;
+    QSize room;
+    ModalAnswer answer([&](QWidget *viewer) {
+        shown = viewer->findChild<QLabel *>()->pixmap().size();
+        room = viewer->screen()->availableGeometry().size();
+    });
+    QTest::mouseClick(page->btnOpenPic3, Qt::LeftButton);
+    ASSERT_TRUE(answer.answered());
+    EXPECT_LE(shown.width(), room.width());
+    EXPECT_LE(shown.height(), room.height());
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 4.0 / 3.0, 0.01);
+}
+
 // Without the approval work order's Edit right, load and delete refuse before asking anything.
 TEST_F(PatientPhotosServed, LoadAndDeleteNeedTheEditRight)
 {
