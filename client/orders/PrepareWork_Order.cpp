@@ -1,11 +1,11 @@
 #include "client/orders/PrepareWork_Order.h"
 
-#include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/OrderLabel.h"
+#include "client/orders/OrderHeaderView.h"
 #include "client/orders/OrderPrints.h"
 #include "client/orders/PatientWork_Order.h"
 #include "client/orders/Select_InternalColor.h"
@@ -27,7 +27,6 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,14 +49,6 @@ constexpr int F10 = VirtualKey::F1 + 9;
 bool InterfaceIsArabic()
 {
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
-
-QLabel *ValueLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 Tx11Edit *EntryBox(QWidget *parent, const char *name, bool digitsOnly)
@@ -146,49 +137,18 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
 
 QWidget *TPrepareWorkOrder::buildHeader()
 {
-    auto *header = new QWidget(this);
-    auto *grid = new QGridLayout(header);
-    grid->setContentsMargins(0, 0, 0, 0);
-    lOrderID = ValueLabel(header, "lOrderID");
-    lCentername = ValueLabel(header, "lCentername");
-    lCenterPhone = ValueLabel(header, "lCenterPhone");
-    lDoctorname = ValueLabel(header, "lDoctorname");
-    lDoctorPhone = ValueLabel(header, "lDoctorPhone");
-    lNursePhone = ValueLabel(header, "lNursePhone");
-    lPatientName = ValueLabel(header, "lPatientName");
-    lPatPhone = ValueLabel(header, "lPatPhone");
-    lPatAge = ValueLabel(header, "lPatAge");
-    lDeliveryDate = ValueLabel(header, "lDeliveryDate");
-    const QString phoneA = QStringLiteral("الهاتف");
-    const QString phoneE = QStringLiteral("Phone");
-    struct Cell
-    {
-        QString captionA;
-        QString captionE;
-        QLabel *value;
-    };
-    const QList<QList<Cell>> rows = {
-        {{QStringLiteral("رقم الطلب"), QStringLiteral("Order #"), lOrderID},
-         {QStringLiteral("تاريخ التسليم"), QStringLiteral("Delivery date"), lDeliveryDate}},
-        {{QStringLiteral("اسم المركز"), QStringLiteral("Center name"), lCentername}, {phoneA, phoneE, lCenterPhone}},
-        {{QStringLiteral("اسم الطبيب"), QStringLiteral("Doctor name"), lDoctorname},
-         {phoneA, phoneE, lDoctorPhone},
-         {QStringLiteral("هاتف الممرضه"), QStringLiteral("Nurse Phone"), lNursePhone}},
-        {{QStringLiteral("اسم المريض"), QStringLiteral("Patient name"), lPatientName},
-         {phoneA, phoneE, lPatPhone},
-         {QStringLiteral("العمر"), QStringLiteral("Age"), lPatAge}},
-    };
-    for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < rows[row].size(); ++column) {
-            const Cell &cell = rows[row][column];
-            grid->addWidget(ControlCaption(header, cell.captionA, cell.captionE), row, 2 * column);
-            grid->addWidget(cell.value, row, 2 * column + 1);
-        }
-    }
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 1);
-    return header;
+    m_header = new OrderHeaderView(this);
+    lOrderID = m_header->lOrderID;
+    lCentername = m_header->lCentername;
+    lCenterPhone = m_header->lCenterPhone;
+    lDoctorname = m_header->lDoctorname;
+    lDoctorPhone = m_header->lDoctorPhone;
+    lNursePhone = m_header->lNursePhone;
+    lPatientName = m_header->lPatientName;
+    lPatPhone = m_header->lPatPhone;
+    lPatAge = m_header->lPatAge;
+    lDeliveryDate = m_header->lDeliveryDate;
+    return m_header;
 }
 
 QWidget *TPrepareWorkOrder::buildOrderEntries()
@@ -257,7 +217,7 @@ void TPrepareWorkOrder::FormBeforeOpen()
     if (order->isEmpty())
         throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
                        QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
-    showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
+    m_header->showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
     showOrderEntries(OrderEntriesOf(*order));
 
     m_chart->ResetChart();
@@ -265,20 +225,6 @@ void TPrepareWorkOrder::FormBeforeOpen()
     Page_1->setCaption_e(QString());
     Pages->setActivePage(Page_2);
     setFixedSize(sizeHint());
-}
-
-void TPrepareWorkOrder::showHeader(const PrepareOrderHeader &header)
-{
-    lOrderID->setText(header.orderId);
-    lPatientName->setText(header.patientName);
-    lCentername->setText(header.centerName);
-    lDoctorname->setText(header.doctorName);
-    lPatPhone->setText(header.patientPhone);
-    lPatAge->setText(header.patientAge);
-    lCenterPhone->setText(header.centerPhone);
-    lDoctorPhone->setText(header.doctorPhone);
-    lNursePhone->setText(header.nursePhone);
-    lDeliveryDate->setText(header.deliveryDate == 0 ? QString() : IntDateToSlashText(header.deliveryDate));
 }
 
 void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)

@@ -5,6 +5,7 @@
 
 #include <array>
 
+class OrderHeaderView;
 class QLabel;
 class QPlainTextEdit;
 class TeethChartPanel;
@@ -69,7 +70,6 @@ private:
     QWidget *buildHeader();
     QWidget *buildOrderEntries();
     void buildPages();
-    void showHeader(const PrepareOrderHeader &header);
     void showOrderEntries(const OrderEntries &entries);
     OrderEntries typedEntries() const;
     void showDescriptionPicture();
@@ -77,6 +77,7 @@ private:
     void closeWithLabel();
 
     int m_orderId;
+    OrderHeaderView *m_header = nullptr;
     TeethChartPanel *m_chart;
 };
 
