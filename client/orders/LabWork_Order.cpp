@@ -44,14 +44,6 @@ bool InterfaceIsArabic()
     return QGuiApplication::isRightToLeft();
 }
 
-Tx11Edit *ShownValue(QWidget *parent, const char *name)
-{
-    auto *box = new Tx11Edit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(true);
-    return box;
-}
-
 QPlainTextEdit *Memo(QWidget *parent, const char *name, int height)
 {
     auto *memo = new QPlainTextEdit(parent);
@@ -141,10 +133,11 @@ QWidget *TLabWorkOrder::buildSidePanel()
     xToothRemarks = m_chart->toothRemarks();
     xToothRemarks->setFixedHeight(48);
     xToothRemarks->show();
-    xGumCount = ShownValue(side, "xGumCount");
-    xShCount = ShownValue(side, "xShCount");
-    xGoldWeight = ShownValue(side, "xGoldWeight");
-    xEmaxType = ShownValue(side, "xEmaxType");
+    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(side);
+    xGumCount = boxes.gumCount.box;
+    xShCount = boxes.shoulderCount.box;
+    xGoldWeight = boxes.goldWeight.box;
+    xEmaxType = boxes.emaxType.box;
     MMsg = Memo(side, "MMsg", 48);
 
     column->addWidget(ControlCaption(side, QStringLiteral("صفة الأسنان"), QStringLiteral("Teeth alignment")));
@@ -159,31 +152,19 @@ QWidget *TLabWorkOrder::buildSidePanel()
     column->addWidget(xToothRemarks);
     // The three counts two to a row in small boxes; the Emax type on a row of its own.
     auto *counts = new QGridLayout;
-    const struct
-    {
-        const char *captionA;
-        const char *captionE;
-        Tx11Edit *box;
-    } boxes[] = {{"لثه عدد", "Gum count", xGumCount},
-                 {"كتف عدد", "sh. count", xShCount},
-                 {"وزن الذهب", "Gold Weight", xGoldWeight},
-                 {"كبسولة الإيماكس", "Emax Type", xEmaxType}};
-    for (int cell = 0; cell < 4; ++cell) {
-        const auto &entry = boxes[cell];
-        const bool emax = entry.box == xEmaxType;
-        const int row = emax ? 2 : cell / 2;
-        const int column = emax ? 0 : 2 * (cell % 2);
-        counts->addWidget(ControlCaption(side, QString::fromUtf8(entry.captionA), QLatin1String(entry.captionE), entry.box),
-                          row, column);
-        if (emax) {
-            counts->addWidget(entry.box, row, 1, 1, 3);
-        } else {
-            entry.box->setFixedWidth(56);
-            counts->addWidget(entry.box, row, column + 1);
-        }
+    int cell = 0;
+    for (const OrderEntryBox &count : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight}) {
+        count.box->setFixedWidth(56);
+        counts->addWidget(count.caption, cell / 2, 2 * (cell % 2));
+        counts->addWidget(count.box, cell / 2, 2 * (cell % 2) + 1);
+        ++cell;
     }
+    counts->addWidget(boxes.emaxType.caption, 2, 0);
+    counts->addWidget(boxes.emaxType.box, 2, 1, 1, 3);
     counts->setColumnStretch(0, 1);
     counts->setColumnStretch(2, 1);
+    for (Tx11Edit *box : {xGumCount, xShCount, xGoldWeight, xEmaxType})
+        box->setReadOnly(true);
     column->addLayout(counts);
     column->addWidget(ControlCaption(side, QStringLiteral("كتابة رسالة"), QStringLiteral("Message"), MMsg));
     column->addWidget(MMsg);

@@ -2,9 +2,11 @@
 
 #include "client/core/ClientDates.h"
 #include "foundation/controls/DialogParts.h"
+#include "foundation/controls/Tx11Edit.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -14,6 +16,15 @@ QLabel *ValueLabel(QWidget *parent, const char *name)
     label->setObjectName(QLatin1String(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+OrderEntryBox EntryBox(QWidget *parent, const char *name, const char *captionA, const char *captionE, bool digitsOnly)
+{
+    auto *box = new Tx11Edit(parent);
+    box->setObjectName(QLatin1String(name));
+    if (digitsOnly)
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    return {box, ControlCaption(parent, QString::fromUtf8(captionA), QLatin1String(captionE), box)};
 }
 
 } // namespace
@@ -75,4 +86,14 @@ void OrderHeaderView::showHeader(const PrepareOrderHeader &header)
     lDoctorPhone->setText(header.doctorPhone);
     lNursePhone->setText(header.nursePhone);
     lDeliveryDate->setText(header.deliveryDate == 0 ? QString() : IntDateToSlashText(header.deliveryDate));
+}
+
+OrderEntryBoxes MakeOrderEntryBoxes(QWidget *parent)
+{
+    OrderEntryBoxes boxes{EntryBox(parent, "xGumCount", "لثه عدد", "Gum count", true),
+                          EntryBox(parent, "xShCount", "كتف عدد", "sh. count", true),
+                          EntryBox(parent, "xGoldWeight", "وزن الذهب", "Gold Weight", true),
+                          EntryBox(parent, "xEmaxType", "كبسولة الإيماكس", "Emax Type", false)};
+    boxes.emaxType.box->setMaxLength(50);
+    return boxes;
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class Tx11Edit;
 
 // The header of a work-order screen: the order's number and delivery date, the centre, the
 // doctor and the patient with their phones, each value selectable beside its caption.
@@ -28,3 +29,19 @@ public:
     QLabel *lPatAge;
     QLabel *lDeliveryDate;
 };
+
+// The order-level boxes of a work-order screen, each with its caption: the gum and shoulder
+// counts and the gold weight, which take digits only, and the Emax type.
+struct OrderEntryBox
+{
+    Tx11Edit *box;
+    QWidget *caption;
+};
+struct OrderEntryBoxes
+{
+    OrderEntryBox gumCount;
+    OrderEntryBox shoulderCount;
+    OrderEntryBox goldWeight;
+    OrderEntryBox emaxType;
+};
+OrderEntryBoxes MakeOrderEntryBoxes(QWidget *parent);

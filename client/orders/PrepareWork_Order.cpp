@@ -33,7 +33,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,15 +48,6 @@ constexpr int F10 = VirtualKey::F1 + 9;
 bool InterfaceIsArabic()
 {
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
-
-Tx11Edit *EntryBox(QWidget *parent, const char *name, bool digitsOnly)
-{
-    auto *box = new Tx11Edit(parent);
-    box->setObjectName(QLatin1String(name));
-    if (digitsOnly)
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-    return box;
 }
 
 // The picture of the label button: a few bars of a Code 39 barcode.
@@ -108,7 +98,8 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     m_chart = new TeethChartPanel(ToothRowProvider, this);
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
     m_chart->setOrderId(orderId);
-    Column()->addWidget(buildHeader());
+    header = new OrderHeaderView(this);
+    Column()->addWidget(header);
     Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
     m_chart->chart()->show();
     auto *body = new QHBoxLayout;
@@ -135,22 +126,6 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
                       description.nameEField, description.nameAField);
 }
 
-QWidget *TPrepareWorkOrder::buildHeader()
-{
-    m_header = new OrderHeaderView(this);
-    lOrderID = m_header->lOrderID;
-    lCentername = m_header->lCentername;
-    lCenterPhone = m_header->lCenterPhone;
-    lDoctorname = m_header->lDoctorname;
-    lDoctorPhone = m_header->lDoctorPhone;
-    lNursePhone = m_header->lNursePhone;
-    lPatientName = m_header->lPatientName;
-    lPatPhone = m_header->lPatPhone;
-    lPatAge = m_header->lPatAge;
-    lDeliveryDate = m_header->lDeliveryDate;
-    return m_header;
-}
-
 QWidget *TPrepareWorkOrder::buildOrderEntries()
 {
     auto *entries = new QWidget(this);
@@ -165,26 +140,16 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
     ImgToothDescription->setFixedSize(120, 90);
     ImgToothDescription->setScaledContents(true);
     ImgToothDescription->setFrameShape(QFrame::Box);
-    xGumCount = EntryBox(entries, "xGumCount", true);
-    xShCount = EntryBox(entries, "xShCount", true);
-    xGoldWeight = EntryBox(entries, "xGoldWeight", true);
-    xEmaxType = EntryBox(entries, "xEmaxType", false);
-    xEmaxType->setMaxLength(50);
+    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(entries);
+    xGumCount = boxes.gumCount.box;
+    xShCount = boxes.shoulderCount.box;
+    xGoldWeight = boxes.goldWeight.box;
+    xEmaxType = boxes.emaxType.box;
     column->addWidget(ControlCaption(entries, description.captionA, description.captionE, xDescriptionID));
     column->addWidget(xDescriptionID);
     column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
-    const struct
-    {
-        const char *captionA;
-        const char *captionE;
-        Tx11Edit *box;
-    } boxes[] = {{"لثه عدد", "Gum count", xGumCount},
-                 {"كتف عدد", "sh. count", xShCount},
-                 {"وزن الذهب", "Gold Weight", xGoldWeight},
-                 {"كبسولة الإيماكس", "Emax Type", xEmaxType}};
-    for (const auto &entry : boxes) {
-        column->addWidget(
-            ControlCaption(entries, QString::fromUtf8(entry.captionA), QLatin1String(entry.captionE), entry.box));
+    for (const OrderEntryBox &entry : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight, boxes.emaxType}) {
+        column->addWidget(entry.caption);
         column->addWidget(entry.box);
     }
     column->addStretch(1);
@@ -217,7 +182,7 @@ void TPrepareWorkOrder::FormBeforeOpen()
     if (order->isEmpty())
         throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
                        QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
-    m_header->showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
+    header->showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
     showOrderEntries(OrderEntriesOf(*order));
 
     m_chart->ResetChart();

@@ -34,16 +34,7 @@ public:
     Tx11SpeedButton *btnBarcodePrint;
     Tx11SpeedButton *btnClose;
 
-    QLabel *lOrderID;
-    QLabel *lCentername;
-    QLabel *lCenterPhone;
-    QLabel *lDoctorname;
-    QLabel *lDoctorPhone;
-    QLabel *lNursePhone;
-    QLabel *lPatientName;
-    QLabel *lPatPhone;
-    QLabel *lPatAge;
-    QLabel *lDeliveryDate;
+    OrderHeaderView *header;
 
     Tx11FixedDropList *xDescriptionID;
     QLabel *ImgToothDescription;
@@ -67,7 +58,6 @@ protected:
     void FormBeforeOpen() override;
 
 private:
-    QWidget *buildHeader();
     QWidget *buildOrderEntries();
     void buildPages();
     void showOrderEntries(const OrderEntries &entries);
@@ -77,7 +67,6 @@ private:
     void closeWithLabel();
 
     int m_orderId;
-    OrderHeaderView *m_header = nullptr;
     TeethChartPanel *m_chart;
 };
 

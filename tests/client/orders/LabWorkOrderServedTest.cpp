@@ -18,7 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
-#include "tests/support/ModalBoxes.h"
+#include "tests/client/orders/WorkOrderScreenTesting.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDate>
@@ -69,27 +69,12 @@ protected:
     TLabWorkOrder *open(int orderId = OrderId)
     {
         OpenLabWorkOrder(orderId);
-        QApplication::processEvents();
-        const QList<QMdiSubWindow *> frames = main.area->subWindowList();
-        return frames.isEmpty() ? nullptr : qobject_cast<TLabWorkOrder *>(frames.last()->widget());
+        return NewestScreen<TLabWorkOrder>(main);
     }
-    static void clickTooth(TLabWorkOrder *screen, int tooth)
+    static void clickTooth(TLabWorkOrder *screen, int tooth) { ClickTooth(screen->chart(), tooth); }
+    static QStringList click(Tx11SpeedButton *button, const QStringList &answers)
     {
-        TeethChartView *chart = screen->chart()->chart();
-        QTest::mouseClick(chart, Qt::LeftButton, {}, chart->buttonRect(tooth).center());
-    }
-    // Clicks the button and answers the boxes it opens with those buttons; what they showed.
-    static QStringList click(Tx11SpeedButton *button, QStringList answers)
-    {
-        QStringList shown;
-        ModalAnswer answer([&](QWidget *box) {
-            shown << BoxMessage(box);
-            if (!answers.isEmpty())
-                ClickButton(box, answers.takeFirst());
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        return shown;
+        return ClickAnswering(button, answers);
     }
 
     QString orderRow()
