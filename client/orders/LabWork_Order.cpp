@@ -97,6 +97,8 @@ TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
     m_chart->setReadOnly(true);
     header = new OrderHeaderView(this);
     Column()->addWidget(header);
+    Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
+    m_chart->chart()->show();
     auto *body = new QHBoxLayout;
     body->addWidget(buildSidePanel());
     Pages = new Tx11PageControl(this);
@@ -105,8 +107,6 @@ TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
     (new QVBoxLayout(Page_1))->addWidget(m_chart);
     body->addWidget(Pages, 1);
     Column()->addLayout(body, 1);
-    Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
-    m_chart->chart()->show();
 
     ConnectGuarded(btnApproval, &QToolButton::clicked, this, &TLabWorkOrder::RequestApproval);
     ConnectGuarded(btnCancelHolded, &QToolButton::clicked, this, &TLabWorkOrder::CancelHolded);
@@ -125,20 +125,20 @@ QWidget *TLabWorkOrder::buildSidePanel()
     lDentalStatus->setObjectName(QStringLiteral("lDentalStatus"));
     ImgToothDescription = new QLabel(side);
     ImgToothDescription->setObjectName(QStringLiteral("ImgToothDescription"));
-    ImgToothDescription->setFixedSize(100, 70);
+    ImgToothDescription->setFixedSize(90, 60);
     ImgToothDescription->setScaledContents(true);
     ImgToothDescription->setFrameShape(QFrame::Box);
-    xRemarks = Memo(side, "xRemarks", 48);
+    xRemarks = Memo(side, "xRemarks", 40);
     xRemarks->setReadOnly(true);
     xToothRemarks = m_chart->toothRemarks();
-    xToothRemarks->setFixedHeight(48);
+    xToothRemarks->setFixedHeight(40);
     xToothRemarks->show();
     const OrderEntryBoxes boxes = MakeOrderEntryBoxes(side);
     xGumCount = boxes.gumCount.box;
     xShCount = boxes.shoulderCount.box;
     xGoldWeight = boxes.goldWeight.box;
     xEmaxType = boxes.emaxType.box;
-    MMsg = Memo(side, "MMsg", 48);
+    MMsg = Memo(side, "MMsg", 40);
 
     column->addWidget(ControlCaption(side, QStringLiteral("صفة الأسنان"), QStringLiteral("Teeth alignment")));
     auto *alignment = new QHBoxLayout;

@@ -62,8 +62,10 @@ void TeethChartView::paintEvent(QPaintEvent *)
         button.rect = buttonRect(tooth);
         button.text = QString::number(tooth);
         button.state |= tooth == m_model.selectedTooth() ? QStyle::State_Sunken : QStyle::State_Raised;
-        if (!m_model.isSelectable(tooth))
+        if (!m_model.isSelectable(tooth)) {
             button.state &= ~QStyle::State_Enabled;
+            button.palette.setCurrentColorGroup(QPalette::Disabled);
+        }
         if (const std::optional<WinColor::Value> color = m_model.buttonColor(tooth))
             button.palette.setColor(QPalette::ButtonText, WinColor::toQColor(*color));
         style()->drawControl(QStyle::CE_PushButton, &button, &painter, this);
