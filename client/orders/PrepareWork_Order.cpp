@@ -1,11 +1,11 @@
 #include "client/orders/PrepareWork_Order.h"
 
-#include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/OrderLabel.h"
+#include "client/orders/OrderHeaderView.h"
 #include "client/orders/OrderPrints.h"
 #include "client/orders/PatientWork_Order.h"
 #include "client/orders/Select_InternalColor.h"
@@ -27,14 +27,12 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,23 +48,6 @@ constexpr int F10 = VirtualKey::F1 + 9;
 bool InterfaceIsArabic()
 {
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
-
-QLabel *ValueLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-Tx11Edit *EntryBox(QWidget *parent, const char *name, bool digitsOnly)
-{
-    auto *box = new Tx11Edit(parent);
-    box->setObjectName(QLatin1String(name));
-    if (digitsOnly)
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-    return box;
 }
 
 // The picture of the label button: a few bars of a Code 39 barcode.
@@ -117,7 +98,8 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     m_chart = new TeethChartPanel(ToothRowProvider, this);
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
     m_chart->setOrderId(orderId);
-    Column()->addWidget(buildHeader());
+    header = new OrderHeaderView(this);
+    Column()->addWidget(header);
     Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
     m_chart->chart()->show();
     auto *body = new QHBoxLayout;
@@ -144,53 +126,6 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
                       description.nameEField, description.nameAField);
 }
 
-QWidget *TPrepareWorkOrder::buildHeader()
-{
-    auto *header = new QWidget(this);
-    auto *grid = new QGridLayout(header);
-    grid->setContentsMargins(0, 0, 0, 0);
-    lOrderID = ValueLabel(header, "lOrderID");
-    lCentername = ValueLabel(header, "lCentername");
-    lCenterPhone = ValueLabel(header, "lCenterPhone");
-    lDoctorname = ValueLabel(header, "lDoctorname");
-    lDoctorPhone = ValueLabel(header, "lDoctorPhone");
-    lNursePhone = ValueLabel(header, "lNursePhone");
-    lPatientName = ValueLabel(header, "lPatientName");
-    lPatPhone = ValueLabel(header, "lPatPhone");
-    lPatAge = ValueLabel(header, "lPatAge");
-    lDeliveryDate = ValueLabel(header, "lDeliveryDate");
-    const QString phoneA = QStringLiteral("الهاتف");
-    const QString phoneE = QStringLiteral("Phone");
-    struct Cell
-    {
-        QString captionA;
-        QString captionE;
-        QLabel *value;
-    };
-    const QList<QList<Cell>> rows = {
-        {{QStringLiteral("رقم الطلب"), QStringLiteral("Order #"), lOrderID},
-         {QStringLiteral("تاريخ التسليم"), QStringLiteral("Delivery date"), lDeliveryDate}},
-        {{QStringLiteral("اسم المركز"), QStringLiteral("Center name"), lCentername}, {phoneA, phoneE, lCenterPhone}},
-        {{QStringLiteral("اسم الطبيب"), QStringLiteral("Doctor name"), lDoctorname},
-         {phoneA, phoneE, lDoctorPhone},
-         {QStringLiteral("هاتف الممرضه"), QStringLiteral("Nurse Phone"), lNursePhone}},
-        {{QStringLiteral("اسم المريض"), QStringLiteral("Patient name"), lPatientName},
-         {phoneA, phoneE, lPatPhone},
-         {QStringLiteral("العمر"), QStringLiteral("Age"), lPatAge}},
-    };
-    for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < rows[row].size(); ++column) {
-            const Cell &cell = rows[row][column];
-            grid->addWidget(ControlCaption(header, cell.captionA, cell.captionE), row, 2 * column);
-            grid->addWidget(cell.value, row, 2 * column + 1);
-        }
-    }
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 1);
-    return header;
-}
-
 QWidget *TPrepareWorkOrder::buildOrderEntries()
 {
     auto *entries = new QWidget(this);
@@ -205,26 +140,16 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
     ImgToothDescription->setFixedSize(120, 90);
     ImgToothDescription->setScaledContents(true);
     ImgToothDescription->setFrameShape(QFrame::Box);
-    xGumCount = EntryBox(entries, "xGumCount", true);
-    xShCount = EntryBox(entries, "xShCount", true);
-    xGoldWeight = EntryBox(entries, "xGoldWeight", true);
-    xEmaxType = EntryBox(entries, "xEmaxType", false);
-    xEmaxType->setMaxLength(50);
+    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(entries);
+    xGumCount = boxes.gumCount.box;
+    xShCount = boxes.shoulderCount.box;
+    xGoldWeight = boxes.goldWeight.box;
+    xEmaxType = boxes.emaxType.box;
     column->addWidget(ControlCaption(entries, description.captionA, description.captionE, xDescriptionID));
     column->addWidget(xDescriptionID);
     column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
-    const struct
-    {
-        const char *captionA;
-        const char *captionE;
-        Tx11Edit *box;
-    } boxes[] = {{"لثه عدد", "Gum count", xGumCount},
-                 {"كتف عدد", "sh. count", xShCount},
-                 {"وزن الذهب", "Gold Weight", xGoldWeight},
-                 {"كبسولة الإيماكس", "Emax Type", xEmaxType}};
-    for (const auto &entry : boxes) {
-        column->addWidget(
-            ControlCaption(entries, QString::fromUtf8(entry.captionA), QLatin1String(entry.captionE), entry.box));
+    for (const OrderEntryBox &entry : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight, boxes.emaxType}) {
+        column->addWidget(entry.caption);
         column->addWidget(entry.box);
     }
     column->addStretch(1);
@@ -257,7 +182,7 @@ void TPrepareWorkOrder::FormBeforeOpen()
     if (order->isEmpty())
         throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
                        QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
-    showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
+    header->showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
     showOrderEntries(OrderEntriesOf(*order));
 
     m_chart->ResetChart();
@@ -265,20 +190,6 @@ void TPrepareWorkOrder::FormBeforeOpen()
     Page_1->setCaption_e(QString());
     Pages->setActivePage(Page_2);
     setFixedSize(sizeHint());
-}
-
-void TPrepareWorkOrder::showHeader(const PrepareOrderHeader &header)
-{
-    lOrderID->setText(header.orderId);
-    lPatientName->setText(header.patientName);
-    lCentername->setText(header.centerName);
-    lDoctorname->setText(header.doctorName);
-    lPatPhone->setText(header.patientPhone);
-    lPatAge->setText(header.patientAge);
-    lCenterPhone->setText(header.centerPhone);
-    lDoctorPhone->setText(header.doctorPhone);
-    lNursePhone->setText(header.nursePhone);
-    lDeliveryDate->setText(header.deliveryDate == 0 ? QString() : IntDateToSlashText(header.deliveryDate));
 }
 
 void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)

@@ -5,6 +5,7 @@
 
 #include <array>
 
+class OrderHeaderView;
 class QLabel;
 class QPlainTextEdit;
 class TeethChartPanel;
@@ -33,16 +34,7 @@ public:
     Tx11SpeedButton *btnBarcodePrint;
     Tx11SpeedButton *btnClose;
 
-    QLabel *lOrderID;
-    QLabel *lCentername;
-    QLabel *lCenterPhone;
-    QLabel *lDoctorname;
-    QLabel *lDoctorPhone;
-    QLabel *lNursePhone;
-    QLabel *lPatientName;
-    QLabel *lPatPhone;
-    QLabel *lPatAge;
-    QLabel *lDeliveryDate;
+    OrderHeaderView *header;
 
     Tx11FixedDropList *xDescriptionID;
     QLabel *ImgToothDescription;
@@ -66,10 +58,8 @@ protected:
     void FormBeforeOpen() override;
 
 private:
-    QWidget *buildHeader();
     QWidget *buildOrderEntries();
     void buildPages();
-    void showHeader(const PrepareOrderHeader &header);
     void showOrderEntries(const OrderEntries &entries);
     OrderEntries typedEntries() const;
     void showDescriptionPicture();

@@ -1,6 +1,7 @@
 #include "client/orders/PrepareWork_Order.h"
 
 #include "client/core/PickDialog.h"
+#include "client/orders/OrderHeaderView.h"
 #include "client/orders/TeethChartPanel.h"
 #include "client/orders/TeethChartView.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -14,6 +15,7 @@
 #include "platform/report/ReportPreview.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
+#include "tests/client/orders/WorkOrderScreenTesting.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -67,16 +69,10 @@ protected:
     TPrepareWorkOrder *open(int orderId = OrderId)
     {
         OpenPrepareWorkOrder(orderId);
-        QApplication::processEvents();
-        const QList<QMdiSubWindow *> frames = main.area->subWindowList();
-        return frames.isEmpty() ? nullptr : qobject_cast<TPrepareWorkOrder *>(frames.last()->widget());
+        return NewestScreen<TPrepareWorkOrder>(main);
     }
 
-    static void clickTooth(TPrepareWorkOrder *screen, int tooth)
-    {
-        TeethChartView *chart = screen->chart()->chart();
-        QTest::mouseClick(chart, Qt::LeftButton, {}, chart->buttonRect(tooth).center());
-    }
+    static void clickTooth(TPrepareWorkOrder *screen, int tooth) { ClickTooth(screen->chart(), tooth); }
     // A tooth that may be saved: dislocated, over a saddle.
     static void writeDislocated(TPrepareWorkOrder *screen, int tooth)
     {
@@ -93,17 +89,9 @@ protected:
         QTest::keyClicks(box, text);
     }
     // Clicks Save and answers the boxes it opens with those buttons; what they showed.
-    static QStringList save(TPrepareWorkOrder *screen, QStringList answers)
+    static QStringList save(TPrepareWorkOrder *screen, const QStringList &answers)
     {
-        QStringList shown;
-        ModalAnswer answer([&](QWidget *box) {
-            shown << BoxMessage(box);
-            if (!answers.isEmpty())
-                ClickButton(box, answers.takeFirst());
-        });
-        QTest::mouseClick(screen->btnSave, Qt::LeftButton);
-        QApplication::processEvents();
-        return shown;
+        return ClickAnswering(screen->btnSave, answers);
     }
 
     QString orderRow()
@@ -131,15 +119,15 @@ TEST_F(PrepareWorkOrderServed, OpensWithTheOrdersHeaderAndStoredEntries)
         TPrepareWorkOrder *screen = open();
         ASSERT_NE(screen, nullptr);
         const bool arabic = direction == Qt::RightToLeft;
-        EXPECT_EQ(screen->lOrderID->text(), "1601");
-        EXPECT_EQ(screen->lCentername->text(),
+        EXPECT_EQ(screen->header->lOrderID->text(), "1601");
+        EXPECT_EQ(screen->header->lCentername->text(),
                   arabic ? QStringLiteral("مركز النور") : QStringLiteral("Al Noor Centre"));
-        EXPECT_EQ(screen->lDoctorname->text(), arabic ? QStringLiteral("د. سمير") : QStringLiteral("Dr Samir"));
-        EXPECT_EQ(screen->lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
-        const QStringList phones{screen->lCenterPhone->text(), screen->lDoctorPhone->text(),
-                                 screen->lNursePhone->text(), screen->lPatPhone->text(), screen->lPatAge->text()};
+        EXPECT_EQ(screen->header->lDoctorname->text(), arabic ? QStringLiteral("د. سمير") : QStringLiteral("Dr Samir"));
+        EXPECT_EQ(screen->header->lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
+        const QStringList phones{screen->header->lCenterPhone->text(), screen->header->lDoctorPhone->text(),
+                                 screen->header->lNursePhone->text(), screen->header->lPatPhone->text(), screen->header->lPatAge->text()};
         EXPECT_EQ(phones.join('|'), "0114567890|0501112222|0503334444|0567778888|34");
-        EXPECT_EQ(screen->lDeliveryDate->text(), "5 / 11 / 2024");
+        EXPECT_EQ(screen->header->lDeliveryDate->text(), "5 / 11 / 2024");
         EXPECT_EQ(screen->xDescriptionID->Data(), "2");
         EXPECT_EQ(screen->xGumCount->text(), "2");
         EXPECT_EQ(screen->xShCount->text(), QString());
@@ -279,7 +267,7 @@ TEST_F(PrepareWorkOrderServed, OpeningAnotherOrderBringsTheOpenScreenForward)
     QApplication::processEvents();
     ASSERT_EQ(main.area->subWindowList().size(), 1);
     EXPECT_EQ(main.area->activeSubWindow()->widget(), first);
-    EXPECT_EQ(first->lOrderID->text(), "1601");
+    EXPECT_EQ(first->header->lOrderID->text(), "1601");
 }
 
 TEST_F(PrepareWorkOrderServed, AnOrderThatCannotBeReadIsNamedAndItsScreenCloses)
@@ -293,7 +281,7 @@ TEST_F(PrepareWorkOrderServed, AnOrderThatCannotBeReadIsNamedAndItsScreenCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TPrepareWorkOrder *next = open();
     ASSERT_NE(next, nullptr) << "the closed screen does not stand in the way of the next";
-    EXPECT_EQ(next->lOrderID->text(), "1601");
+    EXPECT_EQ(next->header->lOrderID->text(), "1601");
 }
 
 TEST_F(PrepareWorkOrderServed, WithoutTheOpenRightNothingOpens)
