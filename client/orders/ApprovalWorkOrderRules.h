@@ -58,7 +58,6 @@ inline constexpr int TechnicianMissing = 14;
 inline constexpr int ConfirmToothSave = 15;
 inline constexpr int ConfirmBack = 16;
 inline constexpr int BackDone = 17;
-inline constexpr int PhotoDeletion = 18;
 inline constexpr int MessageMissing = 19;
 inline constexpr int NoNextStage = 20;
 inline constexpr int NoPreviousStatus = 21;

@@ -5,12 +5,14 @@
 #include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
-#include "client/orders/OrderHeaderParts.h"
+#include "client/orders/OrderHeaderView.h"
 #include "client/orders/OrderPrints.h"
+#include "client/orders/PatientPhotos.h"
 #include "client/orders/Select_InternalColor.h"
 #include "client/orders/TeethChartPanel.h"
 #include "client/orders/TeethChartView.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
@@ -93,7 +95,6 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
         {ConfirmBack, QStringLiteral("سيتم إعادة الطلب خلفا."),
          QStringLiteral("Order will be back to previous status.")},
         {BackDone, QStringLiteral("تم إعادة الطلب خلفا."), QStringLiteral("Order is backed to previous status.")},
-        {PhotoDeletion, QStringLiteral("سيتم حذف صورة المريض."), QStringLiteral("Patient photo will be deleted.")},
         {MessageMissing, QStringLiteral("برجاء كتابة رسالة."), QStringLiteral("Please, write message.")},
         {NoNextStage, QStringLiteral("لا توجد مرحلة تالية لخامات هذا الطلب، لذلك لا يمكن الموافقة عليه."),
          QStringLiteral("The order's materials have no next stage, so it cannot be approved.")},
@@ -127,7 +128,8 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
     m_chart->setOrderId(orderId);
     m_chart->setWorkTypesByMaterial(false);
     auto *top = new QHBoxLayout;
-    top->addWidget(BuildOrderHeader(this, Header), 1);
+    header = new OrderHeaderView(this);
+    top->addWidget(header, 1);
     top->addWidget(buildMessage());
     Column()->addLayout(top);
     Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
@@ -223,7 +225,18 @@ QWidget *TApprovalWorkOrder::buildApprovalPanel()
     column->addWidget(
         ControlCaption(panel, QStringLiteral("فني المعمل"), QStringLiteral("Lab Technician"), xToUser_id));
     column->addWidget(xToUser_id);
-    column->addLayout(BuildOrderEntryBoxes(panel, Entries, false));
+    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(panel);
+    xGumCount = boxes.gumCount.box;
+    xShCount = boxes.shoulderCount.box;
+    xGoldWeight = boxes.goldWeight.box;
+    xEmaxType = boxes.emaxType.box;
+    auto *entries = new QGridLayout;
+    int row = 0;
+    for (const OrderEntryBox &entry : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight, boxes.emaxType}) {
+        entries->addWidget(entry.caption, row, 0);
+        entries->addWidget(entry.box, row++, 1);
+    }
+    column->addLayout(entries);
     column->addStretch(1);
     panel->setFixedWidth(190);
     return panel;
@@ -268,9 +281,9 @@ void TApprovalWorkOrder::buildPages()
     xDeniedReason = new QPlainTextEdit(Page_4);
     xDeniedReason->setObjectName(QStringLiteral("xDeniedReason"));
     (new QVBoxLayout(Page_4))->addWidget(xDeniedReason);
-    // The order's photos, TPatientPhotosPage(m_orderId, Page_5), belong on this page.
     Page_5 = TabPage(Pages, "Page_5", QStringLiteral("صور المريض"), QStringLiteral("Patient photos"));
-    new QVBoxLayout(Page_5);
+    photos = new TPatientPhotosPage(m_orderId, Page_5);
+    (new QVBoxLayout(Page_5))->addWidget(photos);
     Pages->setActivePage(Page_1);
 }
 
@@ -298,7 +311,7 @@ void TApprovalWorkOrder::loadOrder()
     const bool arabic = InterfaceIsArabic();
     m_state = ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(m_orderId));
     m_dentalStatus = IntOf(*order, "Dental_StatusId");
-    ShowOrderHeader(Header, PrepareHeaderOf(*order, session.lookups(), arabic));
+    header->showHeader(PrepareHeaderOf(*order, session.lookups(), arabic));
     lDrApprovalFrom->setText(StatusName(m_state.status));
     lDrApprovalTo->setText(StatusName(m_state.nextStatus));
     lDentalStatus->setText(ShownLookup(session.lookups(), QStringLiteral("Dental_Status"),
@@ -318,10 +331,10 @@ void TApprovalWorkOrder::loadOrder()
     lApplicableDate->setText(applicable == 0 ? QString() : IntDateToSlashText(applicable));
     lColordate->setText(color == 0 ? QString() : IntDateToSlashText(color));
     const OrderEntries entries = OrderEntriesOf(*order);
-    Entries.xGumCount->setText(entries.gumCount);
-    Entries.xShCount->setText(entries.shoulderCount);
-    Entries.xGoldWeight->setText(entries.goldWeight);
-    Entries.xEmaxType->setText(entries.emaxType);
+    xGumCount->setText(entries.gumCount);
+    xShCount->setText(entries.shoulderCount);
+    xGoldWeight->setText(entries.goldWeight);
+    xEmaxType->setText(entries.emaxType);
     xRemarks->setPlainText(entries.remarks);
     xDeniedReason->clear();
     MMsg->clear();
@@ -330,6 +343,7 @@ void TApprovalWorkOrder::loadOrder()
     OpenRemoteDataSet(session.data(), m_history, HistoryProvider, ApprovalHistorySql(m_orderId));
     m_chart->ResetChart();
     m_chart->MarkWrittenTeeth(TeethProvider);
+    photos->LoadPhotos();
     Page_1->setCaption_a(QString());
     Page_1->setCaption_e(QString());
 }
@@ -346,7 +360,7 @@ void TApprovalWorkOrder::showButtons()
 
 ApprovalEntries TApprovalWorkOrder::typedEntries() const
 {
-    return {Entries.xGumCount->text(), Entries.xShCount->text(), Entries.xGoldWeight->text(), Entries.xEmaxType->text(),
+    return {xGumCount->text(), xShCount->text(), xGoldWeight->text(), xEmaxType->text(),
             xRemarks->toPlainText()};
 }
 
@@ -458,5 +472,5 @@ void OpenApprovalWorkOrder(int orderId)
     if (!HasPermission(ScreenKey, QStringLiteral("Open")))
         return;
     auto *screen = new TApprovalWorkOrder(orderId);
-    ShowDialogScreen(screen);
+    ShowScreen(screen);
 }

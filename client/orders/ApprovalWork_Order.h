@@ -2,7 +2,7 @@
 
 #include "client/core/ScreenBase.h"
 #include "client/orders/ApprovalWorkOrderRules.h"
-#include "client/orders/OrderHeaderParts.h"
+#include "client/orders/OrderHeaderView.h"
 
 #include <memory>
 
@@ -11,6 +11,7 @@ class DataSource;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
+class TPatientPhotosPage;
 class TeethChartPanel;
 class Tx11Edit;
 class Tx11FixedDropList;
@@ -43,8 +44,11 @@ public:
     Tx11SpeedButton *btnPrevStatus;
     Tx11SpeedButton *btnClose;
 
-    OrderHeaderLabels Header;
-    OrderEntryBoxes Entries;
+    OrderHeaderView *header;
+    Tx11Edit *xGumCount;
+    Tx11Edit *xShCount;
+    Tx11Edit *xGoldWeight;
+    Tx11Edit *xEmaxType;
     QPlainTextEdit *MMsg;
     QWidget *PLabTest;
     QLabel *lApplicableDate;
@@ -61,6 +65,7 @@ public:
     Tx11TabSheet *Page_3;
     Tx11TabSheet *Page_4;
     Tx11TabSheet *Page_5;
+    TPatientPhotosPage *photos;
     QPlainTextEdit *xRemarks;
     QPlainTextEdit *xDeniedReason;
 

@@ -1,7 +1,10 @@
 #include "client/orders/ModelOrders_List.h"
 
+#include "client/orders/LabWork_Order.h"
+
 TModelOrdersList::TModelOrdersList(QWidget *parent) : TOrderListForm(ModelOrdersListDesign(), parent)
 {
+    setOrderOpener(OpenLabWorkOrder);
 }
 
 void OpenModelOrdersList()

@@ -5,7 +5,7 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/OrderLabel.h"
-#include "client/orders/OrderHeaderParts.h"
+#include "client/orders/OrderHeaderView.h"
 #include "client/orders/OrderPrints.h"
 #include "client/orders/PatientWork_Order.h"
 #include "client/orders/Select_InternalColor.h"
@@ -13,6 +13,7 @@
 #include "client/orders/TeethChartView.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
@@ -26,10 +27,10 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -97,7 +98,8 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     m_chart = new TeethChartPanel(ToothRowProvider, this);
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
     m_chart->setOrderId(orderId);
-    Column()->addWidget(BuildOrderHeader(this, Header));
+    header = new OrderHeaderView(this);
+    Column()->addWidget(header);
     Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
     m_chart->chart()->show();
     auto *body = new QHBoxLayout;
@@ -138,10 +140,18 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
     ImgToothDescription->setFixedSize(120, 90);
     ImgToothDescription->setScaledContents(true);
     ImgToothDescription->setFrameShape(QFrame::Box);
+    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(entries);
+    xGumCount = boxes.gumCount.box;
+    xShCount = boxes.shoulderCount.box;
+    xGoldWeight = boxes.goldWeight.box;
+    xEmaxType = boxes.emaxType.box;
     column->addWidget(ControlCaption(entries, description.captionA, description.captionE, xDescriptionID));
     column->addWidget(xDescriptionID);
     column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
-    column->addLayout(BuildOrderEntryBoxes(entries, Entries, true));
+    for (const OrderEntryBox &entry : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight, boxes.emaxType}) {
+        column->addWidget(entry.caption);
+        column->addWidget(entry.box);
+    }
     column->addStretch(1);
     entries->setFixedWidth(150);
     return entries;
@@ -172,7 +182,7 @@ void TPrepareWorkOrder::FormBeforeOpen()
     if (order->isEmpty())
         throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
                        QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
-    ShowOrderHeader(Header, PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
+    header->showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
     showOrderEntries(OrderEntriesOf(*order));
 
     m_chart->ResetChart();
@@ -185,18 +195,18 @@ void TPrepareWorkOrder::FormBeforeOpen()
 void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)
 {
     xDescriptionID->setData(entries.dentalStatus == 0 ? QString() : QString::number(entries.dentalStatus));
-    Entries.xGumCount->setText(entries.gumCount);
-    Entries.xShCount->setText(entries.shoulderCount);
-    Entries.xGoldWeight->setText(entries.goldWeight);
-    Entries.xEmaxType->setText(entries.emaxType);
+    xGumCount->setText(entries.gumCount);
+    xShCount->setText(entries.shoulderCount);
+    xGoldWeight->setText(entries.goldWeight);
+    xEmaxType->setText(entries.emaxType);
     xRemarks->setPlainText(entries.remarks);
     showDescriptionPicture();
 }
 
 OrderEntries TPrepareWorkOrder::typedEntries() const
 {
-    return {xDescriptionID->Data().toInt(), Entries.xGumCount->text(), Entries.xShCount->text(),
-            Entries.xGoldWeight->text(),    Entries.xEmaxType->text(), xRemarks->toPlainText()};
+    return {xDescriptionID->Data().toInt(), xGumCount->text(), xShCount->text(), xGoldWeight->text(),
+            xEmaxType->text(), xRemarks->toPlainText()};
 }
 
 void TPrepareWorkOrder::showDescriptionPicture()
@@ -258,5 +268,9 @@ void OpenPrepareWorkOrder(int orderId)
     if (!HasPermission(ScreenKey, QStringLiteral("Open")) || ActivateFormIfOpen(FormName))
         return;
     auto *screen = new TPrepareWorkOrder(orderId);
-    ShowDialogScreen(screen);
+    ShowScreen(screen);
+    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
-#include "client/orders/OrderHeaderParts.h"
 #include "client/orders/PrepareWorkOrderRules.h"
 
 #include <array>
 
+class OrderHeaderView;
 class QLabel;
 class QPlainTextEdit;
 class TeethChartPanel;
@@ -34,11 +34,14 @@ public:
     Tx11SpeedButton *btnBarcodePrint;
     Tx11SpeedButton *btnClose;
 
-    OrderHeaderLabels Header;
-    OrderEntryBoxes Entries;
+    OrderHeaderView *header;
 
     Tx11FixedDropList *xDescriptionID;
     QLabel *ImgToothDescription;
+    Tx11Edit *xGumCount;
+    Tx11Edit *xShCount;
+    Tx11Edit *xGoldWeight;
+    Tx11Edit *xEmaxType;
     Tx11PageControl *Pages;
     Tx11TabSheet *Page_1;
     Tx11TabSheet *Page_2;

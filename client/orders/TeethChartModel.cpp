@@ -215,6 +215,12 @@ std::optional<WinColor::Value> TeethChartModel::buttonColor(int tooth) const
     return ToothButtonColor(*written);
 }
 
+void TeethChartModel::setWrittenOnly(bool writtenOnly)
+{
+    m_writtenOnly = writtenOnly;
+    emit changed();
+}
+
 void TeethChartModel::setZoneCaption(int zone, const QString &caption)
 {
     if (zone < 1 || zone > ZoneCount)

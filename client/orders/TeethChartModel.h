@@ -124,6 +124,9 @@ public:
     bool isWritten(int tooth) const { return m_written.contains(tooth); }
     // The font colour of the tooth's button; nothing for an unwritten tooth (the default text colour).
     std::optional<WinColor::Value> buttonColor(int tooth) const;
+    // With writtenOnly set, only the written teeth can be chosen; else every tooth can.
+    void setWrittenOnly(bool writtenOnly);
+    bool isSelectable(int tooth) const { return IsToothNumber(tooth) && (!m_writtenOnly || isWritten(tooth)); }
 
     // The captions of zones 1 to 9 (index 0 to 8).
     const std::array<QString, ZoneCount> &zoneCaptions() const { return m_zoneCaptions; }
@@ -137,5 +140,6 @@ signals:
 private:
     int m_selectedTooth = 0;
     QHash<int, bool> m_written;
+    bool m_writtenOnly = false;
     std::array<QString, ZoneCount> m_zoneCaptions;
 };

@@ -10,6 +10,8 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -176,6 +178,20 @@ Tx11CheckBox *TeethChartPanel::box(ToothControl control) const
     return m_boxes.at(BoxIndex(control));
 }
 
+void TeethChartPanel::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_model.setWrittenOnly(readOnly);
+    showEntries();
+}
+
+void TeethChartPanel::MarkWrittenTeeth(DataSet &teeth)
+{
+    for (teeth.first(); !teeth.eof(); teeth.next())
+        m_model.markWritten(teeth.fieldByName(QStringLiteral("Tooth_id")).asInteger(),
+                            teeth.fieldByName(QStringLiteral("Is_DisLocated")).asBoolean());
+}
+
 void TeethChartPanel::FillLists(ClientSession &session)
 {
     const QList<ToothListDesign> &designs = ToothListDesigns();
@@ -232,6 +248,10 @@ void TeethChartPanel::LoadTooth(int tooth)
     showEntries();
     showPictures();
 
+    if (m_readOnly) {
+        emit toothLoaded(tooth, stored.has_value());
+        return;
+    }
     SessionChartServer server(session);
     if (const std::optional<ZoneColors> neighbours = NeighbourColorsShown(session.lookups(), server, m_orderId, tooth))
         showZoneCaptions(*neighbours);
@@ -264,13 +284,13 @@ void TeethChartPanel::showEntries()
     for (int i = 0; i < ToothListCount; ++i) {
         const int value = row.lists[std::size_t(i)];
         m_lists[std::size_t(i)]->setData(value == 0 ? QString() : QString::number(value));
-        m_lists[std::size_t(i)]->setEnabled(m_entries.isEnabled(ToothControl(i)));
+        m_lists[std::size_t(i)]->setEnabled(!m_readOnly && m_entries.isEnabled(ToothControl(i)));
     }
     const bool marks[] = {row.dislocated, row.implant, row.implantReady};
     for (const BoxDesign &design : BoxDesigns) {
         Tx11CheckBox *checkBox = box(design.control);
         checkBox->setChecked(marks[BoxIndex(design.control)]);
-        checkBox->setEnabled(m_entries.isEnabled(design.control));
+        checkBox->setEnabled(!m_readOnly && m_entries.isEnabled(design.control));
     }
     if (m_toothRemarks->toPlainText() != row.remarks) {
         const QSignalBlocker quiet(m_toothRemarks);
@@ -337,7 +357,7 @@ void TeethChartPanel::boxClicked(ToothControl control)
 
 void TeethChartPanel::zoneClicked(int zone)
 {
-    if (!m_pickZoneColor)
+    if (m_readOnly || !m_pickZoneColor)
         return;
     const int picked = m_pickZoneColor();
     if (picked == 0)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class ClientSession;
+class DataSet;
 class QPlainTextEdit;
 class TeethChartView;
 class Tx11CheckBox;
@@ -65,6 +66,12 @@ public:
     void setOrderId(int orderId) { m_orderId = orderId; }
     const ToothEntries &entries() const { return m_entries; }
 
+    // Read only, the panel shows the written teeth and lets only them be chosen; its lists,
+    // boxes and zones change nothing, the zones show the chosen tooth's own colours, and only
+    // the tooth remark can be typed.
+    void setReadOnly(bool readOnly);
+    // Marks the order's written teeth on the chart from their rows (Tooth_id, Is_DisLocated).
+    void MarkWrittenTeeth(DataSet &teeth);
     // Fills the eleven lists from the server; nothing chosen afterwards.
     void FillLists(ClientSession &session);
     // No tooth chosen, nothing written on the chart, the entries as the chart opens.
@@ -104,6 +111,7 @@ private:
     ToothEntries m_entries = InitialToothEntries();
     int m_orderId = 0;
     bool m_workTypesByMaterial = true;
+    bool m_readOnly = false;
     std::function<int()> m_pickZoneColor;
 
     TeethChartView *m_chart;

@@ -62,6 +62,10 @@ void TeethChartView::paintEvent(QPaintEvent *)
         button.rect = buttonRect(tooth);
         button.text = QString::number(tooth);
         button.state |= tooth == m_model.selectedTooth() ? QStyle::State_Sunken : QStyle::State_Raised;
+        if (!m_model.isSelectable(tooth)) {
+            button.state &= ~QStyle::State_Enabled;
+            button.palette.setCurrentColorGroup(QPalette::Disabled);
+        }
         if (const std::optional<WinColor::Value> color = m_model.buttonColor(tooth))
             button.palette.setColor(QPalette::ButtonText, WinColor::toQColor(*color));
         style()->drawControl(QStyle::CE_PushButton, &button, &painter, this);
@@ -73,7 +77,8 @@ void TeethChartView::mouseReleaseEvent(QMouseEvent *event)
     Guarded([&] {
         if (event->button() != Qt::LeftButton)
             return;
-        if (const int tooth = ToothAt(event->position().toPoint() - origin(), layoutDirection()))
+        const int tooth = ToothAt(event->position().toPoint() - origin(), layoutDirection());
+        if (m_model.isSelectable(tooth))
             emit toothClicked(tooth);
     });
 }

@@ -6,8 +6,8 @@
 class TeethChartModel;
 
 // The 32 tooth buttons of a chart model, drawn in their places for the widget's layout
-// direction: the chosen tooth pressed, a written tooth's number red or green. A click on a
-// button announces its tooth.
+// direction: the chosen tooth pressed, a written tooth's number red or green, a tooth that
+// cannot be chosen disabled. A click on a button that can be chosen announces its tooth.
 class TeethChartView : public QWidget
 {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
+#include "tests/client/masterdata/PictureChooserStandIn.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -86,18 +87,6 @@ protected:
     {
         AdminFixture::SetUp();
         InitProgramPaths(program.filePath(QStringLiteral("DravenorClient")));
-        savedChooser = ChoosePictureFile();
-        ChoosePictureFile() = [this](QWidget *, const QString &, const QString &filter) {
-            offeredFilter = filter;
-            ++dialogs;
-            return chosenFile;
-        };
-    }
-
-    void TearDown() override
-    {
-        ChoosePictureFile() = savedChooser;
-        AdminFixture::TearDown();
     }
 
     template <class Form>
@@ -124,10 +113,7 @@ protected:
 
 
     TempFolder program;
-    PictureFileChooser savedChooser;
-    QString chosenFile;
-    QString offeredFilter;
-    int dialogs = 0;
+    PictureChooserStandIn chooser{ChoosePictureFile()};
 };
 
 // Browse copies the chosen file into the folder as key + extension and shows it; a second
@@ -144,10 +130,11 @@ TEST_F(PictureLists, PictureIsBrowsedShownReplacedAndDeleted)
     select(*form, 3);
     EXPECT_TRUE(form->Img->shownFile().isEmpty());
 
-    chosenFile = front;
+    chooser.file = front;
     EXPECT_EQ(BoxesDuring([&] { Click(form->btnPhoto); }), QStringList());
-    EXPECT_TRUE(offeredFilter.contains(QStringLiteral("*.png")) && offeredFilter.contains(QStringLiteral("*.jpg")))
-        << offeredFilter.toStdString();
+    const QString &filter = chooser.offeredFilter;
+    EXPECT_TRUE(filter.contains(QStringLiteral("*.png")) && filter.contains(QStringLiteral("*.jpg")))
+        << filter.toStdString();
     EXPECT_EQ(BytesOf(folder + QStringLiteral("/3.png")), BytesOf(front));
     EXPECT_TRUE(QFileInfo::exists(front)) << "the chosen file is copied, not moved";
     EXPECT_EQ(stored(QStringLiteral("ContactPoints"), QStringLiteral("ContactPoint_id"), 3), QStringLiteral("3.png"));
@@ -155,7 +142,7 @@ TEST_F(PictureLists, PictureIsBrowsedShownReplacedAndDeleted)
     ASSERT_FALSE(form->Img->pixmap().isNull());
     EXPECT_EQ(form->Img->pixmap().toImage().pixelColor(47, 80), QColor(Qt::red));
 
-    chosenFile = side;
+    chooser.file = side;
     EXPECT_EQ(BoxesDuring([&] { Click(form->btnPhoto); }), QStringList());
     EXPECT_EQ(stored(QStringLiteral("ContactPoints"), QStringLiteral("ContactPoint_id"), 3), QStringLiteral("3.jpg"));
     EXPECT_EQ(form->Img->shownFile(), folder + QStringLiteral("/3.jpg"));
@@ -170,7 +157,7 @@ TEST_F(PictureLists, PictureIsBrowsedShownReplacedAndDeleted)
     EXPECT_TRUE(form->Img->shownFile().isEmpty());
     EXPECT_TRUE(form->Img->pixmap().isNull());
 
-    chosenFile = front;
+    chooser.file = front;
     BoxesDuring([&] { Click(form->btnPhoto); });
     ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/3.png")));
     EXPECT_EQ(BoxesDuring([&] { Click(form->Buttons.btnDel); }), QStringList()) << "the list asks nothing";
@@ -186,13 +173,13 @@ TEST_F(PictureLists, BrowseThatCopiesNothingLeavesTheRow)
     auto form = openList<TSaddleRelationsList>();
     select(*form, 2);
 
-    chosenFile.clear();
+    chooser.file.clear();
     EXPECT_EQ(BoxesDuring([&] { Click(form->btnPhoto); }), QStringList());
-    chosenFile = program.filePath(QStringLiteral("scans/missing.png"));
+    chooser.file = program.filePath(QStringLiteral("scans/missing.png"));
     const QStringList told = BoxesDuring([&] { Click(form->btnPhoto); });
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("missing.png"))) << told.first().toStdString();
-    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(chooser.dialogs, 2);
     EXPECT_EQ(stored(QStringLiteral("SaddleRelations"), QStringLiteral("SaddleRelation_id"), 2), QStringLiteral("2.png"));
     EXPECT_EQ(form->rows().state(), DataSetState::Browse);
     EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("Photos/SaddleRelations/2.png"))));
@@ -273,8 +260,8 @@ TEST_F(PictureLists, PicturesChangeOnlyWithTheEditRight)
     const QString folder = program.filePath(QStringLiteral("Photos/ContactPoints"));
     DrawPicture(folder + QStringLiteral("/1.png"), Qt::red);
     exec("UPDATE ContactPoints SET Image_Path = '1.png' WHERE ContactPoint_id = 1");
-    chosenFile = program.filePath(QStringLiteral("front.png"));
-    DrawPicture(chosenFile, Qt::blue);
+    chooser.file = program.filePath(QStringLiteral("front.png"));
+    DrawPicture(chooser.file, Qt::blue);
     auto form = openList<TSaddleRelationsList>();
     auto contactPoints = openList<TContactPointsList>();
 
@@ -284,7 +271,7 @@ TEST_F(PictureLists, PicturesChangeOnlyWithTheEditRight)
     select(*contactPoints, 1);
     EXPECT_EQ(BoxesDuring([&] { Click(contactPoints->btnDelPhoto); }),
               QStringList{QStringLiteral("You do not have permission to do this task")});
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(chooser.dialogs, 0);
     EXPECT_FALSE(QFileInfo::exists(program.filePath(QStringLiteral("Photos/SaddleRelations"))));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/1.png")));
 }

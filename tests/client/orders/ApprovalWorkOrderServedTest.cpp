@@ -163,15 +163,15 @@ TEST_F(ApprovalWorkOrderServed, OpensWithTheOrderItsNextStageAndItsWrittenTeeth)
         const bool arabic = direction == Qt::RightToLeft;
         TApprovalWorkOrder *screen = open(CadCamApproved);
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen->Header.lOrderID->text(), "1701");
-        EXPECT_EQ(screen->Header.lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
+        EXPECT_EQ(screen->header->lOrderID->text(), "1701");
+        EXPECT_EQ(screen->header->lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
         EXPECT_EQ(screen->lDrApprovalFrom->text(), OrderStatusName(9));
         EXPECT_EQ(screen->lDrApprovalTo->text(), OrderStatusName(10));
         EXPECT_EQ(screen->xToUser_id->Values(), QStringList({"2", "3"})) << "the wax section's technicians";
         EXPECT_TRUE(screen->xToUser_id->Data().isEmpty());
         EXPECT_FALSE(screen->PLabTest->isHidden());
         EXPECT_EQ(screen->lColordate->text(), "1 / 11 / 2024");
-        EXPECT_EQ(screen->Entries.xGumCount->text() + "|" + screen->Entries.xEmaxType->text(), "2|E.max Press");
+        EXPECT_EQ(screen->xGumCount->text() + "|" + screen->xEmaxType->text(), "2|E.max Press");
         EXPECT_EQ(screen->xRemarks->toPlainText(), "Keep the old shade");
         EXPECT_TRUE(screen->btnHolded->isHidden());
         EXPECT_TRUE(screen->btnDenied->isHidden());
@@ -205,8 +205,8 @@ TEST_F(ApprovalWorkOrderServed, ApprovalPassesTheOrderToATechnicianOfTheNextSect
     const QPointer<TApprovalWorkOrder> screen = open(CadCamApproved);
     ASSERT_FALSE(screen.isNull());
     EXPECT_FALSE(screen->btnApproval->isHidden());
-    screen->Entries.xShCount->setText(QString());
-    screen->Entries.xEmaxType->setText(Hostile);
+    screen->xShCount->setText(QString());
+    screen->xEmaxType->setText(Hostile);
     EXPECT_EQ(approve(screen, Clerk, Hostile),
               QStringList({"Job order will be approved. Are you sure?", "Job order is approved."}));
     EXPECT_TRUE(screen.isNull());
@@ -244,7 +244,7 @@ TEST_F(ApprovalWorkOrderServed, RefusedApprovalsWriteNothing)
         const QString before = order(c.orderId);
         TApprovalWorkOrder *screen = open(c.orderId);
         ASSERT_NE(screen, nullptr);
-        screen->Entries.xGumCount->setText("7");
+        screen->xGumCount->setText("7");
         screen->xToUser_id->setData(c.technician == 0 ? QString() : QString::number(c.technician));
         EXPECT_EQ(click(screen->btnApproval, {"OK"}), c.shown);
         EXPECT_EQ(order(c.orderId), before);
@@ -430,8 +430,8 @@ TEST_F(ApprovalWorkOrderServed, SavingAWrittenToothWritesTheOrdersEntries)
     material->setData("7");
     emit material->changed();
     EXPECT_EQ(workTypes->Values(), allWorkTypes);
-    screen->Entries.xGumCount->setText(QString());
-    screen->Entries.xGoldWeight->setText("4");
+    screen->xGumCount->setText(QString());
+    screen->xGoldWeight->setText("4");
     screen->xRemarks->setPlainText(Hostile);
     EXPECT_EQ(click(screen->btnSave, {"Yes"}), QStringList{"Saving tooth data. Are you sure?"});
     EXPECT_EQ(scalar("SELECT GumCount || '|' || GoldWeight || '|' || Remarks FROM Orders WHERE Order_id = 1701")

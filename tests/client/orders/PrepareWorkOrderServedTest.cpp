@@ -1,6 +1,7 @@
 #include "client/orders/PrepareWork_Order.h"
 
 #include "client/core/PickDialog.h"
+#include "client/orders/OrderHeaderView.h"
 #include "client/orders/TeethChartPanel.h"
 #include "client/orders/TeethChartView.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -14,6 +15,7 @@
 #include "platform/report/ReportPreview.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
+#include "tests/client/orders/WorkOrderScreenTesting.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -67,16 +69,10 @@ protected:
     TPrepareWorkOrder *open(int orderId = OrderId)
     {
         OpenPrepareWorkOrder(orderId);
-        QApplication::processEvents();
-        const QList<QMdiSubWindow *> frames = main.area->subWindowList();
-        return frames.isEmpty() ? nullptr : qobject_cast<TPrepareWorkOrder *>(frames.last()->widget());
+        return NewestScreen<TPrepareWorkOrder>(main);
     }
 
-    static void clickTooth(TPrepareWorkOrder *screen, int tooth)
-    {
-        TeethChartView *chart = screen->chart()->chart();
-        QTest::mouseClick(chart, Qt::LeftButton, {}, chart->buttonRect(tooth).center());
-    }
+    static void clickTooth(TPrepareWorkOrder *screen, int tooth) { ClickTooth(screen->chart(), tooth); }
     // A tooth that may be saved: dislocated, over a saddle.
     static void writeDislocated(TPrepareWorkOrder *screen, int tooth)
     {
@@ -93,17 +89,9 @@ protected:
         QTest::keyClicks(box, text);
     }
     // Clicks Save and answers the boxes it opens with those buttons; what they showed.
-    static QStringList save(TPrepareWorkOrder *screen, QStringList answers)
+    static QStringList save(TPrepareWorkOrder *screen, const QStringList &answers)
     {
-        QStringList shown;
-        ModalAnswer answer([&](QWidget *box) {
-            shown << BoxMessage(box);
-            if (!answers.isEmpty())
-                ClickButton(box, answers.takeFirst());
-        });
-        QTest::mouseClick(screen->btnSave, Qt::LeftButton);
-        QApplication::processEvents();
-        return shown;
+        return ClickAnswering(screen->btnSave, answers);
     }
 
     QString orderRow()
@@ -131,20 +119,19 @@ TEST_F(PrepareWorkOrderServed, OpensWithTheOrdersHeaderAndStoredEntries)
         TPrepareWorkOrder *screen = open();
         ASSERT_NE(screen, nullptr);
         const bool arabic = direction == Qt::RightToLeft;
-        EXPECT_EQ(screen->Header.lOrderID->text(), "1601");
-        EXPECT_EQ(screen->Header.lCentername->text(),
+        EXPECT_EQ(screen->header->lOrderID->text(), "1601");
+        EXPECT_EQ(screen->header->lCentername->text(),
                   arabic ? QStringLiteral("مركز النور") : QStringLiteral("Al Noor Centre"));
-        EXPECT_EQ(screen->Header.lDoctorname->text(), arabic ? QStringLiteral("د. سمير") : QStringLiteral("Dr Samir"));
-        EXPECT_EQ(screen->Header.lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
-        const QStringList phones{screen->Header.lCenterPhone->text(), screen->Header.lDoctorPhone->text(),
-                                 screen->Header.lNursePhone->text(), screen->Header.lPatPhone->text(),
-                                 screen->Header.lPatAge->text()};
+        EXPECT_EQ(screen->header->lDoctorname->text(), arabic ? QStringLiteral("د. سمير") : QStringLiteral("Dr Samir"));
+        EXPECT_EQ(screen->header->lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
+        const QStringList phones{screen->header->lCenterPhone->text(), screen->header->lDoctorPhone->text(),
+                                 screen->header->lNursePhone->text(), screen->header->lPatPhone->text(), screen->header->lPatAge->text()};
         EXPECT_EQ(phones.join('|'), "0114567890|0501112222|0503334444|0567778888|34");
-        EXPECT_EQ(screen->Header.lDeliveryDate->text(), "5 / 11 / 2024");
+        EXPECT_EQ(screen->header->lDeliveryDate->text(), "5 / 11 / 2024");
         EXPECT_EQ(screen->xDescriptionID->Data(), "2");
-        EXPECT_EQ(screen->Entries.xGumCount->text(), "2");
-        EXPECT_EQ(screen->Entries.xShCount->text(), QString());
-        EXPECT_EQ(screen->Entries.xEmaxType->text(), "E.max Press");
+        EXPECT_EQ(screen->xGumCount->text(), "2");
+        EXPECT_EQ(screen->xShCount->text(), QString());
+        EXPECT_EQ(screen->xEmaxType->text(), "E.max Press");
         EXPECT_EQ(screen->xRemarks->toPlainText(), "Keep the old shade");
         EXPECT_EQ(screen->Pages->ActivePage(), screen->Page_2);
         EXPECT_EQ(screen->chart()->model().selectedTooth(), 0);
@@ -163,9 +150,9 @@ TEST_F(PrepareWorkOrderServed, SavingAToothWritesTheOrderAndAHistoryStep)
     writeDislocated(screen, 24);
     EXPECT_EQ(screen->Page_1->caption(), "24");
     EXPECT_EQ(screen->Pages->ActivePage(), screen->Page_1);
-    retype(screen->Entries.xGumCount, QString());
-    retype(screen->Entries.xShCount, "3");
-    retype(screen->Entries.xEmaxType, "x' , Order_StatusId = 25 --");
+    retype(screen->xGumCount, QString());
+    retype(screen->xShCount, "3");
+    retype(screen->xEmaxType, "x' , Order_StatusId = 25 --");
     screen->xRemarks->clear();
     EXPECT_EQ(save(screen, {"Yes"}), QStringList{"Saving Tooth data. Are you sure?"});
 
@@ -228,12 +215,12 @@ TEST_F(PrepareWorkOrderServed, ARefusedCheckOrAnswerWritesNothing)
         {"a pasted count that is no number",
          [&] {
              writeDislocated(screen, 11);
-             screen->Entries.xGoldWeight->setText("12; Drop");
+             screen->xGoldWeight->setText("12; Drop");
          },
          {"OK"},
          {"Please, enter a valid number."}},
         {"No to the question",
-         [&] { screen->Entries.xGoldWeight->setText("12"); },
+         [&] { screen->xGoldWeight->setText("12"); },
          {"No"},
          {"Saving Tooth data. Are you sure?"}},
     };
@@ -280,7 +267,7 @@ TEST_F(PrepareWorkOrderServed, OpeningAnotherOrderBringsTheOpenScreenForward)
     QApplication::processEvents();
     ASSERT_EQ(main.area->subWindowList().size(), 1);
     EXPECT_EQ(main.area->activeSubWindow()->widget(), first);
-    EXPECT_EQ(first->Header.lOrderID->text(), "1601");
+    EXPECT_EQ(first->header->lOrderID->text(), "1601");
 }
 
 TEST_F(PrepareWorkOrderServed, AnOrderThatCannotBeReadIsNamedAndItsScreenCloses)
@@ -294,7 +281,7 @@ TEST_F(PrepareWorkOrderServed, AnOrderThatCannotBeReadIsNamedAndItsScreenCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TPrepareWorkOrder *next = open();
     ASSERT_NE(next, nullptr) << "the closed screen does not stand in the way of the next";
-    EXPECT_EQ(next->Header.lOrderID->text(), "1601");
+    EXPECT_EQ(next->header->lOrderID->text(), "1601");
 }
 
 TEST_F(PrepareWorkOrderServed, WithoutTheOpenRightNothingOpens)
@@ -320,7 +307,7 @@ TEST_F(PrepareWorkOrderServed, ClosingShowsTheLabelWithTheEnglishNames)
     } cases[] = {
         {Qt::RightToLeft,
          [](TPrepareWorkOrder *screen) {
-             screen->Entries.xGumCount->setFocus();
+             screen->xGumCount->setFocus();
              QTest::keyClick(screen->window()->focusWidget(), Qt::Key_Escape);
          }},
         {Qt::LeftToRight, [](TPrepareWorkOrder *screen) { QTest::mouseClick(screen->btnClose, Qt::LeftButton); }},

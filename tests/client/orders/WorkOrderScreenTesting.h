@@ -1,0 +1,43 @@
+#pragma once
+
+#include "client/orders/TeethChartPanel.h"
+#include "client/orders/TeethChartView.h"
+#include "tests/client/core/ScreensWindow.h"
+#include "tests/support/ModalBoxes.h"
+
+#include <QAbstractButton>
+#include <QMdiSubWindow>
+#include <QStringList>
+#include <QTest>
+
+// What the work-order screen tests share: the screen an opener put into the main window, a click
+// on a tooth of its chart, and a click on a button whose boxes are answered.
+
+// The newest screen of the main window's area as that screen class; null when it is none.
+template <class Screen>
+Screen *NewestScreen(const ScreensWindow &main)
+{
+    QApplication::processEvents();
+    const QList<QMdiSubWindow *> frames = main.area->subWindowList();
+    return frames.isEmpty() ? nullptr : qobject_cast<Screen *>(frames.last()->widget());
+}
+
+inline void ClickTooth(const TeethChartPanel *chart, int tooth)
+{
+    TeethChartView *view = chart->chart();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->buttonRect(tooth).center());
+}
+
+// Clicks the button and answers the boxes it opens with those buttons, in turn; what they showed.
+inline QStringList ClickAnswering(QAbstractButton *button, QStringList answers)
+{
+    QStringList shown;
+    ModalAnswer answer([&](QWidget *box) {
+        shown << BoxMessage(box);
+        if (!answers.isEmpty())
+            ClickButton(box, answers.takeFirst());
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    return shown;
+}
