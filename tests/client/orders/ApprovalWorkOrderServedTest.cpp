@@ -14,6 +14,7 @@
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
+#include "tests/client/orders/WorkOrderScreenTesting.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
 
@@ -92,18 +93,9 @@ protected:
         return frames.isEmpty() ? nullptr : qobject_cast<TApprovalWorkOrder *>(frames.last()->widget());
     }
 
-    // Clicks the button and answers the boxes it opens with those buttons; what they showed.
-    static QStringList click(Tx11SpeedButton *button, QStringList answers)
+    static QStringList click(Tx11SpeedButton *button, const QStringList &answers)
     {
-        QStringList shown;
-        ModalAnswer answer([&](QWidget *box) {
-            shown << BoxMessage(box);
-            if (!answers.isEmpty())
-                ClickButton(box, answers.takeFirst());
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        return shown;
+        return ClickAnswering(button, answers);
     }
     // Approves the order for the technician with the message; what the boxes showed.
     static QStringList approve(TApprovalWorkOrder *screen, int technician, const QString &message)
