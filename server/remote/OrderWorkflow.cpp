@@ -44,9 +44,13 @@ std::vector<Hop> Route(db::Connection &connection, int materialId)
     return hops;
 }
 
-// The stage the first hop whose range holds the status leads to; 0 when none does.
+// The stage the first hop whose range holds the status leads to; 0 when none does. A route
+// that starts after the status (Casted Zir starts at CAD/CAM, while every order passes the
+// model stage first) is entered at its first stage, so the order does not stall before it.
 int MatchingHop(const std::vector<Hop> &route, int status)
 {
+    if (status < route.front().from)
+        return route.front().from;
     for (const Hop &hop : route) {
         if (hop.from <= status && status < hop.to)
             return hop.to;

@@ -330,7 +330,6 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
     }();
     ASSERT_FALSE(materials.isEmpty());
     int orderId = 1800;
-    QList<int> stalled;
     for (const QVariant &material : materials) {
         SCOPED_TRACE(material.toInt());
         ++orderId;
@@ -349,18 +348,7 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
             ASSERT_NE(screen, nullptr);
             const int from = screen->loaded().status;
             const int next = screen->loaded().nextStatus;
-            if (next == 0) {
-                // A route that starts past the model stage has no hop from the model's approval.
-                EXPECT_EQ(from, OrderStatus::ModelApproved);
-                screen->xToUser_id->setData(QString::number(Admin));
-                EXPECT_EQ(click(screen->btnApproval, {"OK"}),
-                          QStringList{"The order's materials have no next stage, so it cannot be approved."});
-                EXPECT_EQ(order(orderId).section('|', 0, 0), QString::number(from)) << "refused, nothing written";
-                stalled << material.toInt();
-                screen->close();
-                QApplication::processEvents();
-                break;
-            }
+            ASSERT_NE(next, 0) << "every seeded route leads on from " << from;
             const int technician = approvals % 2 == 0 ? Admin : Clerk;
             approve(screen, technician, QStringLiteral("to %1").arg(next));
             ++approvals;
@@ -380,15 +368,12 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
             }
         }
         EXPECT_EQ(stages.first(), "6");
-        if (stalled.contains(material.toInt()))
-            continue;
         EXPECT_EQ(stages.last(), "22");
         EXPECT_GE(stages.size(), 3);
         EXPECT_EQ(history(orderId), expectedHistory.join(','));
         expectedTechnicians.sort();
         EXPECT_EQ(technicians(orderId), expectedTechnicians.join(','));
     }
-    EXPECT_EQ(stalled, QList<int>{18}) << "the route of Casted Zir starts at the cad/cam stage";
     EXPECT_EQ(unstampedRows(), 0);
 }
 

@@ -63,6 +63,8 @@ TEST_F(OrderMethodsTest, NextStatusFollowsTheSeedRoutes)
         {{5}, 13, 18}, {{5}, 19, 20},
         {{5}, 21, 26},  // the backward hop Empress 2 -> ceramist 1 never matches
         {{9}, 7, 8},   {{9}, 9, 26},
+        {{18}, 7, 8},  // a route that starts at CAD/CAM is entered there after the model stage
+        {{18}, 9, 16}, {{18, 3}, 7, 8},
         {{1, 3}, 11, 12}, {{3, 1}, 11, 12},  // the smallest next stage, whatever the tooth order
         {{1, 3}, 17, 26},
         {{3}, 23, 22},  // delivery stages stay at delivery
