@@ -48,6 +48,12 @@ QString ApprovalHistorySql(int orderId)
         .arg(orderId);
 }
 
+QString HistoryStepHint(const DataSet &step, bool arabic)
+{
+    const QString name = step.fieldByName(arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e")).asString();
+    return name + QStringLiteral(" - ") + step.fieldByName(QStringLiteral("MsgRemarks")).asString();
+}
+
 QString SectionTechniciansSql(int labSection)
 {
     return QStringLiteral("Select LU.User_id as User_id , User_name From  LabUsers LU Left join SecUsers SU "

@@ -13,6 +13,8 @@ class DataSet;
 QString ApprovalOrderSql(int orderId);
 // The status history shown in the window, oldest first; MsgRemarks is the message or "Ok".
 QString ApprovalHistorySql(int orderId);
+// The hint of a history row: its status name in the language, " - " and its message.
+QString HistoryStepHint(const DataSet &step, bool arabic);
 // The technicians of the section, each with its user name.
 QString SectionTechniciansSql(int labSection);
 

@@ -257,6 +257,10 @@ QWidget *TApprovalWorkOrder::buildHistory()
                          QStringLiteral("Msg"), 90}});
     G1->setDataSource(m_historySource);
     G1->loaded();
+    // The narrow columns cut long messages: the hint shows the current step whole.
+    m_history->events.afterScroll = [this](DataSet &steps) {
+        G1->setToolTip(steps.isEmpty() ? QString() : HistoryStepHint(steps, InterfaceIsArabic()));
+    };
     column->addWidget(G1, 1);
     panel->setFixedWidth(230);
     return panel;

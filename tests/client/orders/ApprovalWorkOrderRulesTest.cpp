@@ -104,6 +104,21 @@ TEST(ApprovalWorkOrderRules, LoadedStateReadsBitsAsNonZeroAndNullsAsNothing)
     EXPECT_FALSE(state.denied);
 }
 
+TEST(ApprovalWorkOrderRules, AHistoryStepsHintNamesItsStatusInTheLanguageAndItsMessage)
+{
+    DataSet step;
+    for (const char *name : {"Name_a", "Name_e", "MsgRemarks"})
+        step.createField<StringField>(QLatin1String(name), 100);
+    step.open();
+    step.append();
+    step.fieldByName(QStringLiteral("Name_a")).setAsVariant(QStringLiteral("امر عمل الشمع"));
+    step.fieldByName(QStringLiteral("Name_e")).setAsVariant(QStringLiteral("Wax order"));
+    step.fieldByName(QStringLiteral("MsgRemarks")).setAsVariant(QStringLiteral("Margins checked"));
+    step.post();
+    EXPECT_EQ(HistoryStepHint(step, false), "Wax order - Margins checked");
+    EXPECT_EQ(HistoryStepHint(step, true), QStringLiteral("امر عمل الشمع - Margins checked"));
+}
+
 TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
 {
     const ApprovalEntries entries{QStringLiteral("2"), QString(), QString(), QString(), QString()};

@@ -10,6 +10,7 @@
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
+#include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
@@ -170,6 +171,9 @@ TEST_F(ApprovalWorkOrderServed, OpensWithTheOrderItsNextStageAndItsWrittenTeeth)
         EXPECT_TRUE(screen->btnPrevStatus->isEnabled());
         EXPECT_EQ(screen->history().recordCount(), 5);
         EXPECT_EQ(screen->history().fieldByName("MsgRemarks").asString(), "Ok");
+        screen->history().last();
+        EXPECT_EQ(screen->G1->toolTip(), screen->history().fieldByName(arabic ? "Name_a" : "Name_e").asString() + " - "
+                                             + screen->history().fieldByName("MsgRemarks").asString());
         const TeethChartModel &chart = screen->chart()->model();
         EXPECT_EQ(chart.buttonColor(11), ToothButtonColor(false)) << "written";
         EXPECT_EQ(chart.buttonColor(21), ToothButtonColor(true)) << "dislocated";
