@@ -49,7 +49,6 @@ const QString GlobalSection = QStringLiteral("Global");
 const QString GuiKey = QStringLiteral("GUI");
 constexpr WinColor::Value BackgroundColor = 16049360;
 constexpr TShortCut CtrlL = ShortCutFlag::Ctrl | 'L';
-constexpr TShortCut F5 = VirtualKey::F1 + 4;
 // The captions of disabled entries, dark enough to read (Qt's own grey is not): on the bars'
 // darkest blue, and on the menus' white. The grey icon is the sign of the state.
 const QColor DisabledBarCaption(0x40, 0x40, 0x40);
@@ -270,7 +269,7 @@ void TClientMainForm::buildBars()
     barButton(top, "btnRefresh", "تحديث", "Refresh", "view-refresh")->hide();
     barButton(top, "mGlobalSettings", "إعدادات عامة", "General Settings", "preferences-system")->setPopupMenu(mmGlobalSettings);
     barButton(top, "mVoucherStock", "المخزون والفواتير", "Vouchers and Stock", "emblem-documents")->setPopupMenu(mmVoucherStock);
-    barButton(top, "btnReports", "التقارير", "Reports", "document-print-preview")->setHotKey(F5);
+    barButton(top, "btnReports", "التقارير", "Reports", "document-print-preview")->setHotKey(VirtualKey::F5);
     auto *topRow = static_cast<QHBoxLayout *>(top->layout());
     topRow->addStretch();
     auto *language = new ClickableLabel(top);

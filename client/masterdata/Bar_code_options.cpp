@@ -33,7 +33,6 @@ namespace {
 const QString ScreenKey = QStringLiteral("Bar_code_options");
 const QString FormName = QStringLiteral("Barcodeoptions");
 constexpr int BoxLength = 4;
-constexpr int F12 = VirtualKey::F1 + 11;
 
 // The setup's member and the Settings id of each box, in the order of LabelBoxTexts.
 struct LabelSetting {
@@ -128,7 +127,7 @@ TBarcodeoptions::TBarcodeoptions(QWidget *parent)
          QStringLiteral("The label's width and height must be greater than 0.")},
     });
 
-    BtnOk = ToolButton(this, QStringLiteral("BtnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), F12,
+    BtnOk = ToolButton(this, QStringLiteral("BtnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::F12,
                        QStyle::SP_DialogOkButton, QStringLiteral("F12"));
     btnCancel = ToolButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
                            VirtualKey::Escape, QStyle::SP_DialogCancelButton, QStringLiteral("ESC"));

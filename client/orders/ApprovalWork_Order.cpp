@@ -13,6 +13,7 @@
 #include "client/orders/TeethChartView.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
@@ -39,12 +40,6 @@ const QString OrderProvider = QStringLiteral("ApprovalWork_Order");
 const QString HistoryProvider = QStringLiteral("ApprovalWork_Order1");
 const QString TeethProvider = QStringLiteral("ApprovalWork_Order2");
 const QString ToothRowProvider = QStringLiteral("ApprovalWork_Order3");
-constexpr int F10 = VirtualKey::F1 + 9;
-
-bool InterfaceIsArabic()
-{
-    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
 
 int IntOf(const DataSet &order, const char *name)
 {
@@ -107,7 +102,8 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
     AddToothSaveMessages(messages, SaddleContactMissing);
 
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
-    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
+    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"),
+                           VirtualKey::F10);
     btnApproval =
         SpeedButton(this, QStringLiteral("btnApproval"), QStringLiteral("موافقة"), QStringLiteral("Approval"));
     btnHolded = SpeedButton(this, QStringLiteral("btnHolded"), QStringLiteral("معلق"), QStringLiteral("Holded"));
@@ -116,12 +112,8 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
                                 QStringLiteral("Prev. Status"));
     btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
                            VirtualKey::Escape);
-    auto *toolBar = new QHBoxLayout;
-    for (Tx11SpeedButton *button : {btnSave, btnPrint, btnApproval, btnHolded, btnDenied, btnPrevStatus})
-        toolBar->addWidget(button);
-    toolBar->addStretch();
-    toolBar->addWidget(btnClose);
-    Column()->addLayout(toolBar);
+    Column()->addLayout(
+        ToolButtonRow({btnSave, btnPrint, btnApproval, btnHolded, btnDenied, btnPrevStatus}, {btnClose}));
 
     m_chart = new TeethChartPanel(ToothRowProvider, this);
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
@@ -268,19 +260,14 @@ QWidget *TApprovalWorkOrder::buildHistory()
 
 void TApprovalWorkOrder::buildPages()
 {
-    Pages = new Tx11PageControl(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
+    const WorkOrderPages pages = MakeWorkOrderPages(this, m_chart, QStringLiteral("Tech. remarks"));
+    Pages = pages.pages;
+    Page_1 = pages.tooth;
+    Page_2 = pages.doctorRemarks;
+    Page_3 = pages.techRemarks;
+    xRemarks = pages.xRemarks;
     // Room for every list and check box of the tooth page.
     Pages->setMinimumHeight(450);
-    Page_1 = TabPage(Pages, "Page_1", QString(), QString());
-    (new QVBoxLayout(Page_1))->addWidget(m_chart);
-    Page_2 = TabPage(Pages, "Page_2", QStringLiteral("ملاحظات الطبيب"), QStringLiteral("Doctor remarks"));
-    xRemarks = new QPlainTextEdit(Page_2);
-    xRemarks->setObjectName(QStringLiteral("xRemarks"));
-    (new QVBoxLayout(Page_2))->addWidget(xRemarks);
-    Page_3 = TabPage(Pages, "Page_3", QStringLiteral("ملاحظات الفني"), QStringLiteral("Tech. remarks"));
-    (new QVBoxLayout(Page_3))->addWidget(m_chart->toothRemarks());
-    m_chart->toothRemarks()->show();
     Page_4 = TabPage(Pages, "Page_4", QStringLiteral("سبب الرفض"), QStringLiteral("Denied reason"));
     xDeniedReason = new QPlainTextEdit(Page_4);
     xDeniedReason->setObjectName(QStringLiteral("xDeniedReason"));
@@ -305,26 +292,14 @@ void TApprovalWorkOrder::Reload()
 void TApprovalWorkOrder::loadOrder()
 {
     ClientSession &session = CurrentSession();
-    std::unique_ptr<DataSet> order;
-    OpenRemoteDataSet(session.data(), order, OrderProvider, ApprovalOrderSql(m_orderId));
-    if (!order || !order->isActive())
-        Abort();
-    if (order->isEmpty())
-        throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
-                       QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
+    const std::unique_ptr<DataSet> order = OpenWorkOrderRow(OrderProvider, ApprovalOrderSql(m_orderId), m_orderId);
     const bool arabic = InterfaceIsArabic();
     m_state = ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(m_orderId));
     m_dentalStatus = IntOf(*order, "Dental_StatusId");
     header->showHeader(PrepareHeaderOf(*order, session.lookups(), arabic));
     lDrApprovalFrom->setText(StatusName(m_state.status));
     lDrApprovalTo->setText(StatusName(m_state.nextStatus));
-    lDentalStatus->setText(ShownLookup(session.lookups(), QStringLiteral("Dental_Status"),
-                                       arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
-                                       QStringLiteral("Dental_StatusId =") + QString::number(m_dentalStatus)));
-    ImgToothDescription->setPixmap(m_dentalStatus == 0
-                                       ? QPixmap()
-                                       : LoadChartPicture(ChartPictureFile(session.lookups(), ChartPicturesFolder(),
-                                                                           DentalStatusPicture(m_dentalStatus))));
+    ShowDentalStatus(lDentalStatus, ImgToothDescription, m_dentalStatus);
     FillFixedDropList(session.data(), *xToUser_id, SectionTechniciansSql(LabSectionOf(m_state.nextStatus)),
                       QStringLiteral("User_id"), QStringLiteral("User_name"), QStringLiteral("User_name"));
 

@@ -37,12 +37,6 @@ constexpr int HoldCancelledMessage = 5;
 constexpr int TransferQuestion = 6;
 constexpr int CancelHoldQuestion = 7;
 constexpr int OrderMovedMessage = 9;
-constexpr int F10 = VirtualKey::F1 + 9;
-
-bool InterfaceIsArabic()
-{
-    return QGuiApplication::isRightToLeft();
-}
 
 QPlainTextEdit *Memo(QWidget *parent, const char *name, int height)
 {
@@ -80,16 +74,12 @@ TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
     btnCancelHolded = SpeedButton(this, QStringLiteral("btnCancelHolded"), QStringLiteral("إلغاء المعلق"),
                                   QStringLiteral("Cancel Holded"));
     btnCancelHolded->hide();
-    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
+    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"),
+                           VirtualKey::F10);
     btnPrint->hide();
     btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
                            VirtualKey::Escape);
-    auto *toolBar = new QHBoxLayout;
-    for (Tx11SpeedButton *button : {btnApproval, btnCancelHolded, btnPrint})
-        toolBar->addWidget(button);
-    toolBar->addStretch();
-    toolBar->addWidget(btnClose);
-    Column()->addLayout(toolBar);
+    Column()->addLayout(ToolButtonRow({btnApproval, btnCancelHolded, btnPrint}, {btnClose}));
 
     m_chart = new TeethChartPanel(Provider, this);
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
@@ -179,25 +169,13 @@ void TLabWorkOrder::FormBeforeOpen()
     xToothRemarks->clear();
     MMsg->clear();
     ClientSession &session = CurrentSession();
-    std::unique_ptr<DataSet> order;
-    OpenRemoteDataSet(session.data(), order, Provider, LabOrderSql(m_orderId));
-    if (!order || !order->isActive())
-        Abort();
-    if (order->isEmpty())
-        throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
-                       QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
+    const std::unique_ptr<DataSet> order = OpenWorkOrderRow(Provider, LabOrderSql(m_orderId), m_orderId);
     const bool arabic = InterfaceIsArabic();
     header->showHeader(PrepareHeaderOf(*order, session.lookups(), arabic));
     const OrderEntries entries = OrderEntriesOf(*order);
     m_dentalStatus = entries.dentalStatus;
     m_loadedStatus = order->fieldByName(QStringLiteral("Order_StatusId")).asInteger();
-    lDentalStatus->setText(ShownLookup(session.lookups(), QStringLiteral("Dental_Status"),
-                                       arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
-                                       QStringLiteral("Dental_StatusId = ") + QString::number(m_dentalStatus)));
-    ImgToothDescription->setPixmap(
-        m_dentalStatus == 0 ? QPixmap()
-                            : LoadChartPicture(ChartPictureFile(session.lookups(), ChartPicturesFolder(),
-                                                                DentalStatusPicture(m_dentalStatus))));
+    ShowDentalStatus(lDentalStatus, ImgToothDescription, m_dentalStatus);
     xRemarks->setPlainText(entries.remarks);
     xGumCount->setText(entries.gumCount);
     xShCount->setText(entries.shoulderCount);

@@ -2,10 +2,18 @@
 
 #include "client/orders/PrepareWorkOrderRules.h"
 
+#include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
+class DataSet;
 class QLabel;
+class QPlainTextEdit;
+class TeethChartPanel;
 class Tx11Edit;
+class Tx11PageControl;
+class Tx11TabSheet;
 
 // The header of a work-order screen: the order's number and delivery date, the centre, the
 // doctor and the patient with their phones, each value selectable beside its caption.
@@ -48,3 +56,26 @@ struct OrderEntryBoxes
     OrderEntryBox emaxType;
 };
 OrderEntryBoxes MakeOrderEntryBoxes(QWidget *parent);
+
+// The order's row, read on the provider with the query: a silent abort when it could not be read
+// (the error was shown), an error naming the order when it has no row.
+std::unique_ptr<DataSet> OpenWorkOrderRow(const QString &provider, const QString &sql, int orderId);
+
+// The work-order screens show the Arabic names while the application runs right to left.
+bool InterfaceIsArabic();
+
+// The picture of a teeth alignment; none for 0 or a missing picture.
+QPixmap DentalStatusPixmap(int dentalStatusId);
+// The order's teeth alignment: its name in the language beside its picture.
+void ShowDentalStatus(QLabel *name, QLabel *picture, int dentalStatusId);
+
+// The first pages of a work order: the chosen tooth's entries, the doctor's remarks of the
+// order and the technician's remarks of the tooth, with the tooth page active.
+struct WorkOrderPages {
+    Tx11PageControl *pages;
+    Tx11TabSheet *tooth;
+    Tx11TabSheet *doctorRemarks;
+    Tx11TabSheet *techRemarks;
+    QPlainTextEdit *xRemarks;
+};
+WorkOrderPages MakeWorkOrderPages(QWidget *parent, TeethChartPanel *chart, const QString &techRemarksCaptionE);

@@ -8,6 +8,7 @@
 #include "client/orders/ReturnOrders_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/grids/DBGridColumns.h"
@@ -26,9 +27,6 @@ namespace {
 
 const QString ScreenKey = QStringLiteral("Orders_List");
 
-constexpr TShortCut KeyF4 = VirtualKey::F1 + 3;
-constexpr TShortCut KeyF6 = VirtualKey::F1 + 5;
-
 // The grid's background and the alternating colours of its column titles ($00BBGGRR).
 constexpr WinColor::Value GridColor = 14604755;
 constexpr WinColor::Value TitleColors[] = {14405051, 13087126};
@@ -37,19 +35,15 @@ constexpr int DefaultColumnWidth = 64;
 constexpr int GridFrame = 64;
 
 // A bar of buttons: the leading ones from its start, the trailing ones at its end.
-Tx11Panel *ButtonPanel(QWidget *parent, const QString &name, const QList<QWidget *> &leading,
-                       const QList<QWidget *> &trailing = {})
+Tx11Panel *ButtonPanel(QWidget *parent, const QString &name, std::initializer_list<QWidget *> leading,
+                       std::initializer_list<QWidget *> trailing = {})
 {
     auto *panel = new Tx11Panel(parent);
     panel->setObjectName(name);
     panel->setShowCaption(false);
-    auto *row = new QHBoxLayout(panel);
+    QHBoxLayout *row = ToolButtonRow(leading, trailing);
     row->setContentsMargins(4, 4, 4, 4);
-    for (QWidget *button : leading)
-        row->addWidget(button);
-    row->addStretch(1);
-    for (QWidget *button : trailing)
-        row->addWidget(button);
+    panel->setLayout(row);
     panel->setFixedHeight(row->sizeHint().height());
     return panel;
 }
@@ -69,15 +63,15 @@ TOrdersList::TOrdersList(QWidget *parent)
     m_db1->events.beforeDelete = [](DataSet &) { RequireScreenRight(ScreenKey, QStringLiteral("Delete")); };
 
     btnNewOrder = DataSpeedButton(this, QStringLiteral("btnNewOrder"), QStringLiteral("طلب جديد"),
-                                  QStringLiteral("New Order"), txBrowsing, KeyF4);
+                                  QStringLiteral("New Order"), txBrowsing, VirtualKey::F4);
     btnReturnOrder = DataSpeedButton(this, QStringLiteral("btnReturnOrder"), QStringLiteral("طلب استعادة"),
                                      QStringLiteral("Return Order"), txBrowsing);
     btnOpenOrder = DataSpeedButton(this, QStringLiteral("btnOpenOrder"), QStringLiteral("فتح الطلب"),
                                    QStringLiteral("Open Order"), txBrowsingNotEmpty);
     for (Tx11dbSpeedButton *button : {btnNewOrder, btnReturnOrder, btnOpenOrder})
         button->setDataSource(m_source);
-    btnRefresh =
-        SpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"), QStringLiteral("Refresh"), KeyF6);
+    btnRefresh = SpeedButton(this, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"), QStringLiteral("Refresh"),
+                             VirtualKey::F6);
     btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
                            VirtualKey::Escape);
     ConnectGuarded(btnRefresh, &QToolButton::clicked, this, [this] { Refresh(); });

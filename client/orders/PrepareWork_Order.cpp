@@ -14,6 +14,7 @@
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
@@ -43,12 +44,6 @@ const QString OrderProvider = QStringLiteral("PrepareWork_Ordero");
 const QString ToothRowProvider = QStringLiteral("PrepareWork_OrdersQ");
 constexpr int SavingToothMessage = 3;
 constexpr int InvalidCountMessage = 5; // the refusal of OrderEntriesRefusal
-constexpr int F10 = VirtualKey::F1 + 9;
-
-bool InterfaceIsArabic()
-{
-    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
 
 // The picture of the label button: a few bars of a Code 39 barcode.
 QIcon BarcodeIcon()
@@ -82,18 +77,14 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
     btnPatientWorkOrder = SpeedButton(this, QStringLiteral("btnPatientWorkOrder"), QStringLiteral("أمر العمل"),
                                       QStringLiteral("Work order"));
-    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
+    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"),
+                           VirtualKey::F10);
     btnBarcodePrint = SpeedButton(this, QStringLiteral("btnBarcodePrint"), QString(), QString());
     btnBarcodePrint->setIcon(BarcodeIcon());
     btnBarcodePrint->setIconSize(QSize(32, 20));
     btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
                            VirtualKey::Escape);
-    auto *toolBar = new QHBoxLayout;
-    for (Tx11SpeedButton *button : {btnSave, btnPatientWorkOrder, btnPrint, btnBarcodePrint})
-        toolBar->addWidget(button);
-    toolBar->addStretch();
-    toolBar->addWidget(btnClose);
-    Column()->addLayout(toolBar);
+    Column()->addLayout(ToolButtonRow({btnSave, btnPatientWorkOrder, btnPrint, btnBarcodePrint}, {btnClose}));
 
     m_chart = new TeethChartPanel(ToothRowProvider, this);
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
@@ -159,29 +150,18 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
 
 void TPrepareWorkOrder::buildPages()
 {
-    Pages = new Tx11PageControl(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
-    Page_1 = TabPage(Pages, "Page_1", QString(), QString());
-    (new QVBoxLayout(Page_1))->addWidget(m_chart);
-    Page_2 = TabPage(Pages, "Page_2", QStringLiteral("ملاحظات الطبيب"), QStringLiteral("Doctor remarks"));
-    xRemarks = new QPlainTextEdit(Page_2);
-    xRemarks->setObjectName(QStringLiteral("xRemarks"));
-    (new QVBoxLayout(Page_2))->addWidget(xRemarks);
-    Page_3 = TabPage(Pages, "Page_3", QStringLiteral("ملاحظات الفني"), QStringLiteral("Tech. Remarks"));
-    (new QVBoxLayout(Page_3))->addWidget(m_chart->toothRemarks());
-    m_chart->toothRemarks()->show();
+    const WorkOrderPages pages = MakeWorkOrderPages(this, m_chart, QStringLiteral("Tech. Remarks"));
+    Pages = pages.pages;
+    Page_1 = pages.tooth;
+    Page_2 = pages.doctorRemarks;
+    Page_3 = pages.techRemarks;
+    xRemarks = pages.xRemarks;
 }
 
 void TPrepareWorkOrder::FormBeforeOpen()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Open"));
-    std::unique_ptr<DataSet> order;
-    OpenRemoteDataSet(CurrentSession().data(), order, OrderProvider, PrepareOrderSql(m_orderId));
-    if (!order || !order->isActive())
-        Abort();
-    if (order->isEmpty())
-        throw AppError(QStringLiteral("Order %1 does not exist.").arg(m_orderId),
-                       QStringLiteral("الطلب %1 غير موجود.").arg(m_orderId));
+    const std::unique_ptr<DataSet> order = OpenWorkOrderRow(OrderProvider, PrepareOrderSql(m_orderId), m_orderId);
     header->showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
     showOrderEntries(OrderEntriesOf(*order));
 
@@ -211,11 +191,7 @@ OrderEntries TPrepareWorkOrder::typedEntries() const
 
 void TPrepareWorkOrder::showDescriptionPicture()
 {
-    const int description = xDescriptionID->Data().toInt();
-    ImgToothDescription->setPixmap(description == 0 ? QPixmap()
-                                                    : LoadChartPicture(ChartPictureFile(
-                                                          CurrentSession().lookups(), ChartPicturesFolder(),
-                                                          DentalStatusPicture(description))));
+    ImgToothDescription->setPixmap(DentalStatusPixmap(xDescriptionID->Data().toInt()));
 }
 
 void TPrepareWorkOrder::toothLoaded(int tooth)

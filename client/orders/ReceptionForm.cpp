@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int F10 = VirtualKey::F1 + 9;
-
 QString n(int value)
 {
     return QString::number(value);
@@ -138,7 +136,8 @@ QWidget *TReceptionForm::buildButtons()
                           VirtualKey::Return);
     btnPrint = m_design.returnOrder
                    ? SpeedButton(bar, QStringLiteral("btnPrint"), QStringLiteral("تقارير"), QStringLiteral("Report"))
-                   : SpeedButton(bar, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"), F10);
+                   : SpeedButton(bar, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"),
+                                 VirtualKey::F10);
     btnPrint->setVisible(!m_design.returnOrder);
     btnPatientworkOrder = SpeedButton(bar, QStringLiteral("btnPatientworkOrder"), QStringLiteral("استكمال الطلب"),
                                       QStringLiteral("Patient work order"));

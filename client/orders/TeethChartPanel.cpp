@@ -1,6 +1,7 @@
 #include "client/orders/TeethChartPanel.h"
 
 #include "client/core/ClientSession.h"
+#include "client/orders/OrderHeaderView.h"
 #include "client/orders/TeethChartView.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11CheckBox.h"
@@ -77,11 +78,6 @@ QLabel *PictureBox(QWidget *parent, const char *name)
 void ShowPicture(QLabel *box, ScreenLookups &lookups, const ChartPicture &picture)
 {
     box->setPixmap(LoadChartPicture(ChartPictureFile(lookups, ChartPicturesFolder(), picture)));
-}
-
-bool InterfaceIsArabic()
-{
-    return QGuiApplication::isRightToLeft();
 }
 
 } // namespace

@@ -82,9 +82,16 @@ Tx11Label *ControlCaption(QWidget *parent, const QString &arabic, const QString 
 
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons)
 {
+    return ToolButtonRow({}, buttons);
+}
+
+QHBoxLayout *ToolButtonRow(std::initializer_list<QWidget *> leading, std::initializer_list<QWidget *> trailing)
+{
     auto *row = new QHBoxLayout;
+    for (QWidget *button : leading)
+        row->addWidget(button);
     row->addStretch();
-    for (QWidget *button : buttons)
+    for (QWidget *button : trailing)
         row->addWidget(button);
     return row;
 }

@@ -47,3 +47,5 @@ Tx11Label *ControlCaption(QWidget *parent, const QString &arabic, const QString 
 
 // The buttons side by side at the trailing end of a row (the right, mirrored in Arabic).
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons);
+// A screen's bar of buttons: the leading ones from the row's start, the trailing ones at its end.
+QHBoxLayout *ToolButtonRow(std::initializer_list<QWidget *> leading, std::initializer_list<QWidget *> trailing);

@@ -26,9 +26,6 @@ namespace {
 
 // The grid's row marks, scroll bar and the form's margins around the columns.
 constexpr int GridFrame = 64;
-constexpr TShortCut F3 = VirtualKey::F1 + 2;
-constexpr TShortCut F4 = VirtualKey::F1 + 3;
-constexpr TShortCut F6 = VirtualKey::F1 + 5;
 constexpr TShortCut CtrlDelete = ShortCutFlag::Ctrl + VirtualKey::Delete;
 
 bool IsRegisteredList(const OrderListDesign &design)
@@ -208,7 +205,7 @@ void TOrderListForm::buildButtons()
         btnOpenOrder = DataSpeedButton(Toolbar, QStringLiteral("btnOpenOrder"), QStringLiteral("فتح الطلب"),
                                        QStringLiteral("Open Order"), txBrowsingNotEmpty, CtrlDelete);
         btnNewOrder = DataSpeedButton(Toolbar, QStringLiteral("btnNewOrder"), QStringLiteral("طلب جديد"),
-                                      QStringLiteral("New Order"), txBrowsing, F4);
+                                      QStringLiteral("New Order"), txBrowsing, VirtualKey::F4);
         btnOpenOrder->setCondition([this] { return ReturnedOrderButtonsFor(currentStatus()).openOrder; });
         btnNewOrder->setCondition([this] { return ReturnedOrderButtonsFor(currentStatus()).newOrder; });
         m_db->events.afterScroll = [this](DataSet &) {
@@ -226,12 +223,13 @@ void TOrderListForm::buildButtons()
         bar->addWidget(btnOpenOrder);
         bar->addWidget(btnNewOrder);
     }
-    // On the returned-orders list F3 runs Search and F4 belongs to New Order.
-    btnSearch = SpeedButton(Toolbar, QStringLiteral("btnSearch"), QStringLiteral("بحث"), QStringLiteral("Search"), F3);
-    btnClearAll = SpeedButton(Toolbar, QStringLiteral("btnClearAll"), QStringLiteral("إخلاء"), QStringLiteral("clear Filters"),
-                              shown ? 0 : F4);
-    btnRefresh = DataSpeedButton(Toolbar, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"), QStringLiteral("Refresh"),
-                                 txBrowsing, shown ? 0 : F6);
+    // On the returned-orders list VirtualKey::F3 runs Search and VirtualKey::F4 belongs to New Order.
+    btnSearch = SpeedButton(Toolbar, QStringLiteral("btnSearch"), QStringLiteral("بحث"), QStringLiteral("Search"),
+                            VirtualKey::F3);
+    btnClearAll = SpeedButton(Toolbar, QStringLiteral("btnClearAll"), QStringLiteral("إخلاء"),
+                              QStringLiteral("clear Filters"), shown ? 0 : VirtualKey::F4);
+    btnRefresh = DataSpeedButton(Toolbar, QStringLiteral("btnRefresh"), QStringLiteral("تحديث"),
+                                 QStringLiteral("Refresh"), txBrowsing, shown ? 0 : VirtualKey::F6);
     btnClose = DataSpeedButton(Toolbar, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"), txBrowsing,
                                VirtualKey::Escape);
     for (Tx11dbSpeedButton *button : {btnOpenOrder, btnNewOrder, btnRefresh, btnClose}) {

@@ -43,10 +43,8 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
-        exec("INSERT INTO Centers (Center_id, Name_a, Name_e, Phone) VALUES (41, 'مركز النور', 'Al Noor Centre', "
-             "'0114567890')");
-        exec("INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id, Dr_Phone, Nurse_Phone) VALUES (51, "
-             "'د. سمير', 'Dr Samir', 41, '0501112222', '0503334444')");
+        for (const char *row : CentreAndDoctorRows)
+            exec(QString::fromUtf8(row));
         for (int section = 1; section <= 10; ++section) {
             for (const int user : {Admin, Clerk})
                 exec("INSERT INTO LabUsers (Lab_id, User_id) VALUES (?1, ?2)", {section, user});

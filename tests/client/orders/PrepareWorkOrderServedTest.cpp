@@ -43,10 +43,8 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
-        exec("INSERT INTO Centers (Center_id, Name_a, Name_e, Phone) VALUES (41, 'مركز النور', 'Al Noor Centre', "
-             "'0114567890')");
-        exec("INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id, Dr_Phone, Nurse_Phone) VALUES (51, "
-             "'د. سمير', 'Dr Samir', 41, '0501112222', '0503334444')");
+        for (const char *row : CentreAndDoctorRows)
+            exec(QString::fromUtf8(row));
         exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, Patient_name_e, "
              "Patient_Phone, Patient_Age, Dental_StatusId, Delivery_date, GumCount, ShoulderCount, GoldWeight, "
              "EmaxType, Remarks) VALUES (1601, 41, 51, 12, 'هدى', 'Huda O''Neil', '0567778888', 34, 2, 20241105, 2, "

@@ -13,6 +13,13 @@
 // What the work-order screen tests share: the screen an opener put into the main window, a click
 // on a tooth of its chart, and a click on a button whose boxes are answered.
 
+// The centre 41 and its doctor 51 that the work-order tests' orders name, with their phones.
+inline const char *const CentreAndDoctorRows[] = {
+    "INSERT INTO Centers (Center_id, Name_a, Name_e, Phone) VALUES (41, 'مركز النور', 'Al Noor Centre', '0114567890')",
+    "INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id, Dr_Phone, Nurse_Phone) VALUES (51, 'د. سمير', "
+    "'Dr Samir', 41, '0501112222', '0503334444')",
+};
+
 // The newest screen of the main window's area as that screen class; null when it is none.
 template <class Screen>
 Screen *NewestScreen(const ScreensWindow &main)
