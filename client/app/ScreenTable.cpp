@@ -13,6 +13,7 @@
 #include "client/orders/Empress2Orders_List.h"
 #include "client/orders/ExpressOrders_List.h"
 #include "client/orders/HoldedOrders_List.h"
+#include "client/orders/JobOrders_List.h"
 #include "client/orders/MetalOrders_List.h"
 #include "client/orders/ModelOrders_List.h"
 #include "client/orders/New_Order.h"
@@ -107,7 +108,8 @@ const QList<ScreenEntry> &ScreenTable()
             .on("btnJobOrder", "ApprovalOrdersList")
             .opens([](TClientMainForm &) { OpenApprovalOrdersList(); }),
         screen("JobOrders_List", "Job Orders List", "طلبات العمل")
-            .on("btnJobOrders", "JobOrdersList"),
+            .on("btnJobOrders", "JobOrdersList")
+            .opens([](TClientMainForm &) { OpenJobOrdersList(); }),
         screen("Ceramic2Orders_List", "Ceramic 2 Orders List", "معمل الخزف 2")
             .on("btnCeramic2Orders", "Ceramic2OrdersList")
             .opens([](TClientMainForm &) { OpenCeramic2OrdersList(); }),

@@ -59,16 +59,29 @@ void BringFormToFront(const QString &formName)
     ActivateFormIfOpen(formName);
 }
 
+void SendKeysToMainMenu(Tx11Form &fx)
+{
+    fx.setOnKeyDown([](int &key, Qt::KeyboardModifiers shift) {
+        if (QAction *command = FindHotKeyMenuItem(ShortCut(key, shift)))
+            command->trigger();
+    });
+}
+
+ReportPreview *PrepareAndPreviewReport(Report &report, QWidget *over)
+{
+    try {
+        report.prepare();
+    } catch (const AppError &error) {
+        ShowError(error.message());
+        return nullptr;
+    }
+    return ShowReportPreview(report, over);
+}
+
 THotKeyForm::THotKeyForm(QWidget *parent) : QWidget(parent)
 {
     Fx = new Tx11Form(this);
-    Fx->setOnKeyDown([this](int &key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); });
-}
-
-void THotKeyForm::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    if (QAction *command = FindHotKeyMenuItem(ShortCut(key, shift)))
-        command->trigger();
+    SendKeysToMainMenu(*Fx);
 }
 
 std::function<void(QPrinter &)> &DirectPrinterSetup()
@@ -79,13 +92,7 @@ std::function<void(QPrinter &)> &DirectPrinterSetup()
 
 ReportPreview *THotKeyForm::PreviewReport(Report &report, QWidget *over)
 {
-    try {
-        report.prepare();
-    } catch (const AppError &error) {
-        ShowError(error.message());
-        return nullptr;
-    }
-    return ShowReportPreview(report, over);
+    return PrepareAndPreviewReport(report, over);
 }
 
 bool THotKeyForm::PrintReportDirectly(Report &report, int copies)

@@ -36,6 +36,12 @@ void BringFormToFront(const QString &formName);
 // leaves the system's default printer as it is. Tests point it at a PDF file.
 std::function<void(QPrinter &)> &DirectPrinterSetup();
 
+// Sends the form's key presses to the main menu's command of the same shortcut (HotKeyList).
+void SendKeysToMainMenu(Tx11Form &fx);
+// Prepares the report and shows it in a preview window of its own over the window given.
+// A report that cannot be prepared shows why in the error box and answers none.
+ReportPreview *PrepareAndPreviewReport(Report &report, QWidget *over = nullptr);
+
 // The base of the report screens: a form whose key presses run the main menu's command of
 // the same shortcut, and which previews the reports it prepares with every export format of
 // the report engine on offer.
@@ -56,7 +62,4 @@ protected:
     // page, that many copies, not collated. A report that cannot be prepared or printed shows
     // why in the error box and answers false.
     bool PrintReportDirectly(Report &report, int copies);
-
-private:
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift);
 };

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "client/core/ScreenBase.h"
-
-#include <QList>
-
-class Tx11SpeedButton;
+#include "client/core/LauncherForm.h"
 
 // The launcher of the reference lists: one button per list, each calling that list's opener,
 // which checks its own "Open" right.
-class TSetupList : public TScreenForm
+class TSetupList : public TLauncherForm
 {
     Q_OBJECT
 
@@ -18,15 +14,6 @@ public:
     static constexpr int FrameHeight = 424;
 
     explicit TSetupList(QWidget *parent = nullptr);
-
-    // The list buttons in the window's order.
-    const QList<Tx11SpeedButton *> &listButtons() const { return m_listButtons; }
-    Tx11SpeedButton *btnClose;
-
-private:
-    void FormBeforeOpen() override;
-
-    QList<Tx11SpeedButton *> m_listButtons;
 };
 
 // Opens a new launcher in the main window, with the "Open" right of "Setup_List".

@@ -17,28 +17,6 @@ QString LatestStepDate(int transType, const QString &alias)
         .arg(alias);
 }
 
-QString SelectText(const OrderListDesign &design)
-{
-    QString columns = QStringLiteral(
-        " Select  O.Order_id,  O.Patient_name_a As PatientNameA,  O.Patient_name_e As PatientNameE,  O.Received_id,"
-        "  O.Is_Holded,  O.Order_statusid,  O.ToUser_id,");
-    for (const QString &column : design.extraSelect)
-        columns += QStringLiteral("  ") + column + QLatin1Char(',');
-    columns += QStringLiteral(
-        "  C.name_a as CenterNameA,  C.name_e As CenterNameE,  D.name_a As DoctorNameA,  D.name_e AS DoctorNameE,"
-        "  OS.name_a As OrderStatusA,  OS.name_e AS OrderStatusE,  O.Delivery_date As Deliverydate,");
-    const QString names = QStringLiteral(
-        " From Orders O Left join Centers C ON (O.Center_id=C.Center_id)"
-        " Left join Doctors D ON (O.Doctor_id=D.Doctor_id)"
-        " Left join Orders_status OS ON (O.Order_statusid=OS.Order_statusid) ");
-    if (design.query == OrderListQuery::Registered)
-        return columns + QStringLiteral("  A.Trans_date As Orderdate ") + names
-               + LatestStepDate(TransType::Registered, QStringLiteral("A"));
-    return columns + QStringLiteral("  B.Trans_date As Receiveddate,  E.Trans_date As ReceivedLabdate ") + names
-           + LatestStepDate(TransType::ReceivedInLab, QStringLiteral("E"))
-           + LatestStepDate(TransType::ReceivedFromDriver, QStringLiteral("B"));
-}
-
 QString NameCondition(const QString &column, const QString &typed)
 {
     QString pattern = QuotedSqlText(QStringLiteral("%") + typed.trimmed() + QStringLiteral("%"));
@@ -116,6 +94,44 @@ OrderListDesign ListOpeningForEveryone(const QString &screenKey, const QString &
 }
 
 } // namespace
+
+QString OrderSelectText(OrderListQuery query, const QStringList &extraColumns)
+{
+    QString columns = QStringLiteral(
+        " Select  O.Order_id,  O.Patient_name_a As PatientNameA,  O.Patient_name_e As PatientNameE,  O.Received_id,"
+        "  O.Is_Holded,  O.Order_statusid,  O.ToUser_id,");
+    for (const QString &column : extraColumns)
+        columns += QStringLiteral("  ") + column + QLatin1Char(',');
+    columns += QStringLiteral(
+        "  C.name_a as CenterNameA,  C.name_e As CenterNameE,  D.name_a As DoctorNameA,  D.name_e AS DoctorNameE,"
+        "  OS.name_a As OrderStatusA,  OS.name_e AS OrderStatusE,  O.Delivery_date As Deliverydate,");
+    const QString names = QStringLiteral(
+        " From Orders O Left join Centers C ON (O.Center_id=C.Center_id)"
+        " Left join Doctors D ON (O.Doctor_id=D.Doctor_id)"
+        " Left join Orders_status OS ON (O.Order_statusid=OS.Order_statusid) ");
+    if (query == OrderListQuery::Registered)
+        return columns + QStringLiteral("  A.Trans_date As Orderdate ") + names
+               + LatestStepDate(TransType::Registered, QStringLiteral("A"));
+    return columns + QStringLiteral("  B.Trans_date As Receiveddate,  E.Trans_date As ReceivedLabdate ") + names
+           + LatestStepDate(TransType::ReceivedInLab, QStringLiteral("E"))
+           + LatestStepDate(TransType::ReceivedFromDriver, QStringLiteral("B"));
+}
+
+void AddOrderFilters(QString &filter, const OrderListFilters &filters, bool arabic)
+{
+    const auto add = [&filter](const QString &condition) { AddCriteria(condition, filter, true); };
+    if (!filters.orderId.trimmed().isEmpty())
+        add(QStringLiteral("O.Order_id =") + QString::number(filters.orderId.trimmed().toLongLong()));
+    if (!filters.receiveId.trimmed().isEmpty())
+        add(QStringLiteral("O.Received_id =") + QuotedSqlText(filters.receiveId.trimmed()));
+    const auto addName = [&](const QString &typed, const QString &columnA, const QString &columnE) {
+        if (!typed.trimmed().isEmpty())
+            add(NameCondition(arabic ? columnA : columnE, typed));
+    };
+    addName(filters.centerName, QStringLiteral("C.Name_a"), QStringLiteral("C.Name_e"));
+    addName(filters.doctorName, QStringLiteral("D.Name_a"), QStringLiteral("D.Name_e"));
+    addName(filters.patientName, QStringLiteral("O.Patient_Name_a"), QStringLiteral("O.Patient_Name_e"));
+}
 
 OrderListDesign ModelOrdersListDesign()
 {
@@ -272,18 +288,8 @@ QString OrderListSql(const OrderListDesign &design, const OrderListFilters &filt
     QString filter = design.filterStart;
     if (design.currentUserOnly)
         filter += QStringLiteral("AND (O.ToUser_id= %1) ").arg(currentUserId);
+    AddOrderFilters(filter, filters, arabic);
     const auto add = [&filter](const QString &condition) { AddCriteria(condition, filter, true); };
-    if (!filters.orderId.trimmed().isEmpty())
-        add(QStringLiteral("O.Order_id =") + QString::number(filters.orderId.trimmed().toLongLong()));
-    if (!filters.receiveId.trimmed().isEmpty())
-        add(QStringLiteral("O.Received_id =") + QuotedSqlText(filters.receiveId.trimmed()));
-    const auto addName = [&](const QString &typed, const QString &columnA, const QString &columnE) {
-        if (!typed.trimmed().isEmpty())
-            add(NameCondition(arabic ? columnA : columnE, typed));
-    };
-    addName(filters.centerName, QStringLiteral("C.Name_a"), QStringLiteral("C.Name_e"));
-    addName(filters.doctorName, QStringLiteral("D.Name_a"), QStringLiteral("D.Name_e"));
-    addName(filters.patientName, QStringLiteral("O.Patient_Name_a"), QStringLiteral("O.Patient_Name_e"));
     if (filters.date > 0) {
         const QString column = design.query == OrderListQuery::Registered ? QStringLiteral("A.Trans_date=")
                                                                           : QStringLiteral("B.Trans_date=");
@@ -291,7 +297,7 @@ QString OrderListSql(const OrderListDesign &design, const OrderListFilters &filt
     }
     if (filters.deliveryDate > 0)
         add(QStringLiteral("O.Delivery_date=") + QString::number(filters.deliveryDate));
-    return SelectText(design) + filter + QStringLiteral(" ORDER BY O.Delivery_date ");
+    return OrderSelectText(design.query, design.extraSelect) + filter + QStringLiteral(" ORDER BY O.Delivery_date ");
 }
 
 QString ReceivedDateText(int receivedDate, int receivedLabDate)

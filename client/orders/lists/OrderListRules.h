@@ -47,6 +47,15 @@ inline constexpr int NoTaskRightMessage = 3;   // the rights refusal
 
 // 0, or the message that refuses the filters: an order number that is no whole number.
 int OrderListFilterRefusal(const OrderListFilters &filters);
+// The select of the lists: every order with its centre, doctor and status names, its delivery
+// date and, by the query, its latest received dates or its latest registration date
+// ("Orderdate", joined as A); the extra columns after the order's own.
+QString OrderSelectText(OrderListQuery query, const QStringList &extraColumns = {});
+// Adds one condition per filter that is not blank: the order number, the receive number and the
+// centre, doctor and patient name patterns (Arabic columns when arabic is set, else English;
+// "*" matches any text). The dates are not looked at. The filters must pass
+// OrderListFilterRefusal.
+void AddOrderFilters(QString &filter, const OrderListFilters &filters, bool arabic);
 // The list's query: the select, the filter start, one condition per filter that is not blank
 // and the order by delivery date. Names match the Arabic columns when arabic is set, else the
 // English ones; "*" in a name matches any text. The filters must pass OrderListFilterRefusal.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "client/orders/lists/OrderListRules.h"
+
+#include <QString>
+
+#include <optional>
+
+// The filters of the orders list report and the query they make, without widgets.
+
+// The report's messages.
+inline constexpr int InvalidDateMessage = 1;       // a date box holds no date
+inline constexpr int ReportOrderNumberMessage = 2; // the order number is no number
+
+// A date as the report's date boxes write it, "d / m / yyyy" (IntDateToSlashText): day, month
+// and a four-digit year of 1900 to 2099, in that order whatever the workstation's date format,
+// the blanks around the slashes optional. The Gregorian yyyymmdd; 0 for a blank text; none for
+// any other text or a day that does not exist ("31 / 2 / 2024").
+std::optional<int> SlashTextToIntDate(const QString &text);
+
+// The filters as typed and chosen. Dates are the texts of the date boxes; a choice left empty
+// is none.
+struct OrdersListReportFilters
+{
+    OrderListFilters order{}; // the numbers and names; its dates are not used
+    QString fromDate{};
+    QString toDate{};
+    std::optional<int> status{};
+    std::optional<int> material{};
+    std::optional<int> workType{};
+};
+
+// 0, or the message that refuses the filters: a date that is no date, an order number that is
+// no whole number.
+int OrdersListReportRefusal(const OrdersListReportFilters &filters);
+
+// The report's query: every order with its names, receive number, status, delivery date and
+// registration date (Orderdate), limited by the filters that are not blank and ordered by order
+// number. The registration date is kept between the dates given (one date limits one side);
+// an order without a registration row falls out of every date condition. A material or work
+// type lists the orders that have a Work_Order row of it (of both, when both are chosen). Names
+// match the Arabic columns when arabic is set, else the English ones. The filters must pass
+// OrdersListReportRefusal.
+QString OrdersListReportSql(const OrdersListReportFilters &filters, bool arabic);
