@@ -130,10 +130,11 @@ protected:
     }
 
     // The preview's pages as a PDF file's text, Arabic letters in their plain forms and without
-    // the direction marks around runs.
-    QString printedText(ReportPreview &preview, const QString &name)
+    // the direction marks around runs. The file is left among the report samples for people to
+    // look at.
+    static QString printedText(ReportPreview &preview, const QString &name)
     {
-        const QString pdf = output.filePath(name);
+        const QString pdf = SampleOutputFolder() + QLatin1Char('/') + name;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -144,7 +145,6 @@ protected:
     }
 
     TempFolder client;
-    TempFolder output;
     ScreensWindow main;
 };
 
