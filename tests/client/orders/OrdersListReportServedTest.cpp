@@ -215,7 +215,7 @@ TEST_F(OrdersListReport, OkListsExactlyTheFilteredOrdersInBothLanguages)
     }
 }
 
-TEST_F(OrdersListReport, ADateThatIsNoDayOrAWrongOrderNumberIsRefusedAndNothingPreviewed)
+TEST_F(OrdersListReport, ADateThatIsNoDayOrAWrongOrderNumberIsRefusedAndKeysRunOkAndCancel)
 {
     TRep403 *dialog = open();
     ASSERT_NE(dialog, nullptr);
@@ -244,6 +244,16 @@ TEST_F(OrdersListReport, ADateThatIsNoDayOrAWrongOrderNumberIsRefusedAndNothingP
     dialog->ToDate->setText(QStringLiteral("31/12/2099"));
     EXPECT_NE(ok(dialog), nullptr);
     EXPECT_EQ(listed(dialog), QList<int>({701}));
+
+    // Enter in a filter runs Ok, Esc closes the dialog.
+    dialog->OrderID->setText(QStringLiteral("702"));
+    dialog->OrderID->setFocus();
+    QTest::keyClick(dialog->OrderID, Qt::Key_Return);
+    EXPECT_EQ(listed(dialog), QList<int>({702}));
+    QTest::keyClick(dialog->OrderID, Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.area->subWindowList().isEmpty());
 }
 
 TEST_F(OrdersListReport, TheDatePickerFillsTheDateBoxAndCancelLeavesIt)
