@@ -123,7 +123,7 @@ TRep403::TRep403(QWidget *parent)
                             Named<Tx11Edit>(QStringLiteral("PatientName")));
     xOrderStatus = right->add(QStringLiteral("حالة الطلب"), QStringLiteral("Order status"),
                               Choice(QStringLiteral("xOrderStatus")));
-    xMaterials = left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material"), Choice(QStringLiteral("xMaterials")));
+    xMaterials = left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "), Choice(QStringLiteral("xMaterials")));
     xWorkType = right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), Choice(QStringLiteral("xWorkType")));
     Column()->addLayout(columns);
 
