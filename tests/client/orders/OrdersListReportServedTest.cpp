@@ -195,6 +195,9 @@ TEST_F(OrdersListReport, OkListsExactlyTheFilteredOrdersInBothLanguages)
                  dialog->PatientName->setText(language.patientOf701);
              },
              {701}},
+            // Were the quote to end the literal, the condition would hold for every order.
+            {"a name that tries to end its literal lists nothing",
+             [&] { dialog->PatientName->setText(QStringLiteral("' OR O.Order_id>0 OR '")); }, {}},
             {"every order", [&] { clear(dialog); }, {701, 702, 703, 704}},
         };
         ReportPreview *last = nullptr;
