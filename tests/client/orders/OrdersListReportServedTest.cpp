@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -100,10 +101,14 @@ protected:
         return frames.isEmpty() ? nullptr : qobject_cast<TRep403 *>(frames.last()->widget());
     }
 
-    // Presses Ok and answers the preview it opens, or none.
-    ReportPreview *ok(TRep403 *dialog)
+    // Presses Ok and answers the preview it opens, or none. A box fails the test unless one is
+    // expected (and answered by the caller).
+    ReportPreview *ok(TRep403 *dialog, bool boxExpected = false)
     {
         const QList<ReportPreview *> before = main.window.findChildren<ReportPreview *>();
+        std::optional<ModalAnswer> unexpected;
+        if (!boxExpected)
+            unexpected.emplace([](QWidget *box) { ADD_FAILURE() << "a box: " << BoxMessage(box).toStdString(); });
         QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
         for (ReportPreview *preview : main.window.findChildren<ReportPreview *>())
             if (!before.contains(preview))
@@ -236,7 +241,7 @@ TEST_F(OrdersListReport, ADateThatIsNoDayOrAWrongOrderNumberIsRefusedAndKeysRunO
         dialog->FromDate->setText(QLatin1String(c.from));
         dialog->OrderID->setText(QLatin1String(c.orderId));
         ReportPreview *preview = nullptr;
-        const BoxSeen box = AnswerBoxDuring([&] { preview = ok(dialog); }, QStringLiteral("Ok"));
+        const BoxSeen box = AnswerBoxDuring([&] { preview = ok(dialog, true); }, QStringLiteral("Ok"));
         EXPECT_TRUE(box.opened);
         EXPECT_EQ(box.message, QLatin1String(c.message));
         EXPECT_EQ(preview, nullptr);
