@@ -39,13 +39,6 @@ QString SelectText(const OrderListDesign &design)
            + LatestStepDate(TransType::ReceivedFromDriver, QStringLiteral("B"));
 }
 
-QString NameCondition(const QString &column, const QString &typed)
-{
-    QString pattern = QuotedSqlText(QStringLiteral("%") + typed.trimmed() + QStringLiteral("%"));
-    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
-    return column + QStringLiteral(" Like ") + pattern;
-}
-
 QString StatusList(std::initializer_list<int> codes)
 {
     QStringList texts;
@@ -256,6 +249,13 @@ QList<OrderListDesign> OrderListDesigns()
             Wax2OrdersListDesign(),     Empress2OrdersListDesign(), Ceramic2OrdersListDesign(),
             HoldedOrdersListDesign(),   ApprovalOrdersListDesign(), DeliveryOrdersListDesign(),
             ReturnOrdersListDesign()};
+}
+
+QString NameCondition(const QString &column, const QString &typed)
+{
+    QString pattern = QuotedSqlText(QStringLiteral("%") + typed.trimmed() + QStringLiteral("%"));
+    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
+    return column + QStringLiteral(" Like ") + pattern;
 }
 
 int OrderListFilterRefusal(const OrderListFilters &filters)
