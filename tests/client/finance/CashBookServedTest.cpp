@@ -1,0 +1,236 @@
+#include "client/finance/Cash_Book.h"
+
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/dataaware/DataActionButtons.h"
+#include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/utils/IntDates.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/Field.h"
+#include "tests/client/app/BoxScript.h"
+#include "tests/client/core/ScreenshotParts.h"
+#include "tests/client/finance/FinanceServedFixture.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+constexpr int Admin = ServedData::AdminId;
+constexpr int Clerk = ServedData::ClerkId;
+
+Money Amount(const char *text)
+{
+    return Money::fromString(QString::fromLatin1(text));
+}
+
+// Cash vouchers of two users over the end of January and of February 2024, saved in an order
+// that keeps each user's cash above zero on every day, with a cheque that no cash book shows.
+class CashBookServed : public FinanceServed
+{
+protected:
+    void SetUp() override
+    {
+        FinanceServed::SetUp();
+        addOrder(501, 1, 25, "2000");
+        addOrder(502, 2, 25, "300");
+        deposit = save(3, 20240130, "1000");
+        logInAs("Clerk");
+        save(3, 20240131, "500");
+        logInAs("Admin");
+        collect = save(0, 20240131, "250.25", 501, 1);
+        draw = save(4, 20240201, "300");
+        save(1, 20240201, "50.5", 502, 2);
+        save(0, 20240201, "400", 501, 1, 1);
+        logInAs("Clerk");
+        clerkDraw = save(4, 20240201, "120");
+        logInAs("Admin");
+        save(3, 20240301, "99.99");
+        save(0, 20240301, "1234.5", 501, 1);
+    }
+
+    TCashBook *open()
+    {
+        OpenCashBook();
+        return openedScreen<TCashBook>();
+    }
+    TCashBook *openAt(int user, int day)
+    {
+        TCashBook *book = open();
+        if (book) {
+            book->ShowUser(user, user == Admin ? QStringLiteral("Admin") : QStringLiteral("Clerk"));
+            book->ShowDay(day);
+        }
+        return book;
+    }
+    static bool locate(TCashBook &book, int type, int id)
+    {
+        return book.db().locate(QStringLiteral("Voucher_type;Voucher_id"), QVariantList{type, id});
+    }
+    // Every ledger row, amounts to four decimals.
+    QString ledgers()
+    {
+        return scalar("SELECT group_concat(r, ' | ') FROM ("
+                      "SELECT 'cust ' || Center_id || ' ' || Year_id || '/' || Month_id || ' ' || ROUND(Trans_debits, 4)"
+                      " || ' ' || ROUND(Trans_credits, 4) || ' ' || ROUND(End_debits, 4) || ' ' || ROUND(End_credits, 4)"
+                      " AS r FROM Cust_ledger UNION ALL "
+                      "SELECT 'cash ' || Year_id || '/' || Month_id || ' ' || ROUND(Trans_debits, 4) || ' '"
+                      " || ROUND(Trans_credits, 4) || ' ' || ROUND(End_debits, 4) || ' ' || ROUND(End_credits, 4)"
+                      " FROM Cash_ledger ORDER BY 1)")
+            .toString();
+    }
+    Money orderCredits(int orderId)
+    {
+        return Money::fromDouble(scalar("SELECT Credits FROM Orders WHERE Order_id = ?1", {orderId}).toDouble());
+    }
+    bool deleted(int type, int id)
+    {
+        return scalar("SELECT Deleted FROM Vouchers WHERE Voucher_type = ?1 AND Voucher_id = ?2", {type, id}).toInt() != 0;
+    }
+    // The pixels of the row's texts in the grey of deleted vouchers.
+    static int greyPixels(TCashBook &book, int row)
+    {
+        QApplication::processEvents();
+        const QImage picture = book.G->viewport()->grab().toImage();
+        int count = 0;
+        for (int column = 0; column < book.G->model().columnCount(); ++column) {
+            const QRect cell = book.G->visualRect(book.G->model().index(row, column)) & picture.rect();
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    count += picture.pixelColor(x, y) == QColor(128, 128, 128);
+            }
+        }
+        return count;
+    }
+    // Clicks Delete and answers the boxes that come; answers what they showed.
+    static QStringList clickDelete(TCashBook &book, QList<BoxScript::Step> steps)
+    {
+        BoxScript boxes(std::move(steps));
+        book.btnDel->Click();
+        QApplication::processEvents();
+        return boxes.seen();
+    }
+
+    int deposit = 0;
+    int collect = 0;
+    int draw = 0;
+    int clerkDraw = 0;
+};
+
+TEST_F(CashBookServed, EachDayOfAUserOrOfAllUsersBalancesWithItsCashVouchers)
+{
+    TCashBook *book = open();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->ShownUser(), Admin) << "the logged-in user at first";
+    EXPECT_EQ(book->SelectedUser->caption(), "Admin");
+
+    const struct {
+        int user, day, rows;
+        const char *previous, *credits, *debits, *current;
+    } days[] = {
+        {Admin, 20240130, 1, "0", "1000", "0", "1000"},
+        {Admin, 20240131, 1, "1000", "250.25", "0", "1250.25"},
+        {Admin, 20240201, 2, "1250.25", "0", "350.5", "899.75"},
+        {Admin, 20240229, 0, "899.75", "0", "0", "899.75"},
+        {Admin, 20240301, 2, "899.75", "1334.49", "0", "2234.24"},
+        {Clerk, 20240201, 1, "500", "0", "120", "380"},
+        {0, 20240131, 2, "1000", "750.25", "0", "1750.25"},
+        {0, 20240201, 3, "1750.25", "0", "470.5", "1279.75"},
+    };
+    for (const auto &d : days) {
+        book->ShowUser(d.user, d.user == Admin ? QStringLiteral("Admin") : QStringLiteral("Clerk"));
+        book->ShowDay(d.day);
+        const CashBookTotals &totals = book->Totals();
+        EXPECT_EQ(book->db().recordCount(), d.rows) << d.user << " " << d.day;
+        EXPECT_EQ(totals.previous, Amount(d.previous)) << d.user << " " << d.day;
+        EXPECT_EQ(totals.credits, Amount(d.credits)) << d.user << " " << d.day;
+        EXPECT_EQ(totals.debits, Amount(d.debits)) << d.user << " " << d.day;
+        EXPECT_EQ(totals.current(), Amount(d.current)) << d.user << " " << d.day;
+        for (book->db().first(); !book->db().eof(); book->db().next())
+            EXPECT_EQ(book->db().fieldByName(QStringLiteral("Pay_method")).asInteger(), 0) << "cash only";
+    }
+    EXPECT_EQ(book->SelectedUser->caption(), "All users");
+
+    book->ShowUser(Admin, QStringLiteral("Admin"));
+    book->ShowDay(20240301);
+    EXPECT_EQ(book->PrevBalance->caption(), "900");
+    EXPECT_EQ(book->SumCredits->caption(), "1,334");
+    EXPECT_EQ(book->SumDebits->caption(), "");
+    EXPECT_EQ(book->CurrCash->caption(), "2,234");
+    EXPECT_EQ(book->DateName->caption(), QStringLiteral("  ") + IntDateToLongText(20240301));
+    EXPECT_EQ(book->db().fieldByName(QStringLiteral("Voucher_id")).asInteger(), 3) << "the latest voucher first";
+    EXPECT_EQ(book->db().fieldByName(QStringLiteral("User_name")).asString(), "Admin");
+}
+
+TEST_F(CashBookServed, PriorAndNextStepByCalendarDaysFromTheButtonsAndTheKeypad)
+{
+    TCashBook *book = openAt(Admin, 20240301);
+    ASSERT_NE(book, nullptr);
+    book->btnPrior->Click();
+    EXPECT_EQ(book->Day(), 20240229);
+    EXPECT_TRUE(book->db().isEmpty());
+    EXPECT_EQ(book->PrevBalance->caption(), "900");
+    EXPECT_EQ(book->SumCredits->caption(), "");
+    EXPECT_EQ(book->CurrCash->caption(), "900") << "a day without movements keeps the cash";
+    EXPECT_FALSE(book->btnEdit->isEnabled());
+    EXPECT_FALSE(book->btnDel->isEnabled());
+
+    QTest::keyClick(book->G, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(book->Day(), 20240228);
+    QTest::keyClick(book->G, Qt::Key_Minus);
+    EXPECT_EQ(book->Day(), 20240228) << "the main keyboard's minus is no Prior";
+    QTest::keyClick(book->G, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(book->G, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(book->Day(), 20240301);
+    book->btnNext->Click();
+    EXPECT_EQ(book->Day(), 20240302);
+}
+
+TEST_F(CashBookServed, TheUserMenuOffersAllUsersAndTheAccounts)
+{
+    TCashBook *book = openAt(Admin, 20240201);
+    ASSERT_NE(book, nullptr);
+    book->btnUser->Click();
+    QStringList items;
+    for (const QAction *action : book->Menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{"All users", "-", "Admin", "Clerk"}));
+
+    book->Menu->actions().at(3)->trigger();
+    EXPECT_EQ(book->ShownUser(), Clerk);
+    EXPECT_EQ(book->SelectedUser->caption(), "Clerk");
+    EXPECT_EQ(book->db().recordCount(), 1);
+    book->btnUser->Click();
+    book->Menu->actions().at(0)->trigger();
+    EXPECT_EQ(book->ShownUser(), 0);
+    EXPECT_EQ(book->SelectedUser->caption(), "All users");
+    EXPECT_EQ(book->db().recordCount(), 3);
+    book->Menu->close();
+}
+
+TEST_F(CashBookServed, ADeletedVoucherIsListedInGreyAndNeitherCountedNorDeletedAgain)
+{
+    ASSERT_TRUE(session->methodAdmin().DeleteVoucher(4, draw, false));
+    TCashBook *book = openAt(Admin, 20240201);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->db().recordCount(), 2) << "the deleted draw stays listed";
+    EXPECT_EQ(book->Totals().debits, Amount("50.5"));
+    EXPECT_EQ(book->Totals().current(), Amount("1199.75"));
+
+    ASSERT_TRUE(locate(*book, 4, draw));
+    EXPECT_FALSE(book->btnDel->isEnabled());
+    EXPECT_TRUE(book->btnEdit->isEnabled());
+    const int deletedRow = book->db().recNo() - 1;
+    ASSERT_TRUE(locate(*book, 1, 1));
+    EXPECT_TRUE(book->btnDel->isEnabled());
+    // The live row is current, so the deleted one is painted as a plain row.
+    EXPECT_GT(greyPixels(*book, deletedRow), 0);
+    book->ShowDay(20240301);
+    ASSERT_EQ(book->db().recNo(), 1);
+    EXPECT_EQ(greyPixels(*book, 1), 0) << "a live row that is not current";
+}
+
+} // namespace
