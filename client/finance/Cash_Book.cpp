@@ -133,6 +133,8 @@ void TCashBook::buildGrid()
                           {"Credits", "Credits", "وارد", "Credits", 80},
                           {"Debits", "Debits", "منصرف", "Debits", 80},
                       });
+    for (int number : {2, 4, 5})
+        G->Columns()[number]->setAlignment(taRightJustify);
     // The painted row is the dataset's row.
     G->setOnCellColor([this](QObject *, int, WinColor::Value &font, WinColor::Value &) {
         if (currentDeleted())

@@ -233,4 +233,146 @@ TEST_F(CashBookServed, ADeletedVoucherIsListedInGreyAndNeitherCountedNorDeletedA
     EXPECT_EQ(greyPixels(*book, 1), 0) << "a live row that is not current";
 }
 
+TEST_F(CashBookServed, DeleteAsksThenReversesTheVouchersPostingsOnce)
+{
+    const QString ledgersBefore = ledgers();
+    const Money paidBefore = orderCredits(501);
+    const int added = save(0, 20240131, "77.7", 501, 1);
+    ASSERT_NE(ledgers(), ledgersBefore);
+    EXPECT_EQ(orderCredits(501), paidBefore + Amount("77.7"));
+
+    TCashBook *book = openAt(Admin, 20240131);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->Totals().credits, Amount("327.95"));
+    ASSERT_TRUE(locate(*book, 0, added));
+    const QStringList declined = clickDelete(*book, {BoxScript::click("btnNo")});
+    ASSERT_EQ(declined.size(), 1);
+    EXPECT_TRUE(declined[0].startsWith(QStringLiteral("Attempt to delete voucher (Collecting slip %1).").arg(added)))
+        << declined[0].toStdString();
+    EXPECT_FALSE(deleted(0, added)) << "a declined question changes nothing";
+
+    EXPECT_EQ(clickDelete(*book, {BoxScript::click("btnYes")}).size(), 1);
+    EXPECT_TRUE(deleted(0, added));
+    EXPECT_EQ(ledgers(), ledgersBefore) << "the centre's and the cash ledgers are taken back";
+    EXPECT_EQ(orderCredits(501), paidBefore) << "the order's paid total no longer counts it";
+    EXPECT_EQ(book->Totals().credits, Amount("250.25")) << "the day is read again at once";
+    ASSERT_TRUE(locate(*book, 0, added));
+    EXPECT_FALSE(book->btnDel->isEnabled());
+
+    EXPECT_FALSE(session->methodAdmin().DeleteVoucher(0, added, false)) << "a deleted voucher is not deleted again";
+    EXPECT_EQ(ledgers(), ledgersBefore);
+    EXPECT_EQ(orderCredits(501), paidBefore);
+}
+
+TEST_F(CashBookServed, ADeletionThatWouldTakeTheCashBelowZeroOnALaterDayIsRefusedAndChangesNothing)
+{
+    const QString ledgersBefore = ledgers();
+    TCashBook *book = openAt(Admin, 20240130);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(locate(*book, 3, deposit));
+    // Without the deposit the first of February would end at -100.25.
+    const QStringList seen = clickDelete(*book, {BoxScript::click("btnYes"), BoxScript::click("btnOk")});
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[1].contains(QLatin1String("less than zero"))) << seen[1].toStdString();
+    EXPECT_FALSE(deleted(3, deposit));
+    EXPECT_EQ(ledgers(), ledgersBefore);
+    EXPECT_EQ(book->Totals().current(), Amount("1000"));
+    EXPECT_TRUE(book->btnDel->isEnabled());
+}
+
+TEST_F(CashBookServed, ReservationVouchersAndWithheldRightsRefuseTheDeletion)
+{
+    exec("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Center_id, Order_id, Debits, Credits,"
+         " Pay_method, User_id, Deleted) VALUES (0, 90, 20240131, 1, -4, 0, 10, 0, ?1, 0)",
+         {Admin});
+    TCashBook *book = openAt(Admin, 20240131);
+    ASSERT_NE(book, nullptr);
+    const QString reservation = QStringLiteral("Can't delete vouchers related to reservations.");
+    ASSERT_TRUE(locate(*book, 0, 90));
+    EXPECT_EQ(clickDelete(*book, {BoxScript::click("btnOk")}), QStringList{reservation}) << "nothing is asked";
+    EXPECT_FALSE(deleted(0, 90));
+
+    const auto withhold = [](const char *key) {
+        const QString name = QString::fromLatin1(key);
+        PermissionList() = {{name, name, name, true, true, true, false}};
+    };
+    withhold("Voucher_Collect");
+    ASSERT_TRUE(locate(*book, 0, collect));
+    EXPECT_EQ(clickDelete(*book, {BoxScript::click("btnOk")}), QStringList{reservation});
+    EXPECT_FALSE(deleted(0, collect));
+
+    book->ShowDay(20240130);
+    withhold("Cash_Deposit");
+    ASSERT_TRUE(locate(*book, 3, deposit));
+    EXPECT_EQ(clickDelete(*book, {}), QStringList{}) << "a deposit is refused without a message";
+    EXPECT_FALSE(deleted(3, deposit));
+}
+
+TEST_F(CashBookServed, EditOpensTheVoucherOfItsTypeAndTheDayIsReadAgainAtOnce)
+{
+    TCashBook *book = openAt(0, 20240201);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(locate(*book, 1, 1));
+    // The voucher screen saves a further outlay of the day while it is open.
+    whileOpen = [this] { save(1, 20240201, "9.5", 502, 2); };
+    book->btnEdit->Click();
+    EXPECT_EQ(openings, QStringList{"outlay 502 2 1"});
+    EXPECT_EQ(book->db().recordCount(), 4);
+    EXPECT_EQ(book->Totals().debits, Amount("480"));
+
+    ASSERT_TRUE(locate(*book, 4, clerkDraw));
+    QTest::keyClick(book->G, Qt::Key_Return);
+    ASSERT_TRUE(locate(*book, 4, draw));
+    const int row = book->db().recNo() - 1;
+    QTest::mouseDClick(book->G->viewport(), Qt::LeftButton, {},
+                       book->G->visualRect(book->G->model().index(row, 0)).center());
+    QTest::keyClick(book->G, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(openings, (QStringList{"outlay 502 2 1", QStringLiteral("draw 0 0 %1").arg(clerkDraw),
+                                     QStringLiteral("draw 0 0 %1").arg(draw)}))
+        << "Enter and a double click edit; Shift+Enter does not";
+
+    book->ShowDay(20240131);
+    ASSERT_TRUE(locate(*book, 0, collect));
+    book->btnEdit->Click();
+    book->ShowDay(20240130);
+    book->btnEdit->Click();
+    EXPECT_EQ(openings.mid(3), (QStringList{QStringLiteral("collect 501 1 %1").arg(collect),
+                                            QStringLiteral("deposit 0 0 %1").arg(deposit)}));
+
+    PermissionList() = {{"Cash_Deposit", "Cash_Deposit", "Cash_Deposit", true, true, false, true}};
+    book->btnEdit->Click();
+    EXPECT_EQ(openings.size(), 5) << "without the Edit right nothing opens";
+}
+
+TEST_F(CashBookServed, CtrlUStartsADepositAndDrawStartsADraw)
+{
+    TCashBook *book = openAt(Admin, 20240201);
+    ASSERT_NE(book, nullptr);
+    QTest::keyClick(book->G, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(openings, QStringList{"deposit 0 0 0"});
+    EXPECT_FALSE(book->Menu->isVisible()) << "the user menu does not take the key";
+    book->BtnDraw->Click();
+    EXPECT_EQ(openings, (QStringList{"deposit 0 0 0", "draw 0 0 0"}));
+    EXPECT_EQ(open(), book) << "a second opening brings the open cash book forward";
+    EXPECT_EQ(main.area->subWindowList().size(), 1);
+}
+
+TEST_F(CashBookServed, WritesScreenshotsInBothLanguages)
+{
+    ASSERT_TRUE(session->methodAdmin().DeleteVoucher(4, clerkDraw, false));
+    exec("UPDATE Vouchers SET Remarks = 'Cash for the new burnout oven' WHERE Voucher_type = 4 AND Voucher_id = ?1",
+         {draw});
+    SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),
+                                   QStringLiteral("Cash_Book"),
+                                   [this]() -> QWidget * {
+                                       TCashBook *book = openAt(0, 20240201);
+                                       if (book)
+                                           locate(*book, 4, draw);
+                                       return book;
+                                   },
+                                   {"DateName", "SelectedUser", "UserName", "xdbText1", "PrevBalance", "SumCredits",
+                                    "SumDebits", "CurrCash"});
+}
+
+
 } // namespace
