@@ -133,8 +133,9 @@ void TCashBook::buildGrid()
                           {"Credits", "Credits", "وارد", "Credits", 80},
                           {"Debits", "Debits", "منصرف", "Debits", 80},
                       });
+    // Numbers to the right in English; the Arabic side keeps its own.
     for (int number : {2, 4, 5})
-        G->Columns()[number]->setAlignment(taRightJustify);
+        G->Columns()[number]->BiDiField().setAlign_e(taRightJustify);
     // The painted row is the dataset's row.
     G->setOnCellColor([this](QObject *, int, WinColor::Value &font, WinColor::Value &) {
         if (currentDeleted())

@@ -114,12 +114,13 @@ void TPayingDeliveredOrdersDues::buildGrid()
     G->setReadOnly(true);
     G->setOptions(G->options() | dgRowSelect | dgAlwaysShowSelection);
     AddGridColumns(G, {
-                          {"Name_a", "Name_e", "اسم العميل", "Center Name", 300},
+                          {"Name_a", "Name_e", "اسم العميل", "Center Name", 260},
                           {"Order_id", "Order_id", "رقم الطلب", "Order ID", 100},
                           {"Dues", "Dues", "المستحق", "Dues", 110},
                       });
     for (int i = 0; i < G->Columns().Count(); ++i) {
-        G->Columns()[i]->setAlignment(taCenter);
+        G->Columns()[i]->BiDiField().setAlign_a(taCenter);
+        G->Columns()[i]->BiDiField().setAlign_e(taCenter);
         G->Columns()[i]->Title().setAlignment(taCenter);
     }
     G->setOnDblClick([this](QObject *) { PayDues(); });
