@@ -11,6 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "tests/client/app/BoxScript.h"
 #include "tests/client/core/ScreenshotParts.h"
+#include "tests/client/orders/DatePickerScript.h"
 #include "tests/client/finance/FinanceServedFixture.h"
 
 #include <QImage>
@@ -187,6 +188,42 @@ TEST_F(CashBookServed, PriorAndNextStepByCalendarDaysFromTheButtonsAndTheKeypad)
     EXPECT_EQ(book->Day(), 20240301);
     book->btnNext->Click();
     EXPECT_EQ(book->Day(), 20240302);
+}
+
+TEST_F(CashBookServed, DateShowsThePickedDayStartingFromTheCurrentRow)
+{
+    TCashBook *book = openAt(Admin, 20240201);
+    ASSERT_NE(book, nullptr);
+    BoxScript calendar({TypeDate(20240131)});
+    book->btnDate->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(calendar.seen().size(), 1);
+    EXPECT_EQ(book->Day(), 20240131);
+    EXPECT_EQ(book->Totals().current(), Amount("1250.25"));
+
+    BoxScript cancelled({BoxScript::click("btnCancel")});
+    book->btnDate->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(book->Day(), 20240131) << "a cancelled pick keeps the day";
+}
+
+TEST_F(CashBookServed, EveryActivationReadsTheDayAgain)
+{
+    TCashBook *book = openAt(Admin, 20240301);
+    ASSERT_NE(book, nullptr);
+    QMdiSubWindow *frame = main.area->activeSubWindow();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->widget(), book);
+    auto *other = main.area->addSubWindow(new QWidget);
+    other->show();
+    main.area->setActiveSubWindow(other);
+    save(3, 20240301, "5");
+    EXPECT_EQ(book->db().recordCount(), 2) << "not read while another window is active";
+
+    main.area->setActiveSubWindow(frame);
+    QApplication::processEvents();
+    EXPECT_EQ(book->db().recordCount(), 3);
+    EXPECT_EQ(book->Totals().credits, Amount("1339.49"));
 }
 
 TEST_F(CashBookServed, TheUserMenuOffersAllUsersAndTheAccounts)
