@@ -179,12 +179,12 @@ TEST_F(CashBookServed, PriorAndNextStepByCalendarDaysFromTheButtonsAndTheKeypad)
     EXPECT_FALSE(book->btnEdit->isEnabled());
     EXPECT_FALSE(book->btnDel->isEnabled());
 
-    QTest::keyClick(book->G, Qt::Key_Minus, Qt::KeypadModifier);
+    press(*book, Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_EQ(book->Day(), 20240228);
-    QTest::keyClick(book->G, Qt::Key_Minus);
+    press(*book, Qt::Key_Minus);
     EXPECT_EQ(book->Day(), 20240228) << "the main keyboard's minus is no Prior";
-    QTest::keyClick(book->G, Qt::Key_Plus, Qt::KeypadModifier);
-    QTest::keyClick(book->G, Qt::Key_Plus, Qt::KeypadModifier);
+    press(*book, Qt::Key_Plus, Qt::KeypadModifier);
+    press(*book, Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(book->Day(), 20240301);
     book->btnNext->Click();
     EXPECT_EQ(book->Day(), 20240302);
@@ -385,7 +385,7 @@ TEST_F(CashBookServed, CtrlUStartsADepositAndDrawStartsADraw)
 {
     TCashBook *book = openAt(Admin, 20240201);
     ASSERT_NE(book, nullptr);
-    QTest::keyClick(book->G, Qt::Key_U, Qt::ControlModifier);
+    press(*book, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(openings, QStringList{"deposit 0 0 0"});
     EXPECT_FALSE(book->Menu->isVisible()) << "the user menu does not take the key";
     book->BtnDraw->Click();

@@ -65,12 +65,6 @@ protected:
             orders.push_back(order);
         return orders;
     }
-    // A key typed where the focus is, as the hot keys of the form see it.
-    static void press(TPayingDeliveredOrdersDues &dues, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QWidget *focus = dues.focusWidget();
-        QTest::keyClick(focus ? focus : &dues, key, modifiers);
-    }
     static bool locate(TPayingDeliveredOrdersDues &dues, int orderId)
     {
         return dues.db().locate(QStringLiteral("Order_id"), orderId);

@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QTest>
+
+#include <functional>
+#include <utility>
 
 // A real server with the administrator logged in, two centres, the main window's area for the
 // screens, and vouchers saved as the voucher screens save them. The voucher openers record
@@ -67,6 +71,13 @@ protected:
                 return screen;
         }
         return nullptr;
+    }
+
+    // A key typed where the screen's focus is, as its hot keys see it.
+    static void press(QWidget &screen, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget *focus = screen.focusWidget();
+        QTest::keyClick(focus ? focus : &screen, key, modifiers);
     }
 
     // "collect 501 1 -1" and so on, in order.
