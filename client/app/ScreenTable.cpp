@@ -3,6 +3,7 @@
 #include "client/app/ClientMainForm.h"
 #include "client/app/OpenForms.h"
 #include "client/core/admin/Group_Sec.h"
+#include "client/finance/Cash_Book.h"
 #include "client/masterdata/Setup_List.h"
 #include "client/masterdata/Settings_General.h"
 #include "client/orders/ApprovalOrders_List.h"
@@ -119,7 +120,14 @@ const QList<ScreenEntry> &ScreenTable()
         screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
             .on("btnSearchOrders", "SearchOrdersList"),
         screen("Cash_Book", "Cash_Book", "يومية الصندوق")
-            .on("nCashBook", "CashBook"),
+            .on("nCashBook", "CashBook")
+            .opens([](TClientMainForm &) { OpenCashBook(); }),
+        // The vouchers and the cash movements open from the cash book and the dues list only;
+        // registered so that their rights can be withheld.
+        screen("Voucher_Collect", "Voucher_Collect", "سند قبض"),
+        screen("Voucher_Outlay", "Voucher_Outlay", "سند صرف"),
+        screen("Cash_Deposit", "Cash_Deposit", "إيداع نقدي بالصندوق"),
+        screen("Cash_Draw", "Cash_Draw", "سحب نقدي من الصندوق"),
         screen("Stock_IN", "Stock_IN", "سند إدخال"),
         screen("Stock_Out", "Stock_Out", "سند إخراج"),
         screen("Stock_List", "Stock_List", "المخازن")

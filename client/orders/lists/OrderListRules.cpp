@@ -17,13 +17,6 @@ QString LatestStepDate(int transType, const QString &alias)
         .arg(alias);
 }
 
-QString NameCondition(const QString &column, const QString &typed)
-{
-    QString pattern = QuotedSqlText(QStringLiteral("%") + typed.trimmed() + QStringLiteral("%"));
-    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
-    return column + QStringLiteral(" Like ") + pattern;
-}
-
 QString StatusList(std::initializer_list<int> codes)
 {
     QStringList texts;
@@ -272,6 +265,13 @@ QList<OrderListDesign> OrderListDesigns()
             Wax2OrdersListDesign(),     Empress2OrdersListDesign(), Ceramic2OrdersListDesign(),
             HoldedOrdersListDesign(),   ApprovalOrdersListDesign(), DeliveryOrdersListDesign(),
             ReturnOrdersListDesign()};
+}
+
+QString NameCondition(const QString &column, const QString &typed)
+{
+    QString pattern = QuotedSqlText(QStringLiteral("%") + typed.trimmed() + QStringLiteral("%"));
+    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
+    return column + QStringLiteral(" Like ") + pattern;
 }
 
 int OrderListFilterRefusal(const OrderListFilters &filters)

@@ -45,6 +45,9 @@ inline constexpr int OrderNumberMessage = 1;   // the order number is no number
 inline constexpr int NoOrderRightMessage = 2;  // the order is not the user's
 inline constexpr int NoTaskRightMessage = 3;   // the rights refusal
 
+// "column Like '%typed%'" with the typed name quoted and "*" matching any text, as every list's
+// name filter matches.
+QString NameCondition(const QString &column, const QString &typed);
 // 0, or the message that refuses the filters: an order number that is no whole number.
 int OrderListFilterRefusal(const OrderListFilters &filters);
 // The select of the lists: every order with its centre, doctor and status names, its delivery
