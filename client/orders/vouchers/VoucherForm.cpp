@@ -85,6 +85,8 @@ TVoucherForm::TVoucherForm(const VoucherDesign &design, int orderId, int centreI
 
     Column()->addWidget(buildDataPanel());
     buildButtons();
+    // A fixed size that follows the rows the pay method shows.
+    Column()->setSizeConstraint(QLayout::SetFixedSize);
 
     DataSetEvents &events = m_db->events;
     events.afterOpen = [this](DataSet &set) {
@@ -111,7 +113,9 @@ QWidget *TVoucherForm::buildDataPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("xPanel1"));
+    m_dataPanel = panel;
     auto *grid = new QGridLayout(panel);
+    grid->setVerticalSpacing(4);
     int row = 0;
     // Every row is as high as an edit, its control at the leading edge of its column.
     const auto caption = [&](const char *name, const QString &arabic, const QString &english) {
@@ -202,7 +206,6 @@ void TVoucherForm::buildButtons()
     btnPrint = BarButton(this, &m_ds, "btnPrint", "طباعة", "Print", txAllways, VirtualKey::F10);
     btnClose = BarButton(this, &m_ds, "btnClose", "خروج", "Close", txBrowsing, VirtualKey::Escape);
     btnClose->setDataAction(atCloseForm);
-    Column()->addStretch(1);
     Column()->addLayout(ToolButtonRow({btnSave, btnCancel, btnPrint}, {btnClose}));
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TVoucherForm::btnSaveClick);
     ConnectGuarded(btnCancel, &QToolButton::clicked, this, &TVoucherForm::btnCancelClick);
@@ -324,6 +327,10 @@ void TVoucherForm::ShowPayMethodControls()
     };
     caption(xlblCheck_ID, controls->numberCaption);
     caption(xlblCheck_Bank, controls->bankCaption);
+    // The rows shown change the dialog's size at once, not at the next layout pass.
+    m_dataPanel->layout()->activate();
+    Column()->invalidate();
+    Column()->activate();
 }
 
 void TVoucherForm::BeforePost()

@@ -79,6 +79,7 @@ private:
     int m_savedNumber = 0;
     std::unique_ptr<DataSet> m_db;
     DataSource m_ds;
+    QWidget *m_dataPanel = nullptr;
 };
 
 // An opener's first steps: false without the design's "Open" right; an order number of 0 or below

@@ -338,6 +338,7 @@ TEST_F(VoucherCollect, PrintsWithTheAmountInWordsInBothLanguages)
 TEST_F(VoucherCollect, Screenshots)
 {
     storeVoucher(2, DaysFromToday(-1), "120", 1);
+    exec("UPDATE Centers SET Debits = 1480.75 WHERE Center_id = 41");
     const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
     for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
         QGuiApplication::setLayoutDirection(direction);
