@@ -30,29 +30,30 @@ enum : int {
 };
 }
 
-struct VoucherText
-{
+struct VoucherText {
     int id = 0;
     QString arabic;
     QString english;
 };
 
-struct VoucherDesign
-{
-    int type = 0;             // Voucher_type (rows of LVType)
-    QString formName;         // the dialog's objectName and ini section
-    QString captionA;         // the dialog's caption
+struct VoucherDesign {
+    int type = 0;     // Voucher_type (rows of LVType)
+    QString formName; // the dialog's objectName and ini section
+    QString captionA; // the dialog's caption
     QString captionE;
-    QString openKey;          // the permission key of the dialog ("Open")
-    QString provider;         // the dialog's remote dataset
+    QString openKey;  // the permission key of the dialog ("Open")
+    QString provider; // the dialog's remote dataset
     AmountSide side = AmountSide::Credits;
-    QList<int> payMethods;    // the pay methods offered, in the list's order
+    QList<int> payMethods; // the pay methods offered, in the list's order
     QList<VoucherText> messages;
-    int reportNumber = 0;     // the print: its permission key "Rep_<n>", provider and form name
+    int reportNumber = 0;         // the print: its permission key "Rep_<n>", provider and form name
     QMap<int, QString> templates; // the print's template by pay method
-    QString printTimeField;   // the print's calculated text of Voucher_time
+    QString printTimeField;       // the print's calculated text of Voucher_time
 
-    QString amountField() const { return side == AmountSide::Credits ? QStringLiteral("Credits") : QStringLiteral("Debits"); }
+    QString amountField() const
+    {
+        return side == AmountSide::Credits ? QStringLiteral("Credits") : QStringLiteral("Debits");
+    }
     QString reportKey() const { return QStringLiteral("Rep_") + QString::number(reportNumber); }
 };
 

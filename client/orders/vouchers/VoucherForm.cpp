@@ -45,12 +45,6 @@ protected:
     }
 };
 
-int IntOf(const DataSet &dataset, const char *name)
-{
-    const Field &field = dataset.fieldByName(QLatin1String(name));
-    return field.isNull() ? 0 : field.asInteger();
-}
-
 QString PayMethodsSql(const QList<int> &payMethods)
 {
     QStringList ids;
@@ -129,7 +123,8 @@ QWidget *TVoucherForm::buildDataPanel()
         grid->addWidget(label, row, 0);
         grid->addWidget(control, row, 1, Qt::AlignLeading | Qt::AlignVCenter);
     };
-    const auto addRow = [&](const QString &arabic, const QString &english, QWidget *control, QWidget *beside = nullptr) {
+    const auto addRow = [&](const QString &arabic, const QString &english, QWidget *control,
+                            QWidget *beside = nullptr) {
         place(caption("", arabic, english), control);
         if (beside)
             grid->addWidget(beside, row, 2);
@@ -217,7 +212,8 @@ void TVoucherForm::FormBeforeOpen()
     ClientRemoteData &data = CurrentSession().data();
     FillDbFixedDropList(data, *xPay_method, PayMethodsSql(m_design.payMethods), QStringLiteral("Item_id"),
                         QStringLiteral("name_e"), QStringLiteral("name_a"));
-    FillDbFixedDropList(data, *xCard_type, QStringLiteral("Select Item_id, name_a, name_e From LCCard Order By Item_id"),
+    FillDbFixedDropList(data, *xCard_type,
+                        QStringLiteral("Select Item_id, name_a, name_e From LCCard Order By Item_id"),
                         QStringLiteral("Item_id"), QStringLiteral("name_e"), QStringLiteral("name_a"));
     LoadVoucher();
 }
@@ -240,8 +236,8 @@ void TVoucherForm::LoadVoucher()
     xDeletedStatus->setText(readOnly ? Fx->GetBiString(VoucherMessage::Deleted) : QString());
     for (QWidget *control : QList<QWidget *>{xVoucher_date, xCheck_date, xPay_method, xCard_type})
         control->setEnabled(!readOnly);
-    xVoucher_id->setText(QString::number(IntOf(*m_db, "Voucher_id")));
-    zVoucherTime->setText(TimeToText(IntOf(*m_db, "Voucher_time")));
+    xVoucher_id->setText(QString::number(VoucherInt(*m_db, "Voucher_id")));
+    zVoucherTime->setText(TimeToText(VoucherInt(*m_db, "Voucher_time")));
     ShowOrderFacts();
     ShowPayMethodControls();
 }
@@ -285,14 +281,15 @@ void TVoucherForm::NewVoucherDefaults()
 void TVoucherForm::ShowOrderFacts()
 {
     ClientRemoteData &data = CurrentSession().data();
-    const int centreId = IntOf(*m_db, "Center_id");
-    const int orderId = IntOf(*m_db, "Order_id");
+    const int centreId = VoucherInt(*m_db, "Center_id");
+    const int orderId = VoucherInt(*m_db, "Order_id");
     xOrder_id->setText(QString::number(orderId));
-    xCenterName->setText(centreId > 0 ? RemoteDLookup(data, QStringLiteral("Centers"),
-                                                      InterfaceIsArabic() ? QStringLiteral("Name_A") : QStringLiteral("Name_E"),
-                                                      QStringLiteral("Center_id = %1").arg(centreId))
-                                            .toString()
-                                      : QString());
+    xCenterName->setText(centreId > 0
+                             ? RemoteDLookup(data, QStringLiteral("Centers"),
+                                             InterfaceIsArabic() ? QStringLiteral("Name_A") : QStringLiteral("Name_E"),
+                                             QStringLiteral("Center_id = %1").arg(centreId))
+                                   .toString()
+                             : QString());
     if (orderId > 0) {
         // The order's total less what the order records as paid; one row, so the sums are its values.
         const QString order = QStringLiteral("Order_id = %1").arg(orderId);
@@ -307,7 +304,7 @@ void TVoucherForm::ShowOrderFacts()
 
 void TVoucherForm::ShowPayMethodControls()
 {
-    const std::optional<PayMethodControls> controls = PayMethodControlsFor(m_design, IntOf(*m_db, "Pay_method"));
+    const std::optional<PayMethodControls> controls = PayMethodControlsFor(m_design, VoucherInt(*m_db, "Pay_method"));
     if (!controls)
         return;
     xlblCheck_ID->setVisible(controls->number);
@@ -340,17 +337,17 @@ void TVoucherForm::BeforePost()
     VoucherRow row;
     row.type = m_design.type;
     row.id = m_voucherId > 0 ? m_voucherId : 0;
-    row.date = IntOf(voucher, "Voucher_date");
-    row.time = IntOf(voucher, "Voucher_time");
-    row.centre = IntOf(voucher, "Center_id");
-    row.order = IntOf(voucher, "Order_id");
+    row.date = VoucherInt(voucher, "Voucher_date");
+    row.time = VoucherInt(voucher, "Voucher_time");
+    row.centre = VoucherInt(voucher, "Center_id");
+    row.order = VoucherInt(voucher, "Order_id");
     row.debits = voucher.fieldByName(QStringLiteral("Debits")).asMoney();
     row.credits = voucher.fieldByName(QStringLiteral("Credits")).asMoney();
-    row.payMethod = IntOf(voucher, "Pay_method");
+    row.payMethod = VoucherInt(voucher, "Pay_method");
     row.checkId = voucher.fieldByName(QStringLiteral("Check_id")).asString().trimmed();
-    row.checkDate = IntOf(voucher, "Check_date");
+    row.checkDate = VoucherInt(voucher, "Check_date");
     row.checkBank = voucher.fieldByName(QStringLiteral("Check_bank")).asString().trimmed();
-    row.cardType = IntOf(voucher, "Card_type");
+    row.cardType = VoucherInt(voucher, "Card_type");
     row.remarks = voucher.fieldByName(QStringLiteral("Remarks")).asString();
     m_savedNumber = RemoteSaveVoucher(CurrentSession().data(), row);
     // The server showed why; nothing was stored and the voucher stays in edit.
@@ -397,7 +394,8 @@ bool MayOpenVoucher(const VoucherDesign &design, int orderId)
     if (!HasPermission(design.openKey, QStringLiteral("Open")))
         return false;
     if (orderId <= 0)
-        RaiseErrorText(BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
+        RaiseErrorText(
+            BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
     return true;
 }
 

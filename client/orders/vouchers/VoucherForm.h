@@ -75,7 +75,7 @@ private:
     const VoucherDesign &m_design;
     int m_orderId;
     int m_centreId;
-    int m_voucherId;   // -1 until a new voucher is saved
+    int m_voucherId; // -1 until a new voucher is saved
     int m_savedNumber = 0;
     std::unique_ptr<DataSet> m_db;
     DataSource m_ds;

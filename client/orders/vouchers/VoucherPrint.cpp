@@ -30,12 +30,12 @@ TVoucherReport::TVoucherReport(const VoucherDesign &design, QWidget *parent)
     m_db->createCalculatedField<StringField>(design.printTimeField, TimeTextSize);
     m_db->events.onCalcFields = [this](DataSet &voucher) {
         const Field &time = voucher.fieldByName(QStringLiteral("Voucher_time"));
-        voucher.fieldByName(m_design.printTimeField).setAsString(time.isNull() ? QString() : TimeToText(time.asInteger()));
+        voucher.fieldByName(m_design.printTimeField)
+            .setAsString(time.isNull() ? QString() : TimeToText(time.asInteger()));
     };
     m_db->events.afterOpen = [](DataSet &voucher) {
-        voucher.fieldByName(QStringLiteral("Check_date")).events.onGetText = [](const Field &date, QString &text, bool) {
-            text = PrintedDate(date.isNull() ? 0 : date.asInteger());
-        };
+        voucher.fieldByName(QStringLiteral("Check_date")).events.onGetText =
+            [](const Field &date, QString &text, bool) { text = PrintedDate(date.isNull() ? 0 : date.asInteger()); };
     };
     frxReport.setDataSet(QStringLiteral("db"), m_db.get());
 }
@@ -55,10 +55,11 @@ bool TVoucherReport::ShowVoucher(int voucherId)
     const Field &payMethod = m_db->fieldByName(QStringLiteral("Pay_method"));
     const QString words = BiDiText(QStringLiteral("فقط"), QStringLiteral("ONLY")) + QLatin1Char(' ')
                           + BiDiText(AmountInWordsAr(amount), AmountInWordsEn(amount));
-    const TReportVariables variables{
-        {QStringLiteral("_Words"), QStringLiteral("_VoucherDate")},
-        {words, IntDateToLongText(m_db->fieldByName(QStringLiteral("Voucher_date")).asInteger())}};
-    if (!LoadTemplate(VoucherTemplate(m_design, payMethod.isNull() ? PayMethod::Cash : payMethod.asInteger()), variables))
+    const TReportVariables variables{{QStringLiteral("_Words"), QStringLiteral("_VoucherDate")},
+                                     {words, IntDateToLongText(
+                                                 m_db->fieldByName(QStringLiteral("Voucher_date")).asInteger())}};
+    if (!LoadTemplate(VoucherTemplate(m_design, payMethod.isNull() ? PayMethod::Cash : payMethod.asInteger()),
+                      variables))
         return false;
     return Preview();
 }

@@ -11,12 +11,6 @@ namespace {
 constexpr int CollectType = 0;
 constexpr int OutlayType = 1;
 
-int IntOf(const DataSet &voucher, const char *name)
-{
-    const Field &field = voucher.fieldByName(QLatin1String(name));
-    return field.isNull() ? 0 : field.asInteger();
-}
-
 bool IsBlank(const DataSet &voucher, const char *name)
 {
     return voucher.fieldByName(QLatin1String(name)).asString().trimmed().isEmpty();
@@ -35,6 +29,12 @@ int MessageIfPresent(const VoucherDesign &design, int id)
 
 } // namespace
 
+int VoucherInt(const DataSet &voucher, const char *name)
+{
+    const Field &field = voucher.fieldByName(QLatin1String(name));
+    return field.isNull() ? 0 : field.asInteger();
+}
+
 const VoucherDesign &CollectVoucherDesign()
 {
     static const VoucherDesign design{
@@ -46,17 +46,18 @@ const VoucherDesign &CollectVoucherDesign()
         .provider = QStringLiteral("Voucher_Collect"),
         .side = AmountSide::Credits,
         .payMethods = {PayMethod::Cash, PayMethod::Cheque, PayMethod::CreditCard},
-        .messages = {{VoucherMessage::Deleted, QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")},
-                     {VoucherMessage::IncorrectAmount, QStringLiteral("المبلغ المسدد غير صحيح."),
-                      QStringLiteral("Incorrect amount of money.")},
-                     {VoucherMessage::ChequeIncomplete, QStringLiteral("من فضلك أدخل كل بيانات الشيك بصورة صحيحة."),
-                      QStringLiteral("Please enter all cheque information correctly.")},
-                     {VoucherMessage::CardIncomplete, QStringLiteral("من فضلك أدخل بيانات بطاقة الإئتمان بصورة صحيحة."),
-                      QStringLiteral("Please enter credit card information correctly.")},
-                     {VoucherMessage::CardNumberCaption, QStringLiteral("رقم البطاقة :"), QStringLiteral("Card no. :")},
-                     {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"), QStringLiteral("Cheque no. :")},
-                     {VoucherMessage::CardTypeCaption, QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :")},
-                     {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"), QStringLiteral("Cheque bank :")}},
+        .messages =
+            {{VoucherMessage::Deleted, QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")},
+             {VoucherMessage::IncorrectAmount, QStringLiteral("المبلغ المسدد غير صحيح."),
+              QStringLiteral("Incorrect amount of money.")},
+             {VoucherMessage::ChequeIncomplete, QStringLiteral("من فضلك أدخل كل بيانات الشيك بصورة صحيحة."),
+              QStringLiteral("Please enter all cheque information correctly.")},
+             {VoucherMessage::CardIncomplete, QStringLiteral("من فضلك أدخل بيانات بطاقة الإئتمان بصورة صحيحة."),
+              QStringLiteral("Please enter credit card information correctly.")},
+             {VoucherMessage::CardNumberCaption, QStringLiteral("رقم البطاقة :"), QStringLiteral("Card no. :")},
+             {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"), QStringLiteral("Cheque no. :")},
+             {VoucherMessage::CardTypeCaption, QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :")},
+             {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"), QStringLiteral("Cheque bank :")}},
         .reportNumber = 441,
         .templates = {{PayMethod::Cash, QStringLiteral("441-1")},
                       {PayMethod::Cheque, QStringLiteral("441-2")},
@@ -76,10 +77,10 @@ QString OrderVouchersSql(int orderId)
 VoucherMovement VoucherMovementOf(const DataSet &vouchers)
 {
     VoucherMovement movement;
-    movement.type = IntOf(vouchers, "Voucher_type");
-    movement.orderId = IntOf(vouchers, "Order_id");
-    movement.centreId = IntOf(vouchers, "Center_id");
-    movement.payMethod = IntOf(vouchers, "Pay_method");
+    movement.type = VoucherInt(vouchers, "Voucher_type");
+    movement.orderId = VoucherInt(vouchers, "Order_id");
+    movement.centreId = VoucherInt(vouchers, "Center_id");
+    movement.payMethod = VoucherInt(vouchers, "Pay_method");
     movement.deleted = vouchers.fieldByName(QStringLiteral("Deleted")).asBoolean();
     movement.debits = vouchers.fieldByName(QStringLiteral("Debits")).asMoney();
     movement.credits = vouchers.fieldByName(QStringLiteral("Credits")).asMoney();
@@ -114,11 +115,11 @@ int VoucherSaveRefusal(const VoucherDesign &design, DataSet &voucher)
         payMethod.setAsInteger(PayMethod::Cash);
     switch (payMethod.asInteger()) {
     case PayMethod::Cheque:
-        if (IsBlank(voucher, "Check_id") || IntOf(voucher, "Check_date") == 0 || IsBlank(voucher, "Check_bank"))
+        if (IsBlank(voucher, "Check_id") || VoucherInt(voucher, "Check_date") == 0 || IsBlank(voucher, "Check_bank"))
             return VoucherMessage::ChequeIncomplete;
         break;
     case PayMethod::CreditCard:
-        if (IntOf(voucher, "Card_type") == 0 || IsBlank(voucher, "Check_id"))
+        if (VoucherInt(voucher, "Card_type") == 0 || IsBlank(voucher, "Check_id"))
             return VoucherMessage::CardIncomplete;
         break;
     default:

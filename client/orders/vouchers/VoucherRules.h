@@ -13,9 +13,11 @@ class DataSet;
 // The voucher dialogs' rules, without widgets: the default amount, the checks of a save, which
 // cheque and card controls a pay method shows, and whether a stored voucher may be changed.
 
+// An integer column of the voucher's current row; 0 when empty.
+int VoucherInt(const DataSet &voucher, const char *name);
+
 // One stored voucher as it counts towards an order's paid total.
-struct VoucherMovement
-{
+struct VoucherMovement {
     int type = 0;
     int orderId = 0;
     int centreId = 0;
@@ -45,8 +47,7 @@ int VoucherSaveRefusal(const VoucherDesign &design, DataSet &voucher);
 
 // Which of the cheque and card controls a pay method shows, and the messages that caption the
 // number and the bank or card type (0: the form's own caption).
-struct PayMethodControls
-{
+struct PayMethodControls {
     bool number = false;
     bool maturityDate = false;
     bool bank = false;

@@ -109,7 +109,8 @@ protected:
     void storeVoucher(int id, int date, const char *credits, int payMethod, bool deleted = false)
     {
         exec("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Voucher_time, Center_id, Order_id, Debits,"
-             " Credits, Pay_method, Check_id, Check_date, Check_bank, User_id, Deleted) VALUES (0, ?, ?, 930, 41, 1301, 0,"
+             " Credits, Pay_method, Check_id, Check_date, Check_bank, User_id, Deleted) VALUES (0, ?, ?, 930, 41, "
+             "1301, 0,"
              " ?, ?, 'CH-7', 20250101, 'Riyad Bank', 2, ?)",
              {id, date, QString::fromLatin1(credits).toDouble(), payMethod, deleted ? 1 : 0});
     }
@@ -241,7 +242,8 @@ TEST_F(VoucherCollect, AVoucherThatWouldTakeTheCashBelowZeroOnALaterDayIsRefused
 {
     // 100 collected in cash three days ago, 90 of it drawn yesterday.
     storeVoucher(1, DaysFromToday(-3), "100", 0);
-    exec("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Voucher_time, Center_id, Order_id, Debits, Credits,"
+    exec("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Voucher_time, Center_id, Order_id, Debits, "
+         "Credits,"
          " Pay_method, User_id, Deleted) VALUES (4, 1, ?, 1000, 0, 0, 90, 0, 0, 2, 0)",
          {DaysFromToday(-1)});
     auto dialog = open(1);
@@ -252,7 +254,8 @@ TEST_F(VoucherCollect, AVoucherThatWouldTakeTheCashBelowZeroOnALaterDayIsRefused
         << shown.first().toStdString();
     EXPECT_TRUE(dialog->db().isEditing());
     EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 0 AND Voucher_id = 1"), "100.0000");
-    EXPECT_EQ(scalar("SELECT count(*) FROM Cust_ledger").toInt() + scalar("SELECT count(*) FROM Cash_ledger").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM Cust_ledger").toInt() + scalar("SELECT count(*) FROM Cash_ledger").toInt(),
+              0);
     EXPECT_EQ(orderPaid(), "0.0000");
 }
 
@@ -311,7 +314,11 @@ TEST_F(VoucherCollect, PrintsWithTheAmountInWordsInBothLanguages)
         int voucher;
         QStringList shown;
     } cases[] = {
-        {Qt::LeftToRight, "en-cash", 5, {"Credits advise", "Al Noor Centre", "1,250.00", "ONLY", "One Thousand And Two Hundreds And Fifty", "March", "Cash"}},
+        {Qt::LeftToRight,
+         "en-cash",
+         5,
+         {"Credits advise", "Al Noor Centre", "1,250.00", "ONLY", "One Thousand And Two Hundreds And Fifty", "March",
+          "Cash"}},
         {Qt::LeftToRight, "en-cheque", 6, {"Al Noor Centre", "300.00", "ONLY Three Hundreds", "CH-7", "Riyad Bank"}},
         {Qt::RightToLeft, "ar-cash", 5, {"سند قبض", "مركز النور", "1,250.00", "فقط", "ألف", "نقدا"}},
     };
@@ -351,8 +358,8 @@ TEST_F(VoucherCollect, Screenshots)
             painter.drawPixmap((ScreensWindow::Screen.width() - dialog->width()) / 2,
                                (ScreensWindow::Screen.height() - dialog->height()) / 2, dialog->grab());
             painter.end();
-            const QString path = QStringLiteral("%1/Voucher_Collect-%2-%3.png").arg(folder, QLatin1String(name),
-                                                                                   QLatin1String(language));
+            const QString path = QStringLiteral("%1/Voucher_Collect-%2-%3.png")
+                                     .arg(folder, QLatin1String(name), QLatin1String(language));
             EXPECT_TRUE(picture.save(path)) << path.toStdString();
             if (direction == Qt::RightToLeft)
                 ExpectArabicCaptions(dialog.get(), {"xOrder_id", "xCenterName", "xBill_dues", "xCustBalance",
