@@ -200,11 +200,11 @@ void TVoucherForm::buildButtons()
     btnCancel = BarButton(this, &m_ds, "btnCancel", "إهمال", "Cancel", txEditing, VirtualKey::Escape);
     btnPrint = BarButton(this, &m_ds, "btnPrint", "طباعة", "Print", txAllways, VirtualKey::F10);
     btnClose = BarButton(this, &m_ds, "btnClose", "خروج", "Close", txBrowsing, VirtualKey::Escape);
-    btnClose->setDataAction(atCloseForm);
     Column()->addLayout(ToolButtonRow({btnSave, btnCancel, btnPrint}, {btnClose}));
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TVoucherForm::btnSaveClick);
     ConnectGuarded(btnCancel, &QToolButton::clicked, this, &TVoucherForm::btnCancelClick);
     ConnectGuarded(btnPrint, &QToolButton::clicked, this, &TVoucherForm::btnPrintClick);
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, &TVoucherForm::close);
 }
 
 void TVoucherForm::FormBeforeOpen()

@@ -98,6 +98,20 @@ protected:
         return shown;
     }
 
+    // Presses the key in the focused control and answers the boxes it opens with OK; what they
+    // showed.
+    static QStringList press(QWidget &dialog, Qt::Key key)
+    {
+        QStringList shown;
+        ModalAnswer answer([&](QWidget *box) {
+            shown << BoxMessage(box);
+            ClickButton(box, QStringLiteral("OK"));
+        });
+        QTest::keyClick(dialog.focusWidget(), key);
+        QApplication::processEvents();
+        return shown;
+    }
+
     static void pickDate(Tx11dbEditButton *edit, int date)
     {
         BoxScript calendar({TypeDate(date)});
@@ -160,8 +174,10 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
         savedNumber = dialog->xVoucher_id->text();
         EXPECT_FALSE(dialog->btnSave->isEnabled()) << "the stored voucher is shown";
         QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible()) << "Close ends the dialog";
     }});
     const int answer = OpenVoucherCollect(Order, Centre, -1);
+    EXPECT_EQ(script.seen().size(), 1) << script.seen().join('\n').toStdString();
 
     EXPECT_EQ(shownAmount, "250.5") << "the order's total less what it has in cash, deleted vouchers not counted";
     EXPECT_EQ(shownDues, "250.5");
@@ -232,10 +248,20 @@ TEST_F(VoucherCollect, EditingAVoucherMovesItsPostings)
     type(dialog->xCheck_id, QStringLiteral("CH-1002"));
     type(dialog->xCheck_Bank, QStringLiteral("Riyad Bank"));
     pickDate(dialog->xCheck_date, today);
-    EXPECT_TRUE(click(dialog->btnSave).isEmpty());
+    EXPECT_TRUE(press(*dialog, Qt::Key_F2).isEmpty());
+    EXPECT_FALSE(dialog->db().isEditing()) << "F2 saves";
     EXPECT_EQ(centreCredits(lastMonth), "80.0000") << "still the centre's money";
     EXPECT_EQ(cashDebits(lastMonth), "0.0000") << "no longer in the cash";
     EXPECT_EQ(orderPaid(), "0.0000");
+
+    type(dialog->xAmount, QStringLiteral("55"));
+    EXPECT_TRUE(press(*dialog, Qt::Key_Escape).isEmpty());
+    EXPECT_FALSE(dialog->db().isEditing()) << "Esc cancels the edit";
+    EXPECT_EQ(dialog->xAmount->text(), "80");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(press(*dialog, Qt::Key_Escape).isEmpty());
+    EXPECT_FALSE(dialog->isVisible()) << "Esc closes a voucher that is not being edited";
+    EXPECT_EQ(dialog->VoucherToReturn(), 1);
 }
 
 TEST_F(VoucherCollect, AVoucherThatWouldTakeTheCashBelowZeroOnALaterDayIsRefusedAndNothingChanges)
