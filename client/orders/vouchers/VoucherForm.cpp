@@ -12,6 +12,7 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/LegacyBase.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
@@ -139,7 +140,6 @@ QWidget *TVoucherForm::buildDataPanel()
         date->setDataSource(&m_ds);
         date->setDataField(field);
         date->setReadonly(true);
-        date->setHotKey(KeyCtrlD);
         ConnectGuarded(date, &Tx11dbEditButton::buttonClicked, this, [this, field] { PickDateInto(field); });
         return date;
     };
@@ -157,6 +157,8 @@ QWidget *TVoucherForm::buildDataPanel()
     xVoucher_id = ValueLabel(panel, "xVoucher_id");
     addRow(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id);
     xVoucher_date = dateEdit("xVoucher_date", QStringLiteral("Voucher_date"));
+    // Ctrl+D is the voucher's date alone: a hidden maturity date would still answer it.
+    xVoucher_date->setHotKey(KeyCtrlD);
     addRow(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
     xAmount = edit("xAmount", m_design.amountField());
     xAmount->installEventFilter(new WholeUnitsFilter(xAmount));
@@ -401,6 +403,13 @@ bool MayOpenVoucher(const VoucherDesign &design, int orderId)
 
 int RunVoucherDialog(TVoucherForm &dialog)
 {
-    ShowModalDialog(dialog);
+    try {
+        ShowModalDialog(dialog);
+    } catch (const SilentAbort &) {
+        return 0;
+    } catch (const std::exception &error) {
+        ShowError(ShownText(error));
+        return 0;
+    }
     return dialog.VoucherToReturn();
 }

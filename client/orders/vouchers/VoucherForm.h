@@ -86,5 +86,6 @@ private:
 // raises "Order number must be specified.".
 bool MayOpenVoucher(const VoucherDesign &design, int orderId);
 // Runs the dialog modally and answers the saved voucher's number, -1 for a new voucher cancelled
-// or closed unsaved, or the given number of an existing voucher.
+// or closed unsaved, or the given number of an existing voucher; 0 when it could not run (the
+// error box said why).
 int RunVoucherDialog(TVoucherForm &dialog);

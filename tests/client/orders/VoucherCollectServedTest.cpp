@@ -235,7 +235,13 @@ TEST_F(VoucherCollect, EditingAVoucherMovesItsPostings)
 
     const int lastMonth = DateToIntDate(DateToDateTime(QDate::currentDate().addMonths(-1)));
     type(dialog->xAmount, QStringLiteral("80"));
-    pickDate(dialog->xVoucher_date, lastMonth);
+    {
+        // Ctrl+D picks the voucher's date; the hidden maturity date does not take it.
+        BoxScript calendar({TypeDate(lastMonth)});
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        EXPECT_EQ(calendar.stepsLeft(), 0);
+    }
+    EXPECT_EQ(dialog->db().fieldByName("Check_date").asInteger(), 0);
     EXPECT_TRUE(click(dialog->btnSave).isEmpty());
     EXPECT_EQ(voucherCount(), 1) << "the same voucher";
     EXPECT_EQ(centreCredits(today), "0.0000");
