@@ -64,9 +64,14 @@ TOrderReport::TOrderReport(const QString &formName, const QString &templateName,
 
 bool TOrderReport::LoadTemplate()
 {
+    return LoadTemplate(m_templateName, {});
+}
+
+bool TOrderReport::LoadTemplate(const QString &templateName, const TReportVariables &variables)
+{
     bool found = true;
     const int language = QApplication::layoutDirection() == Qt::RightToLeft ? 1 : 2;
-    return LoadReport(frxReport, m_templateName, {}, found, language);
+    return LoadReport(frxReport, templateName, variables, found, language);
 }
 
 void TOrderReport::OpenOrderRows(std::unique_ptr<DataSet> &dataset, const QString &sql)

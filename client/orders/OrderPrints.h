@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/HotKeyForm.h"
+#include "foundation/common/ReportLoading.h"
 #include "platform/report/Report.h"
 
 #include <memory>
@@ -23,6 +24,8 @@ protected:
 
     // Loads the template; false (after its error box) when it cannot be loaded.
     bool LoadTemplate();
+    // Loads that template of the report with the variables.
+    bool LoadTemplate(const QString &templateName, const TReportVariables &variables);
     // The order's rows through the screen's provider; a failing query shows its error and
     // leaves the dataset closed.
     void OpenOrderRows(std::unique_ptr<DataSet> &dataset, const QString &sql);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// The vouchers are one dialog and one print driven by a design per kind of voucher: the
+// collect voucher (money from a centre for an order), and later the outlay voucher and the
+// cash deposit and draw. What differs between them is data, held here.
+
+// Where the voucher's amount is kept: Credits for money received, Debits for money paid out.
+enum class AmountSide { Credits, Debits };
+
+// The ways of paying (rows of LPayMethod).
+namespace PayMethod {
+enum : int { Cash = 0, Cheque = 1, CreditCard = 2 };
+}
+
+// The numbers of a voucher dialog's messages; a design may leave out those it never shows.
+namespace VoucherMessage {
+enum : int {
+    Deleted = 1,
+    IncorrectAmount = 2,
+    ChequeIncomplete = 3,
+    CardIncomplete = 4,
+    CardNumberCaption = 5,
+    ChequeNumberCaption = 6,
+    CardTypeCaption = 7,
+    ChequeBankCaption = 8,
+};
+}
+
+struct VoucherText {
+    int id = 0;
+    QString arabic;
+    QString english;
+};
+
+struct VoucherDesign {
+    int type = 0;     // Voucher_type (rows of LVType)
+    QString formName; // the dialog's objectName and ini section
+    QString captionA; // the dialog's caption
+    QString captionE;
+    QString openKey;  // the permission key of the dialog ("Open")
+    QString provider; // the dialog's remote dataset
+    AmountSide side = AmountSide::Credits;
+    QList<int> payMethods; // the pay methods offered, in the list's order
+    QList<VoucherText> messages;
+    int reportNumber = 0;         // the print: its permission key "Rep_<n>", provider and form name
+    QMap<int, QString> templates; // the print's template by pay method
+    QString printTimeField;       // the print's calculated text of Voucher_time
+
+    QString amountField() const
+    {
+        return side == AmountSide::Credits ? QStringLiteral("Credits") : QStringLiteral("Debits");
+    }
+    QString reportKey() const { return QStringLiteral("Rep_") + QString::number(reportNumber); }
+};
+
+// The collect voucher: type 0, the amount received in Credits, cash, cheque or credit card,
+// printed as report 441.
+const VoucherDesign &CollectVoucherDesign();

@@ -1,0 +1,415 @@
+#include "client/orders/vouchers/VoucherForm.h"
+
+#include "client/core/ClientDates.h"
+#include "client/core/ClientSession.h"
+#include "client/core/CustomerBalance.h"
+#include "client/core/ScreenParts.h"
+#include "client/orders/OrderHeaderView.h"
+#include "client/orders/vouchers/VoucherPrint.h"
+#include "client/orders/vouchers/VoucherRules.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/dataaware/Tx11dbEdit.h"
+#include "foundation/dataaware/Tx11dbFixedDropList.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/LegacyBase.h"
+#include "foundation/utils/TextUtils.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/NumberFormat.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStringList>
+
+namespace {
+
+constexpr TShortCut KeyCtrlD = ShortCutFlag::Ctrl | 'D';
+constexpr int RowHeight = 23;
+
+// Amounts are typed in whole units: the edit drops the decimal point.
+class WholeUnitsFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("."))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString PayMethodsSql(const QList<int> &payMethods)
+{
+    QStringList ids;
+    for (const int method : payMethods)
+        ids << QString::number(method);
+    return QStringLiteral("Select Item_id, name_a, name_e From LPayMethod Where Item_id in (%1) Order By Item_id")
+        .arg(ids.join(QLatin1Char(',')));
+}
+
+Tx11dbSpeedButton *BarButton(QWidget *parent, DataSource *source, const char *name, const char *arabic,
+                             const char *english, TxEnabledWhenType enabledWhen, TShortCut hotKey)
+{
+    Tx11dbSpeedButton *button = DataSpeedButton(parent, QLatin1String(name), QString::fromUtf8(arabic),
+                                                QString::fromUtf8(english), enabledWhen, hotKey);
+    button->setDataSource(source);
+    return button;
+}
+
+} // namespace
+
+TVoucherForm::TVoucherForm(const VoucherDesign &design, int orderId, int centreId, int voucherId, QWidget *parent)
+    : TModalScreen({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition}, parent),
+      m_design(design),
+      m_orderId(orderId),
+      m_centreId(centreId),
+      m_voucherId(voucherId > 0 ? voucherId : -1),
+      m_db(std::make_unique<DataSet>()),
+      m_ds(m_db.get())
+{
+    for (const VoucherText &text : design.messages)
+        Fx->BiStrings().Add(text.id, text.arabic, text.english, RaNothing);
+
+    Column()->addWidget(buildDataPanel());
+    buildButtons();
+    // A fixed size that follows the rows the pay method shows.
+    Column()->setSizeConstraint(QLayout::SetFixedSize);
+
+    DataSetEvents &events = m_db->events;
+    events.afterOpen = [this](DataSet &set) {
+        for (const char *date : {"Voucher_date", "Check_date"})
+            ShowAsDate(set.fieldByName(QLatin1String(date)));
+        set.fieldByName(QStringLiteral("Pay_method")).events.onChange = [this](Field &) { ShowPayMethodControls(); };
+        // The controls read the row as the dataset opened, before this event: show it again.
+        set.disableControls();
+        set.enableControls();
+    };
+    events.onNewRecord = [this](DataSet &) { NewVoucherDefaults(); };
+    events.beforePost = [this](DataSet &) { BeforePost(); };
+    events.afterCancel = [this](DataSet &) {
+        if (m_voucherId <= 0)
+            reject();
+        else
+            ShowPayMethodControls();
+    };
+}
+
+TVoucherForm::~TVoucherForm() = default;
+
+QWidget *TVoucherForm::buildDataPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("xPanel1"));
+    m_dataPanel = panel;
+    auto *grid = new QGridLayout(panel);
+    grid->setVerticalSpacing(4);
+    int row = 0;
+    // Every row is as high as an edit, its control at the leading edge of its column.
+    const auto caption = [&](const char *name, const QString &arabic, const QString &english) {
+        Tx11Label *label = FieldLabel(panel, arabic, english);
+        label->setObjectName(QLatin1String(name));
+        label->setFixedHeight(RowHeight);
+        return label;
+    };
+    const auto place = [&](QWidget *label, QWidget *control) {
+        control->setMinimumHeight(RowHeight);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(control, row, 1, Qt::AlignLeading | Qt::AlignVCenter);
+    };
+    const auto addRow = [&](const QString &arabic, const QString &english, QWidget *control,
+                            QWidget *beside = nullptr) {
+        place(caption("", arabic, english), control);
+        if (beside)
+            grid->addWidget(beside, row, 2);
+        ++row;
+    };
+    const auto edit = [&](const char *name, const QString &field) {
+        return DataEdit(panel, QLatin1String(name), &m_ds, field);
+    };
+    const auto dateEdit = [&](const char *name, const QString &field) {
+        auto *date = new Tx11dbEditButton(panel);
+        date->setObjectName(QLatin1String(name));
+        date->setDataSource(&m_ds);
+        date->setDataField(field);
+        date->setReadonly(true);
+        ConnectGuarded(date, &Tx11dbEditButton::buttonClicked, this, [this, field] { PickDateInto(field); });
+        return date;
+    };
+
+    xOrder_id = ValueLabel(panel, "xOrder_id");
+    xDeletedStatus = ValueLabel(panel, "xDeletedStatus");
+    xDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    addRow(QStringLiteral("رقم الطلب :"), QStringLiteral("Order no. :"), xOrder_id, xDeletedStatus);
+    xCenterName = ValueLabel(panel, "xCenterName");
+    addRow(QStringLiteral("اسم العميل :"), QStringLiteral("Center :"), xCenterName);
+    xBill_dues = ValueLabel(panel, "xBill_dues");
+    addRow(QStringLiteral("مستحقات الطلب:"), QStringLiteral("Order dues :"), xBill_dues);
+    xCustBalance = ValueLabel(panel, "xCustBalance");
+    addRow(QStringLiteral("رصيد العميل  :"), QStringLiteral("Balance :"), xCustBalance);
+    xVoucher_id = ValueLabel(panel, "xVoucher_id");
+    addRow(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id);
+    xVoucher_date = dateEdit("xVoucher_date", QStringLiteral("Voucher_date"));
+    // Ctrl+D is the voucher's date alone: a hidden maturity date would still answer it.
+    xVoucher_date->setHotKey(KeyCtrlD);
+    addRow(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
+    xAmount = edit("xAmount", m_design.amountField());
+    xAmount->installEventFilter(new WholeUnitsFilter(xAmount));
+    addRow(QStringLiteral("المبلغ المسدد :"), QStringLiteral("Amount :"), xAmount);
+    zVoucherTime = ValueLabel(panel, "zVoucherTime");
+    addRow(QStringLiteral("الوقت :"), QStringLiteral("Time :"), zVoucherTime);
+    xRemarks = edit("xRemarks", QStringLiteral("Remarks"));
+    xRemarks->setFixedSize(3);
+    addRow(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks);
+    xPay_method = new Tx11dbFixedDropList(panel);
+    xPay_method->setObjectName(QStringLiteral("xPay_method"));
+    xPay_method->setDataSource(&m_ds);
+    xPay_method->setDataField(QStringLiteral("Pay_method"));
+    addRow(QStringLiteral("طريقة السداد :"), QStringLiteral("Pay method :"), xPay_method);
+
+    xCheck_id = edit("xCheck_id", QStringLiteral("Check_id"));
+    xlblCheck_ID = caption("xlblCheck_ID", QStringLiteral("رقم البطاقة/الشيك :"), QStringLiteral("Cheque/card no.:"));
+    place(xlblCheck_ID, xCheck_id);
+    ++row;
+    xCheck_date = dateEdit("xCheck_date", QStringLiteral("Check_date"));
+    xlblCheck_Date = caption("xlblCheck_Date", QStringLiteral("تاريخ الإستحقاق :"), QStringLiteral("Maturity date :"));
+    place(xlblCheck_Date, xCheck_date);
+    ++row;
+    xCheck_Bank = edit("xCheck_Bank", QStringLiteral("Check_bank"));
+    xCheck_Bank->setFixedSize(2);
+    xCard_type = new Tx11dbFixedDropList(panel);
+    xCard_type->setObjectName(QStringLiteral("xCard_type"));
+    xCard_type->setDataSource(&m_ds);
+    xCard_type->setDataField(QStringLiteral("Card_type"));
+    xlblCheck_Bank = caption("xlblCheck_Bank", QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :"));
+    // The bank's edit and the card's list share one place.
+    place(xlblCheck_Bank, xCheck_Bank);
+    grid->addWidget(xCard_type, row++, 1, Qt::AlignLeading | Qt::AlignVCenter);
+    grid->setColumnStretch(2, 1);
+    return panel;
+}
+
+void TVoucherForm::buildButtons()
+{
+    btnSave = BarButton(this, &m_ds, "btnSave", "تخزين", "Save", txEditing, VirtualKey::F2);
+    btnCancel = BarButton(this, &m_ds, "btnCancel", "إهمال", "Cancel", txEditing, VirtualKey::Escape);
+    btnPrint = BarButton(this, &m_ds, "btnPrint", "طباعة", "Print", txAllways, VirtualKey::F10);
+    btnClose = BarButton(this, &m_ds, "btnClose", "خروج", "Close", txBrowsing, VirtualKey::Escape);
+    Column()->addLayout(ToolButtonRow({btnSave, btnCancel, btnPrint}, {btnClose}));
+    ConnectGuarded(btnSave, &QToolButton::clicked, this, &TVoucherForm::btnSaveClick);
+    ConnectGuarded(btnCancel, &QToolButton::clicked, this, &TVoucherForm::btnCancelClick);
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, &TVoucherForm::btnPrintClick);
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, &TVoucherForm::close);
+}
+
+void TVoucherForm::FormBeforeOpen()
+{
+    ClientRemoteData &data = CurrentSession().data();
+    FillDbFixedDropList(data, *xPay_method, PayMethodsSql(m_design.payMethods), QStringLiteral("Item_id"),
+                        QStringLiteral("name_e"), QStringLiteral("name_a"));
+    FillDbFixedDropList(data, *xCard_type,
+                        QStringLiteral("Select Item_id, name_a, name_e From LCCard Order By Item_id"),
+                        QStringLiteral("Item_id"), QStringLiteral("name_e"), QStringLiteral("name_a"));
+    LoadVoucher();
+}
+
+void TVoucherForm::LoadVoucher()
+{
+    m_db->setReadOnly(false);
+    OpenRemoteDataSet(CurrentSession().data(), m_db, m_design.provider,
+                      QStringLiteral("Select * From Vouchers Where (Voucher_type=%1) And (Voucher_id = %2);")
+                          .arg(m_design.type)
+                          .arg(m_voucherId));
+    if (!m_db->isActive())
+        throw SilentAbort();
+    if (m_voucherId <= 0)
+        m_db->append();
+    else if (m_db->isEmpty())
+        throw AppError(VoucherMissingText(m_voucherId));
+    const bool readOnly = VoucherIsReadOnly(*m_db);
+    m_db->setReadOnly(readOnly);
+    xDeletedStatus->setText(readOnly ? Fx->GetBiString(VoucherMessage::Deleted) : QString());
+    for (QWidget *control : QList<QWidget *>{xVoucher_date, xCheck_date, xPay_method, xCard_type})
+        control->setEnabled(!readOnly);
+    xVoucher_id->setText(QString::number(VoucherInt(*m_db, "Voucher_id")));
+    zVoucherTime->setText(TimeToText(VoucherInt(*m_db, "Voucher_time")));
+    ShowOrderFacts();
+    ShowPayMethodControls();
+}
+
+void TVoucherForm::NewVoucherDefaults()
+{
+    ClientRemoteData &data = CurrentSession().data();
+    int date = 0;
+    int time = 0;
+    CurrentSession().methodAdmin().GetServerDateAndTime(date, time);
+    const auto set = [this](const char *name, const QVariant &value) {
+        m_db->fieldByName(QLatin1String(name)).setAsVariant(value);
+    };
+    set("Voucher_type", m_design.type);
+    set("Voucher_date", date);
+    set("Voucher_time", time);
+    set("Center_id", m_centreId);
+    set("Order_id", m_orderId);
+    // A hint: the server numbers the voucher when it stores it.
+    set("Voucher_id", RemoteGetNextID(data, QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
+                                      QStringLiteral("Voucher_type=%1").arg(m_design.type)));
+
+    std::unique_ptr<DataSet> vouchers;
+    OpenRemoteDataSet(data, vouchers, m_design.provider + QStringLiteral("_Order"), OrderVouchersSql(m_orderId));
+    QList<VoucherMovement> movements;
+    if (vouchers && vouchers->isActive()) {
+        for (vouchers->first(); !vouchers->eof(); vouchers->next())
+            movements.append(VoucherMovementOf(*vouchers));
+    }
+    const QString order = QStringLiteral("Order_id = %1").arg(m_orderId);
+    const Money total = RemoteDSum(data, QStringLiteral("Orders"), QStringLiteral("Total_Cost"), order);
+    m_db->fieldByName(QStringLiteral("Debits")).setAsMoney({});
+    m_db->fieldByName(QStringLiteral("Credits")).setAsMoney({});
+    m_db->fieldByName(m_design.amountField())
+        .setAsMoney(DefaultVoucherAmount(m_design.side, total, OrderCashPaid(movements, m_orderId, m_centreId)));
+    set("Pay_method", PayMethod::Cash);
+    set("User_id", CurrentUser().User_id);
+    set("Deleted", false);
+}
+
+void TVoucherForm::ShowOrderFacts()
+{
+    ClientRemoteData &data = CurrentSession().data();
+    const int centreId = VoucherInt(*m_db, "Center_id");
+    const int orderId = VoucherInt(*m_db, "Order_id");
+    xOrder_id->setText(QString::number(orderId));
+    xCenterName->setText(centreId > 0
+                             ? RemoteDLookup(data, QStringLiteral("Centers"),
+                                             InterfaceIsArabic() ? QStringLiteral("Name_A") : QStringLiteral("Name_E"),
+                                             QStringLiteral("Center_id = %1").arg(centreId))
+                                   .toString()
+                             : QString());
+    if (orderId > 0) {
+        // The order's total less what the order records as paid; one row, so the sums are its values.
+        const QString order = QStringLiteral("Order_id = %1").arg(orderId);
+        const Money dues = RemoteDSum(data, QStringLiteral("Orders"), QStringLiteral("Total_Cost"), order)
+                           - RemoteDSum(data, QStringLiteral("Orders"), QStringLiteral("Credits"), order);
+        xBill_dues->setText(MoneyToText(dues));
+    } else {
+        xBill_dues->clear();
+    }
+    xCustBalance->setText(centreId > 0 ? CustomerBalanceText(0, 0, centreId) : QString());
+}
+
+void TVoucherForm::ShowPayMethodControls()
+{
+    const std::optional<PayMethodControls> controls = PayMethodControlsFor(m_design, VoucherInt(*m_db, "Pay_method"));
+    if (!controls)
+        return;
+    xlblCheck_ID->setVisible(controls->number);
+    xCheck_id->setVisible(controls->number);
+    xlblCheck_Date->setVisible(controls->maturityDate);
+    xCheck_date->setVisible(controls->maturityDate);
+    xlblCheck_Bank->setVisible(controls->bank || controls->cardType);
+    xCheck_Bank->setVisible(controls->bank);
+    xCard_type->setVisible(controls->cardType);
+    const auto caption = [this](Tx11Label *label, int message) {
+        if (message == 0)
+            return;
+        const int index = Fx->BiStrings().IndexOf(message);
+        const TxBilingualItem item = Fx->BiStrings().GetBilingualItem(index);
+        label->setCaption_a(item.StrArabic);
+        label->setCaption_e(item.StrEnglish);
+    };
+    caption(xlblCheck_ID, controls->numberCaption);
+    caption(xlblCheck_Bank, controls->bankCaption);
+    // The rows shown change the dialog's size at once, not at the next layout pass.
+    m_dataPanel->layout()->activate();
+    Column()->invalidate();
+    Column()->activate();
+}
+
+void TVoucherForm::BeforePost()
+{
+    AbortOnRefusal(VoucherSaveRefusal(m_design, *m_db));
+    const DataSet &voucher = *m_db;
+    VoucherRow row;
+    row.type = m_design.type;
+    row.id = m_voucherId > 0 ? m_voucherId : 0;
+    row.date = VoucherInt(voucher, "Voucher_date");
+    row.time = VoucherInt(voucher, "Voucher_time");
+    row.centre = VoucherInt(voucher, "Center_id");
+    row.order = VoucherInt(voucher, "Order_id");
+    row.debits = voucher.fieldByName(QStringLiteral("Debits")).asMoney();
+    row.credits = voucher.fieldByName(QStringLiteral("Credits")).asMoney();
+    row.payMethod = VoucherInt(voucher, "Pay_method");
+    row.checkId = voucher.fieldByName(QStringLiteral("Check_id")).asString().trimmed();
+    row.checkDate = VoucherInt(voucher, "Check_date");
+    row.checkBank = voucher.fieldByName(QStringLiteral("Check_bank")).asString().trimmed();
+    row.cardType = VoucherInt(voucher, "Card_type");
+    row.remarks = voucher.fieldByName(QStringLiteral("Remarks")).asString();
+    m_savedNumber = RemoteSaveVoucher(CurrentSession().data(), row);
+    // The server showed why; nothing was stored and the voucher stays in edit.
+    if (m_savedNumber == 0)
+        throw SilentAbort();
+}
+
+void TVoucherForm::btnSaveClick()
+{
+    if (!m_db->isEditing())
+        return;
+    m_db->post();
+    // The stored row, as the server numbered and keeps it.
+    m_voucherId = m_savedNumber;
+    LoadVoucher();
+}
+
+void TVoucherForm::btnCancelClick()
+{
+    if (m_db->isEditing())
+        m_db->cancel();
+}
+
+void TVoucherForm::btnPrintClick()
+{
+    if (m_voucherId > 0)
+        PrintVoucher(m_design, m_voucherId);
+}
+
+void TVoucherForm::PickDateInto(const QString &fieldName)
+{
+    if (m_db->isReadOnly())
+        return;
+    int date = TodayIntDate();
+    if (!PickDate(date, false) || date <= 0)
+        return;
+    if (!m_db->isEditing())
+        m_db->edit();
+    m_db->fieldByName(fieldName).setAsInteger(date);
+}
+
+bool MayOpenVoucher(const VoucherDesign &design, int orderId)
+{
+    if (!HasPermission(design.openKey, QStringLiteral("Open")))
+        return false;
+    if (orderId <= 0)
+        RaiseErrorText(
+            BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
+    return true;
+}
+
+int RunVoucherDialog(TVoucherForm &dialog)
+{
+    try {
+        ShowModalDialog(dialog);
+    } catch (const SilentAbort &) {
+        return 0;
+    } catch (const std::exception &error) {
+        ShowError(ShownText(error));
+        return 0;
+    }
+    return dialog.VoucherToReturn();
+}
