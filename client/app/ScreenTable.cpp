@@ -72,6 +72,7 @@ const QList<ScreenEntry> &ScreenTable()
             .opens([](TClientMainForm &) { OpenOrdersList(); }),
         screen("LabWork_Order", "Lab work order", "أمر عمل للمعمل"),
         screen("ApprovalWork_Order", "Approval work order", "مراقبة الجودة"),
+        screen("Delivery_Order", "Delivery Order", "تسليم الطلب"),
         screen("PrepareWork_Order", "Prepare work order", "اعداد امر العمل"),
         screen("PatientWork_Order", "Patient work order", "بيانات امر العمل"),
         screen("HoldedOrders_List", "Holded Orders List", "الطلبات المعلقة")

@@ -77,7 +77,10 @@ OrderHeaderView::OrderHeaderView(QWidget *parent) : QWidget(parent)
     for (int row = 0; row < rows.size(); ++row) {
         for (int column = 0; column < rows[row].size(); ++column) {
             const Cell &cell = rows[row][column];
-            grid->addWidget(ControlCaption(this, cell.captionA, cell.captionE), row, 2 * column);
+            Tx11Label *caption = ControlCaption(this, cell.captionA, cell.captionE);
+            if (cell.value == lDeliveryDate)
+                lDeliveryDateCaption = caption;
+            grid->addWidget(caption, row, 2 * column);
             grid->addWidget(cell.value, row, 2 * column + 1);
         }
     }

@@ -12,6 +12,7 @@ class QLabel;
 class QPlainTextEdit;
 class TeethChartPanel;
 class Tx11Edit;
+class Tx11Label;
 class Tx11PageControl;
 class Tx11TabSheet;
 
@@ -36,6 +37,8 @@ public:
     QLabel *lPatPhone;
     QLabel *lPatAge;
     QLabel *lDeliveryDate;
+    // The delivery date's caption, for a screen that names the date otherwise.
+    Tx11Label *lDeliveryDateCaption;
 };
 
 // A read-only value label of that name, selectable beside its caption.

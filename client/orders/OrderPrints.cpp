@@ -18,7 +18,9 @@ namespace {
 
 const QString JobOrderForm = QStringLiteral("Rep402");
 const QString ReceiptForm = QStringLiteral("Rep409");
+const QString DeliveryForm = QStringLiteral("Rep406");
 constexpr int ReceiptCopies = 2;
+constexpr int DeliveryCopies = 2;
 
 // Declares calculated text fields of these names and sizes.
 void AddTextFields(DataSet &dataset, std::initializer_list<std::pair<const char *, int>> fields)
@@ -139,6 +141,59 @@ bool TRep409::ShowOrder(int orderId, bool preview)
     return preview ? Preview() : PrintReportDirectly(frxReport, ReceiptCopies);
 }
 
+TRep406::TRep406(QWidget *parent)
+    : TOrderReport(DeliveryForm, QStringLiteral("406"), parent),
+      m_db(std::make_unique<DataSet>()),
+      m_db1(std::make_unique<DataSet>())
+{
+    AddTextFields(*m_db, {{"sOrderDate", 15},
+                          {"sDeliveryDate", 15},
+                          {"sApplicableDate", 15},
+                          {"sColorTestDate", 15},
+                          {"sDriverdate", 15},
+                          {"sActualDeliveryDate", 15},
+                          {"sDriverTime", 10},
+                          {"sActualDeliveryTime", 10},
+                          {"DriverNameA", 50},
+                          {"DriverNameE", 50}});
+    for (const char *amount : {"Dues", "MaterialCost", "LabTestCost", "EarlyCost"})
+        m_db->createCalculatedField<MoneyField>(QLatin1String(amount));
+    m_db->events.onCalcFields = [this](DataSet &order) { dbCalcFields(order); };
+    frxReport.setDataSet(QStringLiteral("db"), m_db.get());
+    frxReport.setDataSet(QStringLiteral("db1"), m_db1.get());
+}
+
+TRep406::~TRep406() = default;
+
+void TRep406::dbCalcFields(DataSet &order)
+{
+    const TDeliveryPrintRow row{IntOf(order, "Orderdate"),       IntOf(order, "Deliverydate"),
+                                IntOf(order, "Applicable_date"), IntOf(order, "ColorTest_date"),
+                                IntOf(order, "driver_id"),       IntOf(order, "Driverdate"),
+                                TimeOf(order, "Drivertime"),     IntOf(order, "ActualDeliverydate"),
+                                TimeOf(order, "ActualDeliverytime")};
+    WriteTexts(order, DeliveryPrintTexts(row, CurrentSession().lookups()));
+    order.fieldByName(QStringLiteral("Dues"))
+        .setAsMoney(order.fieldByName(QStringLiteral("Total_Cost")).asMoney()
+                    - order.fieldByName(QStringLiteral("Credits")).asMoney());
+    order.fieldByName(QStringLiteral("MaterialCost")).setAsMoney(m_materialCost);
+    order.fieldByName(QStringLiteral("EarlyCost")).setAsMoney(m_earlyCost);
+    order.fieldByName(QStringLiteral("LabTestCost")).setAsMoney(m_labTestCost);
+}
+
+bool TRep406::PrintOrder(int orderId)
+{
+    if (!LoadTemplate())
+        return false;
+    auto &methods = CurrentSession().methodAdmin();
+    m_materialCost = methods.CalcMaterialsCosts(orderId);
+    m_earlyCost = methods.CalcEarlyDeliveryCost(orderId);
+    m_labTestCost = methods.CalcLabTestCosts(orderId);
+    OpenOrderRows(m_db, DeliveryPrintSql(orderId));
+    OpenOrderRows(m_db1, JobOrderTeethSql(orderId));
+    return PrintReportDirectly(frxReport, DeliveryCopies);
+}
+
 void ShowJobOrderReport(int orderId)
 {
     if (!MayOpen(JobOrderForm, QStringLiteral("Rep_402")))
@@ -153,4 +208,12 @@ void ShowOrderReceipt(int orderId, bool preview)
         return;
     TRep409 form;
     form.ShowOrder(orderId, preview);
+}
+
+void PrintDeliveryOrder(int orderId)
+{
+    if (!MayOpen(DeliveryForm, QStringLiteral("Rep_406")))
+        return;
+    TRep406 form;
+    form.PrintOrder(orderId);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/HotKeyForm.h"
+#include "platform/core/Money.h"
 #include "platform/report/Report.h"
 
 #include <memory>
@@ -79,8 +80,39 @@ private:
     std::unique_ptr<DataSet> m_db1;
 };
 
+// The delivery order (report 406): the order with its steps, delivery driver and money summary
+// as "db" (MaterialCost, EarlyCost and LabTestCost from the server's cost methods, Dues the
+// total less the paid amount) and one row per written tooth as "db1".
+class TRep406 : public TOrderReport
+{
+    Q_OBJECT
+
+public:
+    explicit TRep406(QWidget *parent = nullptr);
+    ~TRep406() override;
+
+    // Loads the template, reads the order and prints two copies on the default printer without
+    // the print dialog. False when nothing was printed.
+    bool PrintOrder(int orderId);
+
+    DataSet &db() const { return *m_db; }
+    DataSet &db1() const { return *m_db1; }
+
+private:
+    void dbCalcFields(DataSet &order);
+
+    std::unique_ptr<DataSet> m_db;
+    std::unique_ptr<DataSet> m_db1;
+    Money m_materialCost;
+    Money m_earlyCost;
+    Money m_labTestCost;
+};
+
 // Shows the order's job order; an open one is brought to the front instead.
 void ShowJobOrderReport(int orderId);
 // Shows the order's receipt (preview), or prints two copies of it at once; an open one is
 // brought to the front instead.
 void ShowOrderReceipt(int orderId, bool preview);
+// Prints two copies of the order's delivery order at once; an open one is brought to the front
+// instead.
+void PrintDeliveryOrder(int orderId);
