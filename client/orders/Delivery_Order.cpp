@@ -129,6 +129,8 @@ TDeliveryOrder::TDeliveryOrder(int orderId, QWidget *parent)
             showDriver(chosenDriver());
     });
     fillDrivers();
+    // Wide enough for the header's three pairs of captions and values and the grid's columns.
+    setFixedSize(sizeHint().expandedTo(QSize(940, 0)));
 }
 
 TDeliveryOrder::~TDeliveryOrder() = default;
@@ -188,8 +190,6 @@ QWidget *TDeliveryOrder::buildInvoice()
     auto *grid = new QGridLayout;
     column->addLayout(grid);
     column->addStretch(1);
-    auto *place = new QWidget(PInvoice);
-    place->setLayout(grid);
     lMaterialsCost = AddValue(grid, 0, 0, "lMaterialsCost", "تكلفة المواد", "Materials Cost");
     lEarlyDaysCost = AddValue(grid, 1, 0, "lEarlyDaysCost", "تكلفة التسليم المبكر", "Early Cost");
     lLabTestCost = AddValue(grid, 2, 0, "lLabTestCost", "تكلفة التجارب", "Lab Cost");
@@ -241,7 +241,6 @@ void TDeliveryOrder::fillDrivers()
 void TDeliveryOrder::FormBeforeOpen()
 {
     loadOrder();
-    setFixedSize(sizeHint().expandedTo(QSize(860, 0)));
 }
 
 void TDeliveryOrder::Reload()
