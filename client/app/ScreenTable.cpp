@@ -72,7 +72,6 @@ const QList<ScreenEntry> &ScreenTable()
             .opens([](TClientMainForm &) { OpenOrdersList(); }),
         screen("LabWork_Order", "Lab work order", "أمر عمل للمعمل"),
         screen("ApprovalWork_Order", "Approval work order", "مراقبة الجودة"),
-        screen("Delivery_Order", "Delivery Order", "تسليم الطلب"),
         screen("PrepareWork_Order", "Prepare work order", "اعداد امر العمل"),
         screen("PatientWork_Order", "Patient work order", "بيانات امر العمل"),
         screen("HoldedOrders_List", "Holded Orders List", "الطلبات المعلقة")
@@ -115,6 +114,7 @@ const QList<ScreenEntry> &ScreenTable()
         screen("DeliveryOrders_List", "Delivery Orders List", "تسليم الطلبات")
             .on("btnDeliveryOrders", "DeliveryOrdersList")
             .opens([](TClientMainForm &) { OpenDeliveryOrdersList(); }),
+        screen("Delivery_Order", "Delivery Order", "تسليم الطلب"),
         screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
             .on("btnSearchOrders", "SearchOrdersList"),
         screen("Cash_Book", "Cash_Book", "يومية الصندوق")

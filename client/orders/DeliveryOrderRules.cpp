@@ -1,6 +1,7 @@
 #include "client/orders/DeliveryOrderRules.h"
 
 #include "client/core/OrderStatus.h"
+#include "client/orders/OrderRowFields.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -9,18 +10,6 @@ namespace {
 QString OrderFilter(int orderId)
 {
     return QStringLiteral(" Where Order_id = ") + QString::number(orderId) + QLatin1Char(';');
-}
-
-int IntOf(const DataSet &order, const char *name)
-{
-    const Field &field = order.fieldByName(QLatin1String(name));
-    return field.isNull() ? 0 : field.asInteger();
-}
-
-bool BitOf(const DataSet &order, const char *name)
-{
-    const Field &field = order.fieldByName(QLatin1String(name));
-    return !field.isNull() && field.asBoolean();
 }
 
 bool ReadyToGo(int status)

@@ -363,17 +363,8 @@ DeliveryStamp TDeliveryOrder::serverStamp() const
 
 bool TDeliveryOrder::move(const QString &statements, int historyStatus)
 {
-    switch (RemoteMoveOrder(CurrentSession().data(), m_orderId, m_state.status, statements, historyStatus, QString())) {
-    case OrderMove::Done:
-        return true;
-    case OrderMove::Elsewhere:
-        ShowError(Fx->GetBiString(DeliveryMessage::OrderMoved));
-        Reload();
-        return false;
-    case OrderMove::Refused:
-        return false;
-    }
-    return false;
+    return MoveLoadedOrder(m_orderId, m_state.status, statements, historyStatus, QString(),
+                           Fx->GetBiString(DeliveryMessage::OrderMoved), [this] { Reload(); });
 }
 
 bool TDeliveryOrder::Save()

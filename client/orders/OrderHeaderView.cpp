@@ -10,6 +10,7 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11PageControl.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 
@@ -123,6 +124,22 @@ std::unique_ptr<DataSet> OpenWorkOrderRow(const QString &provider, const QString
         throw AppError(QStringLiteral("Order %1 does not exist.").arg(orderId),
                        QStringLiteral("الطلب %1 غير موجود.").arg(orderId));
     return order;
+}
+
+bool MoveLoadedOrder(int orderId, int loadedStatus, const QString &statements, int historyStatus,
+                     const QString &remarks, const QString &movedMessage, const std::function<void()> &reload)
+{
+    switch (RemoteMoveOrder(CurrentSession().data(), orderId, loadedStatus, statements, historyStatus, remarks)) {
+    case OrderMove::Done:
+        return true;
+    case OrderMove::Elsewhere:
+        ShowError(movedMessage);
+        reload();
+        return false;
+    case OrderMove::Refused:
+        return false;
+    }
+    return false;
 }
 
 bool InterfaceIsArabic()

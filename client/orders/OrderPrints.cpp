@@ -2,6 +2,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/orders/OrderPrintData.h"
+#include "client/orders/OrderRowFields.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/uiutils/FormActivation.h"
@@ -33,12 +34,6 @@ void WriteTexts(DataSet &dataset, const PrintTexts &texts)
 {
     for (auto text = texts.cbegin(); text != texts.cend(); ++text)
         dataset.fieldByName(text.key()).setAsString(text.value());
-}
-
-int IntOf(const DataSet &dataset, const char *name)
-{
-    const Field &field = dataset.fieldByName(QLatin1String(name));
-    return field.isNull() ? 0 : field.asInteger();
 }
 
 std::optional<int> TimeOf(const DataSet &dataset, const char *name)
@@ -86,18 +81,29 @@ bool TOrderReport::Preview()
     return true;
 }
 
-TRep402::TRep402(QWidget *parent)
-    : TOrderReport(JobOrderForm, QStringLiteral("402"), parent),
+TOrderTeethReport::TOrderTeethReport(const QString &formName, const QString &templateName, QWidget *parent)
+    : TOrderReport(formName, templateName, parent),
       m_db(std::make_unique<DataSet>()),
       m_db1(std::make_unique<DataSet>())
 {
-    AddTextFields(*m_db, {{"sOrderDate", 15}, {"sDeliveryDate", 15}, {"sApplicableDate", 15}, {"sColorTestDate", 15}});
     m_db->events.onCalcFields = [this](DataSet &order) { dbCalcFields(order); };
     frxReport.setDataSet(QStringLiteral("db"), m_db.get());
     frxReport.setDataSet(QStringLiteral("db1"), m_db1.get());
 }
 
-TRep402::~TRep402() = default;
+TOrderTeethReport::~TOrderTeethReport() = default;
+
+void TOrderTeethReport::OpenOrderAndTeeth(const QString &orderSql, int orderId)
+{
+    // Each open reads all its rows before the next one gives the provider its own query.
+    OpenOrderRows(m_db, orderSql);
+    OpenOrderRows(m_db1, JobOrderTeethSql(orderId));
+}
+
+TRep402::TRep402(QWidget *parent) : TOrderTeethReport(JobOrderForm, QStringLiteral("402"), parent)
+{
+    AddTextFields(db(), {{"sOrderDate", 15}, {"sDeliveryDate", 15}, {"sApplicableDate", 15}, {"sColorTestDate", 15}});
+}
 
 void TRep402::dbCalcFields(DataSet &order)
 {
@@ -109,9 +115,7 @@ bool TRep402::ShowOrder(int orderId)
 {
     if (!LoadTemplate())
         return false;
-    // Each open reads all its rows before the next one gives the provider its own query.
-    OpenOrderRows(m_db, JobOrderSql(orderId));
-    OpenOrderRows(m_db1, JobOrderTeethSql(orderId));
+    OpenOrderAndTeeth(JobOrderSql(orderId), orderId);
     return Preview();
 }
 
@@ -141,29 +145,21 @@ bool TRep409::ShowOrder(int orderId, bool preview)
     return preview ? Preview() : PrintReportDirectly(frxReport, ReceiptCopies);
 }
 
-TRep406::TRep406(QWidget *parent)
-    : TOrderReport(DeliveryForm, QStringLiteral("406"), parent),
-      m_db(std::make_unique<DataSet>()),
-      m_db1(std::make_unique<DataSet>())
+TRep406::TRep406(QWidget *parent) : TOrderTeethReport(DeliveryForm, QStringLiteral("406"), parent)
 {
-    AddTextFields(*m_db, {{"sOrderDate", 15},
-                          {"sDeliveryDate", 15},
-                          {"sApplicableDate", 15},
-                          {"sColorTestDate", 15},
-                          {"sDriverdate", 15},
-                          {"sActualDeliveryDate", 15},
-                          {"sDriverTime", 10},
-                          {"sActualDeliveryTime", 10},
-                          {"DriverNameA", 50},
-                          {"DriverNameE", 50}});
+    AddTextFields(db(), {{"sOrderDate", 15},
+                         {"sDeliveryDate", 15},
+                         {"sApplicableDate", 15},
+                         {"sColorTestDate", 15},
+                         {"sDriverdate", 15},
+                         {"sActualDeliveryDate", 15},
+                         {"sDriverTime", 10},
+                         {"sActualDeliveryTime", 10},
+                         {"DriverNameA", 50},
+                         {"DriverNameE", 50}});
     for (const char *amount : {"Dues", "MaterialCost", "LabTestCost", "EarlyCost"})
-        m_db->createCalculatedField<MoneyField>(QLatin1String(amount));
-    m_db->events.onCalcFields = [this](DataSet &order) { dbCalcFields(order); };
-    frxReport.setDataSet(QStringLiteral("db"), m_db.get());
-    frxReport.setDataSet(QStringLiteral("db1"), m_db1.get());
+        db().createCalculatedField<MoneyField>(QLatin1String(amount));
 }
-
-TRep406::~TRep406() = default;
 
 void TRep406::dbCalcFields(DataSet &order)
 {
@@ -189,8 +185,7 @@ bool TRep406::PrintOrder(int orderId)
     m_materialCost = methods.CalcMaterialsCosts(orderId);
     m_earlyCost = methods.CalcEarlyDeliveryCost(orderId);
     m_labTestCost = methods.CalcLabTestCosts(orderId);
-    OpenOrderRows(m_db, DeliveryPrintSql(orderId));
-    OpenOrderRows(m_db1, JobOrderTeethSql(orderId));
+    OpenOrderAndTeeth(DeliveryPrintSql(orderId), orderId);
     return PrintReportDirectly(frxReport, DeliveryCopies);
 }
 

@@ -9,7 +9,7 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
     RegisterAllScreens();
     RegisterAllScreens();
     const QList<TScreen_List> &screens = ScreenList();
-    ASSERT_EQ(screens.size(), 56);
+    ASSERT_EQ(screens.size(), 57);
 
     struct Entry
     {
@@ -30,7 +30,8 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
         {32, "PrepareWork_Order", "Prepare work order", "اعداد امر العمل"},
         {33, "PatientWork_Order", "Patient work order", "بيانات امر العمل"},
         {41, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
-        {55, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
+        {47, "Delivery_Order", "Delivery Order", "تسليم الطلب"},
+        {56, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
     };
     for (const Entry &entry : entries) {
         SCOPED_TRACE(entry.index);

@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
@@ -307,14 +308,14 @@ TEST_F(DeliveryOrderServed, HeldDeniedAndReceivedOrders)
     EXPECT_EQ(denied->lTotalCost->text(), QString());
     EXPECT_FALSE(open(Ready)->lblRejected->isVisible());
 
-    TDeliveryOrder *received = open(Received);
+    QPointer<TDeliveryOrder> received = open(Received);
     ASSERT_NE(received, nullptr);
     for (Tx11SpeedButton *button : {received->btnPayment, received->btnOrderDelivered, received->btnDriverCalled,
                                     received->btnSave, received->btnPrint, received->btnPrevStatus})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(received->btnClose->isEnabled());
     click(received->btnClose, {});
-    EXPECT_TRUE(received->isHidden());
+    EXPECT_TRUE(received.isNull() || received->isHidden());
 }
 
 // The way back writes the previous status into both status columns and no history row; without a
