@@ -9,6 +9,7 @@
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
@@ -382,12 +383,50 @@ TEST_F(DeliveryOrderServed, TheDeliveryListsDoubleClickOpensTheOrder)
     EXPECT_EQ(screen->loaded().orderId, Ready);
 }
 
-TEST_F(DeliveryOrderServed, WithoutTheOpenRightNoWindowOpens)
+// Without the Open right no window opens; without the Edit right every action that writes is
+// refused and nothing is written.
+TEST_F(DeliveryOrderServed, RightsWithheld)
 {
     const QString key = QStringLiteral("Delivery_Order");
     PermissionList() = {{key, key, key, false, true, true, true}};
     OpenDeliveryOrder(Ready);
     EXPECT_EQ(NewestScreen<TDeliveryOrder>(main), nullptr);
+
+    PermissionList() = {{key, key, key, true, true, false, true}};
+    TDeliveryOrder *screen = open(Ready);
+    ASSERT_NE(screen, nullptr);
+    screen->xDriver2_id->setData(QString::number(Driver));
+    for (Tx11SpeedButton *button : {screen->btnSave, screen->btnDriverCalled, screen->btnOrderDelivered,
+                                    screen->btnPrevStatus, screen->btnPayment, screen->btnPrint})
+        EXPECT_EQ(click(button, {"OK"}), QStringList{"You do not have permission to do this task"})
+            << button->objectName().toStdString();
+    EXPECT_EQ(order(Ready), "22|75.5|0.0|0|0|21|0");
+    EXPECT_EQ(deliverySteps(Ready), QString());
+    EXPECT_EQ(history(Ready), QString());
+}
+
+// A template that cannot be loaded is named and leaves no print form behind: the next print,
+// once the template is back, prints.
+TEST_F(DeliveryOrderServed, AMissingTemplateIsNamedAndTheNextPrintRuns)
+{
+    TDeliveryOrder *screen = open(Ready);
+    ASSERT_NE(screen, nullptr);
+    TempFolder empty;
+    InitProgramPaths(empty.filePath("DravenorClient"));
+    const QStringList shown = click(screen->btnPrint, {"Ok"});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("Can't load report file.")) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains("406")) << shown.first().toStdString();
+    EXPECT_EQ(FindOpenForm(QStringLiteral("Rep406")), nullptr);
+
+    InitProgramPaths(program.filePath(QStringLiteral("DravenorClient")));
+    const QString pdf = output.filePath(QStringLiteral("again.pdf"));
+    DirectPrinterSetup() = [&pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    EXPECT_EQ(click(screen->btnPrint, {}), QStringList());
+    EXPECT_EQ(PdfPageCount(pdf), 2);
 }
 
 // Print saves the order and prints two copies of the delivery order without any dialog: the
