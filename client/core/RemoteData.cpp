@@ -105,6 +105,23 @@ OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, c
     return OrderMove::Refused;
 }
 
+int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher)
+{
+    using V = RemoteValue;
+    const int id =
+        data.callAdmin("SaveVoucher",
+                       {V::integer(voucher.type), V::integer(voucher.id), V::integer(voucher.date),
+                        V::integer(voucher.time), V::integer(voucher.centre), V::integer(voucher.order),
+                        V::money(voucher.debits.toString()), V::money(voucher.credits.toString()),
+                        V::integer(voucher.payMethod), V::text(voucher.checkId), V::integer(voucher.checkDate),
+                        V::text(voucher.checkBank), V::integer(voucher.cardType), V::text(voucher.remarks),
+                        V::integer(CurrentUser().User_id)})
+            .toInt();
+    if (id == 0)
+        ShowError(data.callAdmin("ErrorMessage").toText());
+    return id;
+}
+
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria)
 {
     return data.callAdmin("DCount", {L(table), UL(criteria)}).toInt();

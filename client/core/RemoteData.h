@@ -64,6 +64,29 @@ enum class OrderMove {
 // while the order is still at fromStatus.
 OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
                           int historyStatus, const QString &remarks);
+// A voucher as the voucher screens save it: collect vouchers (type 0) and deposits (3) carry their
+// amount in credits, outlays (1) and draws (4) in debits; pay methods 0 cash, 1 cheque, 2 card.
+struct VoucherRow {
+    int type = 0;
+    int id = 0; // 0: a new voucher
+    int date = 0;
+    int time = 0;
+    int centre = 0;
+    int order = 0;
+    Money debits, credits;
+    int payMethod = 0;
+    QString checkId;
+    int checkDate = 0;
+    QString checkBank;
+    int cardType = 0;
+    QString remarks;
+};
+// Stores the voucher, takes back the stored row's ledger postings, books the new ones and rewrites
+// the order's paid total (Orders.Credits, from the order's cash vouchers of types 0 and 1) in one
+// step on the server, after the cash check of the voucher's user on its day and every later day.
+// A new voucher is numbered within its type and belongs to the current user. Answers the voucher's
+// number, or 0 after showing the server's error text (nothing changed then).
+int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher);
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria);
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
 // Runs the ';'-separated statements; on false shows the server's error text.

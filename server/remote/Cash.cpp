@@ -9,8 +9,6 @@
 #include "server/remote/PostingTransaction.h"
 #include "server/remote/StatementValues.h"
 
-#include <optional>
-
 namespace {
 
 // Vouchers paid in cash, not deleted, of a type that moves the cash box.
@@ -64,44 +62,6 @@ bool RefuseCash(bool raise, const QString &text)
         return false;
     WriteLogLine(text);
     throw AppError(text);
-}
-
-QString WithNumber(QString text, const QString &number)
-{
-    const qsizetype at = text.indexOf(u'@');
-    return at < 0 ? text : text.replace(at, 1, number);
-}
-
-struct VoucherRow {
-    int date = 0;
-    int centre = 0;
-    Money debits, credits;
-    bool cash = false;
-    bool deleted = false;
-    int user = 0;
-};
-
-// The voucher of that key; none when there is no such row.
-std::optional<VoucherRow> ReadVoucher(db::Connection &connection, int type, int id)
-{
-    db::Statement voucher(connection, QStringLiteral("SELECT Voucher_date, Center_id, Debits, Credits, Pay_method, "
-                                                     "Deleted, User_id FROM Vouchers "
-                                                     "WHERE Voucher_type = ?1 AND Voucher_id = ?2"));
-    voucher.bind({type, id});
-    if (!voucher.next())
-        return std::nullopt;
-    VoucherRow row;
-    row.deleted = !voucher.isNull(5) && voucher.toInt64(5) != 0;
-    if (row.deleted)
-        return row;
-    row.date = RequiredInt(voucher, 0);
-    row.centre = voucher.isNull(1) ? 0 : RequiredInt(voucher, 1);
-    row.debits = MoneyColumn(voucher, 2);
-    row.credits = MoneyColumn(voucher, 3);
-    row.cash = type != 2 && !voucher.isNull(4) && voucher.toInt64(4) == 0;
-    if (row.cash)
-        row.user = RequiredInt(voucher, 6);
-    return row;
 }
 
 } // namespace
@@ -207,57 +167,5 @@ bool TMethodAdmin::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewV
     // Money moved to a day after the last voucher counts there too.
     if (!reached && balance + second < Money())
         return RefuseCash(AllowRaiseError, CashBelowZeroLaterText());
-    return true;
-}
-
-bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
-{
-    if (Voucher_id <= 0 || Voucher_type < 0 || Voucher_type > 4)
-        return false;
-    const auto connection = Conn.connection();
-    if (vConfirm) {
-        // The client asks before it calls: the question is kept in the log and counts as yes.
-        db::Statement type(*connection, QStringLiteral("SELECT ") +
-                                            BiDiText(QStringLiteral("Name_a"), QStringLiteral("Name_e")) +
-                                            QStringLiteral(" FROM LVType WHERE Item_Id = ?1"));
-        type.bind(1, Voucher_type);
-        const QString name = type.next() ? type.toText(0) : QString();
-        WriteLogLine(WithNumber(BiDiText(QStringLiteral("سيتم إلغاء السند (@)."),
-                                         QStringLiteral("Attempt to delete voucher (@).")),
-                                name + u' ' + QString::number(Voucher_id)));
-    }
-
-    // The check, both reversals and the mark stand or fall together, so a retry after a
-    // failure never reverses a ledger twice.
-    PostingTransaction transaction(*connection);
-    std::optional<VoucherRow> voucher;
-    try {
-        voucher = ReadVoucher(*connection, Voucher_type, Voucher_id);
-    } catch (const db::DbError &failure) {
-        WriteLogLine(QStringLiteral("DeleteVoucher: ") + failure.message());
-        return false;
-    }
-    if (!voucher) {
-        const QString text = WithNumber(BiDiText(QStringLiteral("السند رقم (@) غير موجود."),
-                                                 QStringLiteral("Voucher number (@) not found.")),
-                                        QString::number(Voucher_id));
-        WriteLogLine(text);
-        throw AppError(text);
-    }
-    if (voucher->deleted)
-        return false;
-
-    if (voucher->cash)
-        ValidateCashLedger(voucher->user, 0, Money(), voucher->date,
-                           Voucher_type == 0 || Voucher_type == 3 ? voucher->credits : voucher->debits, Voucher_type,
-                           true);
-    if (voucher->centre > 0 && !UpdateCustLedger(voucher->centre, voucher->date, -voucher->debits, -voucher->credits))
-        return false;
-    // The cash box took the voucher's credits as money in and its debits as money out.
-    if (voucher->cash && !UpdateCashLedger(voucher->date, -voucher->credits, -voucher->debits))
-        return false;
-    connection->execute(QStringLiteral("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = ?1 AND Voucher_id = ?2"),
-                        {Voucher_type, Voucher_id});
-    transaction.commit();
     return true;
 }

@@ -133,6 +133,25 @@ void AddCashMethods(ServerMethodTable &table)
         call.setResult(
             RemoteValue::boolean(Admin(call).DeleteVoucher(call.intArg(0), call.intArg(1), call.boolArg(2))));
     });
+    // (P x 14, acting user): the voucher's columns in the order of VoucherEntry.
+    table.addMethod(ClassName, QStringLiteral("SaveVoucher"), 15, [](RemoteCallContext &call) {
+        VoucherEntry voucher;
+        voucher.Voucher_type = call.intArg(0);
+        voucher.Voucher_id = call.intArg(1);
+        voucher.Voucher_date = call.intArg(2);
+        voucher.Voucher_time = call.intArg(3);
+        voucher.Center_id = call.intArg(4);
+        voucher.Order_id = call.intArg(5);
+        voucher.Debits = Money::fromString(call.moneyArg(6));
+        voucher.Credits = Money::fromString(call.moneyArg(7));
+        voucher.Pay_method = call.intArg(8);
+        voucher.Check_id = call.textArg(9);
+        voucher.Check_date = call.intArg(10);
+        voucher.Check_bank = call.textArg(11);
+        voucher.Card_type = call.intArg(12);
+        voucher.Remarks = call.textArg(13);
+        call.setResult(RemoteValue::integer(Admin(call).SaveVoucher(voucher, ActingUser(call, 14))));
+    });
 }
 
 // The upload's block counts reach the client as progress reports.

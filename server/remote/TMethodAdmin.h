@@ -25,6 +25,25 @@ class Connection;
 // The version of the server program; a client ends unless it gets exactly this text.
 inline constexpr const char *ServerVersion = "1.0.2";
 
+// A voucher as a client saves it. Collect vouchers (type 0) and deposits (3) carry their amount
+// in Credits, outlays (1) and draws (4) in Debits; pay methods 0 cash, 1 cheque, 2 card.
+struct VoucherEntry {
+    int Voucher_type = 0;
+    int Voucher_id = 0;
+    int Voucher_date = 0;
+    int Voucher_time = 0;
+    int Center_id = 0;
+    int Order_id = 0;
+    Money Debits;
+    Money Credits;
+    int Pay_method = 0;
+    QString Check_id;
+    int Check_date = 0;
+    QString Check_bank;
+    int Card_type = 0;
+    QString Remarks;
+};
+
 // The session's generic table methods, server time and error texts. Text arguments arrive
 // in their wire forms and each method decodes its own: L (letter pairs), UL (ANSI text,
 // URL-encoded, then letter pairs) or P (plain). Table, field and criteria texts come from
@@ -148,6 +167,13 @@ public:
     // ledgers, all in one transaction. False for an invalid key, a voucher already deleted or a
     // refused posting (nothing changed then); throws for a missing voucher and a cash refusal.
     bool DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm);
+    // Stores a voucher (Voucher_id 0: a new one, numbered within its type and belonging to the
+    // acting user) in one transaction: the cash check of the voucher's user from the stored
+    // amount to the new one, the stored row's postings taken back, the row written, the new
+    // postings booked and, for a collect or outlay voucher, the paid total of its order
+    // (Orders.Credits) rewritten from the order's cash vouchers. Answers the voucher's number, or
+    // 0 with the reason in ErrorMessage and nothing changed.
+    int SaveVoucher(const VoucherEntry &Voucher, int PUserID);
 
     // Document store (DocumentStore.cpp). Stored files carry names of 32 hexadecimal digits in
     // the storage folder (Settings row 2); no other name reaches the file system.

@@ -67,3 +67,15 @@ int AdminClient::errorCode()
 {
     return m_connection->call(Admin, QStringLiteral("ErrorMessageCode")).result.toInt();
 }
+
+int AdminClient::saveVoucher(int type, int id, int date, int centre, int order, const QString &debits,
+                             const QString &credits, int userId)
+{
+    using V = RemoteValue;
+    return m_connection
+        ->call(Admin, QStringLiteral("SaveVoucher"),
+               {V::integer(type), V::integer(id), V::integer(date), V::integer(0), V::integer(centre),
+                V::integer(order), V::money(debits), V::money(credits), V::integer(0), V::text(QString()),
+                V::integer(0), V::text(QString()), V::integer(0), V::text(QString()), V::integer(userId)})
+        .result.toInt();
+}

@@ -21,6 +21,10 @@ public:
     // refusal for an order found elsewhere from another.
     bool moveOrder(int orderId, int fromStatus, const QString &statements, int historyStatus, const QString &remarks,
                    int userId);
+    // TMethodAdmin.SaveVoucher of a cash voucher without remarks, acting as the user: the
+    // voucher's number, 0 when it was refused (errorMessage() tells why).
+    int saveVoucher(int type, int id, int date, int centre, int order, const QString &debits, const QString &credits,
+                    int userId);
     // TMethodAdmin.ErrorMessageCode of the session's last refusal.
     int errorCode();
     // TMethodAdmin.DLookup: the field's text in the first row matching the criteria.

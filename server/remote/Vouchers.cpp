@@ -1,0 +1,268 @@
+#include "server/remote/TMethodAdmin.h"
+
+#include "foundation/utils/Log.h"
+#include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/remote/PostingTransaction.h"
+#include "server/remote/StatementValues.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int CollectType = 0;
+constexpr int OutlayType = 1;
+constexpr int LevelingType = 2;
+constexpr int DepositType = 3;
+constexpr int DrawType = 4;
+constexpr int CashPayment = 0;
+
+QString WithNumber(QString text, const QString &number)
+{
+    const qsizetype at = text.indexOf(u'@');
+    return at < 0 ? text : text.replace(at, 1, number);
+}
+
+// Collect vouchers and deposits bring money in through their credits; outlays and draws take it
+// out through their debits.
+bool BringsMoneyIn(int type)
+{
+    return type == CollectType || type == DepositType;
+}
+
+// Collect and outlay vouchers pay for an order of a centre.
+bool PaysForOrder(int type)
+{
+    return type == CollectType || type == OutlayType;
+}
+
+struct VoucherRow {
+    int date = 0;
+    int centre = 0;
+    int order = 0;
+    Money debits, credits;
+    bool cash = false;
+    bool deleted = false;
+    int user = 0;
+
+    // The amount by which the voucher moves its user's cash, before its direction.
+    Money cashAmount(int type) const { return BringsMoneyIn(type) ? credits : debits; }
+};
+
+// The voucher of that key; none when there is no such row.
+std::optional<VoucherRow> ReadVoucher(db::Connection &connection, int type, int id)
+{
+    db::Statement voucher(connection, QStringLiteral("SELECT Voucher_date, Center_id, Debits, Credits, Pay_method, "
+                                                     "Deleted, User_id, Order_id FROM Vouchers "
+                                                     "WHERE Voucher_type = ?1 AND Voucher_id = ?2"));
+    voucher.bind({type, id});
+    if (!voucher.next())
+        return std::nullopt;
+    VoucherRow row;
+    row.deleted = !voucher.isNull(5) && voucher.toInt64(5) != 0;
+    if (row.deleted)
+        return row;
+    row.date = RequiredInt(voucher, 0);
+    row.centre = voucher.isNull(1) ? 0 : RequiredInt(voucher, 1);
+    row.debits = MoneyColumn(voucher, 2);
+    row.credits = MoneyColumn(voucher, 3);
+    row.cash = type != LevelingType && !voucher.isNull(4) && voucher.toInt64(4) == CashPayment;
+    row.user = row.cash ? RequiredInt(voucher, 6) : (voucher.isNull(6) ? 0 : RequiredInt(voucher, 6));
+    row.order = voucher.isNull(7) ? 0 : RequiredInt(voucher, 7);
+    return row;
+}
+
+QString VoucherNotFoundText(int id)
+{
+    return WithNumber(BiDiText(QStringLiteral("السند رقم (@) غير موجود."),
+                               QStringLiteral("Voucher number (@) not found.")),
+                      QString::number(id));
+}
+
+// Orders.Credits is what the centre paid for the order in cash: its collect vouchers less its
+// outlay vouchers, deleted ones left out. Each amount is rounded to four decimals before the sum.
+void RewriteOrderCredits(db::Connection &connection, int centre, int order)
+{
+    if (order <= 0)
+        return;
+    const qint64 units =
+        connection
+            .scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER) - "
+                                   "CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)), 0) FROM Vouchers "
+                                   "WHERE Pay_method = 0 AND Center_id = ?1 AND Order_id = ?2 AND Deleted = 0 "
+                                   "AND Voucher_type IN (0, 1)"),
+                    {centre, order})
+            .toLongLong();
+    connection.execute(QStringLiteral("UPDATE Orders SET Credits = ?1 WHERE Order_id = ?2"),
+                       {Money::fromUnits(units).toDouble(), order});
+}
+
+// What a client may not save, whatever its screen checked.
+void CheckVoucherEntry(const VoucherEntry &voucher)
+{
+    const int type = voucher.Voucher_type;
+    if (type != CollectType && type != OutlayType && type != DepositType && type != DrawType)
+        throw AppError(QStringLiteral("Vouchers of type %1 are not saved by this method.").arg(type));
+    if (voucher.Voucher_id < 0)
+        throw AppError(QStringLiteral("The voucher number %1 is not valid.").arg(voucher.Voucher_id));
+    if ((BringsMoneyIn(type) ? voucher.Debits : voucher.Credits) != Money())
+        throw AppError(BringsMoneyIn(type) ? QStringLiteral("This voucher carries its amount in Credits only.")
+                                           : QStringLiteral("This voucher carries its amount in Debits only."));
+    if (voucher.Pay_method < 0 || voucher.Pay_method > 2 || (!PaysForOrder(type) && voucher.Pay_method != CashPayment))
+        throw AppError(QStringLiteral("The pay method %1 is not valid for this voucher.").arg(voucher.Pay_method));
+    if (!IsValidIntDate(voucher.Voucher_date))
+        throw AppError(QStringLiteral("The voucher date %1 is not a valid date.").arg(voucher.Voucher_date));
+    if (PaysForOrder(type) && (voucher.Order_id <= 0 || voucher.Center_id <= 0))
+        throw AppError(
+            BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
+}
+
+// Adds the voucher's movement, or takes it back (sign -1), in the centre's and the cash ledgers.
+void Post(TMethodAdmin &admin, const VoucherRow &row, int sign)
+{
+    const bool posted =
+        (row.centre <= 0 || admin.UpdateCustLedger(row.centre, row.date, row.debits * sign, row.credits * sign))
+        && (!row.cash || admin.UpdateCashLedger(row.date, row.credits * sign, row.debits * sign));
+    if (!posted)
+        throw AppError(BiDiText(QStringLiteral("تعذر ترحيل السند إلى الحسابات."),
+                                QStringLiteral("The voucher could not be posted to the ledgers.")));
+}
+
+} // namespace
+
+bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
+{
+    if (Voucher_id <= 0 || Voucher_type < 0 || Voucher_type > 4)
+        return false;
+    const auto connection = Conn.connection();
+    if (vConfirm) {
+        // The client asks before it calls: the question is kept in the log and counts as yes.
+        db::Statement type(*connection, QStringLiteral("SELECT ")
+                                            + BiDiText(QStringLiteral("Name_a"), QStringLiteral("Name_e"))
+                                            + QStringLiteral(" FROM LVType WHERE Item_Id = ?1"));
+        type.bind(1, Voucher_type);
+        const QString name = type.next() ? type.toText(0) : QString();
+        WriteLogLine(WithNumber(BiDiText(QStringLiteral("سيتم إلغاء السند (@)."),
+                                         QStringLiteral("Attempt to delete voucher (@).")),
+                                name + u' ' + QString::number(Voucher_id)));
+    }
+
+    // The check, both reversals, the mark and the order's paid total stand or fall together, so
+    // a retry after a failure never reverses a ledger twice.
+    PostingTransaction transaction(*connection);
+    std::optional<VoucherRow> voucher;
+    try {
+        voucher = ReadVoucher(*connection, Voucher_type, Voucher_id);
+    } catch (const db::DbError &failure) {
+        WriteLogLine(QStringLiteral("DeleteVoucher: ") + failure.message());
+        return false;
+    }
+    if (!voucher) {
+        const QString text = VoucherNotFoundText(Voucher_id);
+        WriteLogLine(text);
+        throw AppError(text);
+    }
+    if (voucher->deleted)
+        return false;
+
+    if (voucher->cash)
+        ValidateCashLedger(voucher->user, 0, Money(), voucher->date, voucher->cashAmount(Voucher_type), Voucher_type,
+                           true);
+    try {
+        Post(*this, *voucher, -1);
+    } catch (const AppError &) {
+        return false;
+    }
+    connection->execute(QStringLiteral("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = ?1 AND Voucher_id = ?2"),
+                        {Voucher_type, Voucher_id});
+    if (PaysForOrder(Voucher_type))
+        RewriteOrderCredits(*connection, voucher->centre, voucher->order);
+    transaction.commit();
+    return true;
+}
+
+int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
+{
+    ErrorMsg.clear();
+    ErrorCode = 0;
+    try {
+        CheckVoucherEntry(Voucher);
+        const int type = Voucher.Voucher_type;
+        const auto connection = Conn.connection();
+        db::Transaction transaction(*connection);
+
+        std::optional<VoucherRow> stored;
+        if (Voucher.Voucher_id > 0) {
+            stored = ReadVoucher(*connection, type, Voucher.Voucher_id);
+            if (!stored)
+                throw AppError(VoucherNotFoundText(Voucher.Voucher_id));
+            if (stored->deleted)
+                throw AppError(BiDiText(QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")));
+        }
+        VoucherRow entered;
+        entered.date = Voucher.Voucher_date;
+        entered.centre = Voucher.Center_id;
+        entered.order = Voucher.Order_id;
+        entered.debits = Voucher.Debits;
+        entered.credits = Voucher.Credits;
+        entered.cash = Voucher.Pay_method == CashPayment;
+        entered.user = stored ? stored->user : PUserID;
+
+        const bool storedCash = stored && stored->cash;
+        if (entered.cash || storedCash) {
+            if (entered.user <= 0)
+                throw AppError(QStringLiteral("The voucher %1 has no user.").arg(Voucher.Voucher_id));
+            ValidateCashLedger(entered.user, entered.cash ? entered.date : 0,
+                               entered.cash ? entered.cashAmount(type) : Money(), storedCash ? stored->date : 0,
+                               storedCash ? stored->cashAmount(type) : Money(), type, true);
+        }
+        if (stored)
+            Post(*this, *stored, -1);
+
+        const QVariantList values{Voucher.Voucher_date, Voucher.Voucher_time,      Voucher.Center_id,
+                                  Voucher.Order_id,     Voucher.Debits.toDouble(), Voucher.Credits.toDouble(),
+                                  Voucher.Pay_method,   Voucher.Check_id,          Voucher.Check_date,
+                                  Voucher.Check_bank,   Voucher.Card_type,         Voucher.Remarks};
+        int id = Voucher.Voucher_id;
+        if (stored) {
+            QVariantList keyed = values;
+            keyed << type << id;
+            connection->execute(QStringLiteral("UPDATE Vouchers SET Voucher_date = ?1, Voucher_time = ?2, "
+                                               "Center_id = ?3, Order_id = ?4, Debits = ?5, Credits = ?6, "
+                                               "Pay_method = ?7, Check_id = ?8, Check_date = ?9, Check_bank = ?10, "
+                                               "Card_type = ?11, Remarks = ?12 "
+                                               "WHERE Voucher_type = ?13 AND Voucher_id = ?14"),
+                                keyed);
+        } else {
+            id = connection
+                     ->scalar(QStringLiteral("SELECT COALESCE(MAX(Voucher_id), 0) + 1 FROM Vouchers "
+                                             "WHERE Voucher_type = ?1"),
+                              {type})
+                     .toInt();
+            QVariantList keyed = values;
+            keyed << type << id << entered.user;
+            connection->execute(QStringLiteral("INSERT INTO Vouchers (Voucher_date, Voucher_time, Center_id, "
+                                               "Order_id, Debits, Credits, Pay_method, Check_id, Check_date, "
+                                               "Check_bank, Card_type, Remarks, Voucher_type, Voucher_id, User_id, "
+                                               "Deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                                               "?12, ?13, ?14, ?15, 0)"),
+                                keyed);
+        }
+        Post(*this, entered, 1);
+
+        if (PaysForOrder(type)) {
+            RewriteOrderCredits(*connection, entered.centre, entered.order);
+            if (stored && (stored->centre != entered.centre || stored->order != entered.order))
+                RewriteOrderCredits(*connection, stored->centre, stored->order);
+        }
+        transaction.commit();
+        return id;
+    } catch (const std::exception &error) {
+        ErrorMsg = QString::fromUtf8(error.what());
+        return 0;
+    }
+}

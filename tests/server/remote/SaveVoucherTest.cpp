@@ -1,0 +1,79 @@
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "tests/server/support/AdminClient.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// TMethodAdmin.SaveVoucher through the real server: a voucher's number, row and postings are one
+// step, so cashiers saving at once never share a number or lose a posting.
+namespace {
+
+constexpr int AdminId = 2; // the administrator of a new database
+constexpr int Deposit = 3;
+constexpr int Collect = 0;
+
+class SaveVoucher : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.setIni("Limits", "ConnectionsPerAddress", "8");
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
+    }
+
+    QVariant stored(const QString &sql)
+    {
+        db::Connection database(server.databasePath());
+        return database.scalar(sql);
+    }
+
+    ServerProcess server;
+    std::unique_ptr<AdminClient> admin;
+};
+
+TEST_F(SaveVoucher, TwoCashiersSavingAtOnceGetDistinctNumbersAndEveryPosting)
+{
+    constexpr int Each = 30;
+    AdminClient other(server, RemoteTransport::Http);
+    std::mutex idsMutex;
+    QList<int> ids;
+    const auto saveMany = [&](AdminClient &client) {
+        for (int row = 0; row < Each; ++row) {
+            const int id = client.saveVoucher(Deposit, 0, 20240305, 0, 0, "0.0000", "1.2500", AdminId);
+            const std::lock_guard lock(idsMutex);
+            ids.append(id);
+        }
+    };
+    std::thread first([&] { saveMany(*admin); });
+    std::thread second([&] { saveMany(other); });
+    first.join();
+    second.join();
+
+    EXPECT_FALSE(ids.contains(0)) << "no save failed";
+    EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), 2 * Each);
+    EXPECT_EQ(stored("SELECT max(Voucher_id) FROM Vouchers").toInt(), 2 * Each);
+    EXPECT_EQ(stored("SELECT Trans_debits FROM Cash_ledger WHERE Year_id = 2024 AND Month_id = 3").toDouble(), 75.0);
+}
+
+TEST_F(SaveVoucher, OnlyTheSessionsOwnUserMaySave)
+{
+    ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (7, 'a', 'b'); "
+                            "Insert into Orders (Order_id, Center_id, Total_Cost) Values (31, 7, 100)"));
+    EXPECT_THROW(admin->saveVoucher(Collect, 0, 20240305, 7, 31, "0.0000", "40.0000", AdminId + 1), AppError);
+    EXPECT_EQ(stored("SELECT count(*) FROM Vouchers").toInt(), 0);
+
+    EXPECT_EQ(admin->saveVoucher(Collect, 0, 20240305, 7, 31, "0.0000", "40.0000", AdminId), 1)
+        << admin->errorMessage().toStdString();
+    EXPECT_EQ(stored("SELECT Credits FROM Orders").toDouble(), 40.0);
+    EXPECT_EQ(stored("SELECT Trans_credits FROM Cust_ledger WHERE Center_id = 7").toDouble(), 40.0);
+}
+
+} // namespace
