@@ -2,6 +2,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
+#include "client/core/RemoteData.h"
 #include "client/orders/DeliveryOrders_List.h"
 #include "client/orders/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -344,23 +345,27 @@ TEST_F(DeliveryOrderServed, PrevStatusGoesBackOnlyToAStatusTheOrderHad)
 }
 
 // Payment saves the order before the voucher opens (the voucher reads its total) and after it;
-// only a saved voucher's number is written.
+// only a saved voucher's number is written. The stand-in of the collect voucher saves a cash
+// voucher of 200.5 through the server, or answers a cancelled (-1) or refused (0) one.
 TEST_F(DeliveryOrderServed, PaymentSavesAroundTheVoucherAndKeepsOnlyASavedNumber)
 {
     TDeliveryOrder *screen = open(Ready);
     ASSERT_NE(screen, nullptr);
     QStringList seen;
-    int answer = 6;
+    int answer = 1;
     screen->collectVoucher = [&](int orderId, int centreId, int voucherId) {
         seen << QStringLiteral("%1:%2:%3 %4").arg(orderId).arg(centreId).arg(voucherId).arg(order(Ready));
-        if (answer > 0)
-            exec("INSERT INTO Vouchers (Voucher_type, Voucher_id, Center_id, Order_id, Debits, Credits, Pay_method, "
-                 "Deleted) VALUES (0, ?1, 41, 1901, 0, 200.5, 0, 0)",
-                 {answer});
-        return answer;
+        if (answer <= 0)
+            return answer;
+        VoucherRow voucher;
+        voucher.date = today();
+        voucher.centre = centreId;
+        voucher.order = orderId;
+        voucher.credits = Money::fromString("200.5");
+        return RemoteSaveVoucher(session->data(), voucher);
     };
     click(screen->btnPayment, {});
-    EXPECT_EQ(order(Ready), "22|666.25|320.5|0|0|21|6");
+    EXPECT_EQ(order(Ready), "22|666.25|320.5|0|0|21|6") << "the new collect voucher is number 6 of its type";
     for (const int unsaved : {0, -1}) {
         answer = unsaved;
         click(screen->btnPayment, {});
