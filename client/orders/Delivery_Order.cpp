@@ -1,6 +1,5 @@
 #include "client/orders/Delivery_Order.h"
 
-#include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/OrderTransactions.h"
@@ -27,7 +26,6 @@
 #include "platform/dataset/NumberFormat.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,11 +36,6 @@ const QString ScreenKey = QStringLiteral("Delivery_Order");
 const QString FormName = QStringLiteral("DeliveryOrder");
 const QString OrderProvider = QStringLiteral("Delivery_Order");
 const QString TeethProvider = QStringLiteral("Delivery_Order1");
-
-QString DateText(int date)
-{
-    return date == 0 ? QString() : IntDateToSlashText(date);
-}
 
 // A caption and its value label in the next row of the grid, at that column pair.
 QLabel *AddValue(QGridLayout *grid, int row, int column, const char *name, const char *captionA, const char *captionE)
@@ -120,9 +113,10 @@ TDeliveryOrder::TDeliveryOrder(int orderId, QWidget *parent)
     ConnectGuarded(btnClose, &QToolButton::clicked, this, &TDeliveryOrder::CloseScreen);
     ConnectGuarded(btnNewDriver, &QToolButton::clicked, this, [this] {
         int driverId = 0;
-        PickDriver(driverId);
+        const int chosen = chosenDriver();
+        const bool picked = PickDriver(driverId);
         fillDrivers();
-        xDriver2_id->setData(QString::number(driverId));
+        chooseDriver(picked ? driverId : chosen);
     });
     ConnectGuarded(xDriver2_id, &LookupComboBase::changed, this, [this] {
         if (chosenDriver() != 0)
@@ -263,7 +257,7 @@ void TDeliveryOrder::loadOrder()
                                            .arg(TransType::DeliveryDriverCalled)
                                            .arg(TransType::Delivered))
                              .toInt();
-    xDriver2_id->setData(driverId > 0 ? QString::number(driverId) : QString());
+    chooseDriver(driverId);
     lDriverPhone->clear();
     if (driverId > 0)
         showDriver(driverId);
@@ -301,7 +295,7 @@ void TDeliveryOrder::showSteps()
         int time = 0;
         int date = 0;
         GetOrderTransitionTime(m_orderId, step.transType, time, date);
-        step.date->setText(DateText(date));
+        step.date->setText(PrintedDate(date));
         step.time->setText(date == 0 ? QString() : TimeToText(time));
     }
 }
@@ -338,6 +332,11 @@ void TDeliveryOrder::showButtons()
     POrderDetails->setEnabled(buttons.details);
     lblRejected->setVisible(buttons.rejectedShown);
     lblRejectReason->setVisible(buttons.rejectedShown);
+}
+
+void TDeliveryOrder::chooseDriver(int driverId)
+{
+    xDriver2_id->setData(driverId > 0 ? QString::number(driverId) : QString());
 }
 
 int TDeliveryOrder::chosenDriver() const

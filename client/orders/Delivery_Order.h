@@ -99,6 +99,8 @@ private:
     void showSteps();
     void showCosts(bool computed);
     void showButtons();
+    // Chooses the driver in the list; 0 chooses none.
+    void chooseDriver(int driverId);
     int chosenDriver() const;
     // The order's paid amount from its cash vouchers as they stand.
     Money paidAmount() const;
