@@ -117,6 +117,7 @@ const QList<ScreenEntry> &ScreenTable()
         screen("DeliveryOrders_List", "Delivery Orders List", "تسليم الطلبات")
             .on("btnDeliveryOrders", "DeliveryOrdersList")
             .opens([](TClientMainForm &) { OpenDeliveryOrdersList(); }),
+        screen("Delivery_Order", "Delivery Order", "تسليم الطلب"),
         screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
             .on("btnSearchOrders", "SearchOrdersList"),
         screen("Cash_Book", "Cash_Book", "يومية الصندوق")

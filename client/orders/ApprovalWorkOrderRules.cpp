@@ -1,6 +1,7 @@
 #include "client/orders/ApprovalWorkOrderRules.h"
 
 #include "client/core/OrderStatus.h"
+#include "client/orders/OrderRowFields.h"
 #include "client/orders/PrepareWorkOrderRules.h"
 #include "client/orders/TeethChartRules.h"
 #include "foundation/utils/SqlText.h"
@@ -18,12 +19,6 @@ QString OrderFilter(int orderId)
 QString CountSql(const QString &text)
 {
     return QString::number(OrderCountValue(text).value_or(0), 'g', 15);
-}
-
-bool BitOf(const DataSet &order, const char *name)
-{
-    const Field &field = order.fieldByName(QLatin1String(name));
-    return !field.isNull() && field.asBoolean();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "client/core/ScreenParts.h"
 #include "client/orders/OrderHeaderView.h"
 #include "client/orders/OrderPrints.h"
+#include "client/orders/OrderRowFields.h"
 #include "client/orders/PatientPhotos.h"
 #include "client/orders/Select_InternalColor.h"
 #include "client/orders/TeethChartPanel.h"
@@ -40,18 +41,6 @@ const QString OrderProvider = QStringLiteral("ApprovalWork_Order");
 const QString HistoryProvider = QStringLiteral("ApprovalWork_Order1");
 const QString TeethProvider = QStringLiteral("ApprovalWork_Order2");
 const QString ToothRowProvider = QStringLiteral("ApprovalWork_Order3");
-
-int IntOf(const DataSet &order, const char *name)
-{
-    const Field &field = order.fieldByName(QLatin1String(name));
-    return field.isNull() ? 0 : field.asInteger();
-}
-
-bool BitOf(const DataSet &order, const char *name)
-{
-    const Field &field = order.fieldByName(QLatin1String(name));
-    return !field.isNull() && field.asBoolean();
-}
 
 QString StatusName(int status)
 {
@@ -350,17 +339,8 @@ int TApprovalWorkOrder::chosenTechnician() const
 
 bool TApprovalWorkOrder::move(const QString &statements, int historyStatus, const QString &remarks)
 {
-    switch (RemoteMoveOrder(CurrentSession().data(), m_orderId, m_state.status, statements, historyStatus, remarks)) {
-    case OrderMove::Done:
-        return true;
-    case OrderMove::Elsewhere:
-        ShowError(Fx->GetBiString(ApprovalMessage::OrderMoved));
-        Reload();
-        return false;
-    case OrderMove::Refused:
-        return false;
-    }
-    return false;
+    return MoveLoadedOrder(m_orderId, m_state.status, statements, historyStatus, remarks,
+                           Fx->GetBiString(ApprovalMessage::OrderMoved), [this] { Reload(); });
 }
 
 void TApprovalWorkOrder::Approve()

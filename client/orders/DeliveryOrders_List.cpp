@@ -1,7 +1,10 @@
 #include "client/orders/DeliveryOrders_List.h"
 
+#include "client/orders/Delivery_Order.h"
+
 TDeliveryOrdersList::TDeliveryOrdersList(QWidget *parent) : TOrderListForm(DeliveryOrdersListDesign(), parent)
 {
+    setOrderOpener(OpenDeliveryOrder);
 }
 
 void OpenDeliveryOrdersList()

@@ -10,6 +10,7 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11PageControl.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 
@@ -77,7 +78,10 @@ OrderHeaderView::OrderHeaderView(QWidget *parent) : QWidget(parent)
     for (int row = 0; row < rows.size(); ++row) {
         for (int column = 0; column < rows[row].size(); ++column) {
             const Cell &cell = rows[row][column];
-            grid->addWidget(ControlCaption(this, cell.captionA, cell.captionE), row, 2 * column);
+            Tx11Label *caption = ControlCaption(this, cell.captionA, cell.captionE);
+            if (cell.value == lDeliveryDate)
+                lDeliveryDateCaption = caption;
+            grid->addWidget(caption, row, 2 * column);
             grid->addWidget(cell.value, row, 2 * column + 1);
         }
     }
@@ -120,6 +124,22 @@ std::unique_ptr<DataSet> OpenWorkOrderRow(const QString &provider, const QString
         throw AppError(QStringLiteral("Order %1 does not exist.").arg(orderId),
                        QStringLiteral("الطلب %1 غير موجود.").arg(orderId));
     return order;
+}
+
+bool MoveLoadedOrder(int orderId, int loadedStatus, const QString &statements, int historyStatus,
+                     const QString &remarks, const QString &movedMessage, const std::function<void()> &reload)
+{
+    switch (RemoteMoveOrder(CurrentSession().data(), orderId, loadedStatus, statements, historyStatus, remarks)) {
+    case OrderMove::Done:
+        return true;
+    case OrderMove::Elsewhere:
+        ShowError(movedMessage);
+        reload();
+        return false;
+    case OrderMove::Refused:
+        return false;
+    }
+    return false;
 }
 
 bool InterfaceIsArabic()

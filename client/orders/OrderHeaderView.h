@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class DataSet;
@@ -12,6 +13,7 @@ class QLabel;
 class QPlainTextEdit;
 class TeethChartPanel;
 class Tx11Edit;
+class Tx11Label;
 class Tx11PageControl;
 class Tx11TabSheet;
 
@@ -36,6 +38,8 @@ public:
     QLabel *lPatPhone;
     QLabel *lPatAge;
     QLabel *lDeliveryDate;
+    // The delivery date's caption, for a screen that names the date otherwise.
+    Tx11Label *lDeliveryDateCaption;
 };
 
 // A read-only value label of that name, selectable beside its caption.
@@ -60,6 +64,12 @@ OrderEntryBoxes MakeOrderEntryBoxes(QWidget *parent);
 // The order's row, read on the provider with the query: a silent abort when it could not be read
 // (the error was shown), an error naming the order when it has no row.
 std::unique_ptr<DataSet> OpenWorkOrderRow(const QString &provider, const QString &sql, int orderId);
+
+// Moves the order from the status its window loaded, through RemoteMoveOrder; true when it moved.
+// An order found at another status shows movedMessage and calls reload; a refused move showed
+// the server's error.
+bool MoveLoadedOrder(int orderId, int loadedStatus, const QString &statements, int historyStatus,
+                     const QString &remarks, const QString &movedMessage, const std::function<void()> &reload);
 
 // The work-order screens show the Arabic names while the application runs right to left.
 bool InterfaceIsArabic();

@@ -82,6 +82,19 @@ QString OrderReceiptSql(int orderId)
         + StepJoin(2, QStringLiteral("B"), ", OD.Trans_time, OD.Driver_id") + OrderCondition(orderId);
 }
 
+QString DeliveryPrintSql(int orderId)
+{
+    return OrderColumns("")
+        + QStringLiteral(", O.Total_Cost, O.Credits, A.trans_date as Orderdate, B.trans_date as Driverdate,"
+                         " B.trans_time as Drivertime, B.Driver2_id as driver_id, E.trans_date as LabReceiveddate,"
+                         " H.trans_date as ActualDeliverydate, H.trans_time as ActualDeliverytime,"
+                         " F.trans_date as Receiveddate")
+        + QLatin1String(OrderJoins) + StepJoin(1, QStringLiteral("A"))
+        + StepJoin(22, QStringLiteral("B"), ", OD.Trans_time, OD.Driver2_id") + StepJoin(3, QStringLiteral("E"))
+        + StepJoin(4, QStringLiteral("F")) + StepJoin(25, QStringLiteral("H"), ", OD.Trans_time")
+        + OrderCondition(orderId);
+}
+
 QString PrintedDate(int date)
 {
     return date == 0 ? QString() : IntDateToSlashText(date);
@@ -104,6 +117,29 @@ QString PrintedTime(const std::optional<int> &time)
 
 } // namespace
 
+namespace {
+
+// The driver's texts of that field, looked up in Drivers.
+QString DriverText(ScreenLookups &lookups, const char *field, const QString &criteria)
+{
+    return lookups.DLookup(QStringLiteral("Drivers"), QLatin1String(field), criteria).toString();
+}
+
+} // namespace
+
+PrintTexts DeliveryPrintTexts(const TDeliveryPrintRow &row, ScreenLookups &lookups)
+{
+    PrintTexts texts = JobOrderTexts(row.Orderdate, row.Deliverydate, row.Applicable_date, row.ColorTest_date);
+    texts[QStringLiteral("sDriverdate")] = PrintedDate(row.Driverdate);
+    texts[QStringLiteral("sDriverTime")] = PrintedTime(row.Drivertime);
+    texts[QStringLiteral("sActualDeliveryDate")] = PrintedDate(row.ActualDeliverydate);
+    texts[QStringLiteral("sActualDeliveryTime")] = PrintedTime(row.ActualDeliverytime);
+    const QString driver = QStringLiteral("Driver_id=") + QString::number(row.driver_id);
+    texts[QStringLiteral("DriverNameA")] = row.driver_id > 0 ? DriverText(lookups, "Name_a", driver) : QString();
+    texts[QStringLiteral("DriverNameE")] = row.driver_id > 0 ? DriverText(lookups, "Name_e", driver) : QString();
+    return texts;
+}
+
 PrintTexts OrderReceiptTexts(const TReceiptRow &row, ScreenLookups &lookups)
 {
     PrintTexts texts{{QStringLiteral("sOrderDate"), PrintedDate(row.Orderdate)},
@@ -116,12 +152,9 @@ PrintTexts OrderReceiptTexts(const TReceiptRow &row, ScreenLookups &lookups)
     if (row.DriverID == 0)
         return texts;
     const QString id = QString::number(row.DriverID);
-    const auto driver = [&](const char *field, const QString &criteria) {
-        return lookups.DLookup(QStringLiteral("Drivers"), QLatin1String(field), criteria).toString();
-    };
-    texts[QStringLiteral("DriverNameA")] = driver("name_a", QStringLiteral("Driver_id=") + id);
-    texts[QStringLiteral("DriverNameE")] = driver("name_e", QStringLiteral("Driver_id=") + id);
-    texts[QStringLiteral("DriverPhone")] = driver("Phone", QStringLiteral("Driver_id =") + id);
+    texts[QStringLiteral("DriverNameA")] = DriverText(lookups, "name_a", QStringLiteral("Driver_id=") + id);
+    texts[QStringLiteral("DriverNameE")] = DriverText(lookups, "name_e", QStringLiteral("Driver_id=") + id);
+    texts[QStringLiteral("DriverPhone")] = DriverText(lookups, "Phone", QStringLiteral("Driver_id =") + id);
     texts[QStringLiteral("sDriverTime")] = PrintedTime(row.Drivertime);
     texts[QStringLiteral("sDriverDate")] = PrintedDate(row.Driverdate);
     return texts;

@@ -18,6 +18,11 @@ QString JobOrderTeethSql(int orderId);
 // steps, into "db".
 QString OrderReceiptSql(int orderId);
 
+// The delivery order's row: the order with its centre, doctor, steps (the call and the delivery
+// with their times) and its total and paid amount; the called delivery driver as driver_id,
+// into "db".
+QString DeliveryPrintSql(int orderId);
+
 // Texts of calculated fields by field name.
 using PrintTexts = QMap<QString, QString>;
 
@@ -26,6 +31,22 @@ QString PrintedDate(int date);
 
 // sOrderDate, sDeliveryDate, sApplicableDate, sColorTestDate.
 PrintTexts JobOrderTexts(int orderDate, int deliveryDate, int applicableDate, int colorTestDate);
+
+// The delivery order row's values that its texts come from.
+struct TDeliveryPrintRow {
+    int Orderdate = 0;
+    int Deliverydate = 0;
+    int Applicable_date = 0;
+    int ColorTest_date = 0;
+    int driver_id = 0;
+    int Driverdate = 0;
+    std::optional<int> Drivertime;
+    int ActualDeliverydate = 0;
+    std::optional<int> ActualDeliverytime;
+};
+// The job order's dates, sDriverdate, sDriverTime, sActualDeliveryDate, sActualDeliveryTime,
+// and DriverNameA and DriverNameE of a called driver (driver_id above 0), else empty.
+PrintTexts DeliveryPrintTexts(const TDeliveryPrintRow &row, ScreenLookups &lookups);
 
 // The receipt row's values that its texts come from; a step the order has not taken has no time.
 struct TReceiptRow {

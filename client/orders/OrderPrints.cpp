@@ -2,6 +2,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/orders/OrderPrintData.h"
+#include "client/orders/OrderRowFields.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/uiutils/FormActivation.h"
@@ -18,7 +19,9 @@ namespace {
 
 const QString JobOrderForm = QStringLiteral("Rep402");
 const QString ReceiptForm = QStringLiteral("Rep409");
+const QString DeliveryForm = QStringLiteral("Rep406");
 constexpr int ReceiptCopies = 2;
+constexpr int DeliveryCopies = 2;
 
 // Declares calculated text fields of these names and sizes.
 void AddTextFields(DataSet &dataset, std::initializer_list<std::pair<const char *, int>> fields)
@@ -31,12 +34,6 @@ void WriteTexts(DataSet &dataset, const PrintTexts &texts)
 {
     for (auto text = texts.cbegin(); text != texts.cend(); ++text)
         dataset.fieldByName(text.key()).setAsString(text.value());
-}
-
-int IntOf(const DataSet &dataset, const char *name)
-{
-    const Field &field = dataset.fieldByName(QLatin1String(name));
-    return field.isNull() ? 0 : field.asInteger();
 }
 
 std::optional<int> TimeOf(const DataSet &dataset, const char *name)
@@ -89,18 +86,29 @@ bool TOrderReport::Preview()
     return true;
 }
 
-TRep402::TRep402(QWidget *parent)
-    : TOrderReport(JobOrderForm, QStringLiteral("402"), parent),
+TOrderTeethReport::TOrderTeethReport(const QString &formName, const QString &templateName, QWidget *parent)
+    : TOrderReport(formName, templateName, parent),
       m_db(std::make_unique<DataSet>()),
       m_db1(std::make_unique<DataSet>())
 {
-    AddTextFields(*m_db, {{"sOrderDate", 15}, {"sDeliveryDate", 15}, {"sApplicableDate", 15}, {"sColorTestDate", 15}});
     m_db->events.onCalcFields = [this](DataSet &order) { dbCalcFields(order); };
     frxReport.setDataSet(QStringLiteral("db"), m_db.get());
     frxReport.setDataSet(QStringLiteral("db1"), m_db1.get());
 }
 
-TRep402::~TRep402() = default;
+TOrderTeethReport::~TOrderTeethReport() = default;
+
+void TOrderTeethReport::OpenOrderAndTeeth(const QString &orderSql, int orderId)
+{
+    // Each open reads all its rows before the next one gives the provider its own query.
+    OpenOrderRows(m_db, orderSql);
+    OpenOrderRows(m_db1, JobOrderTeethSql(orderId));
+}
+
+TRep402::TRep402(QWidget *parent) : TOrderTeethReport(JobOrderForm, QStringLiteral("402"), parent)
+{
+    AddTextFields(db(), {{"sOrderDate", 15}, {"sDeliveryDate", 15}, {"sApplicableDate", 15}, {"sColorTestDate", 15}});
+}
 
 void TRep402::dbCalcFields(DataSet &order)
 {
@@ -112,9 +120,7 @@ bool TRep402::ShowOrder(int orderId)
 {
     if (!LoadTemplate())
         return false;
-    // Each open reads all its rows before the next one gives the provider its own query.
-    OpenOrderRows(m_db, JobOrderSql(orderId));
-    OpenOrderRows(m_db1, JobOrderTeethSql(orderId));
+    OpenOrderAndTeeth(JobOrderSql(orderId), orderId);
     return Preview();
 }
 
@@ -144,6 +150,50 @@ bool TRep409::ShowOrder(int orderId, bool preview)
     return preview ? Preview() : PrintReportDirectly(frxReport, ReceiptCopies);
 }
 
+TRep406::TRep406(QWidget *parent) : TOrderTeethReport(DeliveryForm, QStringLiteral("406"), parent)
+{
+    AddTextFields(db(), {{"sOrderDate", 15},
+                         {"sDeliveryDate", 15},
+                         {"sApplicableDate", 15},
+                         {"sColorTestDate", 15},
+                         {"sDriverdate", 15},
+                         {"sActualDeliveryDate", 15},
+                         {"sDriverTime", 10},
+                         {"sActualDeliveryTime", 10},
+                         {"DriverNameA", 50},
+                         {"DriverNameE", 50}});
+    for (const char *amount : {"Dues", "MaterialCost", "LabTestCost", "EarlyCost"})
+        db().createCalculatedField<MoneyField>(QLatin1String(amount));
+}
+
+void TRep406::dbCalcFields(DataSet &order)
+{
+    const TDeliveryPrintRow row{IntOf(order, "Orderdate"),       IntOf(order, "Deliverydate"),
+                                IntOf(order, "Applicable_date"), IntOf(order, "ColorTest_date"),
+                                IntOf(order, "driver_id"),       IntOf(order, "Driverdate"),
+                                TimeOf(order, "Drivertime"),     IntOf(order, "ActualDeliverydate"),
+                                TimeOf(order, "ActualDeliverytime")};
+    WriteTexts(order, DeliveryPrintTexts(row, CurrentSession().lookups()));
+    order.fieldByName(QStringLiteral("Dues"))
+        .setAsMoney(order.fieldByName(QStringLiteral("Total_Cost")).asMoney()
+                    - order.fieldByName(QStringLiteral("Credits")).asMoney());
+    order.fieldByName(QStringLiteral("MaterialCost")).setAsMoney(m_materialCost);
+    order.fieldByName(QStringLiteral("EarlyCost")).setAsMoney(m_earlyCost);
+    order.fieldByName(QStringLiteral("LabTestCost")).setAsMoney(m_labTestCost);
+}
+
+bool TRep406::PrintOrder(int orderId)
+{
+    if (!LoadTemplate())
+        return false;
+    auto &methods = CurrentSession().methodAdmin();
+    m_materialCost = methods.CalcMaterialsCosts(orderId);
+    m_earlyCost = methods.CalcEarlyDeliveryCost(orderId);
+    m_labTestCost = methods.CalcLabTestCosts(orderId);
+    OpenOrderAndTeeth(DeliveryPrintSql(orderId), orderId);
+    return PrintReportDirectly(frxReport, DeliveryCopies);
+}
+
 void ShowJobOrderReport(int orderId)
 {
     if (!MayOpen(JobOrderForm, QStringLiteral("Rep_402")))
@@ -158,4 +208,12 @@ void ShowOrderReceipt(int orderId, bool preview)
         return;
     TRep409 form;
     form.ShowOrder(orderId, preview);
+}
+
+void PrintDeliveryOrder(int orderId)
+{
+    if (!MayOpen(DeliveryForm, QStringLiteral("Rep_406")))
+        return;
+    TRep406 form;
+    form.PrintOrder(orderId);
 }

@@ -2,6 +2,7 @@
 
 #include "client/core/HotKeyForm.h"
 #include "foundation/common/ReportLoading.h"
+#include "platform/core/Money.h"
 #include "platform/report/Report.h"
 
 #include <memory>
@@ -36,27 +37,44 @@ private:
     QString m_templateName;
 };
 
-// The job order (report 402): the order's header as "db" and one row per written tooth with
-// its entries as "db1".
-class TRep402 : public TOrderReport
+// A report of one order as "db", with its calculated fields, and one row per written tooth
+// with its entries' names as "db1".
+class TOrderTeethReport : public TOrderReport
+{
+    Q_OBJECT
+
+public:
+    ~TOrderTeethReport() override;
+
+    DataSet &db() const { return *m_db; }
+    DataSet &db1() const { return *m_db1; }
+
+protected:
+    TOrderTeethReport(const QString &formName, const QString &templateName, QWidget *parent);
+
+    // Reads the order's row with the query, then its teeth.
+    void OpenOrderAndTeeth(const QString &orderSql, int orderId);
+
+private:
+    virtual void dbCalcFields(DataSet &order) = 0;
+
+    std::unique_ptr<DataSet> m_db;
+    std::unique_ptr<DataSet> m_db1;
+};
+
+// The job order (report 402).
+class TRep402 : public TOrderTeethReport
 {
     Q_OBJECT
 
 public:
     explicit TRep402(QWidget *parent = nullptr);
-    ~TRep402() override;
 
     // Loads the template, reads the order and previews it; false when nothing was shown.
     bool ShowOrder(int orderId);
 
-    DataSet &db() const { return *m_db; }
-    DataSet &db1() const { return *m_db1; }
-
 private:
-    void dbCalcFields(DataSet &order);
-
-    std::unique_ptr<DataSet> m_db;
-    std::unique_ptr<DataSet> m_db1;
+    void dbCalcFields(DataSet &order) override;
 };
 
 // The order receipt (report 409): the order with its centre, doctor, patient and called driver
@@ -82,8 +100,33 @@ private:
     std::unique_ptr<DataSet> m_db1;
 };
 
+// The delivery order (report 406): the order with its steps, delivery driver and money summary
+// (MaterialCost, EarlyCost and LabTestCost from the server's cost methods, Dues the total less
+// the paid amount).
+class TRep406 : public TOrderTeethReport
+{
+    Q_OBJECT
+
+public:
+    explicit TRep406(QWidget *parent = nullptr);
+
+    // Loads the template, reads the order and prints two copies on the default printer without
+    // the print dialog. False when nothing was printed.
+    bool PrintOrder(int orderId);
+
+private:
+    void dbCalcFields(DataSet &order) override;
+
+    Money m_materialCost;
+    Money m_earlyCost;
+    Money m_labTestCost;
+};
+
 // Shows the order's job order; an open one is brought to the front instead.
 void ShowJobOrderReport(int orderId);
 // Shows the order's receipt (preview), or prints two copies of it at once; an open one is
 // brought to the front instead.
 void ShowOrderReceipt(int orderId, bool preview);
+// Prints two copies of the order's delivery order at once; an open one is brought to the front
+// instead.
+void PrintDeliveryOrder(int orderId);

@@ -1,6 +1,7 @@
 #include "client/orders/PrepareWorkOrderRules.h"
 
 #include "client/core/ScreenLookups.h"
+#include "client/orders/OrderRowFields.h"
 #include "foundation/utils/SqlText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -13,12 +14,6 @@ QString TextOf(const DataSet &order, const char *name)
 {
     const Field &field = order.fieldByName(QLatin1String(name));
     return field.isNull() ? QString() : field.asString();
-}
-
-int IntOf(const DataSet &order, const char *name)
-{
-    const Field &field = order.fieldByName(QLatin1String(name));
-    return field.isNull() ? 0 : field.asInteger();
 }
 
 // A stored count as its box shows it: 0 and null as blank.

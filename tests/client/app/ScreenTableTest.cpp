@@ -9,7 +9,7 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
     RegisterAllScreens();
     RegisterAllScreens();
     const QList<TScreen_List> &screens = ScreenList();
-    ASSERT_EQ(screens.size(), 60);
+    ASSERT_EQ(screens.size(), 61);
 
     struct Entry
     {
@@ -30,10 +30,11 @@ TEST(ScreenTable, HoldTheCatalogueInItsOrderOnce)
         {32, "PrepareWork_Order", "Prepare work order", "اعداد امر العمل"},
         {33, "PatientWork_Order", "Patient work order", "بيانات امر العمل"},
         {41, "CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام"},
-        {49, "Voucher_Collect", "Voucher_Collect", "سند قبض"},
-        {52, "Cash_Draw", "Cash_Draw", "سحب نقدي من الصندوق"},
-        {57, "Pay_DeliveredOrders_Dues", "Pay_DeliveredOrders_Dues", "سداد مستحقات العملاء"},
-        {59, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
+        {47, "Delivery_Order", "Delivery Order", "تسليم الطلب"},
+        {50, "Voucher_Collect", "Voucher_Collect", "سند قبض"},
+        {53, "Cash_Draw", "Cash_Draw", "سحب نقدي من الصندوق"},
+        {58, "Pay_DeliveredOrders_Dues", "Pay_DeliveredOrders_Dues", "سداد مستحقات العملاء"},
+        {60, "OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج"},
     };
     for (const Entry &entry : entries) {
         SCOPED_TRACE(entry.index);

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QString>
+
+#include <optional>
+
+class DataSet;
+
+// The delivery order's rules: the order it loads, what each loaded state shows and allows, the
+// order's invoice total and the statements of its actions. Every action moves the order from the
+// status the window loaded, so a stale window writes nothing.
+
+// The order's row as the window loads it.
+QString DeliveryOrderSql(int orderId);
+
+// What the window read at load.
+struct DeliveryOrderState {
+    int orderId = 0;
+    int centreId = 0;
+    int status = 0;     // Order_StatusId
+    int prevStatus = 0; // PrevOrder_StatusId
+    bool held = false;
+    bool denied = false;
+};
+DeliveryOrderState DeliveryOrderStateOf(const DataSet &order);
+
+// How the window stands at load. Close is always enabled.
+struct DeliveryButtons {
+    bool payment = false;
+    bool delivered = false;
+    bool driverCalled = false;
+    bool heldShown = false; // "Delivery holded", for a held order
+    bool heldEnabled = false;
+    bool save = false;
+    bool print = false;
+    bool prevStatus = false;
+    bool prevStatusShown = true;
+    bool details = false; // the details panel and New driver
+    bool rejectedShown = false;
+    bool costs = false; // the invoice summary is computed and shown
+    friend bool operator==(const DeliveryButtons &, const DeliveryButtons &) = default;
+};
+DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state);
+
+// The server's three amounts of the order's invoice.
+struct DeliveryCosts {
+    Money materials;
+    Money early;
+    Money labTests;
+    Money total() const { return materials + early + labTests; }
+};
+
+// The screen's message numbers.
+namespace DeliveryMessage {
+inline constexpr int ExitWithoutSaving = 3;
+inline constexpr int HeldDelivered = 5;
+inline constexpr int ConfirmDelivery = 6;
+inline constexpr int DriverMissing = 7;
+inline constexpr int ConfirmBack = 8;
+inline constexpr int BackDone = 9;
+inline constexpr int NoPreviousStatus = 10;
+inline constexpr int OrderMoved = 11;
+} // namespace DeliveryMessage
+
+// The criteria of the order's cash vouchers (collect and outlay) that make its paid amount.
+QString OrderCashVoucherCriteria(int centreId, int orderId);
+
+// The save: the total when one was computed (a held or denied order keeps the stored one) and
+// the paid amount.
+QString DeliverySaveSql(int orderId, const std::optional<Money> &total, Money paid);
+
+// The server's date (yyyymmdd) and time (hhmm) of a step.
+struct DeliveryStamp {
+    int date = 0;
+    int time = 0;
+};
+// The order's step of that type with its delivery driver: the row it has is rewritten, else a
+// row is added, numbered over the whole table.
+QString DeliveryStepSql(int transType, int orderId, DeliveryStamp stamp, int driverId, int userId);
+
+// The driver's call needs a driver (0: none).
+int DriverCalledRefusal(int driverId);
+
+// The delivery: its step, status 25, then the save's total and paid amount.
+QString DeliveredSql(int orderId, DeliveryStamp stamp, int driverId, int userId, const std::optional<Money> &total,
+                     Money paid);
+
+// A held order marked as delivered; its status stays.
+QString HeldDeliveredSql(int orderId);
+
+// The way back needs a previous status (0: none); its statement is the approval's BackSql.
+int DeliveryBackRefusal(int previousStatus);
+
+// The payment's voucher number written into the order; nothing for a voucher that was not
+// saved (0 refused, -1 cancelled).
+QString OrderVoucherSql(int orderId, int voucherId);
