@@ -18,6 +18,7 @@
 #include "client/orders/New_Order.h"
 #include "client/orders/Orders_List.h"
 #include "client/orders/ReturnOrders_List.h"
+#include "client/orders/SearchOrders_List.h"
 #include "client/orders/Wax2Orders_List.h"
 #include "client/orders/WaxOrders_List.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -115,7 +116,8 @@ const QList<ScreenEntry> &ScreenTable()
             .on("btnDeliveryOrders", "DeliveryOrdersList")
             .opens([](TClientMainForm &) { OpenDeliveryOrdersList(); }),
         screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
-            .on("btnSearchOrders", "SearchOrdersList"),
+            .on("btnSearchOrders", "SearchOrdersList")
+            .opens([](TClientMainForm &) { OpenSearchOrdersList(); }),
         screen("Cash_Book", "Cash_Book", "يومية الصندوق")
             .on("nCashBook", "CashBook"),
         screen("Stock_IN", "Stock_IN", "سند إدخال"),
