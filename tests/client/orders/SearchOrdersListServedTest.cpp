@@ -9,6 +9,8 @@
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
+#include "tests/client/orders/OrderListTesting.h"
+#include "tests/client/orders/WorkOrderScreenTesting.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 
@@ -99,21 +101,9 @@ protected:
     TSearchOrdersList *open()
     {
         OpenSearchOrdersList();
-        QApplication::processEvents();
-        const QList<QMdiSubWindow *> frames = main.area->subWindowList();
-        return frames.isEmpty() ? nullptr : qobject_cast<TSearchOrdersList *>(frames.last()->widget());
+        return NewestScreen<TSearchOrdersList>(main);
     }
-    static QList<int> listed(TOrderListForm *list)
-    {
-        QList<int> ids;
-        DataSet &db = list->db();
-        if (!db.isActive())
-            return ids;
-        for (db.first(); !db.eof(); db.next())
-            ids << db.fieldByName(QStringLiteral("Order_id")).asInteger();
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    }
+    static QList<int> listed(TOrderListForm *list) { return ListedOrders(list); }
     static QList<int> allBut(std::initializer_list<int> codes)
     {
         QList<int> ids;
