@@ -192,8 +192,8 @@ bool TMethodAdmin::DeleteOrder(int OrderID, int PUserID)
             return false;
         }
         // Every table keyed by the order, the order itself last.
-        for (const char *table : {"Work_Order", "Order_Details", "Order_History", "LabTest_Details", "TechHistory",
-                                  "Orders"})
+        for (const char *table :
+             {"Work_Order", "Order_Details", "Order_History", "LabTest_Details", "TechHistory", "Orders"})
             connection->execute(QStringLiteral("DELETE FROM %1 WHERE Order_id = ?1").arg(QLatin1String(table)),
                                 {OrderID});
         transaction.commit();

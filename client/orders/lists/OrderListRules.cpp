@@ -262,9 +262,9 @@ OrderListDesign SearchOrdersListDesign()
     design.filterStart = QStringLiteral("Where (1=1) ");
     design.statusFilter = true;
     design.opensByStatus = true;
-    design.columns = Sized({OrderIdColumn, CenterColumn, PatientColumn, DoctorColumn, ReceivedColumn, DeliveryColumn,
-                            StatusColumn},
-                           {69, 122, 132, 142, 117, 104, 130});
+    design.columns =
+        Sized({OrderIdColumn, CenterColumn, PatientColumn, DoctorColumn, ReceivedColumn, DeliveryColumn, StatusColumn},
+              {69, 122, 132, 142, 117, 104, 130});
     design.dueDateColors = false;
     design.toolbarShown = true;
     MakeCream(design);
@@ -273,11 +273,11 @@ OrderListDesign SearchOrdersListDesign()
 
 QList<OrderListDesign> OrderListDesigns()
 {
-    return {ModelOrdersListDesign(),    CADCAMOrdersListDesign(),   WaxOrdersListDesign(),
-            MetalOrdersListDesign(),    ExpressOrdersListDesign(),  Ceramic1OrdersListDesign(),
-            Wax2OrdersListDesign(),     Empress2OrdersListDesign(), Ceramic2OrdersListDesign(),
-            HoldedOrdersListDesign(),   ApprovalOrdersListDesign(), DeliveryOrdersListDesign(),
-            ReturnOrdersListDesign(),   SearchOrdersListDesign()};
+    return {ModelOrdersListDesign(),  CADCAMOrdersListDesign(),   WaxOrdersListDesign(),
+            MetalOrdersListDesign(),  ExpressOrdersListDesign(),  Ceramic1OrdersListDesign(),
+            Wax2OrdersListDesign(),   Empress2OrdersListDesign(), Ceramic2OrdersListDesign(),
+            HoldedOrdersListDesign(), ApprovalOrdersListDesign(), DeliveryOrdersListDesign(),
+            ReturnOrdersListDesign(), SearchOrdersListDesign()};
 }
 
 int OrderListFilterRefusal(const OrderListFilters &filters)

@@ -130,12 +130,12 @@ protected:
         press(list, Qt::Key_F3);
     }
     // A key where the user's focus is on the list, or in the given control.
-    static void press(TOrderListForm *list, Qt::Key key, QWidget *focus = nullptr)
+    static void press(TOrderListForm *list, Qt::Key key, QWidget *focus = nullptr, Qt::KeyboardModifiers modifiers = {})
     {
         if (focus)
             focus->setFocus();
         QWidget *target = list->focusWidget();
-        QTest::keyClick(target ? target : list, key);
+        QTest::keyClick(target ? target : list, key, modifiers);
     }
     static bool select(TOrderListForm *list, int orderId)
     {
@@ -269,6 +269,8 @@ TEST_F(SearchOrdersServed, DeleteOrderRemovesTheOrderWithItsRowsAfterAsking)
 
     EXPECT_EQ(pressDelete(list, {"No"}), QStringList{question});
     EXPECT_EQ(rowsOf(id), "1 2 1 1 1 1");
+    EXPECT_TRUE(AnswerBoxesDuring([&] { press(list, Qt::Key_Delete, nullptr, Qt::ControlModifier); }, {}).isEmpty())
+        << "Ctrl+Delete belongs to the hidden Open Order";
 
     search(list, {.orderId = QString::number(id)});
     EXPECT_EQ(pressDelete(list, {"No"}, list->OrderID), QStringList{question}) << "Delete acts also in a filter edit";
