@@ -227,8 +227,22 @@ TEST_F(SearchOrdersServed, TheStatusConditionFollowsWhatIsTyped)
     EXPECT_EQ(listed(list), QList<int>{OrderOf(25)}) << "the Arabic name of the delivered order";
 }
 
-// A double click opens the order in the screen of its status; the delivery order's statuses
-// open nothing until that screen joins the program.
+// The class of the screen a double click opens for an order of the status; empty: none.
+QString ScreenOpenedAt(int code)
+{
+    // The delivery order's statuses open nothing until that screen joins the program.
+    const QString deliveryOrder;
+    if (code >= 22 && code <= 25)
+        return deliveryOrder;
+    if (code >= 2 && code <= 4)
+        return "TNewOrder";
+    if (code == 5 || code == 27 || (code >= 7 && code <= 21 && code % 2 == 1))
+        return "TApprovalWorkOrder";
+    if (code == 26 || (code >= 6 && code <= 20 && code % 2 == 0))
+        return "TLabWorkOrder";
+    return {};
+}
+
 TEST_F(SearchOrdersServed, ADoubleClickOpensTheScreenOfTheStatus)
 {
     TSearchOrdersList *list = open();
@@ -241,15 +255,7 @@ TEST_F(SearchOrdersServed, ADoubleClickOpensTheScreenOfTheStatus)
         AnswerBoxesDuring([&] { QTest::mouseDClick(list->G->viewport(), Qt::LeftButton, {}, cell.center()); }, {});
         const QList<QMdiSubWindow *> frames = main.area->subWindowList();
         const QString opened = frames.size() > 1 ? frames.last()->widget()->metaObject()->className() : QString();
-        const QString screen = OrderListOpens(list->design(), code);
-        if (screen == "ApprovalWork_Order")
-            EXPECT_EQ(opened, "TApprovalWorkOrder");
-        else if (screen == "LabWork_Order")
-            EXPECT_EQ(opened, "TLabWorkOrder");
-        else if (screen == "New_Order")
-            EXPECT_EQ(opened, "TNewOrder");
-        else
-            EXPECT_EQ(opened, "");
+        EXPECT_EQ(opened, ScreenOpenedAt(code));
         for (QMdiSubWindow *frame : frames.mid(1))
             delete frame;
         QApplication::processEvents();
