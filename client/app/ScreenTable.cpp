@@ -20,6 +20,7 @@
 #include "client/orders/New_Order.h"
 #include "client/orders/Orders_List.h"
 #include "client/orders/ReturnOrders_List.h"
+#include "client/orders/SearchOrders_List.h"
 #include "client/orders/Wax2Orders_List.h"
 #include "client/orders/WaxOrders_List.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -119,7 +120,8 @@ const QList<ScreenEntry> &ScreenTable()
             .opens([](TClientMainForm &) { OpenDeliveryOrdersList(); }),
         screen("Delivery_Order", "Delivery Order", "تسليم الطلب"),
         screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
-            .on("btnSearchOrders", "SearchOrdersList"),
+            .on("btnSearchOrders", "SearchOrdersList")
+            .opens([](TClientMainForm &) { OpenSearchOrdersList(); }),
         screen("Cash_Book", "Cash_Book", "يومية الصندوق")
             .on("nCashBook", "CashBook")
             .opens([](TClientMainForm &) { OpenCashBook(); }),

@@ -105,6 +105,25 @@ OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, c
     return OrderMove::Refused;
 }
 
+OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
+{
+    // The server's ErrorMessageCode of a missing order and of an order with vouchers.
+    constexpr int OrderMissingCode = 9002;
+    constexpr int OrderHasVouchersCode = 9003;
+    if (data.callAdmin("DeleteOrder", {RemoteValue::integer(orderId), RemoteValue::integer(CurrentUser().User_id)})
+            .toBool())
+        return OrderDeletion::Done;
+    switch (data.callAdmin("ErrorMessageCode").toInt()) {
+    case OrderMissingCode:
+        return OrderDeletion::Missing;
+    case OrderHasVouchersCode:
+        return OrderDeletion::HasVouchers;
+    default:
+        ShowError(data.callAdmin("ErrorMessage").toText());
+        return OrderDeletion::Refused;
+    }
+}
+
 int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher)
 {
     using V = RemoteValue;

@@ -64,6 +64,15 @@ enum class OrderMove {
 // while the order is still at fromStatus.
 OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
                           int historyStatus, const QString &remarks);
+// How a deletion of an order ended; nothing changed unless it is Done.
+enum class OrderDeletion {
+    Done,
+    Missing,     // no such order (any more)
+    HasVouchers, // the order has vouchers that are not deleted
+    Refused,     // the server's error text was shown
+};
+// Deletes the order with every row of its own in one step on the server, as the current user.
+OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId);
 // A voucher as the voucher screens save it: collect vouchers (type 0) and deposits (3) carry their
 // amount in credits, outlays (1) and draws (4) in debits; pay methods 0 cash, 1 cheque, 2 card.
 struct VoucherRow {

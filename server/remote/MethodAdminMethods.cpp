@@ -38,6 +38,9 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
                                                                   call.intArg(3), call.textArg(4), ActingUser(call, 5))));
     });
+    table.addMethod(ClassName, QStringLiteral("DeleteOrder"), 2, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).DeleteOrder(call.intArg(0), ActingUser(call, 1))));
+    });
     table.addMethod(ClassName, QStringLiteral("InsertOrderDetail"), 6, [](RemoteCallContext &call) {
         Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                       ActingUser(call, 5));

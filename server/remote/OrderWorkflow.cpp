@@ -1,6 +1,8 @@
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/utils/Encodings.h"
+#include "foundation/utils/Log.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -156,6 +158,46 @@ bool TMethodAdmin::MoveOrder(int OrderID, int FromStatus, const QString &Stateme
         if (HistoryStatus > 0)
             appendOrderHistory(*connection, OrderID, HistoryStatus, Remarks, PUserID);
         transaction.commit();
+        return true;
+    } catch (const std::exception &error) {
+        ErrorMsg = QString::fromUtf8(error.what());
+        return false;
+    }
+}
+
+bool TMethodAdmin::DeleteOrder(int OrderID, int PUserID)
+{
+    ErrorMsg.clear();
+    ErrorCode = 0;
+    try {
+        const auto connection = Conn.connection();
+        db::Transaction transaction(*connection);
+        const auto count = [&connection, OrderID](const QString &sql) {
+            return connection->scalar(sql, {OrderID}).toInt();
+        };
+        if (count(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1")) == 0) {
+            ErrorCode = OrderMissingErrorCode;
+            ErrorMsg =
+                BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."), QStringLiteral("Order number (%1) not found."))
+                    .arg(OrderID);
+            return false;
+        }
+        if (count(QStringLiteral("SELECT count(*) FROM Vouchers WHERE Order_id = ?1 AND COALESCE(Deleted, 0) = 0"))
+            > 0) {
+            ErrorCode = OrderHasVouchersErrorCode;
+            ErrorMsg =
+                BiDiText(QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق أولاً."),
+                         QStringLiteral("The order has vouchers and cannot be deleted; delete its vouchers from the "
+                                        "cash book first."));
+            return false;
+        }
+        // Every table keyed by the order, the order itself last.
+        for (const char *table :
+             {"Work_Order", "Order_Details", "Order_History", "LabTest_Details", "TechHistory", "Orders"})
+            connection->execute(QStringLiteral("DELETE FROM %1 WHERE Order_id = ?1").arg(QLatin1String(table)),
+                                {OrderID});
+        transaction.commit();
+        WriteLogLine(QStringLiteral("Order %1 deleted by user %2.").arg(OrderID).arg(PUserID));
         return true;
     } catch (const std::exception &error) {
         ErrorMsg = QString::fromUtf8(error.what());

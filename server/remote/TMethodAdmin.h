@@ -123,6 +123,12 @@ public:
     // ErrorMessage; ErrorMessageCode is OrderMovedErrorCode when the order was elsewhere.
     bool MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus, const QString &Remarks,
                    int PUserID);
+    // Deletes the order with every row that belongs to it (its teeth, steps, history, lab tests
+    // and technicians' history) in one immediate transaction, all or nothing. Refused, with the
+    // reason in ErrorMessage and nothing changed, for a missing order (OrderMissingErrorCode) and
+    // while the order has vouchers that are not deleted (OrderHasVouchersErrorCode): they are
+    // taken back in the cash book first. Its deleted vouchers stay there as the cash book's record.
+    bool DeleteOrder(int OrderID, int PUserID);
     void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID);
@@ -226,6 +232,11 @@ private:
 
 // ErrorMessageCode after MoveOrder found the order at another status than the caller's.
 inline constexpr int OrderMovedErrorCode = 9001;
+
+// ErrorMessageCode after DeleteOrder found no such order.
+inline constexpr int OrderMissingErrorCode = 9002;
+// ErrorMessageCode after DeleteOrder found vouchers of the order that are not deleted.
+inline constexpr int OrderHasVouchersErrorCode = 9003;
 
 // The largest upload the document store accepts.
 inline constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -112,4 +113,22 @@ inline BoxSeen AnswerBoxDuring(const std::function<void()> &action, const QStrin
     }
     seen.opened = answer.answered();
     return seen;
+}
+
+// Runs action and answers the boxes it opens with the buttons of those captions, in turn; what
+// they showed. A box beyond the answers is left to ModalAnswer, which rejects it.
+inline QStringList AnswerBoxesDuring(const std::function<void()> &action, QStringList answers)
+{
+    QStringList shown;
+    ModalAnswer answer([&](QWidget *box) {
+        shown << BoxMessage(box);
+        if (!answers.isEmpty())
+            ClickButton(box, answers.takeFirst());
+    });
+    try {
+        action();
+    } catch (const SilentAbort &) {
+    }
+    QApplication::processEvents();
+    return shown;
 }

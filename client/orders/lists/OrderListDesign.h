@@ -50,6 +50,11 @@ struct OrderListDesign
     QList<OrderListColumn> columns;
     // The screen key of the screen a double click opens the order in; empty: none.
     QString opens;
+    // A double click opens the order in the screen of its status instead (OrderListOpens).
+    bool opensByStatus = false;
+    // The filter of a chosen status, and without one the orders not yet delivered unless an
+    // order number or a patient name is typed.
+    bool statusFilter = false;
     OrderAccess access = OrderAccess::EveryUser;
     // The opener shows the rights refusal instead of doing nothing.
     bool showsRefusal = false;
@@ -59,6 +64,8 @@ struct OrderListDesign
     bool dueDateColors = true;
     // The button bar is shown; otherwise its buttons act only through their hot keys.
     bool toolbarShown = false;
+    // The returned-orders list's Open Order and New Order on the shown bar.
+    bool newOrderButtons = false;
     WinColor::Value formColor = 0;       // 0: the window's own colour
     WinColor::Value gridColor = 14604755;
     WinColor::Value titleColors[2] = {14405051, 13087126};

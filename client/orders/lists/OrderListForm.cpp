@@ -10,6 +10,7 @@
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/FixedSizes.h"
 #include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
@@ -176,6 +177,13 @@ void TOrderListForm::buildFilters()
     addDateFilter(right, DeliveryDate, QStringLiteral("DeliveryDate"), QStringLiteral("btnDeliveryDate"));
     right->addRow(QStringLiteral("تاريخ التسليم"), QStringLiteral("Delivery Date"),
                   DateRow(right, DeliveryDate.box, DeliveryDate.button));
+    if (m_design.statusFilter) {
+        // A typed text counts only when it is an item's text.
+        xOrderStatus = new Tx11FixedDropList;
+        xOrderStatus->setObjectName(QStringLiteral("xOrderStatus"));
+        xOrderStatus->setFixedSize(2);
+        right->add(QStringLiteral("حالة الطلب"), QStringLiteral("Order status"), xOrderStatus);
+    }
     Column()->addWidget(PSearch);
 }
 
@@ -201,7 +209,7 @@ void TOrderListForm::buildButtons()
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     auto *bar = new QHBoxLayout(Toolbar);
     const bool shown = m_design.toolbarShown;
-    if (shown) {
+    if (m_design.newOrderButtons) {
         btnOpenOrder = DataSpeedButton(Toolbar, QStringLiteral("btnOpenOrder"), QStringLiteral("فتح الطلب"),
                                        QStringLiteral("Open Order"), txBrowsingNotEmpty, CtrlDelete);
         btnNewOrder = DataSpeedButton(Toolbar, QStringLiteral("btnNewOrder"), QStringLiteral("طلب جديد"),
@@ -251,6 +259,12 @@ void TOrderListForm::buildButtons()
 
 void TOrderListForm::FormBeforeOpen()
 {
+    if (xOrderStatus) {
+        const QString statuses =
+            QStringLiteral("Select Order_StatusId, Name_a, Name_e  From Orders_Status Order By Order_StatusId;");
+        FillFixedDropList(CurrentSession().data(), *xOrderStatus, statuses, QStringLiteral("Order_StatusId"),
+                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    }
     ClearFilters();
     BuildList();
     PSearch->hide();
@@ -279,7 +293,7 @@ void TOrderListForm::Refresh()
 
 void TOrderListForm::OpenCurrentOrder()
 {
-    if (m_design.opens.isEmpty() || !m_db->isActive() || m_db->isEmpty())
+    if (!m_db->isActive() || m_db->isEmpty() || OrderListOpens(m_design, currentStatus()).isEmpty())
         return;
     const int orderId = currentOrderId();
     AbortOnRefusal(OpenOrderRefusal(m_design, orderId, CurrentUser().User_id, CurrentSession().lookups()));
@@ -291,6 +305,8 @@ void TOrderListForm::ClearFilters()
 {
     for (QLineEdit *edit : {OrderID, ReceivedDate.box, ReceiveID, DeliveryDate.box, CenterName, PatientName, DoctorName})
         edit->clear();
+    if (xOrderStatus)
+        xOrderStatus->setData(QString());
 }
 
 OrderListFilters TOrderListForm::filters() const
@@ -303,6 +319,8 @@ OrderListFilters TOrderListForm::filters() const
     typed.patientName = PatientName->text();
     typed.date = ReceivedDate.box->text().isEmpty() ? 0 : ReceivedDate.date;
     typed.deliveryDate = DeliveryDate.box->text().isEmpty() ? 0 : DeliveryDate.date;
+    if (xOrderStatus && !xOrderStatus->Data().isEmpty())
+        typed.status = xOrderStatus->Data().toInt();
     return typed;
 }
 

@@ -10,6 +10,7 @@
 class DataSet;
 class DataSource;
 class QLineEdit;
+class Tx11FixedDropList;
 class Tx11SpeedButton;
 class Tx11dbSpeedButton;
 class Tx60DBGrid;
@@ -46,6 +47,8 @@ public:
     // date of the returned-orders list, and the delivery date.
     DateBoxField ReceivedDate;
     DateBoxField DeliveryDate;
+    // The order search's status filter; null elsewhere.
+    Tx11FixedDropList *xOrderStatus = nullptr;
     Tx11SpeedButton *btnSearch = nullptr;
     Tx11SpeedButton *btnClearAll = nullptr;
     Tx11dbSpeedButton *btnRefresh = nullptr;
@@ -61,6 +64,11 @@ public:
     // The double click: the current order, when the user may open it.
     void OpenCurrentOrder();
 
+protected:
+    void BuildList();
+    int currentOrderId() const;
+    int currentStatus() const;
+
 private:
     void FormBeforeOpen() override;
     void buildGrid();
@@ -71,9 +79,6 @@ private:
     void calculateRow(DataSet &row);
     void ClearFilters();
     OrderListFilters filters() const;
-    void BuildList();
-    int currentOrderId() const;
-    int currentStatus() const;
 
     OrderListDesign m_design;
     std::unique_ptr<DataSet> m_db;

@@ -76,6 +76,16 @@ OrderListDesign StageList(const QString &screenKey, const QString &captionA, con
     return design;
 }
 
+// The form, the grid and the odd column titles cream (clCream), the even titles a deeper cream.
+void MakeCream(OrderListDesign &design)
+{
+    constexpr WinColor::Value Cream = 15793151;
+    design.formColor = Cream;
+    design.gridColor = Cream;
+    design.titleColors[0] = Cream;
+    design.titleColors[1] = 12709631;
+}
+
 OrderListDesign ListOpeningForEveryone(const QString &screenKey, const QString &captionA, const QString &captionE,
                                        const QString &filterStart, const QString &opens)
 {
@@ -231,12 +241,7 @@ OrderListDesign DeliveryOrdersListDesign()
     // Narrow enough for the 1024-pixel screen.
     design.columns = OrderColumns({60, 170, 160, 150, 100, 100});
     design.columns << Sized({StatusColumn}, {150});
-    // Cream (clCream) with the even titles a deeper cream.
-    constexpr WinColor::Value Cream = 15793151;
-    design.formColor = Cream;
-    design.gridColor = Cream;
-    design.titleColors[0] = Cream;
-    design.titleColors[1] = 12709631;
+    MakeCream(design);
     return design;
 }
 
@@ -255,16 +260,33 @@ OrderListDesign ReturnOrdersListDesign()
                            {60, 114, 132, 140, 91, 94, 120});
     design.dueDateColors = false;
     design.toolbarShown = true;
+    design.newOrderButtons = true;
+    return design;
+}
+
+OrderListDesign SearchOrdersListDesign()
+{
+    OrderListDesign design = NamedList(QStringLiteral("SearchOrders_List"), QStringLiteral("البحث عن طلبات"),
+                                       QStringLiteral("Search Orders List"));
+    design.filterStart = QStringLiteral("Where (1=1) ");
+    design.statusFilter = true;
+    design.opensByStatus = true;
+    design.columns =
+        Sized({OrderIdColumn, CenterColumn, PatientColumn, DoctorColumn, ReceivedColumn, DeliveryColumn, StatusColumn},
+              {69, 122, 132, 142, 117, 104, 130});
+    design.dueDateColors = false;
+    design.toolbarShown = true;
+    MakeCream(design);
     return design;
 }
 
 QList<OrderListDesign> OrderListDesigns()
 {
-    return {ModelOrdersListDesign(),    CADCAMOrdersListDesign(),   WaxOrdersListDesign(),
-            MetalOrdersListDesign(),    ExpressOrdersListDesign(),  Ceramic1OrdersListDesign(),
-            Wax2OrdersListDesign(),     Empress2OrdersListDesign(), Ceramic2OrdersListDesign(),
-            HoldedOrdersListDesign(),   ApprovalOrdersListDesign(), DeliveryOrdersListDesign(),
-            ReturnOrdersListDesign()};
+    return {ModelOrdersListDesign(),  CADCAMOrdersListDesign(),   WaxOrdersListDesign(),
+            MetalOrdersListDesign(),  ExpressOrdersListDesign(),  Ceramic1OrdersListDesign(),
+            Wax2OrdersListDesign(),   Empress2OrdersListDesign(), Ceramic2OrdersListDesign(),
+            HoldedOrdersListDesign(), ApprovalOrdersListDesign(), DeliveryOrdersListDesign(),
+            ReturnOrdersListDesign(), SearchOrdersListDesign()};
 }
 
 QString NameCondition(const QString &column, const QString &typed)
@@ -297,7 +319,28 @@ QString OrderListSql(const OrderListDesign &design, const OrderListFilters &filt
     }
     if (filters.deliveryDate > 0)
         add(QStringLiteral("O.Delivery_date=") + QString::number(filters.deliveryDate));
+    if (design.statusFilter) {
+        if (filters.status)
+            add(QStringLiteral("O.Order_statusid=") + QString::number(*filters.status));
+        else if (filters.orderId.isEmpty() && filters.patientName.isEmpty())
+            add(QStringLiteral("O.Order_statusid <> %1").arg(OrderStatus::Closed));
+    }
     return OrderSelectText(design.query, design.extraSelect) + filter + QStringLiteral(" ORDER BY O.Delivery_date ");
+}
+
+QString OrderListOpens(const OrderListDesign &design, int status)
+{
+    if (!design.opensByStatus)
+        return design.opens;
+    if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
+        return QStringLiteral("Delivery_Order");
+    if (status == OrderStatus::JobOrderApproved || StageOfApprovalStatus(status) != 0)
+        return QStringLiteral("ApprovalWork_Order");
+    if (IsLabStageStatus(status))
+        return QStringLiteral("LabWork_Order");
+    if (status >= OrderStatus::Export && status <= OrderStatus::Received)
+        return QStringLiteral("New_Order");
+    return {};
 }
 
 QString ReceivedDateText(int receivedDate, int receivedLabDate)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 class ScreenLookups;
@@ -25,6 +26,8 @@ OrderListDesign HoldedOrdersListDesign();
 OrderListDesign ApprovalOrdersListDesign();
 OrderListDesign DeliveryOrdersListDesign();
 OrderListDesign ReturnOrdersListDesign();
+// The order search: every status, narrowed by the filters and a chosen status.
+OrderListDesign SearchOrdersListDesign();
 // All of the above, in this order.
 QList<OrderListDesign> OrderListDesigns();
 
@@ -38,6 +41,7 @@ struct OrderListFilters
     QString patientName{};
     int date = 0; // the received date, or the registration date of a registered-orders list
     int deliveryDate = 0;
+    std::optional<int> status{}; // the chosen status of a list with the status filter
 };
 
 // The messages of the lists.
@@ -61,8 +65,13 @@ QString OrderSelectText(OrderListQuery query, const QStringList &extraColumns = 
 void AddOrderFilters(QString &filter, const OrderListFilters &filters, bool arabic);
 // The list's query: the select, the filter start, one condition per filter that is not blank
 // and the order by delivery date. Names match the Arabic columns when arabic is set, else the
-// English ones; "*" in a name matches any text. The filters must pass OrderListFilterRefusal.
+// English ones; "*" in a name matches any text. The order search adds the status condition: the
+// chosen status, else, while the order number and the patient name are both empty (not even a
+// blank typed), the orders not yet delivered. The filters must pass OrderListFilterRefusal.
 QString OrderListSql(const OrderListDesign &design, const OrderListFilters &filters, bool arabic, int currentUserId);
+
+// The screen key of the screen in which the list opens an order of that status; empty: none.
+QString OrderListOpens(const OrderListDesign &design, int status);
 
 // The received date as the grid shows it: from the driver, else at the laboratory, else empty.
 QString ReceivedDateText(int receivedDate, int receivedLabDate);

@@ -11,7 +11,7 @@ constexpr int User = 7;
 // The text between the select list and the ordering: the filter start and the conditions.
 QString WherePart(const QString &sql)
 {
-    const qsizetype start = sql.indexOf(QStringLiteral("Where (("));
+    const qsizetype start = sql.indexOf(QStringLiteral("Where ("));
     const qsizetype end = sql.lastIndexOf(QStringLiteral(" ORDER BY O.Delivery_date "));
     EXPECT_GE(start, 0) << sql.toStdString();
     EXPECT_EQ(end, sql.size() - 26) << "the list is ordered by delivery date, earliest first";
@@ -55,6 +55,8 @@ TEST(OrderListRules, EveryDesignSelectsItsStatusesHoldsAndUser)
         {ReturnOrdersListDesign(), "ReturnOrdersList",
          "Where (((O.Is_Holded =1) AND (O.HoldedType_id=2)) OR (O.Order_statusid IN (24,25))) AND (O.ToUser_id= 7) ", {},
          "", OrderAccess::EveryUser},
+        {SearchOrdersListDesign(), "SearchOrdersList", "Where (1=1)  And (O.Order_statusid <> 25)", {}, "",
+         OrderAccess::EveryUser},
     };
     ASSERT_EQ(OrderListDesigns().size(), cases.size());
     for (const DesignCase &item : cases) {
@@ -120,6 +122,66 @@ TEST(OrderListRules, FiltersAddTheirConditionsSafely)
         ASSERT_TRUE(where.startsWith(start));
         EXPECT_EQ(where.mid(start.size()), item.conditions);
     }
+}
+
+// The search's criteria, each alone and together, with its status condition: the chosen status,
+// else the orders not yet delivered unless an order number or a patient name is typed.
+TEST(OrderListRules, SearchCriteriaAndItsStatusCondition)
+{
+    const QString notDelivered = QStringLiteral(" And (O.Order_statusid <> 25)");
+    const OrderListDesign search = SearchOrdersListDesign();
+    const QList<FilterCase> cases = {
+        {"nothing typed: the orders not yet delivered", search, {}, false, notDelivered},
+        {"the received and delivery dates", search, {.date = 20250105, .deliveryDate = 20250110}, false,
+         " And (B.Trans_date=20250105) And (O.Delivery_date=20250110)" + notDelivered},
+        {"an Arabic centre pattern", search, {.centerName = "مركز*النور"}, true,
+         " And (C.Name_a Like '%مركز%النور%')" + notDelivered},
+        {"a doctor with a quote", search, {.doctorName = "O'Brien"}, false,
+         " And (D.Name_e Like '%O''Brien%')" + notDelivered},
+        {"the received (barcode) number as text", search, {.receiveId = "R-7' OR '1'='1"}, false,
+         " And (O.Received_id ='R-7'' OR ''1''=''1')" + notDelivered},
+        {"an order number finds delivered orders too", search, {.orderId = "15"}, false, " And (O.Order_id =15)"},
+        {"so does an Arabic patient name with a quote", search, {.patientName = "عبد الله' --"}, true,
+         " And (O.Patient_Name_a Like '%عبد الله'' --%')"},
+        {"a blank order number adds nothing but finds delivered orders", search, {.orderId = " "}, false, ""},
+        {"a chosen status replaces the condition", search, {.status = 25}, false, " And (O.Order_statusid=25)"},
+        {"the incomplete status can be chosen", search, {.patientName = "Sam", .status = -1}, false,
+         " And (O.Patient_Name_e Like '%Sam%') And (O.Order_statusid=-1)"},
+        {"a status with an order number", search, {.orderId = "3", .status = 22}, false,
+         " And (O.Order_id =3) And (O.Order_statusid=22)"},
+        {"other lists have no status condition", ModelOrdersListDesign(), {.status = 25}, false, ""},
+    };
+    for (const FilterCase &item : cases) {
+        SCOPED_TRACE(item.name);
+        const QString where = WherePart(OrderListSql(item.design, item.filters, item.arabic, User));
+        const QString start = item.design.filterStart;
+        ASSERT_TRUE(where.startsWith(start)) << where.toStdString();
+        EXPECT_EQ(where.mid(start.size()), item.conditions);
+    }
+    const QString sql = OrderListSql(search, {}, true, User);
+    for (const char *column : {"OS.name_a As OrderStatusA", "B.Trans_date As Receiveddate", "O.Order_statusid,"})
+        EXPECT_TRUE(sql.contains(QLatin1String(column))) << column;
+}
+
+TEST(OrderListRules, TheSearchOpensAnOrderInTheScreenOfItsStatus)
+{
+    const OrderListDesign search = SearchOrdersListDesign();
+    const QString approval = QStringLiteral("ApprovalWork_Order");
+    const QString labWork = QStringLiteral("LabWork_Order");
+    for (int status = -1; status <= 28; ++status) {
+        QString expected;
+        if (status >= 22 && status <= 25)
+            expected = QStringLiteral("Delivery_Order");
+        else if (QList<int>{5, 7, 9, 11, 13, 15, 17, 19, 21, 27}.contains(status))
+            expected = approval;
+        else if (QList<int>{6, 8, 10, 12, 14, 16, 18, 20, 26}.contains(status))
+            expected = labWork;
+        else if (status >= 2 && status <= 4)
+            expected = QStringLiteral("New_Order");
+        EXPECT_EQ(OrderListOpens(search, status), expected) << status;
+    }
+    EXPECT_EQ(OrderListOpens(ModelOrdersListDesign(), 22), labWork) << "the other lists open one screen";
+    EXPECT_EQ(OrderListOpens(ReturnOrdersListDesign(), 24), "");
 }
 
 TEST(OrderListRules, AnOrderNumberThatIsNoWholeNumberIsRefused)

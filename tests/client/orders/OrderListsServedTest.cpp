@@ -19,6 +19,7 @@
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/orders/DatePickerScript.h"
+#include "tests/client/orders/OrderListTesting.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
@@ -131,17 +132,7 @@ protected:
         const QList<QMdiSubWindow *> frames = main.area->subWindowList();
         return frames.isEmpty() ? nullptr : qobject_cast<TOrderListForm *>(frames.last()->widget());
     }
-    static QList<int> listed(TOrderListForm *list)
-    {
-        QList<int> ids;
-        DataSet &db = list->db();
-        if (!db.isActive())
-            return ids;
-        for (db.first(); !db.eof(); db.next())
-            ids << db.fieldByName(QStringLiteral("Order_id")).asInteger();
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    }
+    static QList<int> listed(TOrderListForm *list) { return ListedOrders(list); }
     static int current(TOrderListForm *list) { return list->db().fieldByName(QStringLiteral("Order_id")).asInteger(); }
     // A key where the user's focus is on the list.
     static void press(TOrderListForm *list, int key, Qt::KeyboardModifiers modifiers = {})

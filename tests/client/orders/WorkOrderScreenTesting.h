@@ -38,13 +38,5 @@ inline void ClickTooth(const TeethChartPanel *chart, int tooth)
 // Clicks the button and answers the boxes it opens with those buttons, in turn; what they showed.
 inline QStringList ClickAnswering(QAbstractButton *button, QStringList answers)
 {
-    QStringList shown;
-    ModalAnswer answer([&](QWidget *box) {
-        shown << BoxMessage(box);
-        if (!answers.isEmpty())
-            ClickButton(box, answers.takeFirst());
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
-    QApplication::processEvents();
-    return shown;
+    return AnswerBoxesDuring([button] { QTest::mouseClick(button, Qt::LeftButton); }, std::move(answers));
 }

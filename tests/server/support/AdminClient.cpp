@@ -63,6 +63,13 @@ bool AdminClient::moveOrder(int orderId, int fromStatus, const QString &statemen
         .result.toBool();
 }
 
+bool AdminClient::deleteOrder(int orderId, int userId)
+{
+    return m_connection
+        ->call(Admin, QStringLiteral("DeleteOrder"), {RemoteValue::integer(orderId), RemoteValue::integer(userId)})
+        .result.toBool();
+}
+
 int AdminClient::errorCode()
 {
     return m_connection->call(Admin, QStringLiteral("ErrorMessageCode")).result.toInt();

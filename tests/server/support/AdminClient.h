@@ -21,6 +21,8 @@ public:
     // refusal for an order found elsewhere from another.
     bool moveOrder(int orderId, int fromStatus, const QString &statements, int historyStatus, const QString &remarks,
                    int userId);
+    // TMethodAdmin.DeleteOrder, acting as the user: whether the order went; errorCode() tells why not.
+    bool deleteOrder(int orderId, int userId);
     // TMethodAdmin.SaveVoucher of a cash voucher without remarks, acting as the user: the
     // voucher's number, 0 when it was refused (errorMessage() tells why).
     int saveVoucher(int type, int id, int date, int centre, int order, const QString &debits, const QString &credits,
