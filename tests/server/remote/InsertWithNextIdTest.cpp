@@ -1,5 +1,4 @@
-#include "platform/db/Connection.h"
-#include "tests/server/support/AdminClient.h"
+#include "tests/server/support/AdminServerTest.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +17,7 @@ namespace {
 const QString OrderInsert = QStringLiteral(
     "Insert into Orders (Order_id, Center_id, Received_id, Order_StatusId) Values (?1, %1, '%2', 1)");
 
-class InsertWithNextId : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        server.setIni("Limits", "ConnectionsPerAddress", "8");
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-        admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
-    }
-
-    QVariant stored(const QString &sql)
-    {
-        db::Connection database(server.databasePath());
-        return database.scalar(sql);
-    }
-
-    ServerProcess server;
-    std::unique_ptr<AdminClient> admin;
-};
+using InsertWithNextId = AdminServerTest;
 
 TEST_F(InsertWithNextId, TakesTheLargestKeyPlusOneOverTheRowsOfTheCriteria)
 {

@@ -1,6 +1,5 @@
 #include "platform/core/Errors.h"
-#include "platform/db/Connection.h"
-#include "tests/server/support/AdminClient.h"
+#include "tests/server/support/AdminServerTest.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +18,7 @@ constexpr int AdminId = 2; // the administrator of a new database
 constexpr int Deposit = 3;
 constexpr int Collect = 0;
 
-class SaveVoucher : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        server.setIni("Limits", "ConnectionsPerAddress", "8");
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-        admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
-    }
-
-    QVariant stored(const QString &sql)
-    {
-        db::Connection database(server.databasePath());
-        return database.scalar(sql);
-    }
-
-    ServerProcess server;
-    std::unique_ptr<AdminClient> admin;
-};
+using SaveVoucher = AdminServerTest;
 
 TEST_F(SaveVoucher, TwoCashiersSavingAtOnceGetDistinctNumbersAndEveryPosting)
 {
