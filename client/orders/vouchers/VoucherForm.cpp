@@ -5,6 +5,7 @@
 #include "client/core/CustomerBalance.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/OrderHeaderView.h"
+#include "client/orders/vouchers/VoucherParts.h"
 #include "client/orders/vouchers/VoucherPrint.h"
 #include "client/orders/vouchers/VoucherRules.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -31,21 +32,6 @@ namespace {
 constexpr TShortCut KeyCtrlD = ShortCutFlag::Ctrl | 'D';
 constexpr int RowHeight = 23;
 
-// Amounts are typed in whole units: the edit drops the decimal point.
-class WholeUnitsFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("."))
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 QString PayMethodsSql(const QList<int> &payMethods)
 {
     QStringList ids;
@@ -53,15 +39,6 @@ QString PayMethodsSql(const QList<int> &payMethods)
         ids << QString::number(method);
     return QStringLiteral("Select Item_id, name_a, name_e From LPayMethod Where Item_id in (%1) Order By Item_id")
         .arg(ids.join(QLatin1Char(',')));
-}
-
-Tx11dbSpeedButton *BarButton(QWidget *parent, DataSource *source, const char *name, const char *arabic,
-                             const char *english, TxEnabledWhenType enabledWhen, TShortCut hotKey)
-{
-    Tx11dbSpeedButton *button = DataSpeedButton(parent, QLatin1String(name), QString::fromUtf8(arabic),
-                                                QString::fromUtf8(english), enabledWhen, hotKey);
-    button->setDataSource(source);
-    return button;
 }
 
 } // namespace
@@ -161,7 +138,7 @@ QWidget *TVoucherForm::buildDataPanel()
     xVoucher_date->setHotKey(KeyCtrlD);
     addRow(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
     xAmount = edit("xAmount", m_design.amountField());
-    xAmount->installEventFilter(new WholeUnitsFilter(xAmount));
+    TypeWholeUnits(xAmount);
     addRow(QStringLiteral("المبلغ المسدد :"), QStringLiteral("Amount :"), xAmount);
     zVoucherTime = ValueLabel(panel, "zVoucherTime");
     addRow(QStringLiteral("الوقت :"), QStringLiteral("Time :"), zVoucherTime);
@@ -198,11 +175,12 @@ QWidget *TVoucherForm::buildDataPanel()
 
 void TVoucherForm::buildButtons()
 {
-    btnSave = BarButton(this, &m_ds, "btnSave", "تخزين", "Save", txEditing, VirtualKey::F2);
-    btnCancel = BarButton(this, &m_ds, "btnCancel", "إهمال", "Cancel", txEditing, VirtualKey::Escape);
-    btnPrint = BarButton(this, &m_ds, "btnPrint", "طباعة", "Print", txAllways, VirtualKey::F10);
-    btnClose = BarButton(this, &m_ds, "btnClose", "خروج", "Close", txBrowsing, VirtualKey::Escape);
-    Column()->addLayout(ToolButtonRow({btnSave, btnCancel, btnPrint}, {btnClose}));
+    const VoucherButtons buttons = MakeVoucherButtons(this, &m_ds);
+    btnSave = buttons.save;
+    btnCancel = buttons.cancel;
+    btnPrint = buttons.print;
+    btnClose = buttons.close;
+    Column()->addLayout(VoucherButtonRow(buttons));
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TVoucherForm::btnSaveClick);
     ConnectGuarded(btnCancel, &QToolButton::clicked, this, &TVoucherForm::btnCancelClick);
     ConnectGuarded(btnPrint, &QToolButton::clicked, this, &TVoucherForm::btnPrintClick);
@@ -335,23 +313,7 @@ void TVoucherForm::ShowPayMethodControls()
 void TVoucherForm::BeforePost()
 {
     AbortOnRefusal(VoucherSaveRefusal(m_design, *m_db));
-    const DataSet &voucher = *m_db;
-    VoucherRow row;
-    row.type = m_design.type;
-    row.id = m_voucherId > 0 ? m_voucherId : 0;
-    row.date = VoucherInt(voucher, "Voucher_date");
-    row.time = VoucherInt(voucher, "Voucher_time");
-    row.centre = VoucherInt(voucher, "Center_id");
-    row.order = VoucherInt(voucher, "Order_id");
-    row.debits = voucher.fieldByName(QStringLiteral("Debits")).asMoney();
-    row.credits = voucher.fieldByName(QStringLiteral("Credits")).asMoney();
-    row.payMethod = VoucherInt(voucher, "Pay_method");
-    row.checkId = voucher.fieldByName(QStringLiteral("Check_id")).asString().trimmed();
-    row.checkDate = VoucherInt(voucher, "Check_date");
-    row.checkBank = voucher.fieldByName(QStringLiteral("Check_bank")).asString().trimmed();
-    row.cardType = VoucherInt(voucher, "Card_type");
-    row.remarks = voucher.fieldByName(QStringLiteral("Remarks")).asString();
-    m_savedNumber = RemoteSaveVoucher(CurrentSession().data(), row);
+    m_savedNumber = RemoteSaveVoucher(CurrentSession().data(), VoucherRowOf(m_design, m_voucherId, *m_db));
     // The server showed why; nothing was stored and the voucher stays in edit.
     if (m_savedNumber == 0)
         throw SilentAbort();
@@ -383,8 +345,8 @@ void TVoucherForm::PickDateInto(const QString &fieldName)
 {
     if (m_db->isReadOnly())
         return;
-    int date = TodayIntDate();
-    if (!PickDate(date, false) || date <= 0)
+    const int date = PickVoucherDate(m_design, VoucherInt(*m_db, fieldName.toLatin1().constData()));
+    if (date <= 0)
         return;
     if (!m_db->isEditing())
         m_db->edit();
