@@ -19,7 +19,9 @@
 #include "platform/dataset/NumberFormat.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QTime>
 #include <QTimeEdit>
 
@@ -53,7 +55,9 @@ TCashVoucherForm::TCashVoucherForm(const VoucherDesign &design, int voucherId, Q
 
     Column()->addWidget(buildDataPanel());
     buildButtons();
+    // Fixed at once, so that the main window's frame takes the window's size when it is shown.
     Column()->setSizeConstraint(QLayout::SetFixedSize);
+    Column()->activate();
 
     DataSetEvents &events = m_db->events;
     events.afterOpen = [this](DataSet &set) {
@@ -91,7 +95,7 @@ QWidget *TCashVoucherForm::buildDataPanel()
         grid->addWidget(label, row, 0);
         grid->addWidget(control, row, 1, Qt::AlignLeading | Qt::AlignVCenter);
         if (beside)
-            grid->addWidget(beside, row, 2);
+            grid->addWidget(beside, row, 2, Qt::AlignLeading | Qt::AlignVCenter);
         ++row;
     };
 
@@ -111,9 +115,15 @@ QWidget *TCashVoucherForm::buildDataPanel()
 
     zVoucherTime = new QTimeEdit(panel);
     zVoucherTime->setObjectName(QStringLiteral("zVoucherTime"));
+    // Hours before minutes in both languages.
+    zVoucherTime->setLayoutDirection(Qt::LeftToRight);
     zVoucherTime->setDisplayFormat(SetupData()->TimeAM_PM ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm"));
     ConnectGuarded(zVoucherTime, &QTimeEdit::timeChanged, this, [this] { TimeEdited(); });
-    addRow(QStringLiteral("الوقت :"), QStringLiteral("Time :"), zVoucherTime);
+    auto *time = new QWidget(panel);
+    auto *timeRow = new QHBoxLayout(time);
+    timeRow->setContentsMargins(0, 0, 0, 0);
+    timeRow->addWidget(zVoucherTime);
+    addRow(QStringLiteral("الوقت :"), QStringLiteral("Time :"), time);
 
     xAmount = DataEdit(panel, QStringLiteral("xAmount"), &m_ds, m_design.amountField());
     TypeWholeUnits(xAmount);
@@ -172,6 +182,11 @@ void TCashVoucherForm::LoadVoucher()
     xVoucher_id->setText(QString::number(VoucherInt(*m_db, "Voucher_id")));
     ShowTime();
     ShowCurrentCash();
+    // The frame in the main window follows the size the shown texts give the window.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        Column()->activate();
+        frame->adjustSize();
+    }
 }
 
 void TCashVoucherForm::NewVoucherDefaults()
@@ -277,5 +292,10 @@ void OpenCashVoucher(const VoucherDesign &design, const std::function<TCashVouch
         return;
     if (ActivateFormIfOpen(design.formName))
         return;
-    ShowScreen(make());
+    TCashVoucherForm *screen = make();
+    ShowScreen(screen);
+    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint);
 }

@@ -23,11 +23,6 @@ using namespace VoucherTesting;
 constexpr int Order = 1301;
 constexpr int Centre = 41;
 
-int MonthsFromToday(int months)
-{
-    return DateToIntDate(DateToDateTime(QDate::currentDate().addMonths(months)));
-}
-
 // The centre's order of 250 for which it paid 300 in cash two months ago, as the collect voucher
 // stores it with its postings.
 class VoucherOutlay : public AdminFixture

@@ -8,12 +8,15 @@
 #include "tests/client/core/ScreensWindow.h"
 #include "tests/client/orders/DatePickerScript.h"
 #include "tests/platform/report/ReportSamples.h"
+#include "foundation/utils/DateTime.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,6 +28,12 @@
 
 // How the voucher screens' tests type, click and read what the screens showed and printed.
 namespace VoucherTesting {
+
+// The day that many months from today, yyyymmdd.
+inline int MonthsFromToday(int months)
+{
+    return DateToIntDate(DateToDateTime(QDate::currentDate().addMonths(months)));
+}
 
 // Runs the client from the folder, with the templates the build puts beside the real client.
 // DRAVENOR_CLIENT_DIR is the built client's folder.
