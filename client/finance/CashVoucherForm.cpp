@@ -253,6 +253,16 @@ void TCashVoucherForm::BeforePost()
         throw SilentAbort();
 }
 
+void TCashVoucherForm::Reactivated()
+{
+    if (!m_db->isActive())
+        return;
+    if (m_db->isEditing())
+        ShowCurrentCash();
+    else
+        LoadVoucher();
+}
+
 void TCashVoucherForm::btnSaveClick()
 {
     if (!m_db->isEditing())
@@ -295,7 +305,14 @@ void OpenCashVoucher(const VoucherDesign &design, const std::function<TCashVouch
     TCashVoucherForm *screen = make();
     ShowScreen(screen);
     // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint);
+    auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+    if (!frame)
+        return;
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint);
+    QObject::connect(frame, &QMdiSubWindow::windowStateChanged, screen,
+                     [screen](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                             Guarded([screen] { screen->Reactivated(); });
+                     });
 }

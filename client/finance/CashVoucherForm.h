@@ -32,6 +32,10 @@ public:
     int VoucherNumber() const { return m_voucherId; }
     DataSet &db() const { return *m_db; }
 
+    // What other screens changed meanwhile: the stored row while browsing, the user's cash while
+    // editing.
+    void Reactivated();
+
     void btnSaveClick();
     void btnCancelClick();
     void btnPrintClick();

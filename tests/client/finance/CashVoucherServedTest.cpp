@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace {
@@ -178,6 +179,27 @@ TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRef
     Click(screen->btnCancel);
     EXPECT_EQ(screen->xAmount->text(), "1100") << "Cancel goes back to the stored row";
     EXPECT_EQ(openedScreen<TCashDeposit>(), screen);
+}
+
+TEST_F(CashVouchers, EachActivationShowsWhatOtherScreensChanged)
+{
+    auto *draw = open<TCashDraw>(OpenCashDraw, 0);
+    ASSERT_NE(draw, nullptr);
+    QMdiSubWindow *drawFrame = main.area->activeSubWindow();
+    auto *deposit = open<TCashDeposit>(OpenCashDeposit, firstDeposit);
+    ASSERT_NE(deposit, nullptr);
+    QMdiSubWindow *depositFrame = main.area->activeSubWindow();
+    ASSERT_EQ(depositFrame->widget(), deposit);
+
+    save(3, TodayIntDate(), "100");
+    exec("UPDATE Vouchers SET Remarks = 'Counted again' WHERE Voucher_type = 3 AND Voucher_id = ?", {firstDeposit});
+    main.area->setActiveSubWindow(drawFrame);
+    QApplication::processEvents();
+    EXPECT_EQ(draw->xCurCashAmount->text(), "1,334") << "the draw being typed sees the new cash";
+    EXPECT_TRUE(draw->db().isEditing());
+    main.area->setActiveSubWindow(depositFrame);
+    QApplication::processEvents();
+    EXPECT_EQ(deposit->xRemarks->text(), "Counted again") << "the stored row is read again";
 }
 
 TEST_F(CashVouchers, ADeletedVoucherOpensReadOnlyAndTheRightsGuardAddingAndEditing)
