@@ -46,15 +46,18 @@ TCashVoucherForm::TCashVoucherForm(const VoucherDesign &design, int voucherId, Q
     : TScreenForm({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition | FoAutoFree},
                   parent),
       m_design(design),
-      m_voucherId(voucherId > 0 ? voucherId : 0),
-      m_db(std::make_unique<DataSet>()),
-      m_ds(m_db.get())
+      m_editor(design, voucherId),
+      m_db(&m_editor.db())
 {
     for (const VoucherText &text : design.messages)
         Fx->BiStrings().Add(text.id, text.arabic, text.english, RaNothing);
 
     Column()->addWidget(buildDataPanel());
-    buildButtons();
+    const VoucherButtons buttons = AddVoucherButtons(this, Column(), m_editor, [this] { ShowVoucher(); });
+    btnSave = buttons.save;
+    btnCancel = buttons.cancel;
+    btnPrint = buttons.print;
+    btnClose = buttons.close;
     // Fixed at once, so that the main window's frame takes the window's size when it is shown.
     Column()->setSizeConstraint(QLayout::SetFixedSize);
     Column()->activate();
@@ -71,7 +74,7 @@ TCashVoucherForm::TCashVoucherForm(const VoucherDesign &design, int voucherId, Q
     events.onNewRecord = [this](DataSet &) { NewVoucherDefaults(); };
     events.beforePost = [this](DataSet &) { BeforePost(); };
     events.afterCancel = [this](DataSet &) {
-        if (m_voucherId <= 0)
+        if (m_editor.voucherId() == 0)
             close();
         else
             LoadVoucher();
@@ -106,11 +109,11 @@ QWidget *TCashVoucherForm::buildDataPanel()
 
     xVoucher_date = new Tx11dbEditButton(panel);
     xVoucher_date->setObjectName(QStringLiteral("xVoucher_date"));
-    xVoucher_date->setDataSource(&m_ds);
+    xVoucher_date->setDataSource(m_editor.source());
     xVoucher_date->setDataField(QStringLiteral("Voucher_date"));
     xVoucher_date->setReadonly(true);
     xVoucher_date->setHotKey(KeyCtrlD);
-    ConnectGuarded(xVoucher_date, &Tx11dbEditButton::buttonClicked, this, [this] { PickVoucherDateClick(); });
+    ConnectGuarded(xVoucher_date, &Tx11dbEditButton::buttonClicked, this, [this] { m_editor.PickDateInto(QStringLiteral("Voucher_date")); });
     addRow(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
 
     zVoucherTime = new QTimeEdit(panel);
@@ -125,7 +128,7 @@ QWidget *TCashVoucherForm::buildDataPanel()
     timeRow->addWidget(zVoucherTime);
     addRow(QStringLiteral("الوقت :"), QStringLiteral("Time :"), time);
 
-    xAmount = DataEdit(panel, QStringLiteral("xAmount"), &m_ds, m_design.amountField());
+    xAmount = DataEdit(panel, QStringLiteral("xAmount"), m_editor.source(), m_design.amountField());
     TypeWholeUnits(xAmount);
     xCurCashAmount = ValueLabel(panel, "xCurCashAmount");
     auto *cash = new QWidget(panel);
@@ -135,25 +138,11 @@ QWidget *TCashVoucherForm::buildDataPanel()
     cashRow->addWidget(xCurCashAmount);
     addRow(QStringLiteral("المبلغ :"), QStringLiteral("Amount :"), xAmount, cash);
 
-    xRemarks = DataEdit(panel, QStringLiteral("xRemarks"), &m_ds, QStringLiteral("Remarks"));
+    xRemarks = DataEdit(panel, QStringLiteral("xRemarks"), m_editor.source(), QStringLiteral("Remarks"));
     xRemarks->setFixedSize(3);
     addRow(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks);
     grid->setColumnStretch(2, 1);
     return panel;
-}
-
-void TCashVoucherForm::buildButtons()
-{
-    const VoucherButtons buttons = MakeVoucherButtons(this, &m_ds);
-    btnSave = buttons.save;
-    btnCancel = buttons.cancel;
-    btnPrint = buttons.print;
-    btnClose = buttons.close;
-    Column()->addLayout(VoucherButtonRow(buttons));
-    ConnectGuarded(btnSave, &QToolButton::clicked, this, &TCashVoucherForm::btnSaveClick);
-    ConnectGuarded(btnCancel, &QToolButton::clicked, this, &TCashVoucherForm::btnCancelClick);
-    ConnectGuarded(btnPrint, &QToolButton::clicked, this, &TCashVoucherForm::btnPrintClick);
-    ConnectGuarded(btnClose, &QToolButton::clicked, this, &TCashVoucherForm::close);
 }
 
 void TCashVoucherForm::FormBeforeOpen()
@@ -163,19 +152,13 @@ void TCashVoucherForm::FormBeforeOpen()
 
 void TCashVoucherForm::LoadVoucher()
 {
-    m_db->setReadOnly(false);
-    OpenRemoteDataSet(CurrentSession().data(), m_db, m_design.provider,
-                      QStringLiteral("Select * From Vouchers Where (Voucher_type = %1) And (Voucher_id = %2);")
-                          .arg(m_design.type)
-                          .arg(m_voucherId));
-    if (!m_db->isActive())
-        throw SilentAbort();
-    if (m_voucherId <= 0)
-        m_db->append();
-    else if (m_db->isEmpty())
-        throw AppError(VoucherMissingText(m_voucherId));
-    const bool readOnly = VoucherIsReadOnly(*m_db);
-    m_db->setReadOnly(readOnly);
+    m_editor.Load();
+    ShowVoucher();
+}
+
+void TCashVoucherForm::ShowVoucher()
+{
+    const bool readOnly = m_db->isReadOnly();
     xDeletedStatus->setText(readOnly ? Fx->GetBiString(VoucherMessage::Deleted) : QString());
     xVoucher_date->setEnabled(!readOnly);
     zVoucherTime->setEnabled(!readOnly);
@@ -247,10 +230,7 @@ void TCashVoucherForm::BeforePost()
                                                                           VoucherInt(*m_db, "Voucher_date"));
         amount.setAsMoney(DrawnAmount(m_design, amount.asMoney(), cash));
     }
-    m_savedNumber = RemoteSaveVoucher(CurrentSession().data(), VoucherRowOf(m_design, m_voucherId, *m_db));
-    // The server showed why; nothing was stored and the voucher stays in edit.
-    if (m_savedNumber == 0)
-        throw SilentAbort();
+    m_editor.Store();
 }
 
 void TCashVoucherForm::Reactivated()
@@ -261,39 +241,6 @@ void TCashVoucherForm::Reactivated()
         ShowCurrentCash();
     else
         LoadVoucher();
-}
-
-void TCashVoucherForm::btnSaveClick()
-{
-    if (!m_db->isEditing())
-        return;
-    m_db->post();
-    m_voucherId = m_savedNumber;
-    LoadVoucher();
-}
-
-void TCashVoucherForm::btnCancelClick()
-{
-    if (m_db->isEditing())
-        m_db->cancel();
-}
-
-void TCashVoucherForm::btnPrintClick()
-{
-    if (m_voucherId > 0)
-        PrintVoucher(m_design, m_voucherId);
-}
-
-void TCashVoucherForm::PickVoucherDateClick()
-{
-    if (m_db->isReadOnly())
-        return;
-    const int date = PickVoucherDate(m_design, VoucherInt(*m_db, "Voucher_date"));
-    if (date <= 0)
-        return;
-    if (!m_db->isEditing())
-        m_db->edit();
-    m_db->fieldByName(QStringLiteral("Voucher_date")).setAsInteger(date);
 }
 
 void OpenCashVoucher(const VoucherDesign &design, const std::function<TCashVoucherForm *()> &make)

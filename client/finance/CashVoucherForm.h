@@ -1,12 +1,9 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
-#include "client/orders/vouchers/VoucherDesign.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/DataSource.h"
+#include "client/orders/vouchers/VoucherParts.h"
 
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QTimeEdit;
@@ -29,16 +26,12 @@ public:
     ~TCashVoucherForm() override;
 
     // The shown voucher's number; 0 for a new voucher not saved yet.
-    int VoucherNumber() const { return m_voucherId; }
-    DataSet &db() const { return *m_db; }
+    int VoucherNumber() const { return m_editor.voucherId(); }
+    DataSet &db() const { return m_editor.db(); }
 
     // What other screens changed meanwhile: the stored row while browsing, the user's cash while
     // editing.
     void Reactivated();
-
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnPrintClick();
 
     QLabel *xVoucher_id;
     QLabel *xDeletedStatus;
@@ -54,23 +47,21 @@ public:
 
 private:
     QWidget *buildDataPanel();
-    void buildButtons();
     void FormBeforeOpen() override;
     void LoadVoucher();
+    // What the row does not show by itself: the deleted mark, the number, the time and the cash.
+    void ShowVoucher();
     void NewVoucherDefaults();
     // The user's cash up to the voucher's day, in whole units.
     void ShowCurrentCash();
     void ShowTime();
     void TimeEdited();
     void BeforePost();
-    void PickVoucherDateClick();
 
     const VoucherDesign &m_design;
-    int m_voucherId;
-    int m_savedNumber = 0;
+    VoucherEditor m_editor;
+    DataSet *m_db; // the editor's
     bool m_showingTime = false;
-    std::unique_ptr<DataSet> m_db;
-    DataSource m_ds;
 };
 
 // An opener's steps: nothing without the design's "Open" right; an open window of the design is

@@ -1,20 +1,26 @@
 #include "client/orders/vouchers/VoucherParts.h"
 
 #include "client/core/ClientDates.h"
+#include "client/core/ClientSession.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/PatientWorkOrderRules.h"
+#include "client/orders/vouchers/VoucherPrint.h"
 #include "client/orders/vouchers/VoucherRules.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/controls/DialogParts.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
-#include "platform/dataset/DataSet.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,25 +54,99 @@ void TypeWholeUnits(QLineEdit *amount)
     amount->installEventFilter(new WholeUnitsFilter(amount));
 }
 
-VoucherButtons MakeVoucherButtons(QWidget *parent, DataSource *source)
+VoucherEditor::VoucherEditor(const VoucherDesign &design, int voucherId)
+    : m_design(design),
+      m_voucherId(std::max(voucherId, 0)),
+      m_db(std::make_unique<DataSet>()),
+      m_ds(m_db.get())
 {
-    return {BarButton(parent, source, "btnSave", "تخزين", "Save", txEditing, VirtualKey::F2),
-            BarButton(parent, source, "btnCancel", "إهمال", "Cancel", txEditing, VirtualKey::Escape),
-            BarButton(parent, source, "btnPrint", "طباعة", "Print", txAllways, VirtualKey::F10),
-            BarButton(parent, source, "btnClose", "خروج", "Close", txBrowsing, VirtualKey::Escape)};
 }
 
-QHBoxLayout *VoucherButtonRow(const VoucherButtons &buttons)
+void VoucherEditor::Load()
 {
-    return ToolButtonRow({buttons.save, buttons.cancel, buttons.print}, {buttons.close});
+    m_db->setReadOnly(false);
+    OpenRemoteDataSet(CurrentSession().data(), m_db, m_design.provider,
+                      QStringLiteral("Select * From Vouchers Where (Voucher_type=%1) And (Voucher_id = %2);")
+                          .arg(m_design.type)
+                          .arg(m_voucherId));
+    if (!m_db->isActive())
+        throw SilentAbort();
+    if (m_voucherId == 0)
+        m_db->append();
+    else if (m_db->isEmpty())
+        throw AppError(VoucherMissingText(m_voucherId));
+    m_db->setReadOnly(VoucherIsReadOnly(*m_db));
 }
 
-int PickVoucherDate(const VoucherDesign &design, int shownDate)
+void VoucherEditor::Store()
 {
-    if (design.datePick == DatePick::SetupCalendarFromShownDate)
-        return GregorianDate(PickDateValue(SetupData()->UseHijriDate, IntDateToSetupCalendar(shownDate)));
-    int date = TodayIntDate();
-    return PickDate(date, false) && date > 0 ? date : 0;
+    m_savedNumber = RemoteSaveVoucher(CurrentSession().data(), VoucherRowOf(m_design, m_voucherId, *m_db));
+    // The server showed why; nothing was stored and the voucher stays in edit.
+    if (m_savedNumber == 0)
+        throw SilentAbort();
+}
+
+void VoucherEditor::Save()
+{
+    if (!m_db->isEditing())
+        return;
+    m_db->post();
+    // The stored row, as the server numbered and keeps it.
+    m_voucherId = m_savedNumber;
+    Load();
+}
+
+void VoucherEditor::Cancel()
+{
+    if (m_db->isEditing())
+        m_db->cancel();
+}
+
+void VoucherEditor::Print() const
+{
+    if (m_voucherId > 0)
+        PrintVoucher(m_design, m_voucherId);
+}
+
+void VoucherEditor::PickDateInto(const QString &fieldName)
+{
+    if (m_db->isReadOnly())
+        return;
+    Field &field = m_db->fieldByName(fieldName);
+    int date = 0;
+    if (m_design.datePick == DatePick::SetupCalendarFromShownDate) {
+        const int shown = field.isNull() ? 0 : field.asInteger();
+        date = GregorianDate(PickDateValue(SetupData()->UseHijriDate, IntDateToSetupCalendar(shown)));
+    } else {
+        date = TodayIntDate();
+        if (!PickDate(date, false))
+            date = 0;
+    }
+    if (date <= 0)
+        return;
+    if (!m_db->isEditing())
+        m_db->edit();
+    field.setAsInteger(date);
+}
+
+VoucherButtons AddVoucherButtons(QWidget *form, QBoxLayout *column, VoucherEditor &editor,
+                                 const std::function<void()> &afterSave)
+{
+    DataSource *source = editor.source();
+    const VoucherButtons buttons{
+        BarButton(form, source, "btnSave", "تخزين", "Save", txEditing, VirtualKey::F2),
+        BarButton(form, source, "btnCancel", "إهمال", "Cancel", txEditing, VirtualKey::Escape),
+        BarButton(form, source, "btnPrint", "طباعة", "Print", txAllways, VirtualKey::F10),
+        BarButton(form, source, "btnClose", "خروج", "Close", txBrowsing, VirtualKey::Escape)};
+    column->addLayout(ToolButtonRow({buttons.save, buttons.cancel, buttons.print}, {buttons.close}));
+    ConnectGuarded(buttons.save, &QToolButton::clicked, form, [&editor, afterSave] {
+        editor.Save();
+        afterSave();
+    });
+    ConnectGuarded(buttons.cancel, &QToolButton::clicked, form, [&editor] { editor.Cancel(); });
+    ConnectGuarded(buttons.print, &QToolButton::clicked, form, [&editor] { editor.Print(); });
+    ConnectGuarded(buttons.close, &QToolButton::clicked, form, &QWidget::close);
+    return buttons;
 }
 
 VoucherRow VoucherRowOf(const VoucherDesign &design, int id, const DataSet &voucher)
