@@ -51,13 +51,13 @@ protected:
     // What the cash ledger booked in the month of the date: money in (debits) and out (credits).
     QString cashIn(int date)
     {
-        return amount("SELECT coalesce(sum(Trans_debits), 0) FROM Cash_ledger WHERE Year_id = ? AND Month_id = ?",
-                      {date / 10000, date / 100 % 100});
+        const MonthBooked booked = MonthBookedQuery("Trans_debits", date);
+        return AmountText(scalar(booked.sql, booked.values));
     }
     QString cashOut(int date)
     {
-        return amount("SELECT coalesce(sum(Trans_credits), 0) FROM Cash_ledger WHERE Year_id = ? AND Month_id = ?",
-                      {date / 10000, date / 100 % 100});
+        const MonthBooked booked = MonthBookedQuery("Trans_credits", date);
+        return AmountText(scalar(booked.sql, booked.values));
     }
     QString adminCash() { return session->methodAdmin().UserCashAmount(ServedData::AdminId, TodayIntDate()).toString(); }
     int vouchers(int type) { return scalar("SELECT count(*) FROM Vouchers WHERE Voucher_type = ?", {type}).toInt(); }

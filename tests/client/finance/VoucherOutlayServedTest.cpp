@@ -51,11 +51,7 @@ protected:
 
     static std::unique_ptr<TVoucherOutlay> open(int voucherId)
     {
-        auto dialog = std::make_unique<TVoucherOutlay>(Order, Centre, voucherId);
-        dialog->setAttribute(Qt::WA_DontShowOnScreen);
-        dialog->show();
-        QApplication::processEvents();
-        return dialog;
+        return ShownDialog<TVoucherOutlay>(Order, Centre, voucherId);
     }
 
     QString amount(const char *sql, const QVariantList &values = {})
@@ -65,14 +61,13 @@ protected:
     // What the month of the date booked: the centre's debits and the cash's credits.
     QString centreDebits(int date)
     {
-        return amount("SELECT coalesce(sum(Trans_debits), 0) FROM Cust_ledger WHERE Center_id = 41 AND Year_id = ?"
-                      " AND Month_id = ?",
-                      {date / 10000, date / 100 % 100});
+        const MonthBooked booked = MonthBookedQuery("Trans_debits", date, Centre);
+        return AmountText(scalar(booked.sql, booked.values));
     }
     QString cashCredits(int date)
     {
-        return amount("SELECT coalesce(sum(Trans_credits), 0) FROM Cash_ledger WHERE Year_id = ? AND Month_id = ?",
-                      {date / 10000, date / 100 % 100});
+        const MonthBooked booked = MonthBookedQuery("Trans_credits", date);
+        return AmountText(scalar(booked.sql, booked.values));
     }
     QString orderPaid() { return amount("SELECT Credits FROM Orders WHERE Order_id = 1301"); }
     QString outlayAmount() { return amount("SELECT Debits FROM Vouchers WHERE Voucher_type = 1 AND Voucher_id = 1"); }

@@ -62,11 +62,7 @@ protected:
 
     static std::unique_ptr<TVoucherCollect> open(int voucherId)
     {
-        auto dialog = std::make_unique<TVoucherCollect>(Order, Centre, voucherId);
-        dialog->setAttribute(Qt::WA_DontShowOnScreen);
-        dialog->show();
-        QApplication::processEvents();
-        return dialog;
+        return ShownDialog<TVoucherCollect>(Order, Centre, voucherId);
     }
 
     // A stored voucher of the order by the administrator, without its postings.
@@ -86,14 +82,13 @@ protected:
     // The centre's ledger and the cash ledger: credits and debits booked in the month of the date.
     QString centreCredits(int date)
     {
-        return amount("SELECT coalesce(sum(Trans_credits), 0) FROM Cust_ledger WHERE Center_id = 41 AND Year_id = ?"
-                      " AND Month_id = ?",
-                      {date / 10000, date / 100 % 100});
+        const MonthBooked booked = MonthBookedQuery("Trans_credits", date, Centre);
+        return AmountText(scalar(booked.sql, booked.values));
     }
     QString cashDebits(int date)
     {
-        return amount("SELECT coalesce(sum(Trans_debits), 0) FROM Cash_ledger WHERE Year_id = ? AND Month_id = ?",
-                      {date / 10000, date / 100 % 100});
+        const MonthBooked booked = MonthBookedQuery("Trans_debits", date);
+        return AmountText(scalar(booked.sql, booked.values));
     }
     QString orderPaid() { return amount("SELECT Credits FROM Orders WHERE Order_id = 1301"); }
     int voucherCount() { return scalar("SELECT count(*) FROM Vouchers").toInt(); }

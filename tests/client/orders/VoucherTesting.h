@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // How the voucher screens' tests type, click and read what the screens showed and printed.
@@ -33,6 +35,32 @@ namespace VoucherTesting {
 inline int MonthsFromToday(int months)
 {
     return DateToIntDate(DateToDateTime(QDate::currentDate().addMonths(months)));
+}
+
+// What a ledger booked in the month of the date, summed: "Trans_debits" or "Trans_credits" of
+// the cash ledger, or of the centre's ledger for a centre above 0; the SQL and its values.
+struct MonthBooked {
+    QString sql;
+    QVariantList values;
+};
+inline MonthBooked MonthBookedQuery(const char *column, int date, int centre = 0)
+{
+    const QString ledger = centre > 0 ? QStringLiteral("Cust_ledger WHERE Center_id = %1 AND").arg(centre)
+                                      : QStringLiteral("Cash_ledger WHERE");
+    return {QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2 Year_id = ? AND Month_id = ?")
+                .arg(QLatin1String(column), ledger),
+            {date / 10000, date / 100 % 100}};
+}
+
+// A modal voucher dialog shown without a modal loop, its loading done.
+template <class Dialog, class... Arguments>
+std::unique_ptr<Dialog> ShownDialog(Arguments... arguments)
+{
+    auto dialog = std::make_unique<Dialog>(arguments...);
+    dialog->setAttribute(Qt::WA_DontShowOnScreen);
+    dialog->show();
+    QApplication::processEvents();
+    return dialog;
 }
 
 // Runs the client from the folder, with the templates the build puts beside the real client.
