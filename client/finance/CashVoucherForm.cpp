@@ -18,6 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/NumberFormat.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -165,11 +166,6 @@ void TCashVoucherForm::ShowVoucher()
     xVoucher_id->setText(QString::number(VoucherInt(*m_db, "Voucher_id")));
     ShowTime();
     ShowCurrentCash();
-    // The frame in the main window follows the size the shown texts give the window.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        Column()->activate();
-        frame->adjustSize();
-    }
 }
 
 void TCashVoucherForm::NewVoucherDefaults()
@@ -203,6 +199,17 @@ void TCashVoucherForm::ShowCurrentCash()
     }
     const Money cash = CurrentSession().methodAdmin().UserCashAmount(VoucherInt(*m_db, "User_id"), date);
     xCurCashAmount->setText(FormatFloat(QStringLiteral("#,#"), WholeUnitsHalfEven(cash)));
+    FitFrame();
+}
+
+void TCashVoucherForm::FitFrame()
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame)
+        return;
+    // A text's new size reaches this window's fixed size through posted layout requests.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    frame->adjustSize();
 }
 
 void TCashVoucherForm::ShowTime()

@@ -54,6 +54,8 @@ private:
     void NewVoucherDefaults();
     // The user's cash up to the voucher's day, in whole units.
     void ShowCurrentCash();
+    // The frame in the main window takes the size the shown texts give the window.
+    void FitFrame();
     void ShowTime();
     void TimeEdited();
     void BeforePost();
