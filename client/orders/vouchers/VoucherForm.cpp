@@ -16,14 +16,11 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/LegacyBase.h"
 #include "foundation/utils/TextUtils.h"
-#include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/NumberFormat.h"
 
-#include <QApplication>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QStringList>
 
