@@ -4,9 +4,9 @@
 #include <QMap>
 #include <QString>
 
-// The vouchers are one dialog and one print driven by a design per kind of voucher: the
-// collect voucher (money from a centre for an order), and later the outlay voucher and the
-// cash deposit and draw. What differs between them is data, held here.
+// The vouchers are driven by a design per kind of voucher: the collect and outlay vouchers of an
+// order (one modal dialog), the cash deposit and draw (one child window), all printed by one
+// print. What differs between them is data, held here.
 
 // Where the voucher's amount is kept: Credits for money received, Debits for money paid out.
 enum class AmountSide { Credits, Debits };
@@ -30,6 +30,10 @@ enum : int {
 };
 }
 
+// How the date button picks a voucher's date: a Gregorian calendar from today, or the setup's
+// calendar from the date shown. Either way the date is stored Gregorian.
+enum class DatePick { GregorianFromToday, SetupCalendarFromShownDate };
+
 struct VoucherText {
     int id = 0;
     QString arabic;
@@ -41,7 +45,7 @@ struct VoucherDesign {
     QString formName; // the dialog's objectName and ini section
     QString captionA; // the dialog's caption
     QString captionE;
-    QString openKey;  // the permission key of the dialog ("Open")
+    QString openKey;  // the permission key of the screen ("Open"; "Add" and "Edit" for cash vouchers)
     QString provider; // the dialog's remote dataset
     AmountSide side = AmountSide::Credits;
     QList<int> payMethods; // the pay methods offered, in the list's order
@@ -49,6 +53,9 @@ struct VoucherDesign {
     int reportNumber = 0;         // the print: its permission key "Rep_<n>", provider and form name
     QMap<int, QString> templates; // the print's template by pay method
     QString printTimeField;       // the print's calculated text of Voucher_time
+    DatePick datePick = DatePick::GregorianFromToday;
+    // A draw of the shown (rounded) cash takes the user's cash exactly, fraction and all.
+    bool drawsShownBalance = false;
 
     QString amountField() const
     {
@@ -60,3 +67,10 @@ struct VoucherDesign {
 // The collect voucher: type 0, the amount received in Credits, cash, cheque or credit card,
 // printed as report 441.
 const VoucherDesign &CollectVoucherDesign();
+// The outlay voucher: type 1, the amount paid back to the centre in Debits, cash or cheque,
+// printed as report 442.
+const VoucherDesign &OutlayVoucherDesign();
+// The cash deposit (type 3, Credits) and the cash draw (type 4, Debits): the user's own cash,
+// without centre or order, always cash, printed as reports 443 and 444.
+const VoucherDesign &CashDepositDesign();
+const VoucherDesign &CashDrawDesign();

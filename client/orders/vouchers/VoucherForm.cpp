@@ -5,6 +5,7 @@
 #include "client/core/CustomerBalance.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/OrderHeaderView.h"
+#include "client/orders/vouchers/VoucherParts.h"
 #include "client/orders/vouchers/VoucherPrint.h"
 #include "client/orders/vouchers/VoucherRules.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -15,14 +16,11 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/LegacyBase.h"
 #include "foundation/utils/TextUtils.h"
-#include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/NumberFormat.h"
 
-#include <QApplication>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QStringList>
 
@@ -30,21 +28,6 @@ namespace {
 
 constexpr TShortCut KeyCtrlD = ShortCutFlag::Ctrl | 'D';
 constexpr int RowHeight = 23;
-
-// Amounts are typed in whole units: the edit drops the decimal point.
-class WholeUnitsFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("."))
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 QString PayMethodsSql(const QList<int> &payMethods)
 {
@@ -55,15 +38,6 @@ QString PayMethodsSql(const QList<int> &payMethods)
         .arg(ids.join(QLatin1Char(',')));
 }
 
-Tx11dbSpeedButton *BarButton(QWidget *parent, DataSource *source, const char *name, const char *arabic,
-                             const char *english, TxEnabledWhenType enabledWhen, TShortCut hotKey)
-{
-    Tx11dbSpeedButton *button = DataSpeedButton(parent, QLatin1String(name), QString::fromUtf8(arabic),
-                                                QString::fromUtf8(english), enabledWhen, hotKey);
-    button->setDataSource(source);
-    return button;
-}
-
 } // namespace
 
 TVoucherForm::TVoucherForm(const VoucherDesign &design, int orderId, int centreId, int voucherId, QWidget *parent)
@@ -71,15 +45,18 @@ TVoucherForm::TVoucherForm(const VoucherDesign &design, int orderId, int centreI
       m_design(design),
       m_orderId(orderId),
       m_centreId(centreId),
-      m_voucherId(voucherId > 0 ? voucherId : -1),
-      m_db(std::make_unique<DataSet>()),
-      m_ds(m_db.get())
+      m_editor(design, voucherId),
+      m_db(&m_editor.db())
 {
     for (const VoucherText &text : design.messages)
         Fx->BiStrings().Add(text.id, text.arabic, text.english, RaNothing);
 
     Column()->addWidget(buildDataPanel());
-    buildButtons();
+    const VoucherButtons buttons = AddVoucherButtons(this, Column(), m_editor, [this] { ShowVoucher(); });
+    btnSave = buttons.save;
+    btnCancel = buttons.cancel;
+    btnPrint = buttons.print;
+    btnClose = buttons.close;
     // A fixed size that follows the rows the pay method shows.
     Column()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -95,7 +72,7 @@ TVoucherForm::TVoucherForm(const VoucherDesign &design, int orderId, int centreI
     events.onNewRecord = [this](DataSet &) { NewVoucherDefaults(); };
     events.beforePost = [this](DataSet &) { BeforePost(); };
     events.afterCancel = [this](DataSet &) {
-        if (m_voucherId <= 0)
+        if (m_editor.voucherId() == 0)
             reject();
         else
             ShowPayMethodControls();
@@ -132,15 +109,15 @@ QWidget *TVoucherForm::buildDataPanel()
         ++row;
     };
     const auto edit = [&](const char *name, const QString &field) {
-        return DataEdit(panel, QLatin1String(name), &m_ds, field);
+        return DataEdit(panel, QLatin1String(name), m_editor.source(), field);
     };
     const auto dateEdit = [&](const char *name, const QString &field) {
         auto *date = new Tx11dbEditButton(panel);
         date->setObjectName(QLatin1String(name));
-        date->setDataSource(&m_ds);
+        date->setDataSource(m_editor.source());
         date->setDataField(field);
         date->setReadonly(true);
-        ConnectGuarded(date, &Tx11dbEditButton::buttonClicked, this, [this, field] { PickDateInto(field); });
+        ConnectGuarded(date, &Tx11dbEditButton::buttonClicked, this, [this, field] { m_editor.PickDateInto(field); });
         return date;
     };
 
@@ -161,7 +138,7 @@ QWidget *TVoucherForm::buildDataPanel()
     xVoucher_date->setHotKey(KeyCtrlD);
     addRow(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
     xAmount = edit("xAmount", m_design.amountField());
-    xAmount->installEventFilter(new WholeUnitsFilter(xAmount));
+    TypeWholeUnits(xAmount);
     addRow(QStringLiteral("المبلغ المسدد :"), QStringLiteral("Amount :"), xAmount);
     zVoucherTime = ValueLabel(panel, "zVoucherTime");
     addRow(QStringLiteral("الوقت :"), QStringLiteral("Time :"), zVoucherTime);
@@ -170,7 +147,7 @@ QWidget *TVoucherForm::buildDataPanel()
     addRow(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks);
     xPay_method = new Tx11dbFixedDropList(panel);
     xPay_method->setObjectName(QStringLiteral("xPay_method"));
-    xPay_method->setDataSource(&m_ds);
+    xPay_method->setDataSource(m_editor.source());
     xPay_method->setDataField(QStringLiteral("Pay_method"));
     addRow(QStringLiteral("طريقة السداد :"), QStringLiteral("Pay method :"), xPay_method);
 
@@ -186,7 +163,7 @@ QWidget *TVoucherForm::buildDataPanel()
     xCheck_Bank->setFixedSize(2);
     xCard_type = new Tx11dbFixedDropList(panel);
     xCard_type->setObjectName(QStringLiteral("xCard_type"));
-    xCard_type->setDataSource(&m_ds);
+    xCard_type->setDataSource(m_editor.source());
     xCard_type->setDataField(QStringLiteral("Card_type"));
     xlblCheck_Bank = caption("xlblCheck_Bank", QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :"));
     // The bank's edit and the card's list share one place.
@@ -194,19 +171,6 @@ QWidget *TVoucherForm::buildDataPanel()
     grid->addWidget(xCard_type, row++, 1, Qt::AlignLeading | Qt::AlignVCenter);
     grid->setColumnStretch(2, 1);
     return panel;
-}
-
-void TVoucherForm::buildButtons()
-{
-    btnSave = BarButton(this, &m_ds, "btnSave", "تخزين", "Save", txEditing, VirtualKey::F2);
-    btnCancel = BarButton(this, &m_ds, "btnCancel", "إهمال", "Cancel", txEditing, VirtualKey::Escape);
-    btnPrint = BarButton(this, &m_ds, "btnPrint", "طباعة", "Print", txAllways, VirtualKey::F10);
-    btnClose = BarButton(this, &m_ds, "btnClose", "خروج", "Close", txBrowsing, VirtualKey::Escape);
-    Column()->addLayout(ToolButtonRow({btnSave, btnCancel, btnPrint}, {btnClose}));
-    ConnectGuarded(btnSave, &QToolButton::clicked, this, &TVoucherForm::btnSaveClick);
-    ConnectGuarded(btnCancel, &QToolButton::clicked, this, &TVoucherForm::btnCancelClick);
-    ConnectGuarded(btnPrint, &QToolButton::clicked, this, &TVoucherForm::btnPrintClick);
-    ConnectGuarded(btnClose, &QToolButton::clicked, this, &TVoucherForm::close);
 }
 
 void TVoucherForm::FormBeforeOpen()
@@ -217,24 +181,13 @@ void TVoucherForm::FormBeforeOpen()
     FillDbFixedDropList(data, *xCard_type,
                         QStringLiteral("Select Item_id, name_a, name_e From LCCard Order By Item_id"),
                         QStringLiteral("Item_id"), QStringLiteral("name_e"), QStringLiteral("name_a"));
-    LoadVoucher();
+    m_editor.Load();
+    ShowVoucher();
 }
 
-void TVoucherForm::LoadVoucher()
+void TVoucherForm::ShowVoucher()
 {
-    m_db->setReadOnly(false);
-    OpenRemoteDataSet(CurrentSession().data(), m_db, m_design.provider,
-                      QStringLiteral("Select * From Vouchers Where (Voucher_type=%1) And (Voucher_id = %2);")
-                          .arg(m_design.type)
-                          .arg(m_voucherId));
-    if (!m_db->isActive())
-        throw SilentAbort();
-    if (m_voucherId <= 0)
-        m_db->append();
-    else if (m_db->isEmpty())
-        throw AppError(VoucherMissingText(m_voucherId));
-    const bool readOnly = VoucherIsReadOnly(*m_db);
-    m_db->setReadOnly(readOnly);
+    const bool readOnly = m_db->isReadOnly();
     xDeletedStatus->setText(readOnly ? Fx->GetBiString(VoucherMessage::Deleted) : QString());
     for (QWidget *control : QList<QWidget *>{xVoucher_date, xCheck_date, xPay_method, xCard_type})
         control->setEnabled(!readOnly);
@@ -335,60 +288,7 @@ void TVoucherForm::ShowPayMethodControls()
 void TVoucherForm::BeforePost()
 {
     AbortOnRefusal(VoucherSaveRefusal(m_design, *m_db));
-    const DataSet &voucher = *m_db;
-    VoucherRow row;
-    row.type = m_design.type;
-    row.id = m_voucherId > 0 ? m_voucherId : 0;
-    row.date = VoucherInt(voucher, "Voucher_date");
-    row.time = VoucherInt(voucher, "Voucher_time");
-    row.centre = VoucherInt(voucher, "Center_id");
-    row.order = VoucherInt(voucher, "Order_id");
-    row.debits = voucher.fieldByName(QStringLiteral("Debits")).asMoney();
-    row.credits = voucher.fieldByName(QStringLiteral("Credits")).asMoney();
-    row.payMethod = VoucherInt(voucher, "Pay_method");
-    row.checkId = voucher.fieldByName(QStringLiteral("Check_id")).asString().trimmed();
-    row.checkDate = VoucherInt(voucher, "Check_date");
-    row.checkBank = voucher.fieldByName(QStringLiteral("Check_bank")).asString().trimmed();
-    row.cardType = VoucherInt(voucher, "Card_type");
-    row.remarks = voucher.fieldByName(QStringLiteral("Remarks")).asString();
-    m_savedNumber = RemoteSaveVoucher(CurrentSession().data(), row);
-    // The server showed why; nothing was stored and the voucher stays in edit.
-    if (m_savedNumber == 0)
-        throw SilentAbort();
-}
-
-void TVoucherForm::btnSaveClick()
-{
-    if (!m_db->isEditing())
-        return;
-    m_db->post();
-    // The stored row, as the server numbered and keeps it.
-    m_voucherId = m_savedNumber;
-    LoadVoucher();
-}
-
-void TVoucherForm::btnCancelClick()
-{
-    if (m_db->isEditing())
-        m_db->cancel();
-}
-
-void TVoucherForm::btnPrintClick()
-{
-    if (m_voucherId > 0)
-        PrintVoucher(m_design, m_voucherId);
-}
-
-void TVoucherForm::PickDateInto(const QString &fieldName)
-{
-    if (m_db->isReadOnly())
-        return;
-    int date = TodayIntDate();
-    if (!PickDate(date, false) || date <= 0)
-        return;
-    if (!m_db->isEditing())
-        m_db->edit();
-    m_db->fieldByName(fieldName).setAsInteger(date);
+    m_editor.Store();
 }
 
 bool MayOpenVoucher(const VoucherDesign &design, int orderId)

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
-#include "client/orders/vouchers/VoucherDesign.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/DataSource.h"
-
-#include <memory>
+#include "client/orders/vouchers/VoucherParts.h"
 
 class QLabel;
 class Tx11Label;
@@ -28,12 +24,8 @@ public:
     ~TVoucherForm() override;
 
     // The stored voucher's number; -1 for a new voucher never saved.
-    int VoucherToReturn() const { return m_voucherId; }
-    DataSet &db() const { return *m_db; }
-
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnPrintClick();
+    int VoucherToReturn() const { return m_editor.voucherId() > 0 ? m_editor.voucherId() : -1; }
+    DataSet &db() const { return m_editor.db(); }
 
     QLabel *xOrder_id;
     QLabel *xDeletedStatus;
@@ -60,25 +52,21 @@ public:
 
 private:
     QWidget *buildDataPanel();
-    void buildButtons();
     void FormBeforeOpen() override;
-    // Reads the voucher to return (none for a new one) and shows it; a new voucher starts with
-    // its defaults.
-    void LoadVoucher();
+    // What the row does not show by itself: the deleted mark, the number, the time, the order's
+    // facts and the pay method's controls.
+    void ShowVoucher();
     void NewVoucherDefaults();
     // The texts beside the row: the centre, the order's dues and the centre's balance.
     void ShowOrderFacts();
     void ShowPayMethodControls();
     void BeforePost();
-    void PickDateInto(const QString &fieldName);
 
     const VoucherDesign &m_design;
     int m_orderId;
     int m_centreId;
-    int m_voucherId; // -1 until a new voucher is saved
-    int m_savedNumber = 0;
-    std::unique_ptr<DataSet> m_db;
-    DataSource m_ds;
+    VoucherEditor m_editor;
+    DataSet *m_db; // the editor's
     QWidget *m_dataPanel = nullptr;
 };
 

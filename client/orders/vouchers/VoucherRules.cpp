@@ -10,6 +10,26 @@ namespace {
 
 constexpr int CollectType = 0;
 constexpr int OutlayType = 1;
+constexpr int DepositType = 3;
+constexpr int DrawType = 4;
+
+VoucherText DeletedText()
+{
+    return {VoucherMessage::Deleted, QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")};
+}
+
+VoucherText IncorrectAmountText(const QString &arabic)
+{
+    return {VoucherMessage::IncorrectAmount, arabic, QStringLiteral("Incorrect amount of money.")};
+}
+
+VoucherText ChequeIncompleteText()
+{
+    return {VoucherMessage::ChequeIncomplete, QStringLiteral("من فضلك أدخل كل بيانات الشيك بصورة صحيحة."),
+            QStringLiteral("Please enter all cheque information correctly.")};
+}
+
+const QString PaidAmountArabic = QStringLiteral("المبلغ المسدد غير صحيح.");
 
 bool IsBlank(const DataSet &voucher, const char *name)
 {
@@ -47,11 +67,9 @@ const VoucherDesign &CollectVoucherDesign()
         .side = AmountSide::Credits,
         .payMethods = {PayMethod::Cash, PayMethod::Cheque, PayMethod::CreditCard},
         .messages =
-            {{VoucherMessage::Deleted, QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")},
-             {VoucherMessage::IncorrectAmount, QStringLiteral("المبلغ المسدد غير صحيح."),
-              QStringLiteral("Incorrect amount of money.")},
-             {VoucherMessage::ChequeIncomplete, QStringLiteral("من فضلك أدخل كل بيانات الشيك بصورة صحيحة."),
-              QStringLiteral("Please enter all cheque information correctly.")},
+            {DeletedText(),
+             IncorrectAmountText(PaidAmountArabic),
+             ChequeIncompleteText(),
              {VoucherMessage::CardIncomplete, QStringLiteral("من فضلك أدخل بيانات بطاقة الإئتمان بصورة صحيحة."),
               QStringLiteral("Please enter credit card information correctly.")},
              {VoucherMessage::CardNumberCaption, QStringLiteral("رقم البطاقة :"), QStringLiteral("Card no. :")},
@@ -65,6 +83,84 @@ const VoucherDesign &CollectVoucherDesign()
         .printTimeField = QStringLiteral("VCollectTime"),
     };
     return design;
+}
+
+const VoucherDesign &OutlayVoucherDesign()
+{
+    static const VoucherDesign design{
+        .type = OutlayType,
+        .formName = QStringLiteral("VoucherOutlay"),
+        .captionA = QStringLiteral("سند صرف"),
+        .captionE = QStringLiteral("Debits advise"),
+        .openKey = QStringLiteral("Voucher_Outlay"),
+        .provider = QStringLiteral("Voucher_Outlay"),
+        .side = AmountSide::Debits,
+        .payMethods = {PayMethod::Cash, PayMethod::Cheque},
+        .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic), ChequeIncompleteText(),
+                     {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"), QStringLiteral("Cheque no.:")},
+                     {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"), QStringLiteral("Cheque bank :")}},
+        .reportNumber = 442,
+        .templates = {{PayMethod::Cash, QStringLiteral("442-1")}, {PayMethod::Cheque, QStringLiteral("442-2")}},
+        .printTimeField = QStringLiteral("VOutlayTime"),
+        .datePick = DatePick::SetupCalendarFromShownDate,
+    };
+    return design;
+}
+
+const VoucherDesign &CashDepositDesign()
+{
+    static const VoucherDesign design{
+        .type = DepositType,
+        .formName = QStringLiteral("CashDeposit"),
+        .captionA = QStringLiteral("إيداع نقدي بالصندوق"),
+        .captionE = QStringLiteral("Cash deposit"),
+        .openKey = QStringLiteral("Cash_Deposit"),
+        .provider = QStringLiteral("Cash_Deposit"),
+        .side = AmountSide::Credits,
+        .payMethods = {PayMethod::Cash},
+        .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic)},
+        .reportNumber = 443,
+        .templates = {{PayMethod::Cash, QStringLiteral("443")}},
+        .printTimeField = QStringLiteral("VDepositTime"),
+    };
+    return design;
+}
+
+const VoucherDesign &CashDrawDesign()
+{
+    static const VoucherDesign design{
+        .type = DrawType,
+        .formName = QStringLiteral("CashDraw"),
+        .captionA = QStringLiteral("سحب نقدي من الصندوق"),
+        .captionE = QStringLiteral("Cash draw"),
+        .openKey = QStringLiteral("Cash_Draw"),
+        .provider = QStringLiteral("Cash_Draw"),
+        .side = AmountSide::Debits,
+        .payMethods = {PayMethod::Cash},
+        .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح."))},
+        .reportNumber = 444,
+        .templates = {{PayMethod::Cash, QStringLiteral("444")}},
+        .printTimeField = QStringLiteral("VDrawTime"),
+        .drawsShownBalance = true,
+    };
+    return design;
+}
+
+Money WholeUnitsHalfEven(Money amount)
+{
+    const qint64 units = amount.units();
+    qint64 whole = units / Money::Scale;
+    const qint64 rest = units % Money::Scale; // the sign of units
+    const qint64 twice = 2 * (rest < 0 ? -rest : rest);
+    const qint64 away = units < 0 ? -1 : 1;
+    if (twice > Money::Scale || (twice == Money::Scale && whole % 2 != 0))
+        whole += away;
+    return Money::fromInteger(whole);
+}
+
+Money DrawnAmount(const VoucherDesign &design, Money typed, Money cash)
+{
+    return design.drawsShownBalance && typed == WholeUnitsHalfEven(cash) ? cash : typed;
 }
 
 QString OrderVouchersSql(int orderId)

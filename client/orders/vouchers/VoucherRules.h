@@ -40,6 +40,12 @@ Money OrderCashPaid(const QList<VoucherMovement> &vouchers, int orderId, int cen
 // the order (total less cash paid), on the debit side what was paid beyond the total.
 Money DefaultVoucherAmount(AmountSide side, Money orderTotal, Money cashPaid);
 
+// The user's cash as the deposit and draw show it: whole units, a half to the even unit.
+Money WholeUnitsHalfEven(Money amount);
+// The amount a voucher takes out of the user's cash: for a design that draws the shown balance,
+// the cash exactly when the typed amount is the cash as shown; otherwise the typed amount.
+Money DrawnAmount(const VoucherDesign &design, Money typed, Money cash);
+
 // The check of the voucher's row before it is saved: 0 when it may be saved, else the message
 // to refuse with (an amount not above 0, a cheque without number, maturity date or bank, a
 // card without type or number). An empty Pay_method becomes cash first.

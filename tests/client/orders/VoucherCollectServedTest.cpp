@@ -14,7 +14,7 @@
 #include "platform/report/ReportPreview.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
-#include "tests/client/orders/DatePickerScript.h"
+#include "tests/client/orders/VoucherTesting.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -30,6 +30,8 @@
 #include <memory>
 
 namespace {
+
+using namespace VoucherTesting;
 
 constexpr int Order = 1301;
 constexpr int Centre = 41;
@@ -49,8 +51,7 @@ protected:
         AdminFixture::SetUp();
         exec("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (41, 'مركز النور', 'Al Noor Centre')");
         exec("INSERT INTO Orders (Order_id, Center_id, Order_StatusId, Total_Cost) VALUES (1301, 41, 22, 250.5)");
-        ASSERT_TRUE(QFile::link(QStringLiteral(DRAVENOR_CLIENT_DIR "/Reports"), client.filePath("Reports")));
-        InitProgramPaths(client.filePath("DravenorClient"));
+        UseBuiltReports(client);
     }
 
     void TearDown() override
@@ -61,62 +62,7 @@ protected:
 
     static std::unique_ptr<TVoucherCollect> open(int voucherId)
     {
-        auto dialog = std::make_unique<TVoucherCollect>(Order, Centre, voucherId);
-        dialog->setAttribute(Qt::WA_DontShowOnScreen);
-        dialog->show();
-        QApplication::processEvents();
-        return dialog;
-    }
-
-    static void type(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-
-    static void choose(Tx11dbFixedDropList *list, int id)
-    {
-        const int index = int(list->Values().indexOf(QString::number(id)));
-        ASSERT_GE(index, 0) << list->objectName().toStdString() << " offers " << id;
-        list->setFocus();
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-
-    // Clicks the button and answers the boxes it opens with OK; what they showed.
-    static QStringList click(QAbstractButton *button)
-    {
-        QStringList shown;
-        ModalAnswer answer([&](QWidget *box) {
-            shown << BoxMessage(box);
-            ClickButton(box, QStringLiteral("OK"));
-        });
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        return shown;
-    }
-
-    // Presses the key in the focused control and answers the boxes it opens with OK; what they
-    // showed.
-    static QStringList press(QWidget &dialog, Qt::Key key)
-    {
-        QStringList shown;
-        ModalAnswer answer([&](QWidget *box) {
-            shown << BoxMessage(box);
-            ClickButton(box, QStringLiteral("OK"));
-        });
-        QTest::keyClick(dialog.focusWidget(), key);
-        QApplication::processEvents();
-        return shown;
-    }
-
-    static void pickDate(Tx11dbEditButton *edit, int date)
-    {
-        BoxScript calendar({TypeDate(date)});
-        QTest::mouseClick(edit->findChild<QAbstractButton *>(), Qt::LeftButton);
-        EXPECT_EQ(calendar.stepsLeft(), 0);
+        return ShownDialog<TVoucherCollect>(Order, Centre, voucherId);
     }
 
     // A stored voucher of the order by the administrator, without its postings.
@@ -131,19 +77,18 @@ protected:
 
     QString amount(const char *sql, const QVariantList &values = {})
     {
-        return Money::fromDouble(scalar(QString::fromLatin1(sql), values).toDouble()).toString();
+        return AmountText(scalar(QString::fromLatin1(sql), values));
     }
     // The centre's ledger and the cash ledger: credits and debits booked in the month of the date.
     QString centreCredits(int date)
     {
-        return amount("SELECT coalesce(sum(Trans_credits), 0) FROM Cust_ledger WHERE Center_id = 41 AND Year_id = ?"
-                      " AND Month_id = ?",
-                      {date / 10000, date / 100 % 100});
+        const MonthBooked booked = MonthBookedQuery("Trans_credits", date, Centre);
+        return AmountText(scalar(booked.sql, booked.values));
     }
     QString cashDebits(int date)
     {
-        return amount("SELECT coalesce(sum(Trans_debits), 0) FROM Cash_ledger WHERE Year_id = ? AND Month_id = ?",
-                      {date / 10000, date / 100 % 100});
+        const MonthBooked booked = MonthBookedQuery("Trans_debits", date);
+        return AmountText(scalar(booked.sql, booked.values));
     }
     QString orderPaid() { return amount("SELECT Credits FROM Orders WHERE Order_id = 1301"); }
     int voucherCount() { return scalar("SELECT count(*) FROM Vouchers").toInt(); }
@@ -169,8 +114,8 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
         shownNumber = dialog->xVoucher_id->text();
         EXPECT_FALSE(dialog->xCheck_id->isVisibleTo(dialog)) << "cash shows no cheque or card";
         EXPECT_FALSE(dialog->xCard_type->isVisibleTo(dialog));
-        type(dialog->xAmount, QStringLiteral("10.0"));
-        boxes = click(dialog->btnSave);
+        Type(dialog->xAmount, QStringLiteral("10.0"));
+        boxes = Click(dialog->btnSave);
         savedNumber = dialog->xVoucher_id->text();
         EXPECT_FALSE(dialog->btnSave->isEnabled()) << "the stored voucher is shown";
         QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
@@ -200,41 +145,41 @@ TEST_F(VoucherCollect, AChequeNeedsItsDetailsAndPostsOnlyTheCentresLedger)
 {
     const int today = TodayIntDate();
     auto dialog = open(-1);
-    choose(dialog->xPay_method, PayMethod::Cheque);
+    Choose(dialog->xPay_method, PayMethod::Cheque);
     EXPECT_TRUE(dialog->xCheck_Bank->isVisibleTo(dialog.get()));
     EXPECT_FALSE(dialog->xCard_type->isVisibleTo(dialog.get()));
     EXPECT_EQ(dialog->xlblCheck_Bank->caption(), "Cheque bank :");
-    EXPECT_EQ(click(dialog->btnSave), QStringList{"Please enter all cheque information correctly."});
+    EXPECT_EQ(Click(dialog->btnSave), QStringList{"Please enter all cheque information correctly."});
     EXPECT_EQ(voucherCount(), 0);
     EXPECT_TRUE(dialog->db().isEditing()) << "the refused voucher stays in edit";
 
-    type(dialog->xCheck_id, QStringLiteral("CH-1001"));
-    type(dialog->xCheck_Bank, QStringLiteral("Riyad Bank"));
-    pickDate(dialog->xCheck_date, DaysFromToday(30));
-    EXPECT_TRUE(click(dialog->btnSave).isEmpty());
+    Type(dialog->xCheck_id, QStringLiteral("CH-1001"));
+    Type(dialog->xCheck_Bank, QStringLiteral("Riyad Bank"));
+    PickDate(dialog->xCheck_date, DaysFromToday(30));
+    EXPECT_TRUE(Click(dialog->btnSave).isEmpty());
     EXPECT_EQ(dialog->VoucherToReturn(), 1);
     EXPECT_EQ(scalar("SELECT Check_date FROM Vouchers WHERE Voucher_id = 1").toInt(), DaysFromToday(30));
     EXPECT_EQ(centreCredits(today), "250.5000");
     EXPECT_EQ(cashDebits(today), "0.0000");
     EXPECT_EQ(orderPaid(), "0.0000") << "only cash counts as paid";
 
-    choose(dialog->xPay_method, PayMethod::CreditCard);
+    Choose(dialog->xPay_method, PayMethod::CreditCard);
     EXPECT_FALSE(dialog->xCheck_Bank->isVisibleTo(dialog.get()));
     EXPECT_TRUE(dialog->xCard_type->isVisibleTo(dialog.get()));
     EXPECT_EQ(dialog->xlblCheck_Bank->caption(), "Card type :");
-    EXPECT_EQ(click(dialog->btnSave), QStringList{"Please enter credit card information correctly."});
+    EXPECT_EQ(Click(dialog->btnSave), QStringList{"Please enter credit card information correctly."});
 }
 
 TEST_F(VoucherCollect, EditingAVoucherMovesItsPostings)
 {
     const int today = TodayIntDate();
     auto dialog = open(-1);
-    type(dialog->xAmount, QStringLiteral("100"));
-    ASSERT_TRUE(click(dialog->btnSave).isEmpty());
+    Type(dialog->xAmount, QStringLiteral("100"));
+    ASSERT_TRUE(Click(dialog->btnSave).isEmpty());
     ASSERT_EQ(cashDebits(today), "100.0000");
 
     const int lastMonth = DateToIntDate(DateToDateTime(QDate::currentDate().addMonths(-1)));
-    type(dialog->xAmount, QStringLiteral("80"));
+    Type(dialog->xAmount, QStringLiteral("80"));
     {
         // Ctrl+D picks the voucher's date; the hidden maturity date does not take it.
         BoxScript calendar({TypeDate(lastMonth)});
@@ -242,7 +187,7 @@ TEST_F(VoucherCollect, EditingAVoucherMovesItsPostings)
         EXPECT_EQ(calendar.stepsLeft(), 0);
     }
     EXPECT_EQ(dialog->db().fieldByName("Check_date").asInteger(), 0);
-    EXPECT_TRUE(click(dialog->btnSave).isEmpty());
+    EXPECT_TRUE(Click(dialog->btnSave).isEmpty());
     EXPECT_EQ(voucherCount(), 1) << "the same voucher";
     EXPECT_EQ(centreCredits(today), "0.0000");
     EXPECT_EQ(cashDebits(today), "0.0000");
@@ -250,22 +195,22 @@ TEST_F(VoucherCollect, EditingAVoucherMovesItsPostings)
     EXPECT_EQ(cashDebits(lastMonth), "80.0000");
     EXPECT_EQ(orderPaid(), "80.0000");
 
-    choose(dialog->xPay_method, PayMethod::Cheque);
-    type(dialog->xCheck_id, QStringLiteral("CH-1002"));
-    type(dialog->xCheck_Bank, QStringLiteral("Riyad Bank"));
-    pickDate(dialog->xCheck_date, today);
-    EXPECT_TRUE(press(*dialog, Qt::Key_F2).isEmpty());
+    Choose(dialog->xPay_method, PayMethod::Cheque);
+    Type(dialog->xCheck_id, QStringLiteral("CH-1002"));
+    Type(dialog->xCheck_Bank, QStringLiteral("Riyad Bank"));
+    PickDate(dialog->xCheck_date, today);
+    EXPECT_TRUE(Press(*dialog, Qt::Key_F2).isEmpty());
     EXPECT_FALSE(dialog->db().isEditing()) << "F2 saves";
     EXPECT_EQ(centreCredits(lastMonth), "80.0000") << "still the centre's money";
     EXPECT_EQ(cashDebits(lastMonth), "0.0000") << "no longer in the cash";
     EXPECT_EQ(orderPaid(), "0.0000");
 
-    type(dialog->xAmount, QStringLiteral("55"));
-    EXPECT_TRUE(press(*dialog, Qt::Key_Escape).isEmpty());
+    Type(dialog->xAmount, QStringLiteral("55"));
+    EXPECT_TRUE(Press(*dialog, Qt::Key_Escape).isEmpty());
     EXPECT_FALSE(dialog->db().isEditing()) << "Esc cancels the edit";
     EXPECT_EQ(dialog->xAmount->text(), "80");
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(press(*dialog, Qt::Key_Escape).isEmpty());
+    EXPECT_TRUE(Press(*dialog, Qt::Key_Escape).isEmpty());
     EXPECT_FALSE(dialog->isVisible()) << "Esc closes a voucher that is not being edited";
     EXPECT_EQ(dialog->VoucherToReturn(), 1);
 }
@@ -279,8 +224,8 @@ TEST_F(VoucherCollect, AVoucherThatWouldTakeTheCashBelowZeroOnALaterDayIsRefused
          " Pay_method, User_id, Deleted) VALUES (4, 1, ?, 1000, 0, 0, 90, 0, 0, 2, 0)",
          {DaysFromToday(-1)});
     auto dialog = open(1);
-    type(dialog->xAmount, QStringLiteral("50"));
-    const QStringList shown = click(dialog->btnSave);
+    Type(dialog->xAmount, QStringLiteral("50"));
+    const QStringList shown = Click(dialog->btnSave);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("cash ledger will be less than zero on one of the future days"))
         << shown.first().toStdString();
@@ -298,7 +243,7 @@ TEST_F(VoucherCollect, ADeletedVoucherOpensReadOnly)
     EXPECT_EQ(dialog->xDeletedStatus->text(), "This record is deleted");
     EXPECT_EQ(dialog->xAmount->text(), "70");
     EXPECT_TRUE(dialog->xCheck_Bank->isVisibleTo(dialog.get())) << "the stored cheque is shown";
-    type(dialog->xAmount, QStringLiteral("90"));
+    Type(dialog->xAmount, QStringLiteral("90"));
     EXPECT_FALSE(dialog->db().isEditing());
     EXPECT_FALSE(dialog->btnSave->isEnabled());
     EXPECT_FALSE(dialog->xPay_method->isEnabled());
@@ -327,15 +272,6 @@ TEST_F(VoucherCollect, TheOpenerAnswersMinusOneForANewVoucherLeftUnsavedAndRefus
     }
 }
 
-// The text of the PDF file with Arabic letters in their plain forms and without the direction
-// marks around runs.
-QString TextOf(const QString &pdf)
-{
-    QString text = PdfText(pdf).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
-    return text;
-}
-
 TEST_F(VoucherCollect, PrintsWithTheAmountInWordsInBothLanguages)
 {
     storeVoucher(5, 20250311, "1250", 0);
@@ -358,19 +294,12 @@ TEST_F(VoucherCollect, PrintsWithTheAmountInWordsInBothLanguages)
         SCOPED_TRACE(c.name);
         QGuiApplication::setLayoutDirection(c.direction);
         PrintCollectVoucher(c.voucher);
-        auto *preview = qobject_cast<ReportPreview *>(FindOpenForm(QStringLiteral("Rep441")));
-        ASSERT_NE(preview, nullptr);
-        const QString pdf = output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name)));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        EXPECT_TRUE(preview->printOn(printer));
-        const QString text = TextOf(pdf);
+        const QString text =
+            PrintedText(QStringLiteral("Rep441"), output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
         EXPECT_TRUE(text.contains(QString::number(c.voucher))) << text.toStdString();
         for (const QString &part : c.shown)
             EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
         EXPECT_FALSE(text.contains("'")) << "the values are printed as they are, without quotes";
-        delete preview;
     }
 }
 
@@ -385,14 +314,9 @@ TEST_F(VoucherCollect, Screenshots)
         for (const auto &[voucher, name] : {std::pair{-1, "new"}, std::pair{2, "cheque"}}) {
             auto dialog = open(voucher);
             EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
-            QImage picture = main.window.grab().toImage();
-            QPainter painter(&picture);
-            painter.drawPixmap((ScreensWindow::Screen.width() - dialog->width()) / 2,
-                               (ScreensWindow::Screen.height() - dialog->height()) / 2, dialog->grab());
-            painter.end();
-            const QString path = QStringLiteral("%1/Voucher_Collect-%2-%3.png")
-                                     .arg(folder, QLatin1String(name), QLatin1String(language));
-            EXPECT_TRUE(picture.save(path)) << path.toStdString();
+            SaveDialogScreenshot(main, *dialog,
+                                 QStringLiteral("%1/Voucher_Collect-%2-%3.png")
+                                     .arg(folder, QLatin1String(name), QLatin1String(language)));
             if (direction == Qt::RightToLeft)
                 ExpectArabicCaptions(dialog.get(), {"xOrder_id", "xCenterName", "xBill_dues", "xCustBalance",
                                                     "xVoucher_id", "zVoucherTime", "xDeletedStatus"});

@@ -152,13 +152,67 @@ TEST(VoucherSaveRefusal, RefusesAnAmountNotAboveZeroAndIncompleteChequesAndCards
 
 TEST(VoucherSaveRefusal, ChecksTheAmountOnTheDesignsSide)
 {
-    VoucherDesign outlay = CollectVoucherDesign();
-    outlay.side = AmountSide::Debits;
-    auto voucher = VoucherRow();
-    voucher->fieldByName("Credits").setAsMoney(Amount("50"));
-    EXPECT_EQ(VoucherSaveRefusal(outlay, *voucher), VoucherMessage::IncorrectAmount);
-    voucher->fieldByName("Debits").setAsMoney(Amount("50"));
-    EXPECT_EQ(VoucherSaveRefusal(outlay, *voucher), 0);
+    const struct {
+        const VoucherDesign &design;
+        const char *credits;
+        const char *debits;
+        int refusal;
+    } cases[] = {
+        {OutlayVoucherDesign(), "50", "0", VoucherMessage::IncorrectAmount},
+        {OutlayVoucherDesign(), "0", "50", 0},
+        {CashDepositDesign(), "50", "0", 0},
+        {CashDepositDesign(), "0", "50", VoucherMessage::IncorrectAmount},
+        {CashDepositDesign(), "-20", "0", VoucherMessage::IncorrectAmount}, // a draw without the draw's right
+        {CashDrawDesign(), "0", "50", 0},
+        {CashDrawDesign(), "0", "0", VoucherMessage::IncorrectAmount},
+        {CashDrawDesign(), "0", "-5", VoucherMessage::IncorrectAmount},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.design.formName.toStdString() + " " + c.credits + " " + c.debits);
+        auto voucher = VoucherRow();
+        voucher->fieldByName("Credits").setAsMoney(Amount(c.credits));
+        voucher->fieldByName("Debits").setAsMoney(Amount(c.debits));
+        EXPECT_EQ(VoucherSaveRefusal(c.design, *voucher), c.refusal);
+    }
+}
+
+TEST(CashVoucherAmounts, TheShownCashRoundsToWholeUnitsHalfToEven)
+{
+    const struct {
+        const char *cash;
+        const char *shown;
+    } cases[] = {
+        {"0", "0"},          {"10.4999", "10"}, {"10.5", "10"},   {"11.5", "12"},   {"10.5001", "11"},
+        {"0.5", "0"},        {"1.5", "2"},      {"-10.5", "-10"}, {"-11.5", "-12"}, {"-10.6", "-11"},
+        {"1234.75", "1235"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cash);
+        EXPECT_EQ(WholeUnitsHalfEven(Amount(c.cash)), Amount(c.shown));
+    }
+}
+
+TEST(CashVoucherAmounts, DrawingTheShownCashTakesItExactly)
+{
+    const struct {
+        const VoucherDesign &design;
+        const char *typed;
+        const char *cash;
+        const char *drawn;
+    } cases[] = {
+        {CashDrawDesign(), "100", "100.4", "100.4"},  // shown as 100: the fraction goes too
+        {CashDrawDesign(), "100", "99.6", "99.6"},    // shown as 100, rounded up
+        {CashDrawDesign(), "100", "100.5", "100.5"},  // a half to the even 100
+        {CashDrawDesign(), "101", "100.5", "101"},    // shown as 100, not 101: the server judges it
+        {CashDrawDesign(), "100", "100.6", "100"},    // shown as 101: less than the shown cash
+        {CashDrawDesign(), "50", "100.4", "50"},
+        {CashDepositDesign(), "100", "100.4", "100"}, // a deposit takes what is typed
+        {OutlayVoucherDesign(), "100", "100.4", "100"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.design.formName.toStdString() + " " + c.typed + " of " + c.cash);
+        EXPECT_EQ(DrawnAmount(c.design, Amount(c.typed), Amount(c.cash)), Amount(c.drawn));
+    }
 }
 
 TEST(PayMethodControls, ShowTheChequeOrCardControlsWithTheirCaptions)
@@ -189,6 +243,19 @@ TEST(PayMethodControls, ShowTheChequeOrCardControlsWithTheirCaptions)
         EXPECT_EQ(shown->numberCaption, c.controls->numberCaption);
         EXPECT_EQ(shown->bankCaption, c.controls->bankCaption);
     }
+}
+
+TEST(PayMethodControls, TheOutlayOffersCashAndChequeWithTheChequesCaptions)
+{
+    EXPECT_FALSE(PayMethodControlsFor(OutlayVoucherDesign(), PayMethod::CreditCard).has_value());
+    const std::optional<PayMethodControls> cheque = PayMethodControlsFor(OutlayVoucherDesign(), PayMethod::Cheque);
+    ASSERT_TRUE(cheque.has_value());
+    EXPECT_TRUE(cheque->number && cheque->maturityDate && cheque->bank);
+    EXPECT_FALSE(cheque->cardType);
+    EXPECT_EQ(cheque->numberCaption, VoucherMessage::ChequeNumberCaption);
+    EXPECT_EQ(cheque->bankCaption, VoucherMessage::ChequeBankCaption);
+    EXPECT_EQ(VoucherTemplate(OutlayVoucherDesign(), PayMethod::Cheque), "442-2");
+    EXPECT_EQ(VoucherTemplate(OutlayVoucherDesign(), PayMethod::CreditCard), "");
 }
 
 TEST(PayMethodControls, FollowTheDesignsPayMethodsAndMessages)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "client/core/RemoteData.h"
+#include "client/orders/vouchers/VoucherDesign.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QBoxLayout;
+class QWidget;
+class Tx11dbSpeedButton;
+
+// What the voucher dialog and the cash voucher window share: the voucher's row with its loading,
+// saving, printing and date button, the amount's edit and the button bar.
+
+// Amounts are typed in whole units: the edit drops the decimal point.
+void TypeWholeUnits(QLineEdit *amount);
+
+// The voucher a screen shows: its row read from the design's provider, saved through the server
+// in one step, printed from the design.
+class VoucherEditor
+{
+public:
+    // voucherId 0 or below is a new voucher.
+    VoucherEditor(const VoucherDesign &design, int voucherId);
+
+    DataSet &db() const { return *m_db; }
+    DataSource *source() { return &m_ds; }
+    // The stored voucher's number; 0 for a new one not saved yet.
+    int voucherId() const { return m_voucherId; }
+
+    // Reads the stored voucher, or starts a new one; a voucher marked deleted is read-only.
+    // Throws when the stored voucher is missing or the read failed (its error already shown).
+    void Load();
+    // The row to the server, from the dataset's before-post: a refusal was shown by the server
+    // and aborts the post silently.
+    void Store();
+    // Posts the row being edited, then reads the stored row again.
+    void Save();
+    void Cancel();
+    void Print() const;
+    // Lets the user pick the date of the field by the design's calendar (not for a read-only row).
+    void PickDateInto(const QString &fieldName);
+
+private:
+    const VoucherDesign &m_design;
+    int m_voucherId;
+    int m_savedNumber = 0;
+    std::unique_ptr<DataSet> m_db;
+    DataSource m_ds;
+};
+
+// Save (F2) and Cancel (Esc) while editing, Print (F10) always, Close (Esc, closing the form)
+// while browsing, acting on the editor; afterSave runs once a save is stored.
+struct VoucherButtons {
+    Tx11dbSpeedButton *save = nullptr;
+    Tx11dbSpeedButton *cancel = nullptr;
+    Tx11dbSpeedButton *print = nullptr;
+    Tx11dbSpeedButton *close = nullptr;
+};
+VoucherButtons AddVoucherButtons(QWidget *form, QBoxLayout *column, VoucherEditor &editor,
+                                 const std::function<void()> &afterSave);
+
+// The voucher's current row as the server stores it; id 0 for a new voucher.
+VoucherRow VoucherRowOf(const VoucherDesign &design, int id, const DataSet &voucher);
