@@ -79,7 +79,8 @@ QString CustomerOrdersSql(int centre, StatementPeriod period)
                " G.name_e AS GenderNameE, DS.name_A As DentalStatusNameA, DS.name_e AS DentalStatusNameE,"
                " OS.name_A As OrderStatusA, OS.name_e AS OrderStatusE, O.Delivery_date As Deliverydate,"
                " A.trans_date As Orderdate, B.trans_date As Driverdate, B.trans_time As Drivertime,"
-               " B.Driver2_id As driver_id, DR.Name_a As DriverNameA, DR.Name_e As DriverNameE,"
+               " COALESCE(NULLIF(B.Driver2_id, 0), H.Driver2_id) As driver_id, DR.Name_a As DriverNameA,"
+               " DR.Name_e As DriverNameE,"
                " E.trans_date As LabReceiveddate, H.trans_date As ActualDeliverydate,"
                " H.trans_time As ActualDeliverytime, F.trans_date As Receiveddate, ")
            + QLatin1String(DeliveryDate)
@@ -90,7 +91,7 @@ QString CustomerOrdersSql(int centre, StatementPeriod period)
                             " Left join Dental_Status DS ON (O.Dental_StatusId=DS.Dental_StatusId)")
            + LatestStep(TransType::Registered, "A") + DeliverySteps() + LatestStep(TransType::ReceivedInLab, "E")
            + LatestStep(TransType::ReceivedFromDriver, "F")
-           + QStringLiteral(" Left join Drivers DR ON (DR.Driver_id=B.Driver2_id)")
+           + QStringLiteral(" Left join Drivers DR ON (DR.Driver_id=COALESCE(NULLIF(B.Driver2_id, 0), H.Driver2_id))")
            + DeliveredCondition(centre, period, true) + QStringLiteral(" ORDER BY O.Order_id ");
 }
 

@@ -48,10 +48,10 @@ struct StatementPeriod
 StatementPeriod StatementPeriodOf(const StatementFilters &filters);
 
 // The centre's orders delivered within the period, by order number, with their names, phones,
-// steps (registration Orderdate, the driver's call Driverdate/Drivertime with the delivery
-// driver driver_id and DriverNameA/E, LabReceiveddate, Receiveddate, the delivery
-// ActualDeliverydate/ActualDeliverytime), Total_Cost, Credits and the date the statement gives
-// the delivery (Statementdate).
+// steps (registration Orderdate, the driver's call Driverdate/Drivertime, LabReceiveddate,
+// Receiveddate, the delivery ActualDeliverydate/ActualDeliverytime), the delivery driver
+// (driver_id, DriverNameA/E: the call's, else the delivery's), Total_Cost, Credits and the date
+// the statement gives the delivery (Statementdate).
 QString CustomerOrdersSql(int centre, StatementPeriod period);
 
 // What moves a centre's balance, as CustomerMovementsSql reads it.

@@ -48,7 +48,7 @@ TRep407::TRep407(QWidget *parent)
     auto *fields = new FieldPanel(this);
     xCenter_id = fields->add(QStringLiteral("اسم المركز"), QStringLiteral("Center name"), new Tx11FixedDropList);
     xCenter_id->setObjectName(QStringLiteral("xCenter_id"));
-    xCenter_id->setFixedSize(0);
+    xCenter_id->setFixedSize(2);
     FromDate = fields->add(QStringLiteral("من تاريخ  :"), QStringLiteral("From date  :"),
                            ReportDateEdit(QStringLiteral("FromDate")));
     ToDate = fields->add(QStringLiteral("الى  :"), QStringLiteral("To  :"), ReportDateEdit(QStringLiteral("ToDate")));
