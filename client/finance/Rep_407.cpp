@@ -4,7 +4,6 @@
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
-#include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListParts.h"
 #include "client/orders/OrdersReportDialog.h"
 #include "foundation/common/ReportLoading.h"
@@ -13,13 +12,10 @@
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/uiutils/FormActivation.h"
-#include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IntDates.h"
-#include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,13 +50,9 @@ TRep407::TRep407(QWidget *parent)
     ToDate = fields->add(QStringLiteral("الى  :"), QStringLiteral("To  :"), ReportDateEdit(QStringLiteral("ToDate")));
     Column()->addWidget(fields);
 
-    btnOk = SpeedButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
-    btnCancel = SpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
-                            VirtualKey::Escape);
-    Column()->addStretch(1);
-    Column()->addLayout(DialogButtonRow({btnOk, btnCancel}));
-    ConnectGuarded(btnOk, &QToolButton::clicked, this, &TRep407::btnOkClick);
-    ConnectGuarded(btnCancel, &QToolButton::clicked, this, [this] { close(); });
+    const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
 
     m_db->createCalculatedField<StringField>(QStringLiteral("sOrderDate"), 15);
     m_db->createCalculatedField<StringField>(QStringLiteral("sDeliveryDate"), 15);

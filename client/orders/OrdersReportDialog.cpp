@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -96,6 +97,19 @@ void ShowDateAsText(DataSet &rows, const char *textField, const char *dateField)
         .setAsString(PrintedDate(rows.fieldByName(QLatin1String(dateField)).asInteger()));
 }
 
+ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok)
+{
+    ReportDialogButtons buttons;
+    buttons.ok = SpeedButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
+    buttons.cancel = SpeedButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
+                                 VirtualKey::Escape);
+    column->addStretch(1);
+    column->addLayout(DialogButtonRow({buttons.ok, buttons.cancel}));
+    ConnectGuarded(buttons.ok, &QToolButton::clicked, dialog, std::move(ok));
+    ConnectGuarded(buttons.cancel, &QToolButton::clicked, dialog, [dialog] { dialog->close(); });
+    return buttons;
+}
+
 int ReportLanguage()
 {
     return QApplication::layoutDirection() == Qt::RightToLeft ? 1 : 2;
@@ -133,13 +147,9 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
     xWorkType = right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), Choice(QStringLiteral("xWorkType")));
     Column()->addLayout(columns);
 
-    btnOk = SpeedButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
-    btnCancel = SpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
-                            VirtualKey::Escape);
-    Column()->addStretch(1);
-    Column()->addLayout(DialogButtonRow({btnOk, btnCancel}));
-    ConnectGuarded(btnOk, &QToolButton::clicked, this, &TOrdersReportDialog::btnOkClick);
-    ConnectGuarded(btnCancel, &QToolButton::clicked, this, [this] { close(); });
+    const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
 
     m_db->createCalculatedField<StringField>(QStringLiteral("sOrderDate"), 15);
     m_db->createCalculatedField<StringField>(QStringLiteral("sDeliveryDate"), 15);

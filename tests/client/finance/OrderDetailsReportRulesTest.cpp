@@ -1,6 +1,7 @@
 #include "client/finance/OrderDetailsReportRules.h"
 
 #include "platform/db/Connection.h"
+#include "tests/client/orders/OrderReportTables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@ class OrderDetailsReportQuery : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.executeScript(QStringLiteral(
-            "CREATE TABLE Orders (Order_id INTEGER PRIMARY KEY, Center_id INTEGER, Doctor_id INTEGER,"
-            " Order_StatusId INTEGER, Received_id TEXT, Patient_name_a TEXT, Patient_name_e TEXT, Delivery_date INTEGER,"
-            " Is_Holded INTEGER DEFAULT 0, ToUser_id INTEGER DEFAULT 0);"
-            "CREATE TABLE Centers (Center_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "CREATE TABLE Doctors (Doctor_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "CREATE TABLE Orders_Status (Order_StatusId INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "CREATE TABLE Order_Details (TransType INTEGER, TransID INTEGER, Order_id INTEGER, Trans_date INTEGER);"
+        db.executeScript(QString::fromUtf8(OrderReportTables) + QStringLiteral(
             "CREATE TABLE Work_Order (Order_id INTEGER, Tooth_id INTEGER, Material_id INTEGER, Work_Type INTEGER,"
             " CeramicColor_id INTEGER, PrepareColor_id INTEGER, ContactPoint_id INTEGER, CorresRelation_id INTEGER,"
             " SaddleRelation_id INTEGER);"
@@ -33,7 +27,6 @@ protected:
             "CREATE TABLE ContactPoints (ContactPoint_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
             "CREATE TABLE CorrespondRelations (CorresRelation_id INTEGER PRIMARY KEY, Relation TEXT, Relation_e TEXT);"
             "CREATE TABLE SaddleRelations (SaddleRelation_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "INSERT INTO Centers VALUES (1, 'مركز النور', 'Al Noor Centre'), (2, 'مركز الأمل', 'Hope Centre');"
             "INSERT INTO Doctors VALUES (1, 'د. سمير', 'Dr Samir');"
             "INSERT INTO Orders_Status VALUES (6, 'امر عمل جبس', 'Model order'), (25, 'مغلق', 'Closed');"
             "INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, Patient_name_e) VALUES"
