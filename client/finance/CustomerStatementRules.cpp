@@ -45,10 +45,11 @@ const char *const DeliveryDate =
 // The centre's delivered orders up to the period's end, and from its start when from is set.
 QString DeliveredCondition(int centre, StatementPeriod period, bool from)
 {
-    QString condition = QStringLiteral(" Where (O.Total_Cost > 0) And (O.Center_id=%1) And (O.Order_StatusId in (%2,%3))")
-                            .arg(centre)
-                            .arg(OrderStatus::Delivery)
-                            .arg(OrderStatus::Closed);
+    QString condition =
+        QStringLiteral(" Where (O.Total_Cost > 0) And (O.Center_id=%1) And (O.Order_StatusId in (%2,%3))")
+            .arg(centre)
+            .arg(OrderStatus::Delivery)
+            .arg(OrderStatus::Closed);
     if (from && period.from > 0)
         condition += QStringLiteral(" And (%1 >= %2)").arg(QLatin1String(DeliveryDate)).arg(period.from);
     if (period.to > 0)
@@ -72,16 +73,16 @@ QString Units(const char *column)
 QString CustomerOrdersSql(int centre, StatementPeriod period)
 {
     return QStringLiteral(
-               "Select O.order_id, C.name_a as CenterNameA, C.name_e As CenterNameE, O.Patient_name_a As PatientNameA,"
-               " O.Patient_name_e As PatientNameE, O.Patient_phone As PatientPhone, O.Patient_Age, O.Applicable_date,"
-               " O.ColorTest_date, O.Received_id, O.Order_Statusid, O.Total_Cost, O.Credits, D.name_a As DoctorNameA,"
-               " D.name_e AS DoctorNameE, D.dr_Phone As DoctorPhone, D.nurse_phone As NursePhone, G.name_A As GenderNameA,"
-               " G.name_e AS GenderNameE, DS.name_A As DentalStatusNameA, DS.name_e AS DentalStatusNameE,"
-               " OS.name_A As OrderStatusA, OS.name_e AS OrderStatusE, O.Delivery_date As Deliverydate,"
-               " A.trans_date As Orderdate, B.trans_date As Driverdate, B.trans_time As Drivertime,"
+               "Select O.order_id, C.name_a as CenterNameA, C.name_e As CenterNameE,"
+               " O.Patient_name_a As PatientNameA, O.Patient_name_e As PatientNameE, O.Patient_phone As PatientPhone,"
+               " O.Patient_Age, O.Applicable_date, O.ColorTest_date, O.Received_id, O.Order_Statusid, O.Total_Cost,"
+               " O.Credits, D.name_a As DoctorNameA, D.name_e AS DoctorNameE, D.dr_Phone As DoctorPhone,"
+               " D.nurse_phone As NursePhone, G.name_A As GenderNameA, G.name_e AS GenderNameE,"
+               " DS.name_A As DentalStatusNameA, DS.name_e AS DentalStatusNameE, OS.name_A As OrderStatusA,"
+               " OS.name_e AS OrderStatusE, O.Delivery_date As Deliverydate, A.trans_date As Orderdate,"
+               " B.trans_date As Driverdate, B.trans_time As Drivertime,"
                " COALESCE(NULLIF(B.Driver2_id, 0), H.Driver2_id) As driver_id, DR.Name_a As DriverNameA,"
-               " DR.Name_e As DriverNameE,"
-               " E.trans_date As LabReceiveddate, H.trans_date As ActualDeliverydate,"
+               " DR.Name_e As DriverNameE, E.trans_date As LabReceiveddate, H.trans_date As ActualDeliverydate,"
                " H.trans_time As ActualDeliverytime, F.trans_date As Receiveddate, ")
            + QLatin1String(DeliveryDate)
            + QStringLiteral(" As Statementdate From Orders O Left join Centers C ON (O.Center_id=C.Center_id)"
@@ -97,20 +98,22 @@ QString CustomerOrdersSql(int centre, StatementPeriod period)
 
 QString CustomerMovementsSql(int centre, StatementPeriod period)
 {
-    QString vouchers = QStringLiteral(" Where (V.Center_id=%1) And (V.Voucher_type in (0,1)) And (COALESCE(V.Deleted, 0)=0)")
-                           .arg(centre);
+    QString vouchers =
+        QStringLiteral(" Where (V.Center_id=%1) And (V.Voucher_type in (0,1)) And (COALESCE(V.Deleted, 0)=0)")
+            .arg(centre);
     if (period.to > 0)
         vouchers += QStringLiteral(" And (COALESCE(V.Voucher_date, 0) <= %1)").arg(period.to);
     return QStringLiteral("Select %1 As Line_kind, ").arg(int(MovementKind::Delivery)) + QLatin1String(DeliveryDate)
            + QStringLiteral(" As Line_date, O.Order_id As Doc_no, O.Order_id, ") + Units("O.Total_Cost")
            + QStringLiteral(" As Debit_units, 0 As Credit_units From Orders O") + DeliverySteps()
            + DeliveredCondition(centre, period, false)
-           + QStringLiteral(" Union All Select Case When V.Voucher_type=0 Then %1 Else %2 End, COALESCE(V.Voucher_date, 0),"
-                            " V.Voucher_id, V.Order_id, ")
+           + QStringLiteral(
+                 " Union All Select Case When V.Voucher_type=0 Then %1 Else %2 End, COALESCE(V.Voucher_date, 0),"
+                 " V.Voucher_id, V.Order_id, ")
                  .arg(int(MovementKind::Collect))
                  .arg(int(MovementKind::Outlay))
-           + Units("V.Debits") + QStringLiteral(", ") + Units("V.Credits") + QStringLiteral(" From Vouchers V") + vouchers
-           + QStringLiteral(" Order By Line_date, Line_kind, Doc_no");
+           + Units("V.Debits") + QStringLiteral(", ") + Units("V.Credits") + QStringLiteral(" From Vouchers V")
+           + vouchers + QStringLiteral(" Order By Line_date, Line_kind, Doc_no");
 }
 
 QList<StatementMovement> StatementMovementsOf(DataSet &rows)
@@ -153,15 +156,14 @@ CustomerStatement BuildCustomerStatement(QList<StatementMovement> movements, Sta
 
 namespace {
 
-struct LineTexts
-{
+struct LineTexts {
     const char *arabic;
     const char *english;
 };
 
 // The description of each kind of line, by Line_kind.
 const LineTexts Descriptions[] = {
-    {"رصيد أول المدة", "Opening balance"}, {"تسليم طلب", "Order delivered"}, {"سند قبض", "Collect voucher"},
+    {"رصيد أول المدة", "Opening balance"}, {"تسليم طلب", "Order delivered"},   {"سند قبض", "Collect voucher"},
     {"سند صرف", "Outlay voucher"},         {"إجمالي الفترة", "Period totals"}, {"رصيد آخر المدة", "Closing balance"},
 };
 

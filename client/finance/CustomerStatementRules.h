@@ -28,8 +28,7 @@ inline constexpr int PeriodReversed = 3; // the period ends before it starts
 
 // The filters as chosen and typed: the dates are the texts of the date boxes ("d / m / yyyy",
 // blank for an open side).
-struct StatementFilters
-{
+struct StatementFilters {
     std::optional<int> centre{};
     QString fromDate{};
     QString toDate{};
@@ -39,8 +38,7 @@ struct StatementFilters
 int StatementRefusal(const StatementFilters &filters);
 
 // The period's first and last day (yyyymmdd); 0 leaves that side open.
-struct StatementPeriod
-{
+struct StatementPeriod {
     int from = 0;
     int to = 0;
 };
@@ -56,8 +54,7 @@ QString CustomerOrdersSql(int centre, StatementPeriod period);
 
 // What moves a centre's balance, as CustomerMovementsSql reads it.
 enum class MovementKind { Delivery = 1, Collect = 2, Outlay = 3 };
-struct StatementMovement
-{
+struct StatementMovement {
     int date = 0;
     MovementKind kind = MovementKind::Delivery;
     int number = 0; // the order's number for a delivery, else the voucher's
@@ -74,14 +71,12 @@ QString CustomerMovementsSql(int centre, StatementPeriod period);
 QList<StatementMovement> StatementMovementsOf(DataSet &rows);
 
 // One line of the statement with the balance after it.
-struct StatementLine
-{
+struct StatementLine {
     StatementMovement movement;
     Money balance{};
 };
 
-struct CustomerStatement
-{
+struct CustomerStatement {
     Money opening{};            // the balance of every movement before the period
     QList<StatementLine> lines; // the period's movements by date; on one day deliveries, then
                                 // collects, then outlays, each by number

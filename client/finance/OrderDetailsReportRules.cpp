@@ -12,6 +12,6 @@ QString OrderDetailsReportSql(const OrdersListReportFilters &filters, bool arabi
     if (filters.workType)
         AddCriteria(QStringLiteral("WO.Work_Type=%1").arg(*filters.workType), filter, true);
     return OrderSelectText(OrderListQuery::Registered, {ToothColumns()})
-           + QStringLiteral(" Join Work_Order WO ON (WO.Order_id=O.Order_id) ") + ToothJoins() + QLatin1Char(' ') + filter
-           + QStringLiteral(" ORDER BY O.Order_id, WO.Tooth_id ");
+           + QStringLiteral(" Join Work_Order WO ON (WO.Order_id=O.Order_id) ") + ToothJoins() + QLatin1Char(' ')
+           + filter + QStringLiteral(" ORDER BY O.Order_id, WO.Tooth_id ");
 }

@@ -15,7 +15,9 @@ const QString ReportForm = QStringLiteral("Rep404");
 TRep404::TRep404(QWidget *parent)
     : TOrdersReportDialog({{ReportForm, QStringLiteral("أوامر العمل تفصيلي"), QStringLiteral("Orders Details List"),
                             FoAutoCenter | FoSavePosition | FoAutoFree},
-                           ReportKey, QStringLiteral("404"), OrderDetailsReportSql},
+                           ReportKey,
+                           QStringLiteral("404"),
+                           OrderDetailsReportSql},
                           parent)
 {
 }

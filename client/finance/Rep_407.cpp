@@ -31,10 +31,12 @@ TRep407::TRep407(QWidget *parent)
     : TScreenForm({ReportForm, QStringLiteral("كشف حساب عميل"), QStringLiteral("Customer orders list"),
                    FoAutoCenter | FoSavePosition | FoAutoFree},
                   parent),
-      m_db(std::make_unique<DataSet>()), m_lines(std::make_unique<DataSet>())
+      m_db(std::make_unique<DataSet>()),
+      m_lines(std::make_unique<DataSet>())
 {
     Fx->BiStrings().SetItems({
-        {StatementMessage::InvalidCenter, QStringLiteral("اسم العميل غير صحيح."), QStringLiteral("Invalid center name.")},
+        {StatementMessage::InvalidCenter, QStringLiteral("اسم العميل غير صحيح."),
+         QStringLiteral("Invalid center name.")},
         {StatementMessage::InvalidDate, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Invalid Date.")},
         {StatementMessage::PeriodReversed, QStringLiteral("تاريخ البداية بعد تاريخ النهاية."),
          QStringLiteral("The period starts after it ends.")},

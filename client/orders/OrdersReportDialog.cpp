@@ -100,7 +100,8 @@ void ShowDateAsText(DataSet &rows, const char *textField, const char *dateField)
 ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok)
 {
     ReportDialogButtons buttons;
-    buttons.ok = SpeedButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
+    buttons.ok =
+        SpeedButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
     buttons.cancel = SpeedButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
                                  VirtualKey::Escape);
     column->addStretch(1);
@@ -120,7 +121,8 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
 {
     Fx->BiStrings().SetItems({
         {InvalidDateMessage, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Invalid Date.")},
-        {ReportOrderNumberMessage, QStringLiteral("رقم الطلب غير صحيح."), QStringLiteral("The order number is not a number.")},
+        {ReportOrderNumberMessage, QStringLiteral("رقم الطلب غير صحيح."),
+         QStringLiteral("The order number is not a number.")},
     });
     SendKeysToMainMenu(*Fx);
 
@@ -132,7 +134,8 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
     FromDate = left->add(QStringLiteral("تاريخ الطلب من  :"), QStringLiteral("Order date From  :"),
                          ReportDateEdit(QStringLiteral("FromDate")));
     ToDate = right->add(QStringLiteral("الى  :"), QStringLiteral("To  :"), ReportDateEdit(QStringLiteral("ToDate")));
-    OrderID = left->add(QStringLiteral("رقم الطلب"), QStringLiteral("Order no."), Named<Tx11Edit>(QStringLiteral("OrderID")));
+    OrderID =
+        left->add(QStringLiteral("رقم الطلب"), QStringLiteral("Order no."), Named<Tx11Edit>(QStringLiteral("OrderID")));
     ReceiveID = right->add(QStringLiteral("رقم الإستلام"), QStringLiteral("Receive no."),
                            Named<Tx11Edit>(QStringLiteral("ReceiveID")));
     CenterName = left->add(QStringLiteral("اسم المركز"), QStringLiteral("Center name"),
@@ -143,8 +146,10 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
                             Named<Tx11Edit>(QStringLiteral("PatientName")));
     xOrderStatus = right->add(QStringLiteral("حالة الطلب"), QStringLiteral("Order status"),
                               Choice(QStringLiteral("xOrderStatus")));
-    xMaterials = left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "), Choice(QStringLiteral("xMaterials")));
-    xWorkType = right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), Choice(QStringLiteral("xWorkType")));
+    xMaterials =
+        left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "), Choice(QStringLiteral("xMaterials")));
+    xWorkType =
+        right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), Choice(QStringLiteral("xWorkType")));
     Column()->addLayout(columns);
 
     const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
@@ -158,7 +163,8 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
 
     ClientRemoteData &data = CurrentSession().data();
     FillLookupCombo(data, *xOrderStatus,
-                    QStringLiteral(" Select [Order_StatusId] ,[Name_a], [Name_e] From [Orders_Status] Order By Order_StatusId;"),
+                    QStringLiteral(
+                        " Select [Order_StatusId] ,[Name_a], [Name_e] From [Orders_Status] Order By Order_StatusId;"),
                     QStringLiteral("Order_StatusId"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     FillLookupCombo(data, *xMaterials,
                     QStringLiteral(" Select [Material_id] ,[Name_a], [Name_e] From [Materials] Order By Material_id;"),

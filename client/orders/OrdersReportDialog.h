@@ -23,8 +23,7 @@ Tx11EditButton *ReportDateEdit(const QString &name);
 void ShowDateAsText(DataSet &rows, const char *textField, const char *dateField);
 // The Ok (Enter) and Cancel (Esc) buttons at the foot of a report's dialog, added to its column:
 // Ok runs the action, Cancel closes the dialog.
-struct ReportDialogButtons
-{
+struct ReportDialogButtons {
     Tx11SpeedButton *ok;
     Tx11SpeedButton *cancel;
 };
@@ -34,8 +33,7 @@ int ReportLanguage();
 
 // What tells the order reports apart: the screen, the key that is both their "Open" right and
 // their provider, their template and their query.
-struct OrdersReportDesign
-{
+struct OrdersReportDesign {
     ScreenDesign screen;
     QString reportKey;
     QString templateName;

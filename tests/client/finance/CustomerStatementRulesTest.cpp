@@ -1,8 +1,8 @@
 #include "client/finance/CustomerStatementRules.h"
 
-#include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
 
 #include <QRegularExpression>
 
@@ -60,7 +60,10 @@ QStringList Lines(const CustomerStatement &statement)
     for (const StatementLine &line : statement.lines) {
         QString balance = line.balance.toString();
         balance.remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-        lines << QStringLiteral("%1%2 %3").arg(QLatin1Char("?DCO"[int(line.movement.kind)])).arg(line.movement.number).arg(balance);
+        lines << QStringLiteral("%1%2 %3")
+                     .arg(QLatin1Char("?DCO"[int(line.movement.kind)]))
+                     .arg(line.movement.number)
+                     .arg(balance);
     }
     return lines;
 }
@@ -88,13 +91,28 @@ TEST(CustomerStatementRules, TheOpeningIsCarriedFromTheMonthsBeforeAndTheBalance
         const char *closing;
     } cases[] = {
         {"March: a delivery comes before the collect of its day",
-         {20240301, 20240331}, "470.75", {"D103 570.75", "C2 320.5", "C3 170.5"}, "100", "400.25", "170.50"},
+         {20240301, 20240331},
+         "470.75",
+         {"D103 570.75", "C2 320.5", "C3 170.5"},
+         "100",
+         "400.25",
+         "170.50"},
         {"February", {20240201, 20240229}, "200", {"O1 220.5", "D102 470.75"}, "270.75", "0", "470.75"},
         {"up to January", {0, 20240131}, "0", {"D101 500", "C1 200"}, "500", "300", "200"},
-        {"from April on, to the last ten-thousandth", {20240401, 0}, "170.50", {"D104 250.5001"}, "80.0001", "0",
+        {"from April on, to the last ten-thousandth",
+         {20240401, 0},
+         "170.50",
+         {"D104 250.5001"},
+         "80.0001",
+         "0",
          "250.5001"},
         {"a period without movements", {20240121, 20240204}, "200", {}, "0", "0", "200"},
-        {"one day, both ends counted", {20240301, 20240301}, "470.75", {"D103 570.75", "C2 320.5"}, "100", "250.25",
+        {"one day, both ends counted",
+         {20240301, 20240301},
+         "470.75",
+         {"D103 570.75", "C2 320.5"},
+         "100",
+         "250.25",
          "320.50"},
         {"everything",
          {0, 0},
@@ -176,30 +194,36 @@ protected:
     void SetUp() override
     {
         db.executeScript(QStringLiteral(
-            "CREATE TABLE Orders (Order_id INTEGER PRIMARY KEY, Center_id INTEGER, Doctor_id INTEGER, Order_StatusId INTEGER,"
+            "CREATE TABLE Orders (Order_id INTEGER PRIMARY KEY, Center_id INTEGER, Doctor_id INTEGER,"
+            " Order_StatusId INTEGER,"
             " Received_id TEXT, Patient_name_a TEXT, Patient_name_e TEXT, Patient_Phone TEXT, Patient_Age INTEGER,"
             " Applicable_date INTEGER, ColorTest_date INTEGER, Delivery_date INTEGER, Gender_id INTEGER,"
             " Dental_StatusId INTEGER, Total_Cost REAL, Credits REAL);"
             "CREATE TABLE Centers (Center_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "CREATE TABLE Doctors (Doctor_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT, Dr_Phone TEXT, Nurse_Phone TEXT);"
+            "CREATE TABLE Doctors (Doctor_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT, Dr_Phone TEXT,"
+            " Nurse_Phone TEXT);"
             "CREATE TABLE Drivers (Driver_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
             "CREATE TABLE Genders (Gender_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
             "CREATE TABLE Dental_Status (Dental_StatusId INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
             "CREATE TABLE Orders_Status (Order_StatusId INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
             "CREATE TABLE Order_Details (TransType INTEGER, TransID INTEGER, Order_id INTEGER, Trans_time INTEGER,"
             " Trans_date INTEGER, Driver_id INTEGER, Driver2_id INTEGER);"
-            "CREATE TABLE Vouchers (Voucher_type INTEGER, Voucher_id INTEGER, Voucher_date INTEGER, Center_id INTEGER,"
+            "CREATE TABLE Vouchers (Voucher_type INTEGER, Voucher_id INTEGER, Voucher_date INTEGER, Center_id"
+            " INTEGER,"
             " Order_id INTEGER, Debits REAL, Credits REAL, Pay_method INTEGER, Deleted INTEGER);"
             "INSERT INTO Centers VALUES (1, 'مركز النور', 'Al Noor Centre'), (2, 'مركز الأمل', 'Hope Centre');"
             "INSERT INTO Drivers VALUES (7, 'سعيد', 'Saeed'), (8, 'ماهر', 'Maher');"
-            "INSERT INTO Orders (Order_id, Center_id, Order_StatusId, Patient_name_e, Delivery_date, Total_Cost, Credits)"
+            "INSERT INTO Orders (Order_id, Center_id, Order_StatusId, Patient_name_e, Delivery_date, Total_Cost,"
+            " Credits)"
             " VALUES (201, 1, 25, 'Huda', 20240109, 500, 300), (202, 1, 22, 'Ali', 20240227, 250.25, 250.25),"
             " (203, 1, 22, 'Sara', 20240301, 100, 0), (204, 1, 25, 'Mona', 20240110, 0, 0),"
             " (205, 1, 14, 'Khaled', 20240110, 90, 0), (206, 2, 25, 'Omar', 20240110, 70, 0);"
             "INSERT INTO Order_Details VALUES (1, 1, 201, 900, 20231220, 0, 0), (1, 9, 201, 900, 20240105, 0, 0),"
-            " (22, 10, 201, 1000, 20240108, 0, 7), (25, 11, 201, 1100, 20240110, 0, 7), (22, 12, 202, 1000, 20240228, 0, 8),"
+            " (22, 10, 201, 1000, 20240108, 0, 7), (25, 11, 201, 1100, 20240110, 0, 7), (22, 12, 202, 1000,"
+            " 20240228, 0, 8),"
             " (25, 13, 204, 1100, 20240110, 0, 8), (25, 14, 206, 1100, 20240115, 0, 8);"
-            "INSERT INTO Vouchers VALUES (0, 1, 20240120, 1, 201, 0, 300, 0, 0), (1, 1, 20240205, 1, 201, 20.5, 0, 0, 0),"
+            "INSERT INTO Vouchers VALUES (0, 1, 20240120, 1, 201, 0, 300, 0, 0), (1, 1, 20240205, 1, 201, 20.5,"
+            " 0, 0, 0),"
             " (0, 2, 20240301, 1, 202, 0, 250.25, 0, 0), (0, 5, 20240302, 1, 203, 0, 10, 1, 0),"
             " (0, 3, 20240115, 1, 201, 0, 999, 0, 1), (0, 4, 20240115, 2, 206, 0, 50, 0, 0),"
             " (3, 1, 20240115, 0, 0, 0, 1000, 0, 0);"));
@@ -244,7 +268,8 @@ TEST_F(CustomerStatementQuery, TheOrdersAreThePeriodsDeliveriesOnceEachWithTheDe
         QStringList orders;
     } cases[] = {
         {"January: the delivery's date, the latest registration, the driver of the call",
-         {20240101, 20240131}, {"201:20240110:20240105:Saeed:500.0:300.0"}},
+         {20240101, 20240131},
+         {"201:20240110:20240105:Saeed:500.0:300.0"}},
         {"February: a ready order by the driver's call", {20240201, 20240229}, {"202:20240228::Maher:250.25:250.25"}},
         {"March: a ready order never called, by its promised date", {20240301, 20240331}, {"203:20240301:::100.0:0.0"}},
         {"every delivery with a cost, by order number",

@@ -29,7 +29,8 @@ protected:
         exec("INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id) VALUES (51, 'د. سمير', 'Dr Samir', 1)");
         exec("INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (7, 'سعيد', 'Saeed')");
         exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, Patient_name_e,"
-             " Total_Cost, Credits) VALUES (301, 1, 51, 25, 'هدى', 'Huda', 500, 0), (302, 1, 51, 22, 'علي', 'Ali', 250.25, 0),"
+             " Total_Cost, Credits) VALUES (301, 1, 51, 25, 'هدى', 'Huda', 500, 0), (302, 1, 51, 22, 'علي',"
+             " 'Ali', 250.25, 0),"
              " (303, 1, 51, 25, 'سارة', 'Sara', 100, 0), (304, 1, 51, 25, 'منى', 'Mona', 0, 0),"
              " (305, 2, 51, 25, 'عمر', 'Omar', 80, 0)");
         exec("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date, Driver2_id) VALUES"
@@ -81,7 +82,8 @@ TEST_F(CustomerStatementServed, ThePeriodsStatementMatchesTheHandComputedFigures
     const QDate today = QDate::currentDate();
     EXPECT_EQ(dialog->FromDate->text(), QStringLiteral("1 / %1 / %2").arg(today.month()).arg(today.year()))
         << "the period opens on the server's month";
-    EXPECT_EQ(dialog->ToDate->text(), QStringLiteral("%1 / %2 / %3").arg(today.day()).arg(today.month()).arg(today.year()));
+    EXPECT_EQ(dialog->ToDate->text(),
+              QStringLiteral("%1 / %2 / %3").arg(today.day()).arg(today.month()).arg(today.year()));
     dialog->xCenter_id->setData(QStringLiteral("1"));
 
     const struct {
@@ -111,8 +113,8 @@ TEST_F(CustomerStatementServed, ThePeriodsStatementMatchesTheHandComputedFigures
          "",
          {"Opening balance|||||0", "Order delivered|301|301|500||500", "Collect voucher|1|301||300|200",
           "Outlay voucher|1|301|20.5||220.5", "Order delivered|302|302|250.25||470.75",
-          "Order delivered|303|303|100||570.75", "Collect voucher|2|302||250.25|320.5", "Collect voucher|3|303||150|170.5",
-          "Period totals|||870.75|700.25|", "Closing balance|||||170.5"},
+          "Order delivered|303|303|100||570.75", "Collect voucher|2|302||250.25|320.5",
+          "Collect voucher|3|303||150|170.5", "Period totals|||870.75|700.25|", "Closing balance|||||170.5"},
          {"301|500|279.5|220.5", "302|250.25|0|250.25", "303|100|150|-50"}},
     };
     for (const auto &c : cases) {
@@ -126,8 +128,7 @@ TEST_F(CustomerStatementServed, ThePeriodsStatementMatchesTheHandComputedFigures
 }
 
 // What March's statement prints in one language.
-struct Language
-{
+struct Language {
     Qt::LayoutDirection direction;
     const char *name;
     QStringList printed;
@@ -211,8 +212,8 @@ TEST_F(CustomerStatementServed, NoCentreOrAWrongPeriodIsRefusedWithoutAPreview)
 
 TEST_F(CustomerStatementServed, WritesScreenshotsInBothLanguages)
 {
-    SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)), QStringLiteral("Rep_407"),
-                                   [this] { return open(); });
+    SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),
+                                   QStringLiteral("Rep_407"), [this] { return open(); });
 }
 
 } // namespace

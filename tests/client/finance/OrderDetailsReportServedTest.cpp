@@ -29,13 +29,14 @@ protected:
         FinanceReports::SetUp();
         exec("INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id) VALUES (51, 'د. سمير', 'Dr Samir', 1)");
         exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Received_id, Patient_name_a,"
-             " Patient_name_e) VALUES (701, 1, 51, 6, 'R-701', 'هدى', 'Huda'), (702, 2, 51, 25, 'R-702', 'علي', 'Ali'),"
+             " Patient_name_e) VALUES (701, 1, 51, 6, 'R-701', 'هدى', 'Huda'), (702, 2, 51, 25, 'R-702', 'علي',"
+             " 'Ali'),"
              " (703, 1, 51, 1, '', 'سارة', 'Sara')");
         exec("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date) VALUES"
              " (1, 1, 701, 900, ?1), (1, 2, 702, 1000, ?1), (1, 3, 703, 1100, ?2)",
              {DaysFromToday(0), DaysFromToday(-1)});
-        exec("INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) VALUES (701, 21, 3, 2), (701, 11, 7, 4),"
-             " (702, 31, 3, 4), (703, 41, 1, 1)");
+        exec("INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) VALUES"
+             " (701, 21, 3, 2), (701, 11, 7, 4), (702, 31, 3, 4), (703, 41, 1, 1)");
     }
 
     TRep404 *open()
@@ -50,14 +51,14 @@ protected:
         QStringList lines;
         DataSet &db = dialog.db();
         for (db.first(); db.isActive() && !db.eof(); db.next())
-            lines << QStringLiteral("%1:%2").arg(db.fieldByName(QStringLiteral("Order_id")).asInteger())
+            lines << QStringLiteral("%1:%2")
+                         .arg(db.fieldByName(QStringLiteral("Order_id")).asInteger())
                          .arg(db.fieldByName(QStringLiteral("Tooth_id")).asInteger());
         return lines;
     }
 };
 
-struct Language
-{
+struct Language {
     Qt::LayoutDirection direction;
     const char *name;
     QStringList printed; // the listing of today's teeth
@@ -67,8 +68,9 @@ struct Language
 
 const Language English{Qt::LeftToRight,
                        "en",
-                       {"Orders Details List", "Order 701", "Al Noor Center", "Al Shifa Clinics", "Dr Samir", "Huda", "R-701",
-                        "Model order", "E.max", "Full crown", "P.F.M /Ni", "Veneer", "Number of teeth : 3", "Page 1 of 1"},
+                       {"Orders Details List", "Order 701", "Al Noor Center", "Al Shifa Clinics", "Dr Samir", "Huda",
+                        "R-701", "Model order", "E.max", "Full crown", "P.F.M /Ni", "Veneer", "Number of teeth : 3",
+                        "Page 1 of 1"},
                        "P.F.M /Ni",
                        "Veneer"};
 const Language Arabic{Qt::RightToLeft,
@@ -99,11 +101,13 @@ TEST_F(OrderDetailsReportServed, OneLinePerToothPrintsAndExportsInBothLanguages)
         preview = ok(dialog->btnOk);
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(teeth(*dialog), QStringList({"701:21", "702:31"}));
-        const QStringList rows = workbookRows(*preview, QStringLiteral("404-%1.xlsx").arg(QLatin1String(language.name)));
+        const QStringList rows =
+            workbookRows(*preview, QStringLiteral("404-%1.xlsx").arg(QLatin1String(language.name)));
         const auto has = [&](const QStringList &parts) {
             return std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) {
                 const QStringList cells = row.split(QLatin1Char('|'));
-                return std::all_of(parts.cbegin(), parts.cend(), [&](const QString &part) { return cells.contains(part); });
+                return std::all_of(parts.cbegin(), parts.cend(),
+                                   [&](const QString &part) { return cells.contains(part); });
             });
         };
         EXPECT_TRUE(has({"21", language.material3, language.veneer})) << rows.join(QLatin1Char('\n')).toStdString();
@@ -115,8 +119,8 @@ TEST_F(OrderDetailsReportServed, OneLinePerToothPrintsAndExportsInBothLanguages)
 
 TEST_F(OrderDetailsReportServed, WritesScreenshotsInBothLanguages)
 {
-    SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)), QStringLiteral("Rep_404"),
-                                   [this] { return open(); });
+    SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),
+                                   QStringLiteral("Rep_404"), [this] { return open(); });
 }
 
 } // namespace
