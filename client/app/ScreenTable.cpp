@@ -4,6 +4,8 @@
 #include "client/app/OpenForms.h"
 #include "client/core/admin/Group_Sec.h"
 #include "client/finance/Cash_Book.h"
+#include "client/finance/Customers_List.h"
+#include "client/finance/Reports_List.h"
 #include "client/masterdata/Setup_List.h"
 #include "client/masterdata/Settings_General.h"
 #include "client/orders/ApprovalOrders_List.h"
@@ -136,10 +138,12 @@ const QList<ScreenEntry> &ScreenTable()
         screen("Stock_List", "Stock_List", "المخازن")
             .on("nStock"),
         screen("Reports_List", "Reports_List", "قائمة التقارير")
-            .on("btnReports", "ReportsList"),
+            .on("btnReports", "ReportsList")
+            .opens([](TClientMainForm &) { OpenReportsList(); }),
         screen("Pay_DeliveredOrders_Dues", "Pay_DeliveredOrders_Dues", "سداد مستحقات العملاء"),
         screen("Customers_List", "Customers_List", "العملاء")
-            .on("nCustomers", "CustomersList"),
+            .on("nCustomers", "CustomersList")
+            .opens([](TClientMainForm &) { OpenCustomersList(); }),
         screen("OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج")
             .on("nOpenLabs", "OpenFormsList")
             .opens([](TClientMainForm &) { OpenOpenFormsList(); }),

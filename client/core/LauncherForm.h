@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
+#include "foundation/controls/ShortCut.h"
 
 #include <QList>
 #include <QSize>
@@ -8,18 +9,22 @@
 class Tx11SpeedButton;
 
 // One button of a launcher: its name, captions and the opener it calls, which checks its own
-// screen's "Open" right.
+// screen's "Open" right. A hidden button takes no place in the window but still answers its hot
+// key; without an opener it does nothing.
 struct LauncherButton
 {
     const char *name;
     const char *arabic;
     const char *english;
     void (*open)();
+    TShortCut hotKey = 0;
+    bool hidden = false;
 };
 
 // A launcher in the main window: Close (Esc) on top, then one large button per screen it opens,
-// row by row in the given number of columns, all of one size. It opens only with its own
-// "Open" right.
+// row by row in the given number of columns, all of one size. The buttons are made in the
+// given order, so a hot key that several carry goes to the last of them. It opens only with its
+// own "Open" right.
 class TLauncherForm : public TScreenForm
 {
     Q_OBJECT
@@ -28,7 +33,7 @@ public:
     TLauncherForm(const ScreenDesign &design, const QString &permissionKey, const QList<LauncherButton> &buttons,
                   int columns, QWidget *parent = nullptr);
 
-    // The screens' buttons in the window's order.
+    // The visible screens' buttons in the window's order.
     const QList<Tx11SpeedButton *> &listButtons() const { return m_listButtons; }
     Tx11SpeedButton *btnClose;
 

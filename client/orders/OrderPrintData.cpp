@@ -2,6 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ScreenLookups.h"
+#include "client/orders/ToothRowSql.h"
 #include "foundation/common/SharedRoutines.h"
 
 namespace {
@@ -56,21 +57,8 @@ QString JobOrderSql(int orderId)
 
 QString JobOrderTeethSql(int orderId)
 {
-    return QStringLiteral(
-               "Select WO.Order_id, WO.Tooth_id, CC.Ceramic_Code, PC.Prep_Code, CP.Name_a as CPNameA,"
-               " CP.Name_e as CPNameE, CR.Relation as CRNameA, CR.Relation_e as CRNameE, SR.Name_a as SRNameA,"
-               " SR.Name_e as SRNameE, M.Name_a as MNameA, M.Name_e as MNameE, WT.Name_a as WTNameA,"
-               " WT.Name_e as WTNameE"
-               " From Work_Order WO"
-               " Left Join CeramicColors CC on Wo.CeramicColor_id=CC.CeramicColor_id"
-               " Left Join PrepareColors PC on WO.PrepareColor_id=PC.PrepColor_id"
-               " Left Join ContactPoints CP on WO.ContactPoint_id=CP.ContactPoint_id"
-               " Left Join CorrespondRelations CR on WO.CorresRelation_id=CR.CorresRelation_id"
-               " Left Join SaddleRelations SR on WO.SaddleRelation_id=SR.SaddleRelation_id"
-               " Left Join Materials M on WO.Material_id=M.Material_id"
-               " Left Join WorkTypes WT on WO.Work_Type=Wt.WorkType_id"
-               " Where (WO.Order_id=")
-        + QString::number(orderId) + QStringLiteral(") Order By WO.Tooth_id");
+    return QStringLiteral("Select WO.Order_id, ") + ToothColumns() + QStringLiteral(" From Work_Order WO") + ToothJoins()
+           + QStringLiteral(" Where (WO.Order_id=") + QString::number(orderId) + QStringLiteral(") Order By WO.Tooth_id");
 }
 
 QString OrderReceiptSql(int orderId)

@@ -55,7 +55,7 @@ QString WorkCondition(std::optional<int> material, std::optional<int> workType)
 
 } // namespace
 
-QString OrdersListReportSql(const OrdersListReportFilters &filters, bool arabic)
+QString OrdersReportFilter(const OrdersListReportFilters &filters, bool arabic)
 {
     QString filter = QStringLiteral("Where (1=1) ");
     AddOrderFilters(filter, filters.order, arabic);
@@ -63,6 +63,12 @@ QString OrdersListReportSql(const OrdersListReportFilters &filters, bool arabic)
                 filter, true);
     if (filters.status)
         AddCriteria(QStringLiteral("O.Order_statusid=%1").arg(*filters.status), filter, true);
+    return filter;
+}
+
+QString OrdersListReportSql(const OrdersListReportFilters &filters, bool arabic)
+{
+    QString filter = OrdersReportFilter(filters, arabic);
     AddCriteria(WorkCondition(filters.material, filters.workType), filter, true);
     return OrderSelectText(OrderListQuery::Registered) + filter + QStringLiteral(" ORDER BY O.Order_id ");
 }

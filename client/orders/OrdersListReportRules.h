@@ -34,6 +34,13 @@ struct OrdersListReportFilters
 // no whole number.
 int OrdersListReportRefusal(const OrdersListReportFilters &filters);
 
+// The filter text of the order reports: "Where (1=1) " and one condition per filter that is not
+// blank, but for the material and the work type, which each report applies to its own rows:
+// the order and receive numbers, the names (the Arabic columns when arabic is set, else the
+// English ones), the registration date (A.Trans_date) between the dates given (one date limits
+// one side) and the status. The filters must pass OrdersListReportRefusal.
+QString OrdersReportFilter(const OrdersListReportFilters &filters, bool arabic);
+
 // The report's query: every order with its names, receive number, status, delivery date and
 // registration date (Orderdate), limited by the filters that are not blank and ordered by order
 // number. The registration date is kept between the dates given (one date limits one side);

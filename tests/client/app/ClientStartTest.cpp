@@ -233,6 +233,8 @@ TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOnlyBuiltScreensOpen)
         EXPECT_NE(client.form.findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(client.form.CanRun(QStringLiteral("nOpenLabs")));
     EXPECT_TRUE(client.form.CanRun(QStringLiteral("btnNewOrder")));
+    EXPECT_TRUE(client.form.CanRun(QStringLiteral("btnReports")));
+    EXPECT_TRUE(client.form.CanRun(QStringLiteral("nCustomers")));
     EXPECT_FALSE(client.form.CanRun(QStringLiteral("nStock")));
 }
 

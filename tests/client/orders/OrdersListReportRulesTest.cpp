@@ -1,6 +1,7 @@
 #include "client/orders/OrdersListReportRules.h"
 
 #include "platform/db/Connection.h"
+#include "tests/client/orders/OrderReportTables.h"
 
 #include <gtest/gtest.h>
 
@@ -66,16 +67,8 @@ class OrdersListReportQuery : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.executeScript(QStringLiteral(
-            "CREATE TABLE Orders (Order_id INTEGER PRIMARY KEY, Center_id INTEGER, Doctor_id INTEGER,"
-            " Order_StatusId INTEGER, Received_id TEXT, Patient_name_a TEXT, Patient_name_e TEXT, Delivery_date INTEGER,"
-            " Is_Holded INTEGER DEFAULT 0, ToUser_id INTEGER DEFAULT 0);"
-            "CREATE TABLE Centers (Center_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "CREATE TABLE Doctors (Doctor_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "CREATE TABLE Orders_Status (Order_StatusId INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "CREATE TABLE Order_Details (TransType INTEGER, TransID INTEGER, Order_id INTEGER, Trans_date INTEGER);"
+        db.executeScript(QString::fromUtf8(OrderReportTables) + QStringLiteral(
             "CREATE TABLE Work_Order (Order_id INTEGER, Tooth_id INTEGER, Material_id INTEGER, Work_Type INTEGER);"
-            "INSERT INTO Centers VALUES (1, 'مركز النور', 'Al Noor Centre'), (2, 'مركز الأمل', 'Hope Centre');"
             "INSERT INTO Doctors VALUES (1, 'د. سمير', 'Dr Samir'), (2, 'د. ليلى', 'Dr Laila');"
             "INSERT INTO Orders_Status VALUES (-1, 'أمر عمل غير مكتمل', 'Uncomplete order'), (1, 'معلق', 'Import order'),"
             " (6, 'امر عمل جبس', 'Model order'), (25, 'مغلق', 'Closed');"

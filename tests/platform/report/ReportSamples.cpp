@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 QString SampleTemplate(const QString &name)
@@ -55,6 +56,59 @@ int PdfPageCount(const QString &pdfFile)
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool(QStringLiteral("pdfinfo"), {pdfFile}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+namespace {
+
+// The column of a cell reference ("C12": 2).
+int CellColumn(QStringView reference)
+{
+    int column = 0;
+    for (const QChar c : reference) {
+        if (!c.isLetter())
+            break;
+        column = column * 26 + (c.unicode() - u'A' + 1);
+    }
+    return column - 1;
+}
+
+} // namespace
+
+QList<QStringList> XlsxRows(const QString &xlsxFile)
+{
+    QStringList shared;
+    QXmlStreamReader strings(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsxFile, QStringLiteral("xl/sharedStrings.xml")}));
+    while (!strings.atEnd()) {
+        strings.readNext();
+        if (strings.isStartElement() && strings.name() == u"si")
+            shared.append(QString());
+        else if (strings.isStartElement() && strings.name() == u"t" && !shared.isEmpty())
+            shared.last() += strings.readElementText();
+    }
+    EXPECT_FALSE(strings.hasError()) << strings.errorString().toStdString();
+
+    QList<QStringList> rows;
+    QXmlStreamReader sheet(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsxFile, QStringLiteral("xl/worksheets/sheet1.xml")}));
+    int column = -1;
+    bool sharedText = false;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == u"row") {
+            rows.append(QStringList());
+        } else if (sheet.name() == u"c") {
+            column = CellColumn(sheet.attributes().value(QStringLiteral("r")));
+            sharedText = sheet.attributes().value(QStringLiteral("t")) == u"s";
+        } else if (sheet.name() == u"v" && !rows.isEmpty() && column >= 0) {
+            const QString value = sheet.readElementText();
+            while (rows.last().size() <= column)
+                rows.last().append(QString());
+            rows.last()[column] = sharedText ? shared.value(value.toInt()) : value;
+        }
+    }
+    EXPECT_FALSE(sheet.hasError()) << sheet.errorString().toStdString();
+    return rows;
 }
 
 QString PdfText(const QString &pdfFile, int page)

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,11 @@ QString RunTool(const QString &program, const QStringList &arguments);
 int PdfPageCount(const QString &pdfFile);
 // The text of one page (1-based), or of every page when page is 0.
 QString PdfText(const QString &pdfFile, int page = 0);
+
+// The cells of a workbook's first sheet, read back through unzip: one list per row that holds a
+// cell, its cells by column (empty where a column has none); texts as written, numbers as the
+// sheet stores them ("6312.5").
+QList<QStringList> XlsxRows(const QString &xlsxFile);
 
 // A word of a PDF page as pdftotext reads it, with its box in points from the page's top-left.
 struct PdfWord {

@@ -1,0 +1,35 @@
+#include "client/finance/Customers_List.h"
+
+#include "client/finance/Pay_DeliveredOrders_Dues.h"
+#include "client/finance/Rep_407.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/uiutils/FormActivation.h"
+#include "foundation/utils/VirtualKeys.h"
+
+namespace {
+
+const QString CustomersListKey = QStringLiteral("Customers_List");
+const QString CustomersListForm = QStringLiteral("CustomersList");
+
+const QList<LauncherButton> Buttons = {
+    {"btnCustDues", "مستحقات العملاء", "Customers Dues", OpenPayDeliveredOrdersDues, VirtualKey::Return},
+    {"btnCustInvoice", "كشف حساب عميل", "Customer Invoice", OpenCustomerStatement, VirtualKey::Return},
+};
+
+constexpr int ButtonColumns = 2;
+
+} // namespace
+
+TCustomersList::TCustomersList(QWidget *parent)
+    : TLauncherForm({CustomersListForm, QStringLiteral("العملاء"), QStringLiteral("Customers List"),
+                     FoAutoCenter | FoSavePosition | FoAutoFree},
+                    CustomersListKey, Buttons, ButtonColumns, parent)
+{
+}
+
+void OpenCustomersList()
+{
+    if (!HasPermission(CustomersListKey, QStringLiteral("Open")) || ActivateFormIfOpen(CustomersListForm))
+        return;
+    ShowLauncher(new TCustomersList, {TCustomersList::FrameWidth, TCustomersList::FrameHeight});
+}
