@@ -4,6 +4,7 @@
 #include "client/app/OpenForms.h"
 #include "client/core/admin/Group_Sec.h"
 #include "client/finance/Cash_Book.h"
+#include "client/finance/Stock_List.h"
 #include "client/masterdata/Setup_List.h"
 #include "client/masterdata/Settings_General.h"
 #include "client/orders/ApprovalOrders_List.h"
@@ -134,7 +135,8 @@ const QList<ScreenEntry> &ScreenTable()
         screen("Stock_IN", "Stock_IN", "سند إدخال"),
         screen("Stock_Out", "Stock_Out", "سند إخراج"),
         screen("Stock_List", "Stock_List", "المخازن")
-            .on("nStock"),
+            .on("nStock")
+            .opens([](TClientMainForm &) { OpenStockList(); }),
         screen("Reports_List", "Reports_List", "قائمة التقارير")
             .on("btnReports", "ReportsList"),
         screen("Pay_DeliveredOrders_Dues", "Pay_DeliveredOrders_Dues", "سداد مستحقات العملاء"),

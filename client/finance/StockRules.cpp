@@ -19,20 +19,6 @@ int StockLineRefusal(StockKind kind, int material, int unit, Money quantity, Mon
     return quantity > available ? StockShortMessage : 0;
 }
 
-QString PrimaryMaterialPickSql(const QString &typed, bool arabic)
-{
-    const QString name = arabic ? QStringLiteral("name_a") : QStringLiteral("name_e");
-    QString filter = QStringLiteral("1=1 ");
-    if (!typed.trimmed().isEmpty()) {
-        QString pattern = typed;
-        pattern.replace(u'*', u'%');
-        filter += QStringLiteral("And (") + name + QStringLiteral(" like ") + QuotedSqlText(pattern + u'%')
-                  + QStringLiteral(") ");
-    }
-    return QStringLiteral("Select * From PrimaryMaterials Where ") + filter + QStringLiteral("Order By ") + name
-           + QLatin1Char(';');
-}
-
 QString CurrentStockSql()
 {
     return QStringLiteral(

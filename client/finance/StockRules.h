@@ -23,10 +23,6 @@ inline constexpr int StockOutQtyMessage = 4;
 // material's stock without this line's stored quantity (only read for a stock-out line).
 int StockLineRefusal(StockKind kind, int material, int unit, Money quantity, Money available);
 
-// The pick dialog's list of primary materials whose name in the language begins with the typed
-// text ("*" stands for any run of letters), all of them for a blank text, ordered by that name.
-QString PrimaryMaterialPickSql(const QString &typed, bool arabic);
-
 // The current stock (report 405): one row per material and unit with lines, in material order,
 // with its total in and out.
 QString CurrentStockSql();

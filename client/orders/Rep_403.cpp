@@ -6,6 +6,7 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListParts.h"
+#include "client/orders/ReportFilterParts.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
@@ -19,38 +20,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
-
-#include <functional>
 
 namespace {
 
 const QString ReportKey = QStringLiteral("Rep_403");
 const QString ReportForm = QStringLiteral("Rep403");
-
-// Runs the action when the control is clicked with the left button.
-class ClickAction : public QObject
-{
-public:
-    ClickAction(QWidget *control, std::function<void()> action) : QObject(control), m_action(std::move(action))
-    {
-        control->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            Guarded(m_action);
-        return false;
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 template <class Control>
 Control *Named(const QString &name)
@@ -58,30 +33,6 @@ Control *Named(const QString &name)
     auto *control = new Control;
     control->setObjectName(name);
     return control;
-}
-
-// A date box: typing takes digits, slashes and the blanks of the written form; a click on the
-// box or on its button opens the date picker.
-Tx11EditButton *DateEdit(const QString &name)
-{
-    auto *edit = Named<Tx11EditButton>(name);
-    static const QRegularExpression typed(QStringLiteral("[0-9/ ]*"));
-    edit->setValidator(new QRegularExpressionValidator(typed, edit));
-    return edit;
-}
-
-Tx60LookupCombo *Choice(const QString &name)
-{
-    auto *combo = Named<Tx60LookupCombo>(name);
-    combo->setLimitToList(true);
-    return combo;
-}
-
-std::optional<int> ChosenId(const Tx60LookupCombo *combo)
-{
-    bool number = false;
-    const int id = combo->Data().toInt(&number);
-    return number ? std::optional<int>(id) : std::nullopt;
 }
 
 // A yyyymmdd date as the report prints it; nothing for no date.
@@ -110,8 +61,8 @@ TRep403::TRep403(QWidget *parent)
     columns->addWidget(left, 1);
     columns->addWidget(right, 1);
     FromDate = left->add(QStringLiteral("تاريخ الطلب من  :"), QStringLiteral("Order date From  :"),
-                         DateEdit(QStringLiteral("FromDate")));
-    ToDate = right->add(QStringLiteral("الى  :"), QStringLiteral("To  :"), DateEdit(QStringLiteral("ToDate")));
+                         ReportDateEdit(QStringLiteral("FromDate")));
+    ToDate = right->add(QStringLiteral("الى  :"), QStringLiteral("To  :"), ReportDateEdit(QStringLiteral("ToDate")));
     OrderID = left->add(QStringLiteral("رقم الطلب"), QStringLiteral("Order no."), Named<Tx11Edit>(QStringLiteral("OrderID")));
     ReceiveID = right->add(QStringLiteral("رقم الإستلام"), QStringLiteral("Receive no."),
                            Named<Tx11Edit>(QStringLiteral("ReceiveID")));
@@ -122,9 +73,9 @@ TRep403::TRep403(QWidget *parent)
     PatientName = left->add(QStringLiteral("اسم المريض"), QStringLiteral("Patient name"),
                             Named<Tx11Edit>(QStringLiteral("PatientName")));
     xOrderStatus = right->add(QStringLiteral("حالة الطلب"), QStringLiteral("Order status"),
-                              Choice(QStringLiteral("xOrderStatus")));
-    xMaterials = left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "), Choice(QStringLiteral("xMaterials")));
-    xWorkType = right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), Choice(QStringLiteral("xWorkType")));
+                              ReportChoice(QStringLiteral("xOrderStatus")));
+    xMaterials = left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "), ReportChoice(QStringLiteral("xMaterials")));
+    xWorkType = right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), ReportChoice(QStringLiteral("xWorkType")));
     Column()->addLayout(columns);
 
     btnOk = SpeedButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
@@ -136,7 +87,7 @@ TRep403::TRep403(QWidget *parent)
     ConnectGuarded(btnCancel, &QToolButton::clicked, this, [this] { close(); });
     for (Tx11EditButton *date : {FromDate, ToDate}) {
         ConnectGuarded(date, &Tx11EditButton::buttonClicked, this, [this](Tx11EditButton *sender) { PickInto(sender); });
-        new ClickAction(date, [this, date] { PickInto(date); });
+        OnLeftClick(date, [this, date] { PickInto(date); });
     }
 
     m_db->createCalculatedField<StringField>(QStringLiteral("sOrderDate"), 15);

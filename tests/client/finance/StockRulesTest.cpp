@@ -123,13 +123,4 @@ TEST_F(StockQueries, ThePeriodReportsListTheLinesOfTheirKindWithinTheFilters)
         EXPECT_EQ(period(c.kind, c.filters), c.listed) << c.what;
 }
 
-TEST_F(StockQueries, ThePickListsTheMaterialsWhoseNameHoldsTheTypedText)
-{
-    const QString ids = QStringLiteral("PMaterial_id");
-    EXPECT_EQ(rows(PrimaryMaterialPickSql(QString(), false), ids), "7 6 5");
-    EXPECT_EQ(rows(PrimaryMaterialPickSql(QStringLiteral("o*la"), false), ids), "7");
-    EXPECT_EQ(rows(PrimaryMaterialPickSql(QStringLiteral("O'P"), false), ids), "7") << "a quote is text";
-    EXPECT_EQ(rows(PrimaryMaterialPickSql(QStringLiteral("شم"), true), ids), "6");
-}
-
 } // namespace
