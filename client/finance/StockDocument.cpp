@@ -102,7 +102,7 @@ TStockDocument::TStockDocument(StockKind kind, QWidget *parent)
     Column()->addWidget(headerPanel());
     Column()->addWidget(linesPanel(), 1);
     connect(xRemarks, &QLineEdit::textEdited, this, [this] { markChanged(); });
-    resize(620, 480);
+    setMinimumSize(600, 480);
 }
 
 TStockDocument::~TStockDocument() = default;
