@@ -57,25 +57,11 @@ int StockReportRefusal(StockKind kind, const StockReportFilters &filters)
     return kind == StockKind::Out && *from == 0 && *to == 0 ? StockReportDateMessage : 0;
 }
 
-namespace {
-
-QString DateCondition(int from, int to)
-{
-    if (from > 0 && to > 0)
-        return QStringLiteral("SA.Trans_date Between (%1) AND (%2)").arg(from).arg(to);
-    if (from > 0)
-        return QStringLiteral("SA.Trans_date >=%1").arg(from);
-    if (to > 0)
-        return QStringLiteral("SA.Trans_date <=%1").arg(to);
-    return {};
-}
-
-} // namespace
-
 QString StockReportSql(StockKind kind, const StockReportFilters &filters)
 {
     QString filter = kind == StockKind::In ? QStringLiteral("(SB.Trans_Type=1) ") : QStringLiteral("(SB.Trans_Type=2) ");
-    AddCriteria(DateCondition(StockReportDate(filters.fromDate).value_or(0), StockReportDate(filters.toDate).value_or(0)),
+    AddCriteria(IntDateRangeCondition(QStringLiteral("SA.Trans_date"), StockReportDate(filters.fromDate).value_or(0),
+                                      StockReportDate(filters.toDate).value_or(0)),
                 filter, true);
     if (filters.material)
         AddCriteria(QStringLiteral("SB.PMaterial_id =") + QString::number(*filters.material), filter, true);

@@ -4,23 +4,18 @@
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
-#include "client/core/ScreenParts.h"
 #include "client/finance/StockDocument.h"
 #include "client/masterdata/lists/ListParts.h"
 #include "client/orders/ReportFilterParts.h"
-#include "foundation/controls/DialogParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/uiutils/FormActivation.h"
-#include "foundation/uiutils/Guard.h"
-#include "foundation/utils/VirtualKeys.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QVBoxLayout>
-#include <QToolButton>
 
 namespace {
 
@@ -89,17 +84,10 @@ TStockPeriodReport::TStockPeriodReport(StockKind kind, QWidget *parent)
     xUnit_id = fields->add(QStringLiteral("الوحدة :"), QStringLiteral("Unit name  :"), ReportChoice(QStringLiteral("xUnit_id")));
     Column()->addWidget(fields);
 
-    btnOk = SpeedButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
-    btnCancel = SpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
-                            VirtualKey::Escape);
-    Column()->addStretch(1);
-    Column()->addLayout(DialogButtonRow({btnOk, btnCancel}));
-    ConnectGuarded(btnOk, &QToolButton::clicked, this, &TStockPeriodReport::btnOkClick);
-    ConnectGuarded(btnCancel, &QToolButton::clicked, this, [this] { close(); });
-    for (Tx11EditButton *date : {FromDate, ToDate}) {
-        ConnectGuarded(date, &Tx11EditButton::buttonClicked, this, [this](Tx11EditButton *sender) { PickInto(sender); });
-        OnLeftClick(date, [this, date] { PickInto(date); });
-    }
+    const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
+    PickDatesOnClick(this, {FromDate, ToDate});
 
     ClientRemoteData &data = CurrentSession().data();
     FillLookupCombo(data, *xPMaterials,
@@ -115,13 +103,6 @@ void TStockPeriodReport::FormBeforeOpen()
     const QString today = IntDateToSlashText(IntDateToSetupCalendar(ServerDate()));
     FromDate->setText(today);
     ToDate->setText(today);
-}
-
-void TStockPeriodReport::PickInto(Tx11EditButton *edit)
-{
-    int date = 0;
-    if (PickDate(date, false) && date > 0)
-        edit->setText(IntDateToSlashText(date));
 }
 
 StockReportFilters TStockPeriodReport::filters() const

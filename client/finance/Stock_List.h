@@ -45,7 +45,6 @@ public:
 
 private:
     void FormBeforeOpen() override;
-    void PickInto(Tx11EditButton *edit);
 
     StockKind m_kind;
     StockReport m_report;

@@ -4,7 +4,6 @@
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
-#include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListParts.h"
 #include "client/orders/ReportFilterParts.h"
 #include "foundation/common/ReportLoading.h"
@@ -13,14 +12,11 @@
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/uiutils/FormActivation.h"
-#include "foundation/uiutils/Guard.h"
-#include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QToolButton>
 
 namespace {
 
@@ -78,17 +74,10 @@ TRep403::TRep403(QWidget *parent)
     xWorkType = right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), ReportChoice(QStringLiteral("xWorkType")));
     Column()->addLayout(columns);
 
-    btnOk = SpeedButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
-    btnCancel = SpeedButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
-                            VirtualKey::Escape);
-    Column()->addStretch(1);
-    Column()->addLayout(DialogButtonRow({btnOk, btnCancel}));
-    ConnectGuarded(btnOk, &QToolButton::clicked, this, &TRep403::btnOkClick);
-    ConnectGuarded(btnCancel, &QToolButton::clicked, this, [this] { close(); });
-    for (Tx11EditButton *date : {FromDate, ToDate}) {
-        ConnectGuarded(date, &Tx11EditButton::buttonClicked, this, [this](Tx11EditButton *sender) { PickInto(sender); });
-        OnLeftClick(date, [this, date] { PickInto(date); });
-    }
+    const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
+    btnOk = buttons.ok;
+    btnCancel = buttons.cancel;
+    PickDatesOnClick(this, {FromDate, ToDate});
 
     m_db->createCalculatedField<StringField>(QStringLiteral("sOrderDate"), 15);
     m_db->createCalculatedField<StringField>(QStringLiteral("sDeliveryDate"), 15);
@@ -123,13 +112,6 @@ void TRep403::ClearFilters()
         edit->clear();
     for (Tx60LookupCombo *combo : {xOrderStatus, xMaterials, xWorkType})
         combo->setData(QString());
-}
-
-void TRep403::PickInto(Tx11EditButton *edit)
-{
-    int date = 0;
-    if (PickDate(date, false) && date > 0)
-        edit->setText(IntDateToSlashText(date));
 }
 
 OrdersListReportFilters TRep403::filters() const

@@ -45,7 +45,6 @@ public:
 private:
     void FormBeforeOpen() override;
     void ClearFilters();
-    void PickInto(Tx11EditButton *edit);
     OrdersListReportFilters filters() const;
     void BuildList(const OrdersListReportFilters &typed);
     void dbCalcFields(DataSet &order);

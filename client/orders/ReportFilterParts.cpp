@@ -1,11 +1,18 @@
 #include "client/orders/ReportFilterParts.h"
 
+#include "client/core/ClientDates.h"
+#include "client/core/ScreenParts.h"
+#include "foundation/controls/DialogParts.h"
+#include "foundation/utils/VirtualKeys.h"
+
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/uiutils/Guard.h"
 
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -59,4 +66,30 @@ std::optional<int> ChosenId(const Tx60LookupCombo *combo)
     bool number = false;
     const int id = combo->Data().toInt(&number);
     return number ? std::optional<int>(id) : std::nullopt;
+}
+
+void PickDatesOnClick(QWidget *form, std::initializer_list<Tx11EditButton *> boxes)
+{
+    const auto pickInto = [](Tx11EditButton *box) {
+        int date = 0;
+        if (PickDate(date, false) && date > 0)
+            box->setText(IntDateToSlashText(date));
+    };
+    for (Tx11EditButton *box : boxes) {
+        ConnectGuarded(box, &Tx11EditButton::buttonClicked, form, pickInto);
+        OnLeftClick(box, [box, pickInto] { pickInto(box); });
+    }
+}
+
+ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok)
+{
+    ReportDialogButtons buttons{
+        SpeedButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return),
+        SpeedButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
+                    VirtualKey::Escape)};
+    column->addStretch(1);
+    column->addLayout(DialogButtonRow({buttons.ok, buttons.cancel}));
+    ConnectGuarded(buttons.ok, &QToolButton::clicked, dialog, std::move(ok));
+    ConnectGuarded(buttons.cancel, &QToolButton::clicked, dialog, [dialog] { dialog->close(); });
+    return buttons;
 }

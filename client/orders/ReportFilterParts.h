@@ -3,10 +3,13 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
+class QVBoxLayout;
 class QWidget;
 class Tx11EditButton;
+class Tx11SpeedButton;
 class Tx60LookupCombo;
 
 // The controls of the reports' filter dialogs.
@@ -19,3 +22,15 @@ void OnLeftClick(QWidget *control, std::function<void()> action);
 Tx60LookupCombo *ReportChoice(const QString &name);
 // The id of the item chosen; none when nothing is.
 std::optional<int> ChosenId(const Tx60LookupCombo *combo);
+// A click on a date box or on its button runs the Gregorian date picker from today; the day
+// picked goes into the box as "d / m / yyyy".
+void PickDatesOnClick(QWidget *form, std::initializer_list<Tx11EditButton *> boxes);
+
+// Ok (Enter) and Cancel (Esc) at the foot of the dialog's column: Ok runs the action, Cancel
+// closes the dialog.
+struct ReportDialogButtons
+{
+    Tx11SpeedButton *ok;
+    Tx11SpeedButton *cancel;
+};
+ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok);
