@@ -6,6 +6,7 @@
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx60LookupCombo.h"
+#include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTimer>
 
 // The stock documents, the stock launcher and the stock reports against the real server.
 namespace {
@@ -62,24 +64,30 @@ protected:
     }
 
     // Adds a line through the material column's pick dialog, answered with the material.
+    // Adds a line and enters its material column, whose pick dialog is answered with the material.
     static void addLine(TStockDocument &screen, StockKind kind, int material, const char *quantity)
     {
+        ModalAnswer pick([material](QWidget *box) {
+            auto *dialog = qobject_cast<TPickDialog *>(box);
+            ASSERT_NE(dialog, nullptr) << "the material pick";
+            ASSERT_TRUE(dialog->rows()->locate(QStringLiteral("PMaterial_id"), material));
+            ASSERT_TRUE(ClickButton(box, QStringLiteral("Ok")));
+        });
+        // The screens' main window stays off the screen, so a dialog over it is activated by hand.
+        QTimer activate;
+        activate.setInterval(5);
+        QObject::connect(&activate, &QTimer::timeout, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget(); dialog && !dialog->isActiveWindow())
+                QApplication::setActiveWindow(dialog);
+        });
+        activate.start();
         QTest::mouseClick(screen.btnAddLine, Qt::LeftButton);
-        {
-            ModalAnswer pick([material](QWidget *box) {
-                auto *dialog = qobject_cast<TPickDialog *>(box);
-                ASSERT_NE(dialog, nullptr) << "the material pick";
-                ASSERT_TRUE(dialog->rows()->locate(QStringLiteral("PMaterial_id"), material));
-                ASSERT_TRUE(ClickButton(box, QStringLiteral("Ok")));
-            });
-            // The screens' main window stays off the screen, so the dialog is activated by hand.
-            QTimer::singleShot(50, [] {
-                if (QWidget *dialog = QApplication::activeModalWidget())
-                    QApplication::setActiveWindow(dialog);
-            });
-            screen.PickMaterial();
-            ASSERT_TRUE(pick.answered());
-        }
+        screen.G2->setSelectedIndex(0);
+        screen.G2->setSelectedIndex(1);
+        EXPECT_FALSE(pick.answered()) << "the pick waits until the column change is done";
+        QApplication::processEvents();
+        ASSERT_TRUE(pick.answered());
+        EXPECT_EQ(screen.lines().fieldByName(QStringLiteral("PMaterial_id")).asInteger(), material);
         screen.lines()
             .fieldByName(kind == StockKind::In ? QStringLiteral("Qty_in") : QStringLiteral("Qty_out"))
             .setAsMoney(Money::fromString(QString::fromLatin1(quantity)));
