@@ -233,7 +233,7 @@ TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOnlyBuiltScreensOpen)
         EXPECT_NE(client.form.findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(client.form.CanRun(QStringLiteral("nOpenLabs")));
     EXPECT_TRUE(client.form.CanRun(QStringLiteral("btnNewOrder")));
-    EXPECT_FALSE(client.form.CanRun(QStringLiteral("nStock")));
+    EXPECT_TRUE(client.form.CanRun(QStringLiteral("nStock")));
 }
 
 TEST_F(ClientStart, TheOpenRightDecidesWhetherTheOpenFormsWindowOpens)
