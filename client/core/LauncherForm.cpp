@@ -29,7 +29,7 @@ TLauncherForm::TLauncherForm(const ScreenDesign &design, const QString &permissi
     int index = 0;
     for (const LauncherButton &screen : buttons) {
         Tx11SpeedButton *button = SpeedButton(this, QString::fromLatin1(screen.name), QString::fromUtf8(screen.arabic),
-                                              QString::fromUtf8(screen.english));
+                                              QString::fromUtf8(screen.english), screen.hotKey);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         ConnectGuarded(button, &QAbstractButton::clicked, this, [open = screen.open] { open(); });
         grid->addWidget(button, index / columns, index % columns);

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
+#include "foundation/controls/ShortCut.h"
 
 #include <QList>
 #include <QSize>
 
 class Tx11SpeedButton;
 
-// One button of a launcher: its name, captions and the opener it calls, which checks its own
-// screen's "Open" right.
+// One button of a launcher: its name, captions, the opener it calls, which checks its own
+// screen's "Open" right, and its hot key (0: none; of several with one key the last answers).
 struct LauncherButton
 {
     const char *name;
     const char *arabic;
     const char *english;
     void (*open)();
+    TShortCut hotKey = 0;
 };
 
 // A launcher in the main window: Close (Esc) on top, then one large button per screen it opens,

@@ -12,6 +12,7 @@
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/uiutils/FormActivation.h"
+#include "foundation/utils/VirtualKeys.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -21,13 +22,14 @@ namespace {
 
 const QString StockListKey = QStringLiteral("Stock_List");
 
-// The screens and reports in the window's order; the captions' leading blanks align them.
+// The screens and reports in the window's order; the captions' leading blanks align them. Each
+// takes Enter, so Enter runs the last of them.
 const QList<LauncherButton> Buttons = {
-    {"btnCurrentStock", "   أرصدة الأصناف الحالية", "   Current Materials Stock", ShowCurrentStock},
-    {"btnStockINReport", "   المواد الواردة", "   Materials IN", OpenStockInReport},
-    {"btnStockIN", "   سند إدخال", "   Stock IN", OpenStockIn},
-    {"btnStockOUT", "   سند إخراج", "   Stock OUT", OpenStockOut},
-    {"btnStockOutReport", "   المواد المنصرفة", "   Materials Out", OpenStockOutReport},
+    {"btnCurrentStock", "   أرصدة الأصناف الحالية", "   Current Materials Stock", ShowCurrentStock, VirtualKey::Return},
+    {"btnStockINReport", "   المواد الواردة", "   Materials IN", OpenStockInReport, VirtualKey::Return},
+    {"btnStockIN", "   سند إدخال", "   Stock IN", OpenStockIn, VirtualKey::Return},
+    {"btnStockOUT", "   سند إخراج", "   Stock OUT", OpenStockOut, VirtualKey::Return},
+    {"btnStockOutReport", "   المواد المنصرفة", "   Materials Out", OpenStockOutReport, VirtualKey::Return},
 };
 
 // The interface language as the report loading numbers it.

@@ -239,9 +239,14 @@ TEST_F(StockServed, EachReportPrintsItsRowsInBothLanguagesAndExportsASpreadsheet
 
 TEST_F(StockServed, ThePeriodReportRefusesAnOutReportWithoutDatesAndOpensOnce)
 {
-    OpenStockOutReport();
+    OpenStockList();
+    auto *launcher = openedScreen<TStockList>();
+    ASSERT_NE(launcher, nullptr);
+    press(*launcher, Qt::Key_Return);
     auto *dialog = openedScreen<TStockPeriodReport>();
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog, nullptr) << "Enter runs the launcher's last button, Materials Out";
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("Rep401"));
+    delete launcher->parentWidget();
     OpenStockOutReport();
     EXPECT_EQ(main.area->subWindowList().size(), 1) << "the open dialog comes to the front";
     dialog->FromDate->clear();
