@@ -149,10 +149,10 @@ int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, 
     for (const StockLineRow &line : lines)
         pairs << QString::number(line.material) + u':' + line.quantity.toString();
     using V = RemoteValue;
-    const int saved = data.callAdmin("SaveStockDocument", {V::integer(type), V::integer(id), V::integer(date),
-                                                           V::text(remarks), V::text(pairs.join(u';')),
-                                                           V::integer(CurrentUser().User_id)})
-                          .toInt();
+    const int saved =
+        data.callAdmin("SaveStockDocument", {V::integer(type), V::integer(id), V::integer(date), V::text(remarks),
+                                             V::text(pairs.join(u';')), V::integer(CurrentUser().User_id)})
+            .toInt();
     if (saved == 0)
         ShowError(data.callAdmin("ErrorMessage").toText());
     return saved;

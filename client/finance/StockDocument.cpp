@@ -30,8 +30,7 @@
 namespace {
 
 // What tells a stock-in screen from a stock-out screen.
-struct DocumentDesign
-{
+struct DocumentDesign {
     const char *form;
     const char *captionA;
     const char *captionE;
@@ -45,7 +44,8 @@ DocumentDesign DesignOf(StockKind kind)
 {
     return kind == StockKind::In
                ? DocumentDesign{"StockIN", "سند إدخال", "Stock IN", "Stock_IN", "StockInDetail", "Qty_in", "Qty IN"}
-               : DocumentDesign{"StockOut", "سند إخراج", "Stock Out", "Stock_Out", "StockOutDetail", "Qty_out", "Qty Out"};
+               : DocumentDesign{"StockOut",       "سند إخراج", "Stock Out", "Stock_Out",
+                                "StockOutDetail", "Qty_out",   "Qty Out"};
 }
 
 constexpr int MaterialColumn = 1;
@@ -53,9 +53,15 @@ constexpr TShortCut CtrlDelete = ShortCutFlag::Ctrl + VirtualKey::Delete;
 
 TPickListDesign PrimaryMaterialPickDesign()
 {
-    return {QStringLiteral("FormSelectPMaterial"), QStringLiteral("إختيار المواد"), QStringLiteral("Select Materials"),
-            QStringLiteral("xPMaterial"),          QStringLiteral("المواد"),        QStringLiteral("Materials"),
-            QStringLiteral("SeelctMaterial"),      QStringLiteral("PrimaryMaterials"), QStringLiteral("PMaterial_id")};
+    return {QStringLiteral("FormSelectPMaterial"),
+            QStringLiteral("إختيار المواد"),
+            QStringLiteral("Select Materials"),
+            QStringLiteral("xPMaterial"),
+            QStringLiteral("المواد"),
+            QStringLiteral("Materials"),
+            QStringLiteral("SeelctMaterial"),
+            QStringLiteral("PrimaryMaterials"),
+            QStringLiteral("PMaterial_id")};
 }
 
 int FieldInt(const DataSet &rows, const char *name)
@@ -70,7 +76,9 @@ TStockDocument::TStockDocument(StockKind kind, QWidget *parent)
     : TScreenForm({QString::fromLatin1(DesignOf(kind).form), QString::fromUtf8(DesignOf(kind).captionA),
                    QString::fromUtf8(DesignOf(kind).captionE), FoAutoCenter | FoSavePosition | FoAutoFree},
                   parent),
-      m_kind(kind), db1(std::make_unique<DataSet>()), db2(std::make_unique<DataSet>()),
+      m_kind(kind),
+      db1(std::make_unique<DataSet>()),
+      db2(std::make_unique<DataSet>()),
       m_lineSource(new DataSource(db2.get(), this))
 {
     const bool in = kind == StockKind::In;
@@ -117,14 +125,16 @@ QWidget *TStockDocument::documentBar()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    btnSave = SpeedButton(bar, QStringLiteral("btnSave"), QStringLiteral("تخزين"), QStringLiteral("Save"), VirtualKey::F2);
+    btnSave =
+        SpeedButton(bar, QStringLiteral("btnSave"), QStringLiteral("تخزين"), QStringLiteral("Save"), VirtualKey::F2);
     btnCancel = SpeedButton(bar, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
                             VirtualKey::Escape);
     btnAdd = SpeedButton(bar, QStringLiteral("btnAdd"), QStringLiteral("إضافة"), QStringLiteral("Add"), VirtualKey::F4);
     btnDel = SpeedButton(bar, QStringLiteral("btnDel"), QStringLiteral("إلغاء"), QStringLiteral("Delete"), CtrlDelete);
     btnFirst = SpeedButton(bar, QStringLiteral("btnFirst"), QStringLiteral("|<"), QStringLiteral("|<"),
                            ShortCutFlag::Ctrl + VirtualKey::Prior);
-    btnPrior = SpeedButton(bar, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("<"), VirtualKey::Prior);
+    btnPrior =
+        SpeedButton(bar, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("<"), VirtualKey::Prior);
     btnNext = SpeedButton(bar, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral(">"), VirtualKey::Next);
     btnLast = SpeedButton(bar, QStringLiteral("btnLast"), QStringLiteral(">|"), QStringLiteral(">|"),
                           ShortCutFlag::Ctrl + VirtualKey::Next);
@@ -179,7 +189,8 @@ QWidget *TStockDocument::linesPanel()
     column->setContentsMargins(0, 0, 0, 0);
     const DocumentDesign design = DesignOf(m_kind);
     G2 = ListGrid(panel, m_lineSource,
-                  {{QStringLiteral("Row_id"), QStringLiteral("Row_id"), QStringLiteral("#"), QStringLiteral("#"), 35, true},
+                  {{QStringLiteral("Row_id"), QStringLiteral("Row_id"), QStringLiteral("#"), QStringLiteral("#"), 35,
+                    true},
                    {QStringLiteral("PMaterialNameA"), QStringLiteral("PMaterialNameE"), QStringLiteral("اسم المادة"),
                     QStringLiteral("Material Name"), 180},
                    {QStringLiteral("UnitNameA"), QStringLiteral("UnitNameE"), QStringLiteral("اسم الوحدة"),
@@ -196,9 +207,10 @@ QWidget *TStockDocument::linesPanel()
     column->addWidget(G2, 1);
 
     auto *bar = new QHBoxLayout;
-    btnAddLine = SpeedButton(panel, QStringLiteral("btnAddLine"), QStringLiteral("إضافة سطر"), QStringLiteral("Add line"),
-                             VirtualKey::Insert);
-    btnDelLine = SpeedButton(panel, QStringLiteral("btnDelLine"), QStringLiteral("إلغاء سطر"), QStringLiteral("Delete line"));
+    btnAddLine = SpeedButton(panel, QStringLiteral("btnAddLine"), QStringLiteral("إضافة سطر"),
+                             QStringLiteral("Add line"), VirtualKey::Insert);
+    btnDelLine =
+        SpeedButton(panel, QStringLiteral("btnDelLine"), QStringLiteral("إلغاء سطر"), QStringLiteral("Delete line"));
     bar->addWidget(btnAddLine);
     bar->addWidget(btnDelLine);
     bar->addStretch(1);
@@ -240,13 +252,15 @@ void TStockDocument::loadMaterials()
 void TStockDocument::openDocuments()
 {
     OpenRemoteDataSet(CurrentSession().data(), db1, key(),
-                      QStringLiteral("Select * From Stock_a  Where  Trans_Type = %1 Order By Trans_id;").arg(int(m_kind)));
+                      QStringLiteral("Select * From Stock_a  Where  Trans_Type = %1 Order By Trans_id;")
+                          .arg(int(m_kind)));
 }
 
 void TStockDocument::openLines(int id)
 {
     OpenRemoteDataSet(CurrentSession().data(), db2, QString::fromLatin1(DesignOf(m_kind).lineProvider),
-                      QStringLiteral("Select * From Stock_b  Where  ((Trans_Type = %1) And  (Trans_Id = %2)) Order By  Row_Id;")
+                      QStringLiteral(
+                          "Select * From Stock_b  Where  ((Trans_Type = %1) And  (Trans_Id = %2)) Order By  Row_Id;")
                           .arg(int(m_kind))
                           .arg(id));
 }
@@ -331,7 +345,8 @@ void TStockDocument::btnSaveClick()
     const QString quantity = QString::fromLatin1(DesignOf(m_kind).quantityField);
     for (db2->first(); !db2->eof(); db2->next())
         rows.append({FieldInt(*db2, "PMaterial_id"), db2->fieldByName(quantity).asMoney()});
-    const int saved = RemoteSaveStockDocument(CurrentSession().data(), int(m_kind), m_id, m_date, xRemarks->text(), rows);
+    const int saved =
+        RemoteSaveStockDocument(CurrentSession().data(), int(m_kind), m_id, m_date, xRemarks->text(), rows);
     if (saved == 0)
         return;
     openDocuments();
@@ -401,7 +416,8 @@ Money TStockDocument::availableFor(int material)
     ClientRemoteData &data = CurrentSession().data();
     const QString ofMaterial = QStringLiteral("PMaterial_id=%1").arg(material);
     // The document's own stored outs of the material are given back: the save replaces them.
-    const QString ownLines = QStringLiteral("(Trans_Type=2) And (Trans_ID=%1) And (PMaterial_id=%2)").arg(m_id).arg(material);
+    const QString ownLines =
+        QStringLiteral("(Trans_Type=2) And (Trans_ID=%1) And (PMaterial_id=%2)").arg(m_id).arg(material);
     return RemoteDSum(data, QStringLiteral("Stock_b"), QStringLiteral("Qty_in"), ofMaterial)
            - RemoteDSum(data, QStringLiteral("Stock_b"), QStringLiteral("Qty_out"), ofMaterial)
            + (m_id > 0 ? RemoteDSum(data, QStringLiteral("Stock_b"), QStringLiteral("Qty_out"), ownLines) : Money());

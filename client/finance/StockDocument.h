@@ -61,8 +61,7 @@ public:
     Tx60DBGrid *G2;
 
 private:
-    struct Material
-    {
+    struct Material {
         QString nameA, nameE;
         int unit = 0;
         QString unitA, unitE;

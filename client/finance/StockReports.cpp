@@ -9,8 +9,7 @@
 
 namespace {
 
-struct ReportDesign
-{
+struct ReportDesign {
     const char *templateName;
     const char *dataSetName; // the rows' name in the template
     const char *provider;

@@ -19,8 +19,8 @@ public:
 
     // Loads the template in the language (1 Arabic, 2 English), reads the rows of the filters
     // (the period reports' filters must pass StockReportRefusal; the current stock has none) and
-    // sets the period's variables; the caller prepares the report. False, after the failure was shown, when the template did not load or
-    // the rows could not be read.
+    // sets the period's variables; the caller prepares the report. False, after the failure was shown, when the
+    // template did not load or the rows could not be read.
     bool fill(const StockReportFilters &filters, int language);
 
     Report &report() { return m_report; }

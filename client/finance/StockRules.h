@@ -36,8 +36,7 @@ std::optional<int> StockReportDate(const QString &text);
 
 // The filters of the period reports (400 in, 401 out) as typed and chosen; a choice left empty
 // is none.
-struct StockReportFilters
-{
+struct StockReportFilters {
     QString fromDate{};
     QString toDate{};
     std::optional<int> material{};

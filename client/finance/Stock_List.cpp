@@ -38,8 +38,7 @@ int InterfaceLanguage()
     return QApplication::layoutDirection() == Qt::RightToLeft ? 1 : 2;
 }
 
-struct PeriodDesign
-{
+struct PeriodDesign {
     const char *form;
     const char *captionA;
     const char *captionE;
@@ -48,8 +47,9 @@ struct PeriodDesign
 
 PeriodDesign DesignOf(StockKind kind)
 {
-    return kind == StockKind::In ? PeriodDesign{"Rep400", "كمية المواد الواردة", "Stock IN Report", "Stock IN Report"}
-                                 : PeriodDesign{"Rep401", "كمية المواد المنصرفة", "Stock OUT Report", "Stock Out Report"};
+    return kind == StockKind::In
+               ? PeriodDesign{"Rep400", "كمية المواد الواردة", "Stock IN Report", "Stock IN Report"}
+               : PeriodDesign{"Rep401", "كمية المواد المنصرفة", "Stock OUT Report", "Stock Out Report"};
 }
 
 void OpenPeriodReport(StockKind kind)
@@ -74,16 +74,22 @@ TStockPeriodReport::TStockPeriodReport(StockKind kind, QWidget *parent)
     : TScreenForm({QString::fromLatin1(DesignOf(kind).form), QString::fromUtf8(DesignOf(kind).captionA),
                    QString::fromUtf8(DesignOf(kind).captionE), FoAutoCenter | FoSavePosition | FoAutoFree},
                   parent),
-      m_kind(kind), m_report(kind == StockKind::In ? StockReportKind::In : StockReportKind::Out)
+      m_kind(kind),
+      m_report(kind == StockKind::In ? StockReportKind::In : StockReportKind::Out)
 {
-    Fx->BiStrings().SetItems({{StockReportDateMessage, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Invalid Date.")}});
+    Fx->BiStrings().SetItems(
+        {{StockReportDateMessage, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Invalid Date.")}});
     SendKeysToMainMenu(*Fx);
 
     auto *fields = new FieldPanel(this);
-    FromDate = fields->add(QStringLiteral("من تاريخ :"), QStringLiteral("From Date :"), ReportDateEdit(QStringLiteral("FromDate")));
-    ToDate = fields->add(QStringLiteral("الى تاريخ :"), QStringLiteral("To Date :"), ReportDateEdit(QStringLiteral("ToDate")));
-    xPMaterials = fields->add(QStringLiteral("المادة :"), QStringLiteral("Material  :"), ReportChoice(QStringLiteral("xPMaterials")));
-    xUnit_id = fields->add(QStringLiteral("الوحدة :"), QStringLiteral("Unit name  :"), ReportChoice(QStringLiteral("xUnit_id")));
+    FromDate = fields->add(QStringLiteral("من تاريخ :"), QStringLiteral("From Date :"),
+                           ReportDateEdit(QStringLiteral("FromDate")));
+    ToDate = fields->add(QStringLiteral("الى تاريخ :"), QStringLiteral("To Date :"),
+                         ReportDateEdit(QStringLiteral("ToDate")));
+    xPMaterials = fields->add(QStringLiteral("المادة :"), QStringLiteral("Material  :"),
+                              ReportChoice(QStringLiteral("xPMaterials")));
+    xUnit_id = fields->add(QStringLiteral("الوحدة :"), QStringLiteral("Unit name  :"),
+                           ReportChoice(QStringLiteral("xUnit_id")));
     Column()->addWidget(fields);
 
     const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
@@ -93,9 +99,11 @@ TStockPeriodReport::TStockPeriodReport(StockKind kind, QWidget *parent)
 
     ClientRemoteData &data = CurrentSession().data();
     FillLookupCombo(data, *xPMaterials,
-                    QStringLiteral(" Select [PMaterial_id] ,[Name_a], [Name_e] From [PrimaryMaterials] Order By PMaterial_id;"),
+                    QStringLiteral(
+                        " Select [PMaterial_id] ,[Name_a], [Name_e] From [PrimaryMaterials] Order By PMaterial_id;"),
                     QStringLiteral("PMaterial_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    FillLookupCombo(data, *xUnit_id, QStringLiteral(" Select [Unit_id] ,[Name_a], [Name_e] From [Units] Order By Unit_id;"),
+    FillLookupCombo(data, *xUnit_id,
+                    QStringLiteral(" Select [Unit_id] ,[Name_a], [Name_e] From [Units] Order By Unit_id;"),
                     QStringLiteral("Unit_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 

@@ -70,8 +70,10 @@ TRep403::TRep403(QWidget *parent)
                             Named<Tx11Edit>(QStringLiteral("PatientName")));
     xOrderStatus = right->add(QStringLiteral("حالة الطلب"), QStringLiteral("Order status"),
                               ReportChoice(QStringLiteral("xOrderStatus")));
-    xMaterials = left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "), ReportChoice(QStringLiteral("xMaterials")));
-    xWorkType = right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), ReportChoice(QStringLiteral("xWorkType")));
+    xMaterials = left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "),
+                           ReportChoice(QStringLiteral("xMaterials")));
+    xWorkType =
+        right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), ReportChoice(QStringLiteral("xWorkType")));
     Column()->addLayout(columns);
 
     const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });

@@ -83,10 +83,10 @@ void PickDatesOnClick(QWidget *form, std::initializer_list<Tx11EditButton *> box
 
 ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok)
 {
-    ReportDialogButtons buttons{
-        SpeedButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return),
-        SpeedButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
-                    VirtualKey::Escape)};
+    ReportDialogButtons buttons{SpeedButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"),
+                                            QStringLiteral("Ok"), VirtualKey::Return),
+                                SpeedButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("إهمال"),
+                                            QStringLiteral("Cancel"), VirtualKey::Escape)};
     column->addStretch(1);
     column->addLayout(DialogButtonRow({buttons.ok, buttons.cancel}));
     ConnectGuarded(buttons.ok, &QToolButton::clicked, dialog, std::move(ok));

@@ -28,8 +28,7 @@ void PickDatesOnClick(QWidget *form, std::initializer_list<Tx11EditButton *> box
 
 // Ok (Enter) and Cancel (Esc) at the foot of the dialog's column: Ok runs the action, Cancel
 // closes the dialog.
-struct ReportDialogButtons
-{
+struct ReportDialogButtons {
     Tx11SpeedButton *ok;
     Tx11SpeedButton *cancel;
 };

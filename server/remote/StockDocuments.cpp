@@ -23,9 +23,10 @@ using StockFigures = QMap<int, Money>;
 StockFigures CurrentStock(db::Connection &connection, const QSet<int> &materials)
 {
     StockFigures figures;
-    db::Statement stock(connection, QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Qty_in, 0) * 10000) AS INTEGER) - "
-                                                   "CAST(ROUND(COALESCE(Qty_out, 0) * 10000) AS INTEGER)), 0) "
-                                                   "FROM Stock_b WHERE PMaterial_id = ?1"));
+    db::Statement stock(connection,
+                        QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Qty_in, 0) * 10000) AS INTEGER) - "
+                                       "CAST(ROUND(COALESCE(Qty_out, 0) * 10000) AS INTEGER)), 0) "
+                                       "FROM Stock_b WHERE PMaterial_id = ?1"));
     for (const int material : materials) {
         stock.reset();
         stock.bind(1, material);
@@ -38,8 +39,8 @@ StockFigures CurrentStock(db::Connection &connection, const QSet<int> &materials
 QSet<int> StoredMaterials(db::Connection &connection, int type, int id)
 {
     QSet<int> materials;
-    db::Statement lines(connection,
-                        QStringLiteral("SELECT DISTINCT PMaterial_id FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"));
+    db::Statement lines(connection, QStringLiteral("SELECT DISTINCT PMaterial_id FROM Stock_b WHERE Trans_type = ?1 "
+                                                   "AND Trans_ID = ?2"));
     lines.bind({type, id});
     while (lines.next())
         materials.insert(RequiredInt(lines, 0));
@@ -75,7 +76,8 @@ QString DocumentNotFoundText(int id)
 void CheckStockDocument(const StockDocument &document)
 {
     if (document.Trans_type != StockIn && document.Trans_type != StockOut)
-        throw AppError(QStringLiteral("Stock documents of type %1 are not saved by this method.").arg(document.Trans_type));
+        throw AppError(
+            QStringLiteral("Stock documents of type %1 are not saved by this method.").arg(document.Trans_type));
     if (document.Trans_ID < 0 || document.Trans_ID > LargestNumber)
         throw AppError(QStringLiteral("The document number %1 is not valid.").arg(document.Trans_ID));
     if (document.Trans_date != 0 && !IsValidIntDate(document.Trans_date))
@@ -86,7 +88,8 @@ void CheckStockDocument(const StockDocument &document)
         throw AppError(QStringLiteral("A document holds at most %1 lines.").arg(LargestNumber));
     for (const StockLine &line : document.Lines) {
         if (line.PMaterial_id <= 0)
-            throw AppError(BiDiText(QStringLiteral("اسم المادة غير صحيح."), QStringLiteral("Incorrect material name.")));
+            throw AppError(
+                BiDiText(QStringLiteral("اسم المادة غير صحيح."), QStringLiteral("Incorrect material name.")));
         if (line.Qty < Money())
             throw AppError(BiDiText(QStringLiteral("الكمية غير صحيحة."), QStringLiteral("Invalid Qty.")));
     }
@@ -95,8 +98,9 @@ void CheckStockDocument(const StockDocument &document)
 // The unit of the material; refuses a missing material or one without a unit.
 int MaterialUnit(db::Connection &connection, int material)
 {
-    db::Statement unit(connection, QStringLiteral("SELECT PM.Unit_id FROM PrimaryMaterials AS PM "
-                                                  "JOIN Units AS U ON U.Unit_id = PM.Unit_id WHERE PM.PMaterial_id = ?1"));
+    db::Statement unit(connection,
+                       QStringLiteral("SELECT PM.Unit_id FROM PrimaryMaterials AS PM "
+                                      "JOIN Units AS U ON U.Unit_id = PM.Unit_id WHERE PM.PMaterial_id = ?1"));
     unit.bind(1, material);
     if (!unit.next() || unit.isNull(0) || unit.toInt64(0) <= 0)
         throw AppError(BiDiText(QStringLiteral("اسم الوحدة غير صحيح."), QStringLiteral("Incorrect unit name.")));
@@ -130,14 +134,16 @@ int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
             connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
                                 {type, id});
         } else {
-            id = connection
-                     ->scalar(QStringLiteral("SELECT COALESCE(MAX(Trans_ID), 0) + 1 FROM Stock_a WHERE Trans_type = ?1"),
-                              {type})
-                     .toInt();
+            id =
+                connection
+                    ->scalar(QStringLiteral("SELECT COALESCE(MAX(Trans_ID), 0) + 1 FROM Stock_a WHERE Trans_type = ?1"),
+                             {type})
+                    .toInt();
             if (id > LargestNumber)
                 throw AppError(QStringLiteral("A document type holds at most %1 documents.").arg(LargestNumber));
-            connection->execute(QStringLiteral("INSERT INTO Stock_a (Trans_type, Trans_ID, Trans_date, Remarks, User_id) "
-                                               "VALUES (?1, ?2, ?3, ?4, ?5)"),
+            connection->execute(QStringLiteral(
+                                    "INSERT INTO Stock_a (Trans_type, Trans_ID, Trans_date, Remarks, User_id) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5)"),
                                 {type, id, Document.Trans_date, Document.Remarks, PUserID});
         }
         int row = 0;

@@ -23,7 +23,8 @@ TEST(StockRules, ALineIsCheckedForMaterialUnitQuantityAndTheStockOnHand)
         {"no material (a cancelled pick)", StockKind::In, -1, 1, ten, ten, IncorrectMaterialMessage},
         {"no unit", StockKind::Out, 5, 0, ten, ten, IncorrectUnitMessage},
         {"an out of all there is", StockKind::Out, 5, 1, Money::fromString("6"), Money::fromString("6"), 0},
-        {"an out beyond it", StockKind::Out, 5, 1, Money::fromString("6.0001"), Money::fromString("6"), StockShortMessage},
+        {"an out beyond it", StockKind::Out, 5, 1, Money::fromString("6.0001"), Money::fromString("6"),
+         StockShortMessage},
         {"a negative out", StockKind::Out, 5, 1, Money::fromString("-0.0001"), ten, StockOutQtyMessage},
     };
     for (const auto &c : cases)
@@ -61,8 +62,10 @@ protected:
     {
         db.executeScript(QStringLiteral(
             "CREATE TABLE Units (Unit_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT);"
-            "CREATE TABLE PrimaryMaterials (PMaterial_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT, Unit_id INTEGER);"
-            "CREATE TABLE Stock_a (Trans_type INTEGER, Trans_ID INTEGER, Trans_date INTEGER, Remarks TEXT, User_id INTEGER);"
+            "CREATE TABLE PrimaryMaterials (PMaterial_id INTEGER PRIMARY KEY, Name_a TEXT, Name_e TEXT, Unit_id "
+            "INTEGER);"
+            "CREATE TABLE Stock_a (Trans_type INTEGER, Trans_ID INTEGER, Trans_date INTEGER, Remarks TEXT, User_id "
+            "INTEGER);"
             "CREATE TABLE Stock_b (Trans_type INTEGER, Trans_ID INTEGER, Row_id INTEGER, PMaterial_id INTEGER,"
             " Unit_id INTEGER, Qty_in REAL DEFAULT 0, Qty_out REAL DEFAULT 0, User_id INTEGER);"
             "INSERT INTO Units VALUES (1, 'غرام', 'Gram'), (2, 'قطعة', 'Piece');"
@@ -80,7 +83,8 @@ protected:
     {
         if (sql.endsWith(u';'))
             sql.chop(1);
-        return db.scalar(QStringLiteral("SELECT coalesce(group_concat(%1, ' '), '') FROM (%2)").arg(columns, sql)).toString();
+        return db.scalar(QStringLiteral("SELECT coalesce(group_concat(%1, ' '), '') FROM (%2)").arg(columns, sql))
+            .toString();
     }
 
     QString period(StockKind kind, const StockReportFilters &filters)
@@ -88,7 +92,8 @@ protected:
         EXPECT_EQ(StockReportRefusal(kind, filters), 0);
         const QString quantity = kind == StockKind::In ? QStringLiteral("Qty_in") : QStringLiteral("Qty_out");
         return rows(StockReportSql(kind, filters),
-                    QStringLiteral("PMaterial_id || '/' || Trans_id || '/' || coalesce(Trans_date, '-') || '/' || ") + quantity);
+                    QStringLiteral("PMaterial_id || '/' || Trans_id || '/' || coalesce(Trans_date, '-') || '/' || ")
+                        + quantity);
     }
 
     db::Connection db{QStringLiteral(":memory:")};
@@ -111,12 +116,24 @@ TEST_F(StockQueries, ThePeriodReportsListTheLinesOfTheirKindWithinTheFilters)
         StockReportFilters filters;
         const char *listed;
     } cases[] = {
-        {"every in", StockKind::In, {}, "5/3/-/7.0 5/1/20240301/10.0 5/2/20240310/0.5 6/1/20240301/2.0 6/2/20240310/4.0"},
-        {"both dates included", StockKind::In, {march1, march10}, "5/1/20240301/10.0 5/2/20240310/0.5 6/1/20240301/2.0 6/2/20240310/4.0"},
+        {"every in",
+         StockKind::In,
+         {},
+         "5/3/-/7.0 5/1/20240301/10.0 5/2/20240310/0.5 6/1/20240301/2.0 6/2/20240310/4.0"},
+        {"both dates included",
+         StockKind::In,
+         {march1, march10},
+         "5/1/20240301/10.0 5/2/20240310/0.5 6/1/20240301/2.0 6/2/20240310/4.0"},
         {"from a date on", StockKind::In, {march10}, "5/2/20240310/0.5 6/2/20240310/4.0"},
-        {"up to a date", StockKind::In, {QString(), QStringLiteral("9 / 3 / 2024")}, "5/1/20240301/10.0 6/1/20240301/2.0"},
+        {"up to a date",
+         StockKind::In,
+         {QString(), QStringLiteral("9 / 3 / 2024")},
+         "5/1/20240301/10.0 6/1/20240301/2.0"},
         {"a material and a unit", StockKind::In, {QString(), QString(), 6, 2}, "6/2/20240310/4.0"},
-        {"the outs of a period", StockKind::Out, {march1, QStringLiteral("31 / 3 / 2024")}, "5/1/20240305/3.25 6/2/20240320/1.0"},
+        {"the outs of a period",
+         StockKind::Out,
+         {march1, QStringLiteral("31 / 3 / 2024")},
+         "5/1/20240305/3.25 6/2/20240320/1.0"},
         {"the outs of a material", StockKind::Out, {march1, march10, 5}, "5/1/20240305/3.25"},
     };
     for (const auto &c : cases)

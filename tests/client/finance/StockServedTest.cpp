@@ -170,8 +170,7 @@ TEST_F(StockServed, ALineWithoutAMaterialOrWithANegativeQuantityIsRefusedOnTheSc
 }
 
 // What a stock report prints in one language.
-struct Printed
-{
+struct Printed {
     Qt::LayoutDirection direction;
     const char *name;
     QStringList current; // report 405
@@ -196,10 +195,14 @@ TEST_F(StockServed, EachReportPrintsItsRowsInBothLanguagesAndExportsASpreadsheet
     const StockReportFilters march{QStringLiteral("1 / 3 / 2024"), hijriEnd};
 
     const Printed languages[] = {
-        {Qt::LeftToRight, "en", {"Current Materials Stock", "Zircon", "Gram", "13.50", "3.25", "10.25", "Burs", "Piece"},
+        {Qt::LeftToRight,
+         "en",
+         {"Current Materials Stock", "Zircon", "Gram", "13.50", "3.25", "10.25", "Burs", "Piece"},
          {"Stock IN Report", "Zircon", "5 / 3 / 2024", "10.50", "12 / 3 / 2024", "2.00", "Number of lines : 2"},
          {"Stock OUT Report", "Zircon", "6 / 3 / 2024", "3.25", "Number of lines : 1"}},
-        {Qt::RightToLeft, "ar", {"أرصدة الأصناف الحالية", "زركون", "غرام", "10.25", "سنابل", "4.00"},
+        {Qt::RightToLeft,
+         "ar",
+         {"أرصدة الأصناف الحالية", "زركون", "غرام", "10.25", "سنابل", "4.00"},
          {"كمية المواد الواردة", "زركون", "10.50", "2.00", "عدد الأسطر"},
          {"كمية المواد المنصرفة", "زركون", "3.25"}},
     };
@@ -207,16 +210,19 @@ TEST_F(StockServed, EachReportPrintsItsRowsInBothLanguagesAndExportsASpreadsheet
         QGuiApplication::setLayoutDirection(language.direction);
         const int code = language.direction == Qt::RightToLeft ? 1 : 2;
         const auto check = [&](StockReport &report, const char *number, const QStringList &expected) {
-            const QString file = SampleOutputFolder() + QStringLiteral("/%1-%2").arg(QLatin1String(number), QLatin1String(language.name));
+            const QString file = SampleOutputFolder()
+                                 + QStringLiteral("/%1-%2").arg(QLatin1String(number), QLatin1String(language.name));
             report.report().prepare();
             ExportPdf(report.report().prepared(), file + QStringLiteral(".pdf"));
             QString text = PdfText(file + QStringLiteral(".pdf")).normalized(QString::NormalizationForm_KC);
             text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
             for (const QString &shown : expected)
-                EXPECT_TRUE(text.contains(shown)) << number << ": " << shown.toStdString() << "\n" << text.toStdString();
+                EXPECT_TRUE(text.contains(shown)) << number << ": " << shown.toStdString() << "\n"
+                                                  << text.toStdString();
             ExportXlsx(report.report().prepared(), file + QStringLiteral(".xlsx"));
-            const QString strings = RunTool(QStringLiteral("unzip"),
-                                            {QStringLiteral("-p"), file + QStringLiteral(".xlsx"), QStringLiteral("xl/sharedStrings.xml")});
+            const QString strings =
+                RunTool(QStringLiteral("unzip"),
+                        {QStringLiteral("-p"), file + QStringLiteral(".xlsx"), QStringLiteral("xl/sharedStrings.xml")});
             EXPECT_TRUE(strings.contains(expected.at(0)) && strings.contains(expected.at(1))) << number;
         };
 
@@ -276,9 +282,9 @@ TEST_F(StockServed, WritesScreenshotsInBothLanguages)
         return openedScreen<TStockList>();
     });
     for (const auto &[key, kind] : {std::pair{"Stock_IN", StockKind::In}, std::pair{"Stock_Out", StockKind::Out}})
-        SaveScreenshotsInBothLanguages(main, folder, QString::fromLatin1(key), [this, kind]() -> QWidget * {
-            return openDocument(kind);
-        }, {QStringLiteral("xRemarks")});
+        SaveScreenshotsInBothLanguages(main, folder, QString::fromLatin1(key),
+                                       [this, kind]() -> QWidget * { return openDocument(kind); },
+                                       {QStringLiteral("xRemarks")});
 }
 
 } // namespace

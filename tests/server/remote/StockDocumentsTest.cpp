@@ -17,21 +17,23 @@ protected:
     void SetUp() override
     {
         AdminServerTest::SetUp();
-        ASSERT_TRUE(admin->exec("Insert into Units (Unit_id, Name_a, Name_e) Values (1, 'غرام', 'Gram'); "
-                                "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) "
-                                "Values (5, 'زركون', 'Zircon', 1); "
-                                "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) "
-                                "Values (6, 'شمع', 'Wax', 1); "
-                                "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e) Values (7, 'x', 'No unit')"))
+        ASSERT_TRUE(
+            admin->exec("Insert into Units (Unit_id, Name_a, Name_e) Values (1, 'غرام', 'Gram'); "
+                        "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) "
+                        "Values (5, 'زركون', 'Zircon', 1); "
+                        "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) "
+                        "Values (6, 'شمع', 'Wax', 1); "
+                        "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e) Values (7, 'x', 'No unit')"))
             << admin->errorMessage().toStdString();
     }
 
     // Ins minus outs of the material in ten-thousandths, summed exactly.
     qint64 stockUnits(int material)
     {
-        return stored(QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(Qty_in * 10000) AS INTEGER) - "
-                                     "CAST(ROUND(Qty_out * 10000) AS INTEGER)), 0) FROM Stock_b WHERE PMaterial_id = %1")
-                          .arg(material))
+        return stored(
+                   QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(Qty_in * 10000) AS INTEGER) - "
+                                  "CAST(ROUND(Qty_out * 10000) AS INTEGER)), 0) FROM Stock_b WHERE PMaterial_id = %1")
+                       .arg(material))
             .toLongLong();
     }
 
