@@ -6,6 +6,7 @@
 #include "client/finance/Cash_Book.h"
 #include "client/finance/Customers_List.h"
 #include "client/finance/Reports_List.h"
+#include "client/finance/Stock_List.h"
 #include "client/masterdata/Setup_List.h"
 #include "client/masterdata/Settings_General.h"
 #include "client/orders/ApprovalOrders_List.h"
@@ -136,7 +137,8 @@ const QList<ScreenEntry> &ScreenTable()
         screen("Stock_IN", "Stock_IN", "سند إدخال"),
         screen("Stock_Out", "Stock_Out", "سند إخراج"),
         screen("Stock_List", "Stock_List", "المخازن")
-            .on("nStock"),
+            .on("nStock")
+            .opens([](TClientMainForm &) { OpenStockList(); }),
         screen("Reports_List", "Reports_List", "قائمة التقارير")
             .on("btnReports", "ReportsList")
             .opens([](TClientMainForm &) { OpenReportsList(); }),

@@ -141,6 +141,32 @@ int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher)
     return id;
 }
 
+int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, const QString &remarks,
+                            const QList<StockLineRow> &lines)
+{
+    // The lines travel as "material:quantity" pairs joined by ";".
+    QStringList pairs;
+    for (const StockLineRow &line : lines)
+        pairs << QString::number(line.material) + u':' + line.quantity.toString();
+    using V = RemoteValue;
+    const int saved =
+        data.callAdmin("SaveStockDocument", {V::integer(type), V::integer(id), V::integer(date), V::text(remarks),
+                                             V::text(pairs.join(u';')), V::integer(CurrentUser().User_id)})
+            .toInt();
+    if (saved == 0)
+        ShowError(data.callAdmin("ErrorMessage").toText());
+    return saved;
+}
+
+bool RemoteDeleteStockDocument(ClientRemoteData &data, int type, int id)
+{
+    const bool deleted =
+        data.callAdmin("DeleteStockDocument", {RemoteValue::integer(type), RemoteValue::integer(id)}).toBool();
+    if (!deleted)
+        ShowError(data.callAdmin("ErrorMessage").toText());
+    return deleted;
+}
+
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria)
 {
     return data.callAdmin("DCount", {L(table), UL(criteria)}).toInt();

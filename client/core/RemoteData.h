@@ -96,6 +96,20 @@ struct VoucherRow {
 // A new voucher is numbered within its type and belongs to the current user. Answers the voucher's
 // number, or 0 after showing the server's error text (nothing changed then).
 int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher);
+// A stock document's line: a primary material and its quantity; the server gives it the
+// material's unit.
+struct StockLineRow {
+    int material = 0;
+    Money quantity;
+};
+// Stores a stock document (type 1 in, 2 out; id 0 a new one, numbered within its type and
+// belonging to the current user) and replaces its lines, in one step on the server that refuses
+// a change taking a material's stock below zero. Answers the document's number, or 0 after
+// showing the server's error text (nothing changed then).
+int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, const QString &remarks,
+                            const QList<StockLineRow> &lines);
+// Deletes the document with its lines in one step; false after showing the server's refusal.
+bool RemoteDeleteStockDocument(ClientRemoteData &data, int type, int id);
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria);
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
 // Runs the ';'-separated statements; on false shows the server's error text.

@@ -27,18 +27,18 @@ int OrdersListReportRefusal(const OrdersListReportFilters &filters)
     return OrderListFilterRefusal(filters.order) != 0 ? ReportOrderNumberMessage : 0;
 }
 
-namespace {
-
-QString DateCondition(int from, int to)
+QString IntDateRangeCondition(const QString &column, int from, int to)
 {
     if (from > 0 && to > 0)
-        return QStringLiteral("A.Trans_date Between (%1) AND (%2)").arg(from).arg(to);
+        return column + QStringLiteral(" Between (%1) AND (%2)").arg(from).arg(to);
     if (from > 0)
-        return QStringLiteral("A.Trans_date >=%1").arg(from);
+        return column + QStringLiteral(" >=%1").arg(from);
     if (to > 0)
-        return QStringLiteral("A.Trans_date <=%1").arg(to);
+        return column + QStringLiteral(" <=%1").arg(to);
     return {};
 }
+
+namespace {
 
 // The orders with a Work_Order row of the material and work type chosen; empty for neither.
 QString WorkCondition(std::optional<int> material, std::optional<int> workType)
@@ -59,7 +59,8 @@ QString OrdersReportFilter(const OrdersListReportFilters &filters, bool arabic)
 {
     QString filter = QStringLiteral("Where (1=1) ");
     AddOrderFilters(filter, filters.order, arabic);
-    AddCriteria(DateCondition(SlashTextToIntDate(filters.fromDate).value_or(0), SlashTextToIntDate(filters.toDate).value_or(0)),
+    AddCriteria(IntDateRangeCondition(QStringLiteral("A.Trans_date"), SlashTextToIntDate(filters.fromDate).value_or(0),
+                                      SlashTextToIntDate(filters.toDate).value_or(0)),
                 filter, true);
     if (filters.status)
         AddCriteria(QStringLiteral("O.Order_statusid=%1").arg(*filters.status), filter, true);

@@ -18,6 +18,10 @@ inline constexpr int ReportOrderNumberMessage = 2; // the order number is no num
 // any other text or a day that does not exist ("31 / 2 / 2024").
 std::optional<int> SlashTextToIntDate(const QString &text);
 
+// The condition that keeps the integer date column between the dates (both included); one date
+// above 0 limits one side, none gives an empty condition.
+QString IntDateRangeCondition(const QString &column, int from, int to);
+
 // The filters as typed and chosen. Dates are the texts of the date boxes; a choice left empty
 // is none.
 struct OrdersListReportFilters

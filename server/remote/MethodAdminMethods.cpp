@@ -157,6 +157,40 @@ void AddCashMethods(ServerMethodTable &table)
     });
 }
 
+// Stock lines travel as "material:quantity" pairs joined by ";" (empty: no lines).
+QList<StockLine> StockLinesFromText(const QString &text)
+{
+    QList<StockLine> lines;
+    if (text.isEmpty())
+        return lines;
+    for (const QString &pair : text.split(u';')) {
+        const QStringList parts = pair.split(u':');
+        bool isNumber = false;
+        const int material = parts.size() == 2 ? parts.at(0).toInt(&isNumber) : 0;
+        if (!isNumber)
+            throw AppError(QStringLiteral("The stock line \"%1\" is not a material and a quantity.").arg(pair));
+        lines.append({material, Money::fromString(parts.at(1))});
+    }
+    return lines;
+}
+
+void AddStockMethods(ServerMethodTable &table)
+{
+    // (P type, P id, P date, P remarks, P lines, acting user)
+    table.addMethod(ClassName, QStringLiteral("SaveStockDocument"), 6, [](RemoteCallContext &call) {
+        StockDocument document;
+        document.Trans_type = call.intArg(0);
+        document.Trans_ID = call.intArg(1);
+        document.Trans_date = call.intArg(2);
+        document.Remarks = call.textArg(3);
+        document.Lines = StockLinesFromText(call.textArg(4));
+        call.setResult(RemoteValue::integer(Admin(call).SaveStockDocument(document, ActingUser(call, 5))));
+    });
+    table.addMethod(ClassName, QStringLiteral("DeleteStockDocument"), 2, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).DeleteStockDocument(call.intArg(0), call.intArg(1))));
+    });
+}
+
 // The upload's block counts reach the client as progress reports.
 TMethodAdmin::DocumentProgress ProgressOf(RemoteCallContext &call)
 {
@@ -288,4 +322,5 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     AddLedgerMethods(table);
     AddCashMethods(table);
     AddDocumentStoreMethods(table);
+    AddStockMethods(table);
 }

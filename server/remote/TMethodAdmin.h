@@ -7,6 +7,7 @@
 #include "server/providers/ProviderList.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -42,6 +43,21 @@ struct VoucherEntry {
     QString Check_bank;
     int Card_type = 0;
     QString Remarks;
+};
+
+// A stock document as a client saves it: type 1 (in) or 2 (out), id 0 for a new one, the date
+// yyyymmdd (0: none) and its lines, each a primary material with its quantity. A line takes the
+// material's own unit.
+struct StockLine {
+    int PMaterial_id = 0;
+    Money Qty;
+};
+struct StockDocument {
+    int Trans_type = 0;
+    int Trans_ID = 0;
+    int Trans_date = 0;
+    QString Remarks;
+    QList<StockLine> Lines;
 };
 
 // The session's generic table methods, server time and error texts. Text arguments arrive
@@ -180,6 +196,15 @@ public:
     // (Orders.Credits) rewritten from the order's cash vouchers. Answers the voucher's number, or
     // 0 with the reason in ErrorMessage and nothing changed.
     int SaveVoucher(const VoucherEntry &Voucher, int PUserID);
+
+    // Stock documents (StockDocuments.cpp). Both write in one immediate transaction and refuse,
+    // with the reason in ErrorMessage and nothing changed, a change that takes the stock of a
+    // touched material below zero (where it was not already lower).
+    // Stores the header and replaces its lines (numbered from 1); a new document is numbered
+    // within its type and belongs to the acting user. Answers the document's number, or 0.
+    int SaveStockDocument(const StockDocument &Document, int PUserID);
+    // Deletes the document with its lines; false after a refusal or for a missing document.
+    bool DeleteStockDocument(int Trans_type, int Trans_ID);
 
     // Document store (DocumentStore.cpp). Stored files carry names of 32 hexadecimal digits in
     // the storage folder (Settings row 2); no other name reaches the file system.

@@ -235,7 +235,7 @@ TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOnlyBuiltScreensOpen)
     EXPECT_TRUE(client.form.CanRun(QStringLiteral("btnNewOrder")));
     EXPECT_TRUE(client.form.CanRun(QStringLiteral("btnReports")));
     EXPECT_TRUE(client.form.CanRun(QStringLiteral("nCustomers")));
-    EXPECT_FALSE(client.form.CanRun(QStringLiteral("nStock")));
+    EXPECT_TRUE(client.form.CanRun(QStringLiteral("nStock")));
 }
 
 TEST_F(ClientStart, TheOpenRightDecidesWhetherTheOpenFormsWindowOpens)

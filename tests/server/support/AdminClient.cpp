@@ -86,3 +86,20 @@ int AdminClient::saveVoucher(int type, int id, int date, int centre, int order, 
                 V::integer(0), V::text(QString()), V::integer(0), V::text(QString()), V::integer(userId)})
         .result.toInt();
 }
+
+int AdminClient::saveStockDocument(int type, int id, int date, const QString &lines, int userId)
+{
+    using V = RemoteValue;
+    return m_connection
+        ->call(Admin, QStringLiteral("SaveStockDocument"),
+               {V::integer(type), V::integer(id), V::integer(date), V::text(QString()), V::text(lines),
+                V::integer(userId)})
+        .result.toInt();
+}
+
+bool AdminClient::deleteStockDocument(int type, int id)
+{
+    return m_connection
+        ->call(Admin, QStringLiteral("DeleteStockDocument"), {RemoteValue::integer(type), RemoteValue::integer(id)})
+        .result.toBool();
+}

@@ -27,6 +27,11 @@ public:
     // voucher's number, 0 when it was refused (errorMessage() tells why).
     int saveVoucher(int type, int id, int date, int centre, int order, const QString &debits, const QString &credits,
                     int userId);
+    // TMethodAdmin.SaveStockDocument without remarks, lines as "material:quantity;...", acting as
+    // the user: the document's number, 0 when it was refused (errorMessage() tells why).
+    int saveStockDocument(int type, int id, int date, const QString &lines, int userId);
+    // TMethodAdmin.DeleteStockDocument: whether the document and its lines went.
+    bool deleteStockDocument(int type, int id);
     // TMethodAdmin.ErrorMessageCode of the session's last refusal.
     int errorCode();
     // TMethodAdmin.DLookup: the field's text in the first row matching the criteria.

@@ -1,0 +1,189 @@
+#include "server/remote/TMethodAdmin.h"
+
+#include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/remote/StatementValues.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+constexpr int StockIn = 1;
+constexpr int StockOut = 2;
+// Document and line numbers are small integers.
+constexpr int LargestNumber = 32767;
+
+// The stock on hand of every material: its ins minus its outs over all lines, in exact units.
+using StockFigures = QMap<int, Money>;
+
+StockFigures CurrentStock(db::Connection &connection, const QSet<int> &materials)
+{
+    StockFigures figures;
+    db::Statement stock(connection,
+                        QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Qty_in, 0) * 10000) AS INTEGER) - "
+                                       "CAST(ROUND(COALESCE(Qty_out, 0) * 10000) AS INTEGER)), 0) "
+                                       "FROM Stock_b WHERE PMaterial_id = ?1"));
+    for (const int material : materials) {
+        stock.reset();
+        stock.bind(1, material);
+        stock.next();
+        figures.insert(material, Money::fromUnits(stock.toInt64(0)));
+    }
+    return figures;
+}
+
+QSet<int> StoredMaterials(db::Connection &connection, int type, int id)
+{
+    QSet<int> materials;
+    db::Statement lines(connection, QStringLiteral("SELECT DISTINCT PMaterial_id FROM Stock_b WHERE Trans_type = ?1 "
+                                                   "AND Trans_ID = ?2"));
+    lines.bind({type, id});
+    while (lines.next())
+        materials.insert(RequiredInt(lines, 0));
+    return materials;
+}
+
+// A change may not take a material's stock below zero, unless it only raises a stock that was
+// already lower.
+void CheckStockKept(const StockFigures &before, const StockFigures &after)
+{
+    for (auto figure = after.cbegin(); figure != after.cend(); ++figure) {
+        if (figure.value() < Money() && figure.value() < before.value(figure.key()))
+            throw AppError(BiDiText(QStringLiteral("كمية المادة بالمخزن أقل من الكمية المراد صرفها."),
+                                    QStringLiteral("Current stock  less than the stock out.")));
+    }
+}
+
+bool DocumentExists(db::Connection &connection, int type, int id)
+{
+    return connection
+               .scalar(QStringLiteral("SELECT count(*) FROM Stock_a WHERE Trans_type = ?1 AND Trans_ID = ?2"),
+                       {type, id})
+               .toInt()
+           > 0;
+}
+
+QString DocumentNotFoundText(int id)
+{
+    return BiDiText(QStringLiteral("السند رقم (%1) غير موجود."), QStringLiteral("Voucher number (%1) not found."))
+        .arg(id);
+}
+
+void CheckStockDocument(const StockDocument &document)
+{
+    if (document.Trans_type != StockIn && document.Trans_type != StockOut)
+        throw AppError(
+            QStringLiteral("Stock documents of type %1 are not saved by this method.").arg(document.Trans_type));
+    if (document.Trans_ID < 0 || document.Trans_ID > LargestNumber)
+        throw AppError(QStringLiteral("The document number %1 is not valid.").arg(document.Trans_ID));
+    if (document.Trans_date != 0 && !IsValidIntDate(document.Trans_date))
+        throw AppError(QStringLiteral("The document date %1 is not a valid date.").arg(document.Trans_date));
+    if (document.Remarks.size() > 100)
+        throw AppError(QStringLiteral("The remarks are longer than 100 characters."));
+    if (document.Lines.size() > LargestNumber)
+        throw AppError(QStringLiteral("A document holds at most %1 lines.").arg(LargestNumber));
+    for (const StockLine &line : document.Lines) {
+        if (line.PMaterial_id <= 0)
+            throw AppError(
+                BiDiText(QStringLiteral("اسم المادة غير صحيح."), QStringLiteral("Incorrect material name.")));
+        if (line.Qty < Money())
+            throw AppError(BiDiText(QStringLiteral("الكمية غير صحيحة."), QStringLiteral("Invalid Qty.")));
+    }
+}
+
+// The unit of the material; refuses a missing material or one without a unit.
+int MaterialUnit(db::Connection &connection, int material)
+{
+    db::Statement unit(connection,
+                       QStringLiteral("SELECT PM.Unit_id FROM PrimaryMaterials AS PM "
+                                      "JOIN Units AS U ON U.Unit_id = PM.Unit_id WHERE PM.PMaterial_id = ?1"));
+    unit.bind(1, material);
+    if (!unit.next() || unit.isNull(0) || unit.toInt64(0) <= 0)
+        throw AppError(BiDiText(QStringLiteral("اسم الوحدة غير صحيح."), QStringLiteral("Incorrect unit name.")));
+    return static_cast<int>(unit.toInt64(0));
+}
+
+} // namespace
+
+int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
+{
+    ErrorMsg.clear();
+    ErrorCode = 0;
+    try {
+        CheckStockDocument(Document);
+        const int type = Document.Trans_type;
+        const auto connection = Conn.connection();
+        db::Transaction transaction(*connection);
+
+        int id = Document.Trans_ID;
+        if (id > 0 && !DocumentExists(*connection, type, id))
+            throw AppError(DocumentNotFoundText(id));
+        QSet<int> touched = id > 0 ? StoredMaterials(*connection, type, id) : QSet<int>();
+        for (const StockLine &line : Document.Lines)
+            touched.insert(line.PMaterial_id);
+        const StockFigures before = CurrentStock(*connection, touched);
+
+        if (id > 0) {
+            connection->execute(QStringLiteral("UPDATE Stock_a SET Trans_date = ?1, Remarks = ?2 "
+                                               "WHERE Trans_type = ?3 AND Trans_ID = ?4"),
+                                {Document.Trans_date, Document.Remarks, type, id});
+            connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
+                                {type, id});
+        } else {
+            id =
+                connection
+                    ->scalar(QStringLiteral("SELECT COALESCE(MAX(Trans_ID), 0) + 1 FROM Stock_a WHERE Trans_type = ?1"),
+                             {type})
+                    .toInt();
+            if (id > LargestNumber)
+                throw AppError(QStringLiteral("A document type holds at most %1 documents.").arg(LargestNumber));
+            connection->execute(QStringLiteral(
+                                    "INSERT INTO Stock_a (Trans_type, Trans_ID, Trans_date, Remarks, User_id) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5)"),
+                                {type, id, Document.Trans_date, Document.Remarks, PUserID});
+        }
+        int row = 0;
+        for (const StockLine &line : Document.Lines) {
+            const double quantity = line.Qty.toDouble();
+            connection->execute(QStringLiteral("INSERT INTO Stock_b (Trans_type, Trans_ID, Row_id, PMaterial_id, "
+                                               "Unit_id, Qty_in, Qty_out, User_id) "
+                                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+                                {type, id, ++row, line.PMaterial_id, MaterialUnit(*connection, line.PMaterial_id),
+                                 type == StockIn ? quantity : 0.0, type == StockOut ? quantity : 0.0, PUserID});
+        }
+        CheckStockKept(before, CurrentStock(*connection, touched));
+        transaction.commit();
+        return id;
+    } catch (const std::exception &error) {
+        ErrorMsg = QString::fromUtf8(error.what());
+        return 0;
+    }
+}
+
+bool TMethodAdmin::DeleteStockDocument(int Trans_type, int Trans_ID)
+{
+    ErrorMsg.clear();
+    ErrorCode = 0;
+    try {
+        const auto connection = Conn.connection();
+        db::Transaction transaction(*connection);
+        if (!DocumentExists(*connection, Trans_type, Trans_ID))
+            throw AppError(DocumentNotFoundText(Trans_ID));
+        const QSet<int> touched = StoredMaterials(*connection, Trans_type, Trans_ID);
+        const StockFigures before = CurrentStock(*connection, touched);
+        connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
+                            {Trans_type, Trans_ID});
+        connection->execute(QStringLiteral("DELETE FROM Stock_a WHERE Trans_type = ?1 AND Trans_ID = ?2"),
+                            {Trans_type, Trans_ID});
+        CheckStockKept(before, CurrentStock(*connection, touched));
+        transaction.commit();
+        return true;
+    } catch (const std::exception &error) {
+        ErrorMsg = QString::fromUtf8(error.what());
+        return false;
+    }
+}
