@@ -53,6 +53,7 @@ TRep407::TRep407(QWidget *parent)
     Column()->addWidget(fields);
 
     const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
+    PickDatesOnClick(this, {FromDate, ToDate});
     btnOk = buttons.ok;
     btnCancel = buttons.cancel;
 

@@ -1,5 +1,7 @@
 #include "client/orders/OrdersReportDialog.h"
 
+#include "client/orders/ReportFilterParts.h"
+
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
@@ -28,35 +30,6 @@
 
 namespace {
 
-// Runs the action when the control is clicked with the left button.
-class ClickAction : public QObject
-{
-public:
-    ClickAction(QWidget *control, std::function<void()> action) : QObject(control), m_action(std::move(action))
-    {
-        control->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            Guarded(m_action);
-        return false;
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
-void PickInto(Tx11EditButton *edit)
-{
-    int date = 0;
-    if (PickDate(date, false) && date > 0)
-        edit->setText(IntDateToSlashText(date));
-}
-
 template <class Control>
 Control *Named(const QString &name)
 {
@@ -65,50 +38,12 @@ Control *Named(const QString &name)
     return control;
 }
 
-Tx60LookupCombo *Choice(const QString &name)
-{
-    auto *combo = Named<Tx60LookupCombo>(name);
-    combo->setLimitToList(true);
-    return combo;
-}
-
-std::optional<int> ChosenId(const Tx60LookupCombo *combo)
-{
-    bool number = false;
-    const int id = combo->Data().toInt(&number);
-    return number ? std::optional<int>(id) : std::nullopt;
-}
-
 } // namespace
-
-Tx11EditButton *ReportDateEdit(const QString &name)
-{
-    auto *edit = Named<Tx11EditButton>(name);
-    static const QRegularExpression typed(QStringLiteral("[0-9/ ]*"));
-    edit->setValidator(new QRegularExpressionValidator(typed, edit));
-    ConnectGuarded(edit, &Tx11EditButton::buttonClicked, edit, [](Tx11EditButton *sender) { PickInto(sender); });
-    new ClickAction(edit, [edit] { PickInto(edit); });
-    return edit;
-}
 
 void ShowDateAsText(DataSet &rows, const char *textField, const char *dateField)
 {
     rows.fieldByName(QLatin1String(textField))
         .setAsString(PrintedDate(rows.fieldByName(QLatin1String(dateField)).asInteger()));
-}
-
-ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok)
-{
-    ReportDialogButtons buttons;
-    buttons.ok =
-        SpeedButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::Return);
-    buttons.cancel = SpeedButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"),
-                                 VirtualKey::Escape);
-    column->addStretch(1);
-    column->addLayout(DialogButtonRow({buttons.ok, buttons.cancel}));
-    ConnectGuarded(buttons.ok, &QToolButton::clicked, dialog, std::move(ok));
-    ConnectGuarded(buttons.cancel, &QToolButton::clicked, dialog, [dialog] { dialog->close(); });
-    return buttons;
 }
 
 int ReportLanguage()
@@ -145,14 +80,15 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
     PatientName = left->add(QStringLiteral("اسم المريض"), QStringLiteral("Patient name"),
                             Named<Tx11Edit>(QStringLiteral("PatientName")));
     xOrderStatus = right->add(QStringLiteral("حالة الطلب"), QStringLiteral("Order status"),
-                              Choice(QStringLiteral("xOrderStatus")));
+                              ReportChoice(QStringLiteral("xOrderStatus")));
     xMaterials =
-        left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "), Choice(QStringLiteral("xMaterials")));
+        left->add(QStringLiteral("اسم المادة"), QStringLiteral("Material  "), ReportChoice(QStringLiteral("xMaterials")));
     xWorkType =
-        right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), Choice(QStringLiteral("xWorkType")));
+        right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), ReportChoice(QStringLiteral("xWorkType")));
     Column()->addLayout(columns);
 
     const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
+    PickDatesOnClick(this, {FromDate, ToDate});
     btnOk = buttons.ok;
     btnCancel = buttons.cancel;
 

@@ -2,6 +2,7 @@
 
 #include "client/core/ScreenBase.h"
 #include "client/orders/OrdersListReportRules.h"
+#include "client/orders/ReportFilterParts.h"
 #include "platform/report/Report.h"
 
 #include <functional>
@@ -14,20 +15,9 @@ class Tx11EditButton;
 class Tx11SpeedButton;
 class Tx60LookupCombo;
 
-// A date box of a report's dialog: typing takes digits, slashes and the blanks of the written
-// form ("d / m / yyyy"); a click on the box or on its button opens the date picker, whose day
-// the box then shows.
-Tx11EditButton *ReportDateEdit(const QString &name);
 // Gives the calculated text field of the row the date field's yyyymmdd as the prints show it
 // ("5 / 3 / 2024"; nothing for no date).
 void ShowDateAsText(DataSet &rows, const char *textField, const char *dateField);
-// The Ok (Enter) and Cancel (Esc) buttons at the foot of a report's dialog, added to its column:
-// Ok runs the action, Cancel closes the dialog.
-struct ReportDialogButtons {
-    Tx11SpeedButton *ok;
-    Tx11SpeedButton *cancel;
-};
-ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok);
 // The language of a report's template as the application runs: 1 Arabic, 2 English.
 int ReportLanguage();
 
