@@ -19,7 +19,6 @@
 #include "platform/dataset/NumberFormat.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -29,7 +28,6 @@
 namespace {
 
 constexpr TShortCut KeyCtrlD = ShortCutFlag::Ctrl | 'D';
-constexpr int RowHeight = 23;
 
 int TimeToIntTime(QTime time)
 {
@@ -88,34 +86,17 @@ QWidget *TCashVoucherForm::buildDataPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("xPanel1"));
-    auto *grid = new QGridLayout(panel);
-    grid->setVerticalSpacing(4);
-    int row = 0;
-    const auto addRow = [&](const QString &arabic, const QString &english, QWidget *control,
-                            QWidget *beside = nullptr) {
-        Tx11Label *label = FieldLabel(panel, arabic, english);
-        label->setFixedHeight(RowHeight);
-        control->setMinimumHeight(RowHeight);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, 1, Qt::AlignLeading | Qt::AlignVCenter);
-        if (beside)
-            grid->addWidget(beside, row, 2, Qt::AlignLeading | Qt::AlignVCenter);
-        ++row;
-    };
+    // The cash balance beside the amount stays at the leading edge of its column.
+    VoucherRows rows(panel, Qt::AlignLeading | Qt::AlignVCenter);
 
     xVoucher_id = ValueLabel(panel, "xVoucher_id");
     xDeletedStatus = ValueLabel(panel, "xDeletedStatus");
     xDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
-    addRow(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id, xDeletedStatus);
+    rows.add(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id, xDeletedStatus);
 
-    xVoucher_date = new Tx11dbEditButton(panel);
-    xVoucher_date->setObjectName(QStringLiteral("xVoucher_date"));
-    xVoucher_date->setDataSource(m_editor.source());
-    xVoucher_date->setDataField(QStringLiteral("Voucher_date"));
-    xVoucher_date->setReadonly(true);
+    xVoucher_date = VoucherDateEdit(panel, m_editor, "xVoucher_date", QStringLiteral("Voucher_date"));
     xVoucher_date->setHotKey(KeyCtrlD);
-    ConnectGuarded(xVoucher_date, &Tx11dbEditButton::buttonClicked, this, [this] { m_editor.PickDateInto(QStringLiteral("Voucher_date")); });
-    addRow(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
+    rows.add(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
 
     zVoucherTime = new QTimeEdit(panel);
     zVoucherTime->setObjectName(QStringLiteral("zVoucherTime"));
@@ -127,7 +108,7 @@ QWidget *TCashVoucherForm::buildDataPanel()
     auto *timeRow = new QHBoxLayout(time);
     timeRow->setContentsMargins(0, 0, 0, 0);
     timeRow->addWidget(zVoucherTime);
-    addRow(QStringLiteral("الوقت :"), QStringLiteral("Time :"), time);
+    rows.add(QStringLiteral("الوقت :"), QStringLiteral("Time :"), time);
 
     xAmount = DataEdit(panel, QStringLiteral("xAmount"), m_editor.source(), m_design.amountField());
     TypeWholeUnits(xAmount);
@@ -137,12 +118,11 @@ QWidget *TCashVoucherForm::buildDataPanel()
     cashRow->setContentsMargins(0, 0, 0, 0);
     cashRow->addWidget(FieldLabel(cash, QStringLiteral("الرصيد :"), QStringLiteral("Cash :")));
     cashRow->addWidget(xCurCashAmount);
-    addRow(QStringLiteral("المبلغ :"), QStringLiteral("Amount :"), xAmount, cash);
+    rows.add(QStringLiteral("المبلغ :"), QStringLiteral("Amount :"), xAmount, cash);
 
     xRemarks = DataEdit(panel, QStringLiteral("xRemarks"), m_editor.source(), QStringLiteral("Remarks"));
     xRemarks->setFixedSize(3);
-    addRow(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks);
-    grid->setColumnStretch(2, 1);
+    rows.add(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks);
     return panel;
 }
 

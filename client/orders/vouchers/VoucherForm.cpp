@@ -20,14 +20,13 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/NumberFormat.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr TShortCut KeyCtrlD = ShortCutFlag::Ctrl | 'D';
-constexpr int RowHeight = 23;
 
 QString PayMethodsSql(const QList<int> &payMethods)
 {
@@ -86,90 +85,60 @@ QWidget *TVoucherForm::buildDataPanel()
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("xPanel1"));
     m_dataPanel = panel;
-    auto *grid = new QGridLayout(panel);
-    grid->setVerticalSpacing(4);
-    int row = 0;
-    // Every row is as high as an edit, its control at the leading edge of its column.
-    const auto caption = [&](const char *name, const QString &arabic, const QString &english) {
-        Tx11Label *label = FieldLabel(panel, arabic, english);
-        label->setObjectName(QLatin1String(name));
-        label->setFixedHeight(RowHeight);
-        return label;
-    };
-    const auto place = [&](QWidget *label, QWidget *control) {
-        control->setMinimumHeight(RowHeight);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, 1, Qt::AlignLeading | Qt::AlignVCenter);
-    };
-    const auto addRow = [&](const QString &arabic, const QString &english, QWidget *control,
-                            QWidget *beside = nullptr) {
-        place(caption("", arabic, english), control);
-        if (beside)
-            grid->addWidget(beside, row, 2);
-        ++row;
-    };
+    VoucherRows rows(panel);
     const auto edit = [&](const char *name, const QString &field) {
         return DataEdit(panel, QLatin1String(name), m_editor.source(), field);
     };
-    const auto dateEdit = [&](const char *name, const QString &field) {
-        auto *date = new Tx11dbEditButton(panel);
-        date->setObjectName(QLatin1String(name));
-        date->setDataSource(m_editor.source());
-        date->setDataField(field);
-        date->setReadonly(true);
-        ConnectGuarded(date, &Tx11dbEditButton::buttonClicked, this, [this, field] { m_editor.PickDateInto(field); });
-        return date;
+    const auto dropList = [&](const char *name, const QString &field) {
+        auto *list = new Tx11dbFixedDropList(panel);
+        list->setObjectName(QLatin1String(name));
+        list->setDataSource(m_editor.source());
+        list->setDataField(field);
+        return list;
     };
 
     xOrder_id = ValueLabel(panel, "xOrder_id");
     xDeletedStatus = ValueLabel(panel, "xDeletedStatus");
     xDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
-    addRow(QStringLiteral("رقم الطلب :"), QStringLiteral("Order no. :"), xOrder_id, xDeletedStatus);
+    rows.add(QStringLiteral("رقم الطلب :"), QStringLiteral("Order no. :"), xOrder_id, xDeletedStatus);
     xCenterName = ValueLabel(panel, "xCenterName");
-    addRow(QStringLiteral("اسم العميل :"), QStringLiteral("Center :"), xCenterName);
+    rows.add(QStringLiteral("اسم العميل :"), QStringLiteral("Center :"), xCenterName);
     xBill_dues = ValueLabel(panel, "xBill_dues");
-    addRow(QStringLiteral("مستحقات الطلب:"), QStringLiteral("Order dues :"), xBill_dues);
+    rows.add(QStringLiteral("مستحقات الطلب:"), QStringLiteral("Order dues :"), xBill_dues);
     xCustBalance = ValueLabel(panel, "xCustBalance");
-    addRow(QStringLiteral("رصيد العميل  :"), QStringLiteral("Balance :"), xCustBalance);
+    rows.add(QStringLiteral("رصيد العميل  :"), QStringLiteral("Balance :"), xCustBalance);
     xVoucher_id = ValueLabel(panel, "xVoucher_id");
-    addRow(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id);
-    xVoucher_date = dateEdit("xVoucher_date", QStringLiteral("Voucher_date"));
+    rows.add(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id);
+    xVoucher_date = VoucherDateEdit(panel, m_editor, "xVoucher_date", QStringLiteral("Voucher_date"));
     // Ctrl+D is the voucher's date alone: a hidden maturity date would still answer it.
     xVoucher_date->setHotKey(KeyCtrlD);
-    addRow(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
+    rows.add(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
     xAmount = edit("xAmount", m_design.amountField());
     TypeWholeUnits(xAmount);
-    addRow(QStringLiteral("المبلغ المسدد :"), QStringLiteral("Amount :"), xAmount);
+    rows.add(QStringLiteral("المبلغ المسدد :"), QStringLiteral("Amount :"), xAmount);
     zVoucherTime = ValueLabel(panel, "zVoucherTime");
-    addRow(QStringLiteral("الوقت :"), QStringLiteral("Time :"), zVoucherTime);
+    rows.add(QStringLiteral("الوقت :"), QStringLiteral("Time :"), zVoucherTime);
     xRemarks = edit("xRemarks", QStringLiteral("Remarks"));
     xRemarks->setFixedSize(3);
-    addRow(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks);
-    xPay_method = new Tx11dbFixedDropList(panel);
-    xPay_method->setObjectName(QStringLiteral("xPay_method"));
-    xPay_method->setDataSource(m_editor.source());
-    xPay_method->setDataField(QStringLiteral("Pay_method"));
-    addRow(QStringLiteral("طريقة السداد :"), QStringLiteral("Pay method :"), xPay_method);
+    rows.add(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks);
+    xPay_method = dropList("xPay_method", QStringLiteral("Pay_method"));
+    rows.add(QStringLiteral("طريقة السداد :"), QStringLiteral("Pay method :"), xPay_method);
 
     xCheck_id = edit("xCheck_id", QStringLiteral("Check_id"));
-    xlblCheck_ID = caption("xlblCheck_ID", QStringLiteral("رقم البطاقة/الشيك :"), QStringLiteral("Cheque/card no.:"));
-    place(xlblCheck_ID, xCheck_id);
-    ++row;
-    xCheck_date = dateEdit("xCheck_date", QStringLiteral("Check_date"));
-    xlblCheck_Date = caption("xlblCheck_Date", QStringLiteral("تاريخ الإستحقاق :"), QStringLiteral("Maturity date :"));
-    place(xlblCheck_Date, xCheck_date);
-    ++row;
+    xlblCheck_ID =
+        rows.caption("xlblCheck_ID", QStringLiteral("رقم البطاقة/الشيك :"), QStringLiteral("Cheque/card no.:"));
+    rows.add(xlblCheck_ID, xCheck_id);
+    xCheck_date = VoucherDateEdit(panel, m_editor, "xCheck_date", QStringLiteral("Check_date"));
+    xlblCheck_Date =
+        rows.caption("xlblCheck_Date", QStringLiteral("تاريخ الإستحقاق :"), QStringLiteral("Maturity date :"));
+    rows.add(xlblCheck_Date, xCheck_date);
     xCheck_Bank = edit("xCheck_Bank", QStringLiteral("Check_bank"));
     xCheck_Bank->setFixedSize(2);
-    xCard_type = new Tx11dbFixedDropList(panel);
-    xCard_type->setObjectName(QStringLiteral("xCard_type"));
-    xCard_type->setDataSource(m_editor.source());
-    xCard_type->setDataField(QStringLiteral("Card_type"));
-    xlblCheck_Bank = caption("xlblCheck_Bank", QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :"));
+    xCard_type = dropList("xCard_type", QStringLiteral("Card_type"));
+    xlblCheck_Bank = rows.caption("xlblCheck_Bank", QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :"));
+    rows.add(xlblCheck_Bank, xCheck_Bank);
     // The bank's edit and the card's list share one place.
-    place(xlblCheck_Bank, xCheck_Bank);
-    grid->addWidget(xCard_type, row++, 1, Qt::AlignLeading | Qt::AlignVCenter);
-    grid->setColumnStretch(2, 1);
+    rows.shareLastPlace(xCard_type);
     return panel;
 }
 

@@ -7,14 +7,16 @@
 #include "client/orders/vouchers/VoucherPrint.h"
 #include "client/orders/vouchers/VoucherRules.h"
 #include "foundation/common/SetupData.h"
-#include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/controls/DialogParts.h"
+#include "foundation/controls/Tx11Label.h"
+#include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,6 +25,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int RowHeight = 23;
 
 class WholeUnitsFilter : public QObject
 {
@@ -127,6 +131,52 @@ void VoucherEditor::PickDateInto(const QString &fieldName)
     if (!m_db->isEditing())
         m_db->edit();
     field.setAsInteger(date);
+}
+
+Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const char *name, const QString &field)
+{
+    auto *date = new Tx11dbEditButton(panel);
+    date->setObjectName(QLatin1String(name));
+    date->setDataSource(editor.source());
+    date->setDataField(field);
+    date->setReadonly(true);
+    ConnectGuarded(date, &Tx11dbEditButton::buttonClicked, panel, [&editor, field] { editor.PickDateInto(field); });
+    return date;
+}
+
+VoucherRows::VoucherRows(QWidget *panel, Qt::Alignment besideAlignment)
+    : m_panel(panel), m_grid(new QGridLayout(panel)), m_besideAlignment(besideAlignment)
+{
+    m_grid->setVerticalSpacing(4);
+    m_grid->setColumnStretch(2, 1);
+}
+
+Tx11Label *VoucherRows::caption(const char *name, const QString &arabic, const QString &english) const
+{
+    Tx11Label *label = FieldLabel(m_panel, arabic, english);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedHeight(RowHeight);
+    return label;
+}
+
+void VoucherRows::add(Tx11Label *caption, QWidget *control, QWidget *beside)
+{
+    control->setMinimumHeight(RowHeight);
+    m_grid->addWidget(caption, m_row, 0);
+    m_grid->addWidget(control, m_row, 1, Qt::AlignLeading | Qt::AlignVCenter);
+    if (beside)
+        m_grid->addWidget(beside, m_row, 2, m_besideAlignment);
+    ++m_row;
+}
+
+void VoucherRows::add(const QString &arabic, const QString &english, QWidget *control, QWidget *beside)
+{
+    add(caption("", arabic, english), control, beside);
+}
+
+void VoucherRows::shareLastPlace(QWidget *control)
+{
+    m_grid->addWidget(control, m_row - 1, 1, Qt::AlignLeading | Qt::AlignVCenter);
 }
 
 VoucherButtons AddVoucherButtons(QWidget *form, QBoxLayout *column, VoucherEditor &editor,

@@ -5,16 +5,23 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
+#include <QString>
+#include <Qt>
+
 #include <functional>
 #include <memory>
 
-class QLineEdit;
 class QBoxLayout;
+class QGridLayout;
+class QLineEdit;
 class QWidget;
+class Tx11dbEditButton;
 class Tx11dbSpeedButton;
+class Tx11Label;
 
 // What the voucher dialog and the cash voucher window share: the voucher's row with its loading,
-// saving, printing and date button, the amount's edit and the button bar.
+// saving, printing and date button, the rows of the data panel, the amount's edit and the button
+// bar.
 
 // Amounts are typed in whole units: the edit drops the decimal point.
 void TypeWholeUnits(QLineEdit *amount);
@@ -51,6 +58,32 @@ private:
     int m_savedNumber = 0;
     std::unique_ptr<DataSet> m_db;
     DataSource m_ds;
+};
+
+// The read-only box of the date field with the button that picks it through the editor.
+Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const char *name, const QString &field);
+
+// The rows of a voucher screen's data panel, one under another: a caption, its control at the
+// leading edge of the next column and, where given, a widget beside it in a last column that
+// takes the spare width. Every row is as high as an edit.
+class VoucherRows
+{
+public:
+    // besideAlignment places the widgets beside the controls in their cells.
+    explicit VoucherRows(QWidget *panel, Qt::Alignment besideAlignment = {});
+
+    // A caption that the screen shows, hides or renames later, by its name.
+    Tx11Label *caption(const char *name, const QString &arabic, const QString &english) const;
+    void add(Tx11Label *caption, QWidget *control, QWidget *beside = nullptr);
+    void add(const QString &arabic, const QString &english, QWidget *control, QWidget *beside = nullptr);
+    // Another control in the place of the last row's control, the screen showing one of them.
+    void shareLastPlace(QWidget *control);
+
+private:
+    QWidget *m_panel;
+    QGridLayout *m_grid;
+    Qt::Alignment m_besideAlignment;
+    int m_row = 0;
 };
 
 // Save (F2) and Cancel (Esc) while editing, Print (F10) always, Close (Esc, closing the form)

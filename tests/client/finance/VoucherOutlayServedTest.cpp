@@ -8,7 +8,6 @@
 #include "foundation/utils/IntDates.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
-#include "tests/client/core/admin/AdminFixture.h"
 #include "tests/client/orders/VoucherTesting.h"
 
 #include <QDate>
@@ -20,20 +19,15 @@ namespace {
 
 using namespace VoucherTesting;
 
-constexpr int Order = 1301;
-constexpr int Centre = 41;
-
 // The centre's order of 250 for which it paid 300 in cash two months ago, as the collect voucher
 // stores it with its postings.
-class VoucherOutlay : public AdminFixture
+class VoucherOutlay : public OrderVoucherTest<TVoucherOutlay>
 {
 protected:
     void SetUp() override
     {
-        AdminFixture::SetUp();
-        exec("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (41, 'مركز النور', 'Al Noor Centre')");
+        OrderVoucherTest::SetUp();
         exec("INSERT INTO Orders (Order_id, Center_id, Order_StatusId, Total_Cost) VALUES (1301, 41, 25, 250)");
-        UseBuiltReports(client);
         VoucherRow collect;
         collect.date = MonthsFromToday(-2);
         collect.time = 900;
@@ -43,37 +37,7 @@ protected:
         ASSERT_EQ(RemoteSaveVoucher(session->data(), collect), 1);
     }
 
-    void TearDown() override
-    {
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-        AdminFixture::TearDown();
-    }
-
-    static std::unique_ptr<TVoucherOutlay> open(int voucherId)
-    {
-        return ShownDialog<TVoucherOutlay>(Order, Centre, voucherId);
-    }
-
-    QString amount(const char *sql, const QVariantList &values = {})
-    {
-        return AmountText(scalar(QString::fromLatin1(sql), values));
-    }
-    // What the month of the date booked: the centre's debits and the cash's credits.
-    QString centreDebits(int date)
-    {
-        const MonthBooked booked = MonthBookedQuery("Trans_debits", date, Centre);
-        return AmountText(scalar(booked.sql, booked.values));
-    }
-    QString cashCredits(int date)
-    {
-        const MonthBooked booked = MonthBookedQuery("Trans_credits", date);
-        return AmountText(scalar(booked.sql, booked.values));
-    }
-    QString orderPaid() { return amount("SELECT Credits FROM Orders WHERE Order_id = 1301"); }
     QString outlayAmount() { return amount("SELECT Debits FROM Vouchers WHERE Voucher_type = 1 AND Voucher_id = 1"); }
-
-    TempFolder client;
-    TempFolder output;
 };
 
 TEST_F(VoucherOutlay, ANewCashOutlayGivesBackWhatWasPaidBeyondTheTotalAndPostsOnce)

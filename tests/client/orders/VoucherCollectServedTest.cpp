@@ -13,7 +13,6 @@
 #include "platform/dataset/Field.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/client/core/ScreenshotParts.h"
-#include "tests/client/core/admin/AdminFixture.h"
 #include "tests/client/orders/VoucherTesting.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
@@ -33,36 +32,19 @@ namespace {
 
 using namespace VoucherTesting;
 
-constexpr int Order = 1301;
-constexpr int Centre = 41;
-
 int DaysFromToday(int days)
 {
     return DateToIntDate(DateToDateTime(QDate::currentDate().addDays(days)));
 }
 
-// The centre's order of 250.50 ready to go, the administrator logged in, the templates the build
-// puts beside the client.
-class VoucherCollect : public AdminFixture
+// The centre's order of 250.50 ready to go.
+class VoucherCollect : public OrderVoucherTest<TVoucherCollect>
 {
 protected:
     void SetUp() override
     {
-        AdminFixture::SetUp();
-        exec("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (41, 'مركز النور', 'Al Noor Centre')");
+        OrderVoucherTest::SetUp();
         exec("INSERT INTO Orders (Order_id, Center_id, Order_StatusId, Total_Cost) VALUES (1301, 41, 22, 250.5)");
-        UseBuiltReports(client);
-    }
-
-    void TearDown() override
-    {
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-        AdminFixture::TearDown();
-    }
-
-    static std::unique_ptr<TVoucherCollect> open(int voucherId)
-    {
-        return ShownDialog<TVoucherCollect>(Order, Centre, voucherId);
     }
 
     // A stored voucher of the order by the administrator, without its postings.
@@ -75,26 +57,7 @@ protected:
              {id, date, QString::fromLatin1(credits).toDouble(), payMethod, deleted ? 1 : 0});
     }
 
-    QString amount(const char *sql, const QVariantList &values = {})
-    {
-        return AmountText(scalar(QString::fromLatin1(sql), values));
-    }
-    // The centre's ledger and the cash ledger: credits and debits booked in the month of the date.
-    QString centreCredits(int date)
-    {
-        const MonthBooked booked = MonthBookedQuery("Trans_credits", date, Centre);
-        return AmountText(scalar(booked.sql, booked.values));
-    }
-    QString cashDebits(int date)
-    {
-        const MonthBooked booked = MonthBookedQuery("Trans_debits", date);
-        return AmountText(scalar(booked.sql, booked.values));
-    }
-    QString orderPaid() { return amount("SELECT Credits FROM Orders WHERE Order_id = 1301"); }
     int voucherCount() { return scalar("SELECT count(*) FROM Vouchers").toInt(); }
-
-    TempFolder client;
-    TempFolder output;
 };
 
 TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAnswersItsNumber)

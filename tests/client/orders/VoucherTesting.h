@@ -3,14 +3,15 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/uiutils/FormActivation.h"
-#include "platform/core/Money.h"
-#include "platform/report/ReportPreview.h"
-#include "tests/client/core/ScreensWindow.h"
-#include "tests/client/orders/DatePickerScript.h"
-#include "tests/platform/report/ReportSamples.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/core/Money.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/client/core/ScreensWindow.h"
+#include "tests/client/core/admin/AdminFixture.h"
+#include "tests/client/orders/DatePickerScript.h"
+#include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
 
@@ -154,5 +155,51 @@ inline void SaveDialogScreenshot(ScreensWindow &main, QWidget &dialog, const QSt
     painter.end();
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
+
+// The voucher dialog of an order of centre 41 ("Al Noor Centre"), the administrator logged in, the
+// templates the build puts beside the client; the test adds the order, 1301, as its cases need it.
+template <class Dialog>
+class OrderVoucherTest : public AdminFixture
+{
+protected:
+    static constexpr int Order = 1301;
+    static constexpr int Centre = 41;
+
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        exec("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (41, 'مركز النور', 'Al Noor Centre')");
+        UseBuiltReports(client);
+    }
+
+    void TearDown() override
+    {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        AdminFixture::TearDown();
+    }
+
+    static std::unique_ptr<Dialog> open(int voucherId) { return ShownDialog<Dialog>(Order, Centre, voucherId); }
+
+    QString amount(const char *sql, const QVariantList &values = {})
+    {
+        return AmountText(scalar(QString::fromLatin1(sql), values));
+    }
+    // The centre's ledger and the cash ledger: credits and debits booked in the month of the date.
+    QString centreCredits(int date) { return booked("Trans_credits", date, Centre); }
+    QString centreDebits(int date) { return booked("Trans_debits", date, Centre); }
+    QString cashCredits(int date) { return booked("Trans_credits", date); }
+    QString cashDebits(int date) { return booked("Trans_debits", date); }
+    QString orderPaid() { return amount("SELECT Credits FROM Orders WHERE Order_id = 1301"); }
+
+    TempFolder client;
+    TempFolder output;
+
+private:
+    QString booked(const char *column, int date, int centre = 0)
+    {
+        const MonthBooked booked = MonthBookedQuery(column, date, centre);
+        return AmountText(scalar(booked.sql, booked.values));
+    }
+};
 
 } // namespace VoucherTesting
