@@ -38,13 +38,13 @@ void HandOverFromLaboratory(const DayLaboratory &lab)
     db::Connection database(lab.databasePath());
     const int today = Today();
     const int due = QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd")).toInt();
-    database.execute(
-        QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, PrevOrder_StatusId, "
-                       "Received_id, Patient_name_a, Patient_name_e, Patient_Phone, Gender_id, Patient_Age, "
-                       "Dental_StatusId, Delivery_date, Is_labTest, User_id) VALUES "
-                       "(1, 1, 1, 22, 15, 'R-101', 'أحمد سالم', 'Ahmed Salem', '0561112233', 1, 41, 1, ?1, 1, 11), "
-                       "(2, 2, 2, 22, 17, 'R-102', 'سارة حمد', 'Sara Hamad', '0564445566', 2, 35, 1, ?1, 0, 11)"),
-        {due});
+    database.execute(QStringLiteral(
+                         "INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, PrevOrder_StatusId, "
+                         "Received_id, Patient_name_a, Patient_name_e, Patient_Phone, Gender_id, Patient_Age, "
+                         "Dental_StatusId, Delivery_date, Is_labTest, User_id) VALUES "
+                         "(1, 1, 1, 22, 15, 'R-101', 'أحمد سالم', 'Ahmed Salem', '0561112233', 1, 41, 1, ?1, 1, 11), "
+                         "(2, 2, 2, 22, 17, 'R-102', 'سارة حمد', 'Sara Hamad', '0564445566', 2, 35, 1, ?1, 0, 11)"),
+                     {due});
     database.execute(QStringLiteral(
         "INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type, AbutmentType_id, Is_Implant, "
         "CeramicColor_id, PrepareColor_id, ContactPoint_id, CorresRelation_id, SaddleRelation_id, User_id) VALUES "
@@ -56,11 +56,11 @@ void HandOverFromLaboratory(const DayLaboratory &lab)
     database.execute(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date, "
                                     "User_id) VALUES (4, 1, 1, 830, ?1, 11), (4, 2, 2, 845, ?1, 11)"),
                      {today});
-    database.execute(
-        QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, Trans_date, User_id) "
-                       "VALUES (1, 1, 4, 830, ?1, 11), (2, 1, 15, 1100, ?1, 21), (3, 1, 22, 1300, ?1, 22), "
-                       "(1, 2, 4, 845, ?1, 11), (2, 2, 17, 1130, ?1, 22), (3, 2, 22, 1330, ?1, 21)"),
-        {today});
+    database.execute(QStringLiteral(
+                         "INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, Trans_date, User_id) "
+                         "VALUES (1, 1, 4, 830, ?1, 11), (2, 1, 15, 1100, ?1, 21), (3, 1, 22, 1300, ?1, 22), "
+                         "(1, 2, 4, 845, ?1, 11), (2, 2, 17, 1130, ?1, 22), (3, 2, 22, 1330, ?1, 21)"),
+                     {today});
 }
 
 // Text of the PDF without the direction marks around runs, Arabic letters in their plain forms.
@@ -148,7 +148,8 @@ TEST_P(AccountsDay, TheClerkDeliversCollectsPaysBackAndClosesTheDay)
     EXPECT_EQ(lab.storedRows(QStringLiteral("SELECT Order_id, TransType, Driver2_id, User_id, Trans_date = ?1 FROM "
                                             "Order_Details WHERE TransType IN (22, 25) ORDER BY Order_id, TransType"),
                              today),
-              QStringList({"1 | 22 | 1 | 31 | 1", "1 | 25 | 1 | 31 | 1", "2 | 22 | 2 | 31 | 1", "2 | 25 | 2 | 31 | 1"}));
+              QStringList(
+                  {"1 | 22 | 1 | 31 | 1", "1 | 25 | 1 | 31 | 1", "2 | 22 | 2 | 31 | 1", "2 | 25 | 2 | 31 | 1"}));
     EXPECT_EQ(lab.storedRows(QStringLiteral("SELECT Voucher_type, Voucher_id, Order_id, Center_id, Credits, Debits, "
                                             "Pay_method, User_id, Deleted, Voucher_date = ?1 FROM Vouchers ORDER BY "
                                             "Voucher_type, Voucher_id"),
@@ -179,8 +180,8 @@ TEST_P(AccountsDay, TheClerkDeliversCollectsPaysBackAndClosesTheDay)
     // balance, then the delivered orders (dues, paid, cost) and their totals.
     const QString noor = Printed(output("al-noor.pdf"));
     EXPECT_TRUE(noor.contains(AlNoor.in(desk)) && noor.contains(Ahmed.in(desk))) << noor.toStdString();
-    EXPECT_EQ(AmountLines(noor), QStringList({"0.00", "1,200.00 1,200.00", "0.00 1,200.00", "1,200.00 1,200.00",
-                                              "0.00", "0.00 1,200.00 1,200.00", "0.00 1,200.00 1,200.00"}))
+    EXPECT_EQ(AmountLines(noor), QStringList({"0.00", "1,200.00 1,200.00", "0.00 1,200.00", "1,200.00 1,200.00", "0.00",
+                                              "0.00 1,200.00 1,200.00", "0.00 1,200.00 1,200.00"}))
         << noor.toStdString();
     const QString shifa = Printed(output("al-shifa.pdf"));
     EXPECT_TRUE(shifa.contains(AlShifa.in(desk)) && shifa.contains(Sara.in(desk))) << shifa.toStdString();

@@ -54,7 +54,11 @@ void Click(const QObject *parent, const QString &name)
     auto *button = Find<QAbstractButton>(parent, name);
     if (!button->isEnabled())
         Fail(QStringLiteral("%1 of %2 is disabled").arg(name, parent->objectName()));
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A list's Refresh sits on a hidden bar that its hot key drives: a click reaches it all the same.
+    if (button->isVisible())
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        button->click();
     QApplication::processEvents();
 }
 
@@ -354,8 +358,7 @@ void PrintCentreStatement(Workstation &desk, const ShownName &centre, const QStr
     if (shot > 0)
         desk.shootDialog(Shot(shot + 1, "centre-statement-preview"), preview);
     auto *exportPdf = Find<QAction>(preview, QStringLiteral("export_pdf"));
-    WithModals(QStringLiteral("the export"), [&] { exportPdf->trigger(); },
-               {[&pdf](QWidget *dialog) {
+    WithModals(QStringLiteral("the export"), [&] { exportPdf->trigger(); }, {[&pdf](QWidget *dialog) {
                    if (!qobject_cast<QFileDialog *>(dialog))
                        Fail(QStringLiteral("the export asked no file name"));
                    Type(dialog, QStringLiteral("fileNameEdit"), pdf);

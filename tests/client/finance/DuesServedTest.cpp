@@ -85,8 +85,7 @@ TEST_F(DuesServed, ListsTheUnpaidDeliveredOrdersWithWhatTheirCashVouchersLeaveTo
                                           {607, "-20.0000"},
                                           {608, "-50.0000"}}; // paid beyond its cost, to pay back
     EXPECT_EQ(listed(*dues), expected);
-    for (const auto &[order, pay] :
-         {std::pair{601, true}, {603, true}, {606, false}, {607, true}, {608, true}}) {
+    for (const auto &[order, pay] : {std::pair{601, true}, {603, true}, {606, false}, {607, true}, {608, true}}) {
         ASSERT_TRUE(locate(*dues, order));
         EXPECT_EQ(dues->btnPayDues->isEnabled(), pay) << order;
     }
