@@ -14,7 +14,7 @@ int DuesFilterRefusal(const DuesFilters &filters)
 
 QString DeliveredOrdersDuesSql(const DuesFilters &filters, bool arabic)
 {
-    QString filter = QStringLiteral("Where (Order_StatusID in (22,25)) And (O.Total_Cost>O.Credits) ");
+    QString filter = QStringLiteral("Where (Order_StatusID in (22,25)) And (O.Total_Cost<>O.Credits) ");
     if (!filters.centerName.trimmed().isEmpty())
         AddCriteria(NameCondition(arabic ? QStringLiteral("C.Name_a") : QStringLiteral("C.Name_e"), filters.centerName),
                     filter, true);

@@ -12,7 +12,7 @@ class Tx11dbSpeedButton;
 class Tx60DBGrid;
 
 // The delivered orders' dues: the orders ready for delivery or delivered whose recorded paid
-// total is below their cost, with what each still owes by its cash vouchers. From a row the user
+// total differs from their cost, with what each still owes by its cash vouchers. From a row the user
 // opens a collect voucher for what the centre owes, or an outlay voucher for what it paid beyond
 // the cost; the list is read again afterwards.
 class TPayingDeliveredOrdersDues : public TScreenForm

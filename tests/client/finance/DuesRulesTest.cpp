@@ -23,7 +23,7 @@ TEST(DuesRules, TheOrderNumberMustBeAWholeNumber)
 
 TEST(DuesRules, TheFiltersEnterTheQueryQuotedAndAsNumbers)
 {
-    const QString start = QStringLiteral("Where (Order_StatusID in (22,25)) And (O.Total_Cost>O.Credits) ");
+    const QString start = QStringLiteral("Where (Order_StatusID in (22,25)) And (O.Total_Cost<>O.Credits) ");
     const struct {
         DuesFilters filters;
         bool arabic;

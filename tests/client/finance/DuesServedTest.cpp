@@ -19,7 +19,8 @@
 namespace {
 
 // Delivered and ready orders of two centres, paid in every way: not at all, in part, by cheque,
-// in full, beyond their cost, and one whose recorded paid total lags behind its cash vouchers.
+// in full, beyond their cost (recorded so, or with a recorded paid total that lags behind its cash
+// vouchers).
 class DuesServed : public FinanceServed
 {
 protected:
@@ -40,6 +41,8 @@ protected:
         addOrder(607, 1, 25, "80");
         save(0, 20240201, "100", 607, 1);
         exec("UPDATE Orders SET Credits = 0 WHERE Order_id = 607");
+        addOrder(608, 2, 25, "300");
+        save(0, 20240201, "350", 608, 2);
     }
 
     TPayingDeliveredOrdersDues *open()
@@ -79,9 +82,10 @@ TEST_F(DuesServed, ListsTheUnpaidDeliveredOrdersWithWhatTheirCashVouchersLeaveTo
                                           {602, "200.0000"},
                                           {603, "200.0000"}, // the cheque does not count
                                           {606, "0.0000"},
-                                          {607, "-20.0000"}};
+                                          {607, "-20.0000"},
+                                          {608, "-50.0000"}}; // paid beyond its cost, to pay back
     EXPECT_EQ(listed(*dues), expected);
-    for (const auto &[order, pay] : {std::pair{601, true}, {603, true}, {606, false}, {607, true}}) {
+    for (const auto &[order, pay] : {std::pair{601, true}, {603, true}, {606, false}, {607, true}, {608, true}}) {
         ASSERT_TRUE(locate(*dues, order));
         EXPECT_EQ(dues->btnPayDues->isEnabled(), pay) << order;
     }
@@ -99,7 +103,7 @@ TEST_F(DuesServed, PayingOpensTheVoucherByTheDuesSignAndAPaidOrderLeavesTheList)
     whileOpen = [this] { save(0, 20240202, "200", 602, 2); };
     dues->btnPayDues->Click();
     EXPECT_EQ(openings, QStringList{"collect 602 2 -1"});
-    EXPECT_EQ(ids(*dues), (std::vector<int>{601, 603, 606, 607})) << "the list is read again";
+    EXPECT_EQ(ids(*dues), (std::vector<int>{601, 603, 606, 607, 608})) << "the list is read again";
 
     ASSERT_TRUE(locate(*dues, 607));
     QTest::mouseDClick(dues->G->viewport(), Qt::LeftButton, {},
@@ -127,12 +131,12 @@ TEST_F(DuesServed, TheFiltersMatchNamesAndOrderNumbersAndRefuseAnOrderNumberThat
         std::vector<int> expected;
     } cases[] = {
         {"noor", "", {601, 603, 607}},
-        {"al*clin", "", {602, 606}},
+        {"al*clin", "", {602, 606, 608}},
         {"", " 606 ", {606}},
         {"shifa", "601", {}},
         {"O'Brien", "", {}},
         {"x' OR '1'='1", "", {}},
-        {"%", "", {601, 602, 603, 606, 607}},
+        {"%", "", {601, 602, 603, 606, 607, 608}},
     };
     for (const auto &c : cases) {
         dues->xCentername->setText(QString::fromUtf8(c.name));
@@ -147,11 +151,11 @@ TEST_F(DuesServed, TheFiltersMatchNamesAndOrderNumbersAndRefuseAnOrderNumberThat
     dues->btnFind->Click();
     QApplication::processEvents();
     EXPECT_EQ(boxes.seen(), QStringList{"The order number is not a number."});
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Orders").toInt(), 7);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Orders").toInt(), 8);
 
     press(*dues, Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(dues->xOrderID->text().isEmpty());
-    EXPECT_EQ(ids(*dues).size(), 5u);
+    EXPECT_EQ(ids(*dues).size(), 6u);
 }
 
 TEST_F(DuesServed, AnArabicWindowMatchesTheArabicNames)
@@ -161,7 +165,7 @@ TEST_F(DuesServed, AnArabicWindowMatchesTheArabicNames)
     ASSERT_NE(dues, nullptr);
     dues->xCentername->setText(QStringLiteral("الشفاء"));
     dues->btnFind->Click();
-    EXPECT_EQ(ids(*dues), (std::vector<int>{602, 606}));
+    EXPECT_EQ(ids(*dues), (std::vector<int>{602, 606, 608}));
 }
 
 TEST_F(DuesServed, WritesScreenshotsInBothLanguages)
