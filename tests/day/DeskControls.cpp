@@ -1,0 +1,204 @@
+#include "tests/day/DeskControls.h"
+
+#include "client/orders/lists/OrderListForm.h"
+#include "foundation/controls/LookupComboBase.h"
+#include "foundation/controls/Tx11CheckBox.h"
+#include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/uiutils/FormMsg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+QString BoxText(QWidget *box)
+{
+    const auto *info = box->findChild<QLabel *>(QStringLiteral("Info"));
+    return info ? info->text() : box->objectName();
+}
+
+bool Offers(QWidget *box, const char *button)
+{
+    const auto *found = box->findChild<QAbstractButton *>(QLatin1String(button));
+    return found && found->isVisible();
+}
+
+// The library's error box carries the error title in either language.
+bool IsErrorBox(QWidget *box)
+{
+    return box->windowTitle() == QLatin1String("Error") || box->windowTitle() == QStringLiteral("خطأ");
+}
+
+// Answers the modal windows that come to the front while it lives, one answer each.
+class BoxAnswers
+{
+public:
+    explicit BoxAnswers(QList<BoxAnswer> answers) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+
+    QString failure() const
+    {
+        if (!m_failure.isEmpty())
+            return m_failure;
+        return m_answers.isEmpty() ? QString() : QStringLiteral("an expected box did not open");
+    }
+
+private:
+    void poll()
+    {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window == m_last || !window->isVisible())
+            return;
+        m_last = window;
+        const QPointer<QWidget> target(window);
+        const auto later = [target](std::function<void(QWidget *)> step) {
+            QTimer::singleShot(0, target, [target, step] {
+                if (target)
+                    step(target);
+            });
+        };
+        const auto reject = [](QWidget *box) {
+            if (auto *dialog = qobject_cast<QDialog *>(box))
+                dialog->reject();
+        };
+        const bool message = qobject_cast<TT11FormMsg *>(window) != nullptr;
+        if (m_answers.isEmpty() || !m_failure.isEmpty()) {
+            fail(QStringLiteral("a box that the step did not expect: ") + BoxText(window));
+            later(reject);
+            return;
+        }
+        const BoxAnswer answer = m_answers.takeFirst();
+        if (answer.kind == BoxAnswer::Kind::Dialog && !message) {
+            later(answer.fill);
+        } else if (answer.kind == BoxAnswer::Kind::Yes && message && Offers(window, "btnYes")) {
+            later([](QWidget *box) { box->findChild<QAbstractButton *>(QStringLiteral("btnYes"))->click(); });
+        } else if (answer.kind == BoxAnswer::Kind::Ok && message && Offers(window, "btnOk") && !IsErrorBox(window)) {
+            later([](QWidget *box) { box->findChild<QAbstractButton *>(QStringLiteral("btnOk"))->click(); });
+        } else {
+            fail(QStringLiteral("a box of another kind than expected: ") + BoxText(window));
+            later(reject);
+        }
+    }
+
+    void fail(const QString &text)
+    {
+        if (m_failure.isEmpty())
+            m_failure = text;
+    }
+
+    QList<BoxAnswer> m_answers;
+    QPointer<QWidget> m_last;
+    QString m_failure;
+    QTimer m_timer;
+};
+
+QAbstractButton *OfferedButton(QWidget *screen, const QString &name)
+{
+    auto *button = ControlOf<QAbstractButton>(screen, name);
+    if (!button->isVisible() || !button->isEnabled())
+        DeskFailure(QStringLiteral("%1 does not offer %2").arg(screen->objectName(), name));
+    return button;
+}
+
+} // namespace
+
+void DeskFailure(const QString &what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+void AnswerDuring(const QString &what, const std::function<void()> &action, QList<BoxAnswer> answers)
+{
+    BoxAnswers boxes(std::move(answers));
+    action();
+    QApplication::processEvents();
+    if (const QString failure = boxes.failure(); !failure.isEmpty())
+        DeskFailure(what + QStringLiteral(": ") + failure);
+}
+
+void Press(QWidget *screen, const QString &button, QList<BoxAnswer> answers)
+{
+    QAbstractButton *pressed = OfferedButton(screen, button);
+    AnswerDuring(button, [pressed] { QTest::mouseClick(pressed, Qt::LeftButton); }, std::move(answers));
+}
+
+void Type(QWidget *screen, const QString &edit, const QString &text)
+{
+    QWidget *control = ControlOf<QWidget>(screen, edit);
+    if (auto *line = qobject_cast<QLineEdit *>(control))
+        line->clear();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        memo->clear();
+    else
+        DeskFailure(edit + QStringLiteral(" takes no text"));
+    AnswerDuring(edit, [control, &text] { QTest::keyClicks(control, text); });
+}
+
+void Choose(QWidget *screen, const QString &list, int id)
+{
+    auto *combo = ControlOf<LookupComboBase>(screen, list);
+    const int index = int(combo->Values().indexOf(QString::number(id)));
+    if (index < 0 || !combo->isEnabled())
+        DeskFailure(QStringLiteral("%1 does not offer the item %2").arg(list).arg(id));
+    AnswerDuring(list, [combo, index] {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    });
+}
+
+void Tick(QWidget *screen, const QString &box)
+{
+    auto *check = ControlOf<Tx11CheckBox>(screen, box);
+    if (!check->isEnabled())
+        DeskFailure(box + QStringLiteral(" is not offered"));
+    AnswerDuring(box, [check] { QTest::mouseClick(check, Qt::LeftButton, {}, check->boxRect().center()); });
+}
+
+QModelIndex ListedRow(TOrderListForm *list, const QString &text)
+{
+    const QAbstractItemModel *model = list->G->QTableView::model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            if (model->data(cell).toString().trimmed() == text)
+                return cell;
+        }
+    }
+    return {};
+}
+
+QModelIndex WaitUntilListed(TOrderListForm *list, const QString &patient)
+{
+    const QDeadlineTimer deadline(60000);
+    for (;;) {
+        AnswerDuring(QStringLiteral("refresh"), [list] {
+            QWidget *focus = list->focusWidget();
+            QTest::keyClick(focus ? focus : list, Qt::Key_F6);
+        });
+        if (const QModelIndex row = ListedRow(list, patient); row.isValid())
+            return row;
+        if (deadline.hasExpired())
+            DeskFailure(QStringLiteral("%1 never listed the order of %2").arg(list->objectName(), patient));
+        QThread::msleep(200);
+    }
+}
+
+void OpenListedOrder(TOrderListForm *list, const QModelIndex &row)
+{
+    list->G->scrollTo(row);
+    const QRect cell = list->G->visualRect(row);
+    AnswerDuring(QStringLiteral("open the order"),
+                 [list, cell] { QTest::mouseDClick(list->G->viewport(), Qt::LeftButton, {}, cell.center()); });
+}
