@@ -3,16 +3,19 @@
 #include "client/orders/lists/OrderListForm.h"
 #include "foundation/controls/LookupComboBase.h"
 #include "foundation/controls/Tx11CheckBox.h"
+#include "foundation/controls/Tx11PageControl.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/FormMsg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -104,6 +107,22 @@ private:
     QTimer m_timer;
 };
 
+// Key by key; a letter beyond ASCII (Arabic) comes as the keyboard of its language sends it, a key
+// event that carries the letter as its text.
+void TypeKeys(QWidget *control, const QString &text)
+{
+    for (const QChar letter : text) {
+        if (letter.unicode() < 128) {
+            QTest::keyClick(control, char(letter.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(control, &release);
+    }
+}
+
 QAbstractButton *OfferedButton(QWidget *screen, const QString &name)
 {
     auto *button = ControlOf<QAbstractButton>(screen, name);
@@ -143,7 +162,7 @@ void Type(QWidget *screen, const QString &edit, const QString &text)
         memo->clear();
     else
         DeskFailure(edit + QStringLiteral(" takes no text"));
-    AnswerDuring(edit, [control, &text] { QTest::keyClicks(control, text); });
+    AnswerDuring(edit, [control, &text] { TypeKeys(control, text); });
 }
 
 void Choose(QWidget *screen, const QString &list, int id)
@@ -165,6 +184,36 @@ void Tick(QWidget *screen, const QString &box)
         DeskFailure(box + QStringLiteral(" is not offered"));
     AnswerDuring(box, [check] { QTest::mouseClick(check, Qt::LeftButton, {}, check->boxRect().center()); });
 }
+
+void ShowPage(QWidget *screen, const QString &page)
+{
+    auto *sheet = ControlOf<Tx11TabSheet>(screen, page);
+    Tx11PageControl *pages = nullptr;
+    for (QObject *parent = sheet->parent(); parent && !pages; parent = parent->parent())
+        pages = qobject_cast<Tx11PageControl *>(parent);
+    QTabBar *tabs = pages ? pages->findChild<QTabBar *>() : nullptr;
+    for (int tab = 0; tabs && tab < tabs->count() && pages->ActivePage() != sheet; ++tab)
+        AnswerDuring(page, [tabs, tab] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center()); });
+    if (!pages || pages->ActivePage() != sheet)
+        DeskFailure(QStringLiteral("the page %1 could not be shown").arg(page));
+}
+
+namespace {
+
+QString ShownRows(TOrderListForm *list)
+{
+    const QAbstractItemModel *model = list->G->QTableView::model();
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->data(model->index(row, column)).toString();
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows.join(QStringLiteral("; "));
+}
+
+} // namespace
 
 QModelIndex ListedRow(TOrderListForm *list, const QString &text)
 {
@@ -190,15 +239,22 @@ QModelIndex WaitUntilListed(TOrderListForm *list, const QString &patient)
         if (const QModelIndex row = ListedRow(list, patient); row.isValid())
             return row;
         if (deadline.hasExpired())
-            DeskFailure(QStringLiteral("%1 never listed the order of %2").arg(list->objectName(), patient));
+            DeskFailure(QStringLiteral("%1 never listed the order of %2; it shows: %3")
+                            .arg(list->objectName(), patient, ShownRows(list)));
         QThread::msleep(200);
     }
 }
 
 void OpenListedOrder(TOrderListForm *list, const QModelIndex &row)
 {
+    // A user's click first brings the window to the front, where the grid can take the focus.
+    QApplication::setActiveWindow(list->window());
     list->G->scrollTo(row);
     const QRect cell = list->G->visualRect(row);
-    AnswerDuring(QStringLiteral("open the order"),
-                 [list, cell] { QTest::mouseDClick(list->G->viewport(), Qt::LeftButton, {}, cell.center()); });
+    // A double click presses the button first, which chooses the row; QTest's double click on a
+    // widget sends the double click alone.
+    AnswerDuring(QStringLiteral("open the order"), [list, cell] {
+        QTest::mouseClick(list->G->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->G->viewport(), Qt::LeftButton, {}, cell.center());
+    });
 }

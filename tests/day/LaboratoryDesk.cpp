@@ -75,6 +75,7 @@ void HoldOrder(Workstation &desk, const DayOrder &order)
 void DenyOrder(Workstation &desk, const DayOrder &order, const QString &reason)
 {
     TApprovalWorkOrder *approval = OpenAtQualityControl(desk, order);
+    ShowPage(approval, QStringLiteral("Page_4"));
     Type(approval, QStringLiteral("xDeniedReason"), reason);
     Press(approval, QStringLiteral("btnDenied"), {BoxAnswer::yes(), BoxAnswer::ok()});
     desk.shoot(QStringLiteral("27-order-denied"));
