@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
@@ -183,6 +184,16 @@ void Tick(QWidget *screen, const QString &box)
     if (!check->isEnabled())
         DeskFailure(box + QStringLiteral(" is not offered"));
     AnswerDuring(box, [check] { QTest::mouseClick(check, Qt::LeftButton, {}, check->boxRect().center()); });
+}
+
+void ShootOnce(const Workstation &desk, const QString &name)
+{
+    static QSet<QString> shot;
+    const QString key = name + (desk.language() == Workstation::Language::Arabic ? QStringLiteral("-ar") : QString());
+    if (shot.contains(key))
+        return;
+    shot.insert(key);
+    desk.shoot(name);
 }
 
 void ShowPage(QWidget *screen, const QString &page)

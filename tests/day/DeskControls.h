@@ -64,6 +64,10 @@ QModelIndex WaitUntilListed(TOrderListForm *list, const QString &patient);
 // Double clicks the row, as a user opens the order; a refusal box fails.
 void OpenListedOrder(TOrderListForm *list, const QModelIndex &row);
 
+// Takes the screenshot the first time a step of the program asks for it in the desk's language: a
+// list is shot when it first shows the order, while it still holds the orders before it.
+void ShootOnce(const Workstation &desk, const QString &name);
+
 // Opens the list from the main window's bar and opens the patient's order from it once it is
 // listed; the newest screen of class Screen is what opened.
 template <class List, class Screen>
@@ -76,7 +80,7 @@ Screen *OpenFromList(Workstation &desk, const QString &barButton, const QString 
         DeskFailure(barButton + QStringLiteral(" opened no list"));
     const QModelIndex row = WaitUntilListed(list, patient);
     if (!listShot.isEmpty())
-        desk.shoot(listShot);
+        ShootOnce(desk, listShot);
     Screen *before = desk.screen<Screen>();
     OpenListedOrder(list, row);
     Screen *opened = desk.screen<Screen>();
