@@ -6,28 +6,22 @@
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/FormMsg.h"
+#include "tests/client/app/BoxScript.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
+
+#include <memory>
 
 namespace {
-
-QString BoxText(QWidget *box)
-{
-    const auto *info = box->findChild<QLabel *>(QStringLiteral("Info"));
-    return info ? info->text() : box->objectName();
-}
 
 bool Offers(QWidget *box, const char *button)
 {
@@ -41,72 +35,31 @@ bool IsErrorBox(QWidget *box)
     return box->windowTitle() == QLatin1String("Error") || box->windowTitle() == QStringLiteral("خطأ");
 }
 
-// Answers the modal windows that come to the front while it lives, one answer each.
-class BoxAnswers
+// The script step of an answer; a box of another kind than expected is closed unanswered and its
+// text kept as the failure.
+BoxScript::Step StepOf(const BoxAnswer &answer, const std::shared_ptr<QString> &failure)
 {
-public:
-    explicit BoxAnswers(QList<BoxAnswer> answers) : m_answers(std::move(answers))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-
-    QString failure() const
-    {
-        if (!m_failure.isEmpty())
-            return m_failure;
-        return m_answers.isEmpty() ? QString() : QStringLiteral("an expected box did not open");
-    }
-
-private:
-    void poll()
-    {
-        QWidget *window = QApplication::activeModalWidget();
-        if (!window || window == m_last || !window->isVisible())
-            return;
-        m_last = window;
-        const QPointer<QWidget> target(window);
-        const auto later = [target](std::function<void(QWidget *)> step) {
-            QTimer::singleShot(0, target, [target, step] {
-                if (target)
-                    step(target);
-            });
-        };
-        const auto reject = [](QWidget *box) {
-            if (auto *dialog = qobject_cast<QDialog *>(box))
-                dialog->reject();
-        };
+    return [answer, failure](QWidget *window) {
         const bool message = qobject_cast<TT11FormMsg *>(window) != nullptr;
-        if (m_answers.isEmpty() || !m_failure.isEmpty()) {
-            fail(QStringLiteral("a box that the step did not expect: ") + BoxText(window));
-            later(reject);
+        const char *button = nullptr;
+        if (answer.kind == BoxAnswer::Kind::Dialog && !message) {
+            answer.fill(window);
             return;
         }
-        const BoxAnswer answer = m_answers.takeFirst();
-        if (answer.kind == BoxAnswer::Kind::Dialog && !message) {
-            later(answer.fill);
-        } else if (answer.kind == BoxAnswer::Kind::Yes && message && Offers(window, "btnYes")) {
-            later([](QWidget *box) { box->findChild<QAbstractButton *>(QStringLiteral("btnYes"))->click(); });
-        } else if (answer.kind == BoxAnswer::Kind::Ok && message && Offers(window, "btnOk") && !IsErrorBox(window)) {
-            later([](QWidget *box) { box->findChild<QAbstractButton *>(QStringLiteral("btnOk"))->click(); });
-        } else {
-            fail(QStringLiteral("a box of another kind than expected: ") + BoxText(window));
-            later(reject);
+        if (answer.kind == BoxAnswer::Kind::Yes && message && Offers(window, "btnYes"))
+            button = "btnYes";
+        else if (answer.kind == BoxAnswer::Kind::Ok && message && Offers(window, "btnOk") && !IsErrorBox(window))
+            button = "btnOk";
+        if (button) {
+            window->findChild<QAbstractButton *>(QLatin1String(button))->click();
+            return;
         }
-    }
-
-    void fail(const QString &text)
-    {
-        if (m_failure.isEmpty())
-            m_failure = text;
-    }
-
-    QList<BoxAnswer> m_answers;
-    QPointer<QWidget> m_last;
-    QString m_failure;
-    QTimer m_timer;
-};
+        if (failure->isEmpty())
+            *failure = QStringLiteral("a box of another kind than expected: ") + BoxScript::describe(window);
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            dialog->reject();
+    };
+}
 
 // Key by key; a letter beyond ASCII (Arabic) comes as the keyboard of its language sends it, a key
 // event that carries the letter as its text.
@@ -141,11 +94,19 @@ void DeskFailure(const QString &what)
 
 void AnswerDuring(const QString &what, const std::function<void()> &action, QList<BoxAnswer> answers)
 {
-    BoxAnswers boxes(std::move(answers));
+    const auto failure = std::make_shared<QString>();
+    QList<BoxScript::Step> steps;
+    for (const BoxAnswer &answer : answers)
+        steps << StepOf(answer, failure);
+    BoxScript boxes(steps);
     action();
     QApplication::processEvents();
-    if (const QString failure = boxes.failure(); !failure.isEmpty())
-        DeskFailure(what + QStringLiteral(": ") + failure);
+    if (boxes.seen().size() > answers.size())
+        *failure = QStringLiteral("a box that the step did not expect: ") + boxes.seen().at(answers.size());
+    else if (failure->isEmpty() && boxes.stepsLeft() > 0)
+        *failure = QStringLiteral("an expected box did not open");
+    if (!failure->isEmpty())
+        DeskFailure(what + QStringLiteral(": ") + *failure);
 }
 
 void Press(QWidget *screen, const QString &button, QList<BoxAnswer> answers)

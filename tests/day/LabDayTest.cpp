@@ -1,5 +1,7 @@
+#include "client/orders/New_Order.h"
 #include "tests/day/DayOrders.h"
 #include "tests/day/DayStaff.h"
+#include "tests/day/DeskControls.h"
 #include "tests/day/LaboratoryDesk.h"
 #include "tests/day/Laboratory.h"
 #include "tests/day/ReceptionDesk.h"
@@ -141,6 +143,25 @@ TEST_P(LabDay, TheOrdersOfTheDayGoFromReceptionToDelivery)
     EXPECT_EQ(lab.stored("SELECT count(*) FROM Work_Order").toInt(), 7);
     EXPECT_EQ(lab.stored("SELECT count(*) FROM LabTest_Details").toInt(), 0);
     EXPECT_EQ(referenceData(), reference);
+}
+
+// A box that a step did not expect (here the refusal of a save without a centre) fails the step
+// with the box's text, and nothing is stored.
+TEST_P(LabDay, AStepFailsWithTheTextOfABoxItDidNotExpect)
+{
+    logIn("Reem");
+    desk.click(QStringLiteral("btnNewOrder"));
+    QWidget *reception = desk.screen<TNewOrder>();
+    ASSERT_NE(reception, nullptr);
+    const QString refusal = language() == Workstation::Language::Arabic ? QStringLiteral("برجاء إدخال اسم المركز.")
+                                                                         : QStringLiteral("Please, choose the center name.");
+    try {
+        Press(reception, QStringLiteral("btnSave"));
+        ADD_FAILURE() << "the refusal passed unnoticed";
+    } catch (const std::runtime_error &failure) {
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).endsWith(refusal)) << failure.what();
+    }
+    EXPECT_EQ(lab.stored("SELECT count(*) FROM Orders").toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LabDay, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http));
