@@ -1,5 +1,6 @@
 #include "tests/day/DeskControls.h"
 
+#include "client/orders/TeethChartView.h"
 #include "client/orders/lists/OrderListForm.h"
 #include "foundation/controls/LookupComboBase.h"
 #include "foundation/controls/Tx11CheckBox.h"
@@ -145,6 +146,13 @@ void Tick(QWidget *screen, const QString &box)
     if (!check->isEnabled())
         DeskFailure(box + QStringLiteral(" is not offered"));
     AnswerDuring(box, [check] { QTest::mouseClick(check, Qt::LeftButton, {}, check->boxRect().center()); });
+}
+
+void ClickTooth(QWidget *screen, int tooth)
+{
+    auto *chart = ControlOf<TeethChartView>(screen, QStringLiteral("TeethChart"));
+    AnswerDuring(QStringLiteral("tooth %1").arg(tooth),
+                 [chart, tooth] { QTest::mouseClick(chart, Qt::LeftButton, {}, chart->buttonRect(tooth).center()); });
 }
 
 void ShootOnce(const Workstation &desk, const QString &name)

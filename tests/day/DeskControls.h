@@ -53,6 +53,8 @@ void Type(QWidget *screen, const QString &edit, const QString &text);
 void Choose(QWidget *screen, const QString &list, int id);
 // Clicks the check box (it changes its state).
 void Tick(QWidget *screen, const QString &box);
+// Clicks the tooth's button on the screen's teeth chart.
+void ClickTooth(QWidget *screen, int tooth);
 // Clicks the tabs of the page's page control until the page of that name shows.
 void ShowPage(QWidget *screen, const QString &page);
 

@@ -6,10 +6,8 @@
 #include "client/orders/LabWork_Order.h"
 #include "client/orders/MetalOrders_List.h"
 #include "client/orders/ModelOrders_List.h"
-#include "client/orders/TeethChartView.h"
 #include "tests/day/DeskControls.h"
 
-#include <QTest>
 
 namespace {
 
@@ -35,21 +33,13 @@ TApprovalWorkOrder *OpenAtQualityControl(Workstation &desk, const DayOrder &orde
         desk, QStringLiteral("btnJobOrder"), order.patient(desk.language()), QStringLiteral("20-quality-control"));
 }
 
-// The technician looks at the order's first tooth.
-void LookAtFirstTooth(QWidget *screen, const DayOrder &order)
-{
-    auto *chart = ControlOf<TeethChartView>(screen, QStringLiteral("TeethChart"));
-    const int tooth = order.teeth.first().tooth;
-    AnswerDuring(QStringLiteral("tooth %1").arg(tooth),
-                 [chart, tooth] { QTest::mouseClick(chart, Qt::LeftButton, {}, chart->buttonRect(tooth).center()); });
-}
-
 } // namespace
 
 void FinishStage(Workstation &desk, LabStage stage, const DayOrder &order, const QString &message)
 {
     TLabWorkOrder *work = OpenStageOrder(desk, stage, order.patient(desk.language()));
-    LookAtFirstTooth(work, order);
+    // The technician looks at the order's first tooth.
+    ClickTooth(work, order.teeth.first().tooth);
     Type(work, QStringLiteral("MMsg"), message);
     desk.shoot(QStringLiteral("23-lab-work-order"));
     Press(work, QStringLiteral("btnApproval"), {BoxAnswer::yes(), BoxAnswer::ok()});

@@ -3,13 +3,11 @@
 #include "client/orders/New_Order.h"
 #include "client/orders/PatientWork_Order.h"
 #include "client/orders/PrepareWork_Order.h"
-#include "client/orders/TeethChartView.h"
 #include "tests/client/orders/DatePickerScript.h"
 #include "tests/day/DeskControls.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QTest>
 
 namespace {
 
@@ -57,13 +55,6 @@ void WritePatient(Workstation &desk, const DayOrder &order)
           {BoxAnswer::dialog(TypeDate(delivery.year() * 10000 + delivery.month() * 100 + delivery.day()))});
     desk.shoot(QStringLiteral("11-patient-work-order"));
     Press(patient, QStringLiteral("btnSave"));
-}
-
-void ClickTooth(QWidget *screen, int tooth)
-{
-    auto *chart = ControlOf<TeethChartView>(screen, QStringLiteral("TeethChart"));
-    AnswerDuring(QStringLiteral("tooth %1").arg(tooth),
-                 [chart, tooth] { QTest::mouseClick(chart, Qt::LeftButton, {}, chart->buttonRect(tooth).center()); });
 }
 
 void WriteTooth(QWidget *screen, const DayTooth &tooth)
