@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 

@@ -8,8 +8,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <stdexcept>
-#include <string>
 
 class TOrderListForm;
 

@@ -8,7 +8,6 @@
 #include "client/orders/ModelOrders_List.h"
 #include "tests/day/DeskControls.h"
 
-
 namespace {
 
 TLabWorkOrder *OpenStageOrder(Workstation &desk, LabStage stage, const QString &patient)
