@@ -1,0 +1,81 @@
+#include "tests/day/LaboratoryDesk.h"
+
+#include "client/orders/ApprovalOrders_List.h"
+#include "client/orders/ApprovalWork_Order.h"
+#include "client/orders/CADCAMOrders_List.h"
+#include "client/orders/LabWork_Order.h"
+#include "client/orders/MetalOrders_List.h"
+#include "client/orders/ModelOrders_List.h"
+#include "tests/day/DeskControls.h"
+
+namespace {
+
+TLabWorkOrder *OpenStageOrder(Workstation &desk, LabStage stage, const QString &patient)
+{
+    switch (stage) {
+    case LabStage::Model:
+        return OpenFromList<TModelOrdersList, TLabWorkOrder>(desk, QStringLiteral("btnModelOrders"), patient,
+                                                             QStringLiteral("22-model-orders"));
+    case LabStage::CadCam:
+        return OpenFromList<TCADCAMOrdersList, TLabWorkOrder>(desk, QStringLiteral("btnCADCAMOrders"), patient,
+                                                              QStringLiteral("24-cadcam-orders"));
+    case LabStage::Metal:
+        return OpenFromList<TMetalOrdersList, TLabWorkOrder>(desk, QStringLiteral("btnMetalOrders"), patient,
+                                                             QStringLiteral("25-metal-orders"));
+    }
+    DeskFailure(QStringLiteral("no such stage"));
+}
+
+TApprovalWorkOrder *OpenAtQualityControl(Workstation &desk, const DayOrder &order)
+{
+    return OpenFromList<TApprovalOrdersList, TApprovalWorkOrder>(
+        desk, QStringLiteral("btnJobOrder"), order.patient(desk.language()), QStringLiteral("20-quality-control"));
+}
+
+} // namespace
+
+void FinishStage(Workstation &desk, LabStage stage, const DayOrder &order, const QString &message)
+{
+    TLabWorkOrder *work = OpenStageOrder(desk, stage, order.patient(desk.language()));
+    // The technician looks at the order's first tooth.
+    ClickTooth(work, order.teeth.first().tooth);
+    Type(work, QStringLiteral("MMsg"), message);
+    desk.shoot(QStringLiteral("23-lab-work-order"));
+    Press(work, QStringLiteral("btnApproval"), {BoxAnswer::yes(), BoxAnswer::ok()});
+}
+
+void ApproveOrder(Workstation &desk, const DayOrder &order, int technicianId, const QString &message)
+{
+    TApprovalWorkOrder *approval = OpenAtQualityControl(desk, order);
+    Choose(approval, QStringLiteral("xToUser_id"), technicianId);
+    Type(approval, QStringLiteral("MMsg"), message);
+    desk.shoot(QStringLiteral("21-approval-work-order"));
+    Press(approval, QStringLiteral("btnApproval"), {BoxAnswer::yes(), BoxAnswer::ok()});
+}
+
+void HoldOrder(Workstation &desk, const DayOrder &order)
+{
+    TApprovalWorkOrder *approval = OpenAtQualityControl(desk, order);
+    Press(approval, QStringLiteral("btnHolded"), {BoxAnswer::yes(), BoxAnswer::ok()});
+    desk.shoot(QStringLiteral("26-order-held"));
+    Press(approval, QStringLiteral("btnClose"));
+}
+
+void DenyOrder(Workstation &desk, const DayOrder &order, const QString &reason)
+{
+    TApprovalWorkOrder *approval = OpenAtQualityControl(desk, order);
+    ShowPage(approval, QStringLiteral("Page_4"));
+    Type(approval, QStringLiteral("xDeniedReason"), reason);
+    Press(approval, QStringLiteral("btnDenied"), {BoxAnswer::yes(), BoxAnswer::ok()});
+    desk.shoot(QStringLiteral("27-order-denied"));
+    Press(approval, QStringLiteral("btnClose"));
+}
+
+void SendBack(Workstation &desk, const DayOrder &order, const QString &message)
+{
+    TApprovalWorkOrder *approval = OpenAtQualityControl(desk, order);
+    Type(approval, QStringLiteral("MMsg"), message);
+    Press(approval, QStringLiteral("btnPrevStatus"), {BoxAnswer::yes(), BoxAnswer::ok()});
+    desk.shoot(QStringLiteral("28-order-sent-back"));
+    Press(approval, QStringLiteral("btnClose"));
+}
