@@ -1,11 +1,17 @@
 #include "client/orders/New_Order.h"
+#include "tests/day/AccountsDesk.h"
 #include "tests/day/DayOrders.h"
 #include "tests/day/DayStaff.h"
 #include "tests/day/DeskControls.h"
-#include "tests/day/LaboratoryDesk.h"
 #include "tests/day/Laboratory.h"
+#include "tests/day/LaboratoryDesk.h"
 #include "tests/day/ReceptionDesk.h"
 #include "tests/day/Workstation.h"
+#include "tests/platform/report/ReportSamples.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +19,47 @@ namespace {
 
 constexpr int Tariq = 21;
 constexpr int Omar = 22;
+
+using AccountsDesk::ShownName;
+const ShownName Salem{QStringLiteral("Salem Alotaibi"), QStringLiteral("سالم العتيبي")};
+const ShownName Fahad{QStringLiteral("Fahad Alshehri"), QStringLiteral("فهد الشهري")};
+const ShownName AlNoor{QStringLiteral("Al Noor Dental Centre"), QStringLiteral("مركز النور لطب الأسنان")};
+const ShownName AlShifa{QStringLiteral("Al Shifa Clinics"), QStringLiteral("عيادات الشفاء")};
+
+ShownName Patient(const DayOrder &order)
+{
+    return {QString::fromUtf8(order.patientE), QString::fromUtf8(order.patientA)};
+}
+
+int Today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
+}
+
+// Text of the PDF without the direction marks around runs, Arabic letters in their plain forms.
+QString Printed(const QString &pdf, int page = 0)
+{
+    QString text = PdfText(pdf, page).normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}\\x{200E}\\x{200F}]")));
+    return text;
+}
+
+// The amounts of each printed line that shows any, sorted, one entry per line: the same in
+// either language, whichever way the line runs.
+QStringList AmountLines(const QString &text)
+{
+    static const QRegularExpression amount(QStringLiteral("-?[0-9][0-9,]*\\.[0-9]{2}\\b"));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QStringList amounts;
+        for (const QRegularExpressionMatch &match : amount.globalMatch(line))
+            amounts << match.captured();
+        amounts.sort();
+        if (!amounts.isEmpty())
+            lines << amounts.join(QLatin1Char(' '));
+    }
+    return lines;
+}
 
 class LabDay : public ::testing::TestWithParam<RemoteTransport>
 {
@@ -62,11 +109,85 @@ protected:
         return rows;
     }
 
+    // What the accounts' day stored and printed: the delivered orders with their paid totals and
+    // delivery steps, the vouchers, the cash and centre ledgers, the delivery print and the
+    // centres' statements line by line.
+    void checkAccounts(const AccountsDesk::Delivered &ahmed, const AccountsDesk::Delivered &sara) const
+    {
+        const QVariantList orders{ahmed.orderId, sara.orderId};
+        const QVariantList delivered{ahmed.orderId, sara.orderId, Today()};
+        EXPECT_EQ(lab.storedRows(QStringLiteral(
+                                     "SELECT Patient_name_e, Order_StatusId, Total_Cost, Credits, Voucher_id "
+                                     "FROM Orders WHERE Order_id IN (?1, ?2) ORDER BY Order_id = ?2"),
+                                 orders),
+                  QStringList({"Ahmed Salem | 25 | 1800 | 1800 | 1", "Sara Hamad | 25 | 450 | 450 | 2"}));
+        EXPECT_EQ(lab.storedRows(QStringLiteral(
+                                     "SELECT Status_id, User_id FROM Order_History WHERE Order_id IN (?1, ?2) "
+                                     "AND Status_id = 25 ORDER BY Order_id = ?2"),
+                                 orders),
+                  QStringList({"25 | 31", "25 | 31"}));
+        EXPECT_EQ(lab.storedRows(QStringLiteral(
+                                     "SELECT Order_id = ?1, TransType, Driver2_id, User_id, Trans_date = ?3 "
+                                     "FROM Order_Details WHERE TransType IN (22, 25) ORDER BY Order_id = ?2, "
+                                     "TransType"),
+                                 delivered),
+                  QStringList(
+                      {"1 | 22 | 1 | 31 | 1", "1 | 25 | 1 | 31 | 1", "0 | 22 | 2 | 31 | 1", "0 | 25 | 2 | 31 | 1"}));
+        EXPECT_EQ(lab.storedRows(QStringLiteral("SELECT Voucher_type, Voucher_id, Order_id = ?1, Center_id, Credits, "
+                                                "Debits, Pay_method, User_id, Deleted, Voucher_date = ?3 FROM Vouchers "
+                                                "ORDER BY Voucher_type, Voucher_id"),
+                                 delivered),
+                  QStringList({"0 | 1 | 1 | 1 | 1800 | 0 | 0 | 31 | 0 | 1", "0 | 2 | 0 | 2 | 500 | 0 | 0 | 31 | 0 | 1",
+                               "1 | 1 | 0 | 2 | 0 | 50 | 0 | 31 | 0 | 1", "3 | 1 | 0 | 0 | 500 | 0 | 0 | 31 | 0 | 1",
+                               "4 | 1 | 0 | 0 | 0 | 2750 | 0 | 31 | 0 | 1"}));
+        // Money in is the cash ledger's debit side; the day's cash went out again by the draw.
+        EXPECT_EQ(lab.storedRows(QStringLiteral("SELECT Year_id * 100 + Month_id = ?1 / 100, Trans_debits, "
+                                                "Trans_credits, End_debits - End_credits FROM Cash_ledger"),
+                                 {Today()}),
+                  QStringList{"1 | 2800 | 2800 | 0"});
+        // The centres' ledgers: what each centre paid (credits) and was paid back (debits).
+        EXPECT_EQ(lab.storedRows(QStringLiteral("SELECT Center_id, Trans_debits, Trans_credits FROM Cust_ledger ORDER "
+                                                "BY Center_id")),
+                  QStringList({"1 | 0 | 1800", "2 | 50 | 500"}));
+
+        const QString ahmedPrint = Printed(output("ahmed.pdf"));
+        EXPECT_EQ(PdfPageCount(output("ahmed.pdf")), 2) << "the delivery order prints in two copies";
+        for (const QString &shown : {Patient(DayOrders::Ahmed).in(desk), Salem.in(desk), QStringLiteral("1,800.00")})
+            EXPECT_TRUE(ahmedPrint.contains(shown)) << shown.toStdString() << " in " << ahmedPrint.toStdString();
+
+        // The statements' lines by their amounts: the opening balance, each delivery (cost,
+        // balance), collect (paid, balance) and outlay (paid back, balance), the period's totals,
+        // the closing balance, then the delivered orders (dues, paid, cost) and their totals.
+        const QString noor = Printed(output("al-noor.pdf"));
+        EXPECT_TRUE(noor.contains(AlNoor.in(desk)) && noor.contains(Patient(DayOrders::Ahmed).in(desk)))
+            << noor.toStdString();
+        EXPECT_EQ(AmountLines(noor), QStringList({"0.00", "1,800.00 1,800.00", "0.00 1,800.00", "1,800.00 1,800.00",
+                                                  "0.00", "0.00 1,800.00 1,800.00", "0.00 1,800.00 1,800.00"}))
+            << noor.toStdString();
+        const QString shifa = Printed(output("al-shifa.pdf"));
+        EXPECT_TRUE(shifa.contains(AlShifa.in(desk)) && shifa.contains(Patient(DayOrders::Sara).in(desk)))
+            << shifa.toStdString();
+        EXPECT_EQ(AmountLines(shifa),
+                  QStringList({"0.00", "450.00 450.00", "-50.00 500.00", "0.00 50.00", "500.00 500.00", "0.00",
+                               "0.00 450.00 450.00", "0.00 450.00 450.00"}))
+            << shifa.toStdString();
+    }
+
+    QString output(const char *name) const { return m_output.filePath(QLatin1String(name)); }
+
     DayLaboratory lab;
     Workstation desk{lab, GetParam(), language()};
+
+private:
+    QTemporaryDir m_output;
 };
 
-TEST_P(LabDay, TheOrdersOfTheDayGoFromReceptionToDelivery)
+// Reem receives four orders from the two centres and writes their work orders tooth by tooth;
+// Tariq and Omar work the stages and approve them, holding Fatima's bridge, denying Khalid's
+// order and sending Sara's model back once; Huda opens the cash, delivers Ahmed's and Sara's work
+// with their costs, collects, pays Sara's excess back, closes the day's cash book and prints the
+// centres' statements. Every stored row is as the day's story, computed by hand, says.
+TEST_P(LabDay, TheLaboratorysDay)
 {
     using namespace DayOrders;
     const QStringList reference = referenceData();
@@ -143,6 +264,34 @@ TEST_P(LabDay, TheOrdersOfTheDayGoFromReceptionToDelivery)
     EXPECT_EQ(lab.stored("SELECT count(*) FROM Work_Order").toInt(), 7);
     EXPECT_EQ(lab.stored("SELECT count(*) FROM LabTest_Details").toInt(), 0);
     EXPECT_EQ(referenceData(), reference);
+
+    using namespace AccountsDesk;
+    logIn("Huda");
+    EXPECT_EQ(DepositCash(desk, QStringLiteral("500"), QStringLiteral("Opening cash")), 1);
+    const Delivered ahmed = DeliverOrder(desk, {Patient(Ahmed), Salem, {}, output("ahmed.pdf"), 45});
+    const Delivered sara = DeliverOrder(desk, {Patient(Sara), Fahad, QStringLiteral("500"), output("sara.pdf"), 0});
+    EXPECT_EQ(ahmed.total, "1800") << "two zirconia crowns at 900";
+    EXPECT_EQ(sara.total, "450") << "one metal-ceramic crown";
+    EXPECT_EQ(ahmed.collectVoucher, 1);
+    EXPECT_EQ(sara.collectVoucher, 2);
+
+    const PaidBack back = PayBackExcess(desk, sara.orderId, 55);
+    EXPECT_EQ(back.voucherId, 1);
+    EXPECT_EQ(back.amount, "50") << "the voucher offers what was paid beyond the cost";
+
+    const ClosedDay day = CloseCashBook(desk, 60);
+    EXPECT_EQ(day.beforeDraw.credits, "2,800") << "500 deposited, 1800 and 500 collected";
+    EXPECT_EQ(day.beforeDraw.debits, "50");
+    EXPECT_EQ(day.beforeDraw.current, "2,750");
+    EXPECT_EQ(day.drawVoucher, 1);
+    EXPECT_EQ(day.afterDraw.credits, "2,800");
+    EXPECT_EQ(day.afterDraw.debits, "2,800");
+    EXPECT_EQ(day.afterDraw.previous, day.beforeDraw.previous);
+    EXPECT_EQ(day.afterDraw.current, "") << "the cash book leaves a cash of 0 blank";
+
+    PrintCentreStatement(desk, AlNoor, output("al-noor.pdf"), 65);
+    PrintCentreStatement(desk, AlShifa, output("al-shifa.pdf"));
+    checkAccounts(ahmed, sara);
 }
 
 // A box that a step did not expect (here the refusal of a save without a centre) fails the step
