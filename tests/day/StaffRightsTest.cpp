@@ -22,10 +22,12 @@ namespace {
 
 const QString Admin = QStringLiteral("Admin");
 
+// Key by key, with the text of each key, so that Arabic letters are typed as well.
 void typeInto(QWidget *edit, const QString &text)
 {
     edit->setFocus();
-    QTest::keyClicks(edit, text);
+    for (const QChar letter : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(letter), Qt::NoModifier);
 }
 
 void clickBox(Tx11dbCheckBox *box)
@@ -74,6 +76,37 @@ QStringList accountRows(const DayLaboratory &lab, const QString &name)
     return rows;
 }
 
+// The editors as the administrator fills them in: the group without administration rights, the
+// user with a password and every right on the role's screens only. Any other box is noted.
+void fillEditor(Workstation &desk, QWidget *box, const StaffGroup &group, const StaffMember &member,
+                QStringList &unexpected)
+{
+    if (auto *editor = qobject_cast<TGroupDetails *>(box)) {
+        typeInto(editor->xUser_name, QString::fromUtf8(group.name));
+        for (Tx11dbCheckBox *flag : editor->flags().flagBoxes())
+            clickBox(flag);
+        desk.shootDialog(QStringLiteral("02-group-details"), editor);
+        QTest::mouseClick(editor->btnSave, Qt::LeftButton);
+    } else if (auto *editor = qobject_cast<TUserDetails *>(box)) {
+        typeInto(editor->xUser_name, QString::fromUtf8(member.name));
+        typeInto(editor->xUser_pass, DayStaff::Password);
+        typeInto(editor->xpass, DayStaff::Password);
+        // Twice each: every screen's right set, then cleared.
+        for (Tx11dbCheckBox *all : editor->flags().allBoxes()) {
+            clickBox(all);
+            clickBox(all);
+        }
+        for (const QString &key : group.screens) {
+            for (int right = 1; right <= 4; ++right)
+                toggleRight(*editor, key, right);
+        }
+        desk.shootDialog(QStringLiteral("03-user-rights"), editor);
+        QTest::mouseClick(editor->btnSave, Qt::LeftButton);
+    } else {
+        unexpected << BoxMessage(box);
+    }
+}
+
 class AdministratorSetsUpARole : public ::testing::TestWithParam<RemoteTransport>
 {
 protected:
@@ -94,53 +127,30 @@ TEST_P(AdministratorSetsUpARole, TheStoredAccountsEqualTheSeededOnes)
     const StaffMember &member = DayStaff::Member(QStringLiteral("Reem"));
     const StaffGroup &group = DayStaff::GroupOf(member);
     const QString groupName = QString::fromUtf8(group.name);
+    const QString userName = QString::fromUtf8(member.name);
     desk.logIn(Admin, ServerProcess::AdminPassword);
     desk.click(QStringLiteral("Usersandsecurity1"));
     TGroupsUsersSec *screen = desk.screen<TGroupsUsersSec>();
     ASSERT_NE(screen, nullptr);
 
     QStringList unexpected;
-    ModalAnswer answer([&](QWidget *box) {
-        if (auto *editor = qobject_cast<TGroupDetails *>(box)) {
-            typeInto(editor->xUser_name, groupName);
-            // The role's users administer nothing.
-            for (Tx11dbCheckBox *flag : editor->flags().flagBoxes())
-                clickBox(flag);
-            desk.shootDialog(QStringLiteral("02-group-details"), editor);
-            QTest::mouseClick(editor->btnSave, Qt::LeftButton);
-        } else if (auto *editor = qobject_cast<TUserDetails *>(box)) {
-            typeInto(editor->xUser_name, QString::fromUtf8(member.name));
-            typeInto(editor->xUser_pass, DayStaff::Password);
-            typeInto(editor->xpass, DayStaff::Password);
-            // Twice each: every screen's right set, then cleared.
-            for (Tx11dbCheckBox *all : editor->flags().allBoxes()) {
-                clickBox(all);
-                clickBox(all);
-            }
-            for (const QString &key : group.screens) {
-                for (int right = 1; right <= 4; ++right)
-                    toggleRight(*editor, key, right);
-            }
-            desk.shootDialog(QStringLiteral("03-user-rights"), editor);
-            QTest::mouseClick(editor->btnSave, Qt::LeftButton);
-        } else {
-            unexpected << BoxMessage(box);
-        }
-    });
-    selectAccount(*screen, QStringLiteral("Administrators الإدارة"));
-    desk.shoot(QStringLiteral("01-groups-and-users"));
-    chooseTask(*screen, screen->mAddgroup);
-    selectAccount(*screen, groupName);
-    chooseTask(*screen, screen->mAdduser);
-    selectAccount(*screen, QString::fromUtf8(member.name));
-    desk.shoot(QStringLiteral("04-the-staff"));
+    {
+        ModalAnswer answer([&](QWidget *box) { fillEditor(desk, box, group, member, unexpected); });
+        selectAccount(*screen, QStringLiteral("Administrators الإدارة"));
+        desk.shoot(QStringLiteral("01-groups-and-users"));
+        chooseTask(*screen, screen->mAddgroup);
+        selectAccount(*screen, groupName);
+        chooseTask(*screen, screen->mAdduser);
+        selectAccount(*screen, userName);
+        desk.shoot(QStringLiteral("04-the-staff"));
+    }
     EXPECT_EQ(unexpected, QStringList());
 
     EXPECT_EQ(accountRows(lab, groupName), accountRows(seeded, groupName));
-    const QStringList made = accountRows(lab, QString::fromUtf8(member.name));
+    const QStringList made = accountRows(lab, userName);
     EXPECT_EQ(made.size(), 1 + DayStaff::ScreenRights(group.screens).size());
-    EXPECT_EQ(made, accountRows(seeded, QString::fromUtf8(member.name)));
-    EXPECT_NO_THROW(desk.logIn(QString::fromUtf8(member.name), DayStaff::Password));
+    EXPECT_EQ(made, accountRows(seeded, userName));
+    EXPECT_NO_THROW(desk.logIn(userName, DayStaff::Password));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AdministratorSetsUpARole,
