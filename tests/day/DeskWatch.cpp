@@ -66,9 +66,16 @@ bool ShowsText(const QWidget *screen, const QString &text)
 bool RefreshScreen(QWidget *screen)
 {
     auto *refresh = screen->findChild<QAbstractButton *>(QStringLiteral("btnRefresh"));
-    if (!refresh || !refresh->isVisible() || !refresh->isEnabled())
+    if (!refresh || !refresh->isEnabled())
         return false;
-    refresh->click();
+    if (refresh->isVisible()) {
+        refresh->click();
+    } else {
+        // The order lists keep their tool bar hidden: F6 refreshes them.
+        screen->activateWindow();
+        screen->setFocus();
+        QTest::keyClick(screen, Qt::Key_F6);
+    }
     QApplication::processEvents();
     return true;
 }

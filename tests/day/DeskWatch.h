@@ -29,7 +29,8 @@ bool TellsOfABusyDatabase(const QString &boxText);
 // Whether a grid or list of the screen shows the text as the whole of one of its cells.
 bool ShowsText(const QWidget *screen, const QString &text);
 
-// Clicks the screen's refresh button as a user does; false when the screen has none to click.
+// Refreshes the screen as a user does: its refresh button, or F6 where the button is kept
+// hidden; false when the screen has no refresh.
 bool RefreshScreen(QWidget *screen);
 
 // Refreshes the screen until it shows the text (another desk's work that this one waits for),

@@ -1,13 +1,18 @@
+#include "client/core/OrderStatus.h"
 #include "tests/day/DayStaff.h"
 #include "tests/day/DeskRoles.h"
 #include "tests/day/DeskWatch.h"
 #include "tests/day/Laboratory.h"
+#include "tests/day/Workstation.h"
+#include "tests/support/ModalBoxes.h"
+#include "platform/db/Connection.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -80,6 +85,39 @@ TEST_P(LabDayThreeDesks, EveryDeskDoesItsPartAndNothingIsLost)
                   desk.role->vouchersWritten)
             << desk.role->user;
     }
+}
+
+// The watch of a desk: every box the user saw is kept, and a list refreshed as a user does shows
+// an order that another desk stored meanwhile.
+TEST(DeskWatch, KeepsEveryBoxAndWaitsForAnotherDesksOrder)
+{
+    DayLaboratory lab;
+    Workstation desk(lab, RemoteTransport::Tcp, Workstation::Language::English);
+    BoxLog boxes;
+    desk.logIn(QStringLiteral("Huda"), DayStaff::Password);
+    {
+        ModalAnswer answer([](QWidget *box) { box->findChild<QAbstractButton *>(QStringLiteral("btnOk"))->click(); });
+        desk.click(QStringLiteral("btnHoldedOrders"));
+    }
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen().first().endsWith(QStringLiteral("You do not have permission to do this task")))
+        << boxes.seen().first().toStdString();
+    EXPECT_FALSE(TellsOfABusyDatabase(boxes.seen().first()));
+    EXPECT_TRUE(TellsOfABusyDatabase(QStringLiteral("Error: database is locked")));
+
+    desk.logIn(QStringLiteral("Reem"), DayStaff::Password);
+    desk.click(QStringLiteral("btnHoldedOrders"));
+    QWidget *orders = desk.area()->currentSubWindow()->widget();
+    const QString patient = QStringLiteral("Ahmed Salem");
+    ASSERT_FALSE(ShowsText(orders, patient));
+    // The other desk receives the order while this one is waiting.
+    QTimer::singleShot(700, [&lab, &patient] {
+        db::Connection(lab.databasePath())
+            .execute(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, "
+                                    "Patient_name_e) VALUES (1, 1, 1, ?1, ?2, ?2)"),
+                     {OrderStatus::Holded, patient});
+    });
+    EXPECT_NO_THROW(RefreshUntilShown(orders, patient));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LabDayThreeDesks, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http));
