@@ -1,9 +1,10 @@
 #include "tests/day/DayBackup.h"
 
-#include "foundation/common/SetupData.h"
 #include "foundation/common/Settings.h"
+#include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
+#include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/utils/IntDates.h"
@@ -24,10 +25,10 @@
 #include "tests/support/ModalBoxes.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QHash>
 #include <QTest>
 
 #include <algorithm>
@@ -50,8 +51,7 @@ std::runtime_error failure(const QString &text)
 class AtTheServer
 {
 public:
-    explicit AtTheServer(const DayLaboratory &lab)
-        : m_previousProgram(ProgramFolder() + ProgramName()), m_table(conn)
+    explicit AtTheServer(const DayLaboratory &lab) : m_previousProgram(ProgramFolder() + ProgramName()), m_table(conn)
     {
         QString program = lab.server().iniPath();
         program.chop(int(qstrlen(".ini")));
@@ -114,6 +114,8 @@ QString monthFile(const DayLaboratory &lab)
 
 int setsInMonthFile(const DayLaboratory &lab)
 {
+    if (!QFile::exists(monthFile(lab)))
+        return 0;
     AtTheServer server(lab);
     return int(ReadBackupSets(monthFile(lab), BackupKey::load(BackupKeyFileName())).size());
 }
@@ -130,14 +132,17 @@ int today()
 void startTheNextMorning(DayLaboratory &lab)
 {
     const QDate yesterday = QDate::currentDate().addDays(-1);
+    const int dayBefore = MakeIntDate(yesterday.year(), yesterday.month(), yesterday.day());
     db::Connection(lab.databasePath())
         .execute(QStringLiteral("UPDATE Settings SET Setting_value = ?1 WHERE Setting_id = ?2"),
-                 {QString::number(MakeIntDate(yesterday.year(), yesterday.month(), yesterday.day())), BackupLastDateId});
+                 {QString::number(dayBefore), BackupLastDateId});
     const int setsBefore = setsInMonthFile(lab);
     if (!lab.server().start())
         throw failure(QStringLiteral("the server did not start the next morning: ") + lab.server().errorOutput());
-    if (setsInMonthFile(lab) != setsBefore + 1 || lab.stored(QStringLiteral("SELECT Setting_value FROM Settings "
-                                                                             "WHERE Setting_id = 5")).toInt() != today())
+    const int lastBackupDay =
+        lab.stored(QStringLiteral("SELECT Setting_value FROM Settings WHERE Setting_id = ?1"), {BackupLastDateId})
+            .toInt();
+    if (setsInMonthFile(lab) != setsBefore + 1 || lastBackupDay != today())
         throw failure(QStringLiteral("the next morning's start made no backup set:\n") + lab.server().logText());
 }
 
@@ -183,7 +188,8 @@ void restoreTheLastSet(const DayLaboratory &lab, const Workstation *shots)
     bool ended = false;
     // The server is stopped: no session uses the database, which its container would confirm.
     // The window frees itself when it closes.
-    const QPointer<TRestoreDataBase> window = new TRestoreDataBase(server.conn, [] { return true; }, [&ended] { ended = true; });
+    const QPointer<TRestoreDataBase> window = new TRestoreDataBase(
+        server.conn, [] { return true; }, [&ended] { ended = true; });
     const auto closeWindow = qScopeGuard([&window] { delete window.data(); });
     window->show();
     QApplication::processEvents();
@@ -217,14 +223,18 @@ void SwitchOnBackups(const DayLaboratory &lab, const Workstation *shots)
         if (!window->DoBackup->Checked())
             QTest::keyClick(window->DoBackup, Qt::Key_Space);
         window->BackupPath->setText(lab.backupFolder());
+        // A year of monthly files.
+        window->BackupCount->setText(QStringLiteral("12"));
         switched = window->DoBackup->Checked();
         if (shots)
             shots->shootDialog(QStringLiteral("08-backup-options"), window);
         window->btnOk->Click();
     });
     OpenBackupOptions(server.settings);
-    if (!switched || server.conn.ReadSetting(3, false).toString() != QLatin1String("True"))
-        throw failure(QStringLiteral("the backups were not switched on in the server's options window"));
+    if (!switched || server.conn.ReadSetting(3, false).toString() != QLatin1String("True")
+        || server.conn.ReadSetting(6, 0).toInt() != 12)
+        throw failure(
+            QStringLiteral("the backups were not switched on, into a year of files, in the server's options window"));
 }
 
 QString TablesSnapshot(const QString &databasePath)
@@ -244,7 +254,7 @@ QString TablesSnapshot(const QString &databasePath)
             for (int column = 0; column < rows.columnCount(); ++column) {
                 const QVariant value = rows.value(column);
                 columns << (value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex())
-                                                                   : value.toString());
+                                                                    : value.toString());
             }
             lines << columns.join(QLatin1Char('|'));
         }
@@ -282,8 +292,9 @@ QStringList SnapshotDifferences(const QString &before, const QString &after)
     collect(beforeRows, afterRows, QStringLiteral("- "));
     collect(afterRows, beforeRows, QStringLiteral("+ "));
     // A changed row shows as its two lines side by side.
-    std::sort(differences.begin(), differences.end(),
-              [](const QString &a, const QString &b) { return a.mid(2) < b.mid(2) || (a.mid(2) == b.mid(2) && a > b); });
+    std::sort(differences.begin(), differences.end(), [](const QString &a, const QString &b) {
+        return a.mid(2) < b.mid(2) || (a.mid(2) == b.mid(2) && a > b);
+    });
     return differences;
 }
 

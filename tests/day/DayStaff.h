@@ -20,7 +20,7 @@ struct StaffMember {
 
 struct StaffGroup {
     int groupId;
-    const char *name; // as the administrator typed it, both languages in one
+    const char *name;    // as the administrator typed it, both languages in one
     QStringList screens; // the screen keys of the role
 };
 

@@ -92,7 +92,8 @@ int main(int argc, char **argv)
         boxFile.write(boxes.seen().join(QLatin1Char('\n')).toUtf8());
     if (failures.isEmpty())
         return 0;
-    out << "The " << desk.role << " desk failed:\n" << failures.join(QLatin1Char('\n')) << "\nThe boxes it saw:\n"
+    out << "The " << desk.role << " desk failed:\n"
+        << failures.join(QLatin1Char('\n')) << "\nThe boxes it saw:\n"
         << boxes.seen().join(QLatin1Char('\n')) << Qt::endl;
     return 1;
 }

@@ -28,19 +28,22 @@ void LookThroughLists(Workstation &desk, const QStringList &barEntries)
 const QList<DeskRole> &DeskRoles()
 {
     static const QList<DeskRole> roles{
-        {"reception", "Reem",
+        {"reception",
+         "Reem",
          [](Workstation &desk) {
              LookThroughLists(desk, {QStringLiteral("mActions"), QStringLiteral("btnJobOrders"),
                                      QStringLiteral("btnSearchOrders")});
          },
          {}},
-        {"laboratory", "Tariq",
+        {"laboratory",
+         "Tariq",
          [](Workstation &desk) {
              LookThroughLists(desk, {QStringLiteral("btnModelOrders"), QStringLiteral("btnJobOrder"),
                                      QStringLiteral("btnHoldedOrders")});
          },
          {}},
-        {"accounts", "Huda",
+        {"accounts",
+         "Huda",
          [](Workstation &desk) {
              LookThroughLists(desk, {QStringLiteral("btnDeliveryOrders"), QStringLiteral("nCashBook"),
                                      QStringLiteral("nCustomers")});

@@ -44,7 +44,7 @@ bool BoxLog::eventFilter(QObject *watched, QEvent *event)
 bool TellsOfABusyDatabase(const QString &boxText)
 {
     return boxText.contains(QLatin1String("busy"), Qt::CaseInsensitive)
-        || boxText.contains(QLatin1String("locked"), Qt::CaseInsensitive);
+           || boxText.contains(QLatin1String("locked"), Qt::CaseInsensitive);
 }
 
 bool ShowsText(const QWidget *screen, const QString &text)
@@ -85,8 +85,8 @@ void RefreshUntilShown(QWidget *screen, const QString &text)
     const QDeadlineTimer deadline(WaitForOtherDeskMs);
     while (!ShowsText(screen, text)) {
         if (deadline.hasExpired())
-            throw std::runtime_error("\"" + text.toStdString() + "\" did not appear in " + screen->objectName().toStdString()
-                                     + " within a minute");
+            throw std::runtime_error("\"" + text.toStdString() + "\" did not appear in "
+                                     + screen->objectName().toStdString() + " within a minute");
         // The other desk works meanwhile; this one waits as a user would before refreshing again.
         QTest::qWait(PauseBetweenRefreshesMs);
         if (!RefreshScreen(screen))

@@ -65,11 +65,12 @@ void toggleRight(TUserDetails &editor, const QString &screenKey, int rightColumn
 // What an account is, without its ids: the account, the name of its group and its screen rows.
 QStringList accountRows(const DayLaboratory &lab, const QString &name)
 {
-    QStringList rows = lab.storedRows(
-        QStringLiteral("SELECT a.User_name, g.User_name, a.Features, a.Expires, a.Expire_date, a.Expired, a.Phone, "
-                       "a.Email, a.User_pass IS NOT NULL FROM secUsers a LEFT JOIN secUsers g ON g.User_id = a.Parent_id "
-                       "WHERE a.User_name = ?1"),
-        {name});
+    QStringList rows = lab.storedRows(QStringLiteral("SELECT a.User_name, g.User_name, a.Features, a.Expires, "
+                                                     "a.Expire_date, a.Expired, a.Phone, "
+                                                     "a.Email, a.User_pass IS NOT NULL FROM secUsers a LEFT JOIN "
+                                                     "secUsers g ON g.User_id = a.Parent_id "
+                                                     "WHERE a.User_name = ?1"),
+                                      {name});
     rows << lab.storedRows(QStringLiteral("SELECT Sec_ID, Sec_name, Features FROM secUsersList WHERE User_id = "
                                           "(SELECT User_id FROM secUsers WHERE User_name = ?1) ORDER BY Sec_ID"),
                            {name});
@@ -166,17 +167,17 @@ TEST(StaffRights, EachDeskOpensItsOwnScreensAndNoOtherRolesScreens)
         bool opens;
     };
     const Entry entries[] = {
-        {"Reem", "btnNewOrder", true},         {"Reem", "mActions", true},
-        {"Reem", "btnHoldedOrders", true},     {"Reem", "btnModelOrders", false},
-        {"Reem", "btnDeliveryOrders", false},  {"Reem", "nCashBook", false},
-        {"Reem", "Usersandsecurity1", false},  {"Tariq", "btnModelOrders", true},
-        {"Tariq", "btnCeramicOrders", true},   {"Tariq", "btnJobOrder", true},
-        {"Tariq", "btnNewOrder", false},       {"Tariq", "btnDeliveryOrders", false},
-        {"Omar", "btnWaxing1Orders", true},    {"Omar", "btnSearchOrders", true},
-        {"Omar", "nCustomers", false},         {"Huda", "btnDeliveryOrders", true},
-        {"Huda", "nCashBook", true},           {"Huda", "nCustomers", true},
-        {"Huda", "btnReports", true},          {"Huda", "btnNewOrder", false},
-        {"Huda", "btnModelOrders", false},     {"Huda", "btnHoldedOrders", false},
+        {"Reem", "btnNewOrder", true},        {"Reem", "mActions", true},
+        {"Reem", "btnHoldedOrders", true},    {"Reem", "btnModelOrders", false},
+        {"Reem", "btnDeliveryOrders", false}, {"Reem", "nCashBook", false},
+        {"Reem", "Usersandsecurity1", false}, {"Tariq", "btnModelOrders", true},
+        {"Tariq", "btnCeramicOrders", true},  {"Tariq", "btnJobOrder", true},
+        {"Tariq", "btnNewOrder", false},      {"Tariq", "btnDeliveryOrders", false},
+        {"Omar", "btnWaxing1Orders", true},   {"Omar", "btnSearchOrders", true},
+        {"Omar", "nCustomers", false},        {"Huda", "btnDeliveryOrders", true},
+        {"Huda", "nCashBook", true},          {"Huda", "nCustomers", true},
+        {"Huda", "btnReports", true},         {"Huda", "btnNewOrder", false},
+        {"Huda", "btnModelOrders", false},    {"Huda", "btnHoldedOrders", false},
     };
     DayLaboratory lab;
     Workstation desk(lab, RemoteTransport::Tcp, Workstation::Language::English);

@@ -1,11 +1,11 @@
 #include "client/core/OrderStatus.h"
+#include "platform/db/Connection.h"
 #include "tests/day/DayStaff.h"
 #include "tests/day/DeskRoles.h"
 #include "tests/day/DeskWatch.h"
 #include "tests/day/Laboratory.h"
 #include "tests/day/Workstation.h"
 #include "tests/support/ModalBoxes.h"
-#include "platform/db/Connection.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -113,8 +113,9 @@ TEST(DeskWatch, KeepsEveryBoxAndWaitsForAnotherDesksOrder)
     // The other desk receives the order while this one is waiting.
     QTimer::singleShot(700, [&lab, &patient] {
         db::Connection(lab.databasePath())
-            .execute(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, "
-                                    "Patient_name_e) VALUES (1, 1, 1, ?1, ?2, ?2)"),
+            .execute(QStringLiteral(
+                         "INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, "
+                         "Patient_name_e) VALUES (1, 1, 1, ?1, ?2, ?2)"),
                      {OrderStatus::Holded, patient});
     });
     EXPECT_NO_THROW(RefreshUntilShown(orders, patient));
