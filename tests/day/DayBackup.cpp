@@ -1,7 +1,5 @@
 #include "tests/day/DayBackup.h"
 
-#include "foundation/common/Settings.h"
-#include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -22,6 +20,7 @@
 #include "server/schema/LabFunctions.h"
 #include "tests/day/Laboratory.h"
 #include "tests/day/Workstation.h"
+#include "tests/server/support/BackupOptionsAccess.h"
 #include "tests/support/ModalBoxes.h"
 
 #include <QFile>
@@ -37,7 +36,6 @@
 
 namespace {
 
-constexpr int BackupSettingIds[] = {3, 4, 5, 6};
 constexpr int BackupLastDateId = 5;
 
 std::runtime_error failure(const QString &text)
@@ -51,24 +49,13 @@ std::runtime_error failure(const QString &text)
 class AtTheServer
 {
 public:
-    explicit AtTheServer(const DayLaboratory &lab) : m_previousProgram(ProgramFolder() + ProgramName()), m_table(conn)
+    explicit AtTheServer(const DayLaboratory &lab) : m_previousProgram(ProgramFolder() + ProgramName())
     {
         QString program = lab.server().iniPath();
         program.chop(int(qstrlen(".ini")));
         InitProgramPaths(program);
         conn.factory().addConnectionHook(registerLabFunctions);
         conn.Open(lab.databasePath());
-        // The backup options as the server loads and saves them.
-        settings.load = [this] {
-            TAppSetupDataRec record = *SetupData();
-            for (int id : BackupSettingIds)
-                LoadSetting(m_table, record, id, 0);
-            PublishSetupData(record);
-        };
-        settings.save = [this] {
-            for (int id : BackupSettingIds)
-                StoreSetting(m_table, *SetupData(), id, 0);
-        };
     }
     ~AtTheServer()
     {
@@ -77,11 +64,11 @@ public:
     }
 
     Tx11AdoConnection conn;
-    ServerSettingsAccess settings;
+    SettingsTable table{conn};
+    ServerSettingsAccess settings = BackupOptionsAccess(table);
 
 private:
     QString m_previousProgram;
-    SettingsTable m_table;
 };
 
 // The texts of the boxes the action opened; a question is answered Yes, any other box OK.
