@@ -64,6 +64,8 @@ TBackupOptions::TBackupOptions(const ServerSettingsAccess &settings, QWidget *pa
     pageLayout->addWidget(DoBackup);
     pageLayout->addWidget(PathPanel);
     pageLayout->addStretch();
+    // The one page is shown from the start: with no active page the window opens blank.
+    pages->setActivePage(page);
 
     btnOk = BilingualButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"),
                             ShortCut(VirtualKey::Return, Qt::NoModifier));

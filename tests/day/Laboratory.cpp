@@ -1,8 +1,12 @@
 #include "tests/day/Laboratory.h"
 
+#include "client/app/ScreenTable.h"
+#include "client/core/admin/AccountRules.h"
+#include "foundation/common/ScreenPermissions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/security/PasswordHash.h"
+#include "tests/day/DayBackup.h"
 #include "tests/day/DayStaff.h"
 
 #include <QFile>
@@ -19,6 +23,16 @@ void runScript(db::Connection &database, const QString &path)
     database.executeScript(QString::fromUtf8(file.readAll()));
 }
 
+// A row per registered screen, numbered in the order the user editor lists and stores them.
+void addScreenRights(db::Connection &database, const StaffMember &member)
+{
+    int secId = 0;
+    for (const TzSecUsersFormPreviliges &screen : DayStaff::ScreenRights(DayStaff::GroupOf(member).screens))
+        database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                        "VALUES (?1, ?2, ?3, ?4)"),
+                         {member.userId, ++secId, screen.ScreenKey, ScreenRightsToFeatures(screen)});
+}
+
 void addStaff(db::Connection &database)
 {
     for (const StaffGroup &group : DayStaff::Groups())
@@ -30,17 +44,33 @@ void addStaff(db::Connection &database)
         database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
                                         "VALUES (?1, ?2, ?3, ?4, 0)"),
                          {member.userId, member.groupId, QString::fromUtf8(member.name), hash});
+    for (const StaffMember &member : DayStaff::Members())
+        addScreenRights(database, member);
 }
 
 } // namespace
 
-DayLaboratory::DayLaboratory()
+QList<TzSecUsersFormPreviliges> DayStaff::ScreenRights(const QStringList &roleScreens)
+{
+    RegisterAllScreens();
+    QList<TzSecUsersFormPreviliges> rights;
+    AddUnlistedScreens(rights, ScreenList());
+    for (TzSecUsersFormPreviliges &screen : rights) {
+        const bool granted = roleScreens.contains(screen.ScreenKey);
+        screen.CanOperate = screen.CanAdd = screen.CanEdit = screen.CanDel = granted;
+    }
+    return rights;
+}
+
+DayLaboratory::DayLaboratory(Staffing staffing)
 {
     {
         db::Connection database(databasePath());
         runScript(database, QStringLiteral(DRAVENOR_DAY_DATA "/laboratory.sql"));
-        addStaff(database);
+        if (staffing == Staffing::Seeded)
+            addStaff(database);
     }
+    SwitchOnBackups(*this);
     if (!m_server.start())
         throw std::runtime_error("the server did not start: " + m_server.errorOutput().toStdString());
 }

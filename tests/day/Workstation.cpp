@@ -52,18 +52,23 @@ private:
 
 } // namespace
 
-Workstation::Workstation(const DayLaboratory &lab, RemoteTransport transport, Language language) : m_language(language)
+Workstation::Workstation(const DayLaboratory &lab, RemoteTransport transport, Language language)
+    : Workstation(transport, lab.server().tcpPort(), lab.server().httpPort(), language)
+{
+}
+
+Workstation::Workstation(RemoteTransport transport, quint16 tcpPort, quint16 httpPort, Language language)
+    : m_language(language)
 {
     const QDir program(m_folder.path());
     for (const char *folder : {"Reports", "Photos"})
         QFile::link(QStringLiteral(DRAVENOR_CLIENT_DIR "/") + QLatin1String(folder),
                     program.filePath(QLatin1String(folder)));
     InitProgramPaths(program.filePath(QStringLiteral("DravenorClient")));
-    const ServerProcess &server = lab.server();
     const bool tcp = transport == RemoteTransport::Tcp;
     WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Type"), tcp ? client::coLocal : client::coWeb);
-    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("TCP"), tcp ? server.tcpPort() : 0);
-    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("HTTP"), tcp ? 0 : server.httpPort());
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("TCP"), tcp ? tcpPort : 0);
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("HTTP"), tcp ? 0 : httpPort);
     WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), tcp ? QString() : QStringLiteral("127.0.0.1"));
     WriteIniValue(QStringLiteral("Global"), QStringLiteral("GUI"), language == Language::Arabic ? 1 : 0);
     WriteIniValue(QStringLiteral("Photos"), QStringLiteral("DataPath"), program.path() + QLatin1Char('/'));

@@ -24,6 +24,8 @@ public:
     enum class Language { English, Arabic };
 
     Workstation(const DayLaboratory &lab, RemoteTransport transport, Language language);
+    // A desk in a program of its own, which knows the laboratory's server by its ports.
+    Workstation(RemoteTransport transport, quint16 tcpPort, quint16 httpPort, Language language);
     ~Workstation();
 
     // Runs the start-up (or, when someone is logged in, Change current user) and answers the

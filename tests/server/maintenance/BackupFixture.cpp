@@ -1,7 +1,5 @@
 #include "tests/server/maintenance/BackupFixture.h"
 
-#include "foundation/common/Settings.h"
-#include "foundation/common/SetupData.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Statement.h"
 #include "server/schema/DatabaseSchema.h"
@@ -18,22 +16,10 @@ void addProbeTable(db::Connection &connection)
         "CREATE INDEX ProbeName ON Probe (Name);"));
 }
 
-constexpr int BackupIds[] = {3, 4, 5, 6};
-
 } // namespace
 
 BackupFixture::BackupFixture()
 {
-    settings.load = [this] {
-        TAppSetupDataRec record = *SetupData();
-        for (int id : BackupIds)
-            LoadSetting(table, record, id, 0);
-        PublishSetupData(record);
-    };
-    settings.save = [this] {
-        for (int id : BackupIds)
-            StoreSetting(table, *SetupData(), id, 0);
-    };
     InitProgramPaths(folder.filePath(QStringLiteral("DravenorSvr")));
     createDatabase(databasePath(), addProbeTable);
     QDir().mkpath(backupPath());

@@ -5,6 +5,7 @@
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupKey.h"
 #include "server/maintenance/ScheduledBackup.h"
+#include "tests/server/support/BackupOptionsAccess.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ public:
     Tx11AdoConnection conn;
     SettingsTable table{conn};
     // Loads and saves the backup options as the server's settings routines do.
-    ServerSettingsAccess settings;
+    ServerSettingsAccess settings = BackupOptionsAccess(table);
 };
 
 // A second database with the same schema in the same folder tree.

@@ -89,6 +89,14 @@ TEST_F(BackupOptionsTest, ShowsTheSavedOptionsAndSavesTheEditedOnesButNotTheLast
     EXPECT_EQ(conn.ReadSetting(5, 0).toInt(), 20260101);
 }
 
+TEST_F(BackupOptionsTest, OpensShowingItsBackupPage)
+{
+    openOptions([&](TBackupOptions *window) {
+        EXPECT_TRUE(window->DoBackup->isVisible());
+        EXPECT_TRUE(window->BackupPath->isVisible());
+    });
+}
+
 TEST_F(BackupOptionsTest, CancelChangesNothingAndACountThatIsNoNumberIsZero)
 {
     openOptions([&](TBackupOptions *window) {
