@@ -56,3 +56,12 @@ inline const QList<DayOrder> &All()
     return orders;
 }
 } // namespace DayOrders
+
+// The English patient names of the day's orders.
+inline QStringList DayOrderPatients()
+{
+    QStringList names;
+    for (const DayOrder &order : DayOrders::All())
+        names << QString::fromUtf8(order.patientE);
+    return names;
+}

@@ -1,54 +1,24 @@
 #include "tests/day/DeskRoles.h"
 
+#include "tests/day/DayOrders.h"
+#include "tests/day/DaySchedule.h"
 #include "tests/day/DeskWatch.h"
 #include "tests/day/Workstation.h"
-#include "tests/support/ModalBoxes.h"
 
 #include <stdexcept>
 
-void LookThroughLists(Workstation &desk, const QStringList &barEntries)
-{
-    QStringList boxes;
-    ModalAnswer refuse([&boxes](QWidget *box) { boxes << BoxMessage(box); });
-    for (const QString &entry : barEntries) {
-        const qsizetype screensBefore = desk.area()->subWindowList().size();
-        desk.click(entry);
-        const QList<QMdiSubWindow *> screens = desk.area()->subWindowList(QMdiArea::CreationOrder);
-        if (screens.size() == screensBefore)
-            throw std::runtime_error(entry.toStdString() + " opened no screen");
-        RefreshScreen(screens.last()->widget());
-    }
-    desk.closeScreens();
-    if (!boxes.isEmpty())
-        throw std::runtime_error("unexpected boxes: " + boxes.join(QStringLiteral(" / ")).toStdString());
-}
-
-// Each role's part looks through its lists without writing; the day's steps of the role take
-// the place of these functions, and its orders and vouchers join the entry.
+// Each desk plays its role's part of the day; the laboratory's desk also logs Omar in by turns.
+// The accounts' statements go to the desk's screenshot folder beside its box log.
 const QList<DeskRole> &DeskRoles()
 {
     static const QList<DeskRole> roles{
-        {"reception",
-         "Reem",
-         [](Workstation &desk) {
-             LookThroughLists(desk, {QStringLiteral("mActions"), QStringLiteral("btnJobOrders"),
-                                     QStringLiteral("btnSearchOrders")});
-         },
-         {}},
-        {"laboratory",
-         "Tariq",
-         [](Workstation &desk) {
-             LookThroughLists(desk, {QStringLiteral("btnModelOrders"), QStringLiteral("btnJobOrder"),
-                                     QStringLiteral("btnHoldedOrders")});
-         },
-         {}},
+        {"reception", "Reem", [](Workstation &desk) { ReceiveTheDaysOrders(desk); }, DayOrderPatients()},
+        {"laboratory", "Tariq", [](Workstation &desk) { WorkTheDaysStages(desk); }, {}},
         {"accounts",
          "Huda",
-         [](Workstation &desk) {
-             LookThroughLists(desk, {QStringLiteral("btnDeliveryOrders"), QStringLiteral("nCashBook"),
-                                     QStringLiteral("nCustomers")});
-         },
-         {}},
+         [](Workstation &desk) { CloseTheDaysAccounts(desk, qEnvironmentVariable("DRAVENOR_DAY_SHOTS")); },
+         {},
+         5},
     };
     return roles;
 }

@@ -23,7 +23,3 @@ struct DeskRole {
 const QList<DeskRole> &DeskRoles();
 // Throws std::invalid_argument for a role not in the table.
 const DeskRole &DeskRoleNamed(const QString &role);
-
-// Opens each bar entry's screen and refreshes it as a user looks through the lists, writing
-// nothing; throws when an entry opens no screen or a box opens.
-void LookThroughLists(Workstation &desk, const QStringList &barEntries);

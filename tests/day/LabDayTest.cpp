@@ -1,6 +1,8 @@
 #include "client/orders/New_Order.h"
 #include "tests/day/AccountsDesk.h"
+#include "tests/day/DayBackup.h"
 #include "tests/day/DayOrders.h"
+#include "tests/day/DaySchedule.h"
 #include "tests/day/DayStaff.h"
 #include "tests/day/DeskControls.h"
 #include "tests/day/Laboratory.h"
@@ -21,10 +23,8 @@ constexpr int Tariq = 21;
 constexpr int Omar = 22;
 
 using AccountsDesk::ShownName;
-const ShownName Salem{QStringLiteral("Salem Alotaibi"), QStringLiteral("سالم العتيبي")};
-const ShownName Fahad{QStringLiteral("Fahad Alshehri"), QStringLiteral("فهد الشهري")};
-const ShownName AlNoor{QStringLiteral("Al Noor Dental Centre"), QStringLiteral("مركز النور لطب الأسنان")};
-const ShownName AlShifa{QStringLiteral("Al Shifa Clinics"), QStringLiteral("عيادات الشفاء")};
+using namespace DayNames;
+using AccountsDesk::ClosedDay;
 
 ShownName Patient(const DayOrder &order)
 {
@@ -173,6 +173,7 @@ protected:
             << shifa.toStdString();
     }
 
+    QString outputFolder() const { return m_output.path(); }
     QString output(const char *name) const { return m_output.filePath(QLatin1String(name)); }
 
     DayLaboratory lab;
@@ -186,40 +187,17 @@ private:
 // Tariq and Omar work the stages and approve them, holding Fatima's bridge, denying Khalid's
 // order and sending Sara's model back once; Huda opens the cash, delivers Ahmed's and Sara's work
 // with their costs, collects, pays Sara's excess back, closes the day's cash book and prints the
-// centres' statements. Every stored row is as the day's story, computed by hand, says.
+// centres' statements. Every stored row is as the day's story, computed by hand, says, and is
+// so again after the night's backup has been restored over a damaged database.
 TEST_P(LabDay, TheLaboratorysDay)
 {
     using namespace DayOrders;
     const QStringList reference = referenceData();
 
     logIn("Reem");
-    for (const DayOrder *order : {&Ahmed, &Khalid, &Sara, &Fatima})
-        ReceiveOrder(desk, *order);
-
+    ReceiveTheDaysOrders(desk);
     logIn("Tariq");
-    ApproveOrder(desk, Ahmed, Omar, QStringLiteral("Job order checked"));
-    ApproveOrder(desk, Khalid, Omar, QStringLiteral("Job order checked"));
-    ApproveOrder(desk, Sara, Omar, QStringLiteral("Job order checked"));
-    HoldOrder(desk, Fatima);
-
-    logIn("Omar");
-    for (const DayOrder *order : {&Ahmed, &Khalid, &Sara})
-        FinishStage(desk, LabStage::Model, *order, QStringLiteral("Model poured"));
-
-    logIn("Tariq");
-    ApproveOrder(desk, Ahmed, Tariq, QStringLiteral("Model fits"));
-    DenyOrder(desk, Khalid, QStringLiteral("Impression torn at 36"));
-    SendBack(desk, Sara, QStringLiteral("Bubbles in the model, pour again"));
-    FinishStage(desk, LabStage::CadCam, Ahmed, QStringLiteral("Crowns milled"));
-
-    logIn("Omar");
-    FinishStage(desk, LabStage::Model, Sara, QStringLiteral("Model poured again"));
-    ApproveOrder(desk, Ahmed, Omar, QStringLiteral("Crowns fit"));
-    ApproveOrder(desk, Sara, Tariq, QStringLiteral("Model fits"));
-
-    logIn("Tariq");
-    FinishStage(desk, LabStage::Metal, Sara, QStringLiteral("Coping cast"));
-    ApproveOrder(desk, Sara, Omar, QStringLiteral("Coping fits"));
+    WorkTheDaysStages(desk);
 
     // Ahmed and Sara wait for delivery, each with the technician who delivers; Fatima is held at
     // the approval of her job order; Khalid is denied.
@@ -265,33 +243,31 @@ TEST_P(LabDay, TheLaboratorysDay)
     EXPECT_EQ(lab.stored("SELECT count(*) FROM LabTest_Details").toInt(), 0);
     EXPECT_EQ(referenceData(), reference);
 
-    using namespace AccountsDesk;
     logIn("Huda");
-    EXPECT_EQ(DepositCash(desk, QStringLiteral("500"), QStringLiteral("Opening cash")), 1);
-    const Delivered ahmed = DeliverOrder(desk, {Patient(Ahmed), Salem, {}, output("ahmed.pdf"), 45});
-    const Delivered sara = DeliverOrder(desk, {Patient(Sara), Fahad, QStringLiteral("500"), output("sara.pdf"), 0});
-    EXPECT_EQ(ahmed.total, "1800") << "two zirconia crowns at 900";
-    EXPECT_EQ(sara.total, "450") << "one metal-ceramic crown";
-    EXPECT_EQ(ahmed.collectVoucher, 1);
-    EXPECT_EQ(sara.collectVoucher, 2);
+    const DaysAccounts day = CloseTheDaysAccounts(desk, outputFolder());
+    EXPECT_EQ(day.deposit, 1);
+    EXPECT_EQ(day.ahmed.total, "1800") << "two zirconia crowns at 900";
+    EXPECT_EQ(day.sara.total, "450") << "one metal-ceramic crown";
+    EXPECT_EQ(day.ahmed.collectVoucher, 1);
+    EXPECT_EQ(day.sara.collectVoucher, 2);
+    EXPECT_EQ(day.paidBack.voucherId, 1);
+    EXPECT_EQ(day.paidBack.amount, "50") << "the voucher offers what was paid beyond the cost";
+    const ClosedDay &cash = day.cashBook;
+    EXPECT_EQ(cash.beforeDraw.credits, "2,800") << "500 deposited, 1800 and 500 collected";
+    EXPECT_EQ(cash.beforeDraw.debits, "50");
+    EXPECT_EQ(cash.beforeDraw.current, "2,750");
+    EXPECT_EQ(cash.drawVoucher, 1);
+    EXPECT_EQ(cash.afterDraw.credits, "2,800");
+    EXPECT_EQ(cash.afterDraw.debits, "2,800");
+    EXPECT_EQ(cash.afterDraw.previous, cash.beforeDraw.previous);
+    EXPECT_EQ(cash.afterDraw.current, "") << "the cash book leaves a cash of 0 blank";
+    checkAccounts(day.ahmed, day.sara);
 
-    const PaidBack back = PayBackExcess(desk, sara.orderId, 55);
-    EXPECT_EQ(back.voucherId, 1);
-    EXPECT_EQ(back.amount, "50") << "the voucher offers what was paid beyond the cost";
-
-    const ClosedDay day = CloseCashBook(desk, 60);
-    EXPECT_EQ(day.beforeDraw.credits, "2,800") << "500 deposited, 1800 and 500 collected";
-    EXPECT_EQ(day.beforeDraw.debits, "50");
-    EXPECT_EQ(day.beforeDraw.current, "2,750");
-    EXPECT_EQ(day.drawVoucher, 1);
-    EXPECT_EQ(day.afterDraw.credits, "2,800");
-    EXPECT_EQ(day.afterDraw.debits, "2,800");
-    EXPECT_EQ(day.afterDraw.previous, day.beforeDraw.previous);
-    EXPECT_EQ(day.afterDraw.current, "") << "the cash book leaves a cash of 0 blank";
-
-    PrintCentreStatement(desk, AlNoor, output("al-noor.pdf"), 65);
-    PrintCentreStatement(desk, AlShifa, output("al-shifa.pdf"));
-    checkAccounts(ahmed, sara);
+    // The night's backup, a damaged database the next morning, the restore: every row is back.
+    desk.closeScreens();
+    BackUpAndRestoreTheDay(lab, &desk);
+    logIn("Huda");
+    checkAccounts(day.ahmed, day.sara);
 }
 
 // A box that a step did not expect (here the refusal of a save without a centre) fails the step

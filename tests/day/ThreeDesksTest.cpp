@@ -85,6 +85,13 @@ TEST_P(LabDayThreeDesks, EveryDeskDoesItsPartAndNothingIsLost)
                   desk.role->vouchersWritten)
             << desk.role->user;
     }
+    // The day ends as the single desk's day does: Ahmed and Sara delivered and paid, Fatima held,
+    // Khalid denied.
+    EXPECT_EQ(lab.storedRows(
+                  QStringLiteral("SELECT Patient_name_e, Order_StatusId, Is_Holded, Total_Cost, Credits FROM "
+                                 "Orders ORDER BY Patient_name_e")),
+              QStringList({"Ahmed Salem | 25 | 0 | 1800 | 1800", "Fatima Nasser | 5 | 1 | 0 | 0",
+                           "Khalid Omar | 23 | 0 | 0 | 0", "Sara Hamad | 25 | 0 | 450 | 450"}));
 }
 
 // The watch of a desk: every box the user saw is kept, and a list refreshed as a user does shows
