@@ -1,3 +1,4 @@
+// Tx11AdoConnection: the server's connections to its SQLite database file and the SQL helpers over them.
 #pragma once
 
 #include "platform/db/ConnectionFactory.h"

@@ -1,3 +1,4 @@
+// BackUpRestoreSQLServer: the monthly backup sets of the SQLite database file and their restore.
 #pragma once
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// TArchiveNew (Archive_New): the database set-up window that creates or chooses the server's SQLite file.
 #pragma once
 
 #include <QDialog>
