@@ -48,7 +48,8 @@ QString SeedSql(int rows)
                "Is_labTest, Is_Holded, HoldedType_id, Total_Cost, Credits, Voucher_id, Remarks, Is_Denied, "
                "GumCount, ShoulderCount, GoldWeight, EmaxType, User_id, ToUser_id) "
                "SELECT i, i % 50, i % 300, 1 + i % 9, i % 9, 'R-' || i, 'مريض ' || i, 'Patient ' || i, "
-               "'0555' || (100000 + i % 900000), 1 + i % 2, 5 + i % 80, CASE WHEN i % 7 = 0 THEN 'photos/' || i || '.jpg' END, "
+               "'0555' || (100000 + i % 900000), 1 + i % 2, 5 + i % 80, CASE WHEN i % 7 = 0 THEN 'photos/' || i || "
+               "'.jpg' END, "
                "i % 5, i % 3, 20260101 + i % 28, i % 2, 20260101 + i % 20, i % 3 = 0, 20260105 + i % 20, i % 4 = 0, "
                "i % 11 = 0, i % 4, i * 0.25, i % 13 * 1.5, i % 1000, 'remark ' || i, i % 97 = 0, i % 6, i % 4, "
                "(i % 10) * 0.125, CASE WHEN i % 3 = 0 THEN 'Emax Press' END, 1 + i % 5, 1 + i % 6 FROM n")
@@ -93,11 +94,20 @@ qint64 BareRowLoop(sqlite3 *handle, const QByteArray &sql)
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER: sum += sqlite3_column_int64(statement, c); break;
-            case SQLITE_FLOAT: sum += qint64(sqlite3_column_double(statement, c)); break;
-            case SQLITE_TEXT: sum += *sqlite3_column_text(statement, c) + sqlite3_column_bytes(statement, c); break;
-            case SQLITE_BLOB: sum += sqlite3_column_bytes(statement, c); break;
-            default: break;
+            case SQLITE_INTEGER:
+                sum += sqlite3_column_int64(statement, c);
+                break;
+            case SQLITE_FLOAT:
+                sum += qint64(sqlite3_column_double(statement, c));
+                break;
+            case SQLITE_TEXT:
+                sum += *sqlite3_column_text(statement, c) + sqlite3_column_bytes(statement, c);
+                break;
+            case SQLITE_BLOB:
+                sum += sqlite3_column_bytes(statement, c);
+                break;
+            default:
+                break;
             }
         }
         ++rows;
@@ -204,7 +214,8 @@ int main(int argc, char *argv[])
             const std::vector<double> ms = InterleavedMedians(actions, rows > SmallRows ? 3 : 5);
             const double ours = ms[0];
             const double bare = ms[2];
-            const QString peerFigure = postgres ? Ms(ms[3]) + QStringLiteral(" (libpq, every value read)") : QStringLiteral("-");
+            const QString peerFigure =
+                postgres ? Ms(ms[3]) + QStringLiteral(" (libpq, every value read)") : QStringLiteral("-");
             const QString peerRatio = postgres ? Ratio(ours / ms[3]) : QStringLiteral("-");
             const QString bareFigure = Ms(bare) + QStringLiteral(" bare SQLite row loop");
             PrintRow(QStringLiteral("open %1 orders (36 columns) through the server").arg(Count(rows)), Ms(ours),

@@ -171,12 +171,17 @@ double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
     return double(total) / seconds;
 }
 
+struct PeerWork {
+    QByteArray query;
+    const char *name;
+};
+
 struct Workload {
     const char *method;
     RemoteTransport transport;
     RemoteCall call;
-    RemoteReply reply;    // of the size the server answers
-    QByteArray peerQuery; // what PostgreSQL is asked for the same answer
+    RemoteReply reply; // of the size the server answers
+    PeerWork peer;     // what PostgreSQL is asked for the same answer
 };
 
 // One round trip of the query on a libpq connection of its own, the rows read.
@@ -241,8 +246,9 @@ int main(int argc, char **argv)
         lookupReply.id = 1;
         lookupReply.result = RemoteValue::text(QStringLiteral("Import order"));
         const RemoteCall version{1, "TMethodAdmin", "GetVersion", {}};
-        const QByteArray versionQuery = "Select '1.0.2'";
-        const QByteArray lookupQuery = "Select name_e From Orders_Status Where (Order_StatusId = 1)";
+        const PeerWork versionQuery{"Select '1.0.2'", "libpq, a constant"};
+        const PeerWork lookupQuery{"Select name_e From Orders_Status Where (Order_StatusId = 1)",
+                                   "libpq, point lookup"};
         const Workload workloads[] = {
             {"GetVersion", RemoteTransport::Tcp, version, versionReply, versionQuery},
             {"DLookup", RemoteTransport::Tcp, lookup, lookupReply, lookupQuery},
@@ -276,7 +282,7 @@ int main(int argc, char **argv)
                 });
                 RoundTrips peered;
                 if (peer)
-                    peered = Connect(connections, [&] { return PeerRoundTrip(*peer, workload.peerQuery); });
+                    peered = Connect(connections, [&] { return PeerRoundTrip(*peer, workload.peer.query); });
                 // In turns, so that the machine's other load falls on all three alike.
                 std::vector<double> servedRates, bareRates, peerRates;
                 for (int round = 0; round < Rounds; ++round) {
@@ -296,12 +302,15 @@ int main(int argc, char **argv)
                 const double bareMicros = connections * 1e6 / baseline;
                 const double peerMicros = peer ? connections * 1e6 / peerRate : 0;
                 if (workload.transport == RemoteTransport::Http || connections > 1)
-                    rows.push_back(QStringList{name, QStringLiteral("%1 µs").arg(servedMicros, 0, 'f', 1),
-                                            QStringLiteral("%1 µs bare TCP request/response").arg(bareMicros, 0, 'f', 1),
-                                            BenchFigures::Ratio(servedMicros / bareMicros),
-                                            peer ? QStringLiteral("%1 µs (libpq, \"%2\")").arg(peerMicros, 0, 'f', 1).arg(QString::fromUtf8(workload.peerQuery))
-                                                 : QStringLiteral("-"),
-                                            peer ? BenchFigures::Ratio(servedMicros / peerMicros) : QStringLiteral("-")});
+                    rows.push_back(
+                        QStringList{name, QStringLiteral("%1 µs").arg(servedMicros, 0, 'f', 1),
+                                    QStringLiteral("%1 µs bare TCP request/response").arg(bareMicros, 0, 'f', 1),
+                                    BenchFigures::Ratio(servedMicros / bareMicros),
+                                    peer ? QStringLiteral("%1 µs (%2)")
+                                               .arg(peerMicros, 0, 'f', 1)
+                                               .arg(QLatin1String(workload.peer.name))
+                                         : QStringLiteral("-"),
+                                    peer ? BenchFigures::Ratio(servedMicros / peerMicros) : QStringLiteral("-")});
             }
         }
         server.stop();

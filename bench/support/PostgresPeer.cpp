@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #ifdef DRAVENOR_HAVE_LIBPQ
 #include <libpq-fe.h>
@@ -23,9 +23,11 @@ QString SkippedReason;
 
 QString Program(const QString &name)
 {
-    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &version : versions) {
-        const QString found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version)});
+        const QString found =
+            QStandardPaths::findExecutable(name, {QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version)});
         if (!found.isEmpty())
             return found;
     }
@@ -39,7 +41,8 @@ bool Run(const QString &program, const QStringList &arguments)
     QProcess process;
     if (geteuid() == 0)
         process.start(QStringLiteral("runuser"),
-                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} + arguments);
+                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program}
+                          + arguments);
     else
         process.start(program, arguments);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -79,11 +82,20 @@ void AppendCopyText(QByteArray &line, QByteArrayView text)
 {
     for (const char c : text) {
         switch (c) {
-        case '\\': line.append("\\\\"); break;
-        case '\t': line.append("\\t"); break;
-        case '\n': line.append("\\n"); break;
-        case '\r': line.append("\\r"); break;
-        default: line.append(c);
+        case '\\':
+            line.append("\\\\");
+            break;
+        case '\t':
+            line.append("\\t");
+            break;
+        case '\n':
+            line.append("\\n");
+            break;
+        case '\r':
+            line.append("\\r");
+            break;
+        default:
+            line.append(c);
         }
     }
 }
@@ -100,7 +112,8 @@ public:
     ~Cluster()
     {
         if (m_started)
-            Run(m_pgCtl, {QStringLiteral("-D"), dataPath(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
+            Run(m_pgCtl, {QStringLiteral("-D"), dataPath(), QStringLiteral("-m"), QStringLiteral("immediate"),
+                          QStringLiteral("stop")});
     }
 
     // The connection string, or nothing with the reason in SkippedReason.
@@ -115,14 +128,17 @@ public:
             if (!user || chown(qPrintable(m_folder.path()), user->pw_uid, user->pw_gid) != 0)
                 return fail(QStringLiteral("running as root without a user \"postgres\" to run PostgreSQL"));
         }
-        if (!Run(initdb, {QStringLiteral("-D"), dataPath(), QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
-                          QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")}))
+        if (!Run(initdb, {QStringLiteral("-D"), dataPath(), QStringLiteral("-A"), QStringLiteral("trust"),
+                          QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
+                          QStringLiteral("UTF8"), QStringLiteral("--no-sync")}))
             return fail(QStringLiteral("initdb failed"));
         const quint16 port = FreeLoopbackPort();
-        m_started = Run(m_pgCtl, {QStringLiteral("-D"), dataPath(), QStringLiteral("-w"), QStringLiteral("-l"),
-                                  m_folder.filePath(QStringLiteral("log")), QStringLiteral("-o"),
-                                  QStringLiteral("-p %1 -k %2 -h 127.0.0.1 -c max_connections=200").arg(port).arg(m_folder.path()),
-                                  QStringLiteral("start")});
+        m_started =
+            Run(m_pgCtl,
+                {QStringLiteral("-D"), dataPath(), QStringLiteral("-w"), QStringLiteral("-l"),
+                 m_folder.filePath(QStringLiteral("log")), QStringLiteral("-o"),
+                 QStringLiteral("-p %1 -k %2 -h 127.0.0.1 -c max_connections=200").arg(port).arg(m_folder.path()),
+                 QStringLiteral("start")});
         if (!m_started)
             return fail(QStringLiteral("the PostgreSQL server did not start"));
         return QStringLiteral("host=127.0.0.1 port=%1 user=postgres dbname=postgres").arg(port).toUtf8();
@@ -150,6 +166,9 @@ PostgresConnection::PostgresConnection(const QByteArray &connectionString)
         PQfinish(m_connection);
         throw AppError(QStringLiteral("No connection to PostgreSQL: %1").arg(reason));
     }
+    // Notices ("table ... does not exist, skipping") would mix with the bench's figures.
+    PQsetNoticeProcessor(
+        m_connection, [](void *, const char *) {}, nullptr);
 }
 
 PostgresConnection::~PostgresConnection()
@@ -170,8 +189,9 @@ pg_result *PostgresConnection::query(const QByteArray &sql)
     PGresult *result = PQexec(m_connection, sql.constData());
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         PQclear(result);
-        throw AppError(QStringLiteral("PostgreSQL refused \"%1\": %2")
-                           .arg(QString::fromUtf8(sql.left(200)), QString::fromUtf8(PQerrorMessage(m_connection)).trimmed()));
+        throw AppError(
+            QStringLiteral("PostgreSQL refused \"%1\": %2")
+                .arg(QString::fromUtf8(sql.left(200)), QString::fromUtf8(PQerrorMessage(m_connection)).trimmed()));
     }
     return result;
 }
@@ -194,14 +214,17 @@ void PostgresConnection::copyTable(db::Connection &sqlite, const QString &table)
     execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
     execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, definitions.join(QStringLiteral(", "))));
 
-    const PostgresResult copying(PQexec(m_connection, QStringLiteral("COPY %1 FROM STDIN").arg(table).toUtf8().constData()));
+    const PostgresResult copying(
+        PQexec(m_connection, QStringLiteral("COPY %1 FROM STDIN").arg(table).toUtf8().constData()));
     if (PQresultStatus(copying.get()) != PGRES_COPY_IN)
-        throw AppError(QStringLiteral("PostgreSQL refused to copy %1: %2").arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
+        throw AppError(QStringLiteral("PostgreSQL refused to copy %1: %2")
+                           .arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
     db::Statement rows = sqlite.prepare(QStringLiteral("SELECT * FROM %1").arg(table));
     QByteArray chunk;
     const auto flush = [&] {
         if (PQputCopyData(m_connection, chunk.constData(), int(chunk.size())) != 1)
-            throw AppError(QStringLiteral("Copying %1 to PostgreSQL failed: %2").arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
+            throw AppError(QStringLiteral("Copying %1 to PostgreSQL failed: %2")
+                               .arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
         chunk.clear();
     };
     while (rows.next()) {
@@ -209,13 +232,21 @@ void PostgresConnection::copyTable(db::Connection &sqlite, const QString &table)
             if (c > 0)
                 chunk.append('\t');
             switch (rows.stored(c)) {
-            case db::Statement::Stored::Null: chunk.append("\\N"); break;
+            case db::Statement::Stored::Null:
+                chunk.append("\\N");
+                break;
             case db::Statement::Stored::Integer:
                 chunk.append(booleans.at(c) ? (rows.toInt64(c) ? "t" : "f") : QByteArray::number(rows.toInt64(c)));
                 break;
-            case db::Statement::Stored::Float: chunk.append(QByteArray::number(rows.toDouble(c), 'g', 17)); break;
-            case db::Statement::Stored::Text: AppendCopyText(chunk, rows.textBytes(c)); break;
-            case db::Statement::Stored::Blob: AppendCopyText(chunk, rows.blobBytes(c).toByteArray().toHex()); break;
+            case db::Statement::Stored::Float:
+                chunk.append(QByteArray::number(rows.toDouble(c), 'g', 17));
+                break;
+            case db::Statement::Stored::Text:
+                AppendCopyText(chunk, rows.textBytes(c));
+                break;
+            case db::Statement::Stored::Blob:
+                AppendCopyText(chunk, rows.blobBytes(c).toByteArray().toHex());
+                break;
             }
         }
         chunk.append('\n');
@@ -224,10 +255,12 @@ void PostgresConnection::copyTable(db::Connection &sqlite, const QString &table)
     }
     flush();
     if (PQputCopyEnd(m_connection, nullptr) != 1)
-        throw AppError(QStringLiteral("Copying %1 to PostgreSQL failed: %2").arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
+        throw AppError(QStringLiteral("Copying %1 to PostgreSQL failed: %2")
+                           .arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
     const PostgresResult copied(PQgetResult(m_connection));
     if (PQresultStatus(copied.get()) != PGRES_COMMAND_OK)
-        throw AppError(QStringLiteral("PostgreSQL refused the rows of %1: %2").arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
+        throw AppError(QStringLiteral("PostgreSQL refused the rows of %1: %2")
+                           .arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
     while (PGresult *rest = PQgetResult(m_connection))
         PQclear(rest);
     execute(QStringLiteral("ANALYZE %1").arg(table));
@@ -297,8 +330,7 @@ std::unique_ptr<PostgresConnection> PostgresPeer::connect() const
 
 // Without libpq there is never a peer, so nothing below is reached.
 class PostgresPeer::Cluster
-{
-};
+{};
 
 PostgresConnection::PostgresConnection(const QByteArray &)
 {
@@ -306,13 +338,29 @@ PostgresConnection::PostgresConnection(const QByteArray &)
 }
 
 PostgresConnection::~PostgresConnection() = default;
-void PostgresConnection::execute(const QString &) {}
-pg_result *PostgresConnection::query(const QByteArray &) { return nullptr; }
-void PostgresConnection::copyTable(db::Connection &, const QString &) {}
+void PostgresConnection::execute(const QString &)
+{
+}
+pg_result *PostgresConnection::query(const QByteArray &)
+{
+    return nullptr;
+}
+void PostgresConnection::copyTable(db::Connection &, const QString &)
+{
+}
 PostgresResult::~PostgresResult() = default;
-int PostgresResult::rows() const { return 0; }
-int PostgresResult::columns() const { return 0; }
-qint64 PostgresResult::touchEveryValue() const { return 0; }
+int PostgresResult::rows() const
+{
+    return 0;
+}
+int PostgresResult::columns() const
+{
+    return 0;
+}
+qint64 PostgresResult::touchEveryValue() const
+{
+    return 0;
+}
 
 std::unique_ptr<PostgresPeer> PostgresPeer::start()
 {
