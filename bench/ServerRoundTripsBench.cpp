@@ -20,8 +20,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -149,17 +151,24 @@ double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
 {
     std::atomic<bool> go{false};
     std::atomic<long long> total{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
     const auto start = Clock::now();
     const auto deadline = start + duration;
     std::vector<std::thread> threads;
     for (auto &roundTrip : roundTrips) {
-        threads.emplace_back([&go, &total, &roundTrip, deadline] {
+        threads.emplace_back([&go, &total, &roundTrip, &failure, &failureMutex, deadline] {
             while (!go)
                 std::this_thread::yield();
             long long count = 0;
-            while (Clock::now() < deadline) {
-                roundTrip();
-                ++count;
+            try {
+                while (Clock::now() < deadline) {
+                    roundTrip();
+                    ++count;
+                }
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                failure = std::current_exception();
             }
             total += count;
         });
@@ -167,6 +176,8 @@ double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
     go = true;
     for (auto &thread : threads)
         thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return double(total) / seconds;
 }
