@@ -93,9 +93,9 @@ TEST(PacketPage, PagesWrittenOneAfterAnotherInOneBufferKeepTheirRows)
     // Rows of every type, nulls included, over several pages that each reuse the writer's buffer.
     DataPacket packet = EveryType();
     const QList<QList<QVariant>> kinds = packet.rows;
-    while (packet.rows.size() < 20000)
+    while (packet.rows.size() < 40000)
         packet.rows.append(kinds[packet.rows.size() % kinds.size()]);
-    packet.rows[12345][6] = QString(300000, QChar(0x0628)); // a text larger than a page
+    packet.rows[12345][6] = QString(600000, QChar(0x0628)); // a text larger than a page
 
     PacketPage::Writer writer(packet.fields);
     QList<QByteArray> pages;
