@@ -1,45 +1,120 @@
-// Opening datasets of orders through a provider of the real server over loopback TCP, against
-// the same query read into a dataset in-process on the same SQLite file; the server's memory
-// around an open; and, where PostgreSQL is installed, the same rows from PostgreSQL over
-// loopback.
+// Opening datasets of orders (all 36 columns) through a provider of the real server over
+// loopback TCP, measured in turns with, in the same run:
+// - the same work in-process: the provider's pages of the same query read into a dataset, with
+//   no transport between them;
+// - the bare SQLite row loop of the same query, every value read;
+// - PostgreSQL over loopback through libpq, the same rows and values copied into it, every value
+//   of the result read (where PostgreSQL is installed; scripts/bench runs one).
+// Also the server's memory around an open.
+//
+//   remote_dataset_bench [large row count, default 1000000]
 
-#include "bench/PostgresOrders.h"
+#include "bench/support/BenchFigures.h"
+#include "bench/support/PostgresPeer.h"
 #include "client/core/RemoteData.h"
+#include "platform/dataset/PacketPage.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Statement.h"
 #include "server/providers/ProviderList.h"
 #include "tests/client/core/ServedDataFixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
 
+using namespace BenchFigures;
+
 namespace {
 
 constexpr int SmallRows = 20000;
-constexpr int LargeRows = 150000;
-constexpr int Runs = 5;
+constexpr int DefaultLargeRows = 1000000;
 
 QString OrdersSql(int rows)
 {
     return QStringLiteral("Select * from Orders Where Order_id <= %1").arg(rows);
 }
 
-template <class Action>
-double BestMilliseconds(Action action, int runs = Runs)
+// Orders with every column filled the way the laboratory fills them, some left empty.
+QString SeedSql(int rows)
 {
-    double best = 0;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        action();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        best = run == 0 ? ms : std::min(best, ms);
+    return QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, PrevOrder_StatusId, Received_id, "
+               "Patient_name_a, Patient_name_e, Patient_Phone, Gender_id, Patient_Age, Photo_1, Dental_StatusId, "
+               "ReturnType_id, Delivery_date, Is_ApplicableTest, Applicable_date, Is_ColorTest, ColorTest_date, "
+               "Is_labTest, Is_Holded, HoldedType_id, Total_Cost, Credits, Voucher_id, Remarks, Is_Denied, "
+               "GumCount, ShoulderCount, GoldWeight, EmaxType, User_id, ToUser_id) "
+               "SELECT i, i % 50, i % 300, 1 + i % 9, i % 9, 'R-' || i, 'مريض ' || i, 'Patient ' || i, "
+               "'0555' || (100000 + i % 900000), 1 + i % 2, 5 + i % 80, CASE WHEN i % 7 = 0 THEN 'photos/' || i || "
+               "'.jpg' END, "
+               "i % 5, i % 3, 20260101 + i % 28, i % 2, 20260101 + i % 20, i % 3 = 0, 20260105 + i % 20, i % 4 = 0, "
+               "i % 11 = 0, i % 4, i * 0.25, i % 13 * 1.5, i % 1000, 'remark ' || i, i % 97 = 0, i % 6, i % 4, "
+               "(i % 10) * 0.125, CASE WHEN i % 3 = 0 THEN 'Emax Press' END, 1 + i % 5, 1 + i % 6 FROM n")
+        .arg(rows);
+}
+
+// The provider's pages read in the same process, as the client reads them from the server.
+class InProcessProvider : public DataProvider
+{
+public:
+    explicit InProcessProvider(db::Connection &connection) : m_connection(connection) {}
+
+    void setSql(const QString &sql) { m_sql = sql; }
+
+    DataPacket fetchData(const QString &) override
+    {
+        DataPacket packet;
+        bool first = true;
+        SendPacketPages(m_connection, m_sql, [&](QByteArrayView page) {
+            PacketPage::Read(page, packet, first);
+            first = false;
+        });
+        return packet;
     }
-    return best;
+
+    ApplyResult applyUpdates(const QString &, const Delta &, int) override { return {}; }
+
+private:
+    db::Connection &m_connection;
+    QString m_sql;
+};
+
+// The engine alone: prepare, step, and read every column by its stored type.
+qint64 BareRowLoop(sqlite3 *handle, const QByteArray &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        throw AppError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    qint64 rows = 0;
+    qint64 sum = 0;
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER:
+                sum += sqlite3_column_int64(statement, c);
+                break;
+            case SQLITE_FLOAT:
+                sum += qint64(sqlite3_column_double(statement, c));
+                break;
+            case SQLITE_TEXT:
+                sum += *sqlite3_column_text(statement, c) + sqlite3_column_bytes(statement, c);
+                break;
+            case SQLITE_BLOB:
+                sum += sqlite3_column_bytes(statement, c);
+                break;
+            default:
+                break;
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    asm volatile("" : : "r"(sum));
+    return rows;
 }
 
 // A line of the process's status file in MB ("VmRSS", "VmHWM").
@@ -62,11 +137,6 @@ void ResetPeak(qint64 pid)
         clear.write("5");
 }
 
-void PrintRow(const char *measure, const QString &figure, const QString &baseline, const QString &ratio)
-{
-    std::printf("| %s | %s | %s | %s |\n", measure, qPrintable(figure), qPrintable(baseline), qPrintable(ratio));
-}
-
 QString Ms(double ms)
 {
     return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 100 ? 1 : 0);
@@ -77,9 +147,9 @@ QString SignedMegabytes(double value)
     return QString::asprintf("%+.1f MB", std::abs(value) < 0.05 ? 0.0 : value);
 }
 
-QString Ratio(double value)
+QString Count(int rows)
 {
-    return QStringLiteral("%1x").arg(value, 0, 'f', 2);
+    return QLocale(QLocale::English).toString(rows);
 }
 
 } // namespace
@@ -88,74 +158,88 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ServedData served;
-    if (!served.connection().Exec(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO Orders (Order_id, Center_id, Patient_name_a, Patient_name_e, Delivery_date, Total_Cost, Remarks) "
-            "SELECT i, i % 50, 'مريض ' || i, 'Patient ' || i, 20260101 + i % 28, i * 0.25, 'remark ' || i FROM n")
-                                      .arg(LargeRows))) {
-        std::fprintf(stderr, "seeding failed: %s\n", qPrintable(served.connection().ErrorMessage()));
+    const int largeRows = argc > 1 ? qMax(SmallRows, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultLargeRows;
+    try {
+        ServedData served;
+        if (!served.connection().Exec(SeedSql(largeRows))) {
+            std::fprintf(stderr, "seeding failed: %s\n", qPrintable(served.connection().ErrorMessage()));
+            return 1;
+        }
+        db::Connection local(served.databasePath());
+
+        const std::unique_ptr<PostgresPeer> peer = PostgresPeer::start();
+        std::unique_ptr<PostgresConnection> postgres;
+        if (peer) {
+            postgres = peer->connect();
+            postgres->copyTable(local, QStringLiteral("Orders"));
+        } else {
+            std::printf("PostgreSQL comparison skipped: %s\n", qPrintable(PostgresPeer::skippedReason()));
+        }
+
+        const auto session = served.login(ServedData::AdminId);
+        ClientRemoteData data(*session);
+        InProcessProvider inProcess(local);
+        bool countsRight = true;
+        const auto expect = [&](qint64 got, int rows, const char *what) {
+            if (got != rows) {
+                std::fprintf(stderr, "%s read %lld rows of %d\n", what, qlonglong(got), rows);
+                countsRight = false;
+            }
+        };
+
+        for (const int rows : {SmallRows, largeRows}) {
+            const QString sql = OrdersSql(rows);
+            const QByteArray sqlBytes = sql.toUtf8();
+            std::vector<std::function<void()>> actions = {
+                [&] {
+                    std::unique_ptr<DataSet> orders;
+                    OpenRemoteDataSet(data, orders, QStringLiteral("OrdersBench"), sql);
+                    expect(orders ? orders->recordCount() : 0, rows, "the server");
+                },
+                [&] {
+                    inProcess.setSql(sql);
+                    DataSet orders;
+                    orders.setProvider(&inProcess);
+                    orders.open();
+                    expect(orders.recordCount(), rows, "in-process");
+                },
+                [&] { expect(BareRowLoop(local.handle(), sqlBytes), rows, "the bare loop"); },
+            };
+            if (postgres)
+                actions.push_back([&] {
+                    const PostgresResult result(postgres->query(sqlBytes));
+                    expect(result.rows(), rows, "PostgreSQL");
+                    result.touchEveryValue();
+                });
+            const std::vector<double> ms = InterleavedMedians(actions, rows > SmallRows ? 3 : 5);
+            const double ours = ms[0];
+            const double bare = ms[2];
+            const QString peerFigure =
+                postgres ? Ms(ms[3]) + QStringLiteral(" (libpq, every value read)") : QStringLiteral("-");
+            const QString peerRatio = postgres ? Ratio(ours / ms[3]) : QStringLiteral("-");
+            const QString bareFigure = Ms(bare) + QStringLiteral(" bare SQLite row loop");
+            PrintRow(QStringLiteral("open %1 orders (36 columns) through the server").arg(Count(rows)), Ms(ours),
+                     bareFigure, Ratio(ours / bare), peerFigure, peerRatio);
+            PrintRow(QStringLiteral("the same %1 orders in-process, without the transport").arg(Count(rows)), Ms(ms[1]),
+                     bareFigure, Ratio(ms[1] / bare));
+        }
+
+        const qint64 pid = served.serverProcessId();
+        std::unique_ptr<DataSet> warm;
+        OpenRemoteDataSet(data, warm, QStringLiteral("OrdersWarm"), OrdersSql(10));
+        const double before = StatusMegabytes(pid, "VmRSS:");
+        ResetPeak(pid);
+        std::unique_ptr<DataSet> held;
+        OpenRemoteDataSet(data, held, QStringLiteral("OrdersHeld"), OrdersSql(SmallRows));
+        const double after = StatusMegabytes(pid, "VmRSS:");
+        const double peak = StatusMegabytes(pid, "VmHWM:");
+        PrintRow(QStringLiteral("server memory per session holding a 20k-row dataset"),
+                 QStringLiteral("%1 kept after the open (peak %2 while sending)")
+                     .arg(SignedMegabytes(after - before), SignedMegabytes(peak - before)),
+                 QStringLiteral("%1 MB before the open").arg(before, 0, 'f', 1), QStringLiteral("-"));
+        return countsRight ? 0 : 1;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-
-    // In-process: the provider's own reading of the query, into a dataset.
-    db::Connection local(served.databasePath());
-    int localRows = 0;
-    const double inProcess = BestMilliseconds([&] {
-        DataSet orders;
-        orders.setData(ReadDataPacket(local, OrdersSql(SmallRows)));
-        localRows = orders.recordCount();
-    });
-    const double bareQuery = BestMilliseconds([&] {
-        db::Statement query = local.prepare(OrdersSql(SmallRows));
-        while (query.next()) {
-            for (int c = 0; c < query.columnCount(); ++c)
-                query.value(c);
-        }
-    });
-
-    const auto session = served.login(ServedData::AdminId);
-    ClientRemoteData data(*session);
-    const auto openOrders = [&](int rows) {
-        std::unique_ptr<DataSet> orders;
-        OpenRemoteDataSet(data, orders, QStringLiteral("OrdersBench"), OrdersSql(rows));
-        return orders ? orders->recordCount() : 0;
-    };
-    int smallRows = 0;
-    const double overTcp = BestMilliseconds([&] { smallRows = openOrders(SmallRows); });
-    int largeRows = 0;
-    const double largeOverTcp = BestMilliseconds([&] { largeRows = openOrders(LargeRows); }, 3);
-
-    const qint64 pid = served.serverProcessId();
-    openOrders(10);
-    const double before = StatusMegabytes(pid, "VmRSS:");
-    ResetPeak(pid);
-    std::unique_ptr<DataSet> held;
-    OpenRemoteDataSet(data, held, QStringLiteral("OrdersHeld"), OrdersSql(SmallRows));
-    const double after = StatusMegabytes(pid, "VmRSS:");
-    const double peak = StatusMegabytes(pid, "VmHWM:");
-
-    std::printf("rows: in-process %d, over TCP %d and %d\n", localRows, smallRows, largeRows);
-    std::printf("in-process query, rows read only: %.1f ms (open over TCP %.2fx that)\n", bareQuery, overTcp / bareQuery);
-    std::printf("server RSS: %.1f MB before the open, %.1f MB while holding it, peak %.1f MB\n", before, after, peak);
-    PrintRow("open 20,000 orders through the server", Ms(overTcp), Ms(inProcess) + QStringLiteral(" in-process"),
-             Ratio(overTcp / inProcess));
-    PrintRow("open 150,000 orders", Ms(largeOverTcp), Ms(overTcp * LargeRows / SmallRows) + QStringLiteral(" (20,000 rows x 7.5)"),
-             Ratio(largeOverTcp / (overTcp * LargeRows / SmallRows)));
-    PrintRow("server memory per session holding a 20k-row dataset",
-             QStringLiteral("%1 kept after the open (peak %2 while sending)")
-                 .arg(SignedMegabytes(after - before), SignedMegabytes(peak - before)),
-             QStringLiteral("%1 MB before the open").arg(before, 0, 'f', 1), QStringLiteral("-"));
-
-    QList<PostgresColumn> columns;
-    db::Statement tableInfo = local.prepare(QStringLiteral("PRAGMA table_info(Orders)"));
-    while (tableInfo.next())
-        columns.append({tableInfo.toText(1), tableInfo.toText(2)});
-    const std::optional<double> postgres = PostgresOrdersMilliseconds(columns, LargeRows, SmallRows, Runs);
-    if (postgres)
-        PrintRow("open 20,000 orders through the server, against PostgreSQL over loopback", Ms(overTcp),
-                 Ms(*postgres) + QStringLiteral(" PostgreSQL (libpq)"), Ratio(overTcp / *postgres));
-    else
-        std::printf("PostgreSQL comparison skipped: %s\n", qPrintable(PostgresSkippedReason()));
-    return localRows == SmallRows && smallRows == SmallRows && largeRows == LargeRows ? 0 : 1;
 }

@@ -1,11 +1,15 @@
 // Round trips per second of DravenorSvr's remote methods on one and on eight concurrent
 // connections, next to a bare TCP request and response of the same sizes on loopback, which
-// is what the transport, the dispatch and the method add their cost to. Prints the table rows
-// as the time of one round trip on each connection.
+// is what the transport, the dispatch and the method add their cost to, and next to PostgreSQL
+// answering the same query over loopback through libpq (where it is installed). Prints the table
+// rows as the time of one round trip on each connection.
 //
-//   server_round_trips_bench [seconds per measurement, default 2]
+//   server_round_trips_bench [seconds per measurement, default 1; each is the median of 3]
 
+#include "bench/support/BenchFigures.h"
+#include "bench/support/PostgresPeer.h"
 #include "foundation/utils/Encodings.h"
+#include "platform/db/Connection.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteMessage.h"
 #include "platform/remote/RemoteSocket.h"
@@ -16,8 +20,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -26,6 +32,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int Rounds = 3;
 
 // A loopback server that answers every frame with a frame of a fixed size.
 class BareServer
@@ -124,30 +132,43 @@ private:
     RemoteFrame::Decoder m_decoder;
 };
 
-// Runs one round-trip function per connection on its own thread for the given time and
-// answers the round trips per second of all of them together.
-double Measure(int connections, std::chrono::milliseconds duration,
-               const std::function<std::function<void()>()> &makeConnection)
+using RoundTrips = std::vector<std::function<void()>>;
+
+// One round-trip function per connection, each tried once.
+RoundTrips Connect(int connections, const std::function<std::function<void()>()> &makeConnection)
 {
-    std::vector<std::function<void()>> roundTrips;
+    RoundTrips roundTrips;
     for (int i = 0; i < connections; ++i)
         roundTrips.push_back(makeConnection());
     for (auto &roundTrip : roundTrips)
         roundTrip();
+    return roundTrips;
+}
 
+// Runs each connection's round trips on a thread of its own for the given time and answers the
+// round trips per second of all of them together.
+double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
+{
     std::atomic<bool> go{false};
     std::atomic<long long> total{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
     const auto start = Clock::now();
     const auto deadline = start + duration;
     std::vector<std::thread> threads;
     for (auto &roundTrip : roundTrips) {
-        threads.emplace_back([&go, &total, &roundTrip, deadline] {
+        threads.emplace_back([&go, &total, &roundTrip, &failure, &failureMutex, deadline] {
             while (!go)
                 std::this_thread::yield();
             long long count = 0;
-            while (Clock::now() < deadline) {
-                roundTrip();
-                ++count;
+            try {
+                while (Clock::now() < deadline) {
+                    roundTrip();
+                    ++count;
+                }
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                failure = std::current_exception();
             }
             total += count;
         });
@@ -155,16 +176,35 @@ double Measure(int connections, std::chrono::milliseconds duration,
     go = true;
     for (auto &thread : threads)
         thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return double(total) / seconds;
 }
+
+struct PeerWork {
+    QByteArray query;
+    const char *name;
+};
 
 struct Workload {
     const char *method;
     RemoteTransport transport;
     RemoteCall call;
     RemoteReply reply; // of the size the server answers
+    PeerWork peer;     // what PostgreSQL is asked for the same answer
 };
+
+// One round trip of the query on a libpq connection of its own, the rows read.
+std::function<void()> PeerRoundTrip(const PostgresPeer &peer, const QByteArray &query)
+{
+    std::shared_ptr<PostgresConnection> connection = peer.connect();
+    return [connection, query] {
+        const PostgresResult result(connection->query(query));
+        if (result.touchEveryValue() != 1)
+            throw AppError(QStringLiteral("PostgreSQL answered no value."));
+    };
+}
 
 qsizetype PayloadSize(const RemoteCall &call)
 {
@@ -195,7 +235,7 @@ QString MeasureName(const Workload &workload, int connections)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 2.0;
+    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 1.0;
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
     RemoteSocket::ignoreBrokenPipeSignal();
 
@@ -217,46 +257,76 @@ int main(int argc, char **argv)
         lookupReply.id = 1;
         lookupReply.result = RemoteValue::text(QStringLiteral("Import order"));
         const RemoteCall version{1, "TMethodAdmin", "GetVersion", {}};
+        const PeerWork versionQuery{"Select '1.0.2'", "libpq, a constant"};
+        const PeerWork lookupQuery{"Select name_e From Orders_Status Where (Order_StatusId = 1)",
+                                   "libpq, point lookup"};
         const Workload workloads[] = {
-            {"GetVersion", RemoteTransport::Tcp, version, versionReply},
-            {"DLookup", RemoteTransport::Tcp, lookup, lookupReply},
-            {"GetVersion", RemoteTransport::Http, version, versionReply},
-            {"DLookup", RemoteTransport::Http, lookup, lookupReply},
+            {"GetVersion", RemoteTransport::Tcp, version, versionReply, versionQuery},
+            {"DLookup", RemoteTransport::Tcp, lookup, lookupReply, lookupQuery},
+            {"GetVersion", RemoteTransport::Http, version, versionReply, versionQuery},
+            {"DLookup", RemoteTransport::Http, lookup, lookupReply, lookupQuery},
         };
+        const std::unique_ptr<PostgresPeer> peer = PostgresPeer::start();
+        if (peer) {
+            db::Connection database(server.databasePath());
+            peer->connect()->copyTable(database, QStringLiteral("Orders_Status"));
+        } else {
+            std::printf("PostgreSQL comparison skipped: %s\n", qPrintable(PostgresPeer::skippedReason()));
+        }
         const QList<RemoteValue> login{RemoteValue::text(EncodeUrlLetterPairs("Admin")),
                                        RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))};
 
-        QStringList rows;
+        std::vector<QStringList> rows;
         for (const Workload &workload : workloads) {
-            BareServer bare(PayloadSize(workload.reply));
+            BareServer bareServer(PayloadSize(workload.reply));
             for (const int connections : {1, 8}) {
-                const double served = Measure(connections, duration, [&] {
+                RoundTrips served = Connect(connections, [&] {
                     auto connection = std::shared_ptr<RemoteConnection>(server.connect(workload.transport));
                     connection->call(QStringLiteral("TUserSecurity"), QStringLiteral("Login_User"), login);
                     return [connection, &workload] {
                         connection->call(workload.call.className, workload.call.methodName, workload.call.args);
                     };
                 });
-                const double baseline = Measure(connections, duration, [&] {
-                    auto client = std::make_shared<BareClient>(bare.port(), PayloadSize(workload.call));
+                RoundTrips bare = Connect(connections, [&] {
+                    auto client = std::make_shared<BareClient>(bareServer.port(), PayloadSize(workload.call));
                     return [client] { client->roundTrip(); };
                 });
+                RoundTrips peered;
+                if (peer)
+                    peered = Connect(connections, [&] { return PeerRoundTrip(*peer, workload.peer.query); });
+                // In turns, so that the machine's other load falls on all three alike.
+                std::vector<double> servedRates, bareRates, peerRates;
+                for (int round = 0; round < Rounds; ++round) {
+                    servedRates.push_back(Measure(served, duration));
+                    bareRates.push_back(Measure(bare, duration));
+                    if (peer)
+                        peerRates.push_back(Measure(peered, duration));
+                }
+                const double servedRate = BenchFigures::Median(servedRates);
+                const double baseline = BenchFigures::Median(bareRates);
+                const double peerRate = BenchFigures::Median(peerRates);
                 const QString name = MeasureName(workload, connections);
-                std::printf("%s: %.0f round trips/s, bare TCP %.0f/s\n", qPrintable(name), served, baseline);
+                std::printf("%s: %.0f round trips/s, bare TCP %.0f/s, PostgreSQL %.0f/s\n", qPrintable(name), servedRate, baseline,
+                            peerRate);
                 // Each connection waits for its answer, so one round trip takes connections / rate.
-                const double servedMicros = connections * 1e6 / served;
+                const double servedMicros = connections * 1e6 / servedRate;
                 const double bareMicros = connections * 1e6 / baseline;
+                const double peerMicros = peer ? connections * 1e6 / peerRate : 0;
                 if (workload.transport == RemoteTransport::Http || connections > 1)
-                    rows.append(QStringLiteral("| %1 | %2 µs | %3 µs bare TCP request/response | %4x |")
-                                    .arg(name)
-                                    .arg(servedMicros, 0, 'f', 1)
-                                    .arg(bareMicros, 0, 'f', 1)
-                                    .arg(servedMicros / bareMicros, 0, 'f', 2));
+                    rows.push_back(
+                        QStringList{name, QStringLiteral("%1 µs").arg(servedMicros, 0, 'f', 1),
+                                    QStringLiteral("%1 µs bare TCP request/response").arg(bareMicros, 0, 'f', 1),
+                                    BenchFigures::Ratio(servedMicros / bareMicros),
+                                    peer ? QStringLiteral("%1 µs (%2)")
+                                               .arg(peerMicros, 0, 'f', 1)
+                                               .arg(QLatin1String(workload.peer.name))
+                                         : QStringLiteral("-"),
+                                    peer ? BenchFigures::Ratio(servedMicros / peerMicros) : QStringLiteral("-")});
             }
         }
         server.stop();
-        for (const QString &row : std::as_const(rows))
-            std::printf("%s\n", row.toUtf8().constData());
+        for (const QStringList &cells : rows)
+            BenchFigures::PrintRow(cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -203,11 +204,27 @@ Writer::Writer(FieldDefs fields) : m_fields(std::move(fields))
 
 void Writer::startPage()
 {
-    m_page = m_header;
-    m_page.reserve(TargetBytes + TargetBytes / 4);
+    m_page = QByteArray(std::max(TargetBytes + TargetBytes / 4, 2 * m_header.size()), Qt::Uninitialized);
+    std::memcpy(m_page.data(), m_header.constData(), size_t(m_header.size()));
+    clearPage();
+}
+
+void Writer::clearPage()
+{
+    // The header stays at the front of the buffer; its row count is written when finished.
+    m_size = m_header.size();
     m_rows = 0;
     m_rowStart = -1;
     m_field = 0;
+}
+
+char *Writer::grow(qsizetype bytes)
+{
+    if (bytes > m_page.size() - m_size)
+        m_page.resize(std::max(m_page.size() * 2, m_size + bytes));
+    char *at = m_page.data() + m_size;
+    m_size += bytes;
+    return at;
 }
 
 void Writer::checkRowFinished() const
@@ -221,8 +238,9 @@ void Writer::beginRow()
     checkRowFinished();
     if (m_rows == std::numeric_limits<quint32>::max())
         throw AppError(QStringLiteral("A data page holds too many rows."));
-    m_rowStart = m_page.size();
-    m_page.append(BitmapBytes(m_fields.size()), '\0');
+    const qsizetype bitmapBytes = BitmapBytes(m_fields.size());
+    std::memset(grow(bitmapBytes), 0, size_t(bitmapBytes));
+    m_rowStart = m_size - bitmapBytes;
     m_field = 0;
     ++m_rows;
 }
@@ -237,24 +255,24 @@ void Writer::nextField()
 template <class T>
 void Writer::appendRaw(T value)
 {
-    char bytes[sizeof value];
-    qToLittleEndian(value, bytes);
-    m_page.append(bytes, sizeof bytes);
+    qToLittleEndian(value, grow(sizeof value));
 }
 
 void Writer::appendSized(QByteArrayView bytes)
 {
     if (bytes.size() > std::numeric_limits<quint32>::max())
         throw AppError(QStringLiteral("A value of %1 bytes is too large for a data page.").arg(bytes.size()));
-    appendRaw(quint32(bytes.size()));
-    m_page.append(bytes);
+    char *at = grow(sizeof(quint32) + bytes.size());
+    qToLittleEndian(quint32(bytes.size()), at);
+    if (!bytes.isEmpty())
+        std::memcpy(at + sizeof(quint32), bytes.data(), size_t(bytes.size()));
 }
 
 void Writer::appendNull()
 {
     const int field = m_field;
     nextField();
-    m_page[m_rowStart + field / 8] = char(m_page[m_rowStart + field / 8] | (1 << (field % 8)));
+    m_page.data()[m_rowStart + field / 8] |= char(1 << (field % 8));
 }
 
 void Writer::appendInteger(qint64 value)
@@ -344,11 +362,18 @@ void Writer::appendRow(const QList<QVariant> &row)
         appendValue(value);
 }
 
-QByteArray Writer::takePage()
+QByteArrayView Writer::finishPage()
 {
     checkRowFinished();
     qToLittleEndian(quint32(m_rows), m_page.data() + m_header.size() - sizeof(quint32));
+    return QByteArrayView(m_page.constData(), m_size);
+}
+
+QByteArray Writer::takePage()
+{
+    finishPage();
     QByteArray page = std::move(m_page);
+    page.truncate(m_size);
     startPage();
     return page;
 }

@@ -14,8 +14,10 @@ inline constexpr char Magic[4] = {'D', 'V', 'P', '1'};
 // A writer ends a page once it holds this many bytes; a page is never split inside a row.
 inline constexpr qsizetype TargetBytes = 1024 * 1024;
 
-// Writes the rows of one page value by value, in field order. A row starts with beginRow(),
-// then gets exactly one value per field: null, or the kind of value its field's type takes.
+// Writes the rows of pages value by value, in field order. A row starts with beginRow(), then
+// gets exactly one value per field: null, or the kind of value its field's type takes. The
+// writer builds every page in the same buffer, so a sender that passes each finished page on
+// before starting the next one allocates no memory per page.
 class Writer
 {
 public:
@@ -42,22 +44,30 @@ public:
 
     qsizetype rowCount() const { return m_rows; }
     // The page's bytes so far.
-    qsizetype size() const { return m_page.size(); }
-    bool isFull() const { return m_page.size() >= TargetBytes; }
-    // The finished page; the writer starts the next one. Refused inside an unfinished row.
+    qsizetype size() const { return m_size; }
+    bool isFull() const { return m_size >= TargetBytes; }
+    // The finished page, valid until the writer changes. Refused inside an unfinished row.
+    QByteArrayView finishPage();
+    // Starts the next page in the same buffer.
+    void clearPage();
+    // The finished page as an array of its own; the writer starts the next one in a new buffer.
     QByteArray takePage();
 
 private:
     void startPage();
     void checkRowFinished() const;
     void nextField();
+    // Room for that many more bytes at the end of the page: where to write them.
+    char *grow(qsizetype bytes);
     template <class T>
     void appendRaw(T value);
     void appendSized(QByteArrayView bytes);
 
     FieldDefs m_fields;
     QByteArray m_header;
+    // The page is the first m_size bytes; the rest is room to write into.
     QByteArray m_page;
+    qsizetype m_size = 0;
     qsizetype m_rows = 0;
     qsizetype m_rowStart = -1;
     int m_field = 0;

@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <new>
+#include <pthread.h>
 
 namespace db {
 namespace {
@@ -25,13 +27,73 @@ bool statementWriting(sqlite3 *handle)
     return false;
 }
 
+// The engine's mutexes as glibc's adaptive mutexes, which spin a moment before they sleep. The
+// connections of all threads take the mutex of the WAL index at the start and end of every read
+// transaction and hold it for a few hundred instructions; a sleeping waiter costs a context
+// switch each time, which serialized short reads on many connections.
+struct EngineMutex {
+    pthread_mutex_t mutex;
+};
+
+constexpr int StaticEngineMutexes = 16;
+EngineMutex StaticMutexes[StaticEngineMutexes];
+
+void initMutex(EngineMutex &engineMutex, bool recursive)
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&engineMutex.mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
+pthread_mutex_t *native(sqlite3_mutex *engineMutex)
+{
+    return &reinterpret_cast<EngineMutex *>(engineMutex)->mutex;
+}
+
+const sqlite3_mutex_methods AdaptiveMutexes = {
+    [] {
+        for (EngineMutex &engineMutex : StaticMutexes)
+            initMutex(engineMutex, false);
+        return SQLITE_OK;
+    },
+    [] { return SQLITE_OK; },
+    [](int id) -> sqlite3_mutex * {
+        if (id == SQLITE_MUTEX_FAST || id == SQLITE_MUTEX_RECURSIVE) {
+            auto *created = new (std::nothrow) EngineMutex;
+            if (created)
+                initMutex(*created, id == SQLITE_MUTEX_RECURSIVE);
+            return reinterpret_cast<sqlite3_mutex *>(created);
+        }
+        if (id < 0 || id >= StaticEngineMutexes)
+            return nullptr;
+        return reinterpret_cast<sqlite3_mutex *>(&StaticMutexes[id]);
+    },
+    [](sqlite3_mutex *engineMutex) {
+        auto *owned = reinterpret_cast<EngineMutex *>(engineMutex);
+        pthread_mutex_destroy(&owned->mutex);
+        delete owned;
+    },
+    [](sqlite3_mutex *engineMutex) { pthread_mutex_lock(native(engineMutex)); },
+    [](sqlite3_mutex *engineMutex) {
+        return pthread_mutex_trylock(native(engineMutex)) == 0 ? SQLITE_OK : SQLITE_BUSY;
+    },
+    [](sqlite3_mutex *engineMutex) { pthread_mutex_unlock(native(engineMutex)); },
+    nullptr,
+    nullptr,
+};
+
 // Turns off the engine's count of its memory, which takes one process-wide mutex on every
-// allocation and so makes the threads' connections wait for each other. Takes effect only
-// before the engine's first use.
+// allocation and so makes the threads' connections wait for each other, and gives it adaptive
+// mutexes. Takes effect only before the engine's first use.
 void configureEngine()
 {
     static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_MUTEX, &AdaptiveMutexes);
+    });
 }
 
 } // namespace

@@ -315,16 +315,28 @@ private:
         RequestStream stream(socket, m_transport.m_options);
         for (int served = 1; served <= KeepAliveRequests; ++served) {
             HttpServerTransport::setInCall(*HttpServerTransport::servedConnection, false);
-            if (svr_sock_ == INVALID_SOCKET || !stream.waitForRequest(KeepAliveTimeout))
+            if (svr_sock_ == INVALID_SOCKET || !waitForRequest(stream))
                 return;
             stream.beginRequest();
             bool closed = false;
             const bool done = process_request(stream, served == KeepAliveRequests, closed, [](httplib::Request &) {});
             const bool sent = stream.flush();
-            RemoteMemory::releaseAfterMessage(stream.requestBytes());
-            if (!done || closed || !sent)
+            RemoteMemory::noteMessage(stream.requestBytes());
+            if (!done || closed || !sent) {
+                RemoteMemory::releaseNow();
                 return;
+            }
         }
+    }
+
+    // Between requests, once the peer has paused, the heaps give back what a large message left.
+    static bool waitForRequest(const RequestStream &stream)
+    {
+        if (RemoteMemory::releasePending() && !stream.waitForRequest(RemoteMemory::IdleBeforeRelease)) {
+            RemoteMemory::releaseNow();
+            return stream.waitForRequest(KeepAliveTimeout - RemoteMemory::IdleBeforeRelease);
+        }
+        return stream.waitForRequest(KeepAliveTimeout);
     }
 
     HttpServerTransport &m_transport;
@@ -628,13 +640,15 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
     QList<RemoteValue> progress;
     const RemoteProgressSink collect = [&progress](const RemoteValue &value) { progress.append(value); };
     QByteArray framed;
-    const RemoteDataSink collectData = [&](QByteArray bytes) {
+    const RemoteDataSink collectData = [&](QByteArrayView bytes) {
         if (bytes.size() > qsizetype(m_options.maxMessageBytes))
             throw AppError(QStringLiteral("Data of %1 bytes exceeds the limit of %2 bytes.")
                                .arg(bytes.size())
                                .arg(m_options.maxMessageBytes));
         framed += RemoteFrame::encode(RemoteWire::encodeDataHeader({call.id, bytes.size()}));
-        framed += RemoteFrame::encode(bytes);
+        const std::array<char, RemoteFrame::HeaderSize> header = RemoteFrame::header(bytes.size());
+        framed.append(header.data(), header.size());
+        framed.append(bytes);
     };
     RemoteReply reply;
     std::optional<QString> sessionToken;

@@ -142,6 +142,16 @@ private:
             } catch (const RemoteProtocolError &error) {
                 throwBrokenAnswer(error);
             }
+            // The rest of a large frame goes from the socket straight to where it is handed out.
+            if (const std::span<char> space = m_decoder.receiveSpace(); !space.empty()) {
+                const std::optional<qsizetype> received = RemoteSocket::receiveInto(m_socket, space, timeout);
+                if (!received)
+                    throw RemoteError(RemoteErrorId::NoAnswer, {timeout.count()});
+                if (*received == 0)
+                    throw RemoteError(RemoteErrorId::ServerClosed);
+                m_decoder.received(*received);
+                continue;
+            }
             const std::optional<QByteArray> bytes = RemoteSocket::receiveSome(m_socket, timeout);
             if (!bytes)
                 throw RemoteError(RemoteErrorId::NoAnswer, {timeout.count()});

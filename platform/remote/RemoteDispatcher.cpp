@@ -55,13 +55,13 @@ void RemoteCallContext::sendProgress(const RemoteValue &value) const
         m_progress(value);
 }
 
-void RemoteCallContext::sendData(QByteArray bytes) const
+void RemoteCallContext::sendData(QByteArrayView bytes) const
 {
     if (!m_data)
         throw AppError(QStringLiteral("%1 sends data, which this connection does not carry.").arg(m_call.qualifiedName()));
     if (bytes.isEmpty())
         throw std::logic_error("remote data must not be empty");
-    m_data(std::move(bytes));
+    m_data(bytes);
 }
 
 void RemoteDispatcher::addClass(const QString &className, ObjectFactory factory)

@@ -9,8 +9,9 @@
 #include <stdexcept>
 
 using RemoteProgressSink = std::function<void(const RemoteValue &)>;
-// Sends binary data of the call (RemoteDataHeader) to the peer before the reply.
-using RemoteDataSink = std::function<void(QByteArray)>;
+// Sends binary data of the call (RemoteDataHeader) to the peer before the reply. The bytes are
+// the caller's: the sink is done with them when it returns.
+using RemoteDataSink = std::function<void(QByteArrayView)>;
 
 // What a method handler sees of its call: the session, typed arguments, the session's
 // instance of the class, and where the result, the out parameters, progress and data go.
@@ -48,8 +49,8 @@ public:
     // Reaches the client before the reply.
     void sendProgress(const RemoteValue &value) const;
     // Binary data for the client, before the reply; not empty. Throws AppError where the
-    // transport carries none.
-    void sendData(QByteArray bytes) const;
+    // transport carries none. The bytes may be reused once it returns.
+    void sendData(QByteArrayView bytes) const;
 
     const RemoteValue &result() const { return m_result; }
     const QList<RemoteValue> &out() const { return m_out; }

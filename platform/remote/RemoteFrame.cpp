@@ -4,46 +4,91 @@
 #include "platform/remote/RemoteValue.h"
 
 #include <QtEndian>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 namespace RemoteFrame {
 
+std::array<char, HeaderSize> header(qsizetype payloadBytes)
+{
+    if (payloadBytes > std::numeric_limits<quint32>::max())
+        throw RemoteError(RemoteErrorId::FrameTooLarge, {payloadBytes});
+    std::array<char, HeaderSize> bytes;
+    qToBigEndian(static_cast<quint32>(payloadBytes), bytes.data());
+    return bytes;
+}
+
 QByteArray encode(QByteArrayView payload)
 {
-    if (payload.size() > std::numeric_limits<quint32>::max())
-        throw RemoteError(RemoteErrorId::FrameTooLarge, {payload.size()});
-    QByteArray frame(HeaderSize, Qt::Uninitialized);
-    qToBigEndian(static_cast<quint32>(payload.size()), frame.data());
+    const std::array<char, HeaderSize> head = header(payload.size());
+    QByteArray frame;
+    frame.reserve(HeaderSize + payload.size());
+    frame.append(head.data(), HeaderSize);
     frame.append(payload);
     return frame;
 }
 
 void Decoder::append(QByteArrayView bytes)
 {
-    m_buffer.append(bytes);
+    if (m_start > 0) {
+        // What was taken goes, so the buffer holds no more than the bytes not taken yet.
+        m_pending.remove(0, m_start);
+        m_start = 0;
+    }
+    m_pending.append(bytes);
 }
 
 std::optional<QByteArray> Decoder::next()
 {
-    if (m_buffer.size() < HeaderSize)
-        return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-    if (length == 0)
-        throw RemoteProtocolError(QStringLiteral("A frame must not be empty."));
-    if (length > m_maxPayloadBytes) {
-        const AppError error = RemoteError(RemoteErrorId::FrameOverLimit, {length, m_maxPayloadBytes});
-        throw RemoteProtocolError(error.message(), error.arabicMessage());
+    const qsizetype available = m_pending.size() - m_start;
+    if (m_payloadBytes < 0) {
+        if (available < HeaderSize)
+            return std::nullopt;
+        const quint32 length = qFromBigEndian<quint32>(m_pending.constData() + m_start);
+        if (length == 0)
+            throw RemoteProtocolError(QStringLiteral("A frame must not be empty."));
+        if (length > m_maxPayloadBytes) {
+            const AppError error = RemoteError(RemoteErrorId::FrameOverLimit, {length, m_maxPayloadBytes});
+            throw RemoteProtocolError(error.message(), error.arabicMessage());
+        }
+        m_start += HeaderSize;
+        m_payload = QByteArray(length, Qt::Uninitialized);
+        m_payloadBytes = length;
+        m_filled = 0;
     }
-    const qsizetype frameBytes = HeaderSize + static_cast<qsizetype>(length);
-    if (m_buffer.size() < frameBytes) {
-        // Growing by doubling would hold up to twice the frame.
-        m_buffer.reserve(frameBytes);
-        return std::nullopt;
+    const qsizetype taken = std::min(m_payloadBytes - m_filled, m_pending.size() - m_start);
+    std::memcpy(m_payload.data() + m_filled, m_pending.constData() + m_start, size_t(taken));
+    m_filled += taken;
+    m_start += taken;
+    if (m_start == m_pending.size()) {
+        m_pending.clear();
+        m_start = 0;
     }
-    QByteArray payload = m_buffer.mid(HeaderSize, length);
-    // A copy of the rest, so that the large buffer goes now.
-    m_buffer = m_buffer.sliced(frameBytes);
-    return payload;
+    if (m_filled < m_payloadBytes)
+        return std::nullopt;
+    m_payloadBytes = -1;
+    return std::exchange(m_payload, QByteArray());
+}
+
+std::span<char> Decoder::receiveSpace()
+{
+    if (m_payloadBytes < 0 || m_pending.size() > m_start)
+        return {};
+    return {m_payload.data() + m_filled, size_t(m_payloadBytes - m_filled)};
+}
+
+void Decoder::received(qsizetype bytes)
+{
+    if (bytes < 0 || bytes > m_payloadBytes - m_filled)
+        throw std::logic_error("more bytes received than the frame has room for");
+    m_filled += bytes;
+}
+
+qsizetype Decoder::partialBytes() const
+{
+    return m_pending.size() - m_start + (m_payloadBytes >= 0 ? HeaderSize + m_filled : 0);
 }
 
 } // namespace RemoteFrame

@@ -15,8 +15,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/time.h>
+#include <stdexcept>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace RemoteSocket {
@@ -250,6 +252,46 @@ void sendAll(const Handle &socket, QByteArrayView bytes)
     }
 }
 
+void sendAllGathered(const Handle &socket, std::initializer_list<QByteArrayView> pieces)
+{
+    constexpr size_t MaxPieces = 8;
+    if (pieces.size() > MaxPieces)
+        throw std::logic_error("too many pieces for one gathered send");
+    iovec vectors[MaxPieces];
+    size_t count = 0;
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            vectors[count++] = {const_cast<char *>(piece.data()), size_t(piece.size())};
+    }
+    iovec *next = vectors;
+    while (count > 0) {
+        msghdr message{};
+        message.msg_iov = next;
+        message.msg_iovlen = count;
+        ssize_t sent = ::sendmsg(socket.fd(), &message, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            throw RemoteError(RemoteErrorId::SendFailed, {systemReason(errno)});
+        }
+        // Skips what went out, which may end inside a piece.
+        while (count > 0 && size_t(sent) >= next->iov_len) {
+            sent -= ssize_t(next->iov_len);
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char *>(next->iov_base) + sent;
+            next->iov_len -= size_t(sent);
+        }
+    }
+}
+
+bool waitForBytes(const Handle &socket, std::chrono::milliseconds timeout)
+{
+    return waitFor(socket.fd(), POLLIN, Deadline(std::chrono::steady_clock::now() + timeout));
+}
+
 std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::chrono::milliseconds> timeout)
 {
     // Without a timeout the receive itself waits: no poll is needed first.
@@ -263,6 +305,22 @@ std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::c
             return QByteArray(buffer, received);
         if (errno == ECONNRESET)
             return QByteArray();
+        if (errno != EINTR)
+            throw RemoteError(RemoteErrorId::ReceiveFailed, {systemReason(errno)});
+    }
+}
+
+std::optional<qsizetype> receiveInto(const Handle &socket, std::span<char> space,
+                                     std::optional<std::chrono::milliseconds> timeout)
+{
+    if (timeout && !waitFor(socket.fd(), POLLIN, Deadline(std::chrono::steady_clock::now() + *timeout)))
+        return std::nullopt;
+    for (;;) {
+        const ssize_t received = ::recv(socket.fd(), space.data(), space.size(), 0);
+        if (received >= 0)
+            return qsizetype(received);
+        if (errno == ECONNRESET)
+            return 0;
         if (errno != EINTR)
             throw RemoteError(RemoteErrorId::ReceiveFailed, {systemReason(errno)});
     }

@@ -4,7 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <chrono>
+#include <initializer_list>
 #include <optional>
+#include <span>
 
 // Blocking POSIX sockets for both ends of the TCP transport. A call waits on the socket
 // itself and never runs an event loop. Failures throw AppError with the system's reason.
@@ -58,10 +60,22 @@ Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds ti
 
 // Sends every byte; a peer that has gone away is an error, never a signal.
 void sendAll(const Handle &socket, QByteArrayView bytes);
+// Sends the pieces one after the other in as few system calls as the socket takes, without
+// joining them into one buffer first.
+void sendAllGathered(const Handle &socket, std::initializer_list<QByteArrayView> pieces);
+
+// Waits up to the timeout for bytes (or the end of the connection) to arrive; false when the
+// time ran out.
+bool waitForBytes(const Handle &socket, std::chrono::milliseconds timeout);
 
 // Waits up to the timeout (without one: for ever) for bytes and returns what arrived: an empty
 // array when the peer has closed the connection, nothing when the time ran out.
 std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::chrono::milliseconds> timeout);
+
+// As receiveSome, into the caller's space: the count of bytes that arrived (0 when the peer
+// has closed the connection), nothing when the time ran out.
+std::optional<qsizetype> receiveInto(const Handle &socket, std::span<char> space,
+                                     std::optional<std::chrono::milliseconds> timeout);
 
 // Ends both directions at once, waking a thread that is blocked on the socket.
 void shutdownBoth(const Handle &socket);

@@ -223,8 +223,15 @@ void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &sess
 {
     auto frameStarted = Clock::now();
     for (;;) {
-        const std::optional<QByteArray> bytes
-            = RemoteSocket::receiveSome(connection.socket, receiveTimeout(session, decoder, frameStarted));
+        const std::optional<std::chrono::milliseconds> timeout = receiveTimeout(session, decoder, frameStarted);
+        // Between calls, once the peer has paused, the heaps give back what a large message left.
+        if (!decoder.hasPartialFrame() && RemoteMemory::releasePending()
+            && (!timeout || *timeout > RemoteMemory::IdleBeforeRelease)
+            && !RemoteSocket::waitForBytes(connection.socket, RemoteMemory::IdleBeforeRelease)) {
+            RemoteMemory::releaseNow();
+            continue;
+        }
+        const std::optional<QByteArray> bytes = RemoteSocket::receiveSome(connection.socket, timeout);
         if (!bytes) {
             if (decoder.hasPartialFrame())
                 throw RemoteProtocolError(QStringLiteral("The frame did not arrive in time."));
@@ -270,13 +277,14 @@ bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &sessio
                 throw AppError(tooLarge(message));
             RemoteSocket::sendAll(socket, RemoteFrame::encode(message));
         };
-        // Each piece of data is sent as it comes and then forgotten.
-        const RemoteDataSink data = [&](QByteArray bytes) {
+        // Each piece of data goes out from where the method wrote it, behind its data message,
+        // and is forgotten.
+        const RemoteDataSink data = [&](QByteArrayView bytes) {
             if (!fitsFrame(bytes))
                 throw AppError(tooLarge(bytes));
-            RemoteSocket::sendAll(socket, RemoteFrame::encode(RemoteWire::encodeDataHeader({call.id, bytes.size()})));
-            RemoteSocket::sendAll(socket, RemoteFrame::encode(bytes));
-            largest = std::max(largest, bytes.size());
+            const QByteArray message = RemoteFrame::encode(RemoteWire::encodeDataHeader({call.id, bytes.size()}));
+            const std::array<char, RemoteFrame::HeaderSize> header = RemoteFrame::header(bytes.size());
+            RemoteSocket::sendAllGathered(socket, {message, QByteArrayView(header.data(), header.size()), bytes});
         };
         std::lock_guard lock(session.callMutex());
         connection.inCall = true;
@@ -289,7 +297,7 @@ bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &sessio
         largest = std::max(largest, reply.size());
         RemoteSocket::sendAll(socket, RemoteFrame::encode(reply));
     }
-    RemoteMemory::releaseAfterMessage(largest);
+    RemoteMemory::noteMessage(largest);
     return true;
 }
 
@@ -306,12 +314,12 @@ std::optional<std::chrono::milliseconds> TcpServerTransport::receiveTimeout(cons
     return std::nullopt;
 }
 
-bool TcpServerTransport::fitsFrame(const QByteArray &message) const
+bool TcpServerTransport::fitsFrame(QByteArrayView message) const
 {
     return message.size() <= static_cast<qsizetype>(m_options.maxMessageBytes);
 }
 
-QString TcpServerTransport::tooLarge(const QByteArray &message) const
+QString TcpServerTransport::tooLarge(QByteArrayView message) const
 {
     return QStringLiteral("An answer of %1 bytes exceeds the limit of %2 bytes.")
         .arg(message.size())

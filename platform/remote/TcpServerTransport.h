@@ -61,8 +61,8 @@ private:
     std::optional<std::chrono::milliseconds> receiveTimeout(const RemoteSession &session,
                                                             const RemoteFrame::Decoder &decoder,
                                                             Clock::time_point frameStarted) const;
-    bool fitsFrame(const QByteArray &message) const;
-    QString tooLarge(const QByteArray &message) const;
+    bool fitsFrame(QByteArrayView message) const;
+    QString tooLarge(QByteArrayView message) const;
     // Joins the threads of ended connections and answers how many are still being served.
     int reapFinished();
 

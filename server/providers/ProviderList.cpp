@@ -230,9 +230,11 @@ void WriteCell(PacketPage::Writer &writer, const FieldDef &def, const db::Statem
         break;
     case FieldType::String:
     case FieldType::Memo:
-        if (stored == Stored::Text && query.textBytes(c).isValidUtf8()) {
-            writer.appendText(query.textBytes(c));
-            return;
+        if (stored == Stored::Text) {
+            if (const QByteArrayView text = query.textBytes(c); text.isValidUtf8()) {
+                writer.appendText(text);
+                return;
+            }
         }
         break;
     case FieldType::Boolean:
@@ -421,10 +423,10 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
     const auto sendIfFull = [&] {
         if (!writer.isFull())
             return;
-        QByteArray page = writer.takePage();
         ++pages;
         if (sink)
-            sink(std::move(page));
+            sink(writer.finishPage());
+        writer.clearPage();
         query.restartTimeBound();
     };
     for (const QVariantList &row : std::as_const(typingRows)) {
@@ -443,7 +445,7 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
     if (writer.rowCount() > 0 || pages == 0) {
         ++pages;
         if (sink)
-            sink(writer.takePage());
+            sink(writer.finishPage());
     }
     return pages;
 }

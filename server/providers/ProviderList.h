@@ -14,8 +14,9 @@ class Connection;
 }
 class Tx11AdoConnection;
 
-// Receives each binary page of a provider's rows (PacketPage.h) as soon as it is full.
-using PacketPageSink = std::function<void(QByteArray)>;
+// Receives each binary page of a provider's rows (PacketPage.h) as soon as it is full. The bytes
+// are valid until the sink returns; the next page is written over them.
+using PacketPageSink = std::function<void(QByteArrayView)>;
 
 // One named provider of a session: the SQL its client gave it and whether it is open. It keeps
 // no rows: they go to the client as they are read. No statement stays open between calls: a

@@ -283,7 +283,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::text(QString::fromUtf8(Admin(call).GetProviderData(call.textArg(0)).toJson())));
     });
     table.addMethod(ClassName, QStringLiteral("GetProviderPages"), 1, [](RemoteCallContext &call) {
-        const PacketPageSink send = [&call](QByteArray page) { call.sendData(std::move(page)); };
+        const PacketPageSink send = [&call](QByteArrayView page) { call.sendData(page); };
         call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send)));
     });
     table.addMethod(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, [](RemoteCallContext &call) {

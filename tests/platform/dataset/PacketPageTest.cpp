@@ -88,6 +88,29 @@ TEST(PacketPage, ManyRowsSplitIntoPagesAndJoinInOrder)
     ExpectSamePacket(ReadPages(one), empty);
 }
 
+TEST(PacketPage, PagesWrittenOneAfterAnotherInOneBufferKeepTheirRows)
+{
+    // Rows of every type, nulls included, over several pages that each reuse the writer's buffer.
+    DataPacket packet = EveryType();
+    const QList<QList<QVariant>> kinds = packet.rows;
+    while (packet.rows.size() < 40000)
+        packet.rows.append(kinds[packet.rows.size() % kinds.size()]);
+    packet.rows[12345][6] = QString(600000, QChar(0x0628)); // a text larger than a page
+
+    PacketPage::Writer writer(packet.fields);
+    QList<QByteArray> pages;
+    for (const QList<QVariant> &row : std::as_const(packet.rows)) {
+        writer.appendRow(row);
+        if (writer.isFull()) {
+            pages.append(writer.finishPage().toByteArray());
+            writer.clearPage();
+        }
+    }
+    pages.append(writer.finishPage().toByteArray());
+    ASSERT_GT(pages.size(), 2);
+    ExpectSamePacket(ReadPages(pages), packet);
+}
+
 // Offsets in the page of EveryType(): the header, then the rows.
 constexpr qsizetype FieldsStart = 6;
 

@@ -3,8 +3,11 @@
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/support/QtPrinters.h"
 
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -223,6 +226,38 @@ TEST(RemoteWireTest, FramesComeOutWholeHoweverTheBytesArrive)
         EXPECT_FALSE(decoder.hasPartialFrame());
     }
     EXPECT_EQ(RemoteFrame::encode("abc").left(4), QByteArray("\0\0\0\3", 4));
+}
+
+TEST(RemoteWireTest, ThePayloadsRestIsReceivedInPlaceAndTheFollowingFramesStillComeOut)
+{
+    QByteArray large(5000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7);
+    const QByteArray stream = RemoteFrame::encode(large) + RemoteFrame::encode("{}") + RemoteFrame::encode(large);
+    // Bytes come appended in chunks; whenever the decoder offers the rest of a payload, up to
+    // that many bytes are written there instead, as a socket receive would.
+    for (const qsizetype chunk : {1, 3, 700, 4096, 20000}) {
+        RemoteFrame::Decoder decoder(8192);
+        QList<QByteArray> frames;
+        qsizetype at = 0;
+        while (at < stream.size()) {
+            const qsizetype count = std::min(chunk, stream.size() - at);
+            if (const std::span<char> space = decoder.receiveSpace(); !space.empty()) {
+                const qsizetype written = std::min(count, qsizetype(space.size()));
+                std::memcpy(space.data(), stream.constData() + at, size_t(written));
+                decoder.received(written);
+                at += written;
+            } else {
+                decoder.append(stream.mid(at, count));
+                at += count;
+            }
+            while (auto frame = decoder.next())
+                frames.append(*frame);
+        }
+        EXPECT_EQ(frames, (QList<QByteArray>{large, "{}", large})) << "chunk " << chunk;
+        EXPECT_FALSE(decoder.hasPartialFrame());
+        EXPECT_EQ(decoder.partialBytes(), 0);
+    }
 }
 
 TEST(RemoteWireTest, ABadLengthIsRefusedBeforeItsBodyArrives)
