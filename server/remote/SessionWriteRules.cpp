@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/security/Administrators.h"
+#include "server/security/TableWriters.h"
 
 #include <QSet>
 
@@ -69,6 +70,73 @@ bool isGroup(const QVariantList &account)
 }
 
 } // namespace
+
+SessionWriteRules *SessionWriteRules::current()
+{
+    return dynamic_cast<SessionWriteRules *>(db::ClientWriteCheckScope::current());
+}
+
+const UserRights &SessionWriteRules::rights(db::Connection &connection)
+{
+    if (!m_userRights)
+        m_userRights = m_sessionUser ? ReadUserRights(connection, *m_sessionUser) : UserRights{};
+    return *m_userRights;
+}
+
+void SessionWriteRules::refuse(const QString &text) const
+{
+    LogRefusal(m_sessionUser.value_or(0), text);
+    throw AppError(text);
+}
+
+void SessionWriteRules::requireScreenRight(db::Connection &connection, const QStringList &screenKeys,
+                                           const QString &action, const QString &taskE, const QString &taskA)
+{
+    if (screenKeys.contains(EveryUser) ? !rights(connection).exists : !rights(connection).hasAny(screenKeys, action))
+        refuse(NoPermissionText(taskE, taskA, screenKeys, action));
+}
+
+void SessionWriteRules::requireAdministrator(db::Connection &connection, const QString &taskE, const QString &taskA)
+{
+    const UserRights &user = rights(connection);
+    if (!user.exists || !user.flags.CanEditPerm)
+        refuse(AdministratorsOnlyText(taskE, taskA));
+}
+
+void SessionWriteRules::checkAccess(db::Connection &connection, const db::TableAccesses &accesses)
+{
+    using Access = db::TableAccess;
+    static const struct {
+        int operation;
+        const char *action;
+        const char *verbE;
+        const char *verbA;
+    } writes[] = {{Access::Insert, "Add", "add rows to", "لإضافة سجلات إلى"},
+                  {Access::Update, "Edit", "change rows of", "لتعديل سجلات"},
+                  {Access::Delete, "Delete", "delete rows of", "لحذف سجلات"}};
+    for (const Access &access : accesses) {
+        if ((access.operations & Access::Read) && access.table.compare(QLatin1String("secLog"), Qt::CaseInsensitive) == 0
+            && !(rights(connection).exists && rights(connection).flags.CanViewUserLog))
+            refuse(QStringLiteral("No permission to read the user log: it needs the right to view the user log.\n"
+                                  "لا توجد صلاحية لقراءة سجل المستخدمين: يلزم حق عرض سجل المستخدمين."));
+        const TableWriters *writers = WritersOf(access.table);
+        if (writers && writers->administration)
+            continue;
+        for (const auto &write : writes) {
+            if (!(access.operations & write.operation))
+                continue;
+            const QStringList screens = !writers                         ? QStringList()
+                : write.operation == Access::Insert ? writers->add
+                : write.operation == Access::Update ? writers->edit
+                                                    : writers->remove;
+            const QString taskE = QLatin1String(write.verbE) + QLatin1Char(' ') + access.table;
+            const QString taskA = QString::fromUtf8(write.verbA) + QLatin1Char(' ') + access.table;
+            if (screens.isEmpty())
+                refuse(NoPermissionText(taskE, taskA, {}, QLatin1String(write.action)));
+            requireScreenRight(connection, screens, QLatin1String(write.action), taskE, taskA);
+        }
+    }
+}
 
 bool SessionWriteRules::watches(const QString &table) const
 {
