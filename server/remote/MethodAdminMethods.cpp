@@ -9,6 +9,8 @@
 
 #include <QJsonDocument>
 
+#include <optional>
+
 namespace {
 
 const QString ClassName = QStringLiteral("TMethodAdmin");
@@ -113,9 +115,10 @@ QString AddOrEdit(int id)
 
 // The history row that a screen writes itself: reception records the order's first steps
 // (status 1 on registration, 2 to 4 as it is fetched and received), the preparation work
-// order its approval (5); the later steps are recorded by MoveOrder. The row must record the
+// order its approval (5); the later steps are recorded by MoveOrder, so a row of theirs is
+// only for an account that may edit permissions (none: that need). The row must record the
 // status that the order has.
-Need HistoryNeed(Tx11AdoConnection &connection, int orderId, int status)
+std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int status)
 {
     const auto database = connection.connection();
     const QVariant current =
@@ -123,16 +126,16 @@ Need HistoryNeed(Tx11AdoConnection &connection, int orderId, int status)
     const QString taskE = QStringLiteral("record status %1 in the history of order %2").arg(status).arg(orderId);
     const QString taskA = QStringLiteral("لتسجيل الحالة %1 في تاريخ الطلب %2").arg(status).arg(orderId);
     if (!current.isValid() || current.toInt() != status)
-        return {{}, QStringLiteral("Add"), taskE + QStringLiteral(", which is not at that status"),
+        return Need{{}, QStringLiteral("Add"), taskE + QStringLiteral(", which is not at that status"),
                 taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
     const QStringList reception{QStringLiteral("New_Order"), QStringLiteral("ReturnNew_Order")};
     if (status == 1)
-        return {reception, QStringLiteral("Add"), taskE, taskA};
+        return Need{reception, QStringLiteral("Add"), taskE, taskA};
     if (status >= 2 && status <= 4)
-        return {reception, QStringLiteral("Edit"), taskE, taskA};
+        return Need{reception, QStringLiteral("Edit"), taskE, taskA};
     if (status == 5)
-        return {{QStringLiteral("PrepareWork_Order")}, QStringLiteral("Edit"), taskE, taskA};
-    return {{}, QStringLiteral("Add"), taskE, taskA};
+        return Need{{QStringLiteral("PrepareWork_Order")}, QStringLiteral("Edit"), taskE, taskA};
+    return std::nullopt;
 }
 
 void AddOrderWorkflowMethods(ServerMethodTable &table)
@@ -145,7 +148,11 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::integer(Admin(call).GetPrevOrderStatus(call.intArg(0))));
     });
     table.addMethod(ClassName, QStringLiteral("InsertOrderHistory"), 4, [&connection](RemoteCallContext &call) {
-        Require(connection, HistoryNeed(connection, call.intArg(0), call.intArg(1)));
+        if (const std::optional<Need> need = HistoryNeed(connection, call.intArg(0), call.intArg(1)))
+            Require(connection, *need);
+        else
+            RequireAdministrator(connection, QStringLiteral("record a laboratory step in an order's history"),
+                                 QStringLiteral("لتسجيل خطوة معمل في تاريخ طلب"));
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
     });
     table.addMethod(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
