@@ -20,8 +20,8 @@ QVariant ValueOf(sqlite3_value *value)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(value));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                                          sqlite3_value_bytes(value)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
     default:
@@ -35,8 +35,8 @@ RowWatch::RowWatch(Connection &connection, const QStringList &columns)
     : m_connection(connection), m_columnCount(int(columns.size()))
 {
     QStringList tables;
-    Statement list = connection.prepare(
-        QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    Statement list = connection.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     while (list.next())
         tables.append(list.toText(0));
     for (const QString &table : std::as_const(tables)) {

@@ -36,8 +36,8 @@ public:
     const QList<Change> &changes() const { return m_changes; }
 
 private:
-    static void noteChange(void *watch, sqlite3 *handle, int operation, const char *database,
-                           const char *table, long long oldKey, long long newKey);
+    static void noteChange(void *watch, sqlite3 *handle, int operation, const char *database, const char *table,
+                           long long oldKey, long long newKey);
 
     Connection &m_connection;
     // Per table (lower case), the index of each watched column in the table; -1 where it lacks it.

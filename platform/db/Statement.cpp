@@ -146,7 +146,8 @@ void Statement::finalize()
     } else {
         sqlite3_reset(m_statement);
         sqlite3_clear_bindings(m_statement);
-        m_connection->m_statements->put(m_cacheKey, {m_statement, m_schemaVersion, std::move(m_writtenTables), std::move(m_tableAccesses)});
+        m_connection->m_statements->put(m_cacheKey, {m_statement, m_schemaVersion, std::move(m_writtenTables),
+                                                     std::move(m_tableAccesses)});
     }
     m_statement = nullptr;
     m_connection->leaveWriteWhenIdle();

@@ -262,9 +262,10 @@ bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &pFieldNam
         const QString folder = StorageFolder(Conn, false);
         for (const QString &name : names) {
             // A file that other rows of the table still name stays.
-            db::Statement stillNamed = connection->prepare(
-                QStringLiteral("Select count(*) From ") + table + QStringLiteral(" Where ") + field + QStringLiteral(" = ?1"),
-                db::Origin::ClientValues);
+            db::Statement stillNamed =
+                connection->prepare(QStringLiteral("Select count(*) From ") + table + QStringLiteral(" Where ") + field
+                                        + QStringLiteral(" = ?1"),
+                                    db::Origin::ClientValues);
             stillNamed.bind(1, name);
             const QString path = StoredFilePath(folder, name);
             if (stillNamed.next() && stillNamed.toInt64(0) == 0 && !path.isEmpty())

@@ -1,6 +1,6 @@
+#include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
-#include "foundation/utils/Log.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/ServerMethods.h"
 #include "server/remote/SessionWriteRules.h"
@@ -126,8 +126,10 @@ std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int 
     const QString taskE = QStringLiteral("record status %1 in the history of order %2").arg(status).arg(orderId);
     const QString taskA = QStringLiteral("لتسجيل الحالة %1 في تاريخ الطلب %2").arg(status).arg(orderId);
     if (!current.isValid() || current.toInt() != status)
-        return Need{{}, QStringLiteral("Add"), taskE + QStringLiteral(", which is not at that status"),
-                taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
+        return Need{{},
+                    QStringLiteral("Add"),
+                    taskE + QStringLiteral(", which is not at that status"),
+                    taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
     const QStringList reception{QStringLiteral("New_Order"), QStringLiteral("ReturnNew_Order")};
     if (status == 1)
         return Need{reception, QStringLiteral("Add"), taskE, taskA};
@@ -162,7 +164,8 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
         const int order = call.intArg(0);
         const bool permitted = Permitted(call, connection,
-                                         {{QStringLiteral("SearchOrders_List")}, QStringLiteral("Delete"),
+                                         {{QStringLiteral("SearchOrders_List")},
+                                          QStringLiteral("Delete"),
                                           QStringLiteral("delete order %1").arg(order),
                                           QStringLiteral("لحذف الطلب %1").arg(order)});
         call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteOrder(order, ActingUser(call, 1))));
@@ -360,11 +363,10 @@ void AddStockMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("DeleteStockDocument"), 2, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
-        const bool permitted =
-            Permitted(call, connection,
-                      {ScreenList(StockScreen(type)), QStringLiteral("Delete"),
-                       QStringLiteral("delete stock document %1 of type %2").arg(id).arg(type),
-                       QStringLiteral("لحذف سند المخزن %1 من النوع %2").arg(id).arg(type)});
+        const bool permitted = Permitted(call, connection,
+                                         {ScreenList(StockScreen(type)), QStringLiteral("Delete"),
+                                          QStringLiteral("delete stock document %1 of type %2").arg(id).arg(type),
+                                          QStringLiteral("لحذف سند المخزن %1 من النوع %2").arg(id).arg(type)});
         call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteStockDocument(type, id)));
     });
 }

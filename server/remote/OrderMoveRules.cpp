@@ -29,8 +29,9 @@ bool IsLabStage(int status)
 
 bool BelongsTo(const QVariantList &row, int orderId)
 {
-    return row.isEmpty() || (row.at(OrderColumn).isValid() && !row.at(OrderColumn).isNull()
-                             && row.at(OrderColumn).toLongLong() == orderId);
+    return row.isEmpty()
+           || (row.at(OrderColumn).isValid() && !row.at(OrderColumn).isNull()
+               && row.at(OrderColumn).toLongLong() == orderId);
 }
 
 } // namespace
@@ -74,8 +75,10 @@ void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QLi
     if (!rules)
         return;
     const QString screen = OrderMoveScreen(move.fromStatus, toStatus, holdType);
-    const QString taskE = QStringLiteral("move order %1 from status %2 to %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
-    const QString taskA = QStringLiteral("لنقل الطلب %1 من الحالة %2 إلى %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
+    const QString taskE =
+        QStringLiteral("move order %1 from status %2 to %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
+    const QString taskA =
+        QStringLiteral("لنقل الطلب %1 من الحالة %2 إلى %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
     if (IsLabStage(move.fromStatus) && screen == QLatin1String("LabWork_Order") && toStatus != move.fromStatus
         && toStatus != move.fromStatus + 1)
         Refuse(NoPermissionText(taskE, taskA, {}, QStringLiteral("Edit")));

@@ -115,7 +115,8 @@ void SessionWriteRules::checkAccess(db::Connection &connection, const db::TableA
                   {Access::Update, "Edit", "change rows of", "لتعديل سجلات"},
                   {Access::Delete, "Delete", "delete rows of", "لحذف سجلات"}};
     for (const Access &access : accesses) {
-        if ((access.operations & Access::Read) && access.table.compare(QLatin1String("secLog"), Qt::CaseInsensitive) == 0
+        if ((access.operations & Access::Read)
+            && access.table.compare(QLatin1String("secLog"), Qt::CaseInsensitive) == 0
             && !(rights(connection).exists && rights(connection).flags.CanViewUserLog))
             refuse(QStringLiteral("No permission to read the user log: it needs the right to view the user log.\n"
                                   "لا توجد صلاحية لقراءة سجل المستخدمين: يلزم حق عرض سجل المستخدمين."));
@@ -125,10 +126,10 @@ void SessionWriteRules::checkAccess(db::Connection &connection, const db::TableA
         for (const auto &write : writes) {
             if (!(access.operations & write.operation))
                 continue;
-            const QStringList screens = !writers                         ? QStringList()
-                : write.operation == Access::Insert ? writers->add
-                : write.operation == Access::Update ? writers->edit
-                                                    : writers->remove;
+            const QStringList screens = !writers                            ? QStringList()
+                                        : write.operation == Access::Insert ? writers->add
+                                        : write.operation == Access::Update ? writers->edit
+                                                                            : writers->remove;
             const QString taskE = QLatin1String(write.verbE) + QLatin1Char(' ') + access.table;
             const QString taskA = QString::fromUtf8(write.verbA) + QLatin1Char(' ') + access.table;
             if (screens.isEmpty())

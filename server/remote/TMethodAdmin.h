@@ -118,7 +118,6 @@ public:
     // and ErrorMessageCode.
     ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors);
 
-
     // A call refused for want of a right: its text becomes ErrorMessage, and ErrorMessageCode
     // NoPermissionErrorCode.
     void RefuseCall(const QString &text)

@@ -24,12 +24,15 @@ const QList<TableWriters> &ClientTableWriters()
     static const QList<TableWriters> table{
         // Orders and their rows. Their history, vouchers and the moves between the laboratory's
         // stages are written by the server's methods.
-        {"Orders", Screens({"New_Order", "ReturnNew_Order"}),
+        {"Orders",
+         Screens({"New_Order", "ReturnNew_Order"}),
          Screens({"New_Order", "ReturnNew_Order", "PatientWork_Order", "PrepareWork_Order", "LabWork_Order",
                   "ApprovalWork_Order", "Delivery_Order", "Voucher_Collect"}),
          {}},
-        {"Order_details", Screens({"New_Order", "ReturnNew_Order", "Delivery_Order"}),
-         Screens({"New_Order", "ReturnNew_Order", "Delivery_Order"}), {}},
+        {"Order_details",
+         Screens({"New_Order", "ReturnNew_Order", "Delivery_Order"}),
+         Screens({"New_Order", "ReturnNew_Order", "Delivery_Order"}),
+         {}},
         {"Work_Order", Screens({"PrepareWork_Order"}),
          Screens({"PrepareWork_Order", "LabWork_Order", "ApprovalWork_Order"}), Screens({"PrepareWork_Order"})},
         {"LabTest_Details", Screens({"PatientWork_Order"}), Screens({"PatientWork_Order"}),

@@ -1,7 +1,7 @@
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
-#include "platform/db/Connection.h"
 #include "platform/dataset/Delta.h"
+#include "platform/db/Connection.h"
 #include "tests/server/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ QString ScreensText(const Right &given)
         fields << screen;
         for (const char *action : {"Open", "Add", "Edit", "Delete"})
             fields << (screen == given.screen && given.action == QLatin1String(action) ? QStringLiteral("TRUE")
-                                                                                         : QStringLiteral("FALSE"));
+                                                                                       : QStringLiteral("FALSE"));
     }
     return fields.join(QLatin1Char('|'));
 }
@@ -90,7 +90,8 @@ protected:
             "INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (8, 'وحدة 8', 'Unit 8'), (9, 'وحدة', 'Unit');"
             "INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (1, 'سائق', 'Driver');"
             "INSERT INTO PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) VALUES (1, 'مادة', 'Material', 9);"
-            "INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Order_id, Credits, Debits, Pay_method, user_id, "
+            "INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Order_id, Credits, Debits, Pay_method, "
+            "user_id, "
             "Deleted) VALUES (3, 1, 20260101, 0, 50, 0, 0, 3, 0);"
             "INSERT INTO Cash_ledger (Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, "
             "End_debits, End_credits) VALUES (2026, 1, 0, 0, 50, 0, 50, 0);"));
@@ -107,8 +108,9 @@ protected:
     // The administrator rewrites the staff member's account with this one right.
     void give(const Right &right)
     {
-        ASSERT_EQ(admin->call("TUserSecurity", "UpdateAccountInfo",
-                              {Int(StaffId), UL(AccountText(right.features)), UL(ScreensText(right))})
+        ASSERT_EQ(admin
+                      ->call("TUserSecurity", "UpdateAccountInfo",
+                             {Int(StaffId), UL(AccountText(right.features)), UL(ScreensText(right))})
                       .result,
                   RemoteValue::boolean(true));
         database().execute(QStringLiteral("UPDATE secUsers SET Parent_id = ?1 WHERE User_id = ?2"),
@@ -160,31 +162,42 @@ struct RightCase {
 
 Delta DriverRename()
 {
-    const FieldDefs fields = {{"Driver_id", FieldType::Integer, 0, true, false, true}, {"Name_e", FieldType::String, 80}};
+    const FieldDefs fields = {{"Driver_id", FieldType::Integer, 0, true, false, true},
+                              {"Name_e", FieldType::String, 80}};
     return {fields,
-            {{ChangeKind::Modify, {{"Driver_id", qlonglong(1)}}, {{"Name_e", QStringLiteral("Driver")}},
+            {{ChangeKind::Modify,
+              {{"Driver_id", qlonglong(1)}},
+              {{"Name_e", QStringLiteral("Driver")}},
               {{"Name_e", QStringLiteral("Renamed")}}}}};
 }
 
 const RightCase Cases[] = {
-    {"delete an order", {"SearchOrders_List", "Delete"},
-     [](ServerRights &t) { return t.call("DeleteOrder", {Int(7), Int(StaffId)}).result.toBool(); },
-     "SELECT count(*) FROM Orders WHERE Order_id = 7"},
-    {"jump an order from its stage to closed", {"Delivery_Order", "Edit"},
+    {"delete an order",
+     {"SearchOrders_List", "Delete"},
      [](ServerRights &t) {
-         return t.call("MoveOrder", {Int(10), Int(6), UL("Update Orders Set Order_StatusId = 25 Where Order_id = 10"),
-                                     Int(25), Text({}), Int(StaffId)})
+         return t.call("DeleteOrder", {Int(7), Int(StaffId)}).result.toBool();
+     },
+     "SELECT count(*) FROM Orders WHERE Order_id = 7"},
+    {"jump an order from its stage to closed",
+     {"Delivery_Order", "Edit"},
+     [](ServerRights &t) {
+         return t
+             .call("MoveOrder", {Int(10), Int(6), UL("Update Orders Set Order_StatusId = 25 Where Order_id = 10"),
+                                 Int(25), Text({}), Int(StaffId)})
              .result.toBool();
      },
      "SELECT Order_StatusId || '/' || (SELECT count(*) FROM Order_History) FROM Orders WHERE Order_id = 10"},
-    {"ask for a stage's approval", {"LabWork_Order", "Edit"},
+    {"ask for a stage's approval",
+     {"LabWork_Order", "Edit"},
      [](ServerRights &t) {
-         return t.call("MoveOrder", {Int(8), Int(6), UL("Update Orders Set Order_StatusId = 7 Where Order_id = 8"),
-                                     Int(7), Text({}), Int(StaffId)})
+         return t
+             .call("MoveOrder", {Int(8), Int(6), UL("Update Orders Set Order_StatusId = 7 Where Order_id = 8"), Int(7),
+                                 Text({}), Int(StaffId)})
              .result.toBool();
      },
      "SELECT Order_StatusId || '/' || (SELECT count(*) FROM Order_History) FROM Orders WHERE Order_id = 8"},
-    {"record a reception step in the history", {"New_Order", "Edit"},
+    {"record a reception step in the history",
+     {"New_Order", "Edit"},
      [](ServerRights &t) {
          return t.succeeds([&] {
              t.call("InsertOrderHistory", {Int(9), Int(2), Text({}), Int(StaffId)});
@@ -192,62 +205,77 @@ const RightCase Cases[] = {
          });
      },
      "SELECT count(*) FROM Order_History WHERE Order_id = 9"},
-    {"insert an order with the next number", {"New_Order", "Add"},
+    {"insert an order with the next number",
+     {"New_Order", "Add"},
      [](ServerRights &t) {
          return t.call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}),
                                             UL("Insert into Orders (Order_id, Order_StatusId) Values (?1, 1)")})
                     .result.toInt()
-             > 0;
+                > 0;
      },
      "SELECT count(*) FROM Orders"},
-    {"save a cash deposit", {"Cash_Deposit", "Add"},
+    {"save a cash deposit",
+     {"Cash_Deposit", "Add"},
      [](ServerRights &t) {
-         return t.call("SaveVoucher", {Int(3), Int(0), Int(20260102), Int(900), Int(0), Int(0), RemoteValue::money("0.0000"),
-                                       RemoteValue::money("10.0000"), Int(0), Text({}), Int(0), Text({}), Int(0), Text({}),
-                                       Int(StaffId)})
+         return t.call("SaveVoucher", {Int(3), Int(0), Int(20260102), Int(900), Int(0), Int(0),
+                                       RemoteValue::money("0.0000"), RemoteValue::money("10.0000"), Int(0), Text({}),
+                                       Int(0), Text({}), Int(0), Text({}), Int(StaffId)})
                     .result.toInt()
-             > 0;
+                > 0;
      },
      "SELECT count(*) || '/' || total(Credits) FROM Vouchers"},
-    {"delete a cash deposit", {"Cash_Deposit", "Delete"},
+    {"delete a cash deposit",
+     {"Cash_Deposit", "Delete"},
      [](ServerRights &t) {
-         return t.succeeds([&] { return t.call("DeleteVoucher", {Int(3), Int(1), RemoteValue::boolean(false)}).result.toBool(); });
+         return t.succeeds([&] {
+             return t.call("DeleteVoucher", {Int(3), Int(1), RemoteValue::boolean(false)}).result.toBool();
+         });
      },
      "SELECT Deleted || '/' || (SELECT End_debits FROM Cash_ledger) FROM Vouchers WHERE Voucher_id = 1"},
-    {"save a stock-in document", {"Stock_IN", "Add"},
+    {"save a stock-in document",
+     {"Stock_IN", "Add"},
      [](ServerRights &t) {
          return t.call("SaveStockDocument", {Int(1), Int(0), Int(20260102), Text({}), Text("1:5"), Int(StaffId)})
                     .result.toInt()
-             > 0;
+                > 0;
      },
      "SELECT count(*) FROM Stock_a"},
-    {"rename a centre through Exec", {"Centers_List", "Edit"},
+    {"rename a centre through Exec",
+     {"Centers_List", "Edit"},
      [](ServerRights &t) {
          return t.call("Exec", {UL("UPDATE Centers SET Name_e = 'Taken' WHERE Center_id = 1")}).result.toBool();
      },
      "SELECT Name_e FROM Centers"},
-    {"delete a unit through DeleteRecord", {"Units_List", "Delete"},
-     [](ServerRights &t) { return t.call("DeleteRecord", {L("Units"), UL("Unit_id = 8")}).result.toBool(); },
+    {"delete a unit through DeleteRecord",
+     {"Units_List", "Delete"},
+     [](ServerRights &t) {
+         return t.call("DeleteRecord", {L("Units"), UL("Unit_id = 8")}).result.toBool();
+     },
      "SELECT count(*) FROM Units"},
-    {"rename a driver through a provider's delta", {"Drivers_List", "Edit"},
+    {"rename a driver through a provider's delta",
+     {"Drivers_List", "Edit"},
      [](ServerRights &t) {
          t.call("SetProviderSQLEncr", {L("Drivers_List"), UL("Select * From Drivers"), UL({})});
          t.call("GetProviderData", {Text("Drivers_List")});
-         const QString answer =
-             t.call("ApplyProviderUpdates", {Text("Drivers_List"), Text(QString::fromUtf8(DriverRename().toJson())), Int(0)})
-                 .result.toText();
+         const QString answer = t.call("ApplyProviderUpdates",
+                                       {Text("Drivers_List"), Text(QString::fromUtf8(DriverRename().toJson())), Int(0)})
+                                    .result.toText();
          return ApplyResult::fromJsonObject(QJsonDocument::fromJson(answer.toUtf8()).object()).errors.isEmpty();
      },
      "SELECT Name_e FROM Drivers"},
-    {"post to the cash ledger without a voucher", {{}, {}, 16},
+    {"post to the cash ledger without a voucher",
+     {{}, {}, 16},
      [](ServerRights &t) {
          return t.succeeds([&] {
-             return t.call("UpdateCashLedger", {Int(20260101), RemoteValue::money("0.0000"), RemoteValue::money("1000.0000")})
+             return t
+                 .call("UpdateCashLedger",
+                       {Int(20260101), RemoteValue::money("0.0000"), RemoteValue::money("1000.0000")})
                  .result.toBool();
          });
      },
      "SELECT End_debits || '/' || End_credits FROM Cash_ledger"},
-    {"read the user log", {{}, {}, 32},
+    {"read the user log",
+     {{}, {}, 32},
      [](ServerRights &t) {
          return t.succeeds([&] {
              t.call("DCount", {L("secLog"), UL({})});
@@ -317,8 +345,10 @@ TEST_F(ServerRights, AMoveChangesOnlyItsOwnOrderAndRecordsOnlyWhereItWent)
         int history;
     } moves[] = {
         {"another order moved too", "Update Orders Set Order_StatusId = 7 Where Order_id in (7, 8)", 7},
-        {"a row of another order", "Update Orders Set Order_StatusId = 7 Where Order_id = 7; "
-                                   "Update Orders Set Remarks = 'x' Where Order_id = 9", 7},
+        {"a row of another order",
+         "Update Orders Set Order_StatusId = 7 Where Order_id = 7; "
+         "Update Orders Set Remarks = 'x' Where Order_id = 9",
+         7},
         {"a history row without a move", "", 7},
         {"a history row of another status", "Update Orders Set Order_StatusId = 7 Where Order_id = 7", 12},
         {"a stage jumping past its approval", "Update Orders Set Order_StatusId = 12 Where Order_id = 7", 12},
