@@ -31,13 +31,13 @@ QVariant ValueOf(sqlite3_value *value)
 
 } // namespace
 
-RowWatch::RowWatch(Connection &connection, const QStringList &columns)
+RowWatch::RowWatch(Connection &connection, const QStringList &columns, const QStringList &named)
     : m_connection(connection), m_columnCount(int(columns.size()))
 {
-    QStringList tables;
+    QStringList tables = named;
     Statement list = connection.prepare(QStringLiteral(
         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
-    while (list.next())
+    while (named.isEmpty() && list.next())
         tables.append(list.toText(0));
     for (const QString &table : std::as_const(tables)) {
         QList<int> indexes(columns.size(), -1);

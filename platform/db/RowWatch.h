@@ -26,8 +26,9 @@ public:
         QVariantList after;  // empty for a deleted row
     };
 
-    // Reads the tables' columns first, so create it outside the statements it watches.
-    RowWatch(Connection &connection, const QStringList &columns);
+    // Reads the tables' columns first (of the tables named, or of every table), so create it
+    // outside the statements it watches.
+    RowWatch(Connection &connection, const QStringList &columns, const QStringList &tables = {});
     ~RowWatch();
 
     RowWatch(const RowWatch &) = delete;

@@ -158,6 +158,7 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
     });
     table.addMethod(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
+        CallRules().setMovingOrder();
         call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
                                                                   call.intArg(3), call.textArg(4), ActingUser(call, 5))));
     });

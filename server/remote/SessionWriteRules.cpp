@@ -33,6 +33,10 @@ const Table ServerSettings{"Settings",
                            3};
 const Table *const Watched[] = {&Accounts, &ScreenRights, &ServerSettings};
 
+constexpr const char *OrdersTable = "Orders";
+// Reception registers, fetches and receives an order (1 to 4), the job order approves it (5).
+constexpr int LastReceptionStatus = 5;
+
 constexpr int ServerSettingsFirst = 2;
 constexpr int ServerSettingsLast = 6;
 constexpr int UserSettingsFirst = 108;
@@ -141,13 +145,35 @@ void SessionWriteRules::checkAccess(db::Connection &connection, const db::TableA
 
 bool SessionWriteRules::watches(const QString &table) const
 {
-    return watchedTable(table) != nullptr;
+    return watchedTable(table) != nullptr || table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) == 0;
+}
+
+void SessionWriteRules::checkOrderStatuses()
+{
+    const auto outsideReception = [](const QVariantList &row) {
+        return !row.isEmpty() && row.at(0).toInt() > LastReceptionStatus;
+    };
+    for (const db::RowWatch::Change &change : m_orderWatch->changes()) {
+        if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty()
+            || (!change.before.isEmpty() && change.before.at(0) == change.after.at(0)))
+            continue;
+        if (outsideReception(change.before) || outsideReception(change.after))
+            refuse(QStringLiteral("No permission to set the status of an order to %1 outside the steps of its "
+                                  "screens: the laboratory, approval and delivery move orders with MoveOrder.\n"
+                                  "لا توجد صلاحية لتغيير حالة الطلب إلى %1 خارج خطوات شاشاته: المعمل والموافقة "
+                                  "والتسليم تنقل الطلبات بطريقة النقل.")
+                       .arg(change.after.at(0).toInt()));
+    }
 }
 
 void SessionWriteRules::before(db::Connection &connection, const QStringList &tables)
 {
     m_snapshots.clear();
     m_rights = {};
+    m_orderWatch.reset();
+    if (!m_movingOrder && tables.contains(QLatin1String(OrdersTable), Qt::CaseInsensitive))
+        m_orderWatch.emplace(connection, QStringList{QStringLiteral("Order_StatusId")},
+                             QStringList{QLatin1String(OrdersTable)});
     if (m_sessionUser) {
         // Read at every statement: rights given or taken away apply at once.
         TzSecUserInfo user;
@@ -167,6 +193,10 @@ void SessionWriteRules::before(db::Connection &connection, const QStringList &ta
 
 void SessionWriteRules::after(db::Connection &connection)
 {
+    if (m_orderWatch) {
+        checkOrderStatuses();
+        m_orderWatch.reset();
+    }
     QSet<QString> deletedAccounts;
     for (const Snapshot &snapshot : m_snapshots) {
         const Rows now = readRows(connection, *snapshot.table);

@@ -2,6 +2,7 @@
 
 #include "foundation/common/ScreenPermissions.h"
 #include "platform/db/ClientWriteCheck.h"
+#include "platform/db/RowWatch.h"
 #include "server/security/UserRights.h"
 
 #include <QMap>
@@ -24,6 +25,8 @@
 // - no change may leave no account that can edit permissions and log in (Administrators.h);
 // - Settings rows 2 to 6 (storage and backup) are written only by the server, and rows 108 to
 //   111 only by the user they belong to.
+// - outside a move of an order (MoveOrder, which checks its own steps), an order's status
+//   changes only within reception and the job order's approval: from and to status 5 or below.
 // Before any of that, every client statement is checked table by table against the screens'
 // rights (TableWriters.h): inserting needs "Add", updating "Edit" and deleting "Delete" of a
 // screen that writes the table; reading the user log needs the right to view it.
@@ -47,6 +50,9 @@ public:
     // Throws the refusal, logged with the user, unless the user may edit permissions.
     void requireAdministrator(db::Connection &connection, const QString &taskE, const QString &taskA);
 
+    // The call moves an order: its statements' status changes are MoveOrder's to check.
+    void setMovingOrder() { m_movingOrder = true; }
+
     void checkAccess(db::Connection &connection, const db::TableAccesses &accesses) override;
     bool watches(const QString &table) const override;
     void before(db::Connection &connection, const QStringList &tables) override;
@@ -68,8 +74,12 @@ private:
 
     [[noreturn]] void refuse(const QString &text) const;
 
+    void checkOrderStatuses();
+
     std::optional<int> m_sessionUser;
     std::optional<UserRights> m_userRights;
+    bool m_movingOrder = false;
+    std::optional<db::RowWatch> m_orderWatch;
     TzSecUsersPreviliges m_rights;
     std::vector<Snapshot> m_snapshots;
     int m_administrators = 0;

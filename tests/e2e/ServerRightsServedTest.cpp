@@ -359,9 +359,34 @@ TEST_F(ServerRights, AMoveChangesOnlyItsOwnOrderAndRecordsOnlyWhereItWent)
                          .result.toBool())
             << move.what;
     }
-    EXPECT_EQ(stored("SELECT group_concat(Order_StatusId || ':' || ifnull(Remarks, '-')) FROM Orders"),
+    EXPECT_EQ(stored("SELECT group_concat(Order_StatusId || ':' || ifnull(Remarks, '-')) FROM (SELECT * FROM Orders ORDER BY Order_id)"),
               QStringLiteral("6:-,6:-,2:-,6:-"));
     EXPECT_EQ(stored("SELECT count(*) FROM Order_History"), QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+// Statements outside a move change an order's status only within reception and the job order's
+// approval, whatever screens' rights the user holds.
+TEST_F(ServerRights, StatusesPastTheJobOrderChangeOnlyByMoves)
+{
+    give({"New_Order", "Edit"});
+    const char *jumps[] = {
+        "Update Orders Set Order_StatusId = 25 Where Order_id = 9",
+        "Update Orders Set Order_StatusId = 4 Where Order_id = 7",
+        "Insert into Orders (Order_id, Order_StatusId) Values (20, 22)",
+    };
+    for (const char *sql : jumps) {
+        for (RemoteConnection *session : {admin.get(), staff.get()})
+            EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(sql))}).result.toBool()) << sql;
+    }
+    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Order_StatusId) FROM (SELECT * FROM Orders ORDER BY Order_id)"),
+              QStringLiteral("7:6,8:6,9:2,10:6"));
+
+    EXPECT_TRUE(call("Exec", {UL("Update Orders Set Order_StatusId = 4 Where Order_id = 9")}).result.toBool())
+        << staffError().toStdString();
 }
 
 } // namespace
