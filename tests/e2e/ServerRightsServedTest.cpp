@@ -359,7 +359,8 @@ TEST_F(ServerRights, AMoveChangesOnlyItsOwnOrderAndRecordsOnlyWhereItWent)
                          .result.toBool())
             << move.what;
     }
-    EXPECT_EQ(stored("SELECT group_concat(Order_StatusId || ':' || ifnull(Remarks, '-')) FROM (SELECT * FROM Orders ORDER BY Order_id)"),
+    EXPECT_EQ(stored("SELECT group_concat(Order_StatusId || ':' || ifnull(Remarks, '-')) FROM (SELECT * FROM Orders "
+                     "ORDER BY Order_id)"),
               QStringLiteral("6:-,6:-,2:-,6:-"));
     EXPECT_EQ(stored("SELECT count(*) FROM Order_History"), QStringLiteral("0"));
 }
@@ -382,7 +383,8 @@ TEST_F(ServerRights, StatusesPastTheJobOrderChangeOnlyByMoves)
         for (RemoteConnection *session : {admin.get(), staff.get()})
             EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(sql))}).result.toBool()) << sql;
     }
-    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Order_StatusId) FROM (SELECT * FROM Orders ORDER BY Order_id)"),
+    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Order_StatusId) FROM (SELECT * FROM Orders ORDER BY "
+                     "Order_id)"),
               QStringLiteral("7:6,8:6,9:2,10:6"));
 
     EXPECT_TRUE(call("Exec", {UL("Update Orders Set Order_StatusId = 4 Where Order_id = 9")}).result.toBool())
