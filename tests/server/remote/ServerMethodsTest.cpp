@@ -26,6 +26,7 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
     });
     const RemoteDispatcher dispatcher = table.takeDispatcher();
     RemoteSession session("probe");
+    session.setLoggedInUser(2); // the administrator of a new database
 
     for (const bool fails : {false, true}) {
         const RemoteReply reply =
