@@ -338,15 +338,15 @@ TEST_F(LargeRemoteDataTest, EveryRowOpensExactlyAndChangesStillApply)
     dataset->deleteRecord();
     EXPECT_EQ(dataset->applyUpdates(0), 0);
     const auto stored = [&](const QString &sql) { return served.connection().connection()->scalar(sql); };
-    EXPECT_EQ(stored(QStringLiteral("SELECT Name_a FROM Probe WHERE Probe_id = %1").arg(Rows - 1)).toString(),
+    EXPECT_EQ(stored(QStringLiteral("SELECT Name_a FROM Units WHERE Probe_id = %1").arg(Rows - 1)).toString(),
               QStringLiteral("مختبر الأسنان"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT Amount FROM Probe WHERE Probe_id = %1").arg(Rows - 1)).toDouble(), 0.3);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Amount FROM Units WHERE Probe_id = %1").arg(Rows - 1)).toDouble(), 0.3);
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Units")).toInt(), Rows - 1);
 }
 
 TEST_F(LargeRemoteDataTest, PagesAgreeWithTheJsonFormAndComeAlikeOverHttp)
 {
-    const QString sql = QStringLiteral("Select *, Probe_id * 2 As Twice, Note || '!' As Shout From Probe "
+    const QString sql = QStringLiteral("Select *, Probe_id * 2 As Twice, Note || '!' As Shout From Units "
                                        "Where Probe_id <= 30000 Order By Probe_id");
     const DataPacket paged = fetch(data, sql);
     ASSERT_EQ(paged.rows.size(), 30000);
