@@ -157,7 +157,7 @@ void SessionWriteRules::checkOrderStatuses()
         if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty()
             || (!change.before.isEmpty() && change.before.at(0) == change.after.at(0)))
             continue;
-        if (outsideReception(change.before) || outsideReception(change.after))
+        if (outsideReception(change.after))
             refuse(QStringLiteral("No permission to set the status of an order to %1 outside the steps of its "
                                   "screens: the laboratory, approval and delivery move orders with MoveOrder.\n"
                                   "لا توجد صلاحية لتغيير حالة الطلب إلى %1 خارج خطوات شاشاته: المعمل والموافقة "

@@ -26,7 +26,8 @@
 // - Settings rows 2 to 6 (storage and backup) are written only by the server, and rows 108 to
 //   111 only by the user they belong to.
 // - outside a move of an order (MoveOrder, which checks its own steps), an order's status
-//   changes only within reception and the job order's approval: from and to status 5 or below.
+//   changes only to one of reception and the job order's approval (5 or below): the preparation
+//   work order sends an order back to its approval, but only moves take it further.
 // Before any of that, every client statement is checked table by table against the screens'
 // rights (TableWriters.h): inserting needs "Add", updating "Edit" and deleting "Delete" of a
 // screen that writes the table; reading the user log needs the right to view it.

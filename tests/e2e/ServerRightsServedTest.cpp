@@ -376,7 +376,7 @@ TEST_F(ServerRights, StatusesPastTheJobOrderChangeOnlyByMoves)
     give({"New_Order", "Edit"});
     const char *jumps[] = {
         "Update Orders Set Order_StatusId = 25 Where Order_id = 9",
-        "Update Orders Set Order_StatusId = 4 Where Order_id = 7",
+        "Update Orders Set Order_StatusId = 7 Where Order_id = 9",
         "Insert into Orders (Order_id, Order_StatusId) Values (20, 22)",
     };
     for (const char *sql : jumps) {
