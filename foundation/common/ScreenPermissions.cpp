@@ -137,7 +137,12 @@ void DecodeUserPermissions(const QString &userText, const QString &screensText, 
 
 bool HasPermission(const QString &screenKey, const QString &action)
 {
-    for (const TzSecUsersFormPreviliges &item : PermissionList()) {
+    return HasPermissionIn(PermissionList(), screenKey, action);
+}
+
+bool HasPermissionIn(const QList<TzSecUsersFormPreviliges> &rights, const QString &screenKey, const QString &action)
+{
+    for (const TzSecUsersFormPreviliges &item : rights) {
         if (item.ScreenKey != screenKey)
             continue;
         if (action == QLatin1String("Open"))

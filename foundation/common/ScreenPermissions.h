@@ -86,6 +86,8 @@ QList<TzSecUsersFormPreviliges> ReadScreensText(const QString &screensText);
 // allowed; a listed one answers its right for exactly "Open", "Add", "Edit" or "Delete" and
 // refuses every other action text.
 bool HasPermission(const QString &screenKey, const QString &action);
+// The same check over a list of rights that the caller keeps (the server, for a session's user).
+bool HasPermissionIn(const QList<TzSecUsersFormPreviliges> &rights, const QString &screenKey, const QString &action);
 
 // Bits 0 to 5 of features into the six flags; higher bits are ignored.
 void FeaturesToFlags(int features, TzSecUserInfo &user);

@@ -150,14 +150,49 @@ Connection::~Connection()
         m_writeGate->leave();
 }
 
+namespace {
+
+int TableOperation(int action)
+{
+    switch (action) {
+    case SQLITE_READ:
+        return TableAccess::Read;
+    case SQLITE_INSERT:
+        return TableAccess::Insert;
+    case SQLITE_UPDATE:
+        return TableAccess::Update;
+    case SQLITE_DELETE:
+        return TableAccess::Delete;
+    default:
+        return 0;
+    }
+}
+
+void NoteAccess(TableAccesses &accesses, const char *table, int operation)
+{
+    const QString name = QString::fromUtf8(table);
+    for (TableAccess &access : accesses) {
+        if (access.table.compare(name, Qt::CaseInsensitive) == 0) {
+            access.operations |= operation;
+            return;
+        }
+    }
+    accesses.append({name, operation});
+}
+
+} // namespace
+
 int Connection::authorize(void *connection, int action, const char *arg1, const char *arg2, const char *,
-                          const char *)
+                          const char *trigger)
 {
     auto *self = static_cast<Connection *>(connection);
     if (self->m_clientDepth == 0)
         return SQLITE_OK;
     const int answer = clientpolicy::authorize(action, arg1, arg2);
     const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    const int operation = TableOperation(action);
+    if (answer != SQLITE_DENY && operation && arg1 && (!writes || !trigger))
+        NoteAccess(self->m_tableAccesses, arg1, operation);
     if (writes && self->m_checkedWrites
         && !self->m_checkedWrites->contains(QLatin1String(arg1), Qt::CaseInsensitive))
         return SQLITE_DENY;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ClientWriteCheck.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -101,6 +103,8 @@ private:
     int m_clientDepth = 0;
     // The tables a client statement writes, as the authorizer reported them while it was prepared.
     QStringList m_writtenTables;
+    // What it reads and writes, as the authorizer reported it while it was prepared.
+    TableAccesses m_tableAccesses;
     std::chrono::steady_clock::time_point m_clientDeadline;
     int m_serverValueBytes = 0;
     int m_serverResultColumns = 0;

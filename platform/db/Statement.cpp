@@ -50,6 +50,7 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin)
         m_statement = kept->statement;
         m_schemaVersion = kept->schemaVersion;
         m_writtenTables = std::move(kept->writtenTables);
+        m_tableAccesses = std::move(kept->tableAccesses);
         m_schemaChecked = false;
         return;
     }
@@ -65,6 +66,7 @@ void Statement::prepareNew(const QString &sql)
     if (isClient()) {
         scope.emplace(*m_connection);
         m_connection->m_writtenTables.clear();
+        m_connection->m_tableAccesses.clear();
     }
 
     const char *tail = nullptr;
@@ -91,6 +93,7 @@ void Statement::checkClientStatement(const QString &sql)
     if (!sqlite3_stmt_readonly(m_statement) && sqlite3_column_count(m_statement) > 0)
         throw DbError(QStringLiteral("A statement that writes may not answer rows (RETURNING): %1").arg(sql), SQLITE_AUTH);
     m_writtenTables = m_connection->m_writtenTables;
+    m_tableAccesses = m_connection->m_tableAccesses;
 }
 
 Statement::~Statement()
@@ -107,6 +110,7 @@ Statement::Statement(Statement &&other) noexcept
       m_schemaChecked(other.m_schemaChecked),
       m_failed(other.m_failed),
       m_writtenTables(std::move(other.m_writtenTables)),
+      m_tableAccesses(std::move(other.m_tableAccesses)),
       m_started(other.m_started),
       m_streamed(other.m_streamed),
       m_answerBytes(other.m_answerBytes)
@@ -125,6 +129,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_schemaChecked = other.m_schemaChecked;
         m_failed = other.m_failed;
         m_writtenTables = std::move(other.m_writtenTables);
+        m_tableAccesses = std::move(other.m_tableAccesses);
         m_started = other.m_started;
         m_streamed = other.m_streamed;
         m_answerBytes = other.m_answerBytes;
@@ -141,7 +146,8 @@ void Statement::finalize()
     } else {
         sqlite3_reset(m_statement);
         sqlite3_clear_bindings(m_statement);
-        m_connection->m_statements->put(m_cacheKey, {m_statement, m_schemaVersion, std::move(m_writtenTables)});
+        m_connection->m_statements->put(m_cacheKey, {m_statement, m_schemaVersion, std::move(m_writtenTables),
+                                                     std::move(m_tableAccesses)});
     }
     m_statement = nullptr;
     m_connection->leaveWriteWhenIdle();
@@ -236,6 +242,8 @@ bool Statement::next()
         checkSchema(); // the tables it writes are checked before it runs
     restartTimeBound();
     ClientWriteCheck *check = ClientWriteCheckScope::current();
+    if (check)
+        check->checkAccess(*m_connection, m_tableAccesses);
     QStringList watched;
     for (const QString &table : std::as_const(m_writtenTables)) {
         if (check && check->watches(table))

@@ -95,6 +95,7 @@ private:
     bool m_schemaChecked = true;
     bool m_failed = false;
     QStringList m_writtenTables;
+    TableAccesses m_tableAccesses;
     bool m_started = false;
     bool m_streamed = false;
     qint64 m_answerBytes = 0;

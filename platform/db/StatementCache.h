@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ClientWriteCheck.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,7 @@ public:
         int schemaVersion = 0;
         // The tables a client statement writes, as the authorizer reported them when prepared.
         QStringList writtenTables;
+        TableAccesses tableAccesses;
     };
 
     static constexpr int Capacity = 64;

@@ -6,6 +6,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
+#include "server/data/RecordSet.h"
 #include "server/data/Tx11AdoConnection.h"
 
 #include <QBuffer>
@@ -68,6 +69,21 @@ QString StoredFilePath(const QString &folder, const QString &name)
     if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/')))
         return {};
     return file;
+}
+
+// The stored names that the rows hold in the field; throws for a field the rows lack.
+QStringList DocumentNames(const RecordSet &rows, const QString &field)
+{
+    const int column = rows.fieldIndex(field);
+    if (column < 0)
+        throw AppError(QStringLiteral("The rows have no field %1.").arg(field));
+    QStringList names;
+    for (const QVariantList &row : rows.rows) {
+        const QString name = row.at(column).toString();
+        if (IsDocumentFileName(name) && !names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    return names;
 }
 
 } // namespace
@@ -184,17 +200,24 @@ std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview(int pUser_ID, const
                                                             const QString &pFieldName, const QString &FCRI,
                                                             const QString &CheckPath, int &FIndex)
 {
-    Q_UNUSED(pFieldName);
     if (CheckPath.isEmpty())
         return std::nullopt;
     try {
         const QString criteria = DecodeUrlLetterPairs(FCRI);
         const QString table = DecodeUrlLetterPairs(pTableName);
+        const QString field = DecodeUrlLetterPairs(pFieldName);
         const std::optional<RecordSet> rows = Conn.OpenRecordSet(
             QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria, db::Origin::Client);
         if (!rows || rows->rows.isEmpty()) {
             ErrorMsg = QStringLiteral("The required document (@) not found in database!.");
             ErrorMsg.replace(ErrorMsg.indexOf(QLatin1Char('@')), 1, criteria);
+            return std::nullopt;
+        }
+        // Only a document that one of the rows names in the field: the criteria alone would
+        // hand out any stored file to whoever can read one row of any table.
+        if (!DocumentNames(*rows, field).contains(CheckPath, Qt::CaseInsensitive)) {
+            ErrorMsg = QStringLiteral("The document %1 is not named in the field %2 of the rows asked for.")
+                           .arg(CheckPath, field);
             return std::nullopt;
         }
         return openStoredDocument(pUser_ID, CheckPath, FIndex);
@@ -218,23 +241,19 @@ std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview_2(int pUser_ID, con
     }
 }
 
-bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &FCRI, const QString &ProvName)
+bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &pFieldName, const QString &FCRI,
+                             const QString &ProvName)
 {
     try {
         const QString table = DecodeUrlLetterPairs(pTableName);
+        const QString field = DecodeUrlLetterPairs(pFieldName);
         const QString criteria = DecodeUrlLetterPairs(FCRI);
         const QString provider = DecodeUrlLetterPairs(ProvName);
         const std::optional<RecordSet> rows = Conn.OpenRecordSet(
             QStringLiteral(" Select * from ") + table + QStringLiteral(" where ") + criteria, db::Origin::Client);
         if (!rows)
             throw AppError(Conn.ErrorMessage());
-        QStringList names;
-        if (!rows->rows.isEmpty()) {
-            for (const QVariant &value : rows->rows.first()) {
-                if (IsDocumentFileName(value.toString()))
-                    names.append(value.toString());
-            }
-        }
+        const QStringList names = DocumentNames(*rows, field);
         // The rows go first: a failed delete must not leave rows that name missing files.
         const auto connection = Conn.connection();
         connection->prepare(QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + criteria,
@@ -242,8 +261,14 @@ bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &FCRI, con
             .run();
         const QString folder = StorageFolder(Conn, false);
         for (const QString &name : names) {
+            // A file that other rows of the table still name stays.
+            db::Statement stillNamed =
+                connection->prepare(QStringLiteral("Select count(*) From ") + table + QStringLiteral(" Where ") + field
+                                        + QStringLiteral(" = ?1"),
+                                    db::Origin::ClientValues);
+            stillNamed.bind(1, name);
             const QString path = StoredFilePath(folder, name);
-            if (!path.isEmpty())
+            if (stillNamed.next() && stillNamed.toInt64(0) == 0 && !path.isEmpty())
                 QFile::remove(path);
         }
         Provs.Refresh(*connection, provider);

@@ -1,9 +1,15 @@
+#include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
+#include "server/data/Tx11AdoConnection.h"
 #include "server/remote/ServerMethods.h"
+#include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
+#include "server/security/UserRights.h"
 
 #include <QJsonDocument>
+
+#include <optional>
 
 namespace {
 
@@ -23,33 +29,164 @@ int ActingUser(RemoteCallContext &call, int index)
     return userId;
 }
 
+// The rights of the call's user; ServerMethodTable installs the rules for every method.
+SessionWriteRules &CallRules()
+{
+    SessionWriteRules *rules = SessionWriteRules::current();
+    if (!rules)
+        throw AppError(QStringLiteral("The call is served without its session's rules."));
+    return *rules;
+}
+
+// What a method needs: the action's right of one of the screens that make the call.
+struct Need {
+    QStringList screens;
+    QString action;
+    QString taskE;
+    QString taskA;
+};
+
+// Throws the refusal (logged with the user) unless the user holds the right: for methods
+// whose failures travel to the client as the call's error.
+void Require(Tx11AdoConnection &connection, const Need &need)
+{
+    const auto database = connection.connection();
+    CallRules().requireScreenRight(*database, need.screens, need.action, need.taskE, need.taskA);
+}
+
+// The same for methods that answer a failure value: a refusal becomes the session's error
+// text and code, and the method is not run.
+bool Permitted(RemoteCallContext &call, Tx11AdoConnection &connection, const Need &need)
+{
+    try {
+        Require(connection, need);
+        return true;
+    } catch (const AppError &refusal) {
+        Admin(call).RefuseCall(refusal.message());
+        return false;
+    }
+}
+
+// Methods that no screen calls: only an account that may edit permissions.
+void RequireAdministrator(Tx11AdoConnection &connection, const QString &taskE, const QString &taskA)
+{
+    const auto database = connection.connection();
+    CallRules().requireAdministrator(*database, taskE, taskA);
+}
+
+// The screen that writes each type of voucher; none for a leveling.
+QString VoucherScreen(int type)
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("Voucher_Collect");
+    case 1:
+        return QStringLiteral("Voucher_Outlay");
+    case 3:
+        return QStringLiteral("Cash_Deposit");
+    case 4:
+        return QStringLiteral("Cash_Draw");
+    default:
+        return {};
+    }
+}
+
+QString StockScreen(int type)
+{
+    switch (type) {
+    case 1:
+        return QStringLiteral("Stock_IN");
+    case 2:
+        return QStringLiteral("Stock_Out");
+    default:
+        return {};
+    }
+}
+
+QStringList ScreenList(const QString &screen)
+{
+    return screen.isEmpty() ? QStringList() : QStringList{screen};
+}
+
+QString AddOrEdit(int id)
+{
+    return id > 0 ? QStringLiteral("Edit") : QStringLiteral("Add");
+}
+
+// The history row that a screen writes itself: reception records the order's first steps
+// (status 1 on registration, 2 to 4 as it is fetched and received), the preparation work
+// order its approval (5); the later steps are recorded by MoveOrder, so a row of theirs is
+// only for an account that may edit permissions (none: that need). The row must record the
+// status that the order has.
+std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int status)
+{
+    const auto database = connection.connection();
+    const QVariant current =
+        database->scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {orderId});
+    const QString taskE = QStringLiteral("record status %1 in the history of order %2").arg(status).arg(orderId);
+    const QString taskA = QStringLiteral("لتسجيل الحالة %1 في تاريخ الطلب %2").arg(status).arg(orderId);
+    if (!current.isValid() || current.toInt() != status)
+        return Need{{},
+                    QStringLiteral("Add"),
+                    taskE + QStringLiteral(", which is not at that status"),
+                    taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
+    const QStringList reception{QStringLiteral("New_Order"), QStringLiteral("ReturnNew_Order")};
+    if (status == 1)
+        return Need{reception, QStringLiteral("Add"), taskE, taskA};
+    if (status >= 2 && status <= 4)
+        return Need{reception, QStringLiteral("Edit"), taskE, taskA};
+    if (status == 5)
+        return Need{{QStringLiteral("PrepareWork_Order")}, QStringLiteral("Edit"), taskE, taskA};
+    return std::nullopt;
+}
+
 void AddOrderWorkflowMethods(ServerMethodTable &table)
 {
+    Tx11AdoConnection &connection = table.connection();
     table.addMethod(ClassName, QStringLiteral("GetNextOrderStatus"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).GetNextOrderStatus(call.intArg(0))));
     });
     table.addMethod(ClassName, QStringLiteral("GetPrevOrderStatus"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).GetPrevOrderStatus(call.intArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertOrderHistory"), 4, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("InsertOrderHistory"), 4, [&connection](RemoteCallContext &call) {
+        if (const std::optional<Need> need = HistoryNeed(connection, call.intArg(0), call.intArg(1)))
+            Require(connection, *need);
+        else
+            RequireAdministrator(connection, QStringLiteral("record a laboratory step in an order's history"),
+                                 QStringLiteral("لتسجيل خطوة معمل في تاريخ طلب"));
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
     });
     table.addMethod(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
+        CallRules().setMovingOrder();
         call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
                                                                   call.intArg(3), call.textArg(4), ActingUser(call, 5))));
     });
-    table.addMethod(ClassName, QStringLiteral("DeleteOrder"), 2, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::boolean(Admin(call).DeleteOrder(call.intArg(0), ActingUser(call, 1))));
+    table.addMethod(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
+        const int order = call.intArg(0);
+        const bool permitted = Permitted(call, connection,
+                                         {{QStringLiteral("SearchOrders_List")},
+                                          QStringLiteral("Delete"),
+                                          QStringLiteral("delete order %1").arg(order),
+                                          QStringLiteral("لحذف الطلب %1").arg(order)});
+        call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteOrder(order, ActingUser(call, 1))));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail"), 6, [](RemoteCallContext &call) {
+    // The client writes an order's dated steps and lab tests with its own statements.
+    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail"), 6, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
+                             QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
         Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                       ActingUser(call, 5));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail2"), 6, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail2"), 6, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
+                             QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
         Admin(call).InsertOrderDetail2(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                        ActingUser(call, 5));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertLabTestDetail"), 5, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("InsertLabTestDetail"), 5, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("write an order's lab test by this method"),
+                             QStringLiteral("لتسجيل اختبار طلب بهذه الطريقة"));
         Admin(call).InsertLabTestDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
                                         ActingUser(call, 4));
     });
@@ -90,13 +227,19 @@ void AddOrderCostMethods(ServerMethodTable &table)
     });
 }
 
+// The ledgers are posted by the vouchers' methods; no screen posts to them directly.
 void AddLedgerMethods(ServerMethodTable &table)
 {
-    table.addMethod(ClassName, QStringLiteral("UpdateCustLedger"), 4, [](RemoteCallContext &call) {
+    Tx11AdoConnection &connection = table.connection();
+    table.addMethod(ClassName, QStringLiteral("UpdateCustLedger"), 4, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("post to a centre's ledger without a voucher"),
+                             QStringLiteral("للقيد في حساب مركز دون سند"));
         call.setResult(RemoteValue::boolean(Admin(call).UpdateCustLedger(
             call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), Money::fromString(call.moneyArg(3)))));
     });
-    table.addMethod(ClassName, QStringLiteral("UpdateCashLedger"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("UpdateCashLedger"), 3, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("post to the cash ledger without a voucher"),
+                             QStringLiteral("للقيد في حساب الصندوق دون سند"));
         call.setResult(RemoteValue::boolean(Admin(call).UpdateCashLedger(
             call.intArg(0), Money::fromString(call.moneyArg(1)), Money::fromString(call.moneyArg(2)))));
     });
@@ -110,13 +253,17 @@ void AddLedgerMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("CashAmount"), 0, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CashAmount().toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("RecalcustLedger"), 0,
-                    [](RemoteCallContext &call) { Admin(call).RecalcustLedger(); });
+    table.addMethod(ClassName, QStringLiteral("RecalcustLedger"), 0, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("recalculate the centres' ledgers"),
+                             QStringLiteral("لإعادة حساب أرصدة المراكز"));
+        Admin(call).RecalcustLedger();
+    });
 }
 
 // The user ids of these methods choose whose cash is read: they are not the acting user.
 void AddCashMethods(ServerMethodTable &table)
 {
+    Tx11AdoConnection &connection = table.connection();
     table.addMethod(ClassName, QStringLiteral("UserCashAmount"), 2, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).UserCashAmount(call.intArg(0), call.intArg(1)).toString()));
     });
@@ -127,17 +274,32 @@ void AddCashMethods(ServerMethodTable &table)
         call.setResult(
             RemoteValue::money(Admin(call).DayCashAmountForOthers(call.intArg(0), call.intArg(1)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("ValidateCashLedger"), 7, [](RemoteCallContext &call) {
+    // The vouchers' methods run the cash check themselves; no screen asks for it.
+    table.addMethod(ClassName, QStringLiteral("ValidateCashLedger"), 7, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("run the cash check by itself"),
+                             QStringLiteral("لفحص رصيد الصندوق منفرداً"));
         call.setResult(RemoteValue::boolean(Admin(call).ValidateCashLedger(
             call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), call.intArg(3),
             Money::fromString(call.moneyArg(4)), call.intArg(5), call.boolArg(6))));
     });
-    table.addMethod(ClassName, QStringLiteral("DeleteVoucher"), 3, [](RemoteCallContext &call) {
-        call.setResult(
-            RemoteValue::boolean(Admin(call).DeleteVoucher(call.intArg(0), call.intArg(1), call.boolArg(2))));
+    // The cash book deletes a voucher with its type's "Delete" right. The acting user is the
+    // session's, and is logged.
+    table.addMethod(ClassName, QStringLiteral("DeleteVoucher"), 3, [&connection](RemoteCallContext &call) {
+        const int type = call.intArg(0);
+        const int id = call.intArg(1);
+        Require(connection, {ScreenList(VoucherScreen(type)), QStringLiteral("Delete"),
+                             QStringLiteral("delete voucher %1 of type %2").arg(id).arg(type),
+                             QStringLiteral("لإلغاء السند %1 من النوع %2").arg(id).arg(type)});
+        const bool deleted = Admin(call).DeleteVoucher(type, id, call.boolArg(2));
+        if (deleted)
+            WriteLogLine(QStringLiteral("Voucher %1 of type %2 deleted by user %3.")
+                             .arg(id)
+                             .arg(type)
+                             .arg(call.session().loggedInUser().value_or(0)));
+        call.setResult(RemoteValue::boolean(deleted));
     });
     // (P x 14, acting user): the voucher's columns in the order of VoucherEntry.
-    table.addMethod(ClassName, QStringLiteral("SaveVoucher"), 15, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("SaveVoucher"), 15, [&connection](RemoteCallContext &call) {
         VoucherEntry voucher;
         voucher.Voucher_type = call.intArg(0);
         voucher.Voucher_id = call.intArg(1);
@@ -153,7 +315,13 @@ void AddCashMethods(ServerMethodTable &table)
         voucher.Check_bank = call.textArg(11);
         voucher.Card_type = call.intArg(12);
         voucher.Remarks = call.textArg(13);
-        call.setResult(RemoteValue::integer(Admin(call).SaveVoucher(voucher, ActingUser(call, 14))));
+        const int user = ActingUser(call, 14);
+        const bool permitted =
+            Permitted(call, connection,
+                      {ScreenList(VoucherScreen(voucher.Voucher_type)), AddOrEdit(voucher.Voucher_id),
+                       QStringLiteral("save voucher %1 of type %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type),
+                       QStringLiteral("لحفظ السند %1 من النوع %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type)});
+        call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveVoucher(voucher, user) : 0));
     });
 }
 
@@ -176,18 +344,31 @@ QList<StockLine> StockLinesFromText(const QString &text)
 
 void AddStockMethods(ServerMethodTable &table)
 {
+    Tx11AdoConnection &connection = table.connection();
     // (P type, P id, P date, P remarks, P lines, acting user)
-    table.addMethod(ClassName, QStringLiteral("SaveStockDocument"), 6, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("SaveStockDocument"), 6, [&connection](RemoteCallContext &call) {
         StockDocument document;
         document.Trans_type = call.intArg(0);
         document.Trans_ID = call.intArg(1);
         document.Trans_date = call.intArg(2);
         document.Remarks = call.textArg(3);
         document.Lines = StockLinesFromText(call.textArg(4));
-        call.setResult(RemoteValue::integer(Admin(call).SaveStockDocument(document, ActingUser(call, 5))));
+        const int user = ActingUser(call, 5);
+        const bool permitted = Permitted(
+            call, connection,
+            {ScreenList(StockScreen(document.Trans_type)), AddOrEdit(document.Trans_ID),
+             QStringLiteral("save stock document %1 of type %2").arg(document.Trans_ID).arg(document.Trans_type),
+             QStringLiteral("لحفظ سند المخزن %1 من النوع %2").arg(document.Trans_ID).arg(document.Trans_type)});
+        call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveStockDocument(document, user) : 0));
     });
-    table.addMethod(ClassName, QStringLiteral("DeleteStockDocument"), 2, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::boolean(Admin(call).DeleteStockDocument(call.intArg(0), call.intArg(1))));
+    table.addMethod(ClassName, QStringLiteral("DeleteStockDocument"), 2, [&connection](RemoteCallContext &call) {
+        const int type = call.intArg(0);
+        const int id = call.intArg(1);
+        const bool permitted = Permitted(call, connection,
+                                         {ScreenList(StockScreen(type)), QStringLiteral("Delete"),
+                                          QStringLiteral("delete stock document %1 of type %2").arg(id).arg(type),
+                                          QStringLiteral("لحذف سند المخزن %1 من النوع %2").arg(id).arg(type)});
+        call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteStockDocument(type, id)));
     });
 }
 
@@ -199,6 +380,7 @@ TMethodAdmin::DocumentProgress ProgressOf(RemoteCallContext &call)
 
 void AddDocumentStoreMethods(ServerMethodTable &table)
 {
+    Tx11AdoConnection &connection = table.connection();
     // (pUser_ID, pTableName, pFieldName, FCRI, pFileData, ProvName); only the bytes are read.
     table.addMethod(ClassName, QStringLiteral("DocCheckIn"), 6, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DocCheckIn(call.bytesArg(4), ProgressOf(call))));
@@ -207,7 +389,10 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("DocCheckIn_2"), 3, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DocCheckIn_2(call.textArg(1), call.bytesArg(2), ProgressOf(call))));
     });
-    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview_2"), 2, [](RemoteCallContext &call) {
+    // A name alone, with no row that holds it: only for an account that may edit permissions.
+    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview_2"), 2, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("copy out a stored document by its name alone"),
+                             QStringLiteral("لنسخ مستند مخزن باسمه فقط"));
         int index = -1;
         const std::optional<QByteArray> content =
             Admin(call).DocCopyOutForPreview_2(ActingUser(call, 0), call.textArg(1), index);
@@ -224,7 +409,8 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
     });
     // (pUser_ID, pTableName, pFieldName, FCRI, pFileData, ProvName)
     table.addMethod(ClassName, QStringLiteral("DocDelete"), 6, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::boolean(Admin(call).DocDelete(call.textArg(1), call.textArg(3), call.textArg(5))));
+        call.setResult(RemoteValue::boolean(
+            Admin(call).DocDelete(call.textArg(1), call.textArg(2), call.textArg(3), call.textArg(5))));
     });
     table.addMethod(ClassName, QStringLiteral("FreeFileList"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).FreeFileList(call.intArg(0))));

@@ -6,6 +6,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/OrderMoveRules.h"
 #include "server/remote/StatementValues.h"
 
 #include <vector>
@@ -153,8 +154,12 @@ bool TMethodAdmin::MoveOrder(int OrderID, int FromStatus, const QString &Stateme
             ErrorMsg = QStringLiteral("The order %1 is no longer at status %2.").arg(OrderID).arg(FromStatus);
             return false;
         }
-        for (const QString &statement : SqlStatements(DecodeUrlLetterPairs(Statements)))
-            connection->prepare(statement, db::Origin::Client).run();
+        {
+            const db::RowWatch watch(*connection, OrderMoveColumns());
+            for (const QString &statement : SqlStatements(DecodeUrlLetterPairs(Statements)))
+                connection->prepare(statement, db::Origin::Client).run();
+            CheckOrderMove(*connection, {OrderID, FromStatus, HistoryStatus}, watch.changes());
+        }
         if (HistoryStatus > 0)
             appendOrderHistory(*connection, OrderID, HistoryStatus, Remarks, PUserID);
         transaction.commit();

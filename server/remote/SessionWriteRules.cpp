@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/security/Administrators.h"
+#include "server/security/TableWriters.h"
 
 #include <QSet>
 
@@ -31,6 +32,10 @@ const Table ServerSettings{"Settings",
                            "WHERE Setting_id BETWEEN 2 AND 6 OR Setting_id BETWEEN 108 AND 111",
                            3};
 const Table *const Watched[] = {&Accounts, &ScreenRights, &ServerSettings};
+
+constexpr const char *OrdersTable = "Orders";
+// Reception registers, fetches and receives an order (1 to 4), the job order approves it (5).
+constexpr int LastReceptionStatus = 5;
 
 constexpr int ServerSettingsFirst = 2;
 constexpr int ServerSettingsLast = 6;
@@ -70,15 +75,105 @@ bool isGroup(const QVariantList &account)
 
 } // namespace
 
+SessionWriteRules *SessionWriteRules::current()
+{
+    return dynamic_cast<SessionWriteRules *>(db::ClientWriteCheckScope::current());
+}
+
+const UserRights &SessionWriteRules::rights(db::Connection &connection)
+{
+    if (!m_userRights)
+        m_userRights = m_sessionUser ? ReadUserRights(connection, *m_sessionUser) : UserRights{};
+    return *m_userRights;
+}
+
+void SessionWriteRules::refuse(const QString &text) const
+{
+    LogRefusal(m_sessionUser.value_or(0), text);
+    throw AppError(text);
+}
+
+void SessionWriteRules::requireScreenRight(db::Connection &connection, const QStringList &screenKeys,
+                                           const QString &action, const QString &taskE, const QString &taskA)
+{
+    if (screenKeys.contains(EveryUser) ? !rights(connection).exists : !rights(connection).hasAny(screenKeys, action))
+        refuse(NoPermissionText(taskE, taskA, screenKeys, action));
+}
+
+void SessionWriteRules::requireAdministrator(db::Connection &connection, const QString &taskE, const QString &taskA)
+{
+    const UserRights &user = rights(connection);
+    if (!user.exists || !user.flags.CanEditPerm)
+        refuse(AdministratorsOnlyText(taskE, taskA));
+}
+
+void SessionWriteRules::checkAccess(db::Connection &connection, const db::TableAccesses &accesses)
+{
+    using Access = db::TableAccess;
+    static const struct {
+        int operation;
+        const char *action;
+        const char *verbE;
+        const char *verbA;
+    } writes[] = {{Access::Insert, "Add", "add rows to", "لإضافة سجلات إلى"},
+                  {Access::Update, "Edit", "change rows of", "لتعديل سجلات"},
+                  {Access::Delete, "Delete", "delete rows of", "لحذف سجلات"}};
+    for (const Access &access : accesses) {
+        if ((access.operations & Access::Read)
+            && access.table.compare(QLatin1String("secLog"), Qt::CaseInsensitive) == 0
+            && !(rights(connection).exists && rights(connection).flags.CanViewUserLog))
+            refuse(QStringLiteral("No permission to read the user log: it needs the right to view the user log.\n"
+                                  "لا توجد صلاحية لقراءة سجل المستخدمين: يلزم حق عرض سجل المستخدمين."));
+        const TableWriters *writers = WritersOf(access.table);
+        if (writers && writers->administration)
+            continue;
+        for (const auto &write : writes) {
+            if (!(access.operations & write.operation))
+                continue;
+            const QStringList screens = !writers                            ? QStringList()
+                                        : write.operation == Access::Insert ? writers->add
+                                        : write.operation == Access::Update ? writers->edit
+                                                                            : writers->remove;
+            const QString taskE = QLatin1String(write.verbE) + QLatin1Char(' ') + access.table;
+            const QString taskA = QString::fromUtf8(write.verbA) + QLatin1Char(' ') + access.table;
+            if (screens.isEmpty())
+                refuse(NoPermissionText(taskE, taskA, {}, QLatin1String(write.action)));
+            requireScreenRight(connection, screens, QLatin1String(write.action), taskE, taskA);
+        }
+    }
+}
+
 bool SessionWriteRules::watches(const QString &table) const
 {
-    return watchedTable(table) != nullptr;
+    return watchedTable(table) != nullptr || table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) == 0;
+}
+
+void SessionWriteRules::checkOrderStatuses()
+{
+    const auto outsideReception = [](const QVariantList &row) {
+        return !row.isEmpty() && row.at(0).toInt() > LastReceptionStatus;
+    };
+    for (const db::RowWatch::Change &change : m_orderWatch->changes()) {
+        if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty()
+            || (!change.before.isEmpty() && change.before.at(0) == change.after.at(0)))
+            continue;
+        if (outsideReception(change.after))
+            refuse(QStringLiteral("No permission to set the status of an order to %1 outside the steps of its "
+                                  "screens: the laboratory, approval and delivery move orders with MoveOrder.\n"
+                                  "لا توجد صلاحية لتغيير حالة الطلب إلى %1 خارج خطوات شاشاته: المعمل والموافقة "
+                                  "والتسليم تنقل الطلبات بطريقة النقل.")
+                       .arg(change.after.at(0).toInt()));
+    }
 }
 
 void SessionWriteRules::before(db::Connection &connection, const QStringList &tables)
 {
     m_snapshots.clear();
     m_rights = {};
+    m_orderWatch.reset();
+    if (!m_movingOrder && tables.contains(QLatin1String(OrdersTable), Qt::CaseInsensitive))
+        m_orderWatch.emplace(connection, QStringList{QStringLiteral("Order_StatusId")},
+                             QStringList{QLatin1String(OrdersTable)});
     if (m_sessionUser) {
         // Read at every statement: rights given or taken away apply at once.
         TzSecUserInfo user;
@@ -98,6 +193,10 @@ void SessionWriteRules::before(db::Connection &connection, const QStringList &ta
 
 void SessionWriteRules::after(db::Connection &connection)
 {
+    if (m_orderWatch) {
+        checkOrderStatuses();
+        m_orderWatch.reset();
+    }
     QSet<QString> deletedAccounts;
     for (const Snapshot &snapshot : m_snapshots) {
         const Rows now = readRows(connection, *snapshot.table);

@@ -2,6 +2,8 @@
 
 #include "foundation/common/ScreenPermissions.h"
 #include "platform/db/ClientWriteCheck.h"
+#include "platform/db/RowWatch.h"
+#include "server/security/UserRights.h"
 
 #include <QMap>
 #include <QVariantList>
@@ -23,11 +25,36 @@
 // - no change may leave no account that can edit permissions and log in (Administrators.h);
 // - Settings rows 2 to 6 (storage and backup) are written only by the server, and rows 108 to
 //   111 only by the user they belong to.
+// - outside a move of an order (MoveOrder, which checks its own steps), an order's status
+//   changes only to one of reception and the job order's approval (5 or below): the preparation
+//   work order sends an order back to its approval, but only moves take it further.
+// Before any of that, every client statement is checked table by table against the screens'
+// rights (TableWriters.h): inserting needs "Add", updating "Edit" and deleting "Delete" of a
+// screen that writes the table; reading the user log needs the right to view it.
+// The same rules serve the call's methods: the user's rights are read from the database once
+// per call, at their first use.
 class SessionWriteRules : public db::ClientWriteCheck
 {
 public:
     explicit SessionWriteRules(std::optional<int> sessionUser) : m_sessionUser(sessionUser) {}
 
+    // The rules of the call that this thread serves; null outside a served call.
+    static SessionWriteRules *current();
+
+    std::optional<int> sessionUser() const { return m_sessionUser; }
+    // The session user's rights as the database holds them at this call.
+    const UserRights &rights(db::Connection &connection);
+    // Throws the refusal, logged with the user, unless the user holds the action's right of one
+    // of the screens.
+    void requireScreenRight(db::Connection &connection, const QStringList &screenKeys, const QString &action,
+                            const QString &taskE, const QString &taskA);
+    // Throws the refusal, logged with the user, unless the user may edit permissions.
+    void requireAdministrator(db::Connection &connection, const QString &taskE, const QString &taskA);
+
+    // The call moves an order: its statements' status changes are MoveOrder's to check.
+    void setMovingOrder() { m_movingOrder = true; }
+
+    void checkAccess(db::Connection &connection, const db::TableAccesses &accesses) override;
     bool watches(const QString &table) const override;
     void before(db::Connection &connection, const QStringList &tables) override;
     void after(db::Connection &connection) override;
@@ -46,7 +73,14 @@ private:
     void checkAccount(const QVariantList &before, const QVariantList &after) const;
     void checkSetting(const QVariantList &row) const;
 
+    [[noreturn]] void refuse(const QString &text) const;
+
+    void checkOrderStatuses();
+
     std::optional<int> m_sessionUser;
+    std::optional<UserRights> m_userRights;
+    bool m_movingOrder = false;
+    std::optional<db::RowWatch> m_orderWatch;
     TzSecUsersPreviliges m_rights;
     std::vector<Snapshot> m_snapshots;
     int m_administrators = 0;

@@ -60,6 +60,9 @@ struct StockDocument {
     QList<StockLine> Lines;
 };
 
+// ErrorMessageCode after a call refused for want of a right.
+inline constexpr int NoPermissionErrorCode = 9004;
+
 // The session's generic table methods, server time and error texts. Text arguments arrive
 // in their wire forms and each method decodes its own: L (letter pairs), UL (ANSI text,
 // URL-encoded, then letter pairs) or P (plain). Table, field and criteria texts come from
@@ -115,6 +118,13 @@ public:
     // and ErrorMessageCode.
     ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors);
 
+    // A call refused for want of a right: its text becomes ErrorMessage, and ErrorMessageCode
+    // NoPermissionErrorCode.
+    void RefuseCall(const QString &text)
+    {
+        ErrorMsg = text;
+        ErrorCode = NoPermissionErrorCode;
+    }
 
     QString ErrorMessage() const { return ErrorMsg; }
     int ErrorMessageCode() const { return ErrorCode; }
@@ -213,15 +223,17 @@ public:
     QString DocCheckIn(const QByteArray &pFileData, const DocumentProgress &pCallBack);
     // (L): the same, only with the pass phrase of the server's ini.
     QString DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData, const DocumentProgress &pCallBack);
-    // (UL, UL, UL, P): as DocCopyOutForPreview_2 when a row of the table matches the criteria.
+    // (UL, UL, UL, P): as DocCopyOutForPreview_2 when a row of the table that matches the
+    // criteria names the document in the field.
     std::optional<QByteArray> DocCopyOutForPreview(int pUser_ID, const QString &pTableName, const QString &pFieldName,
                                                    const QString &FCRI, const QString &CheckPath, int &FIndex);
     // (P): the stored file's bytes and its entry in the download list; none for an empty,
     // foreign or missing name.
     std::optional<QByteArray> DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex);
-    // (UL, UL, UL): deletes the matching rows, then the stored files that the first of them names,
-    // and reads the provider's open datasets again. False, deleting no file, when the rows stay.
-    bool DocDelete(const QString &pTableName, const QString &FCRI, const QString &ProvName);
+    // (UL, UL, UL, UL): deletes the matching rows, then the stored files that they name in the
+    // field and no remaining row of the table names, and reads the provider's open datasets
+    // again. False, deleting no file, when the rows stay or lack the field.
+    bool DocDelete(const QString &pTableName, const QString &pFieldName, const QString &FCRI, const QString &ProvName);
     // Clears an entry of the download list; false with an error text for an index outside it.
     bool FreeFileList(int Index);
 

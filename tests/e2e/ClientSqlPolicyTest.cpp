@@ -238,11 +238,11 @@ TEST_F(ClientSqlPolicy, ServerSettingsRowsAreWrittenByNoClient)
 
 TEST_F(ClientSqlPolicy, ALongStatementIsStoppedAndReleasesTheWriteLock)
 {
-    EXPECT_FALSE(clerk->admin.Exec(UL("UPDATE Orders_Status SET Name_e = Name_e WHERE (WITH RECURSIVE c(x) AS "
+    EXPECT_FALSE(clerk->admin.Exec(UL("UPDATE Materials SET name_e = name_e WHERE (WITH RECURSIVE c(x) AS "
                                       "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000000) "
                                       "SELECT count(*) FROM c) > 0")));
     EXPECT_TRUE(clerk->admin.ErrorMessage().contains(QLatin1String("longer than"))) << clerk->admin.ErrorMessage().toStdString();
-    EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Orders_Status SET Name_e = Name_e")));
+    EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Materials SET name_e = name_e")));
 }
 
 TEST_F(ClientSqlPolicy, ValuesAndAnswersAreBounded)

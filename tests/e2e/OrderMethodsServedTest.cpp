@@ -53,10 +53,11 @@ TEST_F(OrderMethodsServedTest, WorkflowMethodsAnswerAndWriteForTheSessionUser)
     EXPECT_EQ(call("GetNextOrderStatus", {Int(5)}).result, Int(12));
 
     const QString remarks = QStringLiteral("ملاحظة 'x'; y");
-    call("InsertOrderHistory", {Int(5), Int(12), RemoteValue::text(remarks), Int(adminId)});
+    call("InsertOrderHistory", {Int(5), Int(11), RemoteValue::text(remarks), Int(adminId)});
     EXPECT_EQ(value(QStringLiteral("SELECT Remarks FROM Order_History WHERE Order_id = 5 AND TransID = 1")).toString(),
               remarks);
-    EXPECT_THROW(call("InsertOrderHistory", {Int(5), Int(12), RemoteValue::text(QString()), Int(adminId + 1)}), AppError)
+    EXPECT_THROW(call("InsertOrderHistory", {Int(5), Int(11), RemoteValue::text(QString()), Int(adminId + 1)}),
+                 AppError)
         << "another user than the session's";
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Order_History")).toInt(), 1);
 

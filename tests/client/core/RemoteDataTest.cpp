@@ -235,22 +235,23 @@ TEST_F(RemoteDataTest, DropListsShowIdAndNameInTheLayoutsLanguageWithNothingChos
 }
 
 // 200,000 rows of every kind of value, each column null in some rows: more than one answer
-// could hold, read in pages.
+// could hold, read in pages. They stand in the place of the units list, since clients may
+// change only the tables that a screen writes.
 class LargeRemoteDataTest : public ::testing::Test
 {
 protected:
     static constexpr int Rows = 200000;
-    static inline const QString ProbeSql = QStringLiteral("Select * from Probe Order By Probe_id");
+    static inline const QString ProbeSql = QStringLiteral("Select * from Units Order By Probe_id");
 
     void SetUp() override
     {
         ASSERT_TRUE(served.connection().Exec(QStringLiteral(
-            "CREATE TABLE Probe (Probe_id Integer PRIMARY KEY NOT NULL, Amount Money, Name_a VarChar(60), Big BigInt, "
+            "DROP TABLE Units; CREATE TABLE Units (Probe_id Integer PRIMARY KEY NOT NULL, Amount Money, Name_a VarChar(60), Big BigInt, "
             "Stamp DateTime, Flag Bit, Picture Blob, Note Text, Ratio Float)")))
             << served.connection().ErrorMessage().toStdString();
         ASSERT_TRUE(served.connection().Exec(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO Probe SELECT i, "
+                           "INSERT INTO Units SELECT i, "
                            "CASE WHEN i % 7 = 0 THEN NULL WHEN i % 5 = 0 THEN i ELSE i * 0.0001 + 1000000 END, "
                            "CASE WHEN i % 11 = 0 THEN NULL ELSE 'مريض ' || i END, "
                            "CASE WHEN i % 13 = 0 THEN NULL ELSE 9007199254740993 + i END, "
@@ -337,15 +338,15 @@ TEST_F(LargeRemoteDataTest, EveryRowOpensExactlyAndChangesStillApply)
     dataset->deleteRecord();
     EXPECT_EQ(dataset->applyUpdates(0), 0);
     const auto stored = [&](const QString &sql) { return served.connection().connection()->scalar(sql); };
-    EXPECT_EQ(stored(QStringLiteral("SELECT Name_a FROM Probe WHERE Probe_id = %1").arg(Rows - 1)).toString(),
+    EXPECT_EQ(stored(QStringLiteral("SELECT Name_a FROM Units WHERE Probe_id = %1").arg(Rows - 1)).toString(),
               QStringLiteral("مختبر الأسنان"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT Amount FROM Probe WHERE Probe_id = %1").arg(Rows - 1)).toDouble(), 0.3);
-    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Probe")).toInt(), Rows - 1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Amount FROM Units WHERE Probe_id = %1").arg(Rows - 1)).toDouble(), 0.3);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Units")).toInt(), Rows - 1);
 }
 
 TEST_F(LargeRemoteDataTest, PagesAgreeWithTheJsonFormAndComeAlikeOverHttp)
 {
-    const QString sql = QStringLiteral("Select *, Probe_id * 2 As Twice, Note || '!' As Shout From Probe "
+    const QString sql = QStringLiteral("Select *, Probe_id * 2 As Twice, Note || '!' As Shout From Units "
                                        "Where Probe_id <= 30000 Order By Probe_id");
     const DataPacket paged = fetch(data, sql);
     ASSERT_EQ(paged.rows.size(), 30000);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ClientPolicyTest : public ::testing::Test
@@ -186,6 +188,60 @@ TEST_F(ClientPolicyTest, TheThreadsWriteCheckUndoesWhatItRefuses)
     connection.execute(QStringLiteral("COMMIT"));
     EXPECT_EQ(connection.scalar(QStringLiteral("SELECT group_concat(Order_id || Patient) FROM Orders")).toString(),
               QStringLiteral("1Sami"));
+}
+
+// Keeps what each client statement was found to read and write, and refuses it on a table.
+class AccessRecord : public db::ClientWriteCheck
+{
+public:
+    void checkAccess(db::Connection &, const db::TableAccesses &accesses) override
+    {
+        seen = accesses;
+        for (const db::TableAccess &access : accesses) {
+            if (access.table == refused)
+                throw db::DbError(QStringLiteral("refused"));
+        }
+    }
+    bool watches(const QString &) const override { return false; }
+    void before(db::Connection &, const QStringList &) override {}
+    void after(db::Connection &) override {}
+
+    db::TableAccesses seen;
+    QString refused;
+};
+
+TEST_F(ClientPolicyTest, TheThreadsCheckSeesEachStatementsTablesBeforeItRuns)
+{
+    connection.executeScript(QStringLiteral(
+        "CREATE TABLE Log (Line Integer);"
+        "CREATE TRIGGER Logged AFTER DELETE ON Orders BEGIN INSERT INTO Log VALUES (old.Order_id); END;"));
+    AccessRecord record;
+    const db::ClientWriteCheckScope scope(record);
+    using A = db::TableAccess;
+    const struct {
+        const char *sql;
+        db::TableAccesses accesses;
+    } cases[] = {
+        {"SELECT count(*) FROM secUsers", {{"secUsers", A::Read}}},
+        {"UPDATE Orders SET Patient = (SELECT User_name FROM secUsers WHERE User_id = 2)",
+         {{"Orders", A::Update}, {"secUsers", A::Read}}},
+        {"INSERT INTO Orders SELECT 5, Patient FROM Orders", {{"Orders", A::Insert | A::Read}}},
+        // The trigger's own insert is the trigger's, not the statement's.
+        {"DELETE FROM Orders WHERE Order_id = 5", {{"Orders", A::Delete | A::Read}}},
+    };
+    for (const auto &test : cases) {
+        ASSERT_TRUE(runAsClient(QString::fromLatin1(test.sql))) << test.sql;
+        db::TableAccesses seen = record.seen;
+        std::sort(seen.begin(), seen.end(), [](const A &a, const A &b) { return a.table < b.table; });
+        EXPECT_EQ(seen, test.accesses) << test.sql;
+    }
+
+    // A refusal comes before the statement runs, also for a statement kept from an earlier use.
+    record.refused = QStringLiteral("Orders");
+    EXPECT_FALSE(runAsClient(QStringLiteral("DELETE FROM Orders WHERE Order_id = 5")));
+    EXPECT_FALSE(runAsClient(QStringLiteral("UPDATE Orders SET Patient = 'Omar'")));
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT group_concat(Order_id || Patient) FROM Orders")).toString(),
+              QStringLiteral("1admin"));
 }
 
 TEST_F(ClientPolicyTest, ServerStatementsMayChangeTheSchemaAndUseParameters)

@@ -237,26 +237,45 @@ TEST_F(DocumentRowsTest, ADownloadNeedsAMatchingRow)
     EXPECT_EQ(admin.DocCopyOutForPreview(1, UL("Docs"), UL("FileName"), UL("Doc_id = 1"), UL("../Lab.db"), index),
               std::nullopt);
     EXPECT_EQ(admin.fileList().size(), 1u);
+
+    // A matching row is not enough: it must name that document in the field asked for.
+    const QString other = admin.DocCheckIn(Bytes(10), {});
+    EXPECT_EQ(admin.DocCopyOutForPreview(1, UL("Docs"), UL("FileName"), UL("Doc_id = 1"), other, index), std::nullopt);
+    EXPECT_EQ(admin.DocCopyOutForPreview(1, UL("Docs"), UL("Other"), UL("Doc_id = 1"), stored, index), std::nullopt);
+    EXPECT_EQ(admin.fileList().size(), 1u);
 }
 
 TEST_F(DocumentRowsTest, DeleteRemovesTheRowsAndOnlyTheStoredFilesTheyName)
 {
-    EXPECT_TRUE(admin.DocDelete(UL("Docs"), UL("Doc_id = 1"), UL("")));
+    EXPECT_TRUE(admin.DocDelete(UL("Docs"), UL("FileName"), UL("Doc_id = 1"), UL("")));
     EXPECT_EQ(rows(), 1);
     EXPECT_FALSE(storedExists());
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Lab.db"))));
+}
+
+TEST_F(DocumentRowsTest, DeleteKeepsFilesThatTheFieldDoesNotNameOrOtherRowsStillName)
+{
+    EXPECT_TRUE(admin.DocDelete(UL("Docs"), UL("Other"), UL("Doc_id = 1"), UL("")));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(storedExists());
+
+    ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Docs VALUES (3, '%1', NULL), (4, '%1', NULL)").arg(stored)));
+    EXPECT_TRUE(admin.DocDelete(UL("Docs"), UL("FileName"), UL("Doc_id = 3"), UL("")));
+    EXPECT_TRUE(storedExists());
+    EXPECT_TRUE(admin.DocDelete(UL("Docs"), UL("FileName"), UL("Doc_id = 4"), UL("")));
+    EXPECT_FALSE(storedExists());
 }
 
 TEST_F(DocumentRowsTest, AFailedRowDeleteKeepsTheFiles)
 {
     dm.Conn.connection()->execute(QStringLiteral(
         "CREATE TRIGGER KeepDocs BEFORE DELETE ON Docs BEGIN SELECT RAISE(ABORT, 'rows are kept'); END"));
-    EXPECT_FALSE(admin.DocDelete(UL("Docs"), UL("Doc_id = 1"), UL("")));
+    EXPECT_FALSE(admin.DocDelete(UL("Docs"), UL("FileName"), UL("Doc_id = 1"), UL("")));
     EXPECT_TRUE(admin.ErrorMessage().contains(QStringLiteral("rows are kept"))) << admin.ErrorMessage().toStdString();
     EXPECT_TRUE(storedExists());
     EXPECT_EQ(rows(), 2);
 
-    EXPECT_FALSE(admin.DocDelete(UL("Docs"), UL("NoSuchColumn = 1"), UL("")));
+    EXPECT_FALSE(admin.DocDelete(UL("Docs"), UL("FileName"), UL("NoSuchColumn = 1"), UL("")));
     EXPECT_TRUE(storedExists());
 }
 

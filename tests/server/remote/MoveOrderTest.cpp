@@ -26,7 +26,9 @@ protected:
     {
         ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
-        ASSERT_TRUE(admin->exec("Insert into Orders (Order_id, Order_StatusId, PrevOrder_StatusId) Values (7, 7, 6)"));
+        // An order at a laboratory step: statements may not place one there, moves alone do.
+        db::Connection(server.databasePath())
+            .execute("Insert into Orders (Order_id, Order_StatusId, PrevOrder_StatusId) Values (7, 7, 6)");
     }
 
     QString stored(const QString &sql)

@@ -25,7 +25,10 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
             throw AppError("failed inside the transaction");
     });
     const RemoteDispatcher dispatcher = table.takeDispatcher();
+    // A user of every screen's rights: the probe's insert is a screen's write.
+    ASSERT_TRUE(dm.Conn.Exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (2, 1, 'Admin', 0)"));
     RemoteSession session("probe");
+    session.setLoggedInUser(2);
 
     for (const bool fails : {false, true}) {
         const RemoteReply reply =

@@ -25,7 +25,7 @@ QString RowName(int client, int row)
 
 QString InsertStatus(int key, const QString &name)
 {
-    return QStringLiteral("INSERT INTO Orders_Status (Order_StatusId, name_a, name_e) VALUES (%1, '%2', '%2')")
+    return QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) VALUES (%1, '%2', '%2')")
         .arg(key)
         .arg(name);
 }
@@ -37,7 +37,7 @@ void WriteAndRead(AdminClient &admin, int client)
     for (int row = 0; row < RowsEach; ++row) {
         const int key = 1000 + client * RowsEach + row;
         ASSERT_TRUE(admin.exec(InsertStatus(key, RowName(client, row)))) << admin.errorMessage().toStdString();
-        EXPECT_EQ(admin.lookup("Orders_Status", "name_e", QStringLiteral("Order_StatusId = %1").arg(key)),
+        EXPECT_EQ(admin.lookup("Units", "name_e", QStringLiteral("Unit_id = %1").arg(key)),
                   RowName(client, row));
         if (row % 5 != 0)
             continue;
@@ -45,7 +45,7 @@ void WriteAndRead(AdminClient &admin, int client)
         EXPECT_FALSE(admin.exec(QStringLiteral("BEGIN; %1; %2; COMMIT")
                                     .arg(InsertStatus(lost, QStringLiteral("lost")), InsertStatus(key, QStringLiteral("again")))));
         EXPECT_TRUE(admin.errorMessage().contains(QStringLiteral("UNIQUE"))) << admin.errorMessage().toStdString();
-        EXPECT_EQ(admin.lookup("Orders_Status", "Count(*)", QStringLiteral("Order_StatusId = %1").arg(lost)),
+        EXPECT_EQ(admin.lookup("Units", "Count(*)", QStringLiteral("Unit_id = %1").arg(lost)),
                   QStringLiteral("0"))
             << "the first insert of the failed transaction was undone";
     }
@@ -84,7 +84,7 @@ TEST(ConcurrentClients, EveryRowWrittenAtOnceIsThereExactlyOnce)
     QStringList written;
     db::Connection database(server.databasePath());
     db::Statement rows = database.prepare(
-        QStringLiteral("SELECT name_e FROM Orders_Status WHERE Order_StatusId >= 1000 ORDER BY name_e COLLATE BINARY"));
+        QStringLiteral("SELECT name_e FROM Units WHERE Unit_id >= 1000 ORDER BY name_e COLLATE BINARY"));
     while (rows.next())
         written.append(rows.toText(0));
     EXPECT_EQ(written, expected);

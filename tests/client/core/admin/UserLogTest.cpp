@@ -224,7 +224,10 @@ TEST_F(UserLogScreen, ClearingNeedsTheRightToViewTheLog)
 {
     ASSERT_TRUE(logIn(QStringLiteral("Clerk"), ServerProcess::AdminPassword));
     TUserLog screen(ServedData::ClerkId);
-    screen.show();
+    // Reaching the screen past its opener, the clerk reads no entry: the server refuses the log.
+    const BoxSeen refused = AnswerBoxDuring([&] { screen.show(); }, "OK");
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("No permission to read the user log")))
+        << refused.message.toStdString();
     const BoxSeen seen = clearLog(screen, 20240101, 20241231, true);
     EXPECT_EQ(seen.message, "You do not have permission to do this task");
     EXPECT_EQ(rowsOf(3), 4);

@@ -1,0 +1,85 @@
+#include "server/security/UserRights.h"
+
+#include "foundation/utils/Log.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+
+bool UserRights::has(const QString &screenKey, const QString &action) const
+{
+    return exists && HasPermissionIn(screens, screenKey, action);
+}
+
+bool UserRights::hasAny(const QStringList &screenKeys, const QString &action) const
+{
+    for (const QString &key : screenKeys) {
+        if (has(key, action))
+            return true;
+    }
+    return false;
+}
+
+UserRights ReadUserRights(db::Connection &connection, int userId)
+{
+    UserRights rights;
+    rights.userId = userId;
+    const QVariant features =
+        connection.scalar(QStringLiteral("SELECT Features FROM secUsers WHERE User_id = ?1"), {userId});
+    if (!features.isValid())
+        return rights;
+    rights.exists = true;
+    TzSecUserInfo account;
+    FeaturesToFlags(features.toInt(), account);
+    rights.flags = account.secUser;
+    db::Statement rows = connection.prepare(
+        QStringLiteral("SELECT Sec_name, Features FROM secUsersList WHERE User_id = ?1 ORDER BY Sec_ID"));
+    rows.bind(1, userId);
+    while (rows.next()) {
+        TzSecUsersFormPreviliges screen;
+        screen.ScreenKey = rows.toText(0);
+        FeaturesToScreenRights(int(rows.toInt64(1)), screen);
+        rights.screens.append(screen);
+    }
+    return rights;
+}
+
+namespace {
+
+QString ArabicAction(const QString &action)
+{
+    if (action == QLatin1String("Open"))
+        return QStringLiteral("فتح");
+    if (action == QLatin1String("Add"))
+        return QStringLiteral("إضافة");
+    if (action == QLatin1String("Edit"))
+        return QStringLiteral("تعديل");
+    if (action == QLatin1String("Delete"))
+        return QStringLiteral("حذف");
+    return action;
+}
+
+} // namespace
+
+QString NoPermissionText(const QString &taskE, const QString &taskA, const QStringList &screenKeys,
+                         const QString &action)
+{
+    if (screenKeys.isEmpty())
+        return QStringLiteral("No permission to %1: no screen of the system does it.\n"
+                              "لا توجد صلاحية %2: لا تقوم بذلك أي شاشة في النظام.")
+            .arg(taskE, taskA);
+    const QString screens = screenKeys.join(QStringLiteral(" or "));
+    return QStringLiteral("No permission to %1: it needs the right \"%2\" of %3.\n"
+                          "لا توجد صلاحية %4: يلزم حق \"%5\" على %6.")
+        .arg(taskE, action, screens, taskA, ArabicAction(action), screenKeys.join(QStringLiteral(" أو ")));
+}
+
+QString AdministratorsOnlyText(const QString &taskE, const QString &taskA)
+{
+    return QStringLiteral("No permission to %1: only an account that may edit permissions may do it.\n"
+                          "لا توجد صلاحية %2: يقوم بذلك فقط حساب له حق تعديل الصلاحيات.")
+        .arg(taskE, taskA);
+}
+
+void LogRefusal(int userId, const QString &text)
+{
+    WriteLogLine(QStringLiteral("Refused to user %1: %2").arg(userId).arg(text.section(QLatin1Char('\n'), 0, 0)));
+}
