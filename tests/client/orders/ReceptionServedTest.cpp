@@ -3,6 +3,7 @@
 #include "client/orders/ReturnNew_Order.h"
 
 #include "client/core/HotKeyForm.h"
+#include "client/core/RemoteData.h"
 #include "client/masterdata/PickListForm.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
@@ -348,6 +349,33 @@ TEST_F(ReceptionServed, TwoClientsSavingNewOrdersAtOnceGetTwoOrders)
     EXPECT_EQ(scalar("SELECT Center_id FROM Orders WHERE Order_id = 901").toInt(), 42);
     EXPECT_EQ(scalar("SELECT Center_id FROM Orders WHERE Order_id = 902").toInt(), Center);
     EXPECT_EQ(scalar("SELECT count(*) FROM Order_Details WHERE TransType = 1").toInt(), 2);
+}
+
+// A deleted order's number stands on its receipt and label: the next new order, received or
+// returned, shows and takes the number after it.
+TEST_F(ReceptionServed, ADeletedOrdersNumberIsNotGivenAgain)
+{
+    TNewOrder *screen = openNew();
+    ASSERT_NE(screen, nullptr);
+    choose(screen->xCenter_id, Center);
+    EXPECT_EQ(clickThrough(screen->btnSave), QStringList());
+    delete screen->parentWidget();
+    ASSERT_EQ(RemoteDeleteOrder(session->data(), 901), OrderDeletion::Done);
+
+    screen = openNew();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->lOrderID->text(), "902");
+    choose(screen->xCenter_id, Center);
+    EXPECT_EQ(clickThrough(screen->btnSave), QStringList());
+    EXPECT_EQ(screen->lOrderID->text(), "902");
+    delete screen->parentWidget();
+    ASSERT_EQ(RemoteDeleteOrder(session->data(), 902), OrderDeletion::Done);
+
+    TReturnNewOrder *returned = openReturn();
+    ASSERT_NE(returned, nullptr);
+    EXPECT_EQ(returned->lOrderID->text(), "903");
+    EXPECT_EQ(clickThrough(returned->btnSave), QStringList());
+    EXPECT_EQ(scalar("SELECT group_concat(Order_id) FROM Orders").toString(), "900,903");
 }
 
 // "New" adds a row in the pick dialog; the list is filled again with the new row chosen and its
