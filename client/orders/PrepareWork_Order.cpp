@@ -221,31 +221,29 @@ void TPrepareWorkOrder::SaveTooth()
     AbortOnRefusal(OrderEntriesRefusal(entries));
     if (!Sure(Fx->BiStrings().GetBiString(SavingToothMessage)))
         return;
-    ClientSession &session = CurrentSession();
     const int userId = CurrentUser().User_id;
-    if (!m_chart->WriteTooth(userId))
+    if (!m_chart->WriteTooth(userId) || !writeOrderEntries(entries, OrderStatus::JobOrderApproved))
         return;
-    if (!RemoteExec(session.data(), OrderEntriesSql(m_orderId, entries, OrderStatus::JobOrderApproved)))
-        return;
-    const QString remarks = OrderRemarksSql(m_orderId, entries.remarks);
-    if (!remarks.isEmpty() && !RemoteExec(session.data(), remarks))
-        return;
-    m_savedEntries = entries;
-    session.methodAdmin().InsertOrderHistory(m_orderId, OrderStatus::JobOrderApproved, QString(), userId);
+    CurrentSession().methodAdmin().InsertOrderHistory(m_orderId, OrderStatus::JobOrderApproved, QString(), userId);
 }
 
 void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)
 {
     AbortOnRefusal(OrderEntriesRefusal(entries));
-    if (!Sure(Fx->BiStrings().GetBiString(SavingOrderMessage)))
-        return;
+    if (Sure(Fx->BiStrings().GetBiString(SavingOrderMessage)))
+        writeOrderEntries(entries, 0);
+}
+
+bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int status)
+{
     ClientRemoteData &data = CurrentSession().data();
-    if (!RemoteExec(data, OrderEntriesSql(m_orderId, entries, 0)))
-        return;
+    if (!RemoteExec(data, OrderEntriesSql(m_orderId, entries, status)))
+        return false;
     const QString remarks = OrderRemarksSql(m_orderId, entries.remarks);
     if (!remarks.isEmpty() && !RemoteExec(data, remarks))
-        return;
+        return false;
     m_savedEntries = entries;
+    return true;
 }
 
 bool TPrepareWorkOrder::holdsUnsavedEntries() const

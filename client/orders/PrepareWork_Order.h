@@ -66,6 +66,9 @@ private:
     void showDescriptionPicture();
     void toothLoaded(int tooth);
     void saveOrderEntries(const OrderEntries &entries);
+    // Writes the order's entries with the status (0 leaves it) and the doctor's remarks; false
+    // when the server refused a statement (its error shown).
+    bool writeOrderEntries(const OrderEntries &entries, int status);
     // Whether the tooth's entries, the order's entries or the doctor's remarks hold changes that
     // are not saved.
     bool holdsUnsavedEntries() const;
