@@ -1,28 +1,14 @@
 #include "client/core/CustomerBalance.h"
 
+#include "client/core/CentreAccount.h"
 #include "client/core/ClientSession.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/NumberFormat.h"
 
-#include <QLocale>
-
-namespace {
-
-// The server writes numbers in the C locale; a REAL may come with more decimals or an
-// exponent, so it is read as a number and rounded to the money's four decimals.
-Money MoneyFromServerText(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        throw AppError(QStringLiteral("'%1' is not a valid amount.").arg(text));
-    return Money::fromDouble(value);
-}
-
-} // namespace
+#include <memory>
 
 Money CustomerBalance(int year, int month, int centerId)
 {
@@ -32,17 +18,15 @@ Money CustomerBalance(int year, int month, int centerId)
                              QStringLiteral("You can ignore both year and month or specify both of them.")));
         return {};
     }
-    ClientRemoteData &data = CurrentSession().data();
-    const QString center = QString::number(centerId);
-    if (year == 0)
-        return MoneyFromServerText(RemoteDLookup(data, QStringLiteral("Centers"), QStringLiteral("Debits - Credits"),
-                                                 QStringLiteral("Center_id=") + center)
-                                       .toString());
-    return MoneyFromServerText(
-        RemoteDLookup(data, QStringLiteral("Cust_ledger"), QStringLiteral("End_debits - End_credits"),
-                      QStringLiteral("(Center_id=") + center + QStringLiteral(") And (Year_id=") + QString::number(year)
-                          + QStringLiteral(") And (Month_id=") + QString::number(month) + QStringLiteral(")"))
-            .toString());
+    // Every day of the month is at most its 31st.
+    const StatementPeriod period{0, year == 0 ? 0 : year * 10000 + month * 100 + 31};
+    std::unique_ptr<DataSet> movements;
+    OpenRemoteDataSet(CurrentSession().data(), movements, QStringLiteral("CustomerBalance"),
+                      CustomerMovementsSql(centerId, period));
+    // The wrapper has shown why the movements could not be read; no balance stands in for them.
+    if (!movements || !movements->isActive())
+        throw SilentAbort();
+    return BuildCustomerStatement(StatementMovementsOf(*movements), period).closing;
 }
 
 QString CustomerBalanceText(int year, int month, int centerId)

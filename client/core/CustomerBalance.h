@@ -4,10 +4,10 @@
 
 #include <QString>
 
-// A centre's balance, debits minus credits, read from the server: with year and month both 0
-// the centre's overall balance (Centers), with both given the balance at the end of that
-// month (Cust_ledger). A centre or month without a row reads 0. Exactly one of year and month
-// given shows the error box and answers 0.
+// A centre's balance as its statement computes it (CentreAccount.h): its costed deliveries and
+// outlay vouchers less its collect vouchers, read from the server. With year and month both 0
+// every movement counts; with both given, those up to the end of that month. A centre without
+// movements has 0. Exactly one of year and month given shows the error box and answers 0.
 Money CustomerBalance(int year, int month, int centerId);
 // The balance's amount with "Debitor" (positive) or "Creditor" (negative) after a blank, in
 // the application's language; empty for 0.

@@ -5,8 +5,6 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
-#include <algorithm>
-#include <tuple>
 #include <utility>
 
 int StatementRefusal(const StatementFilters &filters)
@@ -25,51 +23,6 @@ StatementPeriod StatementPeriodOf(const StatementFilters &filters)
     return {SlashTextToIntDate(filters.fromDate).value_or(0), SlashTextToIntDate(filters.toDate).value_or(0)};
 }
 
-namespace {
-
-// The order's latest step of that type as a joined row of that alias: a returned order may hold
-// several, and each order must count once.
-QString LatestStep(int transType, const char *alias)
-{
-    return QStringLiteral(" Left join Order_details %2 ON (%2.Order_id=O.Order_id And %2.TransType=%1 And %2.TransID="
-                          "(Select Max(TransID) From Order_details Where Order_id=O.Order_id And TransType=%1))")
-        .arg(transType)
-        .arg(QLatin1String(alias));
-}
-
-// The delivery's date for the statement; 0 for an order without one. Needs the steps B (the
-// driver's call for delivery) and H (the delivery).
-const char *const DeliveryDate =
-    "COALESCE(NULLIF(H.Trans_date, 0), NULLIF(B.Trans_date, 0), NULLIF(O.Delivery_date, 0), 0)";
-
-// The centre's delivered orders up to the period's end, and from its start when from is set.
-QString DeliveredCondition(int centre, StatementPeriod period, bool from)
-{
-    QString condition =
-        QStringLiteral(" Where (O.Total_Cost > 0) And (O.Center_id=%1) And (O.Order_StatusId in (%2,%3))")
-            .arg(centre)
-            .arg(OrderStatus::Delivery)
-            .arg(OrderStatus::Closed);
-    if (from && period.from > 0)
-        condition += QStringLiteral(" And (%1 >= %2)").arg(QLatin1String(DeliveryDate)).arg(period.from);
-    if (period.to > 0)
-        condition += QStringLiteral(" And (%1 <= %2)").arg(QLatin1String(DeliveryDate)).arg(period.to);
-    return condition;
-}
-
-QString DeliverySteps()
-{
-    return LatestStep(TransType::DeliveryDriverCalled, "B") + LatestStep(TransType::Delivered, "H");
-}
-
-// An amount column in ten-thousandths, so that it is summed exactly.
-QString Units(const char *column)
-{
-    return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)").arg(QLatin1String(column));
-}
-
-} // namespace
-
 QString CustomerOrdersSql(int centre, StatementPeriod period)
 {
     return QStringLiteral(
@@ -84,7 +37,7 @@ QString CustomerOrdersSql(int centre, StatementPeriod period)
                " COALESCE(NULLIF(B.Driver2_id, 0), H.Driver2_id) As driver_id, DR.Name_a As DriverNameA,"
                " DR.Name_e As DriverNameE, E.trans_date As LabReceiveddate, H.trans_date As ActualDeliverydate,"
                " H.trans_time As ActualDeliverytime, F.trans_date As Receiveddate, ")
-           + QLatin1String(DeliveryDate)
+           + DeliveryDateSql()
            + QStringLiteral(" As Statementdate From Orders O Left join Centers C ON (O.Center_id=C.Center_id)"
                             " Left join Doctors D ON (O.Doctor_id=D.Doctor_id)"
                             " Left join Orders_status OS ON (O.Order_statusid=OS.Order_statusid)"
@@ -94,64 +47,6 @@ QString CustomerOrdersSql(int centre, StatementPeriod period)
            + LatestStep(TransType::ReceivedFromDriver, "F")
            + QStringLiteral(" Left join Drivers DR ON (DR.Driver_id=COALESCE(NULLIF(B.Driver2_id, 0), H.Driver2_id))")
            + DeliveredCondition(centre, period, true) + QStringLiteral(" ORDER BY O.Order_id ");
-}
-
-QString CustomerMovementsSql(int centre, StatementPeriod period)
-{
-    QString vouchers =
-        QStringLiteral(" Where (V.Center_id=%1) And (V.Voucher_type in (0,1)) And (COALESCE(V.Deleted, 0)=0)")
-            .arg(centre);
-    if (period.to > 0)
-        vouchers += QStringLiteral(" And (COALESCE(V.Voucher_date, 0) <= %1)").arg(period.to);
-    return QStringLiteral("Select %1 As Line_kind, ").arg(int(MovementKind::Delivery)) + QLatin1String(DeliveryDate)
-           + QStringLiteral(" As Line_date, O.Order_id As Doc_no, O.Order_id, ") + Units("O.Total_Cost")
-           + QStringLiteral(" As Debit_units, 0 As Credit_units From Orders O") + DeliverySteps()
-           + DeliveredCondition(centre, period, false)
-           + QStringLiteral(
-                 " Union All Select Case When V.Voucher_type=0 Then %1 Else %2 End, COALESCE(V.Voucher_date, 0),"
-                 " V.Voucher_id, V.Order_id, ")
-                 .arg(int(MovementKind::Collect))
-                 .arg(int(MovementKind::Outlay))
-           + Units("V.Debits") + QStringLiteral(", ") + Units("V.Credits") + QStringLiteral(" From Vouchers V")
-           + vouchers + QStringLiteral(" Order By Line_date, Line_kind, Doc_no");
-}
-
-QList<StatementMovement> StatementMovementsOf(DataSet &rows)
-{
-    QList<StatementMovement> movements;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        StatementMovement movement;
-        movement.kind = MovementKind(rows.fieldByName(QStringLiteral("Line_kind")).asInteger());
-        movement.date = int(rows.fieldByName(QStringLiteral("Line_date")).asInteger());
-        movement.number = int(rows.fieldByName(QStringLiteral("Doc_no")).asInteger());
-        movement.orderId = int(rows.fieldByName(QStringLiteral("Order_id")).asInteger());
-        movement.debits = Money::fromUnits(rows.fieldByName(QStringLiteral("Debit_units")).asLargeInt());
-        movement.credits = Money::fromUnits(rows.fieldByName(QStringLiteral("Credit_units")).asLargeInt());
-        movements.append(movement);
-    }
-    return movements;
-}
-
-CustomerStatement BuildCustomerStatement(QList<StatementMovement> movements, StatementPeriod period)
-{
-    std::stable_sort(movements.begin(), movements.end(), [](const StatementMovement &a, const StatementMovement &b) {
-        return std::tuple(a.date, int(a.kind), a.number) < std::tuple(b.date, int(b.kind), b.number);
-    });
-    CustomerStatement statement;
-    for (const StatementMovement &movement : movements) {
-        if (period.to > 0 && movement.date > period.to)
-            continue;
-        if (movement.date < period.from) {
-            statement.opening += movement.debits - movement.credits;
-            continue;
-        }
-        statement.debits += movement.debits;
-        statement.credits += movement.credits;
-        const Money before = statement.lines.isEmpty() ? statement.opening : statement.lines.last().balance;
-        statement.lines.append({movement, before + movement.debits - movement.credits});
-    }
-    statement.closing = statement.opening + statement.debits - statement.credits;
-    return statement;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/CentreAccount.h"
 #include "platform/core/Money.h"
 
 #include <QList>
@@ -9,15 +10,8 @@
 
 class DataSet;
 
-// A centre's statement over a period, without widgets. The centre owes (debits) the cost of each
-// order delivered to it and each outlay voucher paid back to it; it pays off (credits) by its
-// collect vouchers. The balance is debits less credits: above 0 the centre owes the laboratory.
-//
-// Deliveries: the centre's orders ready for delivery or delivered (22, 25) with a total cost
-// above 0, dated by their delivery, else the driver's call for delivery, else the delivery date
-// promised; an order with none of these dates counts before every period. Vouchers: the centre's
-// collect and outlay vouchers (types 0 and 1) of every pay method that are not deleted, dated by
-// their voucher date.
+// A centre's statement over a period (report 407), without widgets: the account of
+// client/core/CentreAccount.h over the period chosen, and the centre's orders delivered in it.
 
 // The dialog's messages.
 namespace StatementMessage {
@@ -37,11 +31,6 @@ struct StatementFilters {
 // 0, or the message that refuses the filters.
 int StatementRefusal(const StatementFilters &filters);
 
-// The period's first and last day (yyyymmdd); 0 leaves that side open.
-struct StatementPeriod {
-    int from = 0;
-    int to = 0;
-};
 // The period of filters that pass StatementRefusal.
 StatementPeriod StatementPeriodOf(const StatementFilters &filters);
 
@@ -51,42 +40,6 @@ StatementPeriod StatementPeriodOf(const StatementFilters &filters);
 // (driver_id, DriverNameA/E: the call's, else the delivery's), Total_Cost, Credits and the date
 // the statement gives the delivery (Statementdate).
 QString CustomerOrdersSql(int centre, StatementPeriod period);
-
-// What moves a centre's balance, as CustomerMovementsSql reads it.
-enum class MovementKind { Delivery = 1, Collect = 2, Outlay = 3 };
-struct StatementMovement {
-    int date = 0;
-    MovementKind kind = MovementKind::Delivery;
-    int number = 0; // the order's number for a delivery, else the voucher's
-    int orderId = 0;
-    Money debits{};
-    Money credits{};
-};
-
-// The centre's movements up to the period's end (all of them when it is open): columns
-// Line_kind (MovementKind), Line_date, Doc_no, Order_id and the amounts in ten-thousandths,
-// Debit_units and Credit_units.
-QString CustomerMovementsSql(int centre, StatementPeriod period);
-// The movements of the rows of CustomerMovementsSql.
-QList<StatementMovement> StatementMovementsOf(DataSet &rows);
-
-// One line of the statement with the balance after it.
-struct StatementLine {
-    StatementMovement movement;
-    Money balance{};
-};
-
-struct CustomerStatement {
-    Money opening{};            // the balance of every movement before the period
-    QList<StatementLine> lines; // the period's movements by date; on one day deliveries, then
-                                // collects, then outlays, each by number
-    Money debits{};             // the period's totals
-    Money credits{};
-    Money closing{};
-};
-
-// The statement of the movements over the period; movements after it are left out.
-CustomerStatement BuildCustomerStatement(QList<StatementMovement> movements, StatementPeriod period);
 
 // The kinds of the statement's printed lines (Line_kind).
 namespace StatementLineKind {

@@ -309,9 +309,10 @@ void TStockDocument::btnAddClick()
 {
     RequireScreenRight(key(), QStringLiteral("Add"));
     m_id = 0;
-    m_date = 0;
+    // A new document is dated today, by the server's clock, until another date is picked.
+    m_date = ServerDate();
     xTrans_ID->clear();
-    xTrans_date->clear();
+    xTrans_date->setText(DateBoxText(m_date));
     xRemarks->clear();
     openLines(0);
     markChanged();

@@ -29,6 +29,8 @@ ListDesign LabProcsListDesign()
         {9, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Arabic name already exists.")},
         {10, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("English name already exists.")},
         {11, QStringLiteral("سيتم إلغاء السجل الحالى."), QStringLiteral("Attempt to delete the current record.")},
+        {DuplicateLabUserMessage, QStringLiteral("المستخدم موجود بالفعل في هذا القسم."),
+         QStringLiteral("User already exists in this department.")},
     };
     // A route that leaves or enters the department.
     design.usedBy = {{QStringLiteral("MaterialProcs"), {QStringLiteral("FromProc_id"), QStringLiteral("ToProc_id")}}};

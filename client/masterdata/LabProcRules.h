@@ -11,6 +11,9 @@ class DataSet;
 
 ListDesign LabProcsListDesign();
 
+// The refusal of a user that the department has already.
+inline constexpr int DuplicateLabUserMessage = 12;
+
 // After the list's own checks, before a department is posted: 2 for a seeded department that
 // may not change (an id below 9), else 0.
 int LabProcSaveRefusal(const DataSet &departments);

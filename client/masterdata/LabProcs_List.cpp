@@ -9,6 +9,7 @@
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "platform/dataset/Field.h"
 
 #include <QHBoxLayout>
@@ -65,6 +66,12 @@ TLabProcsList::TLabProcsList(QWidget *parent)
                                                  LabUserNameCriteria(userId)).toString();
         rows.fieldByName(QStringLiteral("UserName")).setAsString(name);
     };
+
+    m_users.rows().events.beforePost = InTurn(m_users.rows().events.beforePost, [this](DataSet &rows) {
+        if (DetailKeyTaken(rows, QStringLiteral("LabUsers"), QStringLiteral("Lab_id"), QStringLiteral("User_id"),
+                           CurrentSession().lookups()))
+            ShowErrorAbort(Fx->GetBiString(DuplicateLabUserMessage), xUser_id);
+    });
 
     m_departments.setFocusTargets(G);
     m_departments.setDeleteButton(bar.btnDel);

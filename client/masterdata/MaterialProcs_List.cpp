@@ -120,6 +120,17 @@ TMaterialProcsList::TMaterialProcsList(QWidget *parent)
             ShowErrorAbort(Fx->GetBiString(refusal), xFromProc_id);
         AbortOnRefusal(refusal);
     };
+    const auto refuseTakenKey = [this](DetailRows &detail, const MaterialDetail &design, const QString &keyField,
+                                       int message, QWidget *focus) {
+        detail.rows().events.beforePost = InTurn(detail.rows().events.beforePost, [this, &design, keyField, message,
+                                                                                   focus](DataSet &rows) {
+            if (DetailKeyTaken(rows, design.table, QStringLiteral("Material_id"), keyField, CurrentSession().lookups()))
+                ShowErrorAbort(Fx->GetBiString(message), focus);
+        });
+    };
+    refuseTakenKey(m_composition, MaterialComposition(), QStringLiteral("PMaterial_id"),
+                   DuplicatePrimaryMaterialMessage, xPMaterial_id);
+    refuseTakenKey(m_prices, MaterialPrices(), QStringLiteral("WorkType_id"), DuplicateWorkPriceMessage, xWorkType_id);
 
     m_materials.setFocusTargets(G1, xName_a, xName_e);
     m_materials.setDeleteButton(bar.btnDel);

@@ -43,6 +43,10 @@ ListDesign MaterialProcsListDesign()
         {5, QStringLiteral("رقم الإجراء غير صحيح."), QStringLiteral("Invalid work procedure. ")},
         {6, QStringLiteral("الإجراء مكرر لنفس المادة."), QStringLiteral("Procedure is duplicated to material.")},
         {7, QStringLiteral("سيتم إلغاء جميع بيانات المادة."), QStringLiteral("All material data will be deleted.")},
+        {DuplicatePrimaryMaterialMessage, QStringLiteral("المادة الأولية مكررة لنفس المادة."),
+         QStringLiteral("Primary material is duplicated to material.")},
+        {DuplicateWorkPriceMessage, QStringLiteral("نوع العمل مكرر لنفس المادة."),
+         QStringLiteral("Work type is duplicated to material.")},
     };
     design.usedBy = {{QStringLiteral("Work_Order"), {QStringLiteral("Material_id")}}};
     design.columns = {

@@ -15,6 +15,10 @@ class ScreenLookups;
 
 ListDesign MaterialProcsListDesign();
 
+// The refusals of a primary material and of a work type that the material has already.
+inline constexpr int DuplicatePrimaryMaterialMessage = 8;
+inline constexpr int DuplicateWorkPriceMessage = 9;
+
 // A calculated name pair of a detail row: the names of the row that its id field points at.
 struct DetailName
 {

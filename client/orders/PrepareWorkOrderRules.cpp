@@ -87,11 +87,12 @@ int OrderEntriesRefusal(const OrderEntries &entries)
 
 QString OrderEntriesSql(int orderId, const OrderEntries &entries, int status)
 {
+    const QString statusSql = status != 0 ? QStringLiteral(" , Order_StatusId = %1").arg(status) : QString();
     return QStringLiteral("Update Orders Set Dental_StatusId = %1 , GumCount = %2 , ShoulderCount = %3 , "
-                          "GoldWeight = %4 , EmaxType = %5 , Order_StatusId = %6 Where Order_id = %7;")
+                          "GoldWeight = %4 , EmaxType = %5%6 Where Order_id = %7;")
         .arg(QString::number(entries.dentalStatus), CountSql(entries.gumCount), CountSql(entries.shoulderCount),
-             CountSql(entries.goldWeight), QuotedSqlText(entries.emaxType.trimmed()),
-             QString::number(status), QString::number(orderId));
+             CountSql(entries.goldWeight), QuotedSqlText(entries.emaxType.trimmed()), statusSql,
+             QString::number(orderId));
 }
 
 QString OrderRemarksSql(int orderId, const QString &remarks)

@@ -38,6 +38,8 @@ struct OrderEntries
     QString goldWeight;
     QString emaxType;
     QString remarks;
+
+    friend bool operator==(const OrderEntries &, const OrderEntries &) = default;
 };
 OrderEntries OrderEntriesOf(const DataSet &order);
 
@@ -46,8 +48,8 @@ OrderEntries OrderEntriesOf(const DataSet &order);
 std::optional<double> OrderCountValue(const QString &text);
 // The message number of the first count that is no number (5), else 0.
 int OrderEntriesRefusal(const OrderEntries &entries);
-// The order's entries written back, and its status set. The counts must have passed
-// OrderEntriesRefusal.
+// The order's entries written back, and its status set (0 leaves the status). The counts must
+// have passed OrderEntriesRefusal.
 QString OrderEntriesSql(int orderId, const OrderEntries &entries, int status);
 // The doctor's remarks written into the order; empty (nothing to send) when the remarks are
 // blank, so that an empty memo leaves the stored remarks.

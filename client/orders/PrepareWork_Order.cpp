@@ -44,6 +44,8 @@ const QString OrderProvider = QStringLiteral("PrepareWork_Ordero");
 const QString ToothRowProvider = QStringLiteral("PrepareWork_OrdersQ");
 constexpr int SavingToothMessage = 3;
 constexpr int InvalidCountMessage = 5; // the refusal of OrderEntriesRefusal
+constexpr int ExitUnsavedMessage = 6;
+constexpr int SavingOrderMessage = 7;
 
 // The picture of the label button: a few bars of a Code 39 barcode.
 QIcon BarcodeIcon()
@@ -73,6 +75,11 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
                  RaNothing);
     messages.Add(InvalidCountMessage, QStringLiteral("من فضلك أدخل رقما صحيحا."),
                  QStringLiteral("Please, enter a valid number."), RaNothing);
+    messages.Add(ExitUnsavedMessage, QStringLiteral("سيتم الخروج بدون حفظ الطلب."),
+                 QStringLiteral("Exit without saving the order."), RaNothing);
+    messages.Add(SavingOrderMessage, QStringLiteral("سيتم حفظ بيانات الطلب."), QStringLiteral("Saving order data."),
+                 RaNothing);
+    Fx->setCloseQuery([this] { return m_leaving || mayLeave(); });
 
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
     btnPatientWorkOrder = SpeedButton(this, QStringLiteral("btnPatientWorkOrder"), QStringLiteral("أمر العمل"),
@@ -181,6 +188,7 @@ void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)
     xEmaxType->setText(entries.emaxType);
     xRemarks->setPlainText(entries.remarks);
     showDescriptionPicture();
+    m_savedEntries = typedEntries();
 }
 
 OrderEntries TPrepareWorkOrder::typedEntries() const
@@ -204,21 +212,48 @@ void TPrepareWorkOrder::toothLoaded(int tooth)
 
 void TPrepareWorkOrder::SaveTooth()
 {
-    AbortOnRefusal(m_chart->ToothSaveRefusal());
     const OrderEntries entries = typedEntries();
+    if (m_chart->model().selectedTooth() == 0 && entries != m_savedEntries) {
+        saveOrderEntries(entries);
+        return;
+    }
+    AbortOnRefusal(m_chart->ToothSaveRefusal());
     AbortOnRefusal(OrderEntriesRefusal(entries));
     if (!Sure(Fx->BiStrings().GetBiString(SavingToothMessage)))
         return;
-    ClientSession &session = CurrentSession();
     const int userId = CurrentUser().User_id;
-    if (!m_chart->WriteTooth(userId))
+    if (!m_chart->WriteTooth(userId) || !writeOrderEntries(entries, OrderStatus::JobOrderApproved))
         return;
-    if (!RemoteExec(session.data(), OrderEntriesSql(m_orderId, entries, OrderStatus::JobOrderApproved)))
-        return;
+    CurrentSession().methodAdmin().InsertOrderHistory(m_orderId, OrderStatus::JobOrderApproved, QString(), userId);
+}
+
+void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)
+{
+    AbortOnRefusal(OrderEntriesRefusal(entries));
+    if (Sure(Fx->BiStrings().GetBiString(SavingOrderMessage)))
+        writeOrderEntries(entries, 0);
+}
+
+bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int status)
+{
+    ClientRemoteData &data = CurrentSession().data();
+    if (!RemoteExec(data, OrderEntriesSql(m_orderId, entries, status)))
+        return false;
     const QString remarks = OrderRemarksSql(m_orderId, entries.remarks);
-    if (!remarks.isEmpty() && !RemoteExec(session.data(), remarks))
-        return;
-    session.methodAdmin().InsertOrderHistory(m_orderId, OrderStatus::JobOrderApproved, QString(), userId);
+    if (!remarks.isEmpty() && !RemoteExec(data, remarks))
+        return false;
+    m_savedEntries = entries;
+    return true;
+}
+
+bool TPrepareWorkOrder::holdsUnsavedEntries() const
+{
+    return m_chart->EntriesChanged() || typedEntries() != m_savedEntries;
+}
+
+bool TPrepareWorkOrder::mayLeave() const
+{
+    return !holdsUnsavedEntries() || Sure(Fx->BiStrings().GetBiString(ExitUnsavedMessage));
 }
 
 void TPrepareWorkOrder::PrintLabel()
@@ -234,6 +269,9 @@ void TPrepareWorkOrder::PrintLabel()
 
 void TPrepareWorkOrder::closeWithLabel()
 {
+    if (!mayLeave())
+        return;
+    m_leaving = true;
     // A label that cannot be shown still lets the screen close.
     Guarded([this] { PrintLabel(); });
     close();

@@ -49,7 +49,8 @@ public:
     QPlainTextEdit *xRemarks;
 
     // Saves the chosen tooth and the order's entries, after the tooth's check and the user's
-    // consent; ends at the first statement the server refuses.
+    // consent; ends at the first statement the server refuses. With no tooth chosen, the
+    // order's entries and the doctor's remarks alone, when they were changed.
     void SaveTooth();
     // Previews the order's label.
     void PrintLabel();
@@ -64,10 +65,21 @@ private:
     OrderEntries typedEntries() const;
     void showDescriptionPicture();
     void toothLoaded(int tooth);
+    void saveOrderEntries(const OrderEntries &entries);
+    // Writes the order's entries with the status (0 leaves it) and the doctor's remarks; false
+    // when the server refused a statement (its error shown).
+    bool writeOrderEntries(const OrderEntries &entries, int status);
+    // Whether the tooth's entries, the order's entries or the doctor's remarks hold changes that
+    // are not saved.
+    bool holdsUnsavedEntries() const;
+    // True when nothing unsaved would be lost, or the user agrees to lose it.
+    bool mayLeave() const;
     void closeWithLabel();
 
     int m_orderId;
     TeethChartPanel *m_chart;
+    OrderEntries m_savedEntries; // the order's entries as loaded or last saved
+    bool m_leaving = false;      // the user already agreed to close
 };
 
 // Opens the preparation work order of the order as a child of the main window when the user may

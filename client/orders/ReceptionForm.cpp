@@ -103,12 +103,11 @@ TReceptionForm::TReceptionForm(const ReceptionDesign &design, int orderId, QWidg
 {
     Fx->BiStrings().SetItems({
         {ExitUnsavedMessage, QStringLiteral("سيتم الخروج بدون حفظ الطلب."), QStringLiteral("Exit without saving the order.")},
-        {ReceivedNumberMessage, QStringLiteral("برجاء إدخال رقم الإستلام."),
-         QStringLiteral("Please, enter received order number.")},
+        {ReceivedNumberMessage, design.receivedNumberA, design.receivedNumberE},
         {CenterNameMessage, QStringLiteral("برجاء إدخال اسم المركز."), QStringLiteral("Please, choose the center name.")},
         {DriverNameMessage, QStringLiteral("برجاء إدخال اسم السائق."), QStringLiteral("Please, enter the driver name.")},
         {DriverWithLabMessage, QStringLiteral("برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."),
-         QStringLiteral("Do not select a driver name with lab received.")},
+         QStringLiteral("Donot select driver name with lab received.")},
     });
     Column()->addWidget(buildButtons());
     Column()->addWidget(buildCenter());

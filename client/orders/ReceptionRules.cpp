@@ -56,7 +56,9 @@ const ReceptionDesign &NewOrderDesign()
                                         .driverCallSaves = true,
                                         .linksCenterAndDoctor = true,
                                         .digitsOnlyReceivedNumber = true,
-                                        .handsOnToPatientWork = true};
+                                        .handsOnToPatientWork = true,
+                                        .receivedNumberA = QStringLiteral("برجاء إدخال رقم الإستلام."),
+                                        .receivedNumberE = QStringLiteral("Please, enter received order number.")};
     return design;
 }
 
@@ -66,7 +68,9 @@ const ReceptionDesign &ReturnOrderDesign()
                                         .screenKey = QStringLiteral("ReturnNew_Order"),
                                         .captionA = QStringLiteral("طلب استعادة"),
                                         .captionE = QStringLiteral("Return Order"),
-                                        .returnOrder = true};
+                                        .returnOrder = true,
+                                        .receivedNumberA = QStringLiteral("برجاء إدخال رقم الطلب."),
+                                        .receivedNumberE = QStringLiteral("Enter received order number.")};
     return design;
 }
 

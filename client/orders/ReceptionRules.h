@@ -41,6 +41,9 @@ struct ReceptionDesign
     bool digitsOnlyReceivedNumber = false;
     // An order received at the lab or from the driver goes on to the patient work order.
     bool handsOnToPatientWork = false;
+    // The refusal of an empty received number (ReceivedNumberMessage), Arabic and English.
+    QString receivedNumberA;
+    QString receivedNumberE;
 };
 
 const ReceptionDesign &NewOrderDesign();

@@ -202,6 +202,7 @@ void TeethChartPanel::FillLists(ClientSession &session)
 void TeethChartPanel::ResetChart()
 {
     m_entries = InitialToothEntries();
+    m_unchangedRow = m_entries.row;
     m_model.select(0);
     m_model.clearWritten();
     m_model.clearZoneCaptions();
@@ -236,6 +237,7 @@ void TeethChartPanel::LoadTooth(int tooth)
     }
     const std::optional<ToothRow> stored = ToothRowFromDataSet(*rowData);
     LoadToothEntries(m_entries, stored);
+    m_unchangedRow = m_entries.row;
     if (stored) {
         m_model.markWritten(tooth, stored->dislocated);
         refillWorkTypes(stored->list(ToothControl::Material));
@@ -269,9 +271,15 @@ bool TeethChartPanel::WriteTooth(int userId, bool *updated)
     if (!RemoteExec(session.data(), statement))
         return false;
     m_model.markWritten(tooth, m_entries.row.dislocated);
+    m_unchangedRow = m_entries.row;
     if (updated)
         *updated = written;
     return true;
+}
+
+bool TeethChartPanel::EntriesChanged() const
+{
+    return m_model.selectedTooth() != 0 && m_entries.row != m_unchangedRow;
 }
 
 void TeethChartPanel::showEntries()

@@ -91,6 +91,8 @@ public:
     // the statement (its error shown), and nothing is coloured. Tells through updated whether
     // the row existed.
     bool WriteTooth(int userId, bool *updated = nullptr);
+    // Whether the chosen tooth's entries differ from those it was loaded or last written with.
+    bool EntriesChanged() const;
 
 signals:
     // A tooth was loaded; written tells whether it has a row.
@@ -109,6 +111,7 @@ private:
     QString m_rowProvider;
     TeethChartModel m_model;
     ToothEntries m_entries = InitialToothEntries();
+    ToothRow m_unchangedRow = m_entries.row; // the chosen tooth's row as loaded or last written
     int m_orderId = 0;
     bool m_workTypesByMaterial = true;
     bool m_readOnly = false;

@@ -412,6 +412,13 @@ void Tx11Form::RefreshData()
 // guard swallows, and an accepted event would close the form with its unsaved data.
 bool Tx11Form::DoFormCloseQuery(QCloseEvent *event)
 {
+    if (m_closeQuery) {
+        bool mayClose = false;
+        if (!Guarded([&] { mayClose = m_closeQuery(); }) || !mayClose) {
+            event->ignore();
+            return false;
+        }
+    }
     if (!(m_options & FoCheckModified))
         return true;
     const auto unsaved = std::find_if(m_dataObjects.cbegin(), m_dataObjects.cend(),

@@ -37,6 +37,8 @@ using TxFormOpenCloseEvent = std::function<void(QObject *sender, bool &cancel)>;
 // The form's own key handler, the last link of its hot-key chain: the key is the virtual
 // key, and setting it to 0 takes the key.
 using TxKeyDownEvent = std::function<void(int &key, Qt::KeyboardModifiers shift)>;
+// Asked when the form is about to close; answering false keeps it open.
+using TxCloseQueryEvent = std::function<bool()>;
 
 // One menu command with its captions in both languages, found on the form by its name.
 struct TxMenuItemRec
@@ -131,6 +133,10 @@ public:
     // once the show is over.
     void setBeforeOpen(TxFormOpenCloseEvent handler) { m_beforeOpen = std::move(handler); }
     void setOnKeyDown(TxKeyDownEvent handler) { m_onKeyDown = std::move(handler); }
+    // Asked first whenever the form is about to close, however the close came (a button, the
+    // frame's close box, a caller closing every screen): a screen that asks before it drops
+    // unsaved entries. A handler that fails keeps the form open as well.
+    void setCloseQuery(TxCloseQueryEvent handler) { m_closeQuery = std::move(handler); }
 
     // The message with that number in the application's language; an unknown number shows
     // the error box and aborts silently.
@@ -195,6 +201,7 @@ private:
     TxFormOpenCloseEvent m_beforeOpen;
     QVector<QPointer<QObject>> m_dataObjects;
     TxKeyDownEvent m_onKeyDown;
+    TxCloseQueryEvent m_closeQuery;
     bool m_loaded = false;
     bool m_firstStart = true;
     bool m_shown = false;

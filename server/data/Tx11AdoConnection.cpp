@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 enum class KeyKind { Number, Text, Unsupported };
@@ -226,7 +228,8 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
         const double number = text.toDouble(&ok);
         if (!ok)
             throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        return number + 1.0;
+        const double mark = criteria.trimmed().isEmpty() ? keyMark(tableName, fieldName) : 0.0;
+        return std::max(number, mark) + 1.0;
     }
     case KeyKind::Text:
         return NextTextKey(text);
@@ -235,6 +238,17 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
     }
     WriteLogLine(QStringLiteral("GetNextID error: Unsupported field data type."));
     return {};
+}
+
+double Tx11AdoConnection::keyMark(const QString &tableName, const QString &fieldName)
+{
+    if (!TableExists(QStringLiteral("KeyMarks")))
+        return 0.0;
+    return connection()
+        ->scalar(QStringLiteral("SELECT Last_key FROM KeyMarks WHERE Table_name = ?1 COLLATE NOCASE "
+                                "AND Field_name = ?2 COLLATE NOCASE"),
+                 {tableName, fieldName})
+        .toDouble();
 }
 
 bool Tx11AdoConnection::TableExists(const QString &tableName)

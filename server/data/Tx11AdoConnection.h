@@ -69,7 +69,9 @@ public:
     // The maximum of the key column (over the rows matching criteria) plus one. Numeric columns
     // (Integer, Smallint, Tinyint, Money and the other number types) give a double; VarChar keys
     // increase their trailing number so that the new key sorts after the maximum. Any other
-    // column type is logged and gives an invalid variant, as does not being connected.
+    // column type is logged and gives an invalid variant, as does not being connected. A numeric
+    // key that KeyMarks lists, asked over the whole table, also comes after its mark: the
+    // largest number it was ever given.
     // Throws DbError for a missing table or column or a maximum that cannot be read.
     QVariant GetNextID(const QString &tableName, const QString &fieldName, const QString &criteria,
                        db::Origin origin = db::Origin::Server);
@@ -96,6 +98,8 @@ public:
 
 private:
     void setErrorMessage(const QString &text);
+    // The KeyMarks mark of the key, 0 when the key has none.
+    double keyMark(const QString &tableName, const QString &fieldName);
     // Statement text of a lookup of fieldExpression in tableName.
     static QString lookupSql(const QString &tableName, const QString &fieldExpression, const QString &criteria);
 

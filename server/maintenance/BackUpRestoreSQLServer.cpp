@@ -190,7 +190,7 @@ void BackUpRestoreSQLServer::DeleteLocalExtraBackupFiles(int MaxCount, const QSt
 
 bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QString &BackupFileName,
                                                 Tx11AdoConnection &DBConn, int BackUpType, int BackUpPos,
-                                                const MaySwapDatabase &maySwap, QString *failure)
+                                                const MaySwapDatabase &maySwap, QString *failure, RestoreSource source)
 {
     ProgressWindow progress(0, 4, RestoreStemA, RestoreStemE);
     progress.IncreaseProgressBar(1);
@@ -201,11 +201,12 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
             || QFileInfo(DDName).canonicalFilePath() != QFileInfo(DBConn.factory().path()).canonicalFilePath())
             throw AppError(QStringLiteral("%1 is not the database that the server uses.").arg(DDName));
         removeDatabaseFiles(staged);
-        const quint32 identity = DatabaseIdentity(*DBConn.connection());
         const BackupKey key = BackupKey::load(BackupKeyFileName());
         const QList<BackupSetHeader> sets = ReadBackupSets(BackupFileName, key);
         if (BackUpPos < 1 || BackUpPos > sets.size() || int(sets[BackUpPos - 1].type) != BackUpType)
             throw AppError(QStringLiteral("The backup file %1 has changed since it was listed.").arg(BackupFileName));
+        const quint32 identity = source == RestoreSource::AnotherDatabase ? sets[BackUpPos - 1].databaseId
+                                                                          : DatabaseIdentity(*DBConn.connection());
         BuildBackupState(BackupFileName, BackUpPos, identity, staged, key);
         if (!maySwap || !maySwap())
             throw AppError(QStringLiteral("Sessions still use the database; nothing was restored."));

@@ -15,6 +15,11 @@ enum TBackupType { btFULL, btDIFF };
 // the database is closed; false while a session still uses the database.
 using MaySwapDatabase = std::function<bool()>;
 
+// Whose sets a restore takes: those of the live database only, or, when the user has chosen to
+// replace it by another database (a new installation taking an earlier server's backups), those
+// of the chosen set's database.
+enum class RestoreSource { ThisDatabase, AnotherDatabase };
+
 // The backup sets of the database and their restore (file format: docs/backup-sets.md).
 class BackUpRestoreSQLServer
 {
@@ -39,8 +44,10 @@ public:
     // checked beside the database first; the live file is replaced in one rename only when all
     // went well and maySwap agrees, after DBConn is closed. On failure the live database is as
     // it was, DBConn is open again, and failure holds the reason. On success DBConn stays closed.
+    // The set must be of the live database unless source allows another's.
     bool RestoreSQLDataBase(const QString &DDName, const QString &BackupFileName, Tx11AdoConnection &DBConn,
-                            int BackUpType, int BackUpPos, const MaySwapDatabase &maySwap, QString *failure = nullptr);
+                            int BackUpType, int BackUpPos, const MaySwapDatabase &maySwap, QString *failure = nullptr,
+                            RestoreSource source = RestoreSource::ThisDatabase);
 
     // "<BackupPath><yyyy><mm>.bak" of the date.
     static QString MonthFileName(const QString &BackupPath, const QDate &date);

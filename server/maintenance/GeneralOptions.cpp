@@ -94,12 +94,7 @@ void TBackupOptions::FxBeforeOpen()
 
 void TBackupOptions::BackupPath_OnButtonClick()
 {
-    QString folder = QFileDialog::getExistingDirectory(this, QString(), BackupPath->text());
-    if (folder.isEmpty())
-        return;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    BackupPath->setText(folder);
+    BackupPath->setText(ChooseBackupFolder(this, BackupPath->text()));
 }
 
 void TBackupOptions::Button_Click(Tx11BitBtn *sender)
@@ -122,4 +117,14 @@ void OpenBackupOptions(const ServerSettingsAccess &settings)
 {
     auto *window = new TBackupOptions(settings);
     window->exec();
+}
+
+QString ChooseBackupFolder(QWidget *parent, const QString &current)
+{
+    QString folder = QFileDialog::getExistingDirectory(parent, QString(), current);
+    if (folder.isEmpty())
+        return current;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
 }

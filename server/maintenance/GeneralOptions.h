@@ -39,3 +39,7 @@ private:
 // Opens the options window modally from the tray menu. settings are the server's
 // LoadServerSettings and SaveServerSettings.
 void OpenBackupOptions(const ServerSettingsAccess &settings);
+
+// Lets the user choose a backup folder in the folder dialog, starting at the one given: the
+// chosen folder with a trailing "/", or the one given when the dialog is cancelled.
+QString ChooseBackupFolder(QWidget *parent, const QString &current);

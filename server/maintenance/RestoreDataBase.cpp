@@ -3,7 +3,9 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11Form.h"
+#include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/uiutils/Guard.h"
@@ -15,6 +17,7 @@
 #include "platform/dataset/DataSource.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupSets.h"
+#include "server/maintenance/GeneralOptions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +38,8 @@ Tx11BitBtn *button(QWidget *parent, const char *name, const QString &arabic, con
     control->setHint_e(hint);
     return control;
 }
+
+constexpr int AnotherDatabaseMessage = 7;
 
 const FieldDefs BackupContentFields = {
     {QStringLiteral("Position"), FieldType::SmallInt, 0, false, true},
@@ -64,10 +71,20 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
         {4, QStringLiteral("رقم السنة غير صحيح."), QStringLiteral("Invalide Year Number.")},
         {5, QStringLiteral("لا يوجد نسخة فى هذا التاريخ ."), QStringLiteral("No backup files at this date.")},
         {6, QStringLiteral("فشل فى عملية الاسترجاع"), QStringLiteral("Restore Failed")},
+        {AnotherDatabaseMessage,
+         QStringLiteral("هذه النسخة لقاعدة بيانات أخرى (%1)، وستحل محل قاعدة البيانات الحالية."),
+         QStringLiteral("This backup is of another database (%1); it will take the place of the current database.")},
     });
     Fx->setBeforeOpen([this](QObject *, bool &) { FxOpen(); });
 
     Tx11Panel *formCap = DialogCaptionPanel(this, QStringLiteral("استعادة البيانات"), QStringLiteral("Restore Data"), 38);
+
+    BackupFolder = new Tx11EditButton(this);
+    BackupFolder->setObjectName(QStringLiteral("BackupFolder"));
+    BackupFolder->setFixedSize(0); // as wide as the window lets it be
+    connect(BackupFolder, &Tx11EditButton::buttonClicked, this, GuardedSlot([this](Tx11EditButton *) {
+                BackupFolder->setText(ChooseBackupFolder(this, BackupFolder->text()));
+            }));
 
     cbMonth = new QComboBox(this);
     cbMonth->setObjectName(QStringLiteral("cbMonth"));
@@ -110,6 +127,12 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
     for (Tx11BitBtn *control : {btnGetBackup, btnOk, btnCancel})
         connect(control, &QPushButton::clicked, this, GuardedSlot([this, control] { Button_Click(control); }));
 
+    auto *folder = new QHBoxLayout;
+    Tx11Label *folderCaption =
+        ControlCaption(this, QStringLiteral("مجلد النسخ الاحتياطية"), QStringLiteral("Backup folder"), BackupFolder);
+    folderCaption->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    folder->addWidget(folderCaption);
+    folder->addWidget(BackupFolder, 1);
     auto *choice = new QHBoxLayout;
     choice->addWidget(cbMonth);
     choice->addWidget(TextYear);
@@ -117,15 +140,17 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
     choice->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(formCap);
+    layout->addLayout(folder);
     layout->addLayout(choice);
     layout->addWidget(G, 1);
     layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
-    resize(420, 320);
+    resize(480, 340);
     Fx->Loaded();
 }
 
 void TRestoreDataBase::FxOpen()
 {
+    BackupFolder->setText(m_conn.ReadSetting(4, ProgramFolder() + QStringLiteral("BackUp/")).toString());
     const QDate today = QDate::currentDate();
     cbMonth->setCurrentIndex(today.month() - 1);
     TextYear->setText(QString::number(today.year()));
@@ -143,8 +168,8 @@ void TRestoreDataBase::Button_Click(Tx11BitBtn *sender)
 
 QString TRestoreDataBase::MonthFileName() const
 {
-    // Read fresh, so that a folder just changed in the options window applies.
-    const QString folder = m_conn.ReadSetting(4, ProgramFolder() + QStringLiteral("BackUp/")).toString();
+    // As typed, as the backups name their files after the backup path.
+    const QString folder = BackupFolder->text();
     const int month = cbMonth->currentText().trimmed().toInt();
     return folder + TextYear->text() + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QStringLiteral(".bak");
 }
@@ -161,16 +186,19 @@ void TRestoreDataBase::ListBackups()
         ShowErrorAbort(Fx->GetBiString(4), TextYear);
     dsBackupContent->close();
     m_listedFile.clear();
+    m_listedSets.clear();
     const QString fileName = MonthFileName();
     if (!QFileInfo(fileName).isFile())
         ShowErrorAbort(Fx->GetBiString(5), cbMonth);
 
+    const QList<BackupSetHeader> sets = ReadBackupSets(fileName, BackupKey::load(BackupKeyFileName()));
     DataPacket packet;
     packet.fields = BackupContentFields;
-    for (const BackupSetHeader &set : ReadBackupSets(fileName, BackupKey::load(BackupKeyFileName())))
+    for (const BackupSetHeader &set : sets)
         packet.rows.append({set.position, int(set.type), set.finishDate});
     dsBackupContent->setData(packet);
     m_listedFile = fileName;
+    m_listedSets = sets;
 }
 
 void TRestoreDataBase::RestoreChosenSet()
@@ -181,11 +209,20 @@ void TRestoreDataBase::RestoreChosenSet()
     const int type = dsBackupContent->fieldByName(QStringLiteral("BackupType")).value().toInt();
     if (!Sure(Fx->GetBiString(2), false))
         return;
+    RestoreSource source = RestoreSource::ThisDatabase;
+    const auto chosen = std::find_if(m_listedSets.cbegin(), m_listedSets.cend(),
+                                     [position](const BackupSetHeader &set) { return set.position == position; });
+    if (chosen != m_listedSets.cend() && m_conn.Connected()
+        && chosen->databaseId != DatabaseIdentity(*m_conn.connection())) {
+        if (!Sure(Fx->GetBiString(AnotherDatabaseMessage).arg(chosen->databaseName), false))
+            return;
+        source = RestoreSource::AnotherDatabase;
+    }
     const QString databaseName =
         ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QString()).toString();
     BackUpRestoreSQLServer restore;
     QString failure;
-    if (!restore.RestoreSQLDataBase(databaseName, m_listedFile, m_conn, type, position, m_maySwap, &failure)) {
+    if (!restore.RestoreSQLDataBase(databaseName, m_listedFile, m_conn, type, position, m_maySwap, &failure, source)) {
         ShowError(Fx->GetBiString(6) + QStringLiteral("\n") + failure);
         return;
     }

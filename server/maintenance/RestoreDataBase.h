@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/maintenance/BackUpRestoreSQLServer.h"
+#include "server/maintenance/BackupSets.h"
 
 #include <QDialog>
 
@@ -12,11 +13,15 @@ class QComboBox;
 class Tx11AdoConnection;
 class Tx11BitBtn;
 class Tx11Edit;
+class Tx11EditButton;
 class Tx11Form;
 class Tx11dbGrid;
 
 // The restore window of the tray menu: lists the sets of one month's backup file and restores
-// the database from the chosen one; after a restore the server ends.
+// the database from the chosen one; after a restore the server ends. The backup folder opens as
+// the server's own (Settings row 4) and can be changed, so that a new installation restores the
+// backups that an earlier server wrote elsewhere; a set of another database than the live one
+// is restored only when the user confirms it.
 class TRestoreDataBase : public QDialog
 {
     Q_OBJECT
@@ -25,6 +30,7 @@ public:
                      QWidget *parent = nullptr);
 
     Tx11Form *Fx = nullptr;
+    Tx11EditButton *BackupFolder = nullptr;
     QComboBox *cbMonth = nullptr;
     Tx11Edit *TextYear = nullptr;
     Tx11BitBtn *btnGetBackup = nullptr;
@@ -45,6 +51,7 @@ private:
     MaySwapDatabase m_maySwap;
     std::function<void()> m_terminate;
     QString m_listedFile;
+    QList<BackupSetHeader> m_listedSets;
 };
 
 // Opens the restore window modally from the tray menu, on the server's connection. maySwap

@@ -119,6 +119,11 @@ int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
         const auto connection = Conn.connection();
         db::Transaction transaction(*connection);
 
+        int date = Document.Trans_date;
+        if (date == 0) {
+            int time = 0;
+            GetServerDateAndTime(date, time);
+        }
         int id = Document.Trans_ID;
         if (id > 0 && !DocumentExists(*connection, type, id))
             throw AppError(DocumentNotFoundText(id));
@@ -130,7 +135,7 @@ int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
         if (id > 0) {
             connection->execute(QStringLiteral("UPDATE Stock_a SET Trans_date = ?1, Remarks = ?2 "
                                                "WHERE Trans_type = ?3 AND Trans_ID = ?4"),
-                                {Document.Trans_date, Document.Remarks, type, id});
+                                {date, Document.Remarks, type, id});
             connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
                                 {type, id});
         } else {
@@ -144,7 +149,7 @@ int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
             connection->execute(QStringLiteral(
                                     "INSERT INTO Stock_a (Trans_type, Trans_ID, Trans_date, Remarks, User_id) "
                                     "VALUES (?1, ?2, ?3, ?4, ?5)"),
-                                {type, id, Document.Trans_date, Document.Remarks, PUserID});
+                                {type, id, date, Document.Remarks, PUserID});
         }
         int row = 0;
         for (const StockLine &line : Document.Lines) {

@@ -211,7 +211,9 @@ public:
     // with the reason in ErrorMessage and nothing changed, a change that takes the stock of a
     // touched material below zero (where it was not already lower).
     // Stores the header and replaces its lines (numbered from 1); a new document is numbered
-    // within its type and belongs to the acting user. Answers the document's number, or 0.
+    // within its type and belongs to the acting user. A document without a date (0) is dated
+    // today by the server's clock, so that the period reports count it. Answers the document's
+    // number, or 0.
     int SaveStockDocument(const StockDocument &Document, int PUserID);
     // Deletes the document with its lines; false after a refusal or for a missing document.
     bool DeleteStockDocument(int Trans_type, int Trans_ID);

@@ -49,13 +49,11 @@ std::runtime_error failure(const QString &text)
 class AtTheServer
 {
 public:
-    explicit AtTheServer(const DayLaboratory &lab) : m_previousProgram(ProgramFolder() + ProgramName())
+    explicit AtTheServer(const ServerSite &site) : m_previousProgram(ProgramFolder() + ProgramName())
     {
-        QString program = lab.server().iniPath();
-        program.chop(int(qstrlen(".ini")));
-        InitProgramPaths(program);
+        InitProgramPaths(site.program);
         conn.factory().addConnectionHook(registerLabFunctions);
-        conn.Open(lab.databasePath());
+        conn.Open(site.databasePath);
     }
     ~AtTheServer()
     {
@@ -103,7 +101,7 @@ int setsInMonthFile(const DayLaboratory &lab)
 {
     if (!QFile::exists(monthFile(lab)))
         return 0;
-    AtTheServer server(lab);
+    AtTheServer server(SiteOf(lab));
     return int(ReadBackupSets(monthFile(lab), BackupKey::load(BackupKeyFileName())).size());
 }
 
@@ -171,37 +169,31 @@ void damageTheDatabase(const QString &databasePath)
 
 void restoreTheLastSet(const DayLaboratory &lab, const Workstation *shots)
 {
-    AtTheServer server(lab);
-    bool ended = false;
-    // The server is stopped: no session uses the database, which its container would confirm.
-    // The window frees itself when it closes.
-    const QPointer<TRestoreDataBase> window = new TRestoreDataBase(
-        server.conn, [] { return true; }, [&ended] { ended = true; });
-    const auto closeWindow = qScopeGuard([&window] { delete window.data(); });
-    window->show();
-    QApplication::processEvents();
-    // The window opens on the current month: its file holds the day's sets.
-    QStringList boxes = answerBoxesDuring([&] { window->btnGetBackup->Click(); });
-    const int sets = window->dsBackupContent->isActive() ? window->dsBackupContent->recordCount() : 0;
-    if (!boxes.isEmpty() || sets == 0)
-        throw failure(QStringLiteral("the restore window listed no sets: ") + boxes.join(QStringLiteral(" / ")));
-    const QModelIndex last = window->G->QTableView::model()->index(sets - 1, 1);
-    window->G->scrollTo(last);
-    QTest::mouseClick(window->G->viewport(), Qt::LeftButton, {}, window->G->visualRect(last).center());
-    if (window->dsBackupContent->recNo() != sets)
-        throw failure(QStringLiteral("the last set could not be chosen in the list"));
-    if (shots)
-        shots->shootDialog(QStringLiteral("09-restore-window"), window);
-    boxes = answerBoxesDuring([&] { window->btnOk->Click(); });
-    if (!ended || boxes.size() != 2)
-        throw failure(QStringLiteral("the restore did not end as done: ") + boxes.join(QStringLiteral(" / ")));
+    const QStringList boxes = RestoreTheMonthsLastSet(SiteOf(lab), QString(), [shots](QWidget *window) {
+        if (shots)
+            shots->shootDialog(QStringLiteral("09-restore-window"), window);
+    });
+    if (boxes.size() != 2)
+        throw failure(QStringLiteral("the restore asked other questions: ") + boxes.join(QStringLiteral(" / ")));
 }
 
 } // namespace
 
-void SwitchOnBackups(const DayLaboratory &lab, const Workstation *shots)
+ServerSite SiteOf(const ServerProcess &server, const QString &databasePath)
 {
-    AtTheServer server(lab);
+    QString program = server.iniPath();
+    program.chop(int(qstrlen(".ini")));
+    return {program, databasePath};
+}
+
+ServerSite SiteOf(const DayLaboratory &lab)
+{
+    return SiteOf(lab.server(), lab.databasePath());
+}
+
+void SwitchOnBackups(const ServerSite &site, const QString &folder, const std::function<void(QWidget *)> &shoot)
+{
+    AtTheServer server(site);
     bool switched = false;
     ModalAnswer answer([&](QWidget *box) {
         auto *window = qobject_cast<TBackupOptions *>(box);
@@ -209,19 +201,94 @@ void SwitchOnBackups(const DayLaboratory &lab, const Workstation *shots)
             return;
         if (!window->DoBackup->Checked())
             QTest::keyClick(window->DoBackup, Qt::Key_Space);
-        window->BackupPath->setText(lab.backupFolder());
+        window->BackupPath->setText(folder);
         // A year of monthly files.
         window->BackupCount->setText(QStringLiteral("12"));
         switched = window->DoBackup->Checked();
-        if (shots)
-            shots->shootDialog(QStringLiteral("08-backup-options"), window);
+        if (shoot)
+            shoot(window);
         window->btnOk->Click();
     });
     OpenBackupOptions(server.settings);
     if (!switched || server.conn.ReadSetting(3, false).toString() != QLatin1String("True")
-        || server.conn.ReadSetting(6, 0).toInt() != 12)
+        || server.conn.ReadSetting(4, QString()).toString() != folder || server.conn.ReadSetting(6, 0).toInt() != 12)
         throw failure(
             QStringLiteral("the backups were not switched on, into a year of files, in the server's options window"));
+}
+
+void SwitchOnBackups(const DayLaboratory &lab, const Workstation *shots)
+{
+    SwitchOnBackups(SiteOf(lab), lab.backupFolder(), [shots](QWidget *window) {
+        if (shots)
+            shots->shootDialog(QStringLiteral("08-backup-options"), window);
+    });
+}
+
+namespace {
+
+// The restore window of the server at the site; ended tells that it ended the server.
+class RestoreWindow
+{
+public:
+    explicit RestoreWindow(const ServerSite &site)
+        : m_server(site),
+          // The server is stopped: no session uses the database, which its container would
+          // confirm. The window frees itself when it closes.
+          m_window(new TRestoreDataBase(
+              m_server.conn, [] { return true; }, [this] { ended = true; }))
+    {
+        m_window->show();
+        QApplication::processEvents();
+    }
+    ~RestoreWindow() { delete m_window.data(); }
+
+    // Lists the current month's sets of the folder (the window's own when empty) and chooses
+    // the last set, as a user does.
+    void chooseTheMonthsLastSet(const QString &folder)
+    {
+        if (!folder.isEmpty())
+            m_window->BackupFolder->setText(folder);
+        const QStringList boxes = answerBoxesDuring([&] { m_window->btnGetBackup->Click(); });
+        const int sets = m_window->dsBackupContent->isActive() ? m_window->dsBackupContent->recordCount() : 0;
+        if (!boxes.isEmpty() || sets == 0)
+            throw failure(QStringLiteral("the restore window listed no sets: ") + boxes.join(QStringLiteral(" / ")));
+        const QModelIndex last = m_window->G->QTableView::model()->index(sets - 1, 1);
+        m_window->G->scrollTo(last);
+        QTest::mouseClick(m_window->G->viewport(), Qt::LeftButton, {}, m_window->G->visualRect(last).center());
+        if (m_window->dsBackupContent->recNo() != sets)
+            throw failure(QStringLiteral("the last set could not be chosen in the list"));
+    }
+
+    TRestoreDataBase *window() const { return m_window; }
+    bool ended = false;
+
+private:
+    AtTheServer m_server;
+    QPointer<TRestoreDataBase> m_window;
+};
+
+} // namespace
+
+QStringList RestoreTheMonthsLastSet(const ServerSite &site, const QString &folder,
+                                    const std::function<void(QWidget *)> &shoot)
+{
+    RestoreWindow restore(site);
+    restore.chooseTheMonthsLastSet(folder);
+    if (shoot)
+        shoot(restore.window());
+    const QStringList boxes = answerBoxesDuring([&] { restore.window()->btnOk->Click(); });
+    if (!restore.ended)
+        throw failure(QStringLiteral("the restore did not end the server: ") + boxes.join(QStringLiteral(" / ")));
+    return boxes;
+}
+
+void ShootTheRestoreWindow(const ServerSite &site, const QString &folder, bool arabic, const QString &name)
+{
+    QGuiApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    const auto english = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    RestoreWindow restore(site);
+    restore.chooseTheMonthsLastSet(folder);
+    SaveDayPicture(name, arabic, restore.window());
 }
 
 QString TablesSnapshot(const QString &databasePath)

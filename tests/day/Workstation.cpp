@@ -135,9 +135,14 @@ void Workstation::shootDialog(const QString &name, QWidget *dialog) const
 
 void Workstation::save(const QString &name, QWidget *widget) const
 {
+    SaveDayPicture(name, m_language == Language::Arabic, widget);
+}
+
+void SaveDayPicture(const QString &name, bool arabic, QWidget *widget)
+{
     const QString folder = qEnvironmentVariable("DRAVENOR_DAY_SHOTS", QStringLiteral(DRAVENOR_DAY_SHOTS));
     QDir().mkpath(folder);
-    const QString suffix = m_language == Language::Arabic ? QStringLiteral("ar") : QStringLiteral("en");
+    const QString suffix = arabic ? QStringLiteral("ar") : QStringLiteral("en");
     QApplication::processEvents();
     if (!widget->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, name, suffix)))
         throw std::runtime_error("the screenshot was not saved: " + name.toStdString());

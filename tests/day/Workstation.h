@@ -14,6 +14,11 @@
 
 class DayLaboratory;
 
+// Saves the widget as <folder>/<name>-en.png or -ar.png among the day's pictures: the build's
+// screenshots/day unless the environment's DRAVENOR_DAY_SHOTS names another folder. Throws when
+// the picture cannot be saved.
+void SaveDayPicture(const QString &name, bool arabic, QWidget *widget);
+
 // One person's desk: the real client's main window in a program folder of its own (its ini file,
 // the reports and pictures of the built client), connected to the laboratory's server over one
 // transport and speaking one language. Everything happens through the window's own bars, menus,

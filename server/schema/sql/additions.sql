@@ -1,6 +1,50 @@
--- Indexes added after the first databases were made. The script runs on every start as well,
--- so it only adds what is missing.
+-- Indexes and tables added after the first databases were made. The script runs on every start
+-- as well, so it only adds what is missing.
 
 -- The order lists join every order with its steps of one type: without this index SQLite
 -- searches the steps by type alone, once per order, and a list of thousands times out.
 CREATE INDEX IF NOT EXISTS Order_Details_Key_3 ON Order_Details (Order_id, TransType);
+
+-- The largest number each listed key has ever been given. A new key comes after it as well as
+-- after the keys stored, so that a number given once is never given again, even after its row
+-- was deleted: an order's number stands on its printed receipt and label. The mark only rises.
+CREATE TABLE IF NOT EXISTS KeyMarks (
+    Table_name VarChar(50) COLLATE ARABIC_CI_AI NOT NULL CHECK (length(Table_name) <= 50),
+    Field_name VarChar(50) COLLATE ARABIC_CI_AI NOT NULL CHECK (length(Field_name) <= 50),
+    Last_key   Integer NOT NULL DEFAULT 0,
+    PRIMARY KEY (Table_name, Field_name)
+) WITHOUT ROWID;
+
+INSERT INTO KeyMarks (Table_name, Field_name, Last_key)
+SELECT 'Orders', 'Order_id', (SELECT COALESCE(MAX(Order_id), 0) FROM Orders)
+WHERE NOT EXISTS (SELECT 1 FROM KeyMarks WHERE Table_name = 'Orders' AND Field_name = 'Order_id');
+
+CREATE TRIGGER IF NOT EXISTS Orders_MarkNumber AFTER INSERT ON Orders
+BEGIN
+    UPDATE KeyMarks SET Last_key = new.Order_id
+    WHERE Table_name = 'Orders' AND Field_name = 'Order_id' AND Last_key < new.Order_id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS Orders_MarkChangedNumber AFTER UPDATE OF Order_id ON Orders
+BEGIN
+    UPDATE KeyMarks SET Last_key = new.Order_id
+    WHERE Table_name = 'Orders' AND Field_name = 'Order_id' AND Last_key < new.Order_id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS KeyMarks_OnlyRise BEFORE UPDATE OF Last_key ON KeyMarks
+WHEN new.Last_key < old.Last_key
+BEGIN
+    SELECT RAISE(ABORT, 'A number once given is never given again: its mark cannot go back');
+END;
+
+CREATE TRIGGER IF NOT EXISTS KeyMarks_NoLowerCopy BEFORE INSERT ON KeyMarks
+WHEN EXISTS (SELECT 1 FROM KeyMarks WHERE Table_name = new.Table_name AND Field_name = new.Field_name
+             AND Last_key > new.Last_key)
+BEGIN
+    SELECT RAISE(ABORT, 'A number once given is never given again: its mark cannot go back');
+END;
+
+CREATE TRIGGER IF NOT EXISTS KeyMarks_Stay BEFORE DELETE ON KeyMarks
+BEGIN
+    SELECT RAISE(ABORT, 'A number once given is never given again: its mark cannot be removed');
+END;

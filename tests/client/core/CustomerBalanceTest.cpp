@@ -6,31 +6,35 @@
 
 namespace {
 
-// Centre 1 owes 150.1 overall, centre 2 is owed 150; their month rows carry other amounts.
-// The REAL amounts are chosen so that their binary difference is not exact.
+// Centre 1 was delivered 300.3 in March and 0.1 in April and paid 150.2 in March; centre 2 was
+// delivered 50 and paid 125 in cash in March, then 100 by cheque and 25 back in April (a deleted
+// voucher and an order not yet delivered do not count); centre 3 paid exactly what it was
+// delivered. The REAL amounts are chosen so that their binary difference is not exact.
 class CustomerBalanceTest : public CurrentSessionTest
 {
 protected:
     void SetUp() override
     {
-        arrange("INSERT INTO Centers (Center_id, Name_a, Name_e, Debits, Credits) VALUES (1, 'a', 'a', 300.3, 150.2);"
-                "INSERT INTO Centers (Center_id, Name_a, Name_e, Debits, Credits) VALUES (2, 'b', 'b', 50, 200);"
-                "INSERT INTO Centers (Center_id, Name_a, Name_e, Debits, Credits) VALUES (3, 'c', 'c', 0.3, 0.3);"
-                "INSERT INTO Cust_ledger (Center_id, Year_id, Month_id, End_debits, End_credits) VALUES (1, 2024, 3, "
-                "0.3, 0.1);"
-                "INSERT INTO Cust_ledger (Center_id, Year_id, Month_id, End_debits, End_credits) VALUES (2, 2024, 3, "
-                "0, 75.25)");
+        arrange("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a'), (2, 'b', 'b'), (3, 'c', 'c');"
+                "INSERT INTO Orders (Order_id, Center_id, Order_StatusId, Total_Cost, Delivery_date) VALUES "
+                "(10, 1, 25, 300.3, 20240305), (11, 1, 25, 0.1, 20240402), (20, 2, 22, 50, 20240301), "
+                "(21, 2, 12, 80, 20240302), (30, 3, 25, 0.3, 20240310);"
+                "INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Center_id, Order_id, Debits, Credits, "
+                "Pay_method, Deleted) VALUES (0, 1, 20240310, 1, 10, 0, 150.2, 0, 0), "
+                "(0, 2, 20240320, 2, 20, 0, 125, 0, 0), (0, 3, 20240405, 2, 20, 0, 100, 1, 0), "
+                "(1, 1, 20240406, 2, 20, 25, 0, 0, 0), (0, 4, 20240321, 2, 20, 0, 999, 0, 1), "
+                "(0, 5, 20240311, 3, 30, 0, 0.3, 0, 0)");
     }
 };
 
-TEST_F(CustomerBalanceTest, OverallAndMonthBalancesAreExact)
+TEST_F(CustomerBalanceTest, OverallAndMonthBalancesAreTheStatementsExactly)
 {
     const struct {
         int year, month, center;
         const char *balance;
     } cases[] = {
-        {0, 0, 1, "150.1"},  {0, 0, 2, "-150"},      {0, 0, 3, "0"},    {0, 0, 99, "0"},
-        {2024, 3, 1, "0.2"}, {2024, 3, 2, "-75.25"}, {2024, 4, 1, "0"},
+        {0, 0, 1, "150.2"},    {0, 0, 2, "-150"},   {0, 0, 3, "0"},    {0, 0, 99, "0"},
+        {2024, 3, 1, "150.1"}, {2024, 3, 2, "-75"}, {2024, 2, 1, "0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CustomerBalance(c.year, c.month, c.center), Money::fromString(c.balance))
@@ -51,11 +55,11 @@ TEST_F(CustomerBalanceTest, AHalfGivenPeriodIsRefusedWithItsMessage)
 TEST_F(CustomerBalanceTest, TheTextNamesTheSideInTheInterfaceLanguage)
 {
     EXPECT_EQ(CustomerBalanceText(0, 0, 2), "150 Creditor");
-    EXPECT_EQ(CustomerBalanceText(0, 0, 1), "150.1 Debitor");
+    EXPECT_EQ(CustomerBalanceText(0, 0, 1), "150.2 Debitor");
     EXPECT_EQ(CustomerBalanceText(0, 0, 3), "");
     ApplicationDirection arabic(Qt::RightToLeft);
-    EXPECT_EQ(CustomerBalanceText(2024, 3, 2), "75.25 دائن");
-    EXPECT_EQ(CustomerBalanceText(2024, 3, 1), "0.2 مدين");
+    EXPECT_EQ(CustomerBalanceText(2024, 3, 2), "75 دائن");
+    EXPECT_EQ(CustomerBalanceText(2024, 3, 1), "150.1 مدين");
 }
 
 } // namespace

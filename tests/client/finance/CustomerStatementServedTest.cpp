@@ -139,12 +139,15 @@ const Language English{Qt::LeftToRight,
                        "en",
                        {"Customer statement", "Center : Al Noor Center", "From : 1 / 3 / 2024", "Opening balance",
                         "Order delivered", "Collect voucher", "Closing balance", "470.75", "570.75", "320.50", "170.50",
-                        "400.25", "Sara", "Dr Samir", "Saeed", "-50.00", "Page 1 of 1"},
+                        "400.25", "Sara", "Dr Samir", "Saeed", "-50.00", "Page 1 of 1",
+                        "Dues: each order's cost less the cash paid on it.",
+                        "counts every delivery and every voucher up to the period's end"},
                        {"Closing balance", "170.5"}};
 const Language Arabic{Qt::RightToLeft,
                       "ar",
                       {"كشف حساب عميل", "مركز النور", "رصيد أول المدة", "تسليم طلب", "سند قبض", "رصيد آخر المدة",
-                       "470.75", "570.75", "320.50", "170.50", "سارة", "سعيد", "-50.00"},
+                       "470.75", "570.75", "320.50", "170.50", "سارة", "سعيد", "-50.00", "ناقص المدفوع عليه",
+                       "كل تسليم وكل سند"},
                       {"رصيد آخر المدة", "170.5"}};
 
 TEST_F(CustomerStatementServed, TheStatementPrintsAndExportsInBothLanguages)

@@ -1,5 +1,6 @@
 #include "client/core/ClientDates.h"
 #include "client/core/PickDialog.h"
+#include "client/core/ScreenParts.h"
 #include "client/finance/StockDocument.h"
 #include "client/finance/StockReports.h"
 #include "client/finance/Stock_List.h"
@@ -132,6 +133,35 @@ TEST_F(StockServed, DocumentsChangeTheCurrentStockExactly)
     EXPECT_EQ(stock(5), Money::fromString("6"));
     EXPECT_EQ(RemoteDCount(session->data(), QStringLiteral("Stock_a"), QStringLiteral("Trans_Type=2")), 1)
         << "the refused document is not stored";
+}
+
+// A new document shows today's date from the server until another is picked, and is stored
+// with it, so that the period report of today counts it; a document sent without a date is
+// dated by the server.
+TEST_F(StockServed, ANewDocumentIsDatedTodayAndCountsInThePeriodReports)
+{
+    const int today = ServerDate();
+    for (const StockKind kind : {StockKind::In, StockKind::Out}) {
+        TStockDocument *screen = openDocument(kind);
+        ASSERT_NE(screen, nullptr);
+        QTest::mouseClick(screen->btnAdd, Qt::LeftButton);
+        EXPECT_EQ(screen->xTrans_date->text(), DateBoxText(today));
+        addLine(*screen, kind, 5, "2");
+        EXPECT_EQ(save(*screen), QString());
+        EXPECT_EQ(screen->xTrans_date->text(), DateBoxText(today)) << "as stored";
+        delete screen->parentWidget();
+    }
+    EXPECT_GT(RemoteSaveStockDocument(session->data(), int(StockKind::In), 0, 0, QString(),
+                                      {{6, Money::fromInteger(1)}}),
+              0);
+    EXPECT_EQ(scalar("SELECT group_concat(Trans_date) FROM Stock_a").toString(), QStringLiteral("%1,%1,%1").arg(today));
+
+    const QString todayText = IntDateToSlashText(today);
+    for (const auto &[kind, lines] : {std::pair{StockReportKind::In, 2}, std::pair{StockReportKind::Out, 1}}) {
+        StockReport report(kind);
+        ASSERT_TRUE(report.fill({todayText, todayText}, 2));
+        EXPECT_EQ(report.rows().recordCount(), lines);
+    }
 }
 
 TEST_F(StockServed, AnEditMovesTheStockAndADeletedDocumentNoLongerCounts)

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -324,6 +325,69 @@ TEST_F(Departments, SeededDepartmentsStayAndUsedOnesAreNotDeleted)
     EXPECT_TRUE(asked.first().startsWith("Attempt to delete the current record.")) << asked.first().toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM LabProcs WHERE Proc_id = 11").toInt(), 0);
     EXPECT_EQ(text("SELECT group_concat(Lab_id) FROM LabUsers"), "10") << "a later department 11 starts without users";
+}
+
+// A work type priced twice for a material, a primary material in its composition twice, a user
+// in a department twice: each is refused with the screen's own message in the interface's
+// language, stays for the user to correct, and the server keeps the one row.
+TEST_F(MaterialDeptScreens, ADuplicateDetailIsRefusedWithTheScreensOwnMessage)
+{
+    exec("INSERT INTO PrimaryMaterials (PMaterial_id, Name_a, Name_e) VALUES (1, 'سبيكة نيكل', 'Nickel alloy')");
+    exec("INSERT INTO MComposition VALUES (3, 1)");
+    exec("INSERT INTO LabUsers VALUES (3, 3)");
+    const QString stored =
+        QStringLiteral("SELECT (SELECT count(*) FROM WorkPrices WHERE Material_id = 3 AND WorkType_id = 4) || ' ' || "
+                       "(SELECT count(*) FROM MComposition) || ' ' || (SELECT count(*) FROM LabUsers)");
+    const QString before = text(stored);
+    ASSERT_EQ(before, "1 1 1");
+    const auto english = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QGuiApplication::setLayoutDirection(direction);
+        const bool arabic = direction == Qt::RightToLeft;
+        auto *materials = open<TMaterialProcsList>(OpenMaterialProcsList);
+        ASSERT_NE(materials, nullptr);
+        ASSERT_TRUE(materials->db().locate("Material_id", 3));
+        struct Detail {
+            Tx11TabSheet *page;
+            const ListButtons &bar;
+            Tx11dbFixedDropList *list;
+            int id;
+            const DataSet &rows;
+            QString message;
+        };
+        const Detail details[] = {
+            {materials->Page_4, materials->pricesBar, materials->xWorkType_id, 4, materials->db3(),
+             arabic ? "نوع العمل مكرر لنفس المادة." : "Work type is duplicated to material."},
+            {materials->Page_3, materials->compositionBar, materials->xPMaterial_id, 1, materials->db2(),
+             arabic ? "المادة الأولية مكررة لنفس المادة." : "Primary material is duplicated to material."},
+        };
+        for (const Detail &detail : details) {
+            materials->Pages->setActivePage(detail.page);
+            Click(detail.bar.btnAdd);
+            Choose(detail.list, detail.id);
+            EXPECT_EQ(BoxesDuring([&] { Click(detail.bar.btnSave); }), QStringList{detail.message});
+            EXPECT_TRUE(detail.rows.isEditing()) << "the row stays for the user to correct";
+            Click(detail.bar.btnCancel);
+        }
+        // A stored price saved again unchanged is not its own duplicate.
+        materials->Pages->setActivePage(materials->Page_4);
+        ASSERT_TRUE(materials->db3().locate("WorkType_id", 4));
+        TypeInto(materials->xCost, QStringLiteral("5"));
+        EXPECT_EQ(BoxesDuring([&] { Click(materials->pricesBar.btnSave); }), QStringList());
+
+        auto *departments = open<TLabProcsList>(OpenLabProcsList);
+        ASSERT_NE(departments, nullptr);
+        ASSERT_TRUE(departments->db().locate("Proc_id", 3));
+        Click(departments->usersBar.btnAdd);
+        Choose(departments->xUser_id, 3);
+        EXPECT_EQ(BoxesDuring([&] { Click(departments->usersBar.btnSave); }),
+                  QStringList{arabic ? "المستخدم موجود بالفعل في هذا القسم."
+                                     : "User already exists in this department."});
+        Click(departments->usersBar.btnCancel);
+        for (QMdiSubWindow *frame : area->subWindowList())
+            delete frame;
+        EXPECT_EQ(text(stored), before);
+    }
 }
 
 TEST_F(Departments, RemovingATechnicianNeedsTheDeleteRight)

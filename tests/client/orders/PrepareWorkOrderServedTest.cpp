@@ -349,6 +349,76 @@ TEST_F(PrepareWorkOrderServed, ClosingShowsTheLabelWithTheEnglishNames)
     EXPECT_TRUE(screen.isNull());
 }
 
+// Unsaved entries are not dropped without a word: Close, Esc and the frame's close box ask first,
+// in the interface's language; No keeps the screen with its entries, Yes closes it and writes
+// nothing. Entries as they were loaded close without a question.
+TEST_F(PrepareWorkOrderServed, LeavingUnsavedEntriesAsksFirst)
+{
+    const QString before = orderRow();
+    const struct
+    {
+        const char *what;
+        Qt::LayoutDirection direction;
+        std::function<void(TPrepareWorkOrder *)> change;
+        std::function<void(TPrepareWorkOrder *)> close;
+    } cases[] = {
+        {"the doctor's remarks, Esc", Qt::RightToLeft,
+         [](TPrepareWorkOrder *screen) {
+             screen->xRemarks->setFocus();
+             QTest::keyClicks(screen->xRemarks, " and the new one");
+         },
+         [](TPrepareWorkOrder *screen) {
+             screen->xGumCount->setFocus();
+             QTest::keyClick(screen->window()->focusWidget(), Qt::Key_Escape);
+         }},
+        {"a tooth's entries, the frame's close box", Qt::LeftToRight,
+         [](TPrepareWorkOrder *screen) { writeDislocated(screen, 21); },
+         [](TPrepareWorkOrder *screen) { screen->parentWidget()->close(); }},
+        {"a gum count, Close", Qt::LeftToRight, [](TPrepareWorkOrder *screen) { retype(screen->xGumCount, "3"); },
+         [](TPrepareWorkOrder *screen) { QTest::mouseClick(screen->btnClose, Qt::LeftButton); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QGuiApplication::setLayoutDirection(c.direction);
+        const bool arabic = c.direction == Qt::RightToLeft;
+        const QPointer<TPrepareWorkOrder> screen = open();
+        ASSERT_FALSE(screen.isNull());
+        c.change(screen);
+        const QStringList asked = AnswerBoxesDuring([&] { c.close(screen); }, {arabic ? "لا" : "No"});
+        EXPECT_EQ(asked, QStringList{arabic ? "سيتم الخروج بدون حفظ الطلب. هل أنت متأكد؟"
+                                            : "Exit without saving the order. Are you sure?"});
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(FindOpenForm(QStringLiteral("OrderLabelPreview")), nullptr) << "no label before the answer";
+
+        EXPECT_EQ(AnswerBoxesDuring([&] { c.close(screen); }, {arabic ? "نعم" : "Yes"}).size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(screen.isNull() || !screen->isVisible());
+        EXPECT_EQ(orderRow(), before);
+        EXPECT_EQ(writtenTeeth(), 0);
+        delete FindOpenForm(QStringLiteral("OrderLabelPreview"));
+    }
+}
+
+// The doctor's remarks and the order's entries are saved by Save with no tooth chosen: the order
+// keeps its status and gains no history step, and the screen then closes without a question.
+TEST_F(PrepareWorkOrderServed, SaveWithoutAToothStoresTheRemarksAndTheOrdersEntries)
+{
+    const QPointer<TPrepareWorkOrder> screen = open();
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(save(screen, {"OK"}), QStringList{"Invalid tooth number."}) << "nothing to save without a tooth";
+    screen->xRemarks->setPlainText("Match the canine");
+    retype(screen->xGumCount, "3");
+    EXPECT_EQ(save(screen, {"No"}), QStringList{"Saving order data. Are you sure?"});
+    EXPECT_TRUE(orderRow().endsWith("|Keep the old shade"));
+    EXPECT_EQ(save(screen, {"Yes"}), QStringList{"Saving order data. Are you sure?"});
+    EXPECT_EQ(orderRow(), "12|2|3.0|0.0|0.0|E.max Press|Match the canine");
+    EXPECT_EQ(history(), QString());
+    EXPECT_EQ(writtenTeeth(), 0);
+    EXPECT_EQ(AnswerBoxesDuring([&] { QTest::mouseClick(screen->btnClose, Qt::LeftButton); }, {}), QStringList());
+    EXPECT_TRUE(screen.isNull() || !screen->isVisible());
+}
+
 TEST_F(PrepareWorkOrderServed, ScreenshotsInBothLanguages)
 {
     exec("INSERT INTO Work_Order (Order_id, Tooth_id, CeramicColor_id, CorresRelation_id, GumColor_id, Material_id, "

@@ -3,6 +3,7 @@
 #include "client/orders/ReturnNew_Order.h"
 
 #include "client/core/HotKeyForm.h"
+#include "client/core/RemoteData.h"
 #include "client/masterdata/PickListForm.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
@@ -267,7 +268,7 @@ TEST_F(ReceptionServed, ARefusedStepChangesNothingAndARefusedStatementEndsTheCha
     EXPECT_TRUE(screen->btnLabReceived->isEnabled());
     EXPECT_EQ(screen->lCallTime->text(), QString());
     EXPECT_EQ(clickThrough(screen->btnLabReceived, {CloseBox}),
-              QStringList{"Do not select a driver name with lab received."});
+              QStringList{"Donot select driver name with lab received."});
 
     exec("CREATE TRIGGER NoDriverCalls BEFORE UPDATE OF Order_StatusId ON Orders WHEN NEW.Order_StatusId = 2"
          " BEGIN SELECT RAISE(ABORT, 'calls are stopped'); END");
@@ -281,6 +282,44 @@ TEST_F(ReceptionServed, ARefusedStepChangesNothingAndARefusedStatementEndsTheCha
     EXPECT_EQ(storedOrder(901), QStringLiteral("41|0|' '|1|0|%1").arg(ServedData::AdminId));
     EXPECT_EQ(storedHistory(901), QString()) << "the history row after the refused status is not written";
     ASSERT_NE(opened<TNewOrder>(), nullptr);
+}
+
+// Each screen refuses with its own texts, in the language of the interface: the new order's
+// driver and received-number messages, and the return order's own received-number message.
+TEST_F(ReceptionServed, EachRefusalSaysItsScreensOwnTextInBothLanguages)
+{
+    struct Case {
+        const char *what;
+        bool returned;
+        bool driver;
+        Tx11SpeedButton *TReceptionForm::*button;
+        QString arabic;
+        QString english;
+    };
+    const Case cases[] = {
+        {"a driver with lab received", false, true, &TReceptionForm::btnLabReceived,
+         "برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر.", "Donot select driver name with lab received."},
+        {"no received number", false, true, &TReceptionForm::btnOrderReceived, "برجاء إدخال رقم الإستلام.",
+         "Please, enter received order number."},
+        {"no received number of a return", true, false, &TReceptionForm::btnOrderReceived, "برجاء إدخال رقم الطلب.",
+         "Enter received order number."},
+    };
+    for (const Case &c : cases) {
+        for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+            SCOPED_TRACE(c.what);
+            QGuiApplication::setLayoutDirection(direction);
+            TReceptionForm *screen = c.returned ? static_cast<TReceptionForm *>(openReturn()) : openNew();
+            ASSERT_NE(screen, nullptr);
+            chooseAll(screen, c.driver);
+            // A number typed and taken back enables "Order received" over an empty field.
+            QTest::keyClick(screen->xReceivedID, Qt::Key_1);
+            QTest::keyClick(screen->xReceivedID, Qt::Key_Backspace);
+            EXPECT_EQ(clickThrough(screen->*c.button, {CloseBox}),
+                      QStringList{direction == Qt::RightToLeft ? c.arabic : c.english});
+            delete screen->parentWidget();
+        }
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM Orders").toInt(), 1) << "a refused step writes nothing";
 }
 
 // Two receptions open at once show the same next number; each save takes a number of its own
@@ -310,6 +349,33 @@ TEST_F(ReceptionServed, TwoClientsSavingNewOrdersAtOnceGetTwoOrders)
     EXPECT_EQ(scalar("SELECT Center_id FROM Orders WHERE Order_id = 901").toInt(), 42);
     EXPECT_EQ(scalar("SELECT Center_id FROM Orders WHERE Order_id = 902").toInt(), Center);
     EXPECT_EQ(scalar("SELECT count(*) FROM Order_Details WHERE TransType = 1").toInt(), 2);
+}
+
+// A deleted order's number stands on its receipt and label: the next new order, received or
+// returned, shows and takes the number after it.
+TEST_F(ReceptionServed, ADeletedOrdersNumberIsNotGivenAgain)
+{
+    TNewOrder *screen = openNew();
+    ASSERT_NE(screen, nullptr);
+    choose(screen->xCenter_id, Center);
+    EXPECT_EQ(clickThrough(screen->btnSave), QStringList());
+    delete screen->parentWidget();
+    ASSERT_EQ(RemoteDeleteOrder(session->data(), 901), OrderDeletion::Done);
+
+    screen = openNew();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->lOrderID->text(), "902");
+    choose(screen->xCenter_id, Center);
+    EXPECT_EQ(clickThrough(screen->btnSave), QStringList());
+    EXPECT_EQ(screen->lOrderID->text(), "902");
+    delete screen->parentWidget();
+    ASSERT_EQ(RemoteDeleteOrder(session->data(), 902), OrderDeletion::Done);
+
+    TReturnNewOrder *returned = openReturn();
+    ASSERT_NE(returned, nullptr);
+    EXPECT_EQ(returned->lOrderID->text(), "903");
+    EXPECT_EQ(clickThrough(returned->btnSave), QStringList());
+    EXPECT_EQ(scalar("SELECT group_concat(Order_id) FROM Orders").toString(), "900,903");
 }
 
 // "New" adds a row in the pick dialog; the list is filled again with the new row chosen and its

@@ -104,6 +104,36 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
     EXPECT_EQ(orderPaid(), "100.0000");
 }
 
+// The balance a voucher shows is the one the centre's statement computes: its delivered orders
+// less what it paid, in every pay method. Paid in full, the centre owes nothing; a further
+// cheque leaves it in credit. In both languages.
+TEST_F(VoucherCollect, TheBalanceShownIsTheCentresStatementBalance)
+{
+    const int today = TodayIntDate();
+    exec("UPDATE Orders SET Order_StatusId = 25, Total_Cost = 900, Delivery_date = ? WHERE Order_id = 1301", {today});
+    QString owed, paid;
+    const BoxScript script({[&](QWidget *window) {
+        auto *dialog = qobject_cast<TVoucherCollect *>(window);
+        ASSERT_NE(dialog, nullptr) << window->objectName().toStdString();
+        owed = dialog->xCustBalance->text();
+        Type(dialog->xAmount, QStringLiteral("900"));
+        EXPECT_EQ(Click(dialog->btnSave), QStringList());
+        paid = dialog->xCustBalance->text();
+        QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
+    }});
+    const int voucher = OpenVoucherCollect(Order, Centre, -1);
+    ASSERT_GT(voucher, 0);
+    EXPECT_EQ(owed, "900 Debitor") << "the delivered order is owed";
+    EXPECT_EQ(paid, QString()) << "paid in full, the centre owes nothing: its statement closes at 0";
+
+    storeVoucher(voucher + 1, today, "100", PayMethod::Cheque);
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QGuiApplication::setLayoutDirection(direction);
+        const auto dialog = open(voucher);
+        EXPECT_EQ(dialog->xCustBalance->text(), direction == Qt::RightToLeft ? "100 دائن" : "100 Creditor");
+    }
+}
+
 TEST_F(VoucherCollect, AChequeNeedsItsDetailsAndPostsOnlyTheCentresLedger)
 {
     const int today = TodayIntDate();

@@ -15,6 +15,7 @@
 #include "tests/support/ModalBoxes.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -264,6 +265,51 @@ TEST_F(RestoreWindowTest, AFailedRestoreSaysWhyAndKeepsTheWindowAndTheDatabase)
     EXPECT_EQ(terminated, 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(contents(), live);
+}
+
+// A new installation restores an earlier server's backups: the window lists the folder it is
+// given, not only the server's own, and a set of another database than the live one is restored
+// only when the user confirms that it takes the live database's place.
+TEST_F(RestoreWindowTest, AnotherFoldersSetOfAnotherDatabaseIsRestoredOnlyWhenConfirmed)
+{
+    EXPECT_EQ(window->BackupFolder->text(), backupPath()) << "the server's own folder first";
+    const QString elsewhere = folder.filePath(QStringLiteral("Brought/"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    {
+        db::Connection other(MakeOtherDatabase(folder, QStringLiteral("Other.db")));
+        other.execute(QStringLiteral("CREATE TABLE Brought (Id Integer PRIMARY KEY)"));
+        AppendBackupSet(other, elsewhere + QStringLiteral("202606.bak"), BackupSetType::Full,
+                        QStringLiteral("/old/Lab.db"), At(2026, 6, 1), key());
+    }
+    const QString live = contents();
+    window->BackupFolder->setText(elsewhere);
+    ASSERT_FALSE(list(QStringLiteral("6"), QStringLiteral("2026")).opened);
+    ASSERT_EQ(listedRows(), 1);
+
+    for (const char *answer : {"No", "Yes"}) {
+        QStringList messages;
+        ModalAnswer reply([&](QWidget *box) {
+            messages.append(BoxMessage(box));
+            const bool last = messages.size() == 2;
+            if (!ClickButton(box, last ? QLatin1String(answer) : QStringLiteral("Yes")))
+                ClickButton(box, QStringLiteral("OK"));
+        });
+        window->btnOk->Click();
+        ASSERT_GE(messages.size(), 2);
+        EXPECT_EQ(messages[1], QStringLiteral("This backup is of another database (/old/Lab.db); it will take the "
+                                              "place of the current database. Are you sure?"));
+        if (QLatin1String(answer) == QLatin1String("No")) {
+            EXPECT_EQ(messages.size(), 2);
+            EXPECT_EQ(terminated, 0);
+            EXPECT_EQ(contents(), live);
+        }
+    }
+    EXPECT_EQ(terminated, 1);
+    conn.Open(databasePath());
+    EXPECT_EQ(
+        conn.connection()->scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'Brought'")).toInt(),
+        1)
+        << "the other database took the live one's place";
 }
 
 } // namespace

@@ -30,6 +30,32 @@ TEST_F(InsertWithNextId, TakesTheLargestKeyPlusOneOverTheRowsOfTheCriteria)
               "6:4:R-2 201:3:R-1");
 }
 
+// A number given to an order stands on its receipt and label: once the order is deleted no new
+// order takes it again, whatever a client sends to lower the mark; keys without a mark (a
+// centre's) still take the largest stored plus one.
+TEST_F(InsertWithNextId, AnOrderNumberOnceGivenIsNeverGivenAgain)
+{
+    constexpr int AdminId = 2;
+    ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-1")), 1);
+    ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-2")), 2);
+    ASSERT_TRUE(admin->exec("Insert into Orders (Order_id, Center_id) Values (9, 1)"));
+    for (const int order : {9, 2})
+        ASSERT_TRUE(admin->deleteOrder(order, AdminId)) << admin->errorMessage().toStdString();
+    EXPECT_EQ(admin->nextId("Orders", "Order_id"), 10);
+    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-3")), 10);
+    EXPECT_EQ(admin->nextId("Orders", "Order_id", "Order_id < 5"), 2) << "a key asked under criteria has no mark";
+
+    for (const char *lowering : {"Update KeyMarks Set Last_key = 1", "Delete From KeyMarks",
+                                 "Insert or Replace Into KeyMarks Values ('Orders', 'Order_id', 1)"})
+        EXPECT_FALSE(admin->exec(QString::fromLatin1(lowering))) << lowering;
+    ASSERT_TRUE(admin->deleteOrder(10, AdminId));
+    EXPECT_EQ(admin->nextId("Orders", "Order_id"), 11);
+
+    ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (1, 'a', 'a'), (2, 'b', 'b')"));
+    ASSERT_TRUE(admin->exec("Delete From Centers Where Center_id = 2"));
+    EXPECT_EQ(admin->nextId("Centers", "Center_id"), 2);
+}
+
 TEST_F(InsertWithNextId, TwoClientsInsertingAtOnceGetDistinctKeys)
 {
     constexpr int Each = 40;

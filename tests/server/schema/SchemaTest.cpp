@@ -98,6 +98,7 @@ const TableKey tables[] = {
     {"LTType", "Item_id"},
     {"Stock_a", "Trans_type, Trans_ID"},
     {"Stock_b", "Trans_type, Trans_ID, Row_id"},
+    {"KeyMarks", "Table_name, Field_name"},
 };
 
 TEST_F(SchemaTest, HasEveryTableWithItsKeyAndNoRowid)
@@ -225,7 +226,7 @@ TEST_F(SchemaTest, SeedsItsTablesAndLeavesTheOthersEmpty)
         {"PrepareColors", 9},   {"CeramicColors", 20}, {"CeramicShoulder", 2},    {"ToothPositions", 32},
         {"TeethColors", 42},    {"MaterialProcs", 62}, {"Teeth", 32},             {"Dental_Status", 12},
         {"CorrespondRelations", 2}, {"ContactPoints", 3}, {"SaddleRelations", 3}, {"InternalColors", 22},
-        {"WorkPrices", 62},
+        {"WorkPrices", 62},     {"KeyMarks", 1},
     };
     QSet<QString> seededNames;
     for (const SeedCount &s : seeded) {

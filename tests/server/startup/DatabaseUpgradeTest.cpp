@@ -52,6 +52,34 @@ TEST(DatabaseUpgrade, BringsEveryOtherVersionToTheServersAndLeavesTheCurrentOneA
     }
 }
 
+// A database made before order numbers were marked gets its mark at the next start: from its
+// largest order, so that a number given before the start is not given again either.
+TEST(DatabaseUpgrade, AnEarlierDatabaseMarksItsLargestOrderNumber)
+{
+    TempFolder folder;
+    const QString file = folder.filePath(QStringLiteral("Lab.db"));
+    createDatabase(file);
+    {
+        db::Connection connection(file);
+        for (const char *trigger : {"Orders_MarkNumber", "Orders_MarkChangedNumber", "KeyMarks_OnlyRise",
+                                    "KeyMarks_NoLowerCopy", "KeyMarks_Stay"})
+            connection.execute(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
+        connection.execute(QStringLiteral("DROP TABLE KeyMarks"));
+        connection.execute(QStringLiteral("INSERT INTO Orders (Order_id) VALUES (7), (41)"));
+    }
+    BringDatabaseVersionUpToDate(file, {});
+    BringDatabaseVersionUpToDate(file, {});
+    db::Connection connection(file);
+    EXPECT_EQ(connection
+                  .scalar(QStringLiteral("SELECT group_concat(Table_name || '.' || Field_name || '=' || Last_key) "
+                                         "FROM KeyMarks"))
+                  .toString(),
+              "Orders.Order_id=41");
+    connection.execute(QStringLiteral("INSERT INTO Orders (Order_id) VALUES (42)"));
+    connection.execute(QStringLiteral("DELETE FROM Orders WHERE Order_id = 42"));
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT Last_key FROM KeyMarks")).toInt(), 42);
+}
+
 TEST(DatabaseUpgrade, NeverCreatesOrChangesAFileThatIsNoDatabaseOfTheSystem)
 {
     TempFolder folder;

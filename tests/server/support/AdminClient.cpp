@@ -28,6 +28,15 @@ bool AdminClient::exec(const QString &sql)
         .result.toBool();
 }
 
+int AdminClient::nextId(const QString &table, const QString &field, const QString &criteria)
+{
+    return m_connection
+        ->call(Admin, QStringLiteral("Get_Next_ID"),
+               {RemoteValue::text(EncodeLetterPairs(table)), RemoteValue::text(EncodeLetterPairs(field)),
+                RemoteValue::text(EncodeLetterPairs(criteria))})
+        .result.toInt();
+}
+
 int AdminClient::insertWithNextId(const QString &table, const QString &field, const QString &criteria,
                                   const QString &sql)
 {

@@ -15,6 +15,8 @@ public:
 
     // TMethodAdmin.Exec of the text: false when a statement failed (errorMessage() tells why).
     bool exec(const QString &sql);
+    // TMethodAdmin.Get_Next_ID: the key a new row of the table would take.
+    int nextId(const QString &table, const QString &field, const QString &criteria = {});
     // TMethodAdmin.InsertWithNextID: the key the insert took, 0 when it failed.
     int insertWithNextId(const QString &table, const QString &field, const QString &criteria, const QString &sql);
     // TMethodAdmin.MoveOrder, acting as the user: whether the order moved; errorCode() tells a
