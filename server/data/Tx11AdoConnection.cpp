@@ -2,10 +2,12 @@
 
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
+#include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/DbValues.h"
+#include "server/data/NextNumber.h"
 
 #include <QThread>
 
@@ -226,6 +228,9 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
         const double number = text.toDouble(&ok);
         if (!ok)
             throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        const std::optional<IntegerRange> range = DeclaredIntegerRange(declaredType.toString());
+        if (range && number >= double(range->high))
+            throw AppError(NoNumberLeftText(tableName, fieldName, qint64(number)));
         return number + 1.0;
     }
     case KeyKind::Text:

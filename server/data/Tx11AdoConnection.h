@@ -69,7 +69,8 @@ public:
     // (Integer, Smallint, Tinyint, Money and the other number types) give a double; VarChar keys
     // increase their trailing number so that the new key sorts after the maximum. Any other
     // column type is logged and gives an invalid variant, as does not being connected.
-    // Throws DbError for a missing table or column or a maximum that cannot be read.
+    // Throws DbError for a missing table or column or a maximum that cannot be read, and
+    // AppError when the next number is beyond what an integer column holds (NextNumber.h).
     QVariant GetNextID(const QString &tableName, const QString &fieldName, const QString &criteria,
                        db::Origin origin = db::Origin::Server);
 

@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/StatementValues.h"
 
@@ -134,13 +135,8 @@ int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
             connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
                                 {type, id});
         } else {
-            id =
-                connection
-                    ->scalar(QStringLiteral("SELECT COALESCE(MAX(Trans_ID), 0) + 1 FROM Stock_a WHERE Trans_type = ?1"),
-                             {type})
-                    .toInt();
-            if (id > LargestNumber)
-                throw AppError(QStringLiteral("A document type holds at most %1 documents.").arg(LargestNumber));
+            id = int(NextNumber(*connection, QStringLiteral("Stock_a"), QStringLiteral("Trans_ID"),
+                                QStringLiteral("Trans_type = ?1"), {type}));
             connection->execute(QStringLiteral(
                                     "INSERT INTO Stock_a (Trans_type, Trans_ID, Trans_date, Remarks, User_id) "
                                     "VALUES (?1, ?2, ?3, ?4, ?5)"),

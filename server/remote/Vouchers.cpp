@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/PostingTransaction.h"
 #include "server/remote/StatementValues.h"
@@ -238,11 +239,8 @@ int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
                                                "WHERE Voucher_type = ?13 AND Voucher_id = ?14"),
                                 keyed);
         } else {
-            id = connection
-                     ->scalar(QStringLiteral("SELECT COALESCE(MAX(Voucher_id), 0) + 1 FROM Vouchers "
-                                             "WHERE Voucher_type = ?1"),
-                              {type})
-                     .toInt();
+            id = int(NextNumber(*connection, QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
+                                QStringLiteral("Voucher_type = ?1"), {type}));
             QVariantList keyed = values;
             keyed << type << id << entered.user;
             connection->execute(QStringLiteral("INSERT INTO Vouchers (Voucher_date, Voucher_time, Center_id, "
