@@ -5,6 +5,9 @@
 -- searches the steps by type alone, once per order, and a list of thousands times out.
 CREATE INDEX IF NOT EXISTS Order_Details_Key_3 ON Order_Details (Order_id, TransType);
 
+-- An order's vouchers: its paid total is summed from them whenever it is written.
+CREATE INDEX IF NOT EXISTS Vouchers_Key_4 ON Vouchers (Order_id);
+
 -- An order's paid total (Orders.Credits) is what its vouchers paid in cash: collect vouchers
 -- less outlay vouchers, deleted ones left out, each amount taken to four decimals. Whoever
 -- writes the column writes that sum; the server rewrites it after every voucher it saves or
