@@ -86,18 +86,14 @@ QString VoucherNotFoundText(int id)
                       QString::number(id));
 }
 
-// Orders.Credits is what the order was paid in cash: its collect vouchers less its outlay
-// vouchers, deleted ones left out. Each amount is rounded to four decimals before the sum.
+// Orders.Credits is what the order was paid in cash (the view OrderCashPaid of the schema).
 void RewriteOrderCredits(db::Connection &connection, int order)
 {
     if (order <= 0)
         return;
     const qint64 units =
         connection
-            .scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER) - "
-                                   "CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)), 0) FROM Vouchers "
-                                   "WHERE Pay_method = 0 AND Order_id = ?1 AND Deleted = 0 "
-                                   "AND Voucher_type IN (0, 1)"),
+            .scalar(QStringLiteral("SELECT COALESCE((SELECT Units FROM OrderCashPaid WHERE Order_id = ?1), 0)"),
                     {order})
             .toLongLong();
     const Money paid = Money::fromUnits(units);

@@ -125,7 +125,7 @@ TEST(ServerStartup, GivesADatabaseMadeBeforeTheLaterTriggersAndIndexesThemOnEver
 {
     const QString later = QStringLiteral("(type = 'trigger' AND (name GLOB '*_KeepWhileUsed' OR name GLOB '*_Bounds_*' "
                                          "OR name GLOB 'Orders_PaidTotal_*')) OR name IN ('Order_Details_Key_3', "
-                                         "'Vouchers_Key_4')");
+                                         "'Vouchers_Key_4', 'OrderCashPaid')");
     const QString added = QStringLiteral("SELECT group_concat(name || ': ' || sql, ' ') FROM (SELECT name, sql FROM "
                                          "sqlite_schema WHERE %1 ORDER BY name)")
                               .arg(later);
@@ -138,7 +138,8 @@ TEST(ServerStartup, GivesADatabaseMadeBeforeTheLaterTriggersAndIndexesThemOnEver
     ASSERT_TRUE(made.contains(QStringLiteral("Vouchers_Bounds_Insert"))
                 && made.contains(QStringLiteral("Vouchers_Bounds_Update")))
         << made.toStdString();
-    ASSERT_TRUE(made.contains(QStringLiteral("Order_Details_Key_3")) && made.contains(QStringLiteral("Vouchers_Key_4")))
+    ASSERT_TRUE(made.contains(QStringLiteral("Order_Details_Key_3")) && made.contains(QStringLiteral("Vouchers_Key_4"))
+                && made.contains(QStringLiteral("OrderCashPaid: ")))
         << made.toStdString();
     {
         db::Connection older(server.databasePath());
@@ -155,6 +156,7 @@ TEST(ServerStartup, GivesADatabaseMadeBeforeTheLaterTriggersAndIndexesThemOnEver
             QStringLiteral("CREATE TRIGGER Vouchers_Bounds_Insert BEFORE INSERT ON Vouchers BEGIN SELECT 1; END"));
         older.execute(QStringLiteral("DROP INDEX Order_Details_Key_3"));
         older.execute(QStringLiteral("DROP INDEX Vouchers_Key_4"));
+        older.execute(QStringLiteral("DROP VIEW OrderCashPaid"));
         ASSERT_NE(older.scalar(added).toString(), made);
     }
 

@@ -8,23 +8,24 @@ CREATE INDEX IF NOT EXISTS Order_Details_Key_3 ON Order_Details (Order_id, Trans
 -- An order's vouchers: its paid total is summed from them whenever it is written.
 CREATE INDEX IF NOT EXISTS Vouchers_Key_4 ON Vouchers (Order_id);
 
--- An order's paid total (Orders.Credits) is what its vouchers paid in cash: collect vouchers
--- less outlay vouchers, deleted ones left out, each amount taken to four decimals. Whoever
--- writes the column writes that sum; the server rewrites it after every voucher it saves or
--- deletes.
+-- What each order was paid in cash, in ten-thousandths: its collect vouchers less its outlay
+-- vouchers, deleted ones left out, each amount taken to four decimals first.
+CREATE VIEW IF NOT EXISTS OrderCashPaid AS
+SELECT Order_id, SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER)
+                     - CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)) AS Units
+FROM Vouchers WHERE Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1) GROUP BY Order_id;
+
+-- An order's paid total (Orders.Credits) is that sum. Whoever writes the column writes it; the
+-- server rewrites it after every voucher it saves or deletes.
 CREATE TRIGGER IF NOT EXISTS Orders_PaidTotal_Insert BEFORE INSERT ON Orders
-WHEN CAST(ROUND(COALESCE(NEW.Credits, 0) * 10000) AS INTEGER) <>
-     (SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER)
-                          - CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)), 0)
-      FROM Vouchers WHERE Order_id = NEW.Order_id AND Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1))
+WHEN CAST(ROUND(COALESCE(NEW.Credits, 0) * 10000) AS INTEGER)
+     <> COALESCE((SELECT Units FROM OrderCashPaid WHERE Order_id = NEW.Order_id), 0)
 BEGIN
     SELECT RAISE(ABORT, 'Orders.Credits is the paid total of the order: what its cash vouchers paid.');
 END;
 CREATE TRIGGER IF NOT EXISTS Orders_PaidTotal_Update BEFORE UPDATE OF Credits ON Orders
-WHEN CAST(ROUND(COALESCE(NEW.Credits, 0) * 10000) AS INTEGER) <>
-     (SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER)
-                          - CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)), 0)
-      FROM Vouchers WHERE Order_id = NEW.Order_id AND Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1))
+WHEN CAST(ROUND(COALESCE(NEW.Credits, 0) * 10000) AS INTEGER)
+     <> COALESCE((SELECT Units FROM OrderCashPaid WHERE Order_id = NEW.Order_id), 0)
 BEGIN
     SELECT RAISE(ABORT, 'Orders.Credits is the paid total of the order: what its cash vouchers paid.');
 END;
