@@ -420,11 +420,21 @@ protected:
         return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS INTEGER)").arg(QLatin1String(column));
     }
 
-    // One ledger (the cash box, or the centres' ledger per centre) row by row against the
-    // vouchers it posts: each month's movements are the live vouchers' amounts of that month, its
-    // opening the closing of the month before, its closing the opening and the movements netted.
-    void expectLedgerEqualsVouchers(Stored &stored, const char *name, const QString &ledger, const QString &vouchers)
+    // One ledger (the cash box, or the centres' ledger per centre: its scope column) row by row
+    // against the vouchers that it posts (those that pass the test and are not deleted, their
+    // debits and credits as the ledger takes them): each month's movements are the vouchers'
+    // amounts of that month, its opening the closing of the month before, its closing the opening
+    // and the movements netted.
+    void expectLedgerEqualsVouchers(Stored &stored, const QString &ledger, const QString &scope, const QString &test,
+                                    const char *debits, const char *credits)
     {
+        const QString vouchers = QStringLiteral("SELECT %1, Voucher_date / 100, SUM(%2), SUM(%3) FROM Vouchers "
+                                                "WHERE Deleted = 0 AND %4 GROUP BY 1, 2")
+                                     .arg(scope, Units(debits), Units(credits), test);
+        const QString rows = QStringLiteral("SELECT %1, Year_id * 100 + Month_id, %2, %3, %4, %5, %6, %7 FROM %8 "
+                                            "ORDER BY 1, 2")
+                                 .arg(scope, Units("Start_debits"), Units("Start_credits"), Units("Trans_debits"),
+                                      Units("Trans_credits"), Units("End_debits"), Units("End_credits"), ledger);
         struct Month {
             qint64 debits = 0, credits = 0;
         };
@@ -434,24 +444,20 @@ protected:
             posted[{int(movements.toInt64(0)), int(movements.toInt64(1))}] = {movements.toInt64(2),
                                                                               movements.toInt64(3)};
 
-        db::Statement rows = stored.rows(ledger);
-        int scope = -1;
+        db::Statement ledgerRows = stored.rows(rows);
+        int scopeRead = -1;
         qint64 balance = 0;
-        while (rows.next()) {
-            const QPair<int, int> key{int(rows.toInt64(0)), int(rows.toInt64(1))};
-            if (key.first != scope) {
-                scope = key.first;
+        while (ledgerRows.next()) {
+            const QPair<int, int> key{int(ledgerRows.toInt64(0)), int(ledgerRows.toInt64(1))};
+            if (key.first != scopeRead) {
+                scopeRead = key.first;
                 balance = 0;
             }
-            const qint64 startDebits = rows.toInt64(2), startCredits = rows.toInt64(3);
-            const qint64 transDebits = rows.toInt64(4), transCredits = rows.toInt64(5);
-            const qint64 endDebits = rows.toInt64(6), endCredits = rows.toInt64(7);
+            const qint64 startDebits = ledgerRows.toInt64(2), startCredits = ledgerRows.toInt64(3);
+            const qint64 transDebits = ledgerRows.toInt64(4), transCredits = ledgerRows.toInt64(5);
+            const qint64 endDebits = ledgerRows.toInt64(6), endCredits = ledgerRows.toInt64(7);
             const Month month = posted.take(key);
-            SCOPED_TRACE(QStringLiteral("%1 %2, month %3")
-                             .arg(QLatin1String(name))
-                             .arg(key.first)
-                             .arg(key.second)
-                             .toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 %2, month %3").arg(ledger).arg(key.first).arg(key.second).toStdString());
             EXPECT_EQ(transDebits, month.debits);
             EXPECT_EQ(transCredits, month.credits);
             EXPECT_EQ(startDebits - startCredits, balance);
@@ -462,34 +468,19 @@ protected:
         }
         for (auto month = posted.cbegin(); month != posted.cend(); ++month) {
             EXPECT_TRUE(month.value().debits == 0 && month.value().credits == 0)
-                << name << ": no row for " << month.key().first << ", month " << month.key().second;
+                << ledger.toStdString() << ": no row for " << month.key().first << ", month " << month.key().second;
         }
     }
 
     void expectBooksWhole()
     {
         Stored stored(server.databasePath());
-        const QString month = QStringLiteral("Voucher_date / 100");
-        expectLedgerEqualsVouchers(stored, "cash ledger",
-                                   QStringLiteral(
-                                       "SELECT 0, Year_id * 100 + Month_id, %1, %2, %3, %4, %5, %6 FROM Cash_ledger "
-                                       "ORDER BY Year_id, Month_id")
-                                       .arg(Units("Start_debits"), Units("Start_credits"), Units("Trans_debits"),
-                                            Units("Trans_credits"), Units("End_debits"), Units("End_credits")),
-                                   QStringLiteral("SELECT 0, %1, SUM(%2), SUM(%3) FROM Vouchers WHERE Pay_method = 0 "
-                                                  "AND Deleted = 0 AND "
-                                                  "Voucher_type IN (0, 1, 3, 4) GROUP BY %1")
-                                       .arg(month, Units("Credits"), Units("Debits")));
-        expectLedgerEqualsVouchers(stored, "customer ledger of the centre",
-                                   QStringLiteral("SELECT Center_id, Year_id * 100 + Month_id, %1, %2, %3, %4, %5, %6 "
-                                                  "FROM Cust_ledger "
-                                                  "ORDER BY Center_id, Year_id, Month_id")
-                                       .arg(Units("Start_debits"), Units("Start_credits"), Units("Trans_debits"),
-                                            Units("Trans_credits"), Units("End_debits"), Units("End_credits")),
-                                   QStringLiteral("SELECT Center_id, %1, SUM(%2), SUM(%3) FROM Vouchers WHERE Deleted "
-                                                  "= 0 AND Center_id > 0 "
-                                                  "GROUP BY Center_id, %1")
-                                       .arg(month, Units("Debits"), Units("Credits")));
+        // The cash ledger takes money in (credits of collect vouchers and deposits) as its debits.
+        expectLedgerEqualsVouchers(stored, QStringLiteral("Cash_ledger"), QStringLiteral("0"),
+                                   QStringLiteral("Pay_method = 0 AND Voucher_type IN (0, 1, 3, 4)"), "Credits",
+                                   "Debits");
+        expectLedgerEqualsVouchers(stored, QStringLiteral("Cust_ledger"), QStringLiteral("Center_id"),
+                                   QStringLiteral("Center_id > 0"), "Debits", "Credits");
 
         const QString centreBalances =
             QStringLiteral(
