@@ -1,6 +1,7 @@
 #include "client/finance/StockRules.h"
 
 #include "client/orders/OrdersListReportRules.h"
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/SqlText.h"
 
@@ -13,8 +14,8 @@ int StockLineRefusal(StockKind kind, int material, int unit, Money quantity, Mon
     if (unit <= 0)
         return IncorrectUnitMessage;
     if (kind == StockKind::In)
-        return quantity < Money() ? StockInQtyMessage : 0;
-    if (quantity < Money())
+        return IsEnteredAmount(quantity, true) ? 0 : StockInQtyMessage;
+    if (!IsEnteredAmount(quantity, true))
         return StockOutQtyMessage;
     return quantity > available ? StockShortMessage : 0;
 }

@@ -19,8 +19,9 @@ inline constexpr int StockInQtyMessage = 3;
 inline constexpr int StockShortMessage = 3;
 inline constexpr int StockOutQtyMessage = 4;
 
-// 0, or the message that refuses a line of the material, unit and quantity; available is the
-// material's stock without this line's stored quantity (only read for a stock-out line).
+// 0, or the message that refuses a line of the material, unit and quantity (from 0 to
+// LargestAmount); available is the material's stock without this line's stored quantity (only
+// read for a stock-out line).
 int StockLineRefusal(StockKind kind, int material, int unit, Money quantity, Money available);
 
 // The current stock (report 405): one row per material and unit with lines, in material order,

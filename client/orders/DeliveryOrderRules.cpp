@@ -62,12 +62,9 @@ DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state)
     return buttons;
 }
 
-QString OrderCashVoucherCriteria(int centreId, int orderId)
+QString OrderCashVoucherCriteria(int orderId)
 {
-    return QStringLiteral("(Pay_method=0) And (Center_id=%1) And (Order_id=%2) And (Deleted=0) and "
-                          "(Voucher_type in (0,1)) ")
-        .arg(centreId)
-        .arg(orderId);
+    return QStringLiteral("(Pay_method=0) And (Order_id=%1) And (Deleted=0) and (Voucher_type in (0,1)) ").arg(orderId);
 }
 
 QString DeliverySaveSql(int orderId, const std::optional<Money> &total, Money paid)

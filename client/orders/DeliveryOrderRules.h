@@ -64,8 +64,9 @@ inline constexpr int NoPreviousStatus = 10;
 inline constexpr int OrderMoved = 11;
 } // namespace DeliveryMessage
 
-// The criteria of the order's cash vouchers (collect and outlay) that make its paid amount.
-QString OrderCashVoucherCriteria(int centreId, int orderId);
+// The criteria of the order's cash vouchers (collect and outlay) that make its paid amount, the
+// sum that the server keeps as the order's paid total.
+QString OrderCashVoucherCriteria(int orderId);
 
 // The save: the total when one was computed (a held or denied order keeps the stored one) and
 // the paid amount.

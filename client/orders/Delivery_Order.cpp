@@ -349,7 +349,7 @@ int TDeliveryOrder::chosenDriver() const
 Money TDeliveryOrder::paidAmount() const
 {
     ClientRemoteData &data = CurrentSession().data();
-    const QString criteria = OrderCashVoucherCriteria(m_state.centreId, m_orderId);
+    const QString criteria = OrderCashVoucherCriteria(m_orderId);
     const QString vouchers = QStringLiteral("Vouchers");
     return RemoteDSum(data, vouchers, QStringLiteral("Credits"), criteria)
            - RemoteDSum(data, vouchers, QStringLiteral("Debits"), criteria);

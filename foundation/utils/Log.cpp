@@ -3,6 +3,7 @@
 #include "foundation/utils/AnsiCodec.h"
 #include "foundation/utils/ProgramPaths.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QMutex>
 
@@ -11,16 +12,34 @@ namespace {
 QMutex logMutex;
 int traceDepth = 0;
 
+// A character that could end the line or start another one in the file or a terminal.
+bool BreaksLine(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line
+           || category == QChar::Separator_Paragraph;
+}
+
 // Caller holds logMutex.
-void appendLine(const QString &line)
+void appendLine(const QString &text)
 {
     QFile file(LogFileName());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    file.write(AnsiCodec::fromUnicode(line) + "\r\n");
+    file.write(AnsiCodec::fromUnicode(LogLineText(text)) + "\r\n");
 }
 
 } // namespace
+
+QString LogLineText(const QString &text)
+{
+    QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + text;
+    for (QChar &c : line) {
+        if (BreaksLine(c))
+            c = QLatin1Char('?');
+    }
+    return line;
+}
 
 void TraceEnter(const QString &text)
 {

@@ -2,10 +2,12 @@
 
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
+#include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/DbValues.h"
+#include "server/data/NextNumber.h"
 
 #include <QThread>
 
@@ -229,7 +231,11 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
         if (!ok)
             throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
         const double mark = criteria.trimmed().isEmpty() ? keyMark(tableName, fieldName) : 0.0;
-        return std::max(number, mark) + 1.0;
+        const double largest = std::max(number, mark);
+        const std::optional<IntegerRange> range = DeclaredIntegerRange(declaredType.toString());
+        if (range && largest >= double(range->high))
+            throw AppError(NoNumberLeftText(tableName, fieldName, qint64(largest)));
+        return largest + 1.0;
     }
     case KeyKind::Text:
         return NextTextKey(text);

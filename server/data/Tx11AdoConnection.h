@@ -72,7 +72,8 @@ public:
     // column type is logged and gives an invalid variant, as does not being connected. A numeric
     // key that KeyMarks lists, asked over the whole table, also comes after its mark: the
     // largest number it was ever given.
-    // Throws DbError for a missing table or column or a maximum that cannot be read.
+    // Throws DbError for a missing table or column or a maximum that cannot be read, and
+    // AppError when the next number is beyond what an integer column holds (NextNumber.h).
     QVariant GetNextID(const QString &tableName, const QString &fieldName, const QString &criteria,
                        db::Origin origin = db::Origin::Server);
 

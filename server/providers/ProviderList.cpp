@@ -350,14 +350,14 @@ void Tx11ProviderList::SetParams(db::Connection &connection, const QString &prov
 {
     const int index = IndexOf(providerName);
     if (index < 0) {
-        WriteTraceLine(QStringLiteral("\r\nSetParams: Provider name (%1) not found.").arg(providerName));
+        WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(providerName));
         return;
     }
     try {
         Items(index).SetParams(connection, params);
     } catch (const std::exception &error) {
-        WriteTraceLine(QStringLiteral("\r\nSetParams ('%1', '%2')\r\n%3")
-                           .arg(providerName, params, QString::fromUtf8(error.what())));
+        WriteTraceLine(
+            QStringLiteral("SetParams ('%1', '%2'): %3").arg(providerName, params, QString::fromUtf8(error.what())));
     }
 }
 

@@ -1,10 +1,12 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/LedgerPostings.h"
 #include "server/remote/PostingTransaction.h"
 #include "server/remote/StatementValues.h"
 
@@ -51,6 +53,20 @@ Money BalanceBefore(db::Connection &connection, const LedgerScope &scope, int mo
     return latest.next() ? MoneyColumn(latest, 0) - MoneyColumn(latest, 1) : Money();
 }
 
+// A ledger row keeps only amounts that its REAL columns hold exactly (MoneyBounds.h).
+void CheckKept(const LedgerScope &scope, int month, std::initializer_list<Money> amounts)
+{
+    for (const Money amount : amounts) {
+        if (!IsKeptTotal(amount))
+            throw AppError(QStringLiteral("The %1 of %2/%3 would hold %4, more than the %5 that a ledger keeps.")
+                               .arg(scope.centre ? QStringLiteral("customer ledger of the centre %1").arg(*scope.centre)
+                                                 : QStringLiteral("cash ledger"))
+                               .arg(month % 100)
+                               .arg(month / 100)
+                               .arg(amount.toString(), LargestTotal.toString()));
+    }
+}
+
 // Adds the movement to the month's row (created with the latest earlier closing balance as its
 // opening) and carries it into every later row.
 void PostMovement(db::Connection &connection, const LedgerScope &scope, int date, Money Debits, Money Credits)
@@ -81,6 +97,7 @@ void PostMovement(db::Connection &connection, const LedgerScope &scope, int date
     transCredits += Credits;
     Money endDebits, endCredits;
     NetBalance(endDebits, endCredits, startDebits + transDebits, startCredits + transCredits);
+    CheckKept(scope, number, {startDebits, startCredits, transDebits, transCredits, endDebits, endCredits});
 
     const QVariantList amounts{startDebits.toDouble(), startCredits.toDouble(), transDebits.toDouble(),
                                transCredits.toDouble(), endDebits.toDouble(), endCredits.toDouble()};
@@ -122,6 +139,7 @@ void PostMovement(db::Connection &connection, const LedgerScope &scope, int date
         Carried next{MonthNumber(int(later.toInt64(0)), int(later.toInt64(1))), {}, {}, {}, {}};
         NetBalance(next.startDebits, next.startCredits, MoneyColumn(later, 2) + Debits, MoneyColumn(later, 3) + Credits);
         NetBalance(next.endDebits, next.endCredits, MoneyColumn(later, 4) + Debits, MoneyColumn(later, 5) + Credits);
+        CheckKept(scope, next.month, {next.startDebits, next.startCredits, next.endDebits, next.endCredits});
         carried.push_back(next);
     }
     for (const Carried &next : carried) {
@@ -172,17 +190,28 @@ QString BalanceLabel(Money Amount)
                              : BiDiText(QStringLiteral("مدين"), QStringLiteral("Debitor")));
 }
 
+void PostCustLedger(db::Connection &connection, int Center_id, int Trans_date, Money Debits, Money Credits)
+{
+    PostingTransaction transaction(connection);
+    const LedgerScope scope{QStringLiteral("Cust_ledger"), Center_id};
+    PostMovement(connection, scope, Trans_date, Debits, Credits);
+    const Closing closing = LatestClosing(connection, scope);
+    connection.execute(QStringLiteral("UPDATE Centers SET Debits = ?1, Credits = ?2 WHERE Center_ID = ?3"),
+                       {closing.debits.toDouble(), closing.credits.toDouble(), Center_id});
+    transaction.commit();
+}
+
+void PostCashLedger(db::Connection &connection, int Voucher_date, Money Debits, Money Credits)
+{
+    PostingTransaction transaction(connection);
+    PostMovement(connection, LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt}, Voucher_date, Debits, Credits);
+    transaction.commit();
+}
+
 bool TMethodAdmin::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
 {
     try {
-        const auto connection = Conn.connection();
-        PostingTransaction transaction(*connection);
-        const LedgerScope scope{QStringLiteral("Cust_ledger"), Center_id};
-        PostMovement(*connection, scope, Trans_date, Debits, Credits);
-        const Closing closing = LatestClosing(*connection, scope);
-        connection->execute(QStringLiteral("UPDATE Centers SET Debits = ?1, Credits = ?2 WHERE Center_ID = ?3"),
-                            {closing.debits.toDouble(), closing.credits.toDouble(), Center_id});
-        transaction.commit();
+        PostCustLedger(*Conn.connection(), Center_id, Trans_date, Debits, Credits);
         return true;
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("UpdateCustLedger: ") + QString::fromUtf8(failure.what()));
@@ -193,10 +222,7 @@ bool TMethodAdmin::UpdateCustLedger(int Center_id, int Trans_date, Money Debits,
 bool TMethodAdmin::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
 {
     try {
-        const auto connection = Conn.connection();
-        PostingTransaction transaction(*connection);
-        PostMovement(*connection, LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt}, Voucher_date, Debits, Credits);
-        transaction.commit();
+        PostCashLedger(*Conn.connection(), Voucher_date, Debits, Credits);
         return true;
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("UpdateCashLedger: ") + QString::fromUtf8(failure.what()));
@@ -207,9 +233,9 @@ bool TMethodAdmin::UpdateCashLedger(int Voucher_date, Money Debits, Money Credit
 Money TMethodAdmin::CustBalance(int Center_id, int Year_id, int Month_id)
 {
     if ((Year_id == 0) != (Month_id == 0)) {
-        WriteLogLine(QStringLiteral("[CustBalance]\r\n") +
-                     BiDiText(QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً."),
-                              QStringLiteral("You can ignore both year and month or specify both of them.")));
+        WriteLogLine(QStringLiteral("[CustBalance] ")
+                     + BiDiText(QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً."),
+                                QStringLiteral("You can ignore both year and month or specify both of them.")));
         return Money();
     }
     try {

@@ -5,6 +5,7 @@
 #include "foundation/utils/TextUtils.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/OrderMoveRules.h"
 #include "server/remote/StatementValues.h"
@@ -130,10 +131,8 @@ void TMethodAdmin::appendOrderHistory(db::Connection &connection, int OrderID, i
     int date = 0;
     int time = 0;
     GetServerDateAndTime(date, time);
-    const int transId =
-        connection.scalar(QStringLiteral("SELECT COALESCE(MAX(TransID), 0) + 1 FROM Order_History WHERE Order_id = ?1"),
-                          {OrderID})
-            .toInt();
+    const qint64 transId = NextNumber(connection, QStringLiteral("Order_History"), QStringLiteral("TransID"),
+                                      QStringLiteral("Order_id = ?1"), {OrderID});
     connection.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, Trans_date, "
                                       "Remarks, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
                        {transId, OrderID, StatusID, time, date, Remarks, PUserID});
@@ -226,8 +225,7 @@ void TMethodAdmin::writeOrderDetail(const QString &driverColumn, int TransType, 
                             {Trans_time, Trans_date, Driver_id, PUserID, Order_id, TransType});
     } else {
         // Numbered over the whole table, as the client numbers them too.
-        const int transId =
-            connection->scalar(QStringLiteral("SELECT COALESCE(MAX(TransID), 0) + 1 FROM Order_Details")).toInt();
+        const qint64 transId = NextNumber(*connection, QStringLiteral("Order_Details"), QStringLiteral("TransID"));
         connection->execute(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, "
                                            "Trans_date, %1, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
                                 .arg(driverColumn),

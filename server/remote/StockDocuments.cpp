@@ -1,9 +1,11 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/StatementValues.h"
 
@@ -17,21 +19,25 @@ constexpr int StockOut = 2;
 // Document and line numbers are small integers.
 constexpr int LargestNumber = 32767;
 
-// The stock on hand of every material: its ins minus its outs over all lines, in exact units.
-using StockFigures = QMap<int, Money>;
+// What came in and went out of a material over all lines, in exact units.
+struct MaterialStock {
+    Money in, out;
+    Money onHand() const { return in - out; }
+};
+using StockFigures = QMap<int, MaterialStock>;
 
 StockFigures CurrentStock(db::Connection &connection, const QSet<int> &materials)
 {
     StockFigures figures;
     db::Statement stock(connection,
-                        QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Qty_in, 0) * 10000) AS INTEGER) - "
-                                       "CAST(ROUND(COALESCE(Qty_out, 0) * 10000) AS INTEGER)), 0) "
+                        QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Qty_in, 0) * 10000) AS INTEGER)), 0), "
+                                       "COALESCE(SUM(CAST(ROUND(COALESCE(Qty_out, 0) * 10000) AS INTEGER)), 0) "
                                        "FROM Stock_b WHERE PMaterial_id = ?1"));
     for (const int material : materials) {
         stock.reset();
         stock.bind(1, material);
         stock.next();
-        figures.insert(material, Money::fromUnits(stock.toInt64(0)));
+        figures.insert(material, {Money::fromUnits(stock.toInt64(0)), Money::fromUnits(stock.toInt64(1))});
     }
     return figures;
 }
@@ -47,14 +53,20 @@ QSet<int> StoredMaterials(db::Connection &connection, int type, int id)
     return materials;
 }
 
-// A change may not take a material's stock below zero, unless it only raises a stock that was
-// already lower.
+// A change may not take a material's stock below zero, nor what came in or went out of it past
+// what the stored sums keep exactly, unless it only mends a figure that was already wrong.
 void CheckStockKept(const StockFigures &before, const StockFigures &after)
 {
     for (auto figure = after.cbegin(); figure != after.cend(); ++figure) {
-        if (figure.value() < Money() && figure.value() < before.value(figure.key()))
+        const MaterialStock &was = before.value(figure.key());
+        const MaterialStock &is = figure.value();
+        if (is.onHand() < Money() && is.onHand() < was.onHand())
             throw AppError(BiDiText(QStringLiteral("كمية المادة بالمخزن أقل من الكمية المراد صرفها."),
                                     QStringLiteral("Current stock  less than the stock out.")));
+        if ((!IsKeptTotal(is.in) && is.in > was.in) || (!IsKeptTotal(is.out) && is.out > was.out))
+            throw AppError(QStringLiteral("The stock of the material %1 would pass %2.")
+                               .arg(figure.key())
+                               .arg(LargestTotal.toString()));
     }
 }
 
@@ -90,7 +102,7 @@ void CheckStockDocument(const StockDocument &document)
         if (line.PMaterial_id <= 0)
             throw AppError(
                 BiDiText(QStringLiteral("اسم المادة غير صحيح."), QStringLiteral("Incorrect material name.")));
-        if (line.Qty < Money())
+        if (!IsEnteredAmount(line.Qty, true))
             throw AppError(BiDiText(QStringLiteral("الكمية غير صحيحة."), QStringLiteral("Invalid Qty.")));
     }
 }
@@ -139,13 +151,8 @@ int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
             connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
                                 {type, id});
         } else {
-            id =
-                connection
-                    ->scalar(QStringLiteral("SELECT COALESCE(MAX(Trans_ID), 0) + 1 FROM Stock_a WHERE Trans_type = ?1"),
-                             {type})
-                    .toInt();
-            if (id > LargestNumber)
-                throw AppError(QStringLiteral("A document type holds at most %1 documents.").arg(LargestNumber));
+            id = int(NextNumber(*connection, QStringLiteral("Stock_a"), QStringLiteral("Trans_ID"),
+                                QStringLiteral("Trans_type = ?1"), {type}));
             connection->execute(QStringLiteral(
                                     "INSERT INTO Stock_a (Trans_type, Trans_ID, Trans_date, Remarks, User_id) "
                                     "VALUES (?1, ?2, ?3, ?4, ?5)"),

@@ -186,7 +186,7 @@ bool TMethodAdmin::SetProviderSQL(const QString &pProviderName, const QString &p
     return controlProvider([&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteTraceLine(QStringLiteral("\r\nSetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
             throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
         }
         Tx11ProviderItem &item = Provs.Items(index);
@@ -201,7 +201,7 @@ bool TMethodAdmin::SetProviderParams(const QString &pProviderName, const QString
     return controlProvider([&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteTraceLine(QStringLiteral("\r\nSetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
             throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
         }
         Provs.Items(index).SetParams(*Conn.connection(), pParams);
@@ -218,7 +218,7 @@ bool TMethodAdmin::CloseProvider(const QString &pProviderName)
     return controlProvider([&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteLogLine(QStringLiteral("\r\nSetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteLogLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
             throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
         }
         Provs.Items(index).Close();

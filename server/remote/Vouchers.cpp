@@ -1,12 +1,15 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/LedgerPostings.h"
 #include "server/remote/PostingTransaction.h"
 #include "server/remote/StatementValues.h"
 
@@ -83,22 +86,26 @@ QString VoucherNotFoundText(int id)
                       QString::number(id));
 }
 
-// Orders.Credits is what the centre paid for the order in cash: its collect vouchers less its
-// outlay vouchers, deleted ones left out. Each amount is rounded to four decimals before the sum.
-void RewriteOrderCredits(db::Connection &connection, int centre, int order)
+// Orders.Credits is what the order was paid in cash (the view OrderCashPaid of the schema).
+void RewriteOrderCredits(db::Connection &connection, int order)
 {
     if (order <= 0)
         return;
     const qint64 units =
         connection
-            .scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER) - "
-                                   "CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)), 0) FROM Vouchers "
-                                   "WHERE Pay_method = 0 AND Center_id = ?1 AND Order_id = ?2 AND Deleted = 0 "
-                                   "AND Voucher_type IN (0, 1)"),
-                    {centre, order})
+            .scalar(QStringLiteral("SELECT COALESCE((SELECT Units FROM OrderCashPaid WHERE Order_id = ?1), 0)"),
+                    {order})
             .toLongLong();
-    connection.execute(QStringLiteral("UPDATE Orders SET Credits = ?1 WHERE Order_id = ?2"),
-                       {Money::fromUnits(units).toDouble(), order});
+    const Money paid = Money::fromUnits(units);
+    if (!IsKeptTotal(paid))
+        throw AppError(
+            QStringLiteral("The paid total of the order %1 would pass %2.").arg(order).arg(LargestTotal.toString()));
+    connection.execute(QStringLiteral("UPDATE Orders SET Credits = ?1 WHERE Order_id = ?2"), {paid.toDouble(), order});
+}
+
+QString IncorrectAmountText()
+{
+    return BiDiText(QStringLiteral("المبلغ المسدد غير صحيح."), QStringLiteral("Incorrect amount of money."));
 }
 
 // What a client may not save, whatever its screen checked.
@@ -112,6 +119,8 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
     if ((BringsMoneyIn(type) ? voucher.Debits : voucher.Credits) != Money())
         throw AppError(BringsMoneyIn(type) ? QStringLiteral("This voucher carries its amount in Credits only.")
                                            : QStringLiteral("This voucher carries its amount in Debits only."));
+    if (!IsEnteredAmount(BringsMoneyIn(type) ? voucher.Credits : voucher.Debits))
+        throw AppError(IncorrectAmountText());
     if (voucher.Pay_method < 0 || voucher.Pay_method > 2 || (!PaysForOrder(type) && voucher.Pay_method != CashPayment))
         throw AppError(QStringLiteral("The pay method %1 is not valid for this voucher.").arg(voucher.Pay_method));
     if (!IsValidIntDate(voucher.Voucher_date))
@@ -119,17 +128,43 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
     if (PaysForOrder(type) && (voucher.Order_id <= 0 || voucher.Center_id <= 0))
         throw AppError(
             BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
+    if (!PaysForOrder(type) && (voucher.Order_id != 0 || voucher.Center_id != 0))
+        throw AppError(QStringLiteral("A deposit or a draw belongs to no order and no centre."));
+}
+
+// A collect or outlay voucher pays for an order that exists, and books on the order's centre.
+void CheckVoucherOrder(db::Connection &connection, const VoucherEntry &voucher)
+{
+    if (!PaysForOrder(voucher.Voucher_type))
+        return;
+    db::Statement order(connection, QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = ?1"));
+    order.bind(1, voucher.Order_id);
+    if (!order.next())
+        throw AppError(
+            BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."), QStringLiteral("Order number (%1) not found."))
+                .arg(voucher.Order_id));
+    const int centre = order.isNull(0) ? 0 : RequiredInt(order, 0);
+    if (centre != voucher.Center_id)
+        throw AppError(QStringLiteral("The voucher's centre %1 is not the centre %2 of the order %3.")
+                           .arg(voucher.Center_id)
+                           .arg(centre)
+                           .arg(voucher.Order_id));
 }
 
 // Adds the voucher's movement, or takes it back (sign -1), in the centre's and the cash ledgers.
-void Post(TMethodAdmin &admin, const VoucherRow &row, int sign)
+void Post(db::Connection &connection, const VoucherRow &row, int sign)
 {
-    const bool posted =
-        (row.centre <= 0 || admin.UpdateCustLedger(row.centre, row.date, row.debits * sign, row.credits * sign))
-        && (!row.cash || admin.UpdateCashLedger(row.date, row.credits * sign, row.debits * sign));
-    if (!posted)
-        throw AppError(BiDiText(QStringLiteral("تعذر ترحيل السند إلى الحسابات."),
-                                QStringLiteral("The voucher could not be posted to the ledgers.")));
+    try {
+        if (row.centre > 0)
+            PostCustLedger(connection, row.centre, row.date, row.debits * sign, row.credits * sign);
+        if (row.cash)
+            PostCashLedger(connection, row.date, row.credits * sign, row.debits * sign);
+    } catch (const std::exception &failure) {
+        WriteLogLine(QStringLiteral("Posting a voucher: ") + QString::fromUtf8(failure.what()));
+        throw AppError(BiDiText(QStringLiteral("تعذر ترحيل السند إلى الحسابات: "),
+                                QStringLiteral("The voucher could not be posted to the ledgers: "))
+                       + QString::fromUtf8(failure.what()));
+    }
 }
 
 } // namespace
@@ -173,14 +208,14 @@ bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
         ValidateCashLedger(voucher->user, 0, Money(), voucher->date, voucher->cashAmount(Voucher_type), Voucher_type,
                            true);
     try {
-        Post(*this, *voucher, -1);
+        Post(*connection, *voucher, -1);
     } catch (const AppError &) {
         return false;
     }
     connection->execute(QStringLiteral("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = ?1 AND Voucher_id = ?2"),
                         {Voucher_type, Voucher_id});
     if (PaysForOrder(Voucher_type))
-        RewriteOrderCredits(*connection, voucher->centre, voucher->order);
+        RewriteOrderCredits(*connection, voucher->order);
     transaction.commit();
     return true;
 }
@@ -203,6 +238,7 @@ int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
             if (stored->deleted)
                 throw AppError(BiDiText(QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")));
         }
+        CheckVoucherOrder(*connection, Voucher);
         VoucherRow entered;
         entered.date = Voucher.Voucher_date;
         entered.centre = Voucher.Center_id;
@@ -221,7 +257,7 @@ int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
                                storedCash ? stored->cashAmount(type) : Money(), type, true);
         }
         if (stored)
-            Post(*this, *stored, -1);
+            Post(*connection, *stored, -1);
 
         const QVariantList values{Voucher.Voucher_date, Voucher.Voucher_time,      Voucher.Center_id,
                                   Voucher.Order_id,     Voucher.Debits.toDouble(), Voucher.Credits.toDouble(),
@@ -238,11 +274,8 @@ int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
                                                "WHERE Voucher_type = ?13 AND Voucher_id = ?14"),
                                 keyed);
         } else {
-            id = connection
-                     ->scalar(QStringLiteral("SELECT COALESCE(MAX(Voucher_id), 0) + 1 FROM Vouchers "
-                                             "WHERE Voucher_type = ?1"),
-                              {type})
-                     .toInt();
+            id = int(NextNumber(*connection, QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
+                                QStringLiteral("Voucher_type = ?1"), {type}));
             QVariantList keyed = values;
             keyed << type << id << entered.user;
             connection->execute(QStringLiteral("INSERT INTO Vouchers (Voucher_date, Voucher_time, Center_id, "
@@ -252,12 +285,12 @@ int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
                                                "?12, ?13, ?14, ?15, 0)"),
                                 keyed);
         }
-        Post(*this, entered, 1);
+        Post(*connection, entered, 1);
 
         if (PaysForOrder(type)) {
-            RewriteOrderCredits(*connection, entered.centre, entered.order);
-            if (stored && (stored->centre != entered.centre || stored->order != entered.order))
-                RewriteOrderCredits(*connection, stored->centre, stored->order);
+            RewriteOrderCredits(*connection, entered.order);
+            if (stored && stored->order != entered.order)
+                RewriteOrderCredits(*connection, stored->order);
         }
         transaction.commit();
         return id;

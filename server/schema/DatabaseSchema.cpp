@@ -5,6 +5,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/schema/LabFunctions.h"
+#include "server/schema/StoredBounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,7 @@ void buildSchema(const QString &buildPath, const DatabaseFiller &fill)
     registerLabFunctions(connection);
     db::Transaction transaction(connection);
     connection.executeScript(SchemaScript());
+    InstallStoredBounds(connection);
     if (fill)
         fill(connection);
     if (!HasRequiredTables(connection))
@@ -72,6 +74,7 @@ void AddMissingSchemaObjects(db::Connection &connection)
     db::Transaction transaction(connection);
     connection.executeScript(readScript(QStringLiteral("usage.sql")));
     connection.executeScript(readScript(QStringLiteral("additions.sql")));
+    InstallStoredBounds(connection);
     transaction.commit();
 }
 

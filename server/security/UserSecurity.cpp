@@ -35,13 +35,9 @@ QString encodeOutput(const QString &text)
     return EncodeUrlLetterPairs(AnsiCodec::toUnicode(AnsiCodec::fromUnicode(text)));
 }
 
-// A typed name as the log shows it: a control character could start a forged line.
-QString loggedName(QString name)
+// A typed name as the log shows it, quoted so that where it ends is plain.
+QString loggedName(const QString &name)
 {
-    for (QChar &c : name) {
-        if (c.unicode() < 32)
-            c = QLatin1Char('?');
-    }
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 

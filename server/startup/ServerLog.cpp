@@ -2,13 +2,10 @@
 
 #include "foundation/utils/Log.h"
 
-#include <QDateTime>
-
 #include <cstdio>
 
 void ServerLogLine(const QString &text)
 {
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + text;
-    WriteLogLine(line);
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    WriteLogLine(text);
+    std::fprintf(stderr, "%s\n", LogLineText(text).toLocal8Bit().constData());
 }

@@ -119,24 +119,45 @@ TEST(ServerStartup, BringsAnOlderDatabaseVersionUpToDateAndSaysSo)
     EXPECT_EQ(server.errorOutput().count("Program upgrade completed"), 1) << "a current version is left alone";
 }
 
-TEST(ServerStartup, GivesADatabaseMadeBeforeTheUsageTriggersAndLaterIndexesThemOnEveryStart)
+// A database made before the usage triggers, the later indexes, the books' paid-total triggers
+// or the stored bounds gets them at start; a bounds trigger of another text is put right.
+TEST(ServerStartup, GivesADatabaseMadeBeforeTheLaterTriggersAndIndexesThemOnEveryStart)
 {
+    const QString later = QStringLiteral("(type = 'trigger' AND (name GLOB '*_KeepWhileUsed' OR name GLOB '*_Bounds_*' "
+                                         "OR name GLOB 'Orders_PaidTotal_*')) OR name IN ('Order_Details_Key_3', "
+                                         "'Vouchers_Key_4', 'OrderCashPaid')");
     const QString added = QStringLiteral("SELECT group_concat(name || ': ' || sql, ' ') FROM (SELECT name, sql FROM "
-                                         "sqlite_schema WHERE (type = 'trigger' AND name LIKE '%KeepWhileUsed') "
-                                         "OR name = 'Order_Details_Key_3' ORDER BY name)");
+                                         "sqlite_schema WHERE %1 ORDER BY name)")
+                              .arg(later);
     ServerProcess server;
     const QString made = db::Connection(server.databasePath()).scalar(added).toString();
     ASSERT_EQ(made.count(QStringLiteral("BEFORE DELETE ON")), 20) << made.toStdString();
-    ASSERT_TRUE(made.contains(QStringLiteral("Order_Details_Key_3"))) << made.toStdString();
+    ASSERT_TRUE(made.contains(QStringLiteral("Orders_PaidTotal_Insert: "))
+                && made.contains(QStringLiteral("Orders_PaidTotal_Update: ")))
+        << made.toStdString();
+    ASSERT_TRUE(made.contains(QStringLiteral("Vouchers_Bounds_Insert"))
+                && made.contains(QStringLiteral("Vouchers_Bounds_Update")))
+        << made.toStdString();
+    ASSERT_TRUE(made.contains(QStringLiteral("Order_Details_Key_3")) && made.contains(QStringLiteral("Vouchers_Key_4"))
+                && made.contains(QStringLiteral("OrderCashPaid: ")))
+        << made.toStdString();
     {
         db::Connection older(server.databasePath());
-        const QString names = older.scalar(QStringLiteral("SELECT group_concat(name, ' ') FROM sqlite_schema "
-                                                          "WHERE type = 'trigger' AND name LIKE '%KeepWhileUsed'"))
+        const QString names = older
+                                  .scalar(QStringLiteral("SELECT group_concat(name, ' ') FROM sqlite_schema "
+                                                         "WHERE type = 'trigger' AND name <> 'Vouchers_Bounds_Insert' "
+                                                         "AND (%1)")
+                                              .arg(later))
                                   .toString();
         for (const QString &name : names.split(QLatin1Char(' ')))
             older.execute(QStringLiteral("DROP TRIGGER ") + name);
+        older.execute(QStringLiteral("DROP TRIGGER Vouchers_Bounds_Insert"));
+        older.execute(
+            QStringLiteral("CREATE TRIGGER Vouchers_Bounds_Insert BEFORE INSERT ON Vouchers BEGIN SELECT 1; END"));
         older.execute(QStringLiteral("DROP INDEX Order_Details_Key_3"));
-        ASSERT_TRUE(older.scalar(added).isNull());
+        older.execute(QStringLiteral("DROP INDEX Vouchers_Key_4"));
+        older.execute(QStringLiteral("DROP VIEW OrderCashPaid"));
+        ASSERT_NE(older.scalar(added).toString(), made);
     }
 
     // The second start finds them all in place.

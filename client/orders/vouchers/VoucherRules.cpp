@@ -1,5 +1,6 @@
 #include "client/orders/vouchers/VoucherRules.h"
 
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -204,7 +205,7 @@ Money DefaultVoucherAmount(AmountSide side, Money orderTotal, Money cashPaid)
 
 int VoucherSaveRefusal(const VoucherDesign &design, DataSet &voucher)
 {
-    if (voucher.fieldByName(design.amountField()).asMoney() <= Money())
+    if (!IsEnteredAmount(voucher.fieldByName(design.amountField()).asMoney()))
         return VoucherMessage::IncorrectAmount;
     Field &payMethod = voucher.fieldByName(QStringLiteral("Pay_method"));
     if (payMethod.isNull())

@@ -47,8 +47,8 @@ Money WholeUnitsHalfEven(Money amount);
 Money DrawnAmount(const VoucherDesign &design, Money typed, Money cash);
 
 // The check of the voucher's row before it is saved: 0 when it may be saved, else the message
-// to refuse with (an amount not above 0, a cheque without number, maturity date or bank, a
-// card without type or number). An empty Pay_method becomes cash first.
+// to refuse with (an amount not above 0 or above LargestAmount, a cheque without number,
+// maturity date or bank, a card without type or number). An empty Pay_method becomes cash first.
 int VoucherSaveRefusal(const VoucherDesign &design, DataSet &voucher);
 
 // Which of the cheque and card controls a pay method shows, and the messages that caption the

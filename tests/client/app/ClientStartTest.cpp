@@ -22,6 +22,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "tests/client/app/BoxScript.h"
 #include "tests/server/support/ServerProcess.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAction>
@@ -55,10 +56,11 @@ void setConnection(int type, int tcp, int http, const QString &host = {})
     WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), host);
 }
 
+// The trace, its lines without their date and time.
 QString logText()
 {
     QFile file(LogFileName());
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    return file.open(QIODevice::ReadOnly) ? Unstamped(QString::fromLatin1(file.readAll())) : QString();
 }
 
 BoxScript::Step login(const QString &name, const QString &password)

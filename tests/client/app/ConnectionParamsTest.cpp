@@ -1,6 +1,7 @@
 #include "client/app/ClientDM.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
+#include "tests/support/LogLines.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ QString lastLogLine()
     QFile file(LogFileName());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        Unstamped(QString::fromLatin1(file.readAll())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last();
 }
 

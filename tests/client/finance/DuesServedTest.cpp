@@ -37,6 +37,9 @@ protected:
         addOrder(605, 2, 24, "100");
         addOrder(606, 2, 25, "100.1");
         save(0, 20240201, "100.1", 606, 2);
+        // Paid totals out of step with their cash vouchers, as a database made before the server
+        // kept them in step may hold them.
+        exec("DROP TRIGGER Orders_PaidTotal_Update");
         exec("UPDATE Orders SET Credits = 40 WHERE Order_id = 606");
         addOrder(607, 1, 25, "80");
         save(0, 20240201, "100", 607, 1);

@@ -26,6 +26,11 @@ TEST(StockRules, ALineIsCheckedForMaterialUnitQuantityAndTheStockOnHand)
         {"an out beyond it", StockKind::Out, 5, 1, Money::fromString("6.0001"), Money::fromString("6"),
          StockShortMessage},
         {"a negative out", StockKind::Out, 5, 1, Money::fromString("-0.0001"), ten, StockOutQtyMessage},
+        {"the largest in", StockKind::In, 5, 1, Money::fromInteger(1000000000), Money(), 0},
+        {"an in past the largest", StockKind::In, 5, 1, Money::fromString("1000000000.0001"), Money(),
+         StockInQtyMessage},
+        {"an out past the largest", StockKind::Out, 5, 1, Money::fromString("1000000000.0001"),
+         Money::fromInteger(2000000000), StockOutQtyMessage},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StockLineRefusal(c.kind, c.material, c.unit, c.quantity, c.available), c.refusal) << c.what;

@@ -130,8 +130,8 @@ TEST(DeliveryOrderRules, RefusalsOfTheDriversCallAndTheWayBack)
 
 TEST(DeliveryOrderRules, CashVouchersAreTheOrdersOwnUndeletedCollectAndOutlayVouchers)
 {
-    EXPECT_EQ(OrderCashVoucherCriteria(41, OrderId),
-              "(Pay_method=0) And (Center_id=41) And (Order_id=410) And (Deleted=0) and (Voucher_type in (0,1)) ");
+    EXPECT_EQ(OrderCashVoucherCriteria(OrderId),
+              "(Pay_method=0) And (Order_id=410) And (Deleted=0) and (Voucher_type in (0,1)) ");
 }
 
 // The save writes money in the C locale with every decimal, the total only when it was computed.

@@ -462,7 +462,7 @@ TEST_F(DeliveryOrderServed, PrintSavesAndPrintsTwoCopiesInEitherLanguage)
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
         };
-        exec("UPDATE Orders SET Total_Cost = 0, Credits = 0 WHERE Order_id = 1901");
+        exec("UPDATE Orders SET Total_Cost = 0 WHERE Order_id = 1901");
         TDeliveryOrder *screen = open(Ready);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(click(screen->btnPrint, {}), QStringList()) << "no box";

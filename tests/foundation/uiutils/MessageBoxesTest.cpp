@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -277,7 +278,7 @@ TEST(MessageBoxes, OffTheGuiThreadTextIsLoggedAndQuestionsAnswerYes)
     EXPECT_TRUE(sure);
     EXPECT_TRUE(selected);
     EXPECT_TRUE(aborted);
-    EXPECT_EQ(folder.read("Svr.LOG"), "message\r\nfailure\r\ndelete Are you sure?\r\nkeep\r\nrefused\r\n");
+    EXPECT_EQ(Unstamped(folder.read("Svr.LOG")), "message\r\nfailure\r\ndelete Are you sure?\r\nkeep\r\nrefused\r\n");
 }
 
 } // namespace

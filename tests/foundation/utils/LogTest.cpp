@@ -1,14 +1,19 @@
 #include "foundation/utils/Log.h"
 
 #include "foundation/utils/ProgramPaths.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QDateTime>
+
 #include <thread>
 #include <vector>
 
 namespace {
+
 
 class LogTest : public ::testing::Test
 {
@@ -31,7 +36,7 @@ TEST_F(LogTest, TracePairsIndentTheLinesInside)
     WriteLogLine("plain");
     TraceLeave();
     WriteTraceLine("after");
-    EXPECT_EQ(log(), "connect\r\n    inside\r\nplain\r\nafter\r\n");
+    EXPECT_EQ(Unstamped(log()), "connect\r\n    inside\r\nplain\r\nafter\r\n");
 }
 
 TEST_F(LogTest, EmptyEnterWritesNothingButDeepensAndLeaveStopsAtZero)
@@ -47,7 +52,7 @@ TEST_F(LogTest, EmptyEnterWritesNothingButDeepensAndLeaveStopsAtZero)
 TEST_F(LogTest, LinesAreWrittenInTheAnsiCodePage)
 {
     WriteLogLine(QString::fromUtf16(u"\u062e\u0637\u0623"));
-    EXPECT_EQ(log(), "\xce\xd8\xc3\r\n");
+    EXPECT_EQ(Unstamped(log()), "\xce\xd8\xc3\r\n");
 }
 
 TEST_F(LogTest, UnwritableLogIsDroppedWithoutFailing)
@@ -73,7 +78,33 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole)
     const QList<QByteArray> lines = log().split('\n');
     ASSERT_EQ(lines.size(), 801);
     for (int i = 0; i < 800; ++i)
-        ASSERT_EQ(lines[i], line.toLatin1() + '\r');
+        ASSERT_EQ(Unstamped(lines[i]), line.toLatin1() + '\r');
+}
+
+TEST_F(LogTest, EveryLineCarriesItsDateAndTime)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    TraceEnter("connect");
+    WriteTraceLine("inside");
+    WriteLogLine("plain");
+    TraceLeave();
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QList<QByteArray> lines = log().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime stamp =
+            QDateTime::fromString(QString::fromLatin1(lines[i].left(19)), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        EXPECT_TRUE(stamp.isValid() && before <= stamp && stamp <= after) << lines[i].toStdString();
+    }
+}
+
+// A text from data (a name, a remark) cannot end its line and write one of its own.
+TEST_F(LogTest, ControlCharactersInTheTextStayOnTheirLine)
+{
+    WriteLogLine(QStringLiteral("Attempt to delete voucher (Draw\r\nOrder 7 deleted by user 2.\n 5)."));
+    WriteTraceLine(QString::fromUtf16(u"a\u2028b\u2029c\u0085d\x1b[2Je\tf\x7fg"));
+    EXPECT_EQ(Unstamped(log()), "Attempt to delete voucher (Draw??Order 7 deleted by user 2.? 5).\r\n"
+                                "a?b?c?d?[2Je?f?g\r\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "tests/server/data/TestDatabase.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ protected:
         conn.Open(database.path());
     }
 
-    QString log() const { return QString::fromLatin1(programFolder.read(QStringLiteral("DravenorSvr.LOG"))); }
+    QString log() const { return Unstamped(QString::fromLatin1(programFolder.read(QStringLiteral("DravenorSvr.LOG")))); }
 
     QVariantList row(int id, int user = 0)
     {

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "server/data/DbValues.h"
 #include "tests/server/data/TestDatabase.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,8 @@ TEST_F(Tx11AdoConnectionTest, NextIdOfAnUnsupportedKeyTypeIsLoggedAndAnswersNoth
     TempFolder logFolder;
     InitProgramPaths(logFolder.filePath(QStringLiteral("DravenorSvr")));
     EXPECT_FALSE(conn.GetNextID(QStringLiteral("Flags"), QStringLiteral("Flag"), QString()).isValid());
-    EXPECT_EQ(logFolder.read(QStringLiteral("DravenorSvr.LOG")), QByteArray("GetNextID error: Unsupported field data type.\r\n"));
+    EXPECT_EQ(Unstamped(logFolder.read(QStringLiteral("DravenorSvr.LOG"))),
+              QByteArray("GetNextID error: Unsupported field data type.\r\n"));
 }
 
 TEST_F(Tx11AdoConnectionTest, SchemaProbesIgnoreLetterCaseAndTheEngineTables)

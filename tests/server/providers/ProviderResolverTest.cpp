@@ -39,9 +39,12 @@ protected:
     {
         createDatabase(folder.filePath("Lab.db"));
         dm.Conn.Open(folder.filePath("Lab.db"));
-        // 0.1 + 0.2 in binary is not 0.3: the stored amount is what a careless writer left.
-        ASSERT_TRUE(dm.Conn.Exec("INSERT INTO Centers (Center_id, Name_a, Name_e, Debits) VALUES (1, 'A', 'A', 0.1 + 0.2);"
-                                 "INSERT INTO secUsers (User_id, User_name, User_pass, Parent_id) VALUES (7, 'u', 'h', 1)"))
+        // 0.1 + 0.2 in binary is not 0.3: the stored amount is what a careless writer left in a
+        // database made before the stored bounds refused it.
+        ASSERT_TRUE(
+            dm.Conn.Exec("DROP TRIGGER Centers_Bounds_Insert;"
+                         "INSERT INTO Centers (Center_id, Name_a, Name_e, Debits) VALUES (1, 'A', 'A', 0.1 + 0.2);"
+                         "INSERT INTO secUsers (User_id, User_name, User_pass, Parent_id) VALUES (7, 'u', 'h', 1)"))
             << dm.Conn.ErrorMessage().toStdString();
     }
 

@@ -182,6 +182,7 @@ const Index indexes[] = {
     {"Vouchers_Key_1", "Vouchers", "Voucher_date", false},
     {"Vouchers_Key_2", "Vouchers", "Center_id", false},
     {"Vouchers_Key_3", "Vouchers", "Voucher_type, Voucher_id", false},
+    {"Vouchers_Key_4", "Vouchers", "Order_id", false},
     {"LTType_Key_1", "LTType", "Item_id", false},
     {"Stock_a_Key_1", "Stock_a", "Trans_type, Trans_ID", false},
     {"Stock_b_Key_1", "Stock_b", "Trans_type, Trans_ID, Row_id", false},

@@ -3,23 +3,27 @@
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 const QString Admin = QStringLiteral("TMethodAdmin");
 
 } // namespace
 
-AdminClient::AdminClient(const ServerProcess &server, RemoteTransport transport)
+AdminClient::AdminClient(const ServerProcess &server, RemoteTransport transport, const QString &userName,
+                         const QString &password)
     : m_connection(server.connect(transport))
 {
-    const RemoteResult login = m_connection->call(
-        QStringLiteral("TUserSecurity"), QStringLiteral("Login_User"),
-        {RemoteValue::text(EncodeUrlLetterPairs(QStringLiteral("Admin"))),
-         RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))});
+    const RemoteResult login = m_connection->call(QStringLiteral("TUserSecurity"), QStringLiteral("Login_User"),
+                                                  {RemoteValue::text(EncodeUrlLetterPairs(userName)),
+                                                   RemoteValue::text(EncodeUrlLetterPairs(password))});
     if (login.result != RemoteValue::boolean(true))
-        throw AppError(QStringLiteral("The administrator could not log in: %1")
-                           .arg(m_connection->call(QStringLiteral("TUserSecurity"), QStringLiteral("ErrorMessage"))
-                                    .result.toText()));
+        throw AppError(
+            QStringLiteral("%1 could not log in: %2")
+                .arg(userName, m_connection->call(QStringLiteral("TUserSecurity"), QStringLiteral("ErrorMessage"))
+                                   .result.toText()));
 }
 
 bool AdminClient::exec(const QString &sql)
@@ -85,13 +89,13 @@ int AdminClient::errorCode()
 }
 
 int AdminClient::saveVoucher(int type, int id, int date, int centre, int order, const QString &debits,
-                             const QString &credits, int userId)
+                             const QString &credits, int userId, int payMethod)
 {
     using V = RemoteValue;
     return m_connection
         ->call(Admin, QStringLiteral("SaveVoucher"),
                {V::integer(type), V::integer(id), V::integer(date), V::integer(0), V::integer(centre),
-                V::integer(order), V::money(debits), V::money(credits), V::integer(0), V::text(QString()),
+                V::integer(order), V::money(debits), V::money(credits), V::integer(payMethod), V::text(QString()),
                 V::integer(0), V::text(QString()), V::integer(0), V::text(QString()), V::integer(userId)})
         .result.toInt();
 }
@@ -111,4 +115,34 @@ bool AdminClient::deleteStockDocument(int type, int id)
     return m_connection
         ->call(Admin, QStringLiteral("DeleteStockDocument"), {RemoteValue::integer(type), RemoteValue::integer(id)})
         .result.toBool();
+}
+
+bool AdminClient::deleteVoucher(int type, int id)
+{
+    return m_connection
+        ->call(Admin, QStringLiteral("DeleteVoucher"),
+               {RemoteValue::integer(type), RemoteValue::integer(id), RemoteValue::boolean(true)})
+        .result.toBool();
+}
+
+int AdminClient::nextId(const QString &table, const QString &field, const QString &criteria)
+{
+    return m_connection
+        ->call(Admin, QStringLiteral("Get_Next_ID"),
+               {RemoteValue::text(EncodeLetterPairs(table)), RemoteValue::text(EncodeLetterPairs(field)),
+                RemoteValue::text(EncodeLetterPairs(criteria))})
+        .result.toInt();
+}
+
+QList<UpdateError> AdminClient::applyUpdates(const QString &provider, const QString &sql, const Delta &delta)
+{
+    m_connection->call(Admin, QStringLiteral("SetProviderSQLEncr"),
+                       {RemoteValue::text(EncodeLetterPairs(provider)), RemoteValue::text(EncodeUrlLetterPairs(sql)),
+                        RemoteValue::text(EncodeUrlLetterPairs(QString()))});
+    const QString answer = m_connection
+                               ->call(Admin, QStringLiteral("ApplyProviderUpdates"),
+                                      {RemoteValue::text(provider),
+                                       RemoteValue::text(QString::fromUtf8(delta.toJson())), RemoteValue::integer(0)})
+                               .result.toText();
+    return ApplyResult::fromJsonObject(QJsonDocument::fromJson(answer.toUtf8()).object()).errors;
 }

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "platform/dataset/Delta.h"
 #include "tests/server/support/ServerProcess.h"
 
 #include <QString>
 
 #include <memory>
 
-// The administrator's session with a running ServerProcess, logged in, with the calls that the
-// load tests and benchmarks make. Failures of the connection throw AppError.
+// A user's session with a running ServerProcess, logged in (the administrator unless another
+// account is named), with the calls that the load tests and benchmarks make. Failures of the
+// connection, and error replies, throw AppError.
 class AdminClient
 {
 public:
-    AdminClient(const ServerProcess &server, RemoteTransport transport);
+    AdminClient(const ServerProcess &server, RemoteTransport transport,
+                const QString &userName = QStringLiteral("Admin"),
+                const QString &password = ServerProcess::AdminPassword);
 
     // TMethodAdmin.Exec of the text: false when a statement failed (errorMessage() tells why).
     bool exec(const QString &sql);
@@ -25,15 +29,21 @@ public:
                    int userId);
     // TMethodAdmin.DeleteOrder, acting as the user: whether the order went; errorCode() tells why not.
     bool deleteOrder(int orderId, int userId);
-    // TMethodAdmin.SaveVoucher of a cash voucher without remarks, acting as the user: the
-    // voucher's number, 0 when it was refused (errorMessage() tells why).
+    // TMethodAdmin.SaveVoucher without remarks, paid in cash unless another pay method is given,
+    // acting as the user: the voucher's number, 0 when it was refused (errorMessage() tells why).
     int saveVoucher(int type, int id, int date, int centre, int order, const QString &debits, const QString &credits,
-                    int userId);
+                    int userId, int payMethod = 0);
     // TMethodAdmin.SaveStockDocument without remarks, lines as "material:quantity;...", acting as
     // the user: the document's number, 0 when it was refused (errorMessage() tells why).
     int saveStockDocument(int type, int id, int date, const QString &lines, int userId);
     // TMethodAdmin.DeleteStockDocument: whether the document and its lines went.
     bool deleteStockDocument(int type, int id);
+    // TMethodAdmin.DeleteVoucher with the confirmation asked: whether the voucher was deleted.
+    bool deleteVoucher(int type, int id);
+    // TMethodAdmin.Get_Next_ID.
+    int nextId(const QString &table, const QString &field, const QString &criteria);
+    // TMethodAdmin.SetProviderSQLEncr, then ApplyProviderUpdates of the delta: the refused changes.
+    QList<UpdateError> applyUpdates(const QString &provider, const QString &sql, const Delta &delta);
     // TMethodAdmin.ErrorMessageCode of the session's last refusal.
     int errorCode();
     // TMethodAdmin.DLookup: the field's text in the first row matching the criteria.

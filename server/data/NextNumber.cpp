@@ -1,0 +1,53 @@
+#include "server/data/NextNumber.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <limits>
+
+std::optional<IntegerRange> DeclaredIntegerRange(const QString &declaredType)
+{
+    const QString base = declaredType.section(QLatin1Char('('), 0, 0).trimmed().toUpper();
+    if (base == QLatin1String("TINYINT"))
+        return IntegerRange{0, 255};
+    if (base == QLatin1String("SMALLINT"))
+        return IntegerRange{std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT"))
+        return IntegerRange{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    if (base == QLatin1String("BIGINT"))
+        return IntegerRange{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    return std::nullopt;
+}
+
+QString NoNumberLeftText(const QString &table, const QString &column, qint64 largest)
+{
+    return QStringLiteral("No new number can be given in %1.%2: it holds %3 already, the largest number of its "
+                          "column.")
+        .arg(table, column)
+        .arg(largest);
+}
+
+qint64 NextNumber(db::Connection &connection, const QString &table, const QString &column, const QString &filter,
+                  const QVariantList &values)
+{
+    const QVariant declared =
+        connection.scalar(QStringLiteral("SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"),
+                          {table, column});
+    if (!declared.isValid())
+        throw db::DbError(QStringLiteral("no such column: %1.%2").arg(table, column));
+    const std::optional<IntegerRange> range = DeclaredIntegerRange(declared.toString());
+    if (!range)
+        throw AppError(QStringLiteral("%1.%2 is not numbered with whole numbers.").arg(table, column));
+
+    const QVariant largest =
+        connection.scalar(QStringLiteral("SELECT MAX(\"%1\") FROM \"%2\"").arg(column, table)
+                              + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter),
+                          values);
+    if (largest.isNull())
+        return 1;
+    const qint64 current = largest.toLongLong();
+    if (current >= range->high)
+        throw AppError(NoNumberLeftText(table, column, current));
+    return current + 1;
+}
