@@ -125,15 +125,6 @@ bool AdminClient::deleteVoucher(int type, int id)
         .result.toBool();
 }
 
-int AdminClient::nextId(const QString &table, const QString &field, const QString &criteria)
-{
-    return m_connection
-        ->call(Admin, QStringLiteral("Get_Next_ID"),
-               {RemoteValue::text(EncodeLetterPairs(table)), RemoteValue::text(EncodeLetterPairs(field)),
-                RemoteValue::text(EncodeLetterPairs(criteria))})
-        .result.toInt();
-}
-
 QList<UpdateError> AdminClient::applyUpdates(const QString &provider, const QString &sql, const Delta &delta)
 {
     m_connection->call(Admin, QStringLiteral("SetProviderSQLEncr"),

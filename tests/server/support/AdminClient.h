@@ -40,8 +40,6 @@ public:
     bool deleteStockDocument(int type, int id);
     // TMethodAdmin.DeleteVoucher with the confirmation asked: whether the voucher was deleted.
     bool deleteVoucher(int type, int id);
-    // TMethodAdmin.Get_Next_ID.
-    int nextId(const QString &table, const QString &field, const QString &criteria);
     // TMethodAdmin.SetProviderSQLEncr, then ApplyProviderUpdates of the delta: the refused changes.
     QList<UpdateError> applyUpdates(const QString &provider, const QString &sql, const Delta &delta);
     // TMethodAdmin.ErrorMessageCode of the session's last refusal.
