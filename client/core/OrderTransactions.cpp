@@ -33,7 +33,9 @@ bool SaveTransition(const QString &driverColumn, int transType, int orderId, int
         QStringLiteral("(Order_id = ") + n(orderId) + QStringLiteral(") And (TransType = ") + n(transType)
             + QStringLiteral(")"),
         [&] {
-            const int transId = RemoteGetNextID(CurrentSession().data(), table, QStringLiteral("TransID"), {}).toInt();
+            const int transId = RemoteGetNextID(CurrentSession().data(), table, QStringLiteral("TransID"),
+                                                QStringLiteral("Order_id = ") + n(orderId))
+                                    .toInt();
             return QStringLiteral("Insert into Order_details (TransType, TransID, Order_id, Trans_time, Trans_date,")
                    + driverColumn + QStringLiteral(", User_id ) Values (") + n(transType) + QStringLiteral(", ")
                    + n(transId) + QStringLiteral(", ") + n(orderId) + QStringLiteral(", ") + n(time)

@@ -80,7 +80,8 @@ QString DeliveryStepSql(int transType, int orderId, DeliveryStamp stamp, int dri
     return QStringLiteral("Update Order_details Set Trans_time = %3, Trans_date = %4, Driver2_id = %5, User_id = %6 "
                           "Where (Order_id = %2) And (TransType = %1);"
                           "Insert into Order_details (TransType, TransID, Order_id, Trans_time, Trans_date, "
-                          "Driver2_id, User_id) Select %1, (Select Coalesce(Max(TransID), 0) + 1 From Order_details), "
+                          "Driver2_id, User_id) Select %1, (Select Coalesce(Max(TransID), 0) + 1 From Order_details "
+                          "Where Order_id = %2), "
                           "%2, %3, %4, %5, %6 Where Not Exists (Select 1 From Order_details Where (Order_id = %2) "
                           "And (TransType = %1));")
         .arg(transType)

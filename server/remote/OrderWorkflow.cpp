@@ -224,8 +224,10 @@ void TMethodAdmin::writeOrderDetail(const QString &driverColumn, int TransType, 
                                 .arg(driverColumn),
                             {Trans_time, Trans_date, Driver_id, PUserID, Order_id, TransType});
     } else {
-        // Numbered over the whole table, as the client numbers them too.
-        const qint64 transId = NextNumber(*connection, QStringLiteral("Order_Details"), QStringLiteral("TransID"));
+        // Numbered within the order, as the client numbers them too: numbered over the whole table,
+        // the small integer column would run out after some thousands of orders.
+        const qint64 transId = NextNumber(*connection, QStringLiteral("Order_Details"), QStringLiteral("TransID"),
+                                          QStringLiteral("Order_id = ?1"), {Order_id});
         connection->execute(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, "
                                            "Trans_date, %1, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
                                 .arg(driverColumn),

@@ -154,17 +154,17 @@ TEST_F(DeliveryStatementsRun, TheSaveWritesExactMoneyAndKeepsAnUncomputedTotal)
     EXPECT_EQ(order("Total_Cost || '|' || Credits", 411), "5.0|5.0") << "another order is untouched";
 }
 
-// The delivery writes its step (added, numbered over the whole table), status 25 and the save;
+// The delivery writes its step (added, numbered within its order), status 25 and the save;
 // a second delivery rewrites the step.
 TEST_F(DeliveryStatementsRun, TheDeliveryWritesItsStepTheStatusAndTheSave)
 {
     db.executeScript(DeliveredSql(OrderId, Stamp, Driver, User, Money::fromString("300.125"), Money::fromInteger(120)));
-    EXPECT_EQ(steps(), "22:1:900:20241201:5:1,25:8:1545:20241203:6:2");
+    EXPECT_EQ(steps(), "22:1:900:20241201:5:1,25:2:1545:20241203:6:2");
     EXPECT_EQ(order("Order_StatusId || '|' || PrevOrder_StatusId || '|' || Total_Cost || '|' || Credits"),
               "25|21|300.125|120.0");
 
     db.executeScript(DeliveredSql(OrderId, {20241204, 830}, 0, 3, std::nullopt, Money()));
-    EXPECT_EQ(steps(), "22:1:900:20241201:5:1,25:8:830:20241204:0:3");
+    EXPECT_EQ(steps(), "22:1:900:20241201:5:1,25:2:830:20241204:0:3");
     EXPECT_EQ(order("Total_Cost || '|' || Credits"), "300.125|0.0");
     EXPECT_EQ(steps(411), "25:7:1000:20241130:5:1");
 }

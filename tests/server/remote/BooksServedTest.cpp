@@ -29,10 +29,11 @@ protected:
     {
         AdminServerTest::SetUp();
         ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (7, 'a', 'b'); "
-                                "Insert into Centers (Center_id, Name_a, Name_e) Values (8, 'c', 'd'); "
-                                "Insert into Orders (Order_id, Center_id, Order_StatusId, Total_Cost) "
-                                "Values (31, 7, 22, 100)"))
+                                "Insert into Centers (Center_id, Name_a, Name_e) Values (8, 'c', 'd')"))
             << admin->errorMessage().toStdString();
+        // An order at the delivery step: only the work order screens' moves bring one there.
+        write(QStringLiteral("Insert into Orders (Order_id, Center_id, Order_StatusId, Total_Cost) "
+                             "Values (31, 7, 22, 100)"));
     }
 
     // Writes beside the server, as data of an older program or of the past would be.
@@ -237,18 +238,22 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
         << admin->errorMessage().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT max(TransID) FROM Order_History WHERE Order_id = 32")).toInt(), 32767);
 
-    // The steps are numbered over the whole table, by the server and in the delivery screen's SQL.
+    // An order's steps are numbered within the order, by the server and in the delivery screen's
+    // SQL: the order that holds the largest number takes no more, another order starts at 1.
     write(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id) VALUES (1, 32767, 32)"));
     const QString stepsFull = QStringLiteral("No new number can be given in Order_Details.TransID: it holds 32767 "
                                              "already, the largest number of its column.");
-    EXPECT_EQ(errorOf([&] { admin->nextId(QStringLiteral("Order_Details"), QStringLiteral("TransID"), {}); }),
+    EXPECT_EQ(errorOf([&] {
+                  admin->nextId(QStringLiteral("Order_Details"), QStringLiteral("TransID"),
+                                QStringLiteral("Order_id = 32"));
+              }),
               stepsFull);
     EXPECT_FALSE(admin->exec("Insert into Order_details (TransType, TransID, Order_id) Select 22, "
-                             "(Select Coalesce(Max(TransID), 0) + 1 From Order_details), 31"));
+                             "(Select Coalesce(Max(TransID), 0) + 1 From Order_details Where Order_id = 32), 32"));
     EXPECT_EQ(admin->errorMessage(), QStringLiteral("Order_Details.TransID holds numbers from -32768 to 32767."));
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_Details")).toInt(), 1);
     EXPECT_EQ(admin->nextId(QStringLiteral("Order_Details"), QStringLiteral("TransID"),
-                            QStringLiteral("TransID < 32767")),
+                            QStringLiteral("Order_id = 31")),
               1);
 }
 

@@ -144,10 +144,10 @@ TEST_F(OrderMethodsTest, TransitionsAndLabTestsAreWrittenOncePerType)
     admin.InsertOrderDetail(3, 2, 1000, 20260304, 4, 3);
 
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(TransType || ':' || TransID || ':' || Order_id, ' ') FROM "
-                                   "(SELECT * FROM Order_Details ORDER BY TransID)"))
+                                   "(SELECT * FROM Order_Details ORDER BY Order_id, TransID)"))
                   .toString(),
-              QStringLiteral("3:1:1 4:2:1 3:3:2"))
-        << "keys over the whole table; an existing type is updated";
+              QStringLiteral("3:1:1 4:2:1 3:1:2"))
+        << "keys within the order; an existing type is updated";
     EXPECT_EQ(value(QStringLiteral("SELECT Trans_time || ' ' || Driver_id || ' ' || Driver2_id FROM Order_Details "
                                    "WHERE Order_id = 1 AND TransType = 4"))
                   .toString(),
