@@ -47,6 +47,15 @@ const User Users[] = {{"Admin", 2, RemoteTransport::Tcp},
                       {"Cashier", 3, RemoteTransport::Http},
                       {"Driver", 4, RemoteTransport::Tcp}};
 
+// Every screen whose rights let one of the run's calls through: the cashier holds all rights of
+// the first five, and the driver none of any. A screen left out of a user's rows would be allowed.
+const char *const Screens[] = {"Voucher_Collect",   "Voucher_Outlay",  "Cash_Deposit",      "Cash_Draw",
+                               "Delivery_Order",    "New_Order",       "ReturnNew_Order",   "PatientWork_Order",
+                               "PrepareWork_Order", "LabWork_Order",   "ApprovalWork_Order", "Stock_IN",
+                               "Stock_Out",         "SearchOrders_List"};
+constexpr int CashierScreens = 5;
+constexpr int AllRights = 15;
+
 using Rng = std::mt19937_64;
 
 int Pick(Rng &rng, int count)
@@ -96,6 +105,7 @@ private:
 // What one user's calls did, for the checks and for the report of a failed run.
 struct Record {
     QStringList steps;
+    int done = 0; // the steps that the server carried out
     QMap<int, int> historyRows; // per order: the history rows its successful moves wrote
 };
 
@@ -160,6 +170,9 @@ public:
                 outcome = QStringLiteral("error: ") + QString::fromUtf8(error.what());
             }
             record.steps.append(QStringLiteral("%1. %2 %3").arg(step + 1).arg(QLatin1String(kind->name), outcome));
+            if (!outcome.contains(QLatin1String("refused")) && !outcome.contains(QLatin1String("missing"))
+                && !outcome.startsWith(QLatin1String("error: ")))
+                ++record.done;
         }
     }
 
@@ -398,6 +411,14 @@ protected:
                                                 "Features) VALUES (?1, 1, ?2, ?3, 0)"),
                                  {user.id, QString::fromLatin1(user.name), hash});
         }
+        // The driver holds no right, so that each of his calls is one the server must refuse.
+        for (const int userId : {3, 4}) {
+            for (int screen = 0; screen < int(std::size(Screens)); ++screen)
+                database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                                "VALUES (?1, ?2, ?3, ?4)"),
+                                 {userId, screen + 1, QString::fromLatin1(Screens[screen]),
+                                  userId == 3 && screen < CashierScreens ? AllRights : 0});
+        }
         database.execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'a', 'a'), "
                                         "(8, 'b', 'b')"));
         for (auto order = OrderCentres.cbegin(); order != OrderCentres.cend(); ++order) {
@@ -571,6 +592,9 @@ TEST_F(BooksProperty, TheBooksStayWholeWhateverSeveralUsersSendAtOnce)
     for (const auto &desk : desks)
         refused += int(desk->record.steps.filter(QStringLiteral("refused")).size());
     EXPECT_GT(refused, 0);
+    // The cashier's rights let some of her calls through; the driver, who holds none, got none.
+    EXPECT_GT(desks[1]->record.done, 0);
+    EXPECT_EQ(desks[2]->record.done, 0);
 
     if (HasFailure()) {
         for (size_t d = 0; d < desks.size(); ++d) {
