@@ -5,6 +5,7 @@
 #include "client/app/Sec_Login.h"
 #include "client/app/SetupConnection.h"
 #include "client/core/ClientSession.h"
+#include "client/core/ScreenBase.h"
 #include "client/masterdata/Settings_General.h"
 #include "foundation/common/AppAbout.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -444,6 +445,7 @@ void TClientMainForm::Reconnect()
         return;
     }
     CurrentSession().data().restoreProviders();
+    ReloadOpenScreens();
 }
 
 void TClientMainForm::Menu_Click(QObject *sender)
@@ -490,8 +492,12 @@ void TClientMainForm::run(const MenuCommand &command)
     command.open();
 }
 
+// The program ends for the switch, so the open screens are closed first: one that keeps its
+// unsaved data stops the switch.
 void TClientMainForm::GUIClick()
 {
+    if (!CloseAllScreens())
+        return;
     ShowMsg(Fx->GetBiString(5));
     const bool toArabic = QApplication::layoutDirection() != Qt::RightToLeft;
     QApplication::setLayoutDirection(toArabic ? Qt::RightToLeft : Qt::LeftToRight);

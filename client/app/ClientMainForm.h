@@ -74,7 +74,8 @@ private:
     bool ConnectAndLogIn(const QString &userName = {});
     bool CheckVersionAndLogIn(const QString &userName);
     void OfferReconnect();
-    // Connects and logs the current user in again, keeping the open screens.
+    // Connects and logs the current user in again, keeping the open screens, which then read
+    // again what they show.
     void Reconnect();
 
     client::TDM &m_dm;

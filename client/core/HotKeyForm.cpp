@@ -4,8 +4,10 @@
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrint.h"
 
 #include <QAction>
@@ -39,6 +41,22 @@ QAction *MenuCommand(const QMainWindow &window, const QString &name)
     if (auto *menu = window.findChild<QMenu *>(name))
         return menu->menuAction();
     return nullptr;
+}
+
+// Why a report meant for the printer is shown in the preview.
+QString PrinterNotStartedNote(const PrinterNotStarted &failure)
+{
+    if (failure.printer().isEmpty())
+        return BiDiText(QStringLiteral("لا توجد طابعة معرّفة على هذا الجهاز، فالتقرير معروض هنا: "
+                                       "اطبعه منه إلى ملف PDF أو صدّره."),
+                        QStringLiteral("No printer is set up on this computer, so the report is shown here: "
+                                       "print it from here to a PDF file, or export it."));
+    return BiDiText(QStringLiteral("تعذر تشغيل الطابعة \"%1\"، فالتقرير معروض هنا: "
+                                   "اطبعه منه على طابعة أخرى أو إلى ملف PDF، أو صدّره.")
+                        .arg(failure.printer()),
+                    QStringLiteral("The printer \"%1\" could not be started, so the report is shown here: "
+                                   "print it from here on another printer or to a PDF file, or export it.")
+                        .arg(failure.printer()));
 }
 
 } // namespace
@@ -106,6 +124,11 @@ bool THotKeyForm::PrintReportDirectly(Report &report, int copies)
         if (DirectPrinterSetup())
             DirectPrinterSetup()(printer);
         PrintReport(report.prepared(), printer);
+        return true;
+    } catch (const PrinterNotStarted &failure) {
+        ReportPreview *preview = ShowReportPreview(report, QApplication::activeWindow());
+        preview->setObjectName(objectName());
+        preview->setNote(PrinterNotStartedNote(failure));
         return true;
     } catch (const AppError &error) {
         ShowError(error.message());

@@ -59,7 +59,9 @@ protected:
     // A report that cannot be prepared shows why in the error box and answers none.
     ReportPreview *PreviewReport(Report &report, QWidget *over = nullptr);
     // Prepares the report and prints it on the default printer without the print dialog: every
-    // page, that many copies, not collated. A report that cannot be prepared or printed shows
-    // why in the error box and answers false.
+    // page, that many copies, not collated. Without a printer that starts, the report is shown
+    // in the preview instead (named as this form), with a line saying why; from there it prints
+    // to another printer or to a PDF file. A report that cannot be prepared or printed shows why
+    // in the error box and answers false.
     bool PrintReportDirectly(Report &report, int copies);
 };

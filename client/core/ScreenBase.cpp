@@ -1,12 +1,18 @@
 #include "client/core/ScreenBase.h"
 
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
+#include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +49,31 @@ ScreenBase::ScreenBase(QWidget *form, const ScreenDesign &design)
             Abort();
         }
     });
+}
+
+bool HoldsEntries(const DataSet &dataSet)
+{
+    return dataSet.isEditing() || dataSet.updatesPending();
+}
+
+// A screen may close another while it reloads, so each is looked at only when its turn comes. A
+// screen in the MDI area counts while its frame is open, minimised too.
+void ReloadOpenScreens()
+{
+    QList<QPointer<QWidget>> frames;
+    if (QMdiArea *area = ScreensArea()) {
+        for (QMdiSubWindow *window : area->subWindowList(QMdiArea::CreationOrder))
+            frames.append(window);
+    }
+    for (QWidget *window : QApplication::topLevelWidgets())
+        frames.append(window);
+    for (const QPointer<QWidget> &frame : std::as_const(frames)) {
+        if (!frame || frame->isHidden())
+            continue;
+        auto *window = qobject_cast<QMdiSubWindow *>(frame.data());
+        if (auto *screen = dynamic_cast<ScreenBase *>(window ? window->widget() : frame.data()))
+            Guarded([screen] { screen->ReloadAfterLogin(); });
+    }
 }
 
 void ScreenBase::AbortOnRefusal(int refusal) const

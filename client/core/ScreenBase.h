@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class DataSet;
 class QVBoxLayout;
 
 // How a screen names itself and where its form component places it.
@@ -30,6 +31,11 @@ class ScreenBase
 public:
     Tx11Form *Fx;
 
+    // Reads again what the screen shows, once the user has logged in again on a new connection;
+    // what the user typed or chose (entries, filters, the day shown) stays. The default reads
+    // nothing, so a screen of entries keeps them as they are.
+    virtual void ReloadAfterLogin() {}
+
 protected:
     ScreenBase(QWidget *form, const ScreenDesign &design);
     virtual ~ScreenBase() = default;
@@ -46,6 +52,13 @@ protected:
 private:
     QVBoxLayout *m_column;
 };
+
+// True while the dataset holds what the user typed: a row in edit or changes not yet sent.
+bool HoldsEntries(const DataSet &dataSet);
+
+// Runs the reload step of every open screen, those in the main window's MDI area first, each on
+// its own: a failure is shown and the other screens still reload.
+void ReloadOpenScreens();
 
 // Refuses the action with the rights refusal and a silent abort unless the user's rights on the
 // screen allow it ("Open", "Add", "Edit", "Delete").

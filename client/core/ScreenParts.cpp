@@ -1,6 +1,7 @@
 #include "client/core/ScreenParts.h"
 
 #include "client/core/ClientDates.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -141,4 +144,41 @@ void ButtonsFollowFocus::focusMoved(const QWidget *now)
             return;
         }
     }
+}
+
+RefreshOnClose::RefreshOnClose(QWidget *list, std::function<void()> refresh)
+    : QObject(list), m_refresh(std::move(refresh)), m_list(list)
+{
+    setObjectName(QStringLiteral("RefreshOnClose"));
+}
+
+void RefreshOnClose::open(const std::function<void()> &opener)
+{
+    QMdiArea *area = ScreensArea();
+    const QList<QMdiSubWindow *> before = area ? area->subWindowList() : QList<QMdiSubWindow *>();
+    opener();
+    if (!area)
+        return;
+    QMdiSubWindow *opened = nullptr;
+    for (QMdiSubWindow *window : area->subWindowList()) {
+        if (!before.contains(window))
+            opened = window;
+    }
+    if (!opened)
+        opened = area->activeSubWindow();
+    if (opened && opened->widget() != m_list)
+        watch(opened);
+}
+
+// The list is read once the closed screen is gone, not while it is being destroyed.
+void RefreshOnClose::watch(QMdiSubWindow *window)
+{
+    if (m_watched.contains(window))
+        return;
+    m_watched.insert(window);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        m_watched.remove(window);
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded(m_refresh); }, Qt::QueuedConnection);
+    });
 }

@@ -7,14 +7,17 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 class DataSource;
 class Field;
 class QLineEdit;
+class QMdiSubWindow;
 class QWidget;
 class Tx11dbEdit;
 class Tx11PageControl;
@@ -82,4 +85,23 @@ private:
     // Held weakly: the focus may move while the form is being destroyed.
     QList<QPointer<Tx11dbSpeedButton>> m_buttons;
     QList<std::pair<QPointer<QWidget>, DataSource *>> m_parts;
+};
+
+// Opens screens from a list and reads the list again when such a screen closes, so that the list
+// shows what was done there (an order that moved on leaves a stage's list). A child of the list.
+class RefreshOnClose : public QObject
+{
+public:
+    RefreshOnClose(QWidget *list, std::function<void()> refresh);
+
+    // Runs the opener; the screen that it shows in the main window, or brings to the front there,
+    // is watched until it closes.
+    void open(const std::function<void()> &opener);
+
+private:
+    void watch(QMdiSubWindow *window);
+
+    std::function<void()> m_refresh;
+    QWidget *m_list;
+    QSet<QObject *> m_watched;
 };

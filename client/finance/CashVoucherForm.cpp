@@ -9,6 +9,7 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/TimePicker.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/uiutils/FormActivation.h"
@@ -98,7 +99,7 @@ QWidget *TCashVoucherForm::buildDataPanel()
     xVoucher_date->setHotKey(KeyCtrlD);
     rows.add(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
 
-    zVoucherTime = new QTimeEdit(panel);
+    zVoucherTime = new TimePicker(panel);
     zVoucherTime->setObjectName(QStringLiteral("zVoucherTime"));
     // Hours before minutes in both languages.
     zVoucherTime->setLayoutDirection(Qt::LeftToRight);

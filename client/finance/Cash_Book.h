@@ -35,6 +35,8 @@ public:
 
     // Reads the day's vouchers and the totals again.
     void LoadDay();
+    // The day and the user shown stay.
+    void ReloadAfterLogin() override { LoadDay(); }
     void ShowDay(int day);
     // 0 shows every user.
     void ShowUser(int userId, const QString &userName);

@@ -28,6 +28,8 @@ public:
     DataSet &db() const { return *m_db; }
     // Builds the list from the filters; a refused order number sends no query.
     void FindCustomer();
+    // The filters in force stay.
+    void ReloadAfterLogin() override { FindCustomer(); }
     void EmptyFilters();
     // Opens the voucher that pays the current row's dues, then reads the list again.
     void PayDues();

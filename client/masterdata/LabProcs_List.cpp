@@ -115,6 +115,12 @@ void TLabProcsList::FormBeforeOpen()
     m_departments.open();
 }
 
+void TLabProcsList::ReloadAfterLogin()
+{
+    if (!HoldsEntries(db()) && !HoldsEntries(db1()))
+        m_departments.open();
+}
+
 void OpenLabProcsList()
 {
     if (!HasPermission(LabProcsListDesign().screenKey, QStringLiteral("Open")))

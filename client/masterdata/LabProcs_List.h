@@ -30,6 +30,8 @@ public:
 
     // The size the window opens with.
     QSize sizeHint() const override;
+    // The departments are read again unless the user is editing a department or a user of one.
+    void ReloadAfterLogin() override;
 
 protected:
     void FormBeforeOpen() override;

@@ -257,6 +257,15 @@ void TMaterialProcsList::FormBeforeOpen()
     SetControlsEditable({xMaterial_id}, false);
 }
 
+void TMaterialProcsList::ReloadAfterLogin()
+{
+    for (const DataSet *rows : {&db(), &db1(), &db2(), &db3()}) {
+        if (HoldsEntries(*rows))
+            return;
+    }
+    m_materials.open();
+}
+
 void OpenMaterialProcsList()
 {
     if (!HasPermission(MaterialProcsListDesign().screenKey, QStringLiteral("Open")))

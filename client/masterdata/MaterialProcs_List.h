@@ -54,6 +54,9 @@ public:
 
     // The size the window opens with.
     QSize sizeHint() const override;
+    // The materials are read again, the page shown stays, unless the user is editing one of
+    // their rows.
+    void ReloadAfterLogin() override;
 
 protected:
     void FormBeforeOpen() override;

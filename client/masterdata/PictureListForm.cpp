@@ -166,6 +166,12 @@ void TPictureListForm::FormBeforeOpen()
     Img->ShowPicture();
 }
 
+void TPictureListForm::ReloadAfterLogin()
+{
+    if (!HoldsEntries(rows()))
+        FormBeforeOpen();
+}
+
 // The rules check the deletion; its file goes only once the server has accepted it.
 void TPictureListForm::bindDeletion()
 {

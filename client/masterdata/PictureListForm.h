@@ -54,6 +54,8 @@ public:
 
     const PictureListDesign &design() const { return m_design; }
     DataSet &rows() const;
+    // The rows are read again unless the user is editing one.
+    void ReloadAfterLogin() override;
     // The list's folder below the client program's folder.
     QString pictureFolder() const;
 

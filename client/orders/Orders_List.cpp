@@ -55,7 +55,8 @@ TOrdersList::TOrdersList(QWidget *parent)
                    FoAutoCenter | FoSavePosition | FoAutoFree},
                   parent),
       m_db1(std::make_unique<DataSet>()),
-      m_source(new DataSource(m_db1.get(), this))
+      m_source(new DataSource(m_db1.get(), this)),
+      m_openedScreens(new RefreshOnClose(this, [this] { Refresh(); }))
 {
     declareFields();
     m_db1->events.onCalcFields = [this](DataSet &row) { calcFields(row); };
@@ -76,7 +77,8 @@ TOrdersList::TOrdersList(QWidget *parent)
                            VirtualKey::Escape);
     ConnectGuarded(btnRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
-    ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [] { OpenNewOrder(0); });
+    ConnectGuarded(btnNewOrder, &QToolButton::clicked, this,
+                   [this] { m_openedScreens->open([] { OpenNewOrder(0); }); });
     ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] { OpenSelectedOrder(); });
     ConnectGuarded(btnReturnOrder, &QToolButton::clicked, this, [] { OpenReturnOrdersList(); });
 
@@ -107,7 +109,7 @@ int TOrdersList::SelectedOrderId() const
 void TOrdersList::OpenSelectedOrder()
 {
     if (const int orderId = SelectedOrderId())
-        OpenNewOrder(orderId);
+        m_openedScreens->open([orderId] { OpenNewOrder(orderId); });
 }
 
 void TOrdersList::Refresh()

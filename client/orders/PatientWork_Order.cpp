@@ -8,6 +8,7 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/TimePicker.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11LookupCombo.h"
@@ -23,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QTimeEdit>
 
 namespace {
 
@@ -205,7 +205,7 @@ QWidget *TPatientWorkOrder::buildTrials()
         tests->addWidget(cbLT[std::size_t(slot)], slot, 0);
         tests->addWidget(P[std::size_t(slot)], slot, 1);
     }
-    sTestTime1 = new QTimeEdit(PLabTest);
+    sTestTime1 = new TimePicker(PLabTest);
     sTestTime1->setObjectName(QStringLiteral("sTestTime1"));
     sTestTime1->setLayoutDirection(Qt::LeftToRight);
     addDateField(PLabTest, xTestDate1, QStringLiteral("xTestDate1"), QStringLiteral("btnTestdate1"), trialDate);

@@ -24,6 +24,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,7 +175,7 @@ QWidget *TReceptionForm::buildButtons()
         close();
         OpenPatientWorkOrder(orderId);
     });
-    ConnectGuarded(btnClose, &QToolButton::clicked, this, &TReceptionForm::closeScreen);
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
     ConnectGuarded(btnOrderReceived, &QToolButton::clicked, this,
                    [this] { stepButton(ReceptionButton::OrderReceived); });
     ConnectGuarded(btnLabReceived, &QToolButton::clicked, this, [this] { stepButton(ReceptionButton::LabReceived); });
@@ -537,8 +538,11 @@ bool TReceptionForm::writeStep(const ReceptionStepWrite &write, int driverId)
     return true;
 }
 
-void TReceptionForm::closeScreen()
+void TReceptionForm::closeEvent(QCloseEvent *event)
 {
-    if (m_stored || Sure(Fx->BiStrings().GetBiString(ExitUnsavedMessage)))
-        close();
+    if (!m_stored && !Sure(Fx->BiStrings().GetBiString(ExitUnsavedMessage))) {
+        event->ignore();
+        return;
+    }
+    TScreenForm::closeEvent(event);
 }

@@ -60,6 +60,9 @@ public:
 protected:
     TReceptionForm(const ReceptionDesign &design, int orderId, QWidget *parent);
     ~TReceptionForm() override;
+    // However the screen is closed (its Close, the frame's close box, closing every screen), an
+    // order never saved is left only when the user agrees.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // A step's server time (hhmm) and date (yyyymmdd); 0 and 0 while not taken.
@@ -108,7 +111,6 @@ private:
     bool save();
     bool insertOrder(const ReceptionChoice &chosen);
     bool writeStep(const ReceptionStepWrite &write, int driverId);
-    void closeScreen();
 
     const ReceptionDesign &m_design;
     Party m_center;

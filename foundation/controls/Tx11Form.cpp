@@ -99,6 +99,19 @@ bool holdsUnsavedData(const QObject *object)
     return false;
 }
 
+// Children are walked depth first in the order they were made; a form inside the form keeps
+// its data to itself.
+void collectDataObjects(const QObject *parent, QList<QObject *> &found)
+{
+    for (QObject *child : parent->children()) {
+        if (qobject_cast<DataSet *>(child) || qobject_cast<DataSource *>(child))
+            found.append(child);
+        if (child->isWidgetType() && Tx11Form::of(static_cast<QWidget *>(child)))
+            continue;
+        collectDataObjects(child, found);
+    }
+}
+
 QAction *findCommand(const QWidget *form, const QString &name)
 {
     if (auto *action = form->findChild<QAction *>(name))
@@ -195,11 +208,15 @@ Tx11Form *Tx11Form::of(const QWidget *form)
     return form ? form->findChild<Tx11Form *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+// A screen's frame in the MDI area belongs to the screen: it holds the focus when nothing inside
+// the screen does.
 QWidget *Tx11Form::FormOf(const QWidget *control)
 {
     for (const QWidget *widget = control; widget; widget = widget->parentWidget()) {
         if (of(widget))
             return const_cast<QWidget *>(widget);
+        if (const auto *frame = qobject_cast<const QMdiSubWindow *>(widget); frame && of(frame->widget()))
+            return frame->widget();
         if (widget->isWindow())
             break;
     }
@@ -389,12 +406,15 @@ void Tx11Form::DoFormActivate()
         RefreshData();
 }
 
-// A refresh may run handlers of the screen, so the list is walked as it was before them.
+// A refresh may run handlers of the screen, so the datasets are those found before them.
 void Tx11Form::RefreshData()
 {
-    const QVector<QPointer<QObject>> objects = m_dataObjects;
-    for (const QPointer<QObject> &object : objects) {
-        auto *dataSet = qobject_cast<DataSet *>(object.data());
+    QList<QPointer<DataSet>> dataSets;
+    for (QObject *object : DataObjects()) {
+        if (auto *dataSet = qobject_cast<DataSet *>(object))
+            dataSets.append(dataSet);
+    }
+    for (const QPointer<DataSet> &dataSet : std::as_const(dataSets)) {
         if (!dataSet || !dataSet->isActive() || dataSet->isModified())
             continue;
         try {
@@ -421,9 +441,9 @@ bool Tx11Form::DoFormCloseQuery(QCloseEvent *event)
     }
     if (!(m_options & FoCheckModified))
         return true;
-    const auto unsaved = std::find_if(m_dataObjects.cbegin(), m_dataObjects.cend(),
-                                      [](const QPointer<QObject> &object) { return holdsUnsavedData(object); });
-    if (unsaved == m_dataObjects.cend())
+    const QList<QObject *> objects = DataObjects();
+    const auto unsaved = std::find_if(objects.cbegin(), objects.cend(), holdsUnsavedData);
+    if (unsaved == objects.cend())
         return true;
     event->ignore();
     const QString request = m_form->layoutDirection() == Qt::RightToLeft
@@ -434,14 +454,11 @@ bool Tx11Form::DoFormCloseQuery(QCloseEvent *event)
     return false;
 }
 
-void Tx11Form::addDataObject(DataSet &dataSet)
+QList<QObject *> Tx11Form::DataObjects() const
 {
-    m_dataObjects.append(&dataSet);
-}
-
-void Tx11Form::addDataObject(DataSource &source)
-{
-    m_dataObjects.append(&source);
+    QList<QObject *> found;
+    collectDataObjects(m_form, found);
+    return found;
 }
 
 void Tx11Form::DoFormHidden()

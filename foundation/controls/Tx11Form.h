@@ -81,11 +81,9 @@ private:
 // background picture.
 // A screen in the MDI area is placed by its QMdiSubWindow, whose position and size it saves.
 //
-// The form's datasets and data sources are those the form names with AddData, in that order;
-// FoCheckModified and FoRefreshData look at nothing else. A screen names them once as it
-// builds itself, whether it holds them as members or owns them otherwise:
-//     Fx->AddData(*m_dbUser, m_dsUser, m_dbScrPerm, m_dsScrPerm);
-// One that is destroyed before the form drops out of the list.
+// The form's datasets and data sources, which FoCheckModified and FoRefreshData look at, are
+// its children at every level in the order they were made, except those of a form inside it
+// (a child that carries a component of its own).
 class Tx11Form : public QObject
 {
     Q_OBJECT
@@ -98,7 +96,7 @@ public:
     // The component that the form carries, or none.
     static Tx11Form *of(const QWidget *form);
     // The nearest form, the control itself included, that carries the component; the search
-    // ends at the control's window.
+    // ends at the control's window. The frame of a screen in the MDI area counts as the screen.
     static QWidget *FormOf(const QWidget *control);
 
     QWidget *OwnerForm() const { return m_form; }
@@ -153,12 +151,8 @@ public:
     // Runs the form's hot-key chain for a key press; true when the key was taken.
     bool HandleKeyDown(QKeyEvent *event);
 
-    // Appends datasets and data sources to the form's list (see the class comment).
-    template <typename... DataObjects>
-    void AddData(DataObjects &...objects)
-    {
-        (addDataObject(objects), ...);
-    }
+    // The form's datasets and data sources (see the class comment).
+    QList<QObject *> DataObjects() const;
 
 signals:
     // After a language switch of the active form.
@@ -180,8 +174,6 @@ private:
     // With FoRefreshData, reads every open dataset of the form without a modified row again;
     // a refresh that fails is logged and the others go on.
     void RefreshData();
-    void addDataObject(DataSet &dataSet);
-    void addDataObject(DataSource &source);
     void savePlacement() noexcept;
     void PaintTexture();
     bool isActiveForm() const;
@@ -199,7 +191,6 @@ private:
     TxBiStrings m_biStrings;
     TxBiMenuItems m_biMenuItems;
     TxFormOpenCloseEvent m_beforeOpen;
-    QVector<QPointer<QObject>> m_dataObjects;
     TxKeyDownEvent m_onKeyDown;
     TxCloseQueryEvent m_closeQuery;
     bool m_loaded = false;

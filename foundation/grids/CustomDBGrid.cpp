@@ -495,7 +495,8 @@ void TxCustomDBGrid::syncCurrentIndex()
     const QModelIndex index = m_model->index(row, m_col);
     if (currentIndex() != index)
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    scrollTo(index);
+    if (!m_clickMove)
+        scrollTo(index);
     updateEditorGeometries();
 }
 

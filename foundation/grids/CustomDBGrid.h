@@ -156,6 +156,8 @@ public:
     void editorListClosed(bool accept);
     void editorFocusLost(QWidget *newFocus);
     void editButtonClicked();
+    // A double click on the in-place editor is the grid's double click.
+    void editorDoubleClicked();
     bool isGridWidget(const QWidget *widget) const;
     void drawCell(QPainter &painter, const QRect &rect, int row, int column);
     void drawTitle(QPainter &painter, const QRect &rect, int column);
@@ -304,6 +306,8 @@ private:
 
     bool m_inColExit = false;
     bool m_selecting = false;
+    // A click moves to its row where the row is: the rows do not scroll under the pointer.
+    bool m_clickMove = false;
     Bookmark m_selectionAnchor;
     bool m_exiting = false;
 

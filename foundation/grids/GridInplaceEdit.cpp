@@ -187,6 +187,14 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+// The editor stands over the cell that was double-clicked: the double click is the grid's.
+void TDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_grid->editorDoubleClicked();
+}
+
 bool TDBGridInplaceEdit::focusNextPrevChild(bool)
 {
     // Tab belongs to the grid, which walks its columns.

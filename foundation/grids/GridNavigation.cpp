@@ -112,6 +112,8 @@ void TxCustomDBGrid::ShowEditor()
         return;
     prepareEditor();
     m_editor->show();
+    // Placed once shown: a hidden editor is left where it last was.
+    updateEditorGeometries();
     if (hasFocus())
         m_editor->setFocus(Qt::OtherFocusReason);
     m_editor->selectAll();
@@ -613,6 +615,10 @@ void TxCustomDBGrid::cellPressed(int row, int dataCol, Qt::MouseButton button, Q
     if (!AcquireFocus() || !linkActive())
         return;
     DataSet *set = dataSet();
+    // A partly shown row stays where it was clicked, so that the next click of a double click
+    // lands on it again.
+    m_clickMove = true;
+    const auto moved = qScopeGuard([this] { m_clickMove = false; });
     BeginUpdate();
     const auto done = qScopeGuard([this] { EndUpdate(); });
     const bool wasCurrent = row == set->recNo() - 1 && dataCol == m_col;
@@ -662,7 +668,13 @@ void TxCustomDBGrid::mouseReleaseEvent(QMouseEvent *event)
 void TxCustomDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && m_onDblClick)
+    if (event->button() == Qt::LeftButton)
+        editorDoubleClicked();
+}
+
+void TxCustomDBGrid::editorDoubleClicked()
+{
+    if (m_onDblClick)
         Guarded([this] { m_onDblClick(this); });
 }
 

@@ -145,11 +145,34 @@ void ReportPreview::buildToolBar()
     toolBar->addSeparator();
     m_close = add("close", PreviewIcon::Close, ReportCaption("إغلاق", "Close"), Qt::Key_Escape, [this] { close(); });
 
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("note"));
+    m_note->setWordWrap(true);
+    m_note->setMargin(6);
+    m_note->setAutoFillBackground(true);
+    QPalette noteColours = m_note->palette();
+    noteColours.setColor(QPalette::Window, QColor(255, 244, 196));
+    noteColours.setColor(QPalette::WindowText, Qt::black);
+    m_note->setPalette(noteColours);
+    m_note->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
+    layout->addWidget(m_note);
     layout->addWidget(m_scroll);
+}
+
+void ReportPreview::setNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
+}
+
+QString ReportPreview::note() const
+{
+    return m_note->text();
 }
 
 void ReportPreview::placeOver(const QWidget *window)

@@ -47,6 +47,11 @@ public:
 
     void setErrorReporter(std::function<void(const QString &)> reporter) { m_reportError = std::move(reporter); }
 
+    // A line over the page that tells the user something about the report (why it is shown);
+    // none while empty.
+    void setNote(const QString &text);
+    QString note() const;
+
     // Covers the outermost window above the given one (the main window a print starts from),
     // within the free area of its screen; without a window, most of the screen.
     void placeOver(const QWidget *window);
@@ -75,6 +80,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     ReportPageView *m_view = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QLabel *m_note = nullptr;
     QAction *m_first = nullptr;
     QAction *m_prior = nullptr;
     QAction *m_next = nullptr;

@@ -43,6 +43,13 @@ std::vector<int> PrintSequence(const PreparedReport &report, const QPrinter &pri
 
 } // namespace
 
+PrinterNotStarted::PrinterNotStarted(const QString &printer)
+    : AppError(printer.isEmpty() ? QStringLiteral("No printer is set up.")
+                                 : QStringLiteral("The printer \"%1\" could not be started.").arg(printer)),
+      m_printer(printer)
+{
+}
+
 void PrintReport(const PreparedReport &report, QPrinter &printer)
 {
     if (report.pages.empty())
@@ -51,9 +58,13 @@ void PrintReport(const PreparedReport &report, QPrinter &printer)
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setPageSize(PageSizeOf(report.pages[size_t(sequence.front())]));
+    // A native printer without a name is none: the system has no printer set up.
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty())
+        throw PrinterNotStarted(QString());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw AppError(QStringLiteral("The printer \"%1\" could not be started.").arg(printer.printerName()));
+        throw PrinterNotStarted(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                                              : printer.printerName());
     const double dotsPerMillimetre = printer.resolution() / 25.4;
     for (size_t i = 0; i < sequence.size(); ++i) {
         const PreparedPage &page = report.pages[size_t(sequence[i])];

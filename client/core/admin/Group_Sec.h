@@ -26,6 +26,7 @@ public:
     // Saves pending changes (a deletion) and reads the accounts again; the selected account
     // stays selected when it still exists.
     void ReloadTree();
+    void ReloadAfterLogin() override { ReloadTree(); }
     // The check before the task menu drops down: refuses when nothing is selected, then
     // shows the items that fit the selected row.
     void PrepareTaskMenu();

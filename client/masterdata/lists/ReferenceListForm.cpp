@@ -89,6 +89,12 @@ void TReferenceListForm::FormBeforeOpen()
     AfterRowsOpen();
 }
 
+void TReferenceListForm::ReloadAfterLogin()
+{
+    if (!HoldsEntries(db()))
+        FormBeforeOpen();
+}
+
 void ShowReferenceList(TReferenceListForm *form)
 {
     std::unique_ptr<TReferenceListForm> list(form);

@@ -32,6 +32,8 @@ public:
 
     ListRows &rows() const { return *m_rows; }
     DataSet &db() const;
+    // The rows are read again unless the user is editing one.
+    void ReloadAfterLogin() override;
 
     // The grid of the rows: G edited in place, or G1 beside the edit panel (the other is null).
     Tx60DBGrid *G = nullptr;

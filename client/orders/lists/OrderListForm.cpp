@@ -60,7 +60,8 @@ TOrderListForm::TOrderListForm(const OrderListDesign &design, QWidget *parent)
     : TScreenForm({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition | FoAutoFree}, parent),
       m_design(design),
       m_db(std::make_unique<DataSet>()),
-      m_source(new DataSource(m_db.get(), this))
+      m_source(new DataSource(m_db.get(), this)),
+      m_openedScreens(new RefreshOnClose(this, [this] { Refresh(); }))
 {
     Fx->BiStrings().SetItems({
         {OrderNumberMessage, QStringLiteral("رقم الطلب غير صحيح."), QStringLiteral("The order number is not a number.")},
@@ -220,14 +221,8 @@ void TOrderListForm::buildButtons()
             btnOpenOrder->evaluate();
             btnNewOrder->evaluate();
         };
-        ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] {
-            if (m_openOrder)
-                m_openOrder(currentOrderId());
-        });
-        ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [this] {
-            if (m_openOrder)
-                m_openOrder(0);
-        });
+        ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] { openOrder(currentOrderId()); });
+        ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [this] { openOrder(0); });
         bar->addWidget(btnOpenOrder);
         bar->addWidget(btnNewOrder);
     }
@@ -297,8 +292,13 @@ void TOrderListForm::OpenCurrentOrder()
         return;
     const int orderId = currentOrderId();
     AbortOnRefusal(OpenOrderRefusal(m_design, orderId, CurrentUser().User_id, CurrentSession().lookups()));
+    openOrder(orderId);
+}
+
+void TOrderListForm::openOrder(int orderId)
+{
     if (m_openOrder)
-        m_openOrder(orderId);
+        m_openedScreens->open([this, orderId] { m_openOrder(orderId); });
 }
 
 void TOrderListForm::ClearFilters()

@@ -9,6 +9,7 @@
 
 class DataSet;
 class DataSource;
+class RefreshOnClose;
 class QLineEdit;
 class Tx11FixedDropList;
 class Tx11SpeedButton;
@@ -18,7 +19,8 @@ class Tx60DBGrid;
 // An order list in the main window, built from its design: the grid of orders coloured by the
 // days left to their delivery, the filter panel PSearch (shown by Search, hidden by Clear
 // Filters) and the button bar, which most lists keep hidden and drive by their hot keys: F3
-// Search, F4 Clear Filters, F6 Refresh, Esc Close. The lists never write.
+// Search, F4 Clear Filters, F6 Refresh, Esc Close. The lists never write; a list is read again
+// when an order's screen opened from it closes.
 class TOrderListForm : public TScreenForm
 {
     Q_OBJECT
@@ -63,6 +65,8 @@ public:
     void Refresh();
     // The double click: the current order, when the user may open it.
     void OpenCurrentOrder();
+    // The list with the filters in force, as Refresh reads it.
+    void ReloadAfterLogin() override { Refresh(); }
 
 protected:
     void BuildList();
@@ -77,6 +81,8 @@ private:
     void addDateFilter(QWidget *parent, DateBoxField &filter, const QString &boxName, const QString &buttonName);
     void declareFields();
     void calculateRow(DataSet &row);
+    // The order's screen through the opener; the list is read again when that screen closes.
+    void openOrder(int orderId);
     void ClearFilters();
     OrderListFilters filters() const;
 
@@ -84,6 +90,7 @@ private:
     std::unique_ptr<DataSet> m_db;
     DataSource *m_source;
     std::function<void(int)> m_openOrder;
+    RefreshOnClose *m_openedScreens;
     // The server's date, read once per building of the list for the rows' colours.
     int m_serverDate = 0;
 };

@@ -17,6 +17,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/remote/RemoteServer.h"
@@ -489,6 +490,59 @@ TEST_F(ClientStart, TheLanguageFollowsTheIniAndTheSwitchStoresTheOtherOne)
         EXPECT_EQ(boxes.seen(), QStringList{QString::fromUtf8(test.message)});
         EXPECT_EQ(ini(QStringLiteral("Global"), QStringLiteral("GUI")), QString::fromLatin1(test.written));
         EXPECT_TRUE(client.ended);
+    }
+}
+
+// The switch ends the program, so it closes the screens first; a screen that keeps its unsaved
+// data says so and the program runs on in its language.
+TEST_F(ClientStart, TheSwitchClosesTheScreensFirstAndStopsWhileOneKeepsUnsavedData)
+{
+    const struct {
+        const char *stored;
+        const char *refusal;
+        const char *message;
+    } cases[] = {
+        {"0", "dbUnits\r\nPlease save or cancel changes first.", "The program wil be closed to take effect."},
+        {"1", "dbUnits\r\nمن فضلك قم بحفظ أو إهمال التعديلات أولاً.", "سيتم إغلاق البرنامج لعمل التغيير فى اللغة"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.stored);
+        QFile::remove(IniFileName());
+        WriteIniValue(QStringLiteral("Global"), QStringLiteral("GUI"), QString::fromLatin1(test.stored));
+        Client client;
+        client.form.setAttribute(Qt::WA_DontShowOnScreen);
+        client.form.show();
+        auto *other = new QWidget;
+        (new Tx11Form(other))->setOptions(FoAutoFree);
+        ShowScreen(other);
+        const QPointer<QWidget> typed = new QWidget;
+        typed->setObjectName(QStringLiteral("UnitsEdit"));
+        (new Tx11Form(typed))->setOptions(FoCheckModified | FoAutoFree);
+        auto *units = new DataSet(typed);
+        units->setObjectName(QStringLiteral("dbUnits"));
+        units->setFieldDefs({{"Unit_id", FieldType::Integer}});
+        units->open();
+        units->append();
+        units->fieldByName(QStringLiteral("Unit_id")).setAsInteger(7);
+        ShowScreen(typed);
+        {
+            BoxScript boxes({ok});
+            client.form.GUIClick();
+            EXPECT_EQ(boxes.seen(), QStringList{QString::fromUtf8(test.refusal)});
+        }
+        EXPECT_FALSE(client.ended);
+        EXPECT_EQ(ini(QStringLiteral("Global"), QStringLiteral("GUI")), QString::fromLatin1(test.stored));
+        ASSERT_FALSE(typed.isNull());
+        EXPECT_TRUE(typed->isVisible());
+
+        units->cancel();
+        {
+            BoxScript boxes({ok});
+            client.form.GUIClick();
+            EXPECT_EQ(boxes.seen(), QStringList{QString::fromUtf8(test.message)});
+        }
+        EXPECT_TRUE(client.ended);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.form.screensArea()->subWindowList().isEmpty(); }));
     }
 }
 

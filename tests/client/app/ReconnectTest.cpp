@@ -6,6 +6,8 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenBase.h"
 #include "client/core/ScreenParts.h"
+#include "client/finance/Cash_Book.h"
+#include "client/orders/New_Order.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -22,7 +24,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -119,6 +125,16 @@ void answerAll(const BoxScript &boxes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.stepsLeft() == 0 && !QApplication::activeModalWidget(); }, 20000))
         << boxes.seen().join(QLatin1Char('|')).toStdString();
     QApplication::processEvents();
+}
+
+// The open screen of that class in the main window; none when there is none.
+template <class Screen>
+Screen *openScreen(TClientMainForm &form)
+{
+    for (QMdiSubWindow *frame : form.screensArea()->subWindowList())
+        if (auto *screen = qobject_cast<Screen *>(frame->widget()))
+            return screen;
+    return nullptr;
 }
 
 QString unitName(const ServerProcess &server, int unitId)
@@ -227,6 +243,50 @@ TEST_P(Reconnect, AfterARestartTheNextSaveOffersOnceToLogInAgainAndTheTypedNames
     EXPECT_EQ(unitName(server, 1), QStringLiteral("Box"));
     EXPECT_EQ(unitName(server, 2), QStringLiteral("Pack"));
     EXPECT_FALSE(first->db().updatesPending());
+}
+
+// The cash book's next day could not be read while the server was away: after the new login it
+// shows that day with its buttons, and New Order keeps what was typed in it.
+TEST_P(Reconnect, AfterTheNewLoginTheOpenScreensReadAgainWhatTheyShow)
+{
+    const QDate today = QDate::currentDate();
+    {
+        db::Connection database(server.databasePath());
+        database.execute(QStringLiteral("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Voucher_time,"
+                                        " Center_id, Order_id, Debits, Credits, Pay_method, User_id, Deleted)"
+                                        " VALUES (3, 1, ?1, 900, 0, 0, 0, 250, 0, 2, 0)"),
+                         {today.year() * 10000 + today.month() * 100 + today.day()});
+    }
+    const auto form = startClient();
+    ASSERT_TRUE(form->RunCommand(QStringLiteral("btnNewOrder")));
+    QApplication::processEvents();
+    auto *order = openScreen<TNewOrder>(*form);
+    ASSERT_NE(order, nullptr);
+    QTest::mouseClick(order->xReceivedID, Qt::LeftButton);
+    QTest::keyClicks(order->xReceivedID, QStringLiteral("5521"));
+    ASSERT_EQ(order->xReceivedID->text(), QStringLiteral("5521"));
+    choose(*form, "nCashBook");
+    QApplication::processEvents();
+    auto *book = openScreen<TCashBook>(*form);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->db().recordCount(), 1);
+    const int day = book->Day();
+
+    restartServer();
+    BoxScript boxes({BoxScript::click("btnYes"), login(ServerProcess::AdminPassword)});
+    QTest::mouseClick(book->btnNext, Qt::LeftButton);
+    answerAll(boxes);
+    EXPECT_EQ(boxes.seen(), (QStringList{Offer, QStringLiteral("SecLogin")}));
+
+    EXPECT_TRUE(book->db().isActive()) << "the day is read again";
+    EXPECT_NE(book->Day(), day);
+    for (QWidget *button :
+         std::initializer_list<QWidget *>{book->btnPrior, book->btnNext, book->btnDate, book->BtnDeposit})
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(book->btnPrior, Qt::LeftButton);
+    EXPECT_EQ(book->Day(), day);
+    EXPECT_EQ(book->db().recordCount(), 1);
+    EXPECT_EQ(order->xReceivedID->text(), QStringLiteral("5521")) << "what was typed stays";
 }
 
 TEST_P(Reconnect, DecliningStaysDisconnectedAndTheNextActionOffersAgainInTheInterfaceLanguage)

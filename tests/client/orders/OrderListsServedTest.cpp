@@ -1,3 +1,4 @@
+#include "client/core/ScreenBase.h"
 #include "client/orders/ApprovalOrders_List.h"
 #include "client/orders/CADCAMOrders_List.h"
 #include "client/orders/Ceramic1Orders_List.h"
@@ -12,21 +13,23 @@
 #include "client/orders/Wax2Orders_List.h"
 #include "client/orders/WaxOrders_List.h"
 #include "foundation/common/SetupData.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
+#include "tests/client/core/admin/AdminFixture.h"
 #include "tests/client/orders/DatePickerScript.h"
 #include "tests/client/orders/OrderListTesting.h"
-#include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDate>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -312,6 +315,32 @@ TEST_F(OrderListsServed, RefreshKeepsTheCurrentOrder)
     press(list, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(main.area->subWindowList().isEmpty()) << "Esc closes the list";
+}
+
+// A list reads itself again when an order's screen that it opened closes, so that what was done
+// there shows at once.
+TEST_F(OrderListsServed, AListShowsTheMoveOfAnOrderOnceTheScreenItOpenedCloses)
+{
+    TOrderListForm *list = open(OpenDeliveryOrdersList);
+    ASSERT_NE(list, nullptr);
+    QPointer<QWidget> opened;
+    list->setOrderOpener([&opened](int) {
+        auto *screen = new TScreenForm(
+            {QStringLiteral("OrderScreen"), QStringLiteral("طلب"), QStringLiteral("Order"), FoAutoCenter | FoAutoFree});
+        opened = screen;
+        ShowScreen(screen);
+    });
+    ASSERT_TRUE(listed(list).contains(122));
+    const BoxSeen refused = doubleClick(list, 122);
+    EXPECT_FALSE(refused.opened) << refused.message.toStdString();
+    ASSERT_FALSE(opened.isNull());
+
+    exec("UPDATE Orders SET Order_StatusId = 25 WHERE Order_id = 122");
+    QApplication::processEvents();
+    EXPECT_TRUE(listed(list).contains(122)) << "nothing is read while the order's screen is open";
+    opened->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(list).contains(122); }));
+    EXPECT_TRUE(list->isVisible());
 }
 
 // A stage list opens an order only for the user it was transferred to; the other lists open

@@ -11,9 +11,11 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -238,6 +240,78 @@ TEST_F(OrderPrints, TheReceiptWithoutPreviewPrintsTwoCopiesWithoutAnyDialog)
         expectAll(text, English.centre + QStringList{"1208", "4 / 11 / 2024", "10:00"});
         EXPECT_FALSE(text.contains("Salem")) << "no driver was called";
         EXPECT_FALSE(text.contains("0 / 0 / 0"));
+    }
+}
+
+// A print meant for the printer comes up in the preview when the printer does not start, with a
+// line in the interface's language that says why; printed from there it is whole.
+TEST_F(OrderPrints, APrinterThatDoesNotStartShowsThePrintInThePreviewWithTheReason)
+{
+    const QString missing = output.filePath("no such folder/out.pdf");
+    DirectPrinterSetup() = [&missing](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(missing);
+    };
+    const struct {
+        const Language &language;
+        const char *note;
+    } languages[] = {
+        {English, "The printer \"%1\" could not be started, so the report is shown here: print it from here on another "
+                  "printer or to a PDF file, or export it."},
+        {Arabic, "تعذر تشغيل الطابعة \"%1\"، فالتقرير معروض هنا: اطبعه منه على طابعة أخرى أو إلى ملف PDF، أو صدّره."},
+    };
+    const struct {
+        const char *form;
+        std::function<void()> print;
+    } prints[] = {
+        {"Rep409", [] { ShowOrderReceipt(WrittenOrder, false); }},
+        {"Rep406", [] { PrintDeliveryOrder(WrittenOrder); }},
+    };
+    for (const auto &language : languages) {
+        QGuiApplication::setLayoutDirection(language.language.direction);
+        for (const auto &print : prints) {
+            SCOPED_TRACE(std::string(language.language.name) + " " + print.form);
+            ModalAnswer anyBox([](QWidget *box) {
+                ADD_FAILURE() << "a box opened: " << BoxMessage(box).toStdString();
+                ClickButton(box,
+                            box->layoutDirection() == Qt::RightToLeft ? QStringLiteral("موافق") : QStringLiteral("Ok"));
+            });
+            print.print();
+            ReportPreview *preview = openPreview(print.form);
+            ASSERT_NE(preview, nullptr);
+            EXPECT_EQ(preview->note(), QString::fromUtf8(language.note).arg(missing));
+            EXPECT_TRUE(preview->findChild<QLabel *>(QStringLiteral("note"))->isVisible());
+            const QString pdf =
+                printed(*preview, QStringLiteral("%1-%2.pdf")
+                                      .arg(QLatin1String(print.form), QLatin1String(language.language.name)));
+            EXPECT_TRUE(textOf(pdf).contains("1207"));
+            delete preview;
+        }
+    }
+}
+
+// On a computer without a printer the receipt of a driver call comes up in the preview.
+TEST_F(OrderPrints, WithoutAPrinterTheReceiptComesUpInThePreviewWithTheReason)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this computer has a printer";
+    for (const Language &language : {English, Arabic}) {
+        SCOPED_TRACE(language.name);
+        QGuiApplication::setLayoutDirection(language.direction);
+        ModalAnswer anyBox([](QWidget *box) {
+            ADD_FAILURE() << "a box opened: " << BoxMessage(box).toStdString();
+            ClickButton(box,
+                        box->layoutDirection() == Qt::RightToLeft ? QStringLiteral("موافق") : QStringLiteral("Ok"));
+        });
+        ShowOrderReceipt(BareOrder, false);
+        ReportPreview *preview = openPreview("Rep409");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->note(), language.direction == Qt::LeftToRight
+                                       ? QStringLiteral("No printer is set up on this computer, so the report is shown "
+                                                        "here: print it from here to a PDF file, or export it.")
+                                       : QStringLiteral("لا توجد طابعة معرّفة على هذا الجهاز، فالتقرير معروض هنا: "
+                                                        "اطبعه منه إلى ملف PDF أو صدّره."));
+        delete preview;
     }
 }
 

@@ -269,6 +269,35 @@ TEST_F(PatientWorkOrderServed, ARefusedUpdateKeepsTheScreenOpen)
     EXPECT_EQ(scalar("SELECT Patient_name_e FROM Orders WHERE Order_id = ?", {FullOrder}).toString(), "Huda");
 }
 
+// The user comes from another box, clicks the time box on its minutes and types a time: the
+// time is read from its hours.
+TEST_F(PatientWorkOrderServed, TheLabTestTimeTakesATypedTimeFromItsHours)
+{
+    ASSERT_FALSE(SetupData()->TimeAM_PM);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "English" : "Arabic");
+        QGuiApplication::setLayoutDirection(direction);
+        TPatientWorkOrder *screen = open(FullOrder);
+        ASSERT_NE(screen, nullptr);
+        QApplication::setActiveWindow(screen->window());
+        QTimeEdit *time = screen->sTestTime1;
+        ASSERT_EQ(time->text(), QStringLiteral("12:00"));
+        QTest::mouseClick(screen->xPatientNameE, Qt::LeftButton);
+        ASSERT_TRUE(screen->xPatientNameE->hasFocus());
+
+        auto *text = time->findChild<QLineEdit *>();
+        const QPoint minutes(text->fontMetrics().horizontalAdvance(QStringLiteral("12:0")) + 2, text->height() / 2);
+        QTest::mouseClick(text, Qt::LeftButton, {}, minutes);
+        ASSERT_TRUE(time->hasFocus());
+        QTest::keyClicks(time, QStringLiteral("11:30"));
+        EXPECT_EQ(time->time(), QTime(11, 30));
+        EXPECT_EQ(time->text(), QStringLiteral("11:30"));
+
+        for (QMdiSubWindow *frame : main.area->subWindowList())
+            delete frame;
+    }
+}
+
 TEST_F(PatientWorkOrderServed, WritesScreenshotsInBothLanguages)
 {
     SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),

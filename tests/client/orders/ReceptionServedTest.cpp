@@ -26,6 +26,8 @@
 #include <QPrinter>
 #include <QTest>
 
+#include <functional>
+
 // The two reception screens against the real server: each step reaches its status with its
 // stamps and history rows, new orders take distinct numbers, and the first refused statement
 // ends a step.
@@ -182,6 +184,51 @@ TEST_F(ReceptionServed, ANewOrderSavedWithACentreIsRegisteredUnderTheNextNumber)
     EXPECT_EQ(storedOrder(901), QStringLiteral("41|0|'4711'|1|0|%1").arg(ServedData::AdminId));
     EXPECT_EQ(scalar("SELECT count(*) FROM Orders").toInt(), 2);
     EXPECT_EQ(clickThrough(screen->btnClose), QStringList()) << "a saved order closes without asking";
+}
+
+// An order never saved is left only when the user agrees, whether its frame's close box or the
+// closing of every screen (the language switch, the program's end) closes it.
+TEST_F(ReceptionServed, AnUnsavedOrderAsksHoweverItIsClosed)
+{
+    const struct {
+        Qt::LayoutDirection direction;
+        const char *question;
+    } languages[] = {
+        {Qt::LeftToRight, "Exit without saving the order."},
+        {Qt::RightToLeft, "سيتم الخروج بدون حفظ الطلب."},
+    };
+    const struct {
+        const char *how;
+        std::function<bool(TNewOrder &)> close;
+    } closes[] = {
+        {"close box", [](TNewOrder &screen) { return screen.parentWidget()->close(); }},
+        {"every screen", [](TNewOrder &) { return CloseAllScreens(); }},
+    };
+    for (const auto &language : languages) {
+        QGuiApplication::setLayoutDirection(language.direction);
+        for (const auto &close : closes) {
+            SCOPED_TRACE(close.how);
+            const QPointer<TNewOrder> screen = openNew();
+            ASSERT_FALSE(screen.isNull());
+            QTest::keyClicks(screen->xReceivedID, "5521");
+            {
+                BoxScript boxes({BoxScript::click("btnNo")});
+                EXPECT_FALSE(close.close(*screen));
+                ASSERT_EQ(boxes.seen().size(), 1);
+                EXPECT_TRUE(boxes.seen().front().startsWith(QString::fromUtf8(language.question)))
+                    << boxes.seen().front().toStdString();
+            }
+            ASSERT_FALSE(screen.isNull());
+            EXPECT_EQ(screen->xReceivedID->text(), "5521");
+            {
+                BoxScript boxes({BoxScript::click("btnYes")});
+                EXPECT_TRUE(close.close(*screen));
+                EXPECT_EQ(boxes.seen().size(), 1);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
+        }
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM Orders").toInt(), 1) << "nothing was saved";
 }
 
 // Each step button on a new order: the order is inserted, then the step's row, status and

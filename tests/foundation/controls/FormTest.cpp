@@ -1,8 +1,10 @@
+#include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSource.h"
 #include "tests/platform/dataset/DataSetFixtures.h"
@@ -12,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -377,11 +381,13 @@ TEST_F(Form, AutoFreeDialogOutlivesItsExec)
 
 // A screen's orders: a dataset and its data source, named as a screen names them, and known
 // to the form's component.
+// A screen whose dataset and data source are children of its form, as a screen makes them;
+// nothing tells the form component about them.
 struct OrdersScreen : SampleForm
 {
     MemoryProvider provider;
-    DataSet orders;
-    DataSource source{&orders};
+    DataSet &orders = *new DataSet(form);
+    DataSource &source = *new DataSource(&orders, form);
 
     explicit OrdersScreen(TxFormOptions options) : SampleForm(QStringLiteral("OrdersEdit"), options)
     {
@@ -389,8 +395,8 @@ struct OrdersScreen : SampleForm
         source.setObjectName(QStringLiteral("dsOrders"));
         orders.setProvider(&provider);
         orders.open();
-        Fx->AddData(orders, source);
     }
+    ~OrdersScreen() { delete form; }
 
     // Closes the form and answers the box it shows; the box's message, or empty without one.
     QString closeAndAnswer(bool &closed)
@@ -477,22 +483,55 @@ TEST_F(Form, AScreenInTheMdiAreaKeepsItsSubWindowOpenWithUnsavedData)
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(Form, FindsItsDataAtEveryLevelInOrderButNotInAFormInsideIt)
+{
+    OrdersScreen screen(FoAutoCenter | FoCheckModified);
+    const auto openOn = [](DataSet &dataSet, const char *name, MemoryProvider &provider) {
+        dataSet.setObjectName(QLatin1String(name));
+        dataSet.setProvider(&provider);
+        dataSet.open();
+        dataSet.edit();
+        dataSet.fieldByName("Name_e").setAsString("typed");
+    };
+    MemoryProvider innerProvider;
+    MemoryProvider linesProvider;
+    auto *inner = new QWidget(screen.form);
+    inner->setObjectName(QStringLiteral("InnerForm"));
+    new Tx11Form(inner);
+    openOn(*new DataSet(inner), "dbInner", innerProvider);
+    // Made after the form's own dataset, but inside the panel, which was made before it.
+    DataSet &lines = *new DataSet(screen.panel);
+    openOn(lines, "dbLines", linesProvider);
+    screen.orders.edit();
+    screen.orders.fieldByName("Name_e").setAsString("changed");
+    screen.form->show();
+
+    bool closed = true;
+    EXPECT_EQ(screen.closeAndAnswer(closed), QStringLiteral("dbLines\r\nPlease save or cancel changes first."));
+    EXPECT_FALSE(closed);
+    lines.cancel();
+    EXPECT_EQ(screen.closeAndAnswer(closed), QStringLiteral("dbOrders\r\nPlease save or cancel changes first."));
+    EXPECT_FALSE(closed);
+    screen.orders.cancel();
+    EXPECT_EQ(screen.closeAndAnswer(closed), QString()) << "the inner form's data is its own";
+    EXPECT_TRUE(closed);
+}
+
 TEST_F(Form, RefreshesItsUnmodifiedDataOnceAtTheFirstActivation)
 {
     OrdersScreen screen(FoAutoCenter | FoRefreshData);
     // Without a provider a dataset cannot be refreshed: the failure is logged, the rest goes on.
-    DataSet unrefreshable;
+    DataSet &unrefreshable = *new DataSet(screen.panel);
     unrefreshable.setObjectName(QStringLiteral("dbUnits"));
     unrefreshable.setFieldDefs({{"Unit_id", FieldType::Integer}});
     unrefreshable.open();
     MemoryProvider editedProvider;
-    DataSet edited;
+    DataSet &edited = *new DataSet(screen.form);
     edited.setObjectName(QStringLiteral("dbEdited"));
     edited.setProvider(&editedProvider);
     edited.open();
     edited.edit();
     edited.fieldByName("Name_e").setAsString("typed");
-    screen.Fx->AddData(unrefreshable, edited);
     screen.provider.table.rows[0][1] = QStringLiteral("renamed");
     editedProvider.table.rows[0][1] = QStringLiteral("renamed");
 
@@ -520,6 +559,42 @@ TEST_F(Form, RefreshesNothingWithoutCentring)
     screen.form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen.form));
     EXPECT_EQ(screen.provider.fetches, 1);
+}
+
+// A screen's frame in the MDI area holds the focus when nothing inside the screen takes it, as
+// after a click on its caption brings it forward: the screen's hot keys still answer.
+TEST_F(Form, AScreensHotKeysAnswerWhileItsFrameHoldsTheFocus)
+{
+    QMainWindow window;
+    auto *area = new QMdiArea;
+    window.setCentralWidget(area);
+    window.resize(800, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    auto *other = new QWidget;
+    new Tx11Form(other);
+    auto *edit = new QLineEdit(other);
+    QMdiSubWindow *otherFrame = area->addSubWindow(other);
+    otherFrame->show();
+    auto *screen = new QWidget;
+    screen->setObjectName(QStringLiteral("OrdersList"));
+    new Tx11Form(screen);
+    auto *refresh = new Tx11SpeedButton(screen);
+    refresh->setHotKey(VirtualKey::F6);
+    int refreshed = 0;
+    QObject::connect(refresh, &QAbstractButton::clicked, [&] { ++refreshed; });
+    QMdiSubWindow *frame = area->addSubWindow(screen);
+    frame->show();
+
+    area->setActiveSubWindow(otherFrame);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    area->setActiveSubWindow(frame);
+    ASSERT_TRUE(frame->hasFocus());
+    QTest::keyClick(frame, Qt::Key_F6);
+    EXPECT_EQ(refreshed, 1);
 }
 
 TEST_F(Form, OneComponentPerForm)

@@ -225,6 +225,40 @@ TEST_F(EditingGrid, ClicksMoveToTheCellSelectRowsAndOpenTheEditorOnTheCurrentCel
     EXPECT_EQ(doubleClicks, 1);
 }
 
+// The in-place editor of an amount covers its cell from the first key in both languages, and the
+// typed digits stand at the cell's right edge, where the cell shows its numbers.
+TEST_F(EditingGrid, TheEditorOfAnAmountCoversItsCellInBothLanguages)
+{
+    grid->Columns()[2]->BiDiField().setAlign_a(taRightJustify);
+    grid->Columns()[2]->BiDiField().setAlign_e(taRightJustify);
+    for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+        SCOPED_TRACE(mode == bdRightToLeft ? "right to left" : "left to right");
+        grid->setBiDiMode(mode);
+        grid->setSelectedIndex(2);
+        type("12");
+        QLineEdit *editor = grid->InplaceEditor();
+        ASSERT_TRUE(editor->isVisible());
+        const QRect cell = grid->visualRect(grid->model().index(centers.recNo() - 1, 2));
+        const auto text = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        EXPECT_TRUE(cell.contains(editor->geometry())) << text(cell) << " holds " << text(editor->geometry());
+        EXPECT_GE(editor->width(), cell.width() - 1);
+        const QImage shown = editor->grab().toImage();
+        int inkLeft = shown.width();
+        for (int x = 0; x < shown.width(); ++x) {
+            for (int y = 0; y < shown.height(); ++y) {
+                if (shown.pixelColor(x, y).lightness() < 90)
+                    inkLeft = std::min(inkLeft, x);
+            }
+        }
+        EXPECT_EQ(editor->text(), "12");
+        EXPECT_GE(inkLeft, shown.width() / 2) << "the digits stand at the cell's right edge";
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+    }
+}
+
 TEST_F(EditingGrid, RightToLeftTheLeftArrowGoesLeftOnTheScreen)
 {
     grid->setBiDiMode(bdRightToLeft);

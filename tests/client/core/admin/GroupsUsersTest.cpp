@@ -21,9 +21,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -178,6 +180,45 @@ TEST_F(GroupsUsers, RightsSetWithTheMouseAfterTypingAreTheRightsSaved)
     EXPECT_EQ(scalar("SELECT Phone || ' ' || Email FROM secUsers WHERE User_id = 3").toString(), "5556 a@b.c");
     EXPECT_EQ(scalar("SELECT group_concat(Sec_name || ':' || Features, ' ') FROM secUsersList WHERE User_id = 3").toString(),
               "Orders_List:12 Group_Sec:14 Group_Details:14 User_Details:14 Cash_Book:14");
+}
+
+// A person clicks a right in the half-shown last row of the grid, then double-clicks it there to
+// toggle it: the rows stay under the pointer, so the right toggled is the clicked screen's.
+TEST_F(GroupsUsers, ADoubleClickOnTheHalfShownLastRowTogglesThatScreensRight)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "English" : "Arabic");
+        QGuiApplication::setLayoutDirection(direction);
+        TUserDetails user(ServedData::ClerkId, 1, 0);
+        user.show();
+        QApplication::setActiveWindow(&user);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&user));
+        const QStringList before = gridRights(user);
+        user.dbScrPerm().first();
+        const int rowHeight = user.G->verticalHeader()->defaultSectionSize();
+        user.G->setFixedHeight(user.G->height() - user.G->viewport()->height() + 3 * rowHeight + rowHeight / 2);
+        QApplication::processEvents();
+        const int edit = ScreenRightColumns().indexOf(QStringLiteral("CanEdit")) + 1;
+        const int shown = user.G->viewport()->height();
+        int half = -1;
+        for (int row = 0; row < user.G->model().rowCount(); ++row) {
+            const QRect cell = user.G->visualRect(user.G->model().index(row, edit));
+            if (cell.top() < shown && cell.bottom() >= shown)
+                half = row;
+        }
+        ASSERT_GE(half, 0) << "a row is half shown";
+        ASSERT_LT(half + 1, user.G->model().rowCount());
+        const QRect cell = user.G->visualRect(user.G->model().index(half, edit));
+        const QPoint where = user.G->viewport()->mapTo(&user, QPoint(cell.center().x(), cell.top() + 3));
+
+        QTest::mouseClick(user.windowHandle(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(user.windowHandle(), Qt::LeftButton, {}, where);
+        QStringList expected = before;
+        QChar &editRight = expected[half][expected[half].indexOf(QLatin1Char(':')) + 3];
+        editRight = editRight == QLatin1Char('E') ? QLatin1Char('-') : QLatin1Char('E');
+        EXPECT_EQ(gridRights(user), expected);
+        user.reject();
+    }
 }
 
 TEST_F(GroupsUsers, TheExpiryDateShowsAsADateOrNothing)
