@@ -1,6 +1,7 @@
 #include "client/core/PickDialog.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ScreenParts.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -18,9 +19,11 @@
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QString PickListSql(const QString &tableName, const QString &nameField, const QString &searchText)
 {
@@ -47,6 +50,19 @@ Tx11SpeedButton *barButton(QWidget *bar, const char *name, const char *arabic, c
     button->setHint_e(QString::fromLatin1(keyName));
     button->setHotKey(key);
     return button;
+}
+
+constexpr int PickDialogWidth = 174;
+// Beside its title the window manager's title bar holds the window's icon and three buttons.
+constexpr int TitleBarButtonsWidth = 110;
+
+// How wide a window must be for the title bar to show the title whole, written in a bold face
+// as window managers write titles.
+int TitleBarWidth(const QWidget &window, const QString &title)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + TitleBarButtonsWidth;
 }
 
 QString nameField()
@@ -86,7 +102,8 @@ TPickDialog::TPickDialog(TPickListDesign design, QWidget *parent)
     G->setDataSource(m_source);
     G->setOnDblClick([this](QObject *) { btnOk->Click(); });
     G->loaded();
-    G->viewport()->installEventFilter(this);
+    // The one column takes the grid's whole width, so that its centred title shows whole.
+    StretchLastGridColumn(G);
 
     auto *bar = new Tx11Panel(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
@@ -107,18 +124,10 @@ TPickDialog::TPickDialog(TPickListDesign design, QWidget *parent)
     layout->addWidget(m_search);
     layout->addWidget(G, 1);
     layout->addWidget(bar);
-    resize(174, 266);
+    resize(std::max(PickDialogWidth, TitleBarWidth(*this, BiDiText(m_design.CaptionA, m_design.CaptionE))), 266);
 }
 
 TPickDialog::~TPickDialog() = default;
-
-// The one column takes the grid's whole width, so that its centred title shows whole.
-bool TPickDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == G->viewport() && event->type() == QEvent::Resize)
-        G->Columns()[0]->setWidth(G->viewport()->width());
-    return TModalForm::eventFilter(watched, event);
-}
 
 void TPickDialog::FxBeforeOpen(bool &cancel)
 {

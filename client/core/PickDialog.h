@@ -51,9 +51,6 @@ public:
     Tx60DBGrid *grid() const { return G; }
     DataSet *rows() const { return db.get(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void FxBeforeOpen(bool &cancel);
     void FilterList();

@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,9 +25,46 @@ QString PanelText(const QString &caption)
     return QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A body that asks for the room its content wants, and for its content's width at least; only
+// its height may be given up to the scroll bar.
+class BodyScrollArea : public QScrollArea
+{
+public:
+    explicit BodyScrollArea(QWidget *parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("ScrollingBody"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+
+    QSize minimumSizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width(),
+                QScrollArea::minimumSizeHint().height()};
+    }
+};
+
+// The room that the main window's screens area gives the form inside its window; an invalid
+// size when the form is not in a shown area.
+QSize RoomInScreensArea(const QWidget *form)
+{
+    const auto *frame = qobject_cast<const QMdiSubWindow *>(form->parentWidget());
+    const QMdiArea *area = frame ? frame->mdiArea() : nullptr;
+    if (!area || !area->isVisible())
+        return {};
+    const QMargins margins = frame->contentsMargins();
+    return area->viewport()->size().shrunkBy(margins);
+}
+
 } // namespace
 
-ScreenBase::ScreenBase(QWidget *form, const ScreenDesign &design)
+ScreenBase::ScreenBase(QWidget *form, const ScreenDesign &design) : m_form(form)
 {
     form->setObjectName(design.name);
     form->setWindowFlag(Qt::FramelessWindowHint);
@@ -73,6 +112,42 @@ void ReloadOpenScreens()
         auto *window = qobject_cast<QMdiSubWindow *>(frame.data());
         if (auto *screen = dynamic_cast<ScreenBase *>(window ? window->widget() : frame.data()))
             Guarded([screen] { screen->ReloadAfterLogin(); });
+    }
+}
+
+QWidget *ScreenBase::ScrollingBody()
+{
+    if (!m_body) {
+        m_body = new BodyScrollArea(m_form);
+        auto *content = new QWidget(m_body);
+        content->setObjectName(QStringLiteral("Body"));
+        m_body->setWidget(content);
+        m_column->addWidget(m_body, 1);
+    }
+    return m_body->widget();
+}
+
+void ScreenBase::FixToScreensArea()
+{
+    // The body scrolls rather than squeezing what it holds below the height it asks for: a page
+    // control does not count its pages' least heights.
+    if (m_body)
+        m_body->widget()->setMinimumHeight(m_body->widget()->sizeHint().height());
+    QSize size = m_form->sizeHint();
+    const QSize room = RoomInScreensArea(m_form);
+    if (room.isValid()) {
+        if (size.height() > room.height() && m_body) {
+            // The scroll bar takes its width from the body, not from its content.
+            size.rwidth() += m_body->verticalScrollBar()->sizeHint().width();
+            size.setHeight(room.height());
+        }
+        size = size.boundedTo(room).expandedTo(m_form->minimumSizeHint());
+    }
+    m_form->setFixedSize(size);
+    if (room.isValid()) {
+        auto *frame = static_cast<QMdiSubWindow *>(m_form->parentWidget());
+        frame->resize(frame->sizeHint());
+        Fx->LoadFormPosition();
     }
 }
 

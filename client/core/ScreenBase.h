@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class DataSet;
+class QScrollArea;
 class QVBoxLayout;
 
 // How a screen names itself and where its form component places it.
@@ -41,6 +42,13 @@ protected:
     virtual ~ScreenBase() = default;
 
     QVBoxLayout *Column() const { return m_column; }
+    // The part of the form below its action buttons, added to Column() at the first call: when
+    // the main window's screens area is lower than the form, it scrolls up and down while the
+    // buttons above it stay in sight. It never scrolls sideways: the form is as wide as it.
+    QWidget *ScrollingBody();
+    // Fixes the form at its size hint, lowered to what the main window's screens area holds
+    // (the body then scrolls), and places its window in the area again at that size.
+    void FixToScreensArea();
     // The screen's loading: open its datasets, fill its controls, place the focus. A failure
     // shows in the error box after the form's name and closes the form; Abort() closes it
     // silently.
@@ -50,7 +58,9 @@ protected:
     void AbortOnRefusal(int refusal) const;
 
 private:
+    QWidget *m_form;
     QVBoxLayout *m_column;
+    QScrollArea *m_body = nullptr;
 };
 
 // True while the dataset holds what the user typed: a row in edit or changes not yet sent.

@@ -13,9 +13,12 @@
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,40 @@ Button *NamedButton(QWidget *parent, const QString &name, const QString &arabic,
     button->setHotKey(hotKey);
     return button;
 }
+
+// Sizes the last column to the rest of the view whenever the view changes its size.
+class LastColumnStretch : public QObject
+{
+public:
+    explicit LastColumnStretch(TxCustomDBGrid *grid) : QObject(grid), m_grid(grid)
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            stretch();
+        return false;
+    }
+
+private:
+    void stretch()
+    {
+        // A column never gets too narrow to grip its title's edge.
+        constexpr int Narrowest = 20;
+        const int count = m_grid->Columns().Count();
+        if (count == 0)
+            return;
+        int rest = m_grid->viewport()->width();
+        for (int i = 0; i + 1 < count; ++i)
+            rest -= m_grid->Columns()[i]->Width();
+        m_grid->Columns()[count - 1]->setWidth(std::max(rest, Narrowest));
+    }
+
+    TxCustomDBGrid *m_grid;
+};
 
 } // namespace
 
@@ -76,6 +113,17 @@ void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> colu
 {
     for (const GridColumn &item : columns)
         AddGridColumn(grid, item);
+}
+
+void AlignAmountColumn(TxColumn *column)
+{
+    column->BiDiField().setAlign_a(taRightJustify);
+    column->BiDiField().setAlign_e(taRightJustify);
+}
+
+void StretchLastGridColumn(TxCustomDBGrid *grid)
+{
+    new LastColumnStretch(grid);
 }
 
 QLineEdit *DateBox(QWidget *parent, const QString &name)

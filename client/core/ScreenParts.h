@@ -51,6 +51,12 @@ struct GridColumn
 };
 TxColumn *AddGridColumn(TxCustomDBGrid *grid, const GridColumn &column);
 void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> columns);
+// An amount column stands at the right of its cells in either language, so that the amounts'
+// decimals stand under each other.
+void AlignAmountColumn(TxColumn *column);
+// Keeps the grid's last column as wide as its other columns leave of its view, so that the
+// column of the longest texts shows as much of them as the grid's width allows.
+void StretchLastGridColumn(TxCustomDBGrid *grid);
 
 // The read-only box of a date, filled by the button beside it that runs the date picker.
 QLineEdit *DateBox(QWidget *parent, const QString &name);

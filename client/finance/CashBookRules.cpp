@@ -59,9 +59,14 @@ CashBookTotals SumCashBook(const DataSet &day, Money previous)
     return totals;
 }
 
+QString CashAmountText(Money amount)
+{
+    return FormatFloat(CashAmountFormat, amount);
+}
+
 CashBookTexts CashBookTotalsText(const CashBookTotals &totals)
 {
-    const auto text = [](Money amount) { return FormatFloat(QStringLiteral("#,#"), amount); };
+    const auto text = [](Money amount) { return CashAmountText(amount); };
     CashBookTexts texts;
     texts.previous = text(totals.previous);
     if (!totals.hasRows) {

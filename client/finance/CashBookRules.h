@@ -49,8 +49,15 @@ struct CashBookTotals
 // Sums the rows of the day's list (Credits, Debits, Deleted) without moving its cursor.
 CashBookTotals SumCashBook(const DataSet &day, Money previous);
 
-// The totals as the cash book writes them ("#,#": thousands grouped, no decimals, nothing for
-// 0); a day without rows leaves its movements empty and shows the previous balance as current.
+// Cash amounts as the cash book, its totals and the cash vouchers show them: "#,#" (thousands
+// grouped, nothing for 0) with the fraction kept when there is one, so that the rows add up to
+// the totals as shown: 1234 as "1,234", 79.5 as "79.5", 0.5 as "0.5". The zero section, an
+// empty quoted text, keeps 0 blank.
+inline const QString CashAmountFormat = QStringLiteral("#,0.####;;''");
+QString CashAmountText(Money amount);
+
+// The totals as the cash book writes them (CashAmountText); a day without rows leaves its
+// movements empty and shows the previous balance as current.
 struct CashBookTexts
 {
     QString previous, credits, debits, net, current;

@@ -2,6 +2,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/ScreenParts.h"
+#include "client/finance/CashBookRules.h"
 #include "client/orders/OrderHeaderView.h"
 #include "client/orders/vouchers/VoucherParts.h"
 #include "client/orders/vouchers/VoucherPrint.h"
@@ -17,7 +18,6 @@
 #include "foundation/utils/LegacyBase.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/NumberFormat.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -179,7 +179,7 @@ void TCashVoucherForm::ShowCurrentCash()
         CurrentSession().methodAdmin().GetServerDateAndTime(date, time);
     }
     const Money cash = CurrentSession().methodAdmin().UserCashAmount(VoucherInt(*m_db, "User_id"), date);
-    xCurCashAmount->setText(FormatFloat(QStringLiteral("#,#"), WholeUnitsHalfEven(cash)));
+    xCurCashAmount->setText(CashAmountText(cash));
     FitFrame();
 }
 

@@ -34,7 +34,6 @@ namespace {
 
 const QString ScreenKey = QStringLiteral("Cash_Book");
 const QString Provider = QStringLiteral("Rep406Master");
-const QString AmountFormat = QStringLiteral("#,#");
 
 // The keys of the numeric keypad's plus and minus.
 constexpr TShortCut KeypadPlus = 107;
@@ -84,7 +83,7 @@ TCashBook::TCashBook(QWidget *parent)
     m_db->events.afterOpen = [](DataSet &day) {
         ShowAsDate(day.fieldByName(QStringLiteral("Voucher_date")));
         for (const QString &amount : {QStringLiteral("Credits"), QStringLiteral("Debits")})
-            day.fieldByName(amount).setDisplayFormat(AmountFormat);
+            day.fieldByName(amount).setDisplayFormat(CashAmountFormat);
     };
     m_db->events.afterScroll = [this](DataSet &) { btnDel->evaluate(); };
 

@@ -108,19 +108,21 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
     m_chart->setOrderId(orderId);
     m_chart->setWorkTypesByMaterial(false);
+    auto *body = new QVBoxLayout(ScrollingBody());
+    body->setContentsMargins(0, 0, 0, 0);
     auto *top = new QHBoxLayout;
     header = new OrderHeaderView(this);
     top->addWidget(header, 1);
     top->addWidget(buildMessage());
-    Column()->addLayout(top);
-    Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
+    body->addLayout(top);
+    body->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
     m_chart->chart()->show();
-    auto *body = new QHBoxLayout;
-    body->addWidget(buildApprovalPanel());
-    body->addWidget(buildHistory());
+    auto *tooth = new QHBoxLayout;
+    tooth->addWidget(buildApprovalPanel());
+    tooth->addWidget(buildHistory());
     buildPages();
-    body->addWidget(Pages, 1);
-    Column()->addLayout(body, 1);
+    tooth->addWidget(Pages, 1);
+    body->addLayout(tooth, 1);
 
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TApprovalWorkOrder::SaveTooth);
     ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(m_orderId); });
@@ -190,6 +192,7 @@ QWidget *TApprovalWorkOrder::buildApprovalPanel()
     xToUser_id = new Tx11FixedDropList(panel);
     xToUser_id->setObjectName(QStringLiteral("xToUser_id"));
     xToUser_id->setLimitToList(true);
+    xToUser_id->setFixedSize(0);
     xToUser_id->setMinimumWidth(180);
 
     column->addWidget(ControlCaption(panel, QStringLiteral("صفة الأسنان"), QStringLiteral("Teeth alignment")));
@@ -233,17 +236,19 @@ QWidget *TApprovalWorkOrder::buildHistory()
     G1->setObjectName(QStringLiteral("G1"));
     G1->setReadOnly(true);
     AddGridColumns(G1, {{QStringLiteral("Name_a"), QStringLiteral("Name_e"), QStringLiteral("الحالة"),
-                         QStringLiteral("Status"), 110},
+                         QStringLiteral("Status"), 115},
                         {QStringLiteral("MsgRemarks"), QStringLiteral("MsgRemarks"), QStringLiteral("الرسالة"),
                          QStringLiteral("Msg"), 90}});
+    // The messages take what the step names leave of the grid.
+    StretchLastGridColumn(G1);
     G1->setDataSource(m_historySource);
     G1->loaded();
-    // The narrow columns cut long messages: the hint shows the current step whole.
+    // A message longer than its column: the hint shows the current step whole.
     m_history->events.afterScroll = [this](DataSet &steps) {
         G1->setToolTip(steps.isEmpty() ? QString() : HistoryStepHint(steps, InterfaceIsArabic()));
     };
     column->addWidget(G1, 1);
-    panel->setFixedWidth(230);
+    panel->setFixedWidth(275);
     return panel;
 }
 
@@ -270,7 +275,7 @@ void TApprovalWorkOrder::buildPages()
 void TApprovalWorkOrder::FormBeforeOpen()
 {
     loadOrder();
-    setFixedSize(sizeHint());
+    FixToScreensArea();
 }
 
 void TApprovalWorkOrder::Reload()

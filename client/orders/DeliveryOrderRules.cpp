@@ -4,6 +4,7 @@
 #include "client/orders/OrderRowFields.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/NumberFormat.h"
 
 namespace {
 
@@ -121,4 +122,9 @@ QString OrderVoucherSql(int orderId, int voucherId)
     if (voucherId <= 0)
         return {};
     return QStringLiteral("Update Orders Set Voucher_ID = ") + QString::number(voucherId) + OrderFilter(orderId);
+}
+
+QString DeliveryAmountText(Money amount)
+{
+    return FormatFloat(QStringLiteral("#,##0.00##"), amount);
 }

@@ -45,6 +45,10 @@ struct DeliveryButtons {
 DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state);
 
 // The server's three amounts of the order's invoice.
+// An amount of the invoice summary as the delivery print (report 406) writes it: grouped, with
+// two decimals and up to four when the amount has them.
+QString DeliveryAmountText(Money amount);
+
 struct DeliveryCosts {
     Money materials;
     Money early;

@@ -24,7 +24,6 @@
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/dataset/NumberFormat.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -142,6 +141,7 @@ QWidget *TDeliveryOrder::buildDetails()
     xDriver2_id = new Tx11FixedDropList(POrderDetails);
     xDriver2_id->setObjectName(QStringLiteral("xDriver2_id"));
     xDriver2_id->setLimitToList(true);
+    xDriver2_id->setFixedSize(0);
     xDriver2_id->setMinimumWidth(160);
     btnNewDriver =
         SpeedButton(POrderDetails, QStringLiteral("btnNewDriver"), QStringLiteral("جديد"), QStringLiteral("New"));
@@ -190,9 +190,12 @@ QWidget *TDeliveryOrder::buildInvoice()
     lEarlyDaysCost = AddValue(grid, 1, 0, "lEarlyDaysCost", "تكلفة التسليم المبكر", "Early Cost");
     lLabTestCost = AddValue(grid, 2, 0, "lLabTestCost", "تكلفة التجارب", "Lab Cost");
     lTotalCost = AddValue(grid, 3, 0, "lTotalCost", "إجمالي التكلفة", "Total cost");
+    // The amounts read left to right and stand at the right in either language, their decimals
+    // under each other.
     for (QLabel *amount : {lMaterialsCost, lEarlyDaysCost, lLabTestCost, lTotalCost}) {
         amount->setMinimumWidth(90);
         amount->setLayoutDirection(Qt::LeftToRight);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     lTotalCost->setStyleSheet(QStringLiteral("font-weight: bold;"));
     PInvoice->setFixedWidth(260);
@@ -313,10 +316,10 @@ void TDeliveryOrder::showCosts(bool computed)
     const DeliveryCosts costs{methods.CalcMaterialsCosts(m_orderId), methods.CalcEarlyDeliveryCost(m_orderId),
                               methods.CalcLabTestCosts(m_orderId)};
     m_total = costs.total();
-    lMaterialsCost->setText(MoneyToText(costs.materials));
-    lEarlyDaysCost->setText(MoneyToText(costs.early));
-    lLabTestCost->setText(MoneyToText(costs.labTests));
-    lTotalCost->setText(MoneyToText(*m_total));
+    lMaterialsCost->setText(DeliveryAmountText(costs.materials));
+    lEarlyDaysCost->setText(DeliveryAmountText(costs.early));
+    lLabTestCost->setText(DeliveryAmountText(costs.labTests));
+    lTotalCost->setText(DeliveryAmountText(*m_total));
 }
 
 void TDeliveryOrder::showButtons()

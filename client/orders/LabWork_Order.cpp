@@ -85,18 +85,20 @@ TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
     m_chart->setOrderId(orderId);
     m_chart->setReadOnly(true);
+    auto *body = new QVBoxLayout(ScrollingBody());
+    body->setContentsMargins(0, 0, 0, 0);
     header = new OrderHeaderView(this);
-    Column()->addWidget(header);
-    Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
+    body->addWidget(header);
+    body->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
     m_chart->chart()->show();
-    auto *body = new QHBoxLayout;
-    body->addWidget(buildSidePanel());
+    auto *tooth = new QHBoxLayout;
+    tooth->addWidget(buildSidePanel());
     Pages = new Tx11PageControl(this);
     Pages->setObjectName(QStringLiteral("Pages"));
     Page_1 = TabPage(Pages, "Page_1", QString(), QString());
     (new QVBoxLayout(Page_1))->addWidget(m_chart);
-    body->addWidget(Pages, 1);
-    Column()->addLayout(body, 1);
+    tooth->addWidget(Pages, 1);
+    body->addLayout(tooth, 1);
 
     ConnectGuarded(btnApproval, &QToolButton::clicked, this, &TLabWorkOrder::RequestApproval);
     ConnectGuarded(btnCancelHolded, &QToolButton::clicked, this, &TLabWorkOrder::CancelHolded);
@@ -197,7 +199,7 @@ void TLabWorkOrder::FormBeforeOpen()
     Page_1->setCaption_a(QString());
     Page_1->setCaption_e(QString());
     Pages->setActivePage(Page_1);
-    setFixedSize(sizeHint());
+    FixToScreensArea();
 }
 
 void TLabWorkOrder::showToothPage(int tooth)

@@ -96,15 +96,17 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     m_chart = new TeethChartPanel(ToothRowProvider, this);
     m_chart->setObjectName(QStringLiteral("ToothEntries"));
     m_chart->setOrderId(orderId);
+    auto *body = new QVBoxLayout(ScrollingBody());
+    body->setContentsMargins(0, 0, 0, 0);
     header = new OrderHeaderView(this);
-    Column()->addWidget(header);
-    Column()->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
+    body->addWidget(header);
+    body->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
     m_chart->chart()->show();
-    auto *body = new QHBoxLayout;
-    body->addWidget(buildOrderEntries());
+    auto *tooth = new QHBoxLayout;
+    tooth->addWidget(buildOrderEntries());
     buildPages();
-    body->addWidget(Pages, 1);
-    Column()->addLayout(body, 1);
+    tooth->addWidget(Pages, 1);
+    body->addLayout(tooth, 1);
 
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TPrepareWorkOrder::SaveTooth);
     ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(m_orderId); });
@@ -176,7 +178,7 @@ void TPrepareWorkOrder::FormBeforeOpen()
     Page_1->setCaption_a(QString());
     Page_1->setCaption_e(QString());
     Pages->setActivePage(Page_2);
-    setFixedSize(sizeHint());
+    FixToScreensArea();
 }
 
 void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)

@@ -45,6 +45,7 @@ Tx11EditButton *ReportDateEdit(const QString &name)
     edit->setObjectName(name);
     static const QRegularExpression typed(QStringLiteral("[0-9/ ]*"));
     edit->setValidator(new QRegularExpressionValidator(typed, edit));
+    FitEditButtonToDates(edit);
     return edit;
 }
 

@@ -146,7 +146,10 @@ QWidget *TeethChartPanel::buildLists()
         auto *list = new Tx11FixedDropList(lists);
         list->setObjectName(design.name);
         list->setLimitToList(true);
-        // Wide enough for a whole name of its list, such as a relation to the opposing tooth.
+        // Free of the library's fixed width and wide enough for a whole name of its list, such
+        // as a relation to the opposing tooth. A minimum above the fixed maximum would make Qt
+        // draw the list over its caption in right-to-left.
+        list->setFixedSize(0);
         list->setMinimumWidth(200);
         m_lists[std::size_t(i)] = list;
         grid->addWidget(ControlCaption(lists, design.captionA, design.captionE, list), i, 0);

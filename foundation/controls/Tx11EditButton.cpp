@@ -38,6 +38,15 @@ void PlaceEditButton(QLineEdit *edit, QWidget *button)
     edit->setTextMargins(rightToLeft ? margin : 0, 0, rightToLeft ? 0 : margin, 0);
 }
 
+void FitEditButtonToDates(QLineEdit *edit)
+{
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    // A line edit keeps two pixels free on each side of its text, and the cursor takes one more.
+    constexpr int EditMargins = 5;
+    const int date = edit->fontMetrics().horizontalAdvance(QStringLiteral("00 / 00 / 0000"));
+    edit->setFixedWidth(date + EditMargins + 2 * frame + ButtonWidth + TextGap);
+}
+
 Tx11EditButton::Tx11EditButton(QWidget *parent) : Tx11Edit(parent), m_button(CreateEditButton(this))
 {
     ConnectGuarded(m_button, &QPushButton::clicked, this, [this] { ButtonClick(); });

@@ -10,6 +10,9 @@ Tx11BitBtn *CreateEditButton(QLineEdit *edit);
 // Puts the button at the edit's trailing edge (the left one in Arabic) and keeps the text
 // clear of it; call again after each resize and change of direction.
 void PlaceEditButton(QLineEdit *edit, QWidget *button);
+// Fixes the width of an edit with its button to what a whole date "dd / mm / yyyy" needs in the
+// edit's font beside the button, whatever font the desktop gives.
+void FitEditButtonToDates(QLineEdit *edit);
 
 // A Tx11Edit with a small "..." button inside its trailing edge (the left one in Arabic) that
 // opens a picker: a date, a folder, a file. The text never runs under the button.

@@ -183,8 +183,15 @@ void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int
         painter.setBrush(WinColor::toQColor(brush));
         painter.setPen(WinColor::toQColor(fontColor));
         painter.setFont(font.font);
-        if (m_defaultDrawing)
+        if (m_defaultDrawing) {
+            // A number reads left to right in either language: "-50", never "50-".
+            const Field *field = column->field();
+            const Qt::LayoutDirection reading = painter.layoutDirection();
+            if (field && IsNumericFieldType(field->dataType()))
+                painter.setLayoutDirection(Qt::LeftToRight);
             WriteGridText(painter, cell, m_kind == GridKind::Tx11 ? 3 : 2, 2, text, column->Alignment(), m_kind == GridKind::Tx11);
+            painter.setLayoutDirection(reading);
+        }
         try {
             if (m_onDrawDataCell && m_columns->State() == csDefault)
                 m_onDrawDataCell(this, painter, cell, column->field(), state);

@@ -3,9 +3,7 @@
 // logs the role's user in on the real client's main window, runs the role's part of the day
 // and ends 0; or prints what failed and every box the user saw, and ends 1. The boxes are also
 // written to <folder>/boxes.txt, one a line, and the screenshots go into the folder.
-#include "client/app/ClientLook.h"
 #include "client/app/ScreenTable.h"
-#include "foundation/controls/FontSubstitutes.h"
 #include "tests/day/DayStaff.h"
 #include "tests/day/DeskRoles.h"
 #include "tests/day/DeskWatch.h"
@@ -81,8 +79,6 @@ int main(int argc, char **argv)
     }
     QDir().mkpath(desk.folder);
     qputenv("DRAVENOR_DAY_SHOTS", desk.folder.toLocal8Bit());
-    InstallDesktopFonts();
-    InstallClientLook();
     RegisterAllScreens();
 
     BoxLog boxes;

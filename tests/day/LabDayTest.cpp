@@ -246,8 +246,8 @@ TEST_P(LabDay, TheLaboratorysDay)
     logIn("Huda");
     const DaysAccounts day = CloseTheDaysAccounts(desk, outputFolder());
     EXPECT_EQ(day.deposit, 1);
-    EXPECT_EQ(day.ahmed.total, "1800") << "two zirconia crowns at 900";
-    EXPECT_EQ(day.sara.total, "450") << "one metal-ceramic crown";
+    EXPECT_EQ(day.ahmed.total, "1,800.00") << "two zirconia crowns at 900";
+    EXPECT_EQ(day.sara.total, "450.00") << "one metal-ceramic crown";
     EXPECT_EQ(day.ahmed.collectVoucher, 1);
     EXPECT_EQ(day.sara.collectVoucher, 2);
     EXPECT_EQ(day.paidBack.voucherId, 1);

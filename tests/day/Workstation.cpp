@@ -1,7 +1,9 @@
 #include "tests/day/Workstation.h"
 
+#include "client/app/ClientLook.h"
 #include "client/app/Sec_Login.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/controls/FontSubstitutes.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/utils/IniFile.h"
@@ -73,6 +75,11 @@ Workstation::Workstation(RemoteTransport transport, quint16 tcpPort, quint16 htt
     WriteIniValue(QStringLiteral("Global"), QStringLiteral("GUI"), language == Language::Arabic ? 1 : 0);
     WriteIniValue(QStringLiteral("Photos"), QStringLiteral("DataPath"), program.path() + QLatin1Char('/'));
 
+    // The program's own start-up gives its windows their fonts, the product's icon and the icon
+    // theme of the bars; without it the offscreen platform leaves Qt's logo on every window and
+    // finds no icon theme at all.
+    InstallDesktopFonts();
+    InstallClientLook();
     m_dm = std::make_unique<client::TDM>();
     m_window = std::make_unique<TClientMainForm>(*m_dm);
     m_window->Timer->stop();

@@ -8,6 +8,7 @@
 #include "client/orders/vouchers/VoucherRules.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/controls/DialogParts.h"
+#include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/uiutils/Guard.h"
@@ -140,6 +141,7 @@ Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const c
     date->setDataSource(editor.source());
     date->setDataField(field);
     date->setReadonly(true);
+    FitEditButtonToDates(date);
     ConnectGuarded(date, &Tx11dbEditButton::buttonClicked, panel, [&editor, field] { editor.PickDateInto(field); });
     return date;
 }
@@ -161,7 +163,8 @@ Tx11Label *VoucherRows::caption(const char *name, const QString &arabic, const Q
 
 void VoucherRows::add(Tx11Label *caption, QWidget *control, QWidget *beside)
 {
-    control->setMinimumHeight(RowHeight);
+    // The row, not the control, takes the height: the library's controls keep their own.
+    m_grid->setRowMinimumHeight(m_row, RowHeight);
     m_grid->addWidget(caption, m_row, 0);
     m_grid->addWidget(control, m_row, 1, Qt::AlignLeading | Qt::AlignVCenter);
     if (beside)

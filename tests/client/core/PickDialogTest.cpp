@@ -10,6 +10,8 @@
 #include "tests/foundation/controls/ControlsTestSupport.h"
 #include "tests/support/ModalBoxes.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -239,6 +241,29 @@ TEST(ShowModalDialog, TheApplicationEndingEndsTheDialogWithCancel)
     QCoreApplication::exec();
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(mrOk); });
     EXPECT_EQ(ShowModalDialog(dialog), mrOk);
+}
+
+} // namespace
+
+namespace {
+
+// The window manager's title bar holds the window's icon and three buttons beside the title,
+// which it writes in a bold face; a title with less room is cut ("Sele...ode").
+TEST(PickDialogTitle, TheWindowIsWideEnoughForItsWholeTitleInBothLanguages)
+{
+    TPickListDesign design = ColourList();
+    design.CaptionA = QStringLiteral("إختيار كود اللون");
+    design.CaptionE = QStringLiteral("Select Internal Color Code");
+    constexpr int IconAndButtons = 4 * 24;
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        TPickDialog dialog(design);
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const QString title = direction == Qt::RightToLeft ? design.CaptionA : design.CaptionE;
+        EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(title) + IconAndButtons) << title.toStdString();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 } // namespace

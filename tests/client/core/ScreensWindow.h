@@ -4,18 +4,38 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QSize>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QWidget>
 
-// The main window's frame with its screen area on a 1024x768 screen, kept off the screen: the
-// openers put their windows into its area, as they do in the client.
+// The main window's frame with its screen area as the client shows it on a 1024x768 screen, kept
+// off the screen: the openers put their windows into its area, as they do in the client. The
+// window manager's title bar takes the top of the screen, and the client's two bars and its
+// status bar take their part of the window, so that the area is as high as the client's.
 struct ScreensWindow
 {
     static constexpr QSize Screen{1024, 768};
+    static constexpr int TitleBarHeight = 22;
+    // The top bar and the laboratory's bar with its icons over their captions.
+    static constexpr int BarsHeight = 90;
+    static constexpr int StatusBarHeight = 22;
+    // The client's main window on that screen, maximised below the title bar.
+    static constexpr QSize Window{Screen.width(), Screen.height() - TitleBarHeight};
 
     ScreensWindow()
     {
+        auto *central = new QWidget;
+        auto *column = new QVBoxLayout(central);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *bars = new QWidget;
+        bars->setFixedHeight(BarsHeight);
+        column->addWidget(bars);
+        column->addWidget(area, 1);
+        window.setCentralWidget(central);
+        window.statusBar()->setFixedHeight(StatusBarHeight);
         window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.setCentralWidget(area);
-        window.resize(Screen);
+        window.resize(Window);
         window.show();
         QApplication::processEvents();
     }

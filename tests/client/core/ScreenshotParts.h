@@ -1,6 +1,8 @@
 #pragma once
 
+#include "tests/client/core/ScreenGeometry.h"
 #include "tests/client/core/ScreensWindow.h"
+#include "tests/support/QtPrinters.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Label.h"
 
@@ -65,8 +67,9 @@ inline void ExpectArabicCaptions(QWidget *form, const QStringList &skipped = {})
 }
 
 // Opens the screen through open() in each language, checks that its window fits the main
-// window's area, saves the main window as <folder>/<key>-en.png and -ar.png, checks the Arabic
-// captions (labels named in skipped show data) and closes the window again.
+// window's area with its buttons in sight and nothing drawn over another or cut, saves the main
+// window as <folder>/<key>-en.png and -ar.png, checks the Arabic captions (labels named in
+// skipped show data) and closes the window again.
 inline void SaveScreenshotsInBothLanguages(ScreensWindow &main, const QString &folder, const QString &key,
                                            const std::function<QWidget *()> &open, const QStringList &skipped = {})
 {
@@ -81,8 +84,8 @@ inline void SaveScreenshotsInBothLanguages(ScreensWindow &main, const QString &f
                 frame = window;
         }
         ASSERT_NE(frame, nullptr) << key.toStdString() << " is not in the main window's area";
-        EXPECT_TRUE(main.area->viewport()->rect().contains(frame->geometry()))
-            << key.toStdString() << " does not fit the main window";
+        EXPECT_EQ(PlacementFaults(screen, main.area), QStringList()) << key.toStdString() << " " << language;
+        EXPECT_EQ(ClippedTexts(screen), QStringList()) << key.toStdString() << " " << language;
         const QString path = QStringLiteral("%1/%2-%3.png").arg(folder, key, QLatin1String(language));
         EXPECT_TRUE(main.window.grab().save(path)) << path.toStdString();
         if (direction == Qt::RightToLeft)

@@ -41,7 +41,7 @@ Money Amount(const char *text)
     return Money::fromString(QString::fromLatin1(text));
 }
 
-TEST(CashBookRules, TheDaysTotalsCountTheLiveRowsExactlyAndWriteThemAsWholeGroupedNumbers)
+TEST(CashBookRules, TheDaysTotalsCountTheLiveRowsExactlyAndWriteThemGroupedWithTheirFractions)
 {
     const struct {
         const char *what;
@@ -55,7 +55,7 @@ TEST(CashBookRules, TheDaysTotalsCountTheLiveRowsExactlyAndWriteThemAsWholeGroup
         {"deleted vouchers are listed but not counted",
          {{1000, 0}, {250.5, 0}, {0, 100}, {400, 0, true}, {0, 75, true}},
          "2000",
-         {"2,000", "1,251", "100", "1,151", "3,151"},
+         {"2,000", "1,250.5", "100", "1,150.5", "3,150.5"},
          "3150.5"},
         {"a day of deleted vouchers only", {{400, 0, true}}, "20", {"20", "", "", "", "20"}, "20"},
         {"a null Deleted is a live voucher", {{10, 0, std::nullopt}}, "0", {"", "10", "", "10", "10"}, "10"},
@@ -65,11 +65,17 @@ TEST(CashBookRules, TheDaysTotalsCountTheLiveRowsExactlyAndWriteThemAsWholeGroup
          {"", "1", "", "1", "1"},
          "1"},
         {"more out than in", {{0, 300}}, "500", {"500", "", "300", "-300", "200"}, "200"},
-        {"halves round away from zero on the screen only",
+        {"fractions are shown as they are, never rounded",
          {{1234567.5, 0}, {0, 0.5}},
          "0.5",
-         {"1", "1,234,568", "1", "1,234,567", "1,234,568"},
+         {"0.5", "1,234,567.5", "0.5", "1,234,567", "1,234,567.5"},
          "1234567.5"},
+        {"a collect voucher's half adds up with a whole deposit",
+         {{891, 0}, {79.5, 0}},
+         "0",
+         {"", "970.5", "", "970.5", "970.5"},
+         "970.5"},
+        {"four decimals stay four", {{0.1234, 0}}, "1000", {"1,000", "0.1234", "", "0.1234", "1,000.1234"}, "1000.1234"},
     };
     for (const auto &c : cases) {
         const auto day = DayList(c.rows);

@@ -157,10 +157,10 @@ TEST_F(CashBookServed, EachDayOfAUserOrOfAllUsersBalancesWithItsCashVouchers)
 
     book->ShowUser(Admin, QStringLiteral("Admin"));
     book->ShowDay(20240301);
-    EXPECT_EQ(book->PrevBalance->caption(), "900");
-    EXPECT_EQ(book->SumCredits->caption(), "1,334");
+    EXPECT_EQ(book->PrevBalance->caption(), "899.75") << "amounts show their fraction, so that they add up";
+    EXPECT_EQ(book->SumCredits->caption(), "1,334.49");
     EXPECT_EQ(book->SumDebits->caption(), "");
-    EXPECT_EQ(book->CurrCash->caption(), "2,234");
+    EXPECT_EQ(book->CurrCash->caption(), "2,234.24");
     EXPECT_EQ(book->DateName->caption(), QStringLiteral("  ") + IntDateToLongText(20240301));
     EXPECT_EQ(book->db().fieldByName(QStringLiteral("Voucher_id")).asInteger(), 3) << "the latest voucher first";
     EXPECT_EQ(book->db().fieldByName(QStringLiteral("User_name")).asString(), "Admin");
@@ -173,9 +173,9 @@ TEST_F(CashBookServed, PriorAndNextStepByCalendarDaysFromTheButtonsAndTheKeypad)
     book->btnPrior->Click();
     EXPECT_EQ(book->Day(), 20240229);
     EXPECT_TRUE(book->db().isEmpty());
-    EXPECT_EQ(book->PrevBalance->caption(), "900");
+    EXPECT_EQ(book->PrevBalance->caption(), "899.75");
     EXPECT_EQ(book->SumCredits->caption(), "");
-    EXPECT_EQ(book->CurrCash->caption(), "900") << "a day without movements keeps the cash";
+    EXPECT_EQ(book->CurrCash->caption(), "899.75") << "a day without movements keeps the cash";
     EXPECT_FALSE(book->btnEdit->isEnabled());
     EXPECT_FALSE(book->btnDel->isEnabled());
 

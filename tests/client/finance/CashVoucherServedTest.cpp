@@ -76,14 +76,14 @@ TEST_F(CashVouchers, ANewDepositPostsTheCashOnceAndTheWindowStaysOnTheStoredRow)
     EXPECT_EQ(screen->windowTitle(), "Cash deposit");
     EXPECT_EQ(screen->xVoucher_id->text(), "2") << "the next deposit's number, as a hint";
     EXPECT_EQ(screen->xVoucher_date->text(), DateBoxText(today));
-    EXPECT_EQ(screen->xCurCashAmount->text(), "1,234") << "whole units, a half to the even unit";
+    EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.5") << "the cash with its fraction, as the cash book shows it";
     Type(screen->xAmount, QStringLiteral("2.00"));
     Type(screen->xRemarks, QStringLiteral("Change for the day"));
     EXPECT_TRUE(Click(screen->btnSave).isEmpty());
 
     EXPECT_EQ(screen->VoucherNumber(), 2);
     EXPECT_FALSE(screen->db().isEditing());
-    EXPECT_EQ(screen->xCurCashAmount->text(), "1,434");
+    EXPECT_EQ(screen->xCurCashAmount->text(), "1,434.5");
     EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2"), "200.0000")
         << "the typed point is dropped";
     EXPECT_EQ(scalar("SELECT Order_id || ' ' || coalesce(Center_id, 0) || ' ' || Pay_method || ' ' || User_id"
@@ -195,7 +195,7 @@ TEST_F(CashVouchers, EachActivationShowsWhatOtherScreensChanged)
     exec("UPDATE Vouchers SET Remarks = 'Counted again' WHERE Voucher_type = 3 AND Voucher_id = ?", {firstDeposit});
     main.area->setActiveSubWindow(drawFrame);
     QApplication::processEvents();
-    EXPECT_EQ(draw->xCurCashAmount->text(), "1,334") << "the draw being typed sees the new cash";
+    EXPECT_EQ(draw->xCurCashAmount->text(), "1,334.5") << "the draw being typed sees the new cash";
     EXPECT_TRUE(draw->db().isEditing());
     main.area->setActiveSubWindow(depositFrame);
     QApplication::processEvents();

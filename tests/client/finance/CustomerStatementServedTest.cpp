@@ -7,6 +7,7 @@
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/finance/FinanceReportsFixture.h"
+#include "tests/platform/report/ReportFitting.h"
 
 #include <QDate>
 
@@ -181,6 +182,31 @@ TEST_F(CustomerStatementServed, TheStatementPrintsAndExportsInBothLanguages)
         const QString table = QString::fromUtf8(csv.readAll());
         EXPECT_TRUE(table.contains(language.closingRow.first()) && table.contains(QStringLiteral("170.50")))
             << table.toStdString();
+        delete main.area->subWindowList().first();
+    }
+}
+
+// Dates of two-digit days and months, the widest, print whole in the statement's date columns
+// and in the delivered orders' columns.
+TEST_F(CustomerStatementServed, TheWidestDatesPrintWhole)
+{
+    exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, Patient_name_e,"
+         " Total_Cost, Credits) VALUES (306, 1, 51, 25, 'نورة', 'Noura', 120, 0)");
+    exec("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date, Driver2_id) VALUES"
+         " (1, 9, 306, 900, 20241212, 0), (25, 10, 306, 1100, 20241215, 7)");
+    save(0, 20241218, "120", 306, 1);
+    for (const Language &language : {English, Arabic}) {
+        SCOPED_TRACE(language.name);
+        QGuiApplication::setLayoutDirection(language.direction);
+        TRep407 *dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        dialog->xCenter_id->setData(QStringLiteral("1"));
+        dialog->FromDate->setText(QStringLiteral("12 / 12 / 2024"));
+        dialog->ToDate->setText(QStringLiteral("28 / 12 / 2024"));
+        ReportPreview *preview = ok(dialog->btnOk);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_EQ(orders(*dialog), QStringList{"306|120|120|0"});
+        EXPECT_EQ(CutTexts(preview->report()), QStringList());
         delete main.area->subWindowList().first();
     }
 }

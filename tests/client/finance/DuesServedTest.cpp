@@ -4,6 +4,7 @@
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/dataaware/DataActionButtons.h"
+#include "foundation/grids/DBGridColumns.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetModel.h"
@@ -169,6 +170,22 @@ TEST_F(DuesServed, AnArabicWindowMatchesTheArabicNames)
     dues->xCentername->setText(QStringLiteral("الشفاء"));
     dues->btnFind->Click();
     EXPECT_EQ(ids(*dues), (std::vector<int>{602, 606, 608}));
+}
+
+// The amounts stand at the right of their cells in either language, their decimals under
+// each other.
+TEST_F(DuesServed, TheDuesStandAtTheRightInBothLanguages)
+{
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        TPayingDeliveredOrdersDues *dues = open();
+        ASSERT_NE(dues, nullptr);
+        const TxColumn *column = dues->G->Columns()[2];
+        EXPECT_EQ(column->FieldName(), "Dues");
+        EXPECT_EQ(column->Alignment(), taRightJustify) << (direction == Qt::RightToLeft ? "Arabic" : "English");
+        delete main.area->subWindowList().first();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(DuesServed, WritesScreenshotsInBothLanguages)

@@ -10,9 +10,11 @@
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx11PageControl.h"
+#include "foundation/grids/DBGridColumns.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/client/orders/WorkOrderScreenTesting.h"
@@ -418,6 +420,37 @@ TEST_F(ApprovalWorkOrderServed, SavingAWrittenToothWritesTheOrdersEntries)
               QStringLiteral("0.0|4.0|") + Hostile);
     EXPECT_EQ(scalar("SELECT Material_id FROM Work_Order WHERE Order_id = 1701 AND Tooth_id = 21").toInt(), 7);
     EXPECT_EQ(order(CadCamApproved), "9|0|0|0|0|0") << "a tooth save moves nothing";
+}
+
+// The order's steps with the messages a day's approvals write show whole: the step names and
+// the messages fit their columns in both languages.
+TEST_F(ApprovalWorkOrderServed, TheHistoryShowsTheStepsAndTheirMessagesWhole)
+{
+    const char *const messages[] = {"Job order checked", "Model poured again", "Coping cast", "تم فحص أمر العمل"};
+    for (int step = 1; step <= 4; ++step)
+        exec("UPDATE Order_History SET Remarks = ?1 WHERE Order_id = 1701 AND TransID = ?2",
+             {QString::fromUtf8(messages[step - 1]), step});
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        TApprovalWorkOrder *screen = open(CadCamApproved);
+        ASSERT_NE(screen, nullptr);
+        DataSet &steps = screen->history();
+        ASSERT_EQ(steps.recordCount(), 5);
+        QStringList cut;
+        for (int column = 0; column < screen->G1->Columns().Count(); ++column) {
+            const TxColumn *shown = screen->G1->Columns()[column];
+            const QFontMetrics metrics(shown->Font().font);
+            const Field *field = steps.findField(shown->FieldName());
+            ASSERT_NE(field, nullptr) << shown->FieldName().toStdString();
+            for (steps.first(); !steps.eof(); steps.next()) {
+                // The grid writes a cell's text two pixels in and keeps one free at its end.
+                if (metrics.horizontalAdvance(field->displayText()) + 3 > shown->Width())
+                    cut << field->displayText();
+            }
+        }
+        EXPECT_EQ(cut, QStringList()) << (direction == Qt::RightToLeft ? "Arabic" : "English");
+        delete main.area->subWindowList().first();
+    }
 }
 
 TEST_F(ApprovalWorkOrderServed, ScreenshotsInBothLanguages)

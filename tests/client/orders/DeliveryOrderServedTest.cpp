@@ -188,12 +188,12 @@ TEST_F(DeliveryOrderServed, TheInvoiceSummaryShowsTheOrdersCosts)
         const char *total;
         const char *why;
     } cases[] = {
-        {Ready, "516.25", "0", "150", "666.25", "150.25 + 320.5 + abutment 45.5; lab tests 100 + 50"},
-        {Early, "460.25", "100", "0", "560.25",
+        {Ready, "516.25", "0.00", "150.00", "666.25", "150.25 + 320.5 + abutment 45.5; lab tests 100 + 50"},
+        {Early, "460.25", "100.00", "0.00", "560.25",
          "99.9999 + 0.0001 + 210 + 150.25; one tooth before the dislocated one, 2 and 3 days early at 20; "
          "no lab test without Is_labTest"},
-        {NoTeeth, "0", "0", "50", "50", "a lab test alone"},
-        {Unpriced, "0", "0", "0", "0", "no price, received in time"},
+        {NoTeeth, "0.00", "0.00", "50.00", "50.00", "a lab test alone"},
+        {Unpriced, "0.00", "0.00", "0.00", "0.00", "no price, received in time"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -202,7 +202,9 @@ TEST_F(DeliveryOrderServed, TheInvoiceSummaryShowsTheOrdersCosts)
         EXPECT_EQ(screen->lMaterialsCost->text(), c.materials);
         EXPECT_EQ(screen->lEarlyDaysCost->text(), c.early);
         EXPECT_EQ(screen->lLabTestCost->text(), c.labTests);
-        EXPECT_EQ(screen->lTotalCost->text(), c.total);
+        EXPECT_EQ(screen->lTotalCost->text(), c.total) << "as the delivery print writes it";
+        for (const QLabel *amount : {screen->lMaterialsCost, screen->lEarlyDaysCost, screen->lLabTestCost, screen->lTotalCost})
+            EXPECT_EQ(amount->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight) << amount->objectName().toStdString();
         ASSERT_TRUE(screen->total());
         EXPECT_EQ(*screen->total(), Money::fromString(c.total));
         screen->close();

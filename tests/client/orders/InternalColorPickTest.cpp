@@ -97,7 +97,8 @@ TEST_F(InternalColorPick, Screenshots)
         pick(colorId, [&](TPickDialog &dialog) {
             EXPECT_EQ(dialog.windowTitle(), title);
             EXPECT_EQ(dialog.rows()->recordCount(), scalar("SELECT count(*) FROM InternalColors").toInt());
-            EXPECT_EQ(dialog.size(), QSize(174, 266));
+            EXPECT_EQ(dialog.height(), 266);
+            EXPECT_GE(dialog.width(), 174) << "wider where the title needs it";
             EXPECT_FALSE(dialog.grid()->horizontalScrollBar()->isVisible()) << "the column fits the grid";
             dialog.rows()->next();
             QApplication::processEvents();

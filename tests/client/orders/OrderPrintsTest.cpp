@@ -5,6 +5,7 @@
 #include "foundation/utils/TextUtils.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/client/core/admin/AdminFixture.h"
+#include "tests/platform/report/ReportFitting.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -156,6 +157,7 @@ TEST_F(OrderPrints, TheJobOrderShowsEveryWrittenToothAndTheOrdersBarcode)
                             + QStringList{"1207", "0501112222", "0503334444", "34", "Oval", "11", "21", "36", "A2",
                                           "A3", "B2", "ND2", "ND3", "Nd4"});
         EXPECT_FALSE(text.contains("0 / 0 / 0")) << "the colour test date is not set";
+        EXPECT_EQ(CutTexts(preview->report()), QStringList()) << "the captions and values print whole";
         EXPECT_EQ(barcodeOf(pdf), "1207");
         preview->close();
         QApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/client/orders/DatePickerScript.h"
+#include "tests/platform/report/ReportFitting.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -289,6 +290,25 @@ TEST_F(OrdersListReport, TheDatePickerFillsTheDateBoxAndCancelLeavesIt)
     dialog->FromDate->clear();
     QTest::keyClicks(dialog->FromDate, QStringLiteral("5a/3-/2024"));
     EXPECT_EQ(dialog->FromDate->text(), QStringLiteral("5/3/2024")) << "digits and slashes only";
+}
+
+// The longest status names of either language and a date of two-digit day and month print
+// whole in their columns.
+TEST_F(OrdersListReport, TheLongestStatusesAndDatesPrintWhole)
+{
+    exec("UPDATE Orders SET Order_StatusId = 27, Delivery_date = ? WHERE Order_id = 701", {20261228});
+    exec("UPDATE Orders SET Order_StatusId = 21, Delivery_date = ? WHERE Order_id = 702", {20261128});
+    for (const Language &language : {English, Arabic}) {
+        SCOPED_TRACE(language.name);
+        QGuiApplication::setLayoutDirection(language.direction);
+        TRep403 *dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        ReportPreview *preview = ok(dialog);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_EQ(listed(dialog), QList<int>({701, 702}));
+        EXPECT_EQ(CutTexts(preview->report()), QStringList());
+        delete main.area->subWindowList().first();
+    }
 }
 
 TEST_F(OrdersListReport, WritesScreenshotsInBothLanguages)
