@@ -23,10 +23,10 @@ TEST_F(OrderTransactionsTest, AStepIsInsertedOnceAndThenUpdatedInPlace)
     SaveOrderTransition(TransType::Registered, 7, 900, 20240305, 0);
     SaveOrderTransition(TransType::DriverCalled, 8, 1000, 20240306, 5);
     EXPECT_EQ(stored("SELECT group_concat(TransID || ':' || Order_id || ':' || TransType, ' ') FROM "
-                     "(SELECT * FROM Order_details ORDER BY TransID)")
+                     "(SELECT * FROM Order_details ORDER BY Order_id, TransID)")
                   .toString(),
-              "1:7:2 2:7:1 3:8:2")
-        << "the next TransID is taken over the whole table";
+              "1:7:2 2:7:1 1:8:2")
+        << "steps are numbered within their order";
 
     CurrentUser().User_id = ServedData::AdminId;
     SaveOrderTransition(TransType::DriverCalled, 7, 1415, 20240307, 6);
