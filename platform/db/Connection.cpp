@@ -95,6 +95,8 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
     if (self->m_clientDepth == 0)
         return SQLITE_OK;
     const int answer = clientpolicy::authorize(action, arg1, arg2);
+    if (answer == SQLITE_DENY && clientpolicy::refusalText(action))
+        self->m_refusalText = clientpolicy::refusalText(action);
     const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
     if (writes && self->m_checkedWrites
         && !self->m_checkedWrites->contains(QLatin1String(arg1), Qt::CaseInsensitive))

@@ -102,6 +102,8 @@ private:
     // The tables a client statement writes, as the authorizer reported them while it was prepared.
     QStringList m_writtenTables;
     std::chrono::steady_clock::time_point m_clientDeadline;
+    // Why the authorizer refused the statement being prepared, when the engine's text would not say.
+    const char *m_refusalText = nullptr;
     int m_serverValueBytes = 0;
     int m_serverResultColumns = 0;
 };

@@ -68,8 +68,11 @@ void Statement::prepareNew(const QString &sql)
     }
 
     const char *tail = nullptr;
-    checkResult(handle, sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1,
-                                           &m_statement, &tail));
+    m_connection->m_refusalText = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1, &m_statement, &tail);
+    if (rc != SQLITE_OK && m_connection->m_refusalText)
+        throw DbError(QString::fromUtf8(m_connection->m_refusalText), SQLITE_AUTH);
+    checkResult(handle, rc);
     try {
         if (holdsMoreText(handle, tail))
             throw DbError(QStringLiteral("Only one statement may be run at a time: %1").arg(sql));
@@ -88,6 +91,8 @@ void Statement::checkClientStatement(const QString &sql)
         throw DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
     if (clientpolicy::isVacuum(sqlite3_sql(m_statement)))
         throw DbError(QStringLiteral("not authorized"), SQLITE_AUTH);
+    if (clientpolicy::usesRollback(sqlite3_sql(m_statement)))
+        throw DbError(QString::fromUtf8(clientpolicy::TransactionControlText), SQLITE_AUTH);
     if (!sqlite3_stmt_readonly(m_statement) && sqlite3_column_count(m_statement) > 0)
         throw DbError(QStringLiteral("A statement that writes may not answer rows (RETURNING): %1").arg(sql), SQLITE_AUTH);
     m_writtenTables = m_connection->m_writtenTables;

@@ -245,6 +245,22 @@ TEST_F(ClientSqlPolicy, ALongStatementIsStoppedAndReleasesTheWriteLock)
     EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Orders_Status SET Name_e = Name_e")));
 }
 
+// Transactions are the server's: a client's text can neither hold the write lock past its call
+// nor end a transaction that other writes share.
+TEST_F(ClientSqlPolicy, TransactionControlIsTheServers)
+{
+    for (const char *control :
+         {"BEGIN IMMEDIATE", "BEGIN; UPDATE Orders_Status SET Name_e = 'x'", "COMMIT", "END", "ROLLBACK", "SAVEPOINT s",
+          "RELEASE s", "UPDATE OR ROLLBACK Orders_Status SET Name_e = 'x'"}) {
+        EXPECT_FALSE(clerk->admin.Exec(UL(QString::fromLatin1(control)))) << control;
+        EXPECT_TRUE(clerk->admin.ErrorMessage().contains(QLatin1String("may not begin, commit or roll back")))
+            << control << ": " << clerk->admin.ErrorMessage().toStdString();
+    }
+    EXPECT_EQ(serverRead(QStringLiteral("SELECT count(*) FROM Orders_Status WHERE Name_e = 'x'")), QStringLiteral("0"));
+    EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Orders_Status SET Name_e = Name_e")))
+        << administrator->admin.ErrorMessage().toStdString();
+}
+
 TEST_F(ClientSqlPolicy, ValuesAndAnswersAreBounded)
 {
     const QString tooLong = errorOf(

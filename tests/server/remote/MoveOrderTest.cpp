@@ -71,11 +71,14 @@ TEST_F(MoveOrder, AnOrderFoundElsewhereIsLeftAsItIs)
     }
 }
 
-// A statement refused half way takes back the statements before it and writes no history.
+// A statement refused half way takes back the statements before it and writes no history; so
+// does one that would end or nest the move's transaction.
 TEST_F(MoveOrder, ARefusedStatementUndoesTheWholeMove)
 {
-    for (const char *refused : {"Update Orders Set No_Such_Column = 1 Where Order_id = 7",
-                                "Update secUsers Set Password = 'x'", "Drop Table Orders"}) {
+    for (const char *refused :
+         {"Update Orders Set No_Such_Column = 1 Where Order_id = 7", "Update secUsers Set Password = 'x'",
+          "Drop Table Orders", "Commit; Update Orders Set No_Such_Column = 1 Where Order_id = 7", "Rollback",
+          "Savepoint s; Release s"}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(admin->moveOrder(7, 7, Approve + refused, 8, "", AdminId));
         EXPECT_NE(admin->errorCode(), MovedCode);

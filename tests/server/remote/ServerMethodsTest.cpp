@@ -9,6 +9,8 @@
 
 namespace {
 
+// A call that writes alone and leaves its transaction open (a fault of its own code) has it
+// rolled back, so the write lock is free for the next call.
 TEST(ServerMethods, NoCallLeavesATransactionOpen)
 {
     TempFolder folder;
@@ -19,8 +21,7 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
     ServerMethodTable table(dm.Conn);
     // The gate lets an anonymous session call GetVersion, so the probe takes that name.
     table.addMethod("TMethodAdmin", "GetVersion", 1, [&dm](RemoteCallContext &call) {
-        ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')",
-                                 db::Origin::Client));
+        ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')"));
         if (call.boolArg(0))
             throw AppError("failed inside the transaction");
     });
