@@ -18,13 +18,15 @@
 //
 // Bounds: a client statement is stopped when it runs longer than StatementMilliseconds, a value
 // it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it answers
-// AnswerBytes in all.
+// AnswerBytes in all. A call that writes holds the database's write turn CallWriteMilliseconds at
+// most, its statements and the server's own together.
 namespace db::clientpolicy {
 
 inline constexpr const char *ProtectedTable = "secUsers";
 inline constexpr const char *ProtectedColumn = "User_pass";
 
 inline constexpr int StatementMilliseconds = 5000;
+inline constexpr int CallWriteMilliseconds = 5000;
 inline constexpr int ValueBytes = 1024 * 1024;
 inline constexpr int ResultColumns = 500;
 inline constexpr qint64 AnswerBytes = 16 * 1024 * 1024;

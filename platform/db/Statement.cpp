@@ -272,6 +272,7 @@ bool Statement::step()
         scope.emplace(*m_connection); // the engine may prepare the statement again while stepping
     if (!sqlite3_stmt_readonly(m_statement))
         m_connection->enterWrite();
+    m_connection->checkBatchTurn();
     const QStringList *outer = std::exchange(m_connection->m_checkedWrites, isClient() ? &m_writtenTables : nullptr);
     const int rc = sqlite3_step(m_statement);
     m_connection->m_checkedWrites = outer;
@@ -284,10 +285,14 @@ bool Statement::step()
     }
     m_failed = true;
     const int code = sqlite3_extended_errcode(m_connection->handle());
-    const QString message = code == SQLITE_INTERRUPT && isClient()
-        ? QStringLiteral("The statement ran longer than %1 ms and was stopped.").arg(clientpolicy::StatementMilliseconds)
-        : QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
+    if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
+        message = m_connection->expiredTurnText();
+    else if (code == SQLITE_INTERRUPT && isClient())
+        message = QStringLiteral("The statement ran longer than %1 ms and was stopped.")
+                      .arg(clientpolicy::StatementMilliseconds);
     sqlite3_reset(m_statement);
+    m_connection->m_lastFailure = message;
     m_connection->leaveWriteWhenIdle();
     throw DbError(message, code);
 }

@@ -238,10 +238,14 @@ TEST_F(ClientSqlPolicy, ServerSettingsRowsAreWrittenByNoClient)
 
 TEST_F(ClientSqlPolicy, ALongStatementIsStoppedAndReleasesTheWriteLock)
 {
-    EXPECT_FALSE(clerk->admin.Exec(UL("UPDATE Orders_Status SET Name_e = Name_e WHERE (WITH RECURSIVE c(x) AS "
-                                      "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000000) "
-                                      "SELECT count(*) FROM c) > 0")));
-    EXPECT_TRUE(clerk->admin.ErrorMessage().contains(QLatin1String("longer than"))) << clerk->admin.ErrorMessage().toStdString();
+    // Stopped by its own bound or by its call's, it fails and leaves nothing behind.
+    const QString stopped = errorOf([&] {
+        if (!clerk->admin.Exec(UL("UPDATE Orders_Status SET Name_e = Name_e WHERE (WITH RECURSIVE c(x) AS "
+                                  "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000000) "
+                                  "SELECT count(*) FROM c) > 0")))
+            throw AppError(clerk->admin.ErrorMessage());
+    });
+    EXPECT_TRUE(stopped.contains(QLatin1String("longer than"))) << stopped.toStdString();
     EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Orders_Status SET Name_e = Name_e")));
 }
 
