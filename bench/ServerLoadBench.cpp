@@ -79,15 +79,14 @@ public:
 
     void insert(int key) override
     {
-        if (!m_client.exec(QStringLiteral("INSERT INTO Orders_Status (Order_StatusId, name_a, name_e) "
+        if (!m_client.exec(QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) "
                                           "VALUES (%1, 'load', 'load %1')")
                                .arg(key)))
             throw AppError(m_client.errorMessage());
     }
     void lookup(int key) override
     {
-        m_client.lookup(QStringLiteral("Orders_Status"), QStringLiteral("name_e"),
-                        QStringLiteral("Order_StatusId = %1").arg(key));
+        m_client.lookup(QStringLiteral("Units"), QStringLiteral("name_e"), QStringLiteral("Unit_id = %1").arg(key));
     }
 
 private:
@@ -110,13 +109,12 @@ public:
 
     void insert(int key) override
     {
-        run(QStringLiteral("INSERT INTO orders_status (order_statusid, name_a, name_e) VALUES (%1, 'load', 'load %1')")
-                .arg(key),
+        run(QStringLiteral("INSERT INTO units (unit_id, name_a, name_e) VALUES (%1, 'load', 'load %1')").arg(key),
             PGRES_COMMAND_OK);
     }
     void lookup(int key) override
     {
-        run(QStringLiteral("SELECT name_e FROM orders_status WHERE order_statusid = %1").arg(key), PGRES_TUPLES_OK);
+        run(QStringLiteral("SELECT name_e FROM units WHERE unit_id = %1").arg(key), PGRES_TUPLES_OK);
     }
     void run(const QString &sql, ExecStatusType expected)
     {
@@ -216,7 +214,8 @@ std::optional<QByteArray> PostgresConnectionString()
 #endif
 }
 
-// Thirty libpq connections to a fresh orders_status table; none when PostgreSQL is not measured.
+// Thirty libpq connections to a new, empty units table like the laboratory's; none when
+// PostgreSQL is not measured.
 std::vector<std::unique_ptr<LoadClient>> PostgresClients(const std::optional<QByteArray> &connectionString)
 {
     std::vector<std::unique_ptr<LoadClient>> clients;
@@ -224,12 +223,9 @@ std::vector<std::unique_ptr<LoadClient>> PostgresClients(const std::optional<QBy
     if (!connectionString)
         return clients;
     PostgresClient setup(*connectionString);
-    setup.run(QStringLiteral("DROP TABLE IF EXISTS orders_status"), PGRES_COMMAND_OK);
-    setup.run(QStringLiteral("CREATE TABLE orders_status (order_statusid integer PRIMARY KEY, name_a varchar(50), "
+    setup.run(QStringLiteral("DROP TABLE IF EXISTS units"), PGRES_COMMAND_OK);
+    setup.run(QStringLiteral("CREATE TABLE units (unit_id integer PRIMARY KEY, name_a varchar(50), "
                              "name_e varchar(50))"),
-              PGRES_COMMAND_OK);
-    setup.run(QStringLiteral("INSERT INTO orders_status SELECT i, 'status ' || i, 'status ' || i "
-                             "FROM generate_series(1, 27) AS i"),
               PGRES_COMMAND_OK);
     for (int i = 0; i < Clients; ++i)
         clients.push_back(std::make_unique<PostgresClient>(*connectionString));

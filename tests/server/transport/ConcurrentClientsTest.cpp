@@ -30,9 +30,7 @@ QString KeptName(int client, int row)
 
 QString InsertStatus(int key, const QString &name)
 {
-    return QStringLiteral("INSERT INTO Orders_Status (Order_StatusId, name_a, name_e) VALUES (%1, '%2', '%2')")
-        .arg(key)
-        .arg(name);
+    return QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) VALUES (%1, '%2', '%2')").arg(key).arg(name);
 }
 
 // Writes the client's rows one by one and reads each back; every fifth row also sends a text
@@ -44,16 +42,14 @@ void WriteAndRead(AdminClient &admin, int client)
     for (int row = 0; row < RowsEach; ++row) {
         const int key = 1000 + client * RowsEach + row;
         ASSERT_TRUE(admin.exec(InsertStatus(key, RowName(client, row)))) << admin.errorMessage().toStdString();
-        EXPECT_EQ(admin.lookup("Orders_Status", "name_e", QStringLiteral("Order_StatusId = %1").arg(key)),
-                  RowName(client, row));
+        EXPECT_EQ(admin.lookup("Units", "name_e", QStringLiteral("Unit_id = %1").arg(key)), RowName(client, row));
         if (row % 5 != 0)
             continue;
         const int kept = 5000 + client * RowsEach + row;
         EXPECT_FALSE(admin.exec(QStringLiteral("%1; %2").arg(InsertStatus(kept, KeptName(client, row)),
                                                              InsertStatus(key, QStringLiteral("again")))));
         EXPECT_TRUE(admin.errorMessage().contains(QStringLiteral("UNIQUE"))) << admin.errorMessage().toStdString();
-        EXPECT_EQ(admin.lookup("Orders_Status", "name_e", QStringLiteral("Order_StatusId = %1").arg(kept)),
-                  KeptName(client, row));
+        EXPECT_EQ(admin.lookup("Units", "name_e", QStringLiteral("Unit_id = %1").arg(kept)), KeptName(client, row));
     }
 }
 
@@ -94,7 +90,7 @@ TEST(ConcurrentClients, EveryRowWrittenAtOnceIsThereExactlyOnce)
     QStringList written;
     db::Connection database(server.databasePath());
     db::Statement rows = database.prepare(
-        QStringLiteral("SELECT name_e FROM Orders_Status WHERE Order_StatusId >= 1000 ORDER BY name_e COLLATE BINARY"));
+        QStringLiteral("SELECT name_e FROM Units WHERE Unit_id >= 1000 ORDER BY name_e COLLATE BINARY"));
     while (rows.next())
         written.append(rows.toText(0));
     EXPECT_EQ(written, expected);
