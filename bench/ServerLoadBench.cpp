@@ -1,18 +1,32 @@
 // The time of each call while thirty clients read and write through DravenorSvr over TCP at
-// once, next to one client alone doing the same. Each client looks a row up three times for
-// every row it inserts.
+// once, next to one client alone doing the same, and next to PostgreSQL doing the same work with
+// thirty libpq connections over loopback. Each client looks a row up three times for every row it
+// inserts; every insert is committed on its own and durable when it is answered.
 //
-//   server_load_bench [seconds per measurement, default 3]
+//   server_load_bench [seconds per measurement, default 3] [rounds, default 3]
+//
+// The rounds alternate between the two servers and each figure is the median of the rounds.
+// PostgreSQL is asked for when DRAVENOR_BENCH_POSTGRES holds a libpq connection string (for
+// example "host=127.0.0.1 port=55463 user=postgres dbname=postgres") of a server whose
+// fsync and synchronous_commit are on; the bench makes and drops its own table there.
 
+#include "platform/core/Errors.h"
 #include "tests/server/support/AdminClient.h"
 
 #include <QCoreApplication>
+
+#ifdef DRAVENOR_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,12 +40,14 @@ constexpr int LookupsPerInsert = 3;
 struct Timings {
     std::vector<double> all;     // milliseconds of every call
     std::vector<double> inserts; // of the inserts alone
+    double seconds = 0;          // how long the clients called
 
     void add(const Timings &other)
     {
         all.insert(all.end(), other.all.begin(), other.all.end());
         inserts.insert(inserts.end(), other.inserts.begin(), other.inserts.end());
     }
+    double callsPerSecond() const { return seconds > 0 ? double(all.size()) / seconds : 0; }
 };
 
 double Percentile(std::vector<double> values, double fraction)
@@ -42,13 +58,85 @@ double Percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
 }
 
-double Maximum(const std::vector<double> &values)
+double Median(std::vector<double> values)
 {
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    return Percentile(std::move(values), 0.5);
 }
 
+// What one client does: insert the row of the key, then read the key and the two before it.
+class LoadClient
+{
+public:
+    virtual ~LoadClient() = default;
+    virtual void insert(int key) = 0;
+    virtual void lookup(int key) = 0;
+};
+
+class DravenorClient : public LoadClient
+{
+public:
+    explicit DravenorClient(const ServerProcess &server) : m_client(server, RemoteTransport::Tcp) {}
+
+    void insert(int key) override
+    {
+        if (!m_client.exec(QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) "
+                                          "VALUES (%1, 'load', 'load %1')")
+                               .arg(key)))
+            throw AppError(m_client.errorMessage());
+    }
+    void lookup(int key) override
+    {
+        m_client.lookup(QStringLiteral("Units"), QStringLiteral("name_e"), QStringLiteral("Unit_id = %1").arg(key));
+    }
+
+private:
+    AdminClient m_client;
+};
+
+#ifdef DRAVENOR_HAVE_LIBPQ
+
+class PostgresClient : public LoadClient
+{
+public:
+    explicit PostgresClient(const QByteArray &connectionString)
+        : m_connection(PQconnectdb(connectionString.constData()))
+    {
+        if (PQstatus(m_connection) != CONNECTION_OK)
+            throw AppError(
+                QStringLiteral("No connection to PostgreSQL: %1").arg(QString::fromUtf8(PQerrorMessage(m_connection))));
+    }
+    ~PostgresClient() override { PQfinish(m_connection); }
+
+    void insert(int key) override
+    {
+        run(QStringLiteral("INSERT INTO units (unit_id, name_a, name_e) VALUES (%1, 'load', 'load %1')").arg(key),
+            PGRES_COMMAND_OK);
+    }
+    void lookup(int key) override
+    {
+        run(QStringLiteral("SELECT name_e FROM units WHERE unit_id = %1").arg(key), PGRES_TUPLES_OK);
+    }
+    void run(const QString &sql, ExecStatusType expected)
+    {
+        PGresult *result = PQexec(m_connection, sql.toUtf8().constData());
+        const bool ok = PQresultStatus(result) == expected;
+        // The value is taken as the server's lookup answer is.
+        if (ok && expected == PGRES_TUPLES_OK && PQntuples(result) > 0)
+            m_lastValue = QString::fromUtf8(PQgetvalue(result, 0, 0));
+        PQclear(result);
+        if (!ok)
+            throw AppError(QString::fromUtf8(PQerrorMessage(m_connection)));
+    }
+
+private:
+    PGconn *m_connection;
+    QString m_lastValue;
+};
+
+#endif
+
 // Calls until the deadline: inserts a row of its own, then looks rows up.
-Timings Work(AdminClient &client, int clientId, Clock::time_point deadline)
+Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int round)
 {
     Timings timings;
     const auto timed = [&](auto call) {
@@ -57,35 +145,27 @@ Timings Work(AdminClient &client, int clientId, Clock::time_point deadline)
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     for (int row = 0; Clock::now() < deadline; ++row) {
-        const int key = 100000 + clientId * 100000 + row;
-        const double insert = timed([&] {
-            if (!client.exec(QStringLiteral("INSERT INTO Orders_Status (Order_StatusId, name_a, name_e) "
-                                            "VALUES (%1, 'load', 'load %1')")
-                                 .arg(key)))
-                throw AppError(client.errorMessage());
-        });
+        const int key = 100000 + round * 10000000 + clientId * 100000 + row;
+        const double insert = timed([&] { client.insert(key); });
         timings.all.push_back(insert);
         timings.inserts.push_back(insert);
-        for (int i = 0; i < LookupsPerInsert; ++i) {
-            timings.all.push_back(timed([&] {
-                client.lookup(QStringLiteral("Orders_Status"), QStringLiteral("name_e"),
-                              QStringLiteral("Order_StatusId = %1").arg(key - i));
-            }));
-        }
+        for (int i = 0; i < LookupsPerInsert; ++i)
+            timings.all.push_back(timed([&] { client.lookup(key - i); }));
     }
     return timings;
 }
 
-Timings Measure(std::vector<std::unique_ptr<AdminClient>> &clients, int count, int firstId,
-                std::chrono::milliseconds duration)
+Timings Measure(std::vector<std::unique_ptr<LoadClient>> &clients, int count, std::chrono::milliseconds duration,
+                int round)
 {
     std::vector<Timings> each(count);
     std::vector<std::thread> threads;
-    const auto deadline = Clock::now() + duration;
+    const auto start = Clock::now();
+    const auto deadline = start + duration;
     for (int i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
             try {
-                each[i] = Work(*clients[i], firstId + i, deadline);
+                each[i] = Work(*clients[i], i, deadline, round);
             } catch (const std::exception &error) {
                 std::fprintf(stderr, "client %d: %s\n", i, error.what());
             }
@@ -94,9 +174,65 @@ Timings Measure(std::vector<std::unique_ptr<AdminClient>> &clients, int count, i
     for (std::thread &thread : threads)
         thread.join();
     Timings all;
+    all.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (const Timings &timings : each)
         all.add(timings);
     return all;
+}
+
+// The figures of the rounds of one server, each the median over the rounds.
+struct Figures {
+    std::vector<double> p50, p99, insertsP50, insertsP99, callsPerSecond;
+
+    void add(const Timings &timings)
+    {
+        p50.push_back(Percentile(timings.all, 0.5));
+        p99.push_back(Percentile(timings.all, 0.99));
+        insertsP50.push_back(Percentile(timings.inserts, 0.5));
+        insertsP99.push_back(Percentile(timings.inserts, 0.99));
+        callsPerSecond.push_back(timings.callsPerSecond());
+    }
+    void print(const char *name) const
+    {
+        std::printf("%s, %d clients: p50 %.2f ms, p99 %.2f ms, inserts p50 %.2f ms, p99 %.2f ms, %.0f calls/s\n", name,
+                    Clients, Median(p50), Median(p99), Median(insertsP50), Median(insertsP99), Median(callsPerSecond));
+    }
+};
+
+std::optional<QByteArray> PostgresConnectionString()
+{
+    const char *text = std::getenv("DRAVENOR_BENCH_POSTGRES");
+    if (!text || !*text) {
+        std::printf("PostgreSQL: not measured (DRAVENOR_BENCH_POSTGRES names no server)\n");
+        return std::nullopt;
+    }
+#ifdef DRAVENOR_HAVE_LIBPQ
+    return QByteArray(text);
+#else
+    std::printf("PostgreSQL: not measured (libpq was not found when the bench was built)\n");
+    return std::nullopt;
+#endif
+}
+
+// Thirty libpq connections to a new, empty units table like the laboratory's; none when
+// PostgreSQL is not measured.
+std::vector<std::unique_ptr<LoadClient>> PostgresClients(const std::optional<QByteArray> &connectionString)
+{
+    std::vector<std::unique_ptr<LoadClient>> clients;
+#ifdef DRAVENOR_HAVE_LIBPQ
+    if (!connectionString)
+        return clients;
+    PostgresClient setup(*connectionString);
+    setup.run(QStringLiteral("DROP TABLE IF EXISTS units"), PGRES_COMMAND_OK);
+    setup.run(QStringLiteral("CREATE TABLE units (unit_id integer PRIMARY KEY, name_a varchar(50), "
+                             "name_e varchar(50))"),
+              PGRES_COMMAND_OK);
+    for (int i = 0; i < Clients; ++i)
+        clients.push_back(std::make_unique<PostgresClient>(*connectionString));
+#else
+    Q_UNUSED(connectionString);
+#endif
+    return clients;
 }
 
 } // namespace
@@ -105,6 +241,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
+    const int rounds = argc > 2 ? qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), 15) : 3;
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
 
     try {
@@ -115,23 +252,43 @@ int main(int argc, char **argv)
             return 1;
         }
         // One after another: logins under way at once count against the failed-login throttle.
-        std::vector<std::unique_ptr<AdminClient>> clients;
+        std::vector<std::unique_ptr<LoadClient>> ours;
         for (int i = 0; i < Clients; ++i)
-            clients.push_back(std::make_unique<AdminClient>(server, RemoteTransport::Tcp));
+            ours.push_back(std::make_unique<DravenorClient>(server));
+        std::vector<std::unique_ptr<LoadClient>> peer = PostgresClients(PostgresConnectionString());
 
-        const Timings alone = Measure(clients, 1, 0, duration);
-        const Timings together = Measure(clients, Clients, 1, duration);
+        const Timings alone = Measure(ours, 1, duration, 0);
+        Figures oursTogether;
+        Figures peerTogether;
+        for (int round = 1; round <= rounds; ++round) {
+            oursTogether.add(Measure(ours, Clients, duration, round));
+            if (!peer.empty())
+                peerTogether.add(Measure(peer, Clients, duration, round));
+        }
+
         const double aloneP99 = Percentile(alone.all, 0.99);
-        const double togetherP99 = Percentile(together.all, 0.99);
-        std::printf("one client: %zu calls, p50 %.2f ms, p99 %.2f ms; inserts p99 %.2f ms, max %.2f ms\n",
+        const double oursP99 = Median(oursTogether.p99);
+        const double oursRate = Median(oursTogether.callsPerSecond);
+        std::printf("one client: %zu calls, p50 %.2f ms, p99 %.2f ms; inserts p99 %.2f ms; %.0f calls/s\n",
                     alone.all.size(), Percentile(alone.all, 0.5), aloneP99, Percentile(alone.inserts, 0.99),
-                    Maximum(alone.inserts));
-        std::printf("%d clients: %zu calls, p50 %.2f ms, p99 %.2f ms\n", Clients, together.all.size(),
-                    Percentile(together.all, 0.5), togetherP99);
-        std::printf("%d clients: inserts p99 %.2f ms, max %.2f ms\n", Clients, Percentile(together.inserts, 0.99),
-                    Maximum(together.inserts));
-        std::printf("| 30 clients reading and writing, TCP | p99 %.2f ms | p99 %.2f ms one client alone | %.2fx |\n",
-                    togetherP99, aloneP99, togetherP99 / aloneP99);
+                    alone.callsPerSecond());
+        oursTogether.print("DravenorSvr");
+        if (!peer.empty())
+            peerTogether.print("PostgreSQL");
+        // The table's rows: ours, one client alone and the ratio, then PostgreSQL and the ratio.
+        const auto peerCells = [&](double ours, double theirs, int decimals, const char *unit) {
+            return peer.empty() ? QStringLiteral("- | -")
+                                : QStringLiteral("%1%2 | %3x")
+                                      .arg(theirs, 0, 'f', decimals)
+                                      .arg(unit)
+                                      .arg(ours / theirs, 0, 'f', 2);
+        };
+        std::printf("| 30 clients reading and writing, TCP: p99 | %.2f ms | %.2f ms one client alone | %.2fx | %s |\n",
+                    oursP99, aloneP99, oursP99 / aloneP99,
+                    qPrintable(peerCells(oursP99, Median(peerTogether.p99), 2, " ms")));
+        std::printf("| 30 clients reading and writing, TCP: calls/s | %.0f | %.0f one client alone | %.2fx | %s |\n",
+                    oursRate, alone.callsPerSecond(), oursRate / alone.callsPerSecond(),
+                    qPrintable(peerCells(oursRate, Median(peerTogether.callsPerSecond), 0, "")));
         server.stop();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

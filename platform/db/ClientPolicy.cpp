@@ -77,6 +77,31 @@ const char *skipBlanks(const char *p)
     }
 }
 
+// Whether the text holds the word outside literals, quoted names and comments; accepts tells
+// whether a found word counts, from the text after it.
+template <typename Accepts>
+bool holdsWord(const char *sql, const char *word, Accepts accepts)
+{
+    const size_t length = std::strlen(word);
+    const char *p = sql;
+    while (*p) {
+        const char *next = skipQuotedOrComment(p);
+        if (next != p) {
+            p = next;
+        } else if (isWordStart(*p)) {
+            const char *end = p;
+            while (isWordPart(*end))
+                ++end;
+            if (size_t(end - p) == length && sqlite3_strnicmp(p, word, int(length)) == 0 && accepts(end))
+                return true;
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return false;
+}
+
 int authorizePragma(const char *pragma, const char *argument)
 {
     if (argument)
@@ -117,6 +142,8 @@ int authorize(int action, const char *arg1, const char *arg2)
         return authorizePragma(arg1, arg2);
     case SQLITE_FUNCTION:
         return arg2 && allowedFunctions().contains(QByteArray(arg2).toLower()) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
     case SQLITE_ALTER_TABLE:
@@ -148,23 +175,18 @@ int authorize(int action, const char *arg1, const char *arg2)
 
 bool usesReplace(const char *sql)
 {
-    const char *p = sql;
-    while (*p) {
-        const char *next = skipQuotedOrComment(p);
-        if (next != p) {
-            p = next;
-        } else if (isWordStart(*p)) {
-            const char *end = p;
-            while (isWordPart(*end))
-                ++end;
-            if (end - p == 7 && sqlite3_strnicmp(p, "replace", 7) == 0 && *skipBlanks(end) != '(')
-                return true;
-            p = end;
-        } else {
-            ++p;
-        }
-    }
-    return false;
+    // replace( is the function of that name.
+    return holdsWord(sql, "replace", [](const char *after) { return *skipBlanks(after) != '('; });
+}
+
+bool usesRollback(const char *sql)
+{
+    return holdsWord(sql, "rollback", [](const char *) { return true; });
+}
+
+const char *refusalText(int action)
+{
+    return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? TransactionControlText : nullptr;
 }
 
 bool isVacuum(const char *sql)

@@ -12,16 +12,21 @@
 // Extension loading is off on every connection. Only the SQL functions that the system's own
 // texts use may be called (allowedFunctions()), and a statement that writes may not answer rows
 // (RETURNING), since the engine hands the returned columns out past the password rule.
+// Transaction control (BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT, RELEASE, and the conflict
+// resolution OR ROLLBACK) is the server's: a client text that opened or ended a transaction could
+// keep the write lock past its call, or end the transaction that other writes share.
 //
 // Bounds: a client statement is stopped when it runs longer than StatementMilliseconds, a value
 // it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it answers
-// AnswerBytes in all.
+// AnswerBytes in all. A call that writes holds the database's write turn CallWriteMilliseconds at
+// most, its statements and the server's own together.
 namespace db::clientpolicy {
 
 inline constexpr const char *ProtectedTable = "secUsers";
 inline constexpr const char *ProtectedColumn = "User_pass";
 
 inline constexpr int StatementMilliseconds = 5000;
+inline constexpr int CallWriteMilliseconds = 5000;
 inline constexpr int ValueBytes = 1024 * 1024;
 inline constexpr int ResultColumns = 500;
 inline constexpr qint64 AnswerBytes = 16 * 1024 * 1024;
@@ -31,6 +36,17 @@ const QSet<QByteArray> &allowedFunctions();
 
 // The authorizer's answer (SQLITE_OK, SQLITE_IGNORE or SQLITE_DENY) for one action.
 int authorize(int action, const char *arg1, const char *arg2);
+
+// The reason to give for a refused action when the engine's own ("not authorized") would not
+// tell the user what to change; null for the others.
+const char *refusalText(int action);
+inline constexpr const char *TransactionControlText =
+    "A statement sent to the server may not begin, commit or roll back a transaction (BEGIN, COMMIT, END, "
+    "ROLLBACK, SAVEPOINT, RELEASE): each call of the server is one transaction of its own.";
+
+// Whether the text uses ROLLBACK as a word (OR ROLLBACK, ON CONFLICT ROLLBACK), outside literals,
+// quoted names and comments: such a conflict rolls back the whole transaction the statement is in.
+bool usesRollback(const char *sql);
 
 // Whether the text uses REPLACE as a conflict resolution (REPLACE INTO, INSERT OR REPLACE,
 // UPDATE OR REPLACE), not as the function replace(). Such a statement deletes the rows in its

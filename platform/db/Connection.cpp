@@ -139,9 +139,12 @@ Connection::Connection(const QString &path, const OpenOptions &options)
     sqlite3_progress_handler(handle, 1000, &Connection::progress, this);
     registerArabicText(handle);
     // Past the write gate: a file already in WAL mode stays as it is, and a connection opens
-    // while another writes.
-    checkResult(handle, sqlite3_exec(handle, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL", nullptr, nullptr,
-                                     nullptr));
+    // while another writes. FULL is the engine's usual setting; it is what makes a commit durable,
+    // so it is stated rather than left to how the library was built.
+    checkResult(handle, sqlite3_exec(handle,
+                                     "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; "
+                                     "PRAGMA synchronous = FULL",
+                                     nullptr, nullptr, nullptr));
 }
 
 Connection::~Connection()
@@ -189,6 +192,8 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
     if (self->m_clientDepth == 0)
         return SQLITE_OK;
     const int answer = clientpolicy::authorize(action, arg1, arg2);
+    if (answer == SQLITE_DENY && clientpolicy::refusalText(action))
+        self->m_refusalText = clientpolicy::refusalText(action);
     const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
     const int operation = TableOperation(action);
     if (answer != SQLITE_DENY && operation && arg1 && (!writes || !trigger))
@@ -203,8 +208,45 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
 
 int Connection::progress(void *connection)
 {
-    const auto *self = static_cast<Connection *>(connection);
+    auto *self = static_cast<Connection *>(connection);
+    if (self->m_inBatchTurn && std::chrono::steady_clock::now() > self->m_turnDeadline) {
+        self->m_turnExpired = true;
+        return 1;
+    }
     return self->m_clientDepth > 0 && std::chrono::steady_clock::now() > self->m_clientDeadline ? 1 : 0;
+}
+
+QString Connection::expiredTurnText() const
+{
+    return QStringLiteral("The call wrote for longer than %1 ms and was stopped; nothing of it was stored.")
+        .arg(m_turnBound.count());
+}
+
+void Connection::beginBatchTurn(std::chrono::milliseconds bound)
+{
+    m_inBatchTurn = true;
+    m_turnExpired = false;
+    m_turnBound = bound;
+    m_turnDeadline = std::chrono::steady_clock::now() + bound;
+}
+
+void Connection::endBatchTurn()
+{
+    m_inBatchTurn = false;
+}
+
+void Connection::checkBatchTurn()
+{
+    if (!m_inBatchTurn)
+        return;
+    if (m_turnExpired || std::chrono::steady_clock::now() > m_turnDeadline) {
+        m_turnExpired = true;
+        throw DbError(expiredTurnText(), SQLITE_INTERRUPT);
+    }
+    if (!inTransaction())
+        throw DbError(QStringLiteral("The call's writes were undone (%1); nothing of it was stored.")
+                          .arg(m_lastFailure),
+                      SQLITE_ABORT);
 }
 
 ClientScope::ClientScope(Connection &connection) : m_connection(connection)
@@ -261,7 +303,8 @@ void Connection::enterWrite()
 {
     if (!m_writeGate || m_writing)
         return;
-    if (!m_writeGate->enter(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busyTimeoutMs)))
+    if (!m_writeGate->enter(WriteGate::Writer::Alone,
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busyTimeoutMs)))
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
     m_writing = true;
 }

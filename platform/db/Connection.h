@@ -25,7 +25,7 @@ enum class Origin { Server, Client, ClientValues };
 
 struct OpenOptions {
     bool create = false;        // create the file when it is missing
-    int busyTimeoutMs = 10000;  // how long a statement waits for another connection's lock
+    int busyTimeoutMs = 10000;  // how long a writer waits for its turn or for another connection's lock
     // Shared by the connections that write the file in turn (WriteGate.h); none: each writer
     // waits for the file's lock in SQLite's busy handler.
     std::shared_ptr<WriteGate> writeGate = nullptr;
@@ -34,8 +34,9 @@ struct OpenOptions {
 };
 
 // One SQLite connection, used by one thread at a time. Opened read-write in WAL mode with
-// foreign keys on, extension loading off and the defensive flag on (no direct writes to the
-// schema table or the file's pages), with the collation ARABIC_CI_AI and its like().
+// synchronous FULL (a commit returns once it is on disk), foreign keys on, extension loading off
+// and the defensive flag on (no direct writes to the schema table or the file's pages), with the
+// collation ARABIC_CI_AI and its like().
 // Statements it prepares are kept, reset, for the next prepare of the same text (Statement.h).
 // With a write gate, every statement that writes first waits for its turn at the gate, and the
 // connection keeps the turn until its transaction ends.
@@ -66,11 +67,14 @@ public:
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int changes() const;
 
+    // The gate through which the connection takes its write turn; null when it has none.
+    const std::shared_ptr<WriteGate> &writeGate() const { return m_writeGate; }
+
 private:
     friend class Statement;
     friend class ClientScope;
-    friend class Transaction;
     friend class JoinedTransaction;
+    friend class BatchWriter;
 
     struct Closer {
         void operator()(sqlite3 *handle) const;
@@ -90,6 +94,16 @@ private:
     // Runs an undo (ROLLBACK) whose failure is of no use to anyone, then gives the turn back.
     void executeQuietly(const char *sql);
 
+    // A writer's turn in a batch (BatchWriter.h): until endBatchTurn(), every statement is
+    // stopped once the bound has passed, and none runs once the batch's transaction is gone.
+    void beginBatchTurn(std::chrono::milliseconds bound);
+    void endBatchTurn();
+    // Whether the turn's bound stopped a statement, and the text that says so.
+    bool batchTurnExpired() const { return m_turnExpired; }
+    QString expiredTurnText() const;
+    // Throws DbError before a statement of a batch turn that may not run any more.
+    void checkBatchTurn();
+
     QString m_path;
     std::unique_ptr<sqlite3, Closer> m_handle;
     // Declared after the handle so that its statements are finalized before the handle closes.
@@ -106,6 +120,14 @@ private:
     // What it reads and writes, as the authorizer reported it while it was prepared.
     TableAccesses m_tableAccesses;
     std::chrono::steady_clock::time_point m_clientDeadline;
+    bool m_inBatchTurn = false;
+    bool m_turnExpired = false;
+    std::chrono::milliseconds m_turnBound{0};
+    std::chrono::steady_clock::time_point m_turnDeadline;
+    // Why the authorizer refused the statement being prepared, when the engine's text would not say.
+    const char *m_refusalText = nullptr;
+    // The text of the last failure of a statement, for the answer of a batch it undid.
+    QString m_lastFailure;
     int m_serverValueBytes = 0;
     int m_serverResultColumns = 0;
 };

@@ -20,6 +20,13 @@ struct ThreadConnection {
 // A thread rarely uses more than one or two factories, so a short list beats a map.
 thread_local std::vector<ThreadConnection> threadConnections;
 
+// The shared writer connection of the factory whose batch the thread writes in.
+struct ThreadTurn {
+    quint64 factoryId = 0;
+    std::shared_ptr<Connection> connection;
+};
+thread_local ThreadTurn threadTurn;
+
 std::vector<ThreadConnection>::iterator findThreadConnection(quint64 factoryId)
 {
     auto it = threadConnections.begin();
@@ -35,6 +42,18 @@ ConnectionFactory::ConnectionFactory(QString path, OpenOptions options)
 {
     if (!m_options.writeGate)
         m_options.writeGate = std::make_shared<WriteGate>();
+    // The writer takes its turns through the batches, never through the gate itself.
+    auto writerGeneration = std::make_shared<quint64>(0);
+    m_batches =
+        std::make_unique<BatchWriter>(m_options.writeGate,
+                                      [this, writerGeneration](std::shared_ptr<Connection> current) {
+                                          if (current && *writerGeneration == m_generation.load())
+                                              return current;
+                                          current.reset(); // the old file's connection closes before the new one opens
+                                          OpenOptions options = m_options;
+                                          options.writeGate = nullptr;
+                                          return open(*writerGeneration, options);
+                                      });
 }
 
 ConnectionFactory::~ConnectionFactory()
@@ -44,10 +63,15 @@ ConnectionFactory::~ConnectionFactory()
 
 void ConnectionFactory::setPath(const QString &path)
 {
-    QMutexLocker locker(&m_mutex);
-    m_path = path;
-    m_hasPath = !path.isEmpty();
-    ++m_generation;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_path = path;
+        m_hasPath = !path.isEmpty();
+        ++m_generation;
+    }
+    // No connection of the factory may keep the old file open; should the writers before not
+    // end in time, the next batch still opens the new file.
+    m_batches->closeConnection(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.busyTimeoutMs));
 }
 
 QString ConnectionFactory::path() const
@@ -70,6 +94,8 @@ void ConnectionFactory::addConnectionHook(ConnectionHook hook)
 
 std::shared_ptr<Connection> ConnectionFactory::connection()
 {
+    if (threadTurn.factoryId == m_id)
+        return threadTurn.connection;
     auto it = findThreadConnection(m_id);
     if (it != threadConnections.end()
         && (it->generation == m_generation.load() || it->connection->inTransaction()))
@@ -77,9 +103,16 @@ std::shared_ptr<Connection> ConnectionFactory::connection()
     if (it != threadConnections.end())
         threadConnections.erase(it);
 
+    quint64 generation = 0;
+    auto connection = open(generation, m_options);
+    threadConnections.push_back({m_id, generation, connection});
+    return connection;
+}
+
+std::shared_ptr<Connection> ConnectionFactory::open(quint64 &generation, const OpenOptions &options)
+{
     QString path;
     std::vector<ConnectionHook> hooks;
-    quint64 generation;
     {
         QMutexLocker locker(&m_mutex);
         path = m_path;
@@ -89,10 +122,9 @@ std::shared_ptr<Connection> ConnectionFactory::connection()
     if (path.isEmpty())
         throw DbError(QStringLiteral("No database file is configured"));
 
-    auto connection = std::make_shared<Connection>(path, m_options);
+    auto connection = std::make_shared<Connection>(path, options);
     for (const ConnectionHook &hook : hooks)
         hook(*connection);
-    threadConnections.push_back({m_id, generation, connection});
     return connection;
 }
 
@@ -101,6 +133,32 @@ void ConnectionFactory::releaseConnection()
     const auto it = findThreadConnection(m_id);
     if (it != threadConnections.end())
         threadConnections.erase(it);
+}
+
+BatchedWrite::BatchedWrite(ConnectionFactory &factory, std::chrono::milliseconds writeBound)
+{
+    if (threadTurn.factoryId == factory.m_id)
+        return;
+    m_turn.emplace(*factory.m_batches,
+                   std::chrono::steady_clock::now() + std::chrono::milliseconds(factory.m_options.busyTimeoutMs),
+                   writeBound);
+    threadTurn = {factory.m_id, m_turn->connection()};
+}
+
+BatchedWrite::~BatchedWrite()
+{
+    if (!m_turn)
+        return;
+    threadTurn = {};
+    m_turn.reset();
+}
+
+void BatchedWrite::finish()
+{
+    if (!m_turn)
+        return;
+    threadTurn = {};
+    m_turn->finish();
 }
 
 } // namespace db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/BatchWriter.h"
 #include "platform/db/Connection.h"
 
 #include <QMutex>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -23,7 +25,8 @@ using ConnectionHook = std::function<void(Connection &)>;
 // its connection until the transaction ends. Callers hold the returned pointer while they use
 // the connection, so a replaced connection lives until they let go of it; they never hand it
 // to another thread, which has a connection of its own (the connections run without the
-// engine's mutexes). The factory's connections write in turn through one write gate.
+// engine's mutexes). The factory's connections write in turn through one write gate, alone or
+// in the batches of one shared writer connection (BatchedWrite).
 class ConnectionFactory
 {
 public:
@@ -40,13 +43,19 @@ public:
 
     void addConnectionHook(ConnectionHook hook);
 
-    // The calling thread's connection. Throws DbError when no file is configured or the file
-    // cannot be opened (a hook's exception passes through as well).
+    // The calling thread's connection, or the shared writer connection while the thread holds a
+    // BatchedWrite. Throws DbError when no file is configured or the file cannot be opened (a
+    // hook's exception passes through as well).
     std::shared_ptr<Connection> connection();
     // Closes the calling thread's connection; the next connection() opens a new one.
     void releaseConnection();
 
 private:
+    friend class BatchedWrite;
+
+    // A new connection to the configured file with the hooks run; generation is the file's.
+    std::shared_ptr<Connection> open(quint64 &generation, const OpenOptions &options);
+
     const quint64 m_id;
     OpenOptions m_options;
     mutable QMutex m_mutex;
@@ -55,6 +64,29 @@ private:
     std::atomic<bool> m_hasPath;
     std::vector<ConnectionHook> m_hooks;
     std::atomic<quint64> m_generation{0};
+    // Declared last, so that it goes first and its connection closes while the rest is there.
+    std::unique_ptr<BatchWriter> m_batches;
+};
+
+// A write of the calling thread that joins the factory's batch (BatchWriter.h): while alive, the
+// thread's connection() is the shared writer connection, inside a savepoint of its own, and its
+// statements may take writeBound in all. finish() keeps the writes and returns once they are on
+// disk; destroyed without finish(), it undoes them. A thread that already writes in a batch
+// goes on in it.
+class BatchedWrite
+{
+public:
+    BatchedWrite(ConnectionFactory &factory, std::chrono::milliseconds writeBound);
+    ~BatchedWrite();
+
+    BatchedWrite(const BatchedWrite &) = delete;
+    BatchedWrite &operator=(const BatchedWrite &) = delete;
+
+    // Throws DbError when the writes are not stored.
+    void finish();
+
+private:
+    std::optional<BatchWriter::Turn> m_turn;
 };
 
 } // namespace db

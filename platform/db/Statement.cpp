@@ -70,8 +70,11 @@ void Statement::prepareNew(const QString &sql)
     }
 
     const char *tail = nullptr;
-    checkResult(handle, sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1,
-                                           &m_statement, &tail));
+    m_connection->m_refusalText = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1, &m_statement, &tail);
+    if (rc != SQLITE_OK && m_connection->m_refusalText)
+        throw DbError(QString::fromUtf8(m_connection->m_refusalText), SQLITE_AUTH);
+    checkResult(handle, rc);
     try {
         if (holdsMoreText(handle, tail))
             throw DbError(QStringLiteral("Only one statement may be run at a time: %1").arg(sql));
@@ -90,6 +93,8 @@ void Statement::checkClientStatement(const QString &sql)
         throw DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
     if (clientpolicy::isVacuum(sqlite3_sql(m_statement)))
         throw DbError(QStringLiteral("not authorized"), SQLITE_AUTH);
+    if (clientpolicy::usesRollback(sqlite3_sql(m_statement)))
+        throw DbError(QString::fromUtf8(clientpolicy::TransactionControlText), SQLITE_AUTH);
     if (!sqlite3_stmt_readonly(m_statement) && sqlite3_column_count(m_statement) > 0)
         throw DbError(QStringLiteral("A statement that writes may not answer rows (RETURNING): %1").arg(sql), SQLITE_AUTH);
     m_writtenTables = m_connection->m_writtenTables;
@@ -275,6 +280,7 @@ bool Statement::step()
         scope.emplace(*m_connection); // the engine may prepare the statement again while stepping
     if (!sqlite3_stmt_readonly(m_statement))
         m_connection->enterWrite();
+    m_connection->checkBatchTurn();
     const QStringList *outer = std::exchange(m_connection->m_checkedWrites, isClient() ? &m_writtenTables : nullptr);
     const int rc = sqlite3_step(m_statement);
     m_connection->m_checkedWrites = outer;
@@ -287,10 +293,14 @@ bool Statement::step()
     }
     m_failed = true;
     const int code = sqlite3_extended_errcode(m_connection->handle());
-    const QString message = code == SQLITE_INTERRUPT && isClient()
-        ? QStringLiteral("The statement ran longer than %1 ms and was stopped.").arg(clientpolicy::StatementMilliseconds)
-        : QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
+    if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
+        message = m_connection->expiredTurnText();
+    else if (code == SQLITE_INTERRUPT && isClient())
+        message = QStringLiteral("The statement ran longer than %1 ms and was stopped.")
+                      .arg(clientpolicy::StatementMilliseconds);
     sqlite3_reset(m_statement);
+    m_connection->m_lastFailure = message;
     m_connection->leaveWriteWhenIdle();
     throw DbError(message, code);
 }

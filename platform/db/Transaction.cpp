@@ -2,28 +2,31 @@
 
 namespace db {
 
-Transaction::Transaction(Connection &connection, Mode mode) : m_connection(connection)
-{
-    m_connection.execute(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-}
-
-Transaction::~Transaction()
-{
-    // A failed statement may already have ended the transaction; then there is nothing to undo.
-    if (m_open && m_connection.inTransaction())
-        m_connection.executeQuietly("ROLLBACK");
-}
-
-void Transaction::commit()
-{
-    m_connection.execute(QStringLiteral("COMMIT"));
-    m_open = false;
-}
-
 JoinedTransaction::JoinedTransaction(Connection &connection, const QString &savepoint)
+    : JoinedTransaction(connection, savepoint, true)
+{
+}
+
+JoinedTransaction::JoinedTransaction(Connection &connection, const QString &savepoint, bool immediate)
     : m_connection(connection), m_savepoint(savepoint), m_nested(connection.inTransaction())
 {
-    m_connection.execute(m_nested ? QStringLiteral("SAVEPOINT ") + m_savepoint : QStringLiteral("BEGIN IMMEDIATE"));
+    if (m_nested) {
+        m_connection.execute(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        return;
+    }
+    if (!immediate) {
+        m_connection.execute(QStringLiteral("BEGIN"));
+        return;
+    }
+    // The turn first: holding the file's lock while waiting in line would stop the writer
+    // ahead, which waits for that lock.
+    m_connection.enterWrite();
+    try {
+        m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        m_connection.leaveWriteWhenIdle();
+        throw;
+    }
 }
 
 JoinedTransaction::~JoinedTransaction()

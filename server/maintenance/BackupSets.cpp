@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "server/maintenance/DatabasePages.h"
 #include "server/maintenance/ReadAheadVfs.h"
 #include "server/schema/LabFunctions.h"
@@ -530,20 +531,20 @@ void quickCheck(db::Connection &database)
 // Two connections of their own on the live database, each in a read transaction of the same
 // moment: one copies the pages, the other checks them, side by side, and the live connection
 // stays free. No commit can come between the two transactions' starts while a third connection
-// holds the write lock.
+// holds the write lock; it takes its turn among the live connection's writers, so the moment
+// falls between two of their commits.
 struct MomentReaders
 {
-    explicit MomentReaders(const QString &path) try : copier(path, {.vfs = ReadAheadVfsName()}),
-                                                      checker(path, {.vfs = ReadAheadVfsName()}) {
+    explicit MomentReaders(const db::Connection &live)
+    try : copier(live.path(), {.vfs = ReadAheadVfsName()}), checker(live.path(), {.vfs = ReadAheadVfsName()}) {
         registerLabFunctions(checker);
-        db::Connection gate(path);
-        gate.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        db::Connection gate(live.path(), {.writeGate = live.writeGate()});
+        const db::Transaction writersWait(gate);
         for (db::Connection *reader : {&copier, &checker}) {
             // The read transaction starts with the first read and holds until the connection ends.
             reader->execute(QStringLiteral("BEGIN"));
             reader->scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         }
-        gate.execute(QStringLiteral("ROLLBACK"));
         pageSize = copier.scalar(QStringLiteral("PRAGMA page_size")).toUInt();
     } catch (const db::DbError &error) {
         throw BackupFileError(QStringLiteral("Cannot read the database: %1").arg(error.message()));
@@ -684,7 +685,7 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     if (!out.open(newFile ? QIODevice::ReadWrite | QIODevice::NewOnly : QIODevice::ReadWrite))
         throw BackupFileError(QStringLiteral("Cannot write the backup file %1").arg(fileError(out)));
     try {
-        MomentReaders moment(live.path());
+        MomentReaders moment(live);
         const quint32 pageSize = moment.pageSize;
         // A set that would not restore is not worth writing; the check runs beside the copy.
         auto check = std::async(std::launch::async, [&moment] { quickCheck(moment.checker); });

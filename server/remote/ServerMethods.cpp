@@ -1,11 +1,14 @@
 #include "server/remote/ServerMethods.h"
 
 #include "foundation/utils/Log.h"
+#include "platform/db/ClientPolicy.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/security/UserSecurity.h"
+
+#include <QSet>
 
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName)
 {
@@ -44,6 +47,29 @@ void readRightsBeforeAnyStatement(Tx11AdoConnection &connection, SessionWriteRul
 
 } // namespace
 
+bool IsBatchedCall(const QString &className, const QString &methodName)
+{
+    static const QSet<QString> batched = {
+        QStringLiteral("TMethodAdmin.Exec"),
+        QStringLiteral("TMethodAdmin.InsertWithNextID"),
+        QStringLiteral("TMethodAdmin.DeleteRecord"),
+        QStringLiteral("TMethodAdmin.ApplyProviderUpdates"),
+        QStringLiteral("TMethodAdmin.InsertOrderHistory"),
+        QStringLiteral("TMethodAdmin.MoveOrder"),
+        QStringLiteral("TMethodAdmin.DeleteOrder"),
+        QStringLiteral("TMethodAdmin.InsertOrderDetail"),
+        QStringLiteral("TMethodAdmin.InsertOrderDetail2"),
+        QStringLiteral("TMethodAdmin.InsertLabTestDetail"),
+        QStringLiteral("TMethodAdmin.UpdateCustLedger"),
+        QStringLiteral("TMethodAdmin.UpdateCashLedger"),
+        QStringLiteral("TMethodAdmin.DeleteVoucher"),
+        QStringLiteral("TMethodAdmin.SaveVoucher"),
+        QStringLiteral("TMethodAdmin.SaveStockDocument"),
+        QStringLiteral("TMethodAdmin.DeleteStockDocument"),
+    };
+    return batched.contains(className + QLatin1Char('.') + methodName);
+}
+
 ServerMethodTable::ServerMethodTable(Tx11AdoConnection &connection) : m_connection(connection)
 {
     m_dispatcher.setCallGate(&RefuseAnonymousCall);
@@ -59,11 +85,20 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
 {
     Tx11AdoConnection *connection = &m_connection;
     const QString callName = className + QLatin1Char('.') + methodName;
+    const bool batched = IsBatchedCall(className, methodName);
     m_dispatcher.addMethod(className, methodName, argumentCount,
-                           [connection, callName, handler = std::move(handler)](RemoteCallContext &call) {
+                           [connection, callName, batched, handler = std::move(handler)](RemoteCallContext &call) {
                                SessionWriteRules rules(call.session().loggedInUser());
                                readRightsBeforeAnyStatement(*connection, rules);
                                const db::ClientWriteCheckScope checked(rules);
+                               if (batched && connection->Connected()) {
+                                   db::BatchedWrite write(connection->factory(),
+                                                          std::chrono::milliseconds(
+                                                              db::clientpolicy::CallWriteMilliseconds));
+                                   handler(call);
+                                   write.finish();
+                                   return;
+                               }
                                struct Finish {
                                    Tx11AdoConnection *connection;
                                    const QString &callName;

@@ -11,9 +11,16 @@ class Tx11AdoConnection;
 // Never throws.
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
+// The calls that write in the batches of the shared writer connection (docs/write-path.md): the
+// everyday writes of the screens, whose work is all in the database. The others run on their
+// thread's own connection beside the writers; a write they make takes the file alone.
+bool IsBatchedCall(const QString &className, const QString &methodName);
+
 // The server's dispatch table while it is filled. Every method added here runs behind the
-// anonymous-session gate (SessionGate.h), checks its client statements' writes against the
-// session user's rights (SessionWriteRules.h) and ends with RollBackOpenTransaction.
+// anonymous-session gate (SessionGate.h) and checks its client statements' writes against the
+// session user's rights (SessionWriteRules.h). A batched call (IsBatchedCall) runs as one
+// savepoint of a batch, answers only once its writes are on disk, and may write for
+// clientpolicy::CallWriteMilliseconds in all; any other call ends with RollBackOpenTransaction.
 class ServerMethodTable
 {
 public:

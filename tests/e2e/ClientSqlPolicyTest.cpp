@@ -238,11 +238,31 @@ TEST_F(ClientSqlPolicy, ServerSettingsRowsAreWrittenByNoClient)
 
 TEST_F(ClientSqlPolicy, ALongStatementIsStoppedAndReleasesTheWriteLock)
 {
-    EXPECT_FALSE(clerk->admin.Exec(UL("UPDATE Materials SET name_e = name_e WHERE (WITH RECURSIVE c(x) AS "
-                                      "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000000) "
-                                      "SELECT count(*) FROM c) > 0")));
-    EXPECT_TRUE(clerk->admin.ErrorMessage().contains(QLatin1String("longer than"))) << clerk->admin.ErrorMessage().toStdString();
+    // Stopped by its own bound or by its call's, it fails and leaves nothing behind.
+    const QString stopped = errorOf([&] {
+        if (!clerk->admin.Exec(UL("UPDATE Materials SET name_e = name_e WHERE (WITH RECURSIVE c(x) AS "
+                                  "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000000) "
+                                  "SELECT count(*) FROM c) > 0")))
+            throw AppError(clerk->admin.ErrorMessage());
+    });
+    EXPECT_TRUE(stopped.contains(QLatin1String("longer than"))) << stopped.toStdString();
     EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Materials SET name_e = name_e")));
+}
+
+// Transactions are the server's: a client's text can neither hold the write lock past its call
+// nor end a transaction that other writes share.
+TEST_F(ClientSqlPolicy, TransactionControlIsTheServers)
+{
+    for (const char *control :
+         {"BEGIN IMMEDIATE", "BEGIN; UPDATE Materials SET name_e = 'x'", "COMMIT", "END", "ROLLBACK", "SAVEPOINT s",
+          "RELEASE s", "UPDATE OR ROLLBACK Materials SET name_e = 'x'"}) {
+        EXPECT_FALSE(clerk->admin.Exec(UL(QString::fromLatin1(control)))) << control;
+        EXPECT_TRUE(clerk->admin.ErrorMessage().contains(QLatin1String("may not begin, commit or roll back")))
+            << control << ": " << clerk->admin.ErrorMessage().toStdString();
+    }
+    EXPECT_EQ(serverRead(QStringLiteral("SELECT count(*) FROM Materials WHERE name_e = 'x'")), QStringLiteral("0"));
+    EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Materials SET name_e = name_e")))
+        << administrator->admin.ErrorMessage().toStdString();
 }
 
 TEST_F(ClientSqlPolicy, ValuesAndAnswersAreBounded)

@@ -170,11 +170,13 @@ TEST_P(LoggedInTest, TwoSessionsKeepTheirOwnErrorTexts)
     EXPECT_EQ(other->call("TMethodAdmin", "ErrorMessage").result, Text(""));
 }
 
-TEST_P(LoggedInTest, ATransactionThatAClientLeavesOpenIsRolledBack)
+// A client's text cannot open a transaction, so none is left holding the write lock.
+TEST_P(LoggedInTest, AClientCannotOpenATransaction)
 {
     EXPECT_EQ(call("Exec", {Text(UL("BEGIN IMMEDIATE; INSERT INTO Centers (Center_id, Name_a, Name_e) "
                                     "VALUES (1, 'a', 'a')"))}),
-              RemoteValue::boolean(true));
+              RemoteValue::boolean(false));
+    EXPECT_TRUE(call("ErrorMessage").toText().contains("may not begin, commit or roll back"));
     const auto other = server.connect(GetParam());
     LogInAsAdministrator(*other);
     EXPECT_EQ(other->call("TMethodAdmin", "DCount", {Text(L("Centers")), Text(UL(""))}).result, RemoteValue::integer(0));
@@ -183,7 +185,6 @@ TEST_P(LoggedInTest, ATransactionThatAClientLeavesOpenIsRolledBack)
                   .result,
               RemoteValue::boolean(true))
         << "no write lock is left behind";
-    EXPECT_TRUE(server.logText().contains("rolled back")) << server.logText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTransports, LoggedInTest, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),

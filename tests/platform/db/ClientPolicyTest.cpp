@@ -65,8 +65,14 @@ TEST_F(ClientPolicyTest, RefusesWhatMayChangeTheDatabaseItselfAndAllowsOrdinaryW
         {"PRAGMA table_info(Orders)", true},
         {"PRAGMA foreign_keys", true},
         {"SELECT name FROM pragma_table_info('Orders')", true},
-        {"BEGIN", true},
-        {"ROLLBACK", true},
+        {"BEGIN", false},
+        {"BEGIN IMMEDIATE", false},
+        {"COMMIT", false},
+        {"END", false},
+        {"ROLLBACK", false},
+        {"SAVEPOINT s", false},
+        {"RELEASE s", false},
+        {"INSERT OR ROLLBACK INTO Orders VALUES (1, 'Omar')", false},
         {"ATTACH DATABASE 'other.db' AS other", false},
         {"DETACH DATABASE scratch", false},
         {"CREATE TABLE Evil (x)", false},
@@ -137,6 +143,21 @@ TEST_F(ClientPolicyTest, StaysInForceWhenTheEngineRepreparesWhileStepping)
     connection.execute(QStringLiteral("CREATE TABLE Later (x)"));
     ASSERT_TRUE(statement.next());
     EXPECT_TRUE(statement.value(0).isNull());
+}
+
+TEST_F(ClientPolicyTest, TransactionControlIsRefusedWithItsReason)
+{
+    for (const char *sql :
+         {"BEGIN IMMEDIATE", "end transaction", "Savepoint s", "UPDATE OR ROLLBACK Orders SET Patient = 'x'"}) {
+        try {
+            connection.prepare(QString::fromLatin1(sql), db::Origin::Client);
+            ADD_FAILURE() << sql << " was accepted";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(db::clientpolicy::TransactionControlText)) << sql;
+        }
+    }
+    EXPECT_FALSE(db::clientpolicy::usesRollback("UPDATE t SET a = 'or rollback' -- rollback"));
+    EXPECT_FALSE(db::clientpolicy::usesRollback("UPDATE \"rollback\" SET rolled_back = 1"));
 }
 
 TEST(ClientPolicyText, ReplaceIsFoundAsAConflictResolutionOnly)

@@ -105,7 +105,8 @@ private:
 // What one user's calls did, for the checks and for the report of a failed run.
 struct Record {
     QStringList steps;
-    int done = 0; // the steps that the server carried out
+    int done = 0;                 // the steps that the server carried out
+    QStringList transactionsDone; // steps whose own BEGIN, COMMIT or ROLLBACK the server ran
     QMap<int, int> historyRows; // per order: the history rows its successful moves wrote
 };
 
@@ -144,6 +145,7 @@ public:
             {"order total written", 2, &Desk::writeTotal},
             {"order changed by a delta", 2, &Desk::changeByDelta},
             {"stock document", 2, &Desk::stockDocument},
+            {"transaction control", 2, &Desk::transactionControl},
         };
         return cases;
     }
@@ -173,6 +175,8 @@ public:
             if (!outcome.contains(QLatin1String("refused")) && !outcome.contains(QLatin1String("missing"))
                 && !outcome.startsWith(QLatin1String("error: ")))
                 ++record.done;
+            if (kind->run == &Desk::transactionControl && !outcome.contains(QLatin1String("refused")))
+                record.transactionsDone.append(outcome);
         }
     }
 
@@ -375,6 +379,30 @@ private:
                                   QStringLiteral("Select Order_id, Total_Cost, Credits From Orders"), delta);
         return QStringLiteral("order %1 total %2 paid %3 ").arg(order).arg(newTotal, newPaid)
                + (refused.isEmpty() ? QStringLiteral("written") : QStringLiteral("refused: ") + refused[0].message);
+    }
+
+    // A client text that would open, end or undo a transaction of its own, alone, around a write
+    // or inside a move's statements: the server refuses each whole.
+    QString transactionControl()
+    {
+        const int order = anOrder();
+        const QString write = QStringLiteral("Update Orders Set Credits = %1 Where Order_id = %2")
+                                  .arg(claimedPaid(order))
+                                  .arg(order);
+        switch (Pick(m_rng, 4)) {
+        case 0:
+            return exec(QStringLiteral("BEGIN IMMEDIATE; ") + write);
+        case 1:
+            return exec(write + QStringLiteral("; COMMIT"));
+        case 2:
+            return exec(QStringLiteral("SAVEPOINT s; ") + write + QStringLiteral("; ROLLBACK TO s"));
+        default:
+            return move(order, statusOf(order),
+                        QStringLiteral("Update Orders Set Order_StatusId = %2 Where Order_id = %1; COMMIT")
+                            .arg(order)
+                            .arg(Closed),
+                        Closed);
+        }
     }
 
     QString stockDocument()
@@ -595,6 +623,8 @@ TEST_F(BooksProperty, TheBooksStayWholeWhateverSeveralUsersSendAtOnce)
     // The cashier's rights let some of her calls through; the driver, who holds none, got none.
     EXPECT_GT(desks[1]->record.done, 0);
     EXPECT_EQ(desks[2]->record.done, 0);
+    for (const auto &desk : desks)
+        EXPECT_TRUE(desk->record.transactionsDone.isEmpty()) << desk->record.transactionsDone.join(u'\n').toStdString();
 
     if (HasFailure()) {
         for (size_t d = 0; d < desks.size(); ++d) {

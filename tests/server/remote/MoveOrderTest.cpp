@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -73,11 +75,14 @@ TEST_F(MoveOrder, AnOrderFoundElsewhereIsLeftAsItIs)
     }
 }
 
-// A statement refused half way takes back the statements before it and writes no history.
+// A statement refused half way takes back the statements before it and writes no history; so
+// does one that would end or nest the move's transaction.
 TEST_F(MoveOrder, ARefusedStatementUndoesTheWholeMove)
 {
-    for (const char *refused : {"Update Orders Set No_Such_Column = 1 Where Order_id = 7",
-                                "Update secUsers Set Password = 'x'", "Drop Table Orders"}) {
+    for (const char *refused :
+         {"Update Orders Set No_Such_Column = 1 Where Order_id = 7", "Update secUsers Set Password = 'x'",
+          "Drop Table Orders", "Commit; Update Orders Set No_Such_Column = 1 Where Order_id = 7", "Rollback",
+          "Savepoint s; Release s"}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(admin->moveOrder(7, 7, Approve + refused, 8, "", AdminId));
         EXPECT_NE(admin->errorCode(), MovedCode);
@@ -87,6 +92,62 @@ TEST_F(MoveOrder, ARefusedStatementUndoesTheWholeMove)
     }
     EXPECT_THROW(admin->moveOrder(7, 7, Approve, 8, "", AdminId + 1), AppError) << "only as the session's user";
     EXPECT_EQ(order(), "7|6|0");
+}
+
+// Statements that each stay under their own bound but would together hold the write lock for
+// longer than a writer waits: the move is stopped whole after the call's bound, and another user's
+// writes meanwhile all go through.
+TEST_F(MoveOrder, AMoveThatWritesTooLongIsStoppedWholeWhileOthersWrite)
+{
+    // A count that keeps one statement busy for about a second on this machine.
+    const auto timeOfCount = [&](qint64 count) {
+        QElapsedTimer timer;
+        timer.start();
+        admin->lookup("Orders",
+                      QStringLiteral("(With Recursive c(x) As (Select 1 Union All Select x + 1 From c Where x < %1) "
+                                     "Select count(*) From c)")
+                          .arg(count),
+                      "");
+        return std::max<qint64>(1, timer.elapsed());
+    };
+    const qint64 probe = 1000000;
+    const qint64 perSecond = probe * 1000 / timeOfCount(probe);
+    QString statements = Approve;
+    for (int i = 0; i < 16; ++i)
+        statements += QStringLiteral("Update Orders Set PrevOrder_StatusId = PrevOrder_StatusId Where Order_id = 7 And "
+                                     "(With Recursive c(x) As (Select 1 Union All Select x + 1 From c Where x < %1) "
+                                     "Select count(*) From c) > 0;")
+                          .arg(perSecond);
+
+    std::atomic<bool> moving = true;
+    QString moveError;
+    std::thread mover([&] {
+        try {
+            if (admin->moveOrder(7, 7, statements, 8, "", AdminId))
+                moveError = "(moved)";
+            else
+                moveError = admin->errorMessage();
+        } catch (const AppError &error) {
+            moveError = error.message();
+        }
+        moving = false;
+    });
+    AdminClient other(server, RemoteTransport::Tcp);
+    int written = 0;
+    QString refused;
+    for (int key = 100; moving && refused.isEmpty(); ++key) {
+        if (other.exec(QStringLiteral("Insert into Orders (Order_id, Order_StatusId) Values (%1, 1)").arg(key)))
+            ++written;
+        else
+            refused = other.errorMessage();
+    }
+    mover.join();
+
+    EXPECT_EQ(refused, QString()) << "another user's write failed while the move wrote";
+    EXPECT_TRUE(moveError.contains(QLatin1String("longer than"))) << moveError.toStdString();
+    EXPECT_EQ(order(), "7|6|0");
+    EXPECT_EQ(history(), "");
+    EXPECT_EQ(stored("SELECT count(*) FROM Orders WHERE Order_id >= 100").toInt(), written);
 }
 
 TEST_F(MoveOrder, TwoApproversMovingTheSameOrderAtOnceMoveItOnce)

@@ -1,6 +1,7 @@
 #include "server/remote/ServerMethods.h"
 
 #include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
 #include "tests/support/TempFolder.h"
@@ -9,6 +10,8 @@
 
 namespace {
 
+// A call that writes alone and leaves its transaction open (a fault of its own code) has it
+// rolled back, so the write lock is free for the next call.
 TEST(ServerMethods, NoCallLeavesATransactionOpen)
 {
     TempFolder folder;
@@ -19,8 +22,7 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
     ServerMethodTable table(dm.Conn);
     // The gate lets an anonymous session call GetVersion, so the probe takes that name.
     table.addMethod("TMethodAdmin", "GetVersion", 1, [&dm](RemoteCallContext &call) {
-        ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')",
-                                 db::Origin::Client));
+        ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')"));
         if (call.boolArg(0))
             throw AppError("failed inside the transaction");
     });
@@ -37,6 +39,38 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
         EXPECT_FALSE(dm.Conn.connection()->inTransaction()) << "fails: " << fails;
         EXPECT_EQ(dm.Conn.DCount("Centers", ""), 0) << "fails: " << fails;
     }
+}
+
+// A batched call answers once its writes are committed; one that fails leaves none of them.
+TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
+{
+    TempFolder folder;
+    createDatabase(folder.filePath("Lab.db"));
+    TDM dm;
+    dm.Conn.Open(folder.filePath("Lab.db"));
+    ASSERT_TRUE(IsBatchedCall("TMethodAdmin", "Exec"));
+
+    ServerMethodTable table(dm.Conn);
+    table.addMethod("TMethodAdmin", "Exec", 2, [&dm](RemoteCallContext &call) {
+        ASSERT_TRUE(dm.Conn.connection()->inTransaction()) << "inside the batch";
+        ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (%1, 'a', 'a')")
+                                     .arg(call.intArg(0))));
+        if (call.boolArg(1))
+            throw AppError("failed after writing");
+    });
+    const RemoteDispatcher dispatcher = table.takeDispatcher();
+    RemoteSession session("probe");
+    session.setLoggedInUser(2);
+
+    for (const bool fails : {true, false}) {
+        const RemoteReply reply = dispatcher.dispatch(
+            session, {1, "TMethodAdmin", "Exec", {RemoteValue::integer(fails ? 1 : 2), RemoteValue::boolean(fails)}},
+            {});
+        EXPECT_EQ(reply.failure.has_value(), fails);
+    }
+    db::Connection reader(folder.filePath("Lab.db"));
+    EXPECT_EQ(reader.scalar("SELECT group_concat(Center_id) FROM Centers").toString(), QStringLiteral("2"))
+        << "the failed call's write is gone and the other's is committed";
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Many clients writing and reading at once through the real server over TCP: every write
-// succeeds or fails with its own error, and a transaction's writes land whole or not at all.
+// succeeds or fails with its own error, whatever the others in its batch do.
 namespace {
 
 constexpr int Clients = 30;
@@ -23,31 +23,33 @@ QString RowName(int client, int row)
     return QStringLiteral("c%1-r%2").arg(client).arg(row);
 }
 
-QString InsertStatus(int key, const QString &name)
+QString KeptName(int client, int row)
 {
-    return QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) VALUES (%1, '%2', '%2')")
-        .arg(key)
-        .arg(name);
+    return QStringLiteral("kept-c%1-r%2").arg(client).arg(row);
 }
 
-// Writes the client's rows one by one and reads each back; every fifth row also tries a
-// transaction whose second insert collides with the row just written.
+QString InsertStatus(int key, const QString &name)
+{
+    return QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) VALUES (%1, '%2', '%2')").arg(key).arg(name);
+}
+
+// Writes the client's rows one by one and reads each back; every fifth row also sends a text
+// whose second insert collides with the row just written: its first insert stays, as the pieces
+// of a failed Exec before the failing one always have, and nothing else of the batch it ran in
+// is touched.
 void WriteAndRead(AdminClient &admin, int client)
 {
     for (int row = 0; row < RowsEach; ++row) {
         const int key = 1000 + client * RowsEach + row;
         ASSERT_TRUE(admin.exec(InsertStatus(key, RowName(client, row)))) << admin.errorMessage().toStdString();
-        EXPECT_EQ(admin.lookup("Units", "name_e", QStringLiteral("Unit_id = %1").arg(key)),
-                  RowName(client, row));
+        EXPECT_EQ(admin.lookup("Units", "name_e", QStringLiteral("Unit_id = %1").arg(key)), RowName(client, row));
         if (row % 5 != 0)
             continue;
-        const int lost = 5000 + client * RowsEach + row;
-        EXPECT_FALSE(admin.exec(QStringLiteral("BEGIN; %1; %2; COMMIT")
-                                    .arg(InsertStatus(lost, QStringLiteral("lost")), InsertStatus(key, QStringLiteral("again")))));
+        const int kept = 5000 + client * RowsEach + row;
+        EXPECT_FALSE(admin.exec(QStringLiteral("%1; %2").arg(InsertStatus(kept, KeptName(client, row)),
+                                                             InsertStatus(key, QStringLiteral("again")))));
         EXPECT_TRUE(admin.errorMessage().contains(QStringLiteral("UNIQUE"))) << admin.errorMessage().toStdString();
-        EXPECT_EQ(admin.lookup("Units", "Count(*)", QStringLiteral("Unit_id = %1").arg(lost)),
-                  QStringLiteral("0"))
-            << "the first insert of the failed transaction was undone";
+        EXPECT_EQ(admin.lookup("Units", "name_e", QStringLiteral("Unit_id = %1").arg(kept)), KeptName(client, row));
     }
 }
 
@@ -77,9 +79,13 @@ TEST(ConcurrentClients, EveryRowWrittenAtOnceIsThereExactlyOnce)
     EXPECT_EQ(server.stop(), 0);
 
     QStringList expected;
-    for (int client = 0; client < Clients; ++client)
-        for (int row = 0; row < RowsEach; ++row)
+    for (int client = 0; client < Clients; ++client) {
+        for (int row = 0; row < RowsEach; ++row) {
             expected.append(RowName(client, row));
+            if (row % 5 == 0)
+                expected.append(KeptName(client, row));
+        }
+    }
     expected.sort();
     QStringList written;
     db::Connection database(server.databasePath());

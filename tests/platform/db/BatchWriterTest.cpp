@@ -1,0 +1,184 @@
+#include "platform/db/ConnectionFactory.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/WriteGate.h"
+
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// Writers that share one commit through the factory's batches: each keeps or loses its own
+// writes, sees the batch's earlier ones, and hears back only once the commit is on disk.
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto Bound = 5000ms;
+
+class BatchWriterTest : public ::testing::Test
+{
+protected:
+    BatchWriterTest()
+    {
+        db::Connection(path, {.create = true}).executeScript(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY);"));
+    }
+
+    // What another connection sees: the committed rows only.
+    QString committed() const
+    {
+        db::Connection reader(path);
+        return rows(reader);
+    }
+
+    static QString rows(db::Connection &connection)
+    {
+        return connection.scalar(QStringLiteral("SELECT ifnull(group_concat(x), '') FROM (SELECT x FROM t ORDER BY x)"))
+            .toString();
+    }
+
+    void insert(int x) { factory.connection()->execute(QStringLiteral("INSERT INTO t VALUES (?1)"), {x}); }
+
+    // Starts the work on a thread of its own and waits until it stands in line behind the
+    // writers already there.
+    std::thread inLine(std::function<void()> work)
+    {
+        const int before = gate->waiting();
+        std::thread thread(std::move(work));
+        waitUntil([&] { return gate->waiting() == before + 1; });
+        return thread;
+    }
+
+    static void waitUntil(const std::function<bool()> &condition)
+    {
+        while (!condition())
+            std::this_thread::yield();
+    }
+
+    static QString errorOf(const std::function<void()> &work)
+    {
+        try {
+            work();
+        } catch (const db::DbError &error) {
+            return error.message();
+        }
+        return QString();
+    }
+
+    TempFolder folder;
+    QString path = folder.filePath(QStringLiteral("t.db"));
+    std::shared_ptr<db::WriteGate> gate = std::make_shared<db::WriteGate>();
+    db::ConnectionFactory factory{path, {.writeGate = gate}};
+};
+
+TEST_F(BatchWriterTest, WritersInLineShareOneCommitAndAFailedOneLosesOnlyItsOwnWrites)
+{
+    std::atomic<bool> firstInTurn = false;
+    std::atomic<bool> firstStored = false;
+    std::thread first([&] {
+        db::BatchedWrite write(factory, Bound);
+        insert(1);
+        firstInTurn = true;
+        waitUntil([&] { return gate->waiting() == 2; });
+        write.finish();
+        firstStored = true;
+    });
+    waitUntil([&] { return firstInTurn.load(); });
+    std::thread failing = inLine([&] {
+        db::BatchedWrite write(factory, Bound);
+        insert(2);
+        // Destroyed unfinished, as when its call fails.
+    });
+    QString lastSaw;
+    QString committedMeanwhile;
+    // Behind the failing one, which holds its place until the first writer sees both in line.
+    std::thread last([&] {
+        db::BatchedWrite write(factory, Bound);
+        insert(3);
+        lastSaw = rows(*factory.connection());
+        committedMeanwhile = committed();
+        EXPECT_FALSE(firstStored) << "no writer hears back before the batch's commit";
+        write.finish();
+    });
+    for (std::thread *thread : {&first, &failing, &last})
+        thread->join();
+
+    EXPECT_TRUE(firstStored);
+    EXPECT_EQ(lastSaw, QStringLiteral("1,3")) << "the batch's earlier writes, and not those of the failed writer";
+    EXPECT_EQ(committedMeanwhile, QString()) << "nothing was committed before the last writer ended";
+    EXPECT_EQ(committed(), QStringLiteral("1,3"));
+}
+
+TEST_F(BatchWriterTest, AWriterAloneAndANestedTransactionKeepTheirPlaces)
+{
+    db::BatchedWrite batched(factory, Bound);
+    insert(1);
+    {
+        db::Transaction part(*factory.connection());
+        insert(2);
+        // Not committed: a savepoint inside the batch, undone alone.
+    }
+    QString aloneSaw;
+    std::thread alone = inLine([&] {
+        db::Connection own(path, {.writeGate = gate});
+        own.execute(QStringLiteral("INSERT INTO t VALUES (4)"));
+        aloneSaw = rows(own);
+    });
+    batched.finish();
+    alone.join();
+    EXPECT_EQ(aloneSaw, QStringLiteral("1,4")) << "the writer alone wrote after the batch's commit";
+    EXPECT_EQ(committed(), QStringLiteral("1,4"));
+}
+
+// A writer past its bound between two statements loses its own writes only; one stopped inside
+// a statement takes the whole transaction with it, and the batch's other writers hear so.
+TEST_F(BatchWriterTest, AWriterPastItsBoundIsStopped)
+{
+    const QString slowUpdate =
+        QStringLiteral("UPDATE t SET x = x WHERE (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) "
+                       "SELECT count(*) FROM (SELECT n FROM c LIMIT 2000000000)) > 0");
+    struct Case {
+        const char *name;
+        std::function<void()> pastTheBound;
+        bool firstStored;
+    };
+    const Case cases[] = {
+        {"between statements", [] { std::this_thread::sleep_for(300ms); }, true},
+        {"inside a statement", [&] { factory.connection()->execute(slowUpdate); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        factory.connection()->execute(QStringLiteral("DELETE FROM t"));
+        QString stoppedError;
+        db::BatchedWrite first(factory, Bound);
+        insert(1);
+        std::thread stopped = inLine([&] {
+            stoppedError = errorOf([&] {
+                db::BatchedWrite write(factory, 200ms);
+                insert(2);
+                c.pastTheBound();
+                insert(3);
+                write.finish();
+            });
+        });
+        const QString firstError = errorOf([&] { first.finish(); });
+        stopped.join();
+
+        EXPECT_TRUE(stoppedError.contains(QLatin1String("longer than 200 ms"))) << stoppedError.toStdString();
+        EXPECT_EQ(firstError.isEmpty(), c.firstStored) << firstError.toStdString();
+        if (!c.firstStored) {
+            EXPECT_TRUE(firstError.contains(QLatin1String("Another call's write"))) << firstError.toStdString();
+        }
+        EXPECT_EQ(committed(), c.firstStored ? QStringLiteral("1") : QString());
+    }
+    db::BatchedWrite next(factory, Bound);
+    insert(5);
+    next.finish();
+    EXPECT_EQ(committed(), QStringLiteral("5")) << "the next writer opened a new batch";
+}
+
+} // namespace

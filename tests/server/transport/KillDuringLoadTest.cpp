@@ -1,0 +1,116 @@
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "tests/server/support/AdminClient.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <sodium.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The real server killed with SIGKILL while many clients write through it, over and over: every
+// write it answered as stored is in the file when it starts again, and the file is sound.
+namespace {
+
+constexpr int Kills = 20;
+constexpr int Writers = 12;
+
+int Key(int round, int writer, int row)
+{
+    return 1000000 + round * 100000 + writer * 5000 + row;
+}
+
+// Stores the administrator's password hashed at the library's smallest costs. The server checks
+// it as it checks any stored hash, in a millisecond rather than most of a second: the test logs
+// in some hundred times.
+void StoreQuickAdministratorHash(const ServerProcess &server)
+{
+    ASSERT_GE(sodium_init(), 0);
+    const QByteArray password = ServerProcess::AdminPassword.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(hash, password.constData(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    db::Connection database(server.databasePath());
+    database.execute(QStringLiteral("UPDATE secUsers SET User_pass = ?1 WHERE User_name = 'Admin'"),
+                     {QString::fromLatin1(hash)});
+    ASSERT_EQ(database.changes(), 1);
+}
+
+// Writes rows until the connection breaks; answers the keys of the writes the server acknowledged.
+QList<int> WriteUntilKilled(AdminClient &client, int round, int writer, std::atomic<int> &acknowledged)
+{
+    QList<int> keys;
+    try {
+        for (int row = 0; row < 5000; ++row) {
+            const int key = Key(round, writer, row);
+            if (client.exec(QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) "
+                                           "VALUES (%1, 'k', 'k')")
+                                .arg(key))) {
+                keys.append(key);
+                ++acknowledged;
+            }
+        }
+    } catch (const AppError &) {
+        // The server is gone; the write under way was not acknowledged.
+    }
+    return keys;
+}
+
+TEST(KillDuringLoad, NothingAcknowledgedIsLost)
+{
+    ServerProcess server;
+    server.setIni("Limits", "ConnectionsPerAddress", QString::number(Writers));
+    StoreQuickAdministratorHash(server);
+    QSet<int> acknowledgedKeys;
+    for (int round = 0; round < Kills; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        std::vector<std::unique_ptr<AdminClient>> clients;
+        for (int writer = 0; writer < Writers; ++writer)
+            clients.push_back(
+                std::make_unique<AdminClient>(server, writer % 2 == 0 ? RemoteTransport::Tcp : RemoteTransport::Http));
+
+        std::atomic<int> acknowledged = 0;
+        std::vector<QList<int>> keys(Writers);
+        std::vector<std::thread> threads;
+        for (int writer = 0; writer < Writers; ++writer)
+            threads.emplace_back(
+                [&, writer] { keys[writer] = WriteUntilKilled(*clients[writer], round, writer, acknowledged); });
+        // Killed at another moment of the load each round.
+        const int before = 100 + 37 * round;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (acknowledged < before && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(acknowledged, before) << "the server stopped acknowledging writes";
+        server.stop(SIGKILL);
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const QList<int> &written : keys)
+            for (int key : written)
+                acknowledgedKeys.insert(key);
+    }
+
+    QSet<int> stored;
+    db::Connection database(server.databasePath());
+    EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    db::Statement rows = database.prepare(QStringLiteral("SELECT Unit_id FROM Units "
+                                                         "WHERE Unit_id >= 1000000"));
+    while (rows.next())
+        stored.insert(int(rows.toInt64(0)));
+    const QSet<int> lost = acknowledgedKeys - stored;
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << acknowledgedKeys.size() << " acknowledged writes were lost";
+    EXPECT_GE(acknowledgedKeys.size(), Kills * 100);
+}
+
+} // namespace
