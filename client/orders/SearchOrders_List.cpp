@@ -84,8 +84,10 @@ TSearchOrdersList::TSearchOrdersList(QWidget *parent) : TOrderListForm(SearchOrd
     setOrderOpener([this](int orderId) { OpenOrderIn(OrderListOpens(design(), currentStatus()), orderId); });
     ConnectGuarded(btnDeleteOrder, &QToolButton::clicked, this, &TSearchOrdersList::DeleteOrder);
     ConnectGuarded(btnPrint, &QToolButton::clicked, this, [] { OpenOrdersListReport(); });
-    ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this,
-                   [this] { OpenOrderIn(QStringLiteral("Delivery_Order"), currentOrderId()); });
+    ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] {
+        const int orderId = currentOrderId();
+        openWatched([orderId] { OpenOrderIn(QStringLiteral("Delivery_Order"), orderId); });
+    });
 }
 
 void TSearchOrdersList::DeleteOrder()

@@ -298,7 +298,12 @@ void TOrderListForm::OpenCurrentOrder()
 void TOrderListForm::openOrder(int orderId)
 {
     if (m_openOrder)
-        m_openedScreens->open([this, orderId] { m_openOrder(orderId); });
+        openWatched([this, orderId] { m_openOrder(orderId); });
+}
+
+void TOrderListForm::openWatched(const std::function<void()> &opener)
+{
+    m_openedScreens->open(opener);
 }
 
 void TOrderListForm::ClearFilters()

@@ -72,6 +72,8 @@ protected:
     void BuildList();
     int currentOrderId() const;
     int currentStatus() const;
+    // Runs an opener of an order's screen; the list is read again when that screen closes.
+    void openWatched(const std::function<void()> &opener);
 
 private:
     void FormBeforeOpen() override;
@@ -81,7 +83,7 @@ private:
     void addDateFilter(QWidget *parent, DateBoxField &filter, const QString &boxName, const QString &buttonName);
     void declareFields();
     void calculateRow(DataSet &row);
-    // The order's screen through the opener; the list is read again when that screen closes.
+    // The order's screen through the list's opener, watched as openWatched does.
     void openOrder(int orderId);
     void ClearFilters();
     OrderListFilters filters() const;
