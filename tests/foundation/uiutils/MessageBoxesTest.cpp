@@ -15,8 +15,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -143,7 +143,7 @@ TEST(MessageBoxes, SilentAbortTextShowsNothingInAnyLetterCase)
     ShowError("Operation aborted");
     ShowError("OPERATION ABORTED");
     EXPECT_THROW(ShowErrorAbort("operation Aborted"), SilentAbort);
-    QTest::qWait(30);
+    DeliverPostedEvents();
     EXPECT_FALSE(answer.answered());
 }
 
@@ -272,7 +272,7 @@ TEST(MessageBoxes, OffTheGuiThreadTextIsLoggedAndQuestionsAnswerYes)
         }
     });
     worker.join();
-    QTest::qWait(30);
+    DeliverPostedEvents();
     EXPECT_FALSE(answer.answered());
     EXPECT_TRUE(sure);
     EXPECT_TRUE(selected);
