@@ -15,8 +15,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
-#include <functional>
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 namespace {
