@@ -16,21 +16,63 @@ function(dravenor_add_library name)
   endif()
 endfunction()
 
-# dravenor_add_test(NAME name SOURCES file... [DEPENDS target...] [LABELS label...] [CORE_ONLY])
-# Builds one GoogleTest executable; every test case becomes a CTest test that runs on
-# Qt's offscreen platform in a private working folder. A CORE_ONLY test runs under a
-# QCoreApplication, where creating a widget fails it: the test of code without widgets.
+# dravenor_add_test(NAME name SOURCES file... [DEPENDS target...] [LABELS label...] [CORE_ONLY]
+#                   [SERVED] [SCREENSHOTS folder])
+# Builds one GoogleTest executable that runs on Qt's offscreen platform in a private working
+# folder. A CORE_ONLY test runs under a QCoreApplication, where creating a widget fails it: the
+# test of code without widgets. Every test case becomes a CTest test of its own, except in a
+# SERVED program (one whose tests talk to the real server, labelled e2e): there CTest runs a
+# suite's cases in groups of ServedCasesPerProcess, each group in one process, so that its cases
+# share the program's one server (SharedServer.h). SCREENSHOTS names the folder under
+# build/screenshots that the test's screenshots go to (DRAVENOR_SCREENSHOT_DIR), beside the
+# built client whose pictures and report templates they show (DRAVENOR_CLIENT_DIR).
+set(ServedCasesPerProcess 8)
+set(TestEnvironment "QT_QPA_PLATFORM=offscreen")
+set(TestTimeout 300)
 function(dravenor_add_test)
-  cmake_parse_arguments(ARG "CORE_ONLY" "NAME" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE_ONLY;SERVED" "NAME;SCREENSHOTS" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   if(ARG_CORE_ONLY)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} dravenor_test_support_core)
   else()
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} dravenor_test_support)
   endif()
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+  if(ARG_SCREENSHOTS)
+    target_compile_definitions(${ARG_NAME} PRIVATE
+      DRAVENOR_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/${ARG_SCREENSHOTS}"
+      DRAVENOR_CLIENT_DIR="$<TARGET_FILE_DIR:DravenorClient>")
+    add_dependencies(${ARG_NAME} DravenorClient)
   endif()
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  set(labels ${ARG_LABELS})
+  if(ARG_SERVED)
+    list(APPEND labels e2e)
+    dravenor_add_test_groups(${ARG_NAME} "${labels}")
+  else()
+    set(properties ENVIRONMENT "${TestEnvironment}" TIMEOUT ${TestTimeout})
+    if(labels)
+      list(APPEND properties LABELS "${labels}")
+    endif()
+    gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  endif()
+endfunction()
+
+# The CTest tests of a served program: written once it is built (ServedTestGroups.cmake), read
+# by CTest when they exist.
+function(dravenor_add_test_groups name labels)
+  set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS "${groups_file}"
+    COMMAND "${CMAKE_COMMAND}" "-DEXECUTABLE=$<TARGET_FILE:${name}>" "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            "-DCTEST_FILE=${groups_file}" "-DCASES=${ServedCasesPerProcess}"
+            "-DENVIRONMENT=${TestEnvironment}" "-DTIMEOUT=${TestTimeout}" "-DLABELS=${labels}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/ServedTestGroups.cmake"
+    VERBATIM)
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${groups_file}\")\n"
+    "  include(\"${groups_file}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

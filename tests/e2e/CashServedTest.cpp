@@ -4,7 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "tests/e2e/ServedCalls.h"
-#include "tests/server/support/ServerProcess.h"
+#include "tests/server/support/SharedServer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,6 @@ class CashServed : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         connection = server.connect(RemoteTransport::Tcp);
         ASSERT_EQ(connection
                       ->call("TUserSecurity", "Login_User",
@@ -71,7 +70,7 @@ protected:
     Money cashBox() { return read(QStringLiteral("SELECT End_debits - End_credits FROM Cash_ledger")); }
     Money centre() { return read(QStringLiteral("SELECT Debits - Credits FROM Centers WHERE Center_id = 7")); }
 
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<RemoteConnection> connection;
     std::unique_ptr<TMethodAdminClient> admin;
 

@@ -4,7 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/e2e/ServedCalls.h"
-#include "tests/server/support/ServerProcess.h"
+#include "tests/server/support/SharedServer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,6 @@ class ClientSqlPolicy : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         administrator = login(QStringLiteral("Admin"), ServerProcess::AdminPassword);
         ASSERT_TRUE(administrator);
         ASSERT_TRUE(addAccount(*administrator, 3, QStringLiteral("Clerk"), AdministratorsGroup, 0, ClerkPassword));
@@ -128,7 +127,7 @@ protected:
             "ORDER BY Setting_id, Dept_ID, User_ID)"));
     }
 
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<Session> administrator;
     std::unique_ptr<Session> clerk;
 };

@@ -1,7 +1,7 @@
 #include "foundation/utils/Encodings.h"
 #include "platform/db/Connection.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
-#include "tests/server/support/ServerProcess.h"
+#include "tests/server/support/SharedServer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,7 @@ RemoteValue Amount(const char *text)
 
 TEST(LedgersServedTest, PostingsCarryForwardAndTheBalancesAreRead)
 {
-    ServerProcess server;
-    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    ServerProcess &server = SharedServer::Fresh();
     db::Connection(server.databasePath())
         .execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'a', 'b')"));
     const auto client = server.connect(RemoteTransport::Tcp);

@@ -3,7 +3,7 @@
 #include "platform/core/Money.h"
 #include "platform/db/Connection.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
-#include "tests/server/support/ServerProcess.h"
+#include "tests/server/support/SharedServer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,6 @@ class OrderMethodsServedTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         db::Connection database(server.databasePath());
         database.execute(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Delivery_date) VALUES (5, 11, 20260310)"));
         database.execute(QStringLiteral("INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type, Color_3) "
@@ -43,7 +42,7 @@ protected:
 
     QVariant value(const QString &sql) { return db::Connection(server.databasePath()).scalar(sql); }
 
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<RemoteConnection> client;
     int adminId = 0;
 };

@@ -2,7 +2,7 @@
 #include "foundation/utils/IntDates.h"
 #include "platform/db/Connection.h"
 #include "tests/e2e/ServedCalls.h"
-#include "tests/server/support/ServerProcess.h"
+#include "tests/server/support/SharedServer.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/support/QtPrinters.h"
 
@@ -25,7 +25,6 @@ class ServedMethodsTest : public ::testing::TestWithParam<RemoteTransport>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         client = server.connect(GetParam());
     }
 
@@ -34,7 +33,7 @@ protected:
         return db::Connection(server.databasePath()).scalar("SELECT count(*) FROM " + table).toInt();
     }
 
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<RemoteConnection> client;
 };
 
@@ -95,7 +94,6 @@ class LoggedInTest : public ::testing::TestWithParam<RemoteTransport>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         client = server.connect(GetParam());
         LogInAsAdministrator(*client);
     }
@@ -105,7 +103,7 @@ protected:
         return client->call("TMethodAdmin", method, args).result;
     }
 
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<RemoteConnection> client;
 };
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -54,6 +55,20 @@ private:
     QTimer m_timer;
     int m_count = 0;
 };
+
+// Waits (at most five seconds) until the answer has answered a box; false when none came.
+inline bool WaitForBox(const ModalAnswer &answer)
+{
+    return QTest::qWaitFor([&answer] { return answer.answered(); }, 5000);
+}
+
+// Delivers the events posted so far: a box that they open (queued calls and zero timers open the
+// library's deferred boxes) opens and is answered now, so that a ModalAnswer that answered nothing
+// afterwards means that none came.
+inline void DeliverPostedEvents()
+{
+    QCoreApplication::processEvents();
+}
 
 // The box's visible push buttons from left to right on the screen.
 inline QList<QAbstractButton *> VisibleButtonsLeftToRight(QWidget *box)

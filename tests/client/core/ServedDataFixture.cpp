@@ -2,30 +2,23 @@
 
 #include "client/core/ServerMethodProxies.h"
 #include "foundation/utils/Encodings.h"
-#include "server/security/PasswordHash.h"
+#include "tests/server/support/SharedServer.h"
 
 #include <stdexcept>
 
-ServedData::ServedData()
+ServedData::ServedData() : m_server(SharedServer::Fresh())
 {
     m_dm.Conn.Open(databasePath());
-    m_dm.Conn.connection()->execute(
-        QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) VALUES (?, 1, 'Clerk', ?, 0)"),
-        {ClerkId, HashPassword(ServerProcess::AdminPassword)});
-    if (!m_server.start())
-        throw std::runtime_error("the server did not start: " + m_server.errorOutput().toStdString());
-}
-
-ServedData::~ServedData()
-{
-    m_server.stop();
+    // The clerk's password is the administrator's: the stored hash serves both.
+    m_dm.Conn.connection()->execute(QStringLiteral(
+                                        "INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                        "SELECT ?1, 1, 'Clerk', User_pass, 0 FROM secUsers WHERE User_id = ?2"),
+                                    {ClerkId, AdminId});
 }
 
 void ServedData::restartServer()
 {
-    m_server.stop();
-    if (!m_server.start())
-        throw std::runtime_error("the server did not start again: " + m_server.errorOutput().toStdString());
+    SharedServer::Restart();
 }
 
 std::unique_ptr<RemoteConnection> ServedData::login(int userId, RemoteTransport transport) const

@@ -6,9 +6,10 @@
 
 #include <memory>
 
-// The real DravenorSvr on loopback over a fresh database of the system with two accounts:
-// the set-up's administrator (user 2) and a clerk (user 3) of the same password. The test keeps
-// a connection of its own to the database file to arrange rows and check what was stored.
+// The real DravenorSvr on loopback (the test program's one, SharedServer.h) over a fresh
+// database of the system with two accounts: the set-up's administrator (user 2) and a clerk
+// (user 3) of the same password. The test keeps a connection of its own to the database file to
+// arrange rows and check what was stored.
 class ServedData
 {
 public:
@@ -16,7 +17,6 @@ public:
     static constexpr int ClerkId = 3;
 
     ServedData();
-    ~ServedData();
 
     QString databasePath() const { return m_server.databasePath(); }
     Tx11AdoConnection &connection() { return m_dm.Conn; }
@@ -31,6 +31,6 @@ public:
     qint64 serverProcessId() const { return m_server.processId(); }
 
 private:
-    ServerProcess m_server;
+    ServerProcess &m_server;
     TDM m_dm;
 };

@@ -140,7 +140,10 @@ TEST(Tx11Edit, LeavingWithAnIncorrectNumberShowsTheErrorAndComesBack)
             ClickButton(box, QStringLiteral("Ok"));
         });
         QTest::keyClick(fixture.number, Qt::Key_Tab);
-        QTest::qWait(30);
+        if (c.refused)
+            WaitForBox(answer);
+        else
+            DeliverPostedEvents();
         EXPECT_EQ(answer.answered(), c.refused);
         EXPECT_EQ(seen.message, c.refused ? QStringLiteral("Incorrect number.") : QString());
         EXPECT_EQ(fixture.form.focusWidget(), c.refused ? fixture.number : fixture.second);
@@ -161,12 +164,12 @@ TEST(Tx11Edit, ExitCheckSpeaksArabicAndSkipsWindowSwitches)
 
     QWidget other;
     ASSERT_TRUE(ShowActive(other));
-    QTest::qWait(30);
+    DeliverPostedEvents();
     EXPECT_FALSE(answer.answered());
 
     ASSERT_TRUE(ShowActive(fixture.form));
     fixture.second->setFocus(Qt::MouseFocusReason);
-    QTest::qWait(30);
+    EXPECT_TRUE(WaitForBox(answer));
     EXPECT_EQ(message, QStringLiteral("الرقم غير صحيح."));
 }
 

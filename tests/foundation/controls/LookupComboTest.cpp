@@ -251,8 +251,11 @@ TYPED_TEST(LookupCombo, LimitToListKeepsTheFocusOnTextThatIsNoItem)
         fixture.show();
         fixture.combo->setEditText(QString::fromLatin1(c.text));
         fixture.after->setFocus(Qt::MouseFocusReason);
-        QTest::qWait(20);
-        EXPECT_EQ(fixture.form.focusWidget(), c.kept ? static_cast<QWidget *>(fixture.combo) : fixture.after);
+        // A refusal takes the focus back from a queued call.
+        QCoreApplication::processEvents();
+        QWidget *const expected = c.kept ? static_cast<QWidget *>(fixture.combo) : fixture.after;
+        QTest::qWaitFor([&] { return fixture.form.focusWidget() == expected; }, 5000);
+        EXPECT_EQ(fixture.form.focusWidget(), expected);
     }
 }
 

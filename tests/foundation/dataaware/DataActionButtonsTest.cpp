@@ -274,9 +274,13 @@ TEST(DataActionButtonsClose, CloseClosesTheScreenThatOwnsTheDataSource)
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     QTest::mouseClick(close, Qt::LeftButton);
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(frame.isNull());
+    // The frame closes from a queued call and is deleted later.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return frame.isNull();
+        },
+        5000));
     EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 

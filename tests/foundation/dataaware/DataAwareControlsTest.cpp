@@ -269,8 +269,7 @@ TEST_F(DataAwareControls, EditRefusesCharactersAndValuesTheFieldDoesNotTake)
         ClickButton(box, "Ok");
     });
     name->setFocus(Qt::TabFocusReason);
-    QTest::qWait(30);
-    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(WaitForBox(answer));
     EXPECT_EQ(seen.message, "'1.2.3' is not a valid floating point value for field 'Rate'");
     EXPECT_EQ(window.focusWidget(), rate) << "the focus comes back";
     EXPECT_EQ(rate->text(), "1.2.3") << "with the text as typed";
@@ -442,8 +441,7 @@ TEST_F(DataAwareControls, CheckBoxWhoseTextTheFieldRefusesTakesTheFocusBack)
         ClickButton(box, "Ok");
     });
     name->setFocus(Qt::TabFocusReason);
-    QTest::qWait(30);
-    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(WaitForBox(answer));
     EXPECT_FALSE(seen.message.isEmpty());
     EXPECT_EQ(window.focusWidget(), vip);
     EXPECT_EQ(field("Vip").asString(), "No");

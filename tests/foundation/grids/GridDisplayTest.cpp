@@ -289,25 +289,21 @@ TEST_F(FooterGrid, NoFreeWidthReportsIllegalWidthsOnceTheResizeIsOver)
     grid->Columns()[2]->setAutoSize(true);
     const int client = grid->viewport()->width() + grid->verticalHeader()->width();
     grid->Columns()[0]->setWidth(client - grid->Columns()[1]->Width() - (3 + 4) - 11);
-    BoxSeen seen = AnswerBoxDuring(
-        [&] {
-            grid->SetupColumnsWidths();
-            QTest::qWait(50);
-        },
-        "OK");
-    EXPECT_TRUE(seen.opened);
-    EXPECT_EQ(seen.message, "G.SetupColumnsWidths: Illegal columns widths.0");
+    QString message;
+    ModalAnswer answer([&](QWidget *box) {
+        message = BoxMessage(box);
+        ClickButton(box, "OK");
+    });
+    grid->SetupColumnsWidths();
+    EXPECT_TRUE(WaitForBox(answer));
+    EXPECT_EQ(message, "G.SetupColumnsWidths: Illegal columns widths.0");
     EXPECT_EQ(grid->Columns()[2]->Width(), 0);
 
     // Fixed columns wider than the grid leave nothing, without a box.
     grid->Columns()[0]->setWidth(client + 100);
-    seen = AnswerBoxDuring(
-        [&] {
-            grid->SetupColumnsWidths();
-            QTest::qWait(50);
-        },
-        "OK");
-    EXPECT_FALSE(seen.opened);
+    grid->SetupColumnsWidths();
+    DeliverPostedEvents();
+    EXPECT_EQ(answer.count(), 1) << "no second box";
     EXPECT_EQ(grid->Columns()[2]->Width(), 0);
 }
 

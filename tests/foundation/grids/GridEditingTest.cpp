@@ -426,14 +426,16 @@ TEST_F(EditingGrid, ARefusedWriteOnLeavingShowsTheErrorAndTakesTheFocusBack)
     other->show();
     centers.fieldByName("CenterNameE").events.onValidate = [](Field &, const QVariant &) { throw AppError("Refused"); };
     type("x");
-    const BoxSeen seen = AnswerBoxDuring(
-        [&] {
-            other->setFocus();
-            QTest::qWait(50);
-        },
-        "Ok");
-    EXPECT_EQ(seen.message, "Refused");
-    EXPECT_TRUE(form.focusWidget() == grid || form.focusWidget() == grid->InplaceEditor());
+    QString message;
+    ModalAnswer answer([&](QWidget *box) {
+        message = BoxMessage(box);
+        ClickButton(box, "Ok");
+    });
+    other->setFocus();
+    EXPECT_TRUE(WaitForBox(answer));
+    EXPECT_EQ(message, "Refused");
+    const auto focusBack = [&] { return form.focusWidget() == grid || form.focusWidget() == grid->InplaceEditor(); };
+    EXPECT_TRUE(QTest::qWaitFor(focusBack, 5000));
 }
 
 } // namespace

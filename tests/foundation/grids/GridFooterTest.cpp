@@ -118,13 +118,14 @@ TEST_F(FooterTotals, AMissingTotalFieldIsReportedAndLeavesEverythingAsItWas)
     other.setFooter(otherFooter);
     other.loaded();
     centers.setRecNo(3);
-    const BoxSeen seen = AnswerBoxDuring(
-        [&] {
-            other.setDataSource(&source);
-            QTest::qWait(50);
-        },
-        "Ok");
-    EXPECT_TRUE(seen.message.contains("NoSuchField"));
+    QString message;
+    ModalAnswer answer([&](QWidget *box) {
+        message = BoxMessage(box);
+        ClickButton(box, "Ok");
+    });
+    other.setDataSource(&source);
+    EXPECT_TRUE(WaitForBox(answer));
+    EXPECT_TRUE(message.contains("NoSuchField"));
     EXPECT_EQ(centers.recNo(), 3);
     EXPECT_EQ(total(3), "100") << "the other grid's footer still totals";
 }

@@ -144,7 +144,7 @@ TEST(MessageBoxes, SilentAbortTextShowsNothingInAnyLetterCase)
     ShowError("Operation aborted");
     ShowError("OPERATION ABORTED");
     EXPECT_THROW(ShowErrorAbort("operation Aborted"), SilentAbort);
-    QTest::qWait(30);
+    DeliverPostedEvents();
     EXPECT_FALSE(answer.answered());
 }
 
@@ -273,7 +273,7 @@ TEST(MessageBoxes, OffTheGuiThreadTextIsLoggedAndQuestionsAnswerYes)
         }
     });
     worker.join();
-    QTest::qWait(30);
+    DeliverPostedEvents();
     EXPECT_FALSE(answer.answered());
     EXPECT_TRUE(sure);
     EXPECT_TRUE(selected);

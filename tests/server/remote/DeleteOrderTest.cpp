@@ -1,6 +1,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/SharedServer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@ class DeleteOrder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
         for (int order : {7, 8}) {
             write(
@@ -65,7 +65,7 @@ protected:
 
     const QString all = QStringLiteral("1 2 2 1 1 1");
     const QString none = QStringLiteral("0 0 0 0 0 0");
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<AdminClient> admin;
 };
 

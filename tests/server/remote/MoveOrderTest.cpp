@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/SharedServer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@ class MoveOrder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
         // An order at a laboratory step: statements may not place one there, moves alone do.
         db::Connection(server.databasePath())
@@ -41,7 +41,7 @@ protected:
     QString order() { return stored("SELECT Order_StatusId || '|' || PrevOrder_StatusId || '|' || ToUser_id FROM Orders"); }
     QString history() { return stored("SELECT group_concat(Status_id || ':' || Remarks || ':' || User_id, ' ') FROM Order_History"); }
 
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<AdminClient> admin;
 };
 

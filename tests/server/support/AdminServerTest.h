@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/SharedServer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,13 @@
 
 #include <memory>
 
-// A real DravenorSvr on loopback with the administrator logged in over TCP, for tests that
-// call its methods from several clients at once and read the database file back.
+// The program's real DravenorSvr on loopback, on a fresh database, with the administrator
+// logged in over TCP, for tests that call its methods from several clients at once and read the
+// database file back.
 class AdminServerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        server.setIni("Limits", "ConnectionsPerAddress", "8");
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-        admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
-    }
+    void SetUp() override { admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp); }
 
     QVariant stored(const QString &sql)
     {
@@ -27,6 +24,6 @@ protected:
         return database.scalar(sql);
     }
 
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<AdminClient> admin;
 };

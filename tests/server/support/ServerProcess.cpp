@@ -2,7 +2,7 @@
 
 #include "foundation/utils/IniFile.h"
 #include "platform/remote/RemoteSocket.h"
-#include "server/security/FirstAccounts.h"
+#include "tests/server/support/DatabaseTemplate.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <signal.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -41,8 +42,10 @@ ServerProcess::ServerProcess()
     PlaceProgram(m_folder.filePath(ProgramName));
     m_process.setProgram(m_folder.filePath(ProgramName));
     m_process.setWorkingDirectory(m_folder.path());
+    // A test program that is killed (a timeout) takes its server with it.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 
-    createLabDatabase(databasePath(), FirstAccounts{.password = AdminPassword});
+    DatabaseTemplate::CopyTo(databasePath());
     choosePorts();
     setIni(QStringLiteral("Port"), QStringLiteral("Address"), QStringLiteral("127.0.0.1"));
     setIni(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));

@@ -13,9 +13,9 @@
 #include <ostream>
 
 // A real DravenorSvr in a folder of its own: the program file linked (or copied) there so that
-// it finds its ini file beside itself, a fresh database made as the set-up makes it (the user
-// "Admin" with AdminPassword in the group "Administrators الإدارة"), and an ini file that names
-// the database and two free loopback ports.
+// it finds its ini file beside itself, a fresh database as the set-up makes it (a copy of
+// DatabaseTemplate.h's: the user "Admin" with AdminPassword in the group "Administrators
+// الإدارة"), and an ini file that names the database and two free loopback ports.
 class ServerProcess
 {
 public:
