@@ -2,7 +2,7 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"
-#include "tests/server/support/ServerProcess.h"
+#include "tests/server/support/SharedServer.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,6 @@ class ServerRights : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         admin = login(QStringLiteral("Admin"), ServerProcess::AdminPassword);
         give({});
         ASSERT_EQ(admin->call("TUserSecurity", "SetUserPassword", {Int(StaffId), UL(StaffPassword)}).result,
@@ -143,7 +142,7 @@ public:
     QString staffError() { return call("ErrorMessage", {}).result.toText(); }
 
 protected:
-    ServerProcess server;
+    ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<RemoteConnection> admin;
     std::unique_ptr<RemoteConnection> staff;
 
