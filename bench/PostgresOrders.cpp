@@ -124,6 +124,14 @@ bool Exec(PGconn *connection, const QString &sql)
     return ok;
 }
 
+QString OrdersTable(const QList<PostgresColumn> &columns)
+{
+    QStringList definitions;
+    for (const PostgresColumn &column : columns)
+        definitions.append(column.name + QLatin1Char(' ') + PostgresType(column.declaredType));
+    return QStringLiteral("CREATE TABLE Orders (%1, PRIMARY KEY (Order_id))").arg(definitions.join(QStringLiteral(", ")));
+}
+
 #endif
 
 } // namespace
@@ -139,10 +147,7 @@ std::optional<double> PostgresOrdersMilliseconds(const QList<PostgresColumn> &co
     const auto close = qScopeGuard([connection] { PQfinish(connection); });
     if (PQstatus(connection) != CONNECTION_OK)
         return Skip(QStringLiteral("no connection to PostgreSQL: %1").arg(QString::fromUtf8(PQerrorMessage(connection))));
-    QStringList definitions;
-    for (const PostgresColumn &column : columns)
-        definitions.append(column.name + QLatin1Char(' ') + PostgresType(column.declaredType));
-    const bool seeded = Exec(connection, QStringLiteral("CREATE TABLE Orders (%1, PRIMARY KEY (Order_id))").arg(definitions.join(QStringLiteral(", "))))
+    const bool seeded = Exec(connection, OrdersTable(columns))
         && Exec(connection, QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Patient_name_a, Patient_name_e, "
                                            "Delivery_date, Total_Cost, Remarks) SELECT i, i % 50, 'مريض ' || i, "
                                            "'Patient ' || i, 20260101 + i % 28, i * 0.25, 'remark ' || i "
@@ -175,6 +180,50 @@ std::optional<double> PostgresOrdersMilliseconds(const QList<PostgresColumn> &co
     Q_UNUSED(rows);
     Q_UNUSED(runs);
     return Skip(SkippedReason);
+#endif
+}
+
+std::optional<PostgresResult> PostgresHoldResult(const QList<PostgresColumn> &columns, const QString &seed, const QString &query,
+                                                 const std::function<void()> &whileHeld)
+{
+#ifdef DRAVENOR_HAVE_LIBPQ
+    Cluster cluster;
+    if (const std::optional<QString> failure = cluster.start()) {
+        Skip(*failure);
+        return std::nullopt;
+    }
+    PGconn *connection = PQconnectdb(
+        QStringLiteral("host=127.0.0.1 port=%1 user=postgres dbname=postgres").arg(cluster.port()).toUtf8().constData());
+    const auto close = qScopeGuard([connection] { PQfinish(connection); });
+    if (PQstatus(connection) != CONNECTION_OK) {
+        Skip(QStringLiteral("no connection to PostgreSQL: %1").arg(QString::fromUtf8(PQerrorMessage(connection))));
+        return std::nullopt;
+    }
+    if (!Exec(connection, OrdersTable(columns)) || !Exec(connection, seed) || !Exec(connection, QStringLiteral("ANALYZE Orders"))) {
+        Skip(QStringLiteral("seeding PostgreSQL failed: %1").arg(QString::fromUtf8(PQerrorMessage(connection))));
+        return std::nullopt;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    PGresult *result = PQexec(connection, query.toUtf8().constData());
+    PostgresResult figures;
+    figures.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    const auto clear = qScopeGuard([result] { PQclear(result); });
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        Skip(QStringLiteral("the query failed in PostgreSQL: %1").arg(QString::fromUtf8(PQresultErrorMessage(result))));
+        return std::nullopt;
+    }
+    figures.bytes = qint64(PQresultMemorySize(result));
+    figures.rows = PQntuples(result);
+    whileHeld();
+    return figures;
+#else
+    Q_UNUSED(columns);
+    Q_UNUSED(seed);
+    Q_UNUSED(query);
+    Q_UNUSED(whileHeld);
+    Skip(SkippedReason);
+    return std::nullopt;
 #endif
 }
 
