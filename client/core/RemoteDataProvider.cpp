@@ -11,7 +11,12 @@ const QString MethodAdmin = QStringLiteral("TMethodAdmin");
 
 DataPacket RemoteDataProvider::fetchData(const QString &providerName)
 {
-    DataPacket packet;
+    return fetchColumns(providerName).toPacket();
+}
+
+ColumnPacket RemoteDataProvider::fetchColumns(const QString &providerName)
+{
+    ColumnPacket packet;
     qint64 pages = 0;
     const RemoteResult answer = m_connection.call(
         MethodAdmin, QStringLiteral("GetProviderPages"), {RemoteValue::text(providerName)}, {}, [&](QByteArray page) {

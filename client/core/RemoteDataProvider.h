@@ -14,6 +14,7 @@ public:
     RemoteConnection &connection() const { return m_connection; }
 
     DataPacket fetchData(const QString &providerName) override;
+    ColumnPacket fetchColumns(const QString &providerName) override;
     ApplyResult applyUpdates(const QString &providerName, const Delta &delta, int maxErrors) override;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/ColumnPacket.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/Delta.h"
 
@@ -11,6 +12,9 @@ public:
     virtual ~DataProvider() = default;
 
     virtual DataPacket fetchData(const QString &providerName) = 0;
+    // The same rows stored by column, as a dataset takes them; a provider that reads its rows
+    // by column says so here.
+    virtual ColumnPacket fetchColumns(const QString &providerName) { return ColumnPacket::fromPacket(fetchData(providerName)); }
     // Writes the changes in one go. When more than maxErrors of them fail (a negative maxErrors
     // allows any number), nothing is kept and the answer tells every failure; otherwise the
     // changes without an error are kept.

@@ -6,16 +6,15 @@
 
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 
-struct DataSet::Row
+// The values of a row beside the stored ones: every field's current value.
+struct DataSet::Overlay
 {
     QList<QVariant> values;
     // The values as read or last applied; kept from the first change of the row.
     std::unique_ptr<QList<QVariant>> original;
-    RowStatus status = RowStatus::Unmodified;
-    quint64 id = 0;
     quint64 change = 0; // order of the row's first pending change
-    int viewIndex = -1;
 };
 
 namespace {
@@ -165,21 +164,21 @@ void DataSet::close()
 void DataSet::setData(const DataPacket &packet)
 {
     close();
-    DataPacket rows = packet;
-    openOn(&rows);
+    ColumnPacket columns = ColumnPacket::fromPacket(packet);
+    openOn(&columns);
 }
 
-void DataSet::openOn(DataPacket *packet)
+void DataSet::openOn(ColumnPacket *packet)
 {
     fire(events.beforeOpen);
-    DataPacket fetched;
+    ColumnPacket fetched;
     if (!packet && m_provider) {
-        fetched = m_provider->fetchData(m_providerName);
+        fetched = m_provider->fetchColumns(m_providerName);
         packet = &fetched;
     }
     try {
         if (packet) {
-            bindFields(packet->fields);
+            bindFields(packet->fields());
             loadRows(*packet);
         } else {
             FieldDefs defs = m_fieldDefs;
@@ -193,6 +192,8 @@ void DataSet::openOn(DataPacket *packet)
             if (defs.isEmpty())
                 throw AppError(QStringLiteral("Missing data provider or data packet"));
             bindFields(defs);
+            ColumnPacket empty(defs);
+            loadRows(empty);
         }
         m_state = DataSetState::Browse;
         m_modified = false;
@@ -264,46 +265,46 @@ void DataSet::bindFields(const FieldDefs &defs)
     }
 }
 
-void DataSet::loadRows(DataPacket &packet)
+void DataSet::loadRows(ColumnPacket &packet)
 {
-    bool sameColumns = qsizetype(m_packetColumns.size()) == packet.fields.size();
-    for (size_t i = 0; sameColumns && i < m_packetColumns.size(); ++i)
-        sameColumns = m_packetColumns[i] == int(i) && packet.fields[qsizetype(i)].type == m_fields[i]->dataType();
-    std::vector<std::unique_ptr<Row>> rows;
-    rows.reserve(size_t(packet.rows.size()));
-    // The packet's values move into the rows: a packet of the same columns gives its rows whole.
-    for (QList<QVariant> &values : packet.rows) {
-        if (sameColumns) {
-            rows.push_back(newRow(std::move(values)));
-            continue;
-        }
-        auto row = newRow();
-        for (size_t i = 0; i < m_packetColumns.size(); ++i) {
-            const int column = m_packetColumns[i];
-            QVariant &value = values[column];
-            if (packet.fields[column].type == m_fields[i]->dataType())
-                row->values[qsizetype(i)] = std::move(value);
-            else
-                row->values[qsizetype(i)] = ConvertFieldValue(m_fields[i]->dataType(), value);
-        }
-        rows.push_back(std::move(row));
+    const qsizetype rows = packet.rowCount();
+    if (rows >= qsizetype(NoRow))
+        throw AppError(QStringLiteral("A dataset holds at most %1 rows.").arg(NoRow - 1));
+    std::vector<DataColumn> columns;
+    columns.reserve(m_fields.size());
+    for (size_t i = 0; i < m_packetColumns.size(); ++i) {
+        DataColumn &column = packet.column(m_packetColumns[i]);
+        if (column.type() == m_fields[i]->dataType())
+            columns.push_back(std::move(column));
+        else
+            columns.push_back(column.convertedTo(m_fields[i]->dataType()));
+        columns.back().squeeze();
     }
-    packet.rows.clear();
+    for (size_t i = m_packetColumns.size(); i < m_fields.size(); ++i) {
+        columns.emplace_back(m_fields[i]->dataType());
+        columns.back().resize(rows);
+    }
     clearRows();
-    m_rows = std::move(rows);
-    for (const auto &row : m_rows)
-        m_rowsById.insert(row->id, row.get());
+    m_columns = std::move(columns);
+    m_storedRows = Slot(rows);
+    m_rowStates.resize(size_t(rows));
+    m_order.resize(size_t(rows));
+    std::iota(m_order.begin(), m_order.end(), Slot(0));
 }
 
 void DataSet::clearRows()
 {
     m_view.clear();
-    m_rows.clear();
-    m_rowsById.clear();
+    m_order.clear();
+    m_rowStates.clear();
+    m_overlays.clear();
+    m_columns.clear();
+    m_storedRows = 0;
+    ++m_generation;
     m_current = -1;
     m_bof = true;
     m_eof = true;
-    m_scopeRow = nullptr;
+    m_scopeRow = NoRow;
 }
 
 void DataSet::releaseFields()
@@ -321,10 +322,15 @@ DataPacket DataSet::data() const
 {
     DataPacket packet;
     packet.fields = fieldDefs();
-    for (const auto &row : m_rows) {
-        if (row->status == RowStatus::Deleted || row->status == RowStatus::PendingInsert)
+    for (const Slot slot : m_order) {
+        const RowStatus status = m_rowStates[slot].status;
+        if (status == RowStatus::Deleted || status == RowStatus::PendingInsert)
             continue;
-        packet.rows.append(row->values.mid(0, packet.fields.size()));
+        QList<QVariant> values;
+        values.reserve(packet.fields.size());
+        for (int i = 0; i < packet.fields.size(); ++i)
+            values.append(rowValue(slot, i));
+        packet.rows.append(std::move(values));
     }
     return packet;
 }
@@ -346,16 +352,16 @@ void DataSet::refresh()
     const QVariantList currentKeys = keys.isEmpty() || m_current < 0 ? QVariantList() : keyValuesOf(m_view[size_t(m_current)]);
     const int oldCurrent = m_current;
 
-    DataPacket packet = m_provider->fetchData(m_providerName);
+    ColumnPacket packet = m_provider->fetchColumns(m_providerName);
     std::vector<int> columns;
     for (size_t i = 0; i < m_packetColumns.size(); ++i) {
-        const qsizetype column = IndexOfFieldDef(packet.fields, m_fields[i]->fieldName());
+        const qsizetype column = IndexOfFieldDef(packet.fields(), m_fields[i]->fieldName());
         if (column < 0)
             throw AppError(QStringLiteral("Field '%1' not found").arg(m_fields[i]->fieldName()));
-        if (!compatibleTypes(m_fields[i]->dataType(), packet.fields[column].type))
+        if (!compatibleTypes(m_fields[i]->dataType(), packet.fields()[column].type))
             throw AppError(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
                                .arg(m_fields[i]->fieldName(), FieldTypeName(m_fields[i]->dataType()),
-                                    FieldTypeName(packet.fields[column].type)));
+                                    FieldTypeName(packet.fields()[column].type)));
         columns.push_back(int(column));
     }
     m_packetColumns = columns;
@@ -483,28 +489,28 @@ void DataSet::insertRow(bool atEnd)
     fire(events.beforeScroll);
     m_beforeInsert = bookmark();
     const int position = atEnd || m_current < 0 ? int(m_view.size()) : m_current;
-    auto row = newRow();
-    row->status = RowStatus::PendingInsert;
-    Row *raw = row.get();
-    auto master = m_rows.end();
-    if (position < int(m_view.size())) {
-        Row *before = m_view[size_t(position)];
-        master = std::find_if(m_rows.begin(), m_rows.end(), [before](const auto &r) { return r.get() == before; });
-    }
+    if (m_rowStates.size() >= size_t(NoRow))
+        throw AppError(QStringLiteral("A dataset holds at most %1 rows.").arg(NoRow - 1));
+    const Slot slot = Slot(m_rowStates.size());
+    m_rowStates.push_back({-1, RowStatus::PendingInsert, false});
+    makeOverlay(slot);
+    auto master = m_order.end();
+    if (position < int(m_view.size()))
+        master = std::find(m_order.begin(), m_order.end(), m_view[size_t(position)]);
     notify(DataEventKind::RowsAboutToBeInserted, nullptr, position, position);
-    m_rows.insert(master, std::move(row));
-    m_rowsById.insert(raw->id, raw);
-    m_view.insert(m_view.begin() + position, raw);
+    m_order.insert(master, slot);
+    m_view.insert(m_view.begin() + position, slot);
     for (size_t i = size_t(position); i < m_view.size(); ++i)
-        m_view[i]->viewIndex = int(i);
+        m_rowStates[m_view[i]].viewIndex = int(i);
     m_current = position;
     m_bof = m_eof = false;
     notify(DataEventKind::RowsInserted);
     m_editSaved.clear();
+    m_editMadeOverlay = false;
     setState(DataSetState::Insert);
     try {
         fire(events.onNewRecord);
-        calculateRow(raw);
+        calculateRow(slot);
     } catch (...) {
         discardPendingInsert();
         setState(DataSetState::Browse);
@@ -528,10 +534,12 @@ void DataSet::edit()
     }
     checkCanModify();
     fire(events.beforeEdit);
-    Row *row = m_view[size_t(m_current)];
-    m_editSaved = row->values;
-    if (!row->original && row->status == RowStatus::Unmodified)
-        row->original = std::make_unique<QList<QVariant>>(row->values);
+    const Slot slot = m_view[size_t(m_current)];
+    m_editMadeOverlay = !m_rowStates[slot].hasOverlay;
+    Overlay &overlay = makeOverlay(slot);
+    m_editSaved = overlay.values;
+    if (!overlay.original && m_rowStates[slot].status == RowStatus::Unmodified)
+        overlay.original = std::make_unique<QList<QVariant>>(overlay.values);
     m_modified = false;
     setState(DataSetState::Edit);
     notify(DataEventKind::RecordChanged);
@@ -545,30 +553,36 @@ void DataSet::post()
     notify(DataEventKind::CheckBrowseMode);
     fire(events.beforePost);
     checkRequiredFields();
-    Row *row = m_view[size_t(m_current)];
+    const Slot slot = m_view[size_t(m_current)];
+    RowState &state = m_rowStates[slot];
+    Overlay &overlay = *overlayOf(slot); // a row in edit or insert has values of its own
     if (m_state == DataSetState::Insert) {
-        row->status = RowStatus::Inserted;
-        row->change = m_nextChange++;
-    } else if (row->status != RowStatus::Inserted) {
+        state.status = RowStatus::Inserted;
+        overlay.change = m_nextChange++;
+    } else if (state.status != RowStatus::Inserted) {
         bool changed = false;
         for (size_t i = 0; i < m_packetColumns.size() && !changed; ++i)
-            changed = !SameFieldValue(row->values[qsizetype(i)], row->original->at(qsizetype(i)));
+            changed = !SameFieldValue(overlay.values[qsizetype(i)], overlay.original->at(qsizetype(i)));
         if (changed) {
-            row->status = RowStatus::Modified;
-            if (row->change == 0)
-                row->change = m_nextChange++;
+            state.status = RowStatus::Modified;
+            if (overlay.change == 0)
+                overlay.change = m_nextChange++;
         } else {
-            row->status = RowStatus::Unmodified;
-            row->original.reset();
-            row->change = 0;
+            state.status = RowStatus::Unmodified;
+            overlay.original.reset();
+            overlay.change = 0;
+            // Back to the stored values it was made from.
+            if (m_editMadeOverlay)
+                dropOverlay(slot);
         }
     }
     m_editSaved.clear();
+    m_editMadeOverlay = false;
     m_modified = false;
     setState(DataSetState::Browse);
-    calculateRow(row);
-    if (m_filtered && !passesFilter(row))
-        removeFromView(row->viewIndex);
+    calculateRow(slot);
+    if (m_filtered && !passesFilter(slot))
+        removeFromView(state.viewIndex);
     m_bof = m_eof = m_view.empty();
     notify(DataEventKind::DataSetChanged);
     fire(events.afterPost);
@@ -608,17 +622,17 @@ void DataSet::deleteRecord()
         m_editSaved.clear();
         m_modified = false;
     }
-    Row *row = m_view[size_t(m_current)];
+    const Slot slot = m_view[size_t(m_current)];
     removeFromView(m_current);
-    if (row->status == RowStatus::Inserted) {
-        m_rowsById.remove(row->id);
-        m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
+    if (m_rowStates[slot].status == RowStatus::Inserted) {
+        removeRows([slot](Slot row) { return row == slot; });
     } else {
-        if (!row->original)
-            row->original = std::make_unique<QList<QVariant>>(row->values);
-        row->status = RowStatus::Deleted;
-        if (row->change == 0)
-            row->change = m_nextChange++;
+        Overlay &overlay = makeOverlay(slot);
+        if (!overlay.original)
+            overlay.original = std::make_unique<QList<QVariant>>(overlay.values);
+        m_rowStates[slot].status = RowStatus::Deleted;
+        if (overlay.change == 0)
+            overlay.change = m_nextChange++;
     }
     setState(DataSetState::Browse);
     m_bof = m_eof = m_view.empty();
@@ -648,20 +662,24 @@ void DataSet::updateRecord()
 
 void DataSet::restoreEditValues()
 {
-    Row *row = m_view[size_t(m_current)];
-    row->values = m_editSaved;
-    if (row->status == RowStatus::Unmodified)
-        row->original.reset();
+    const Slot slot = m_view[size_t(m_current)];
+    Overlay &overlay = *overlayOf(slot);
+    overlay.values = m_editSaved;
+    if (m_rowStates[slot].status == RowStatus::Unmodified) {
+        overlay.original.reset();
+        if (m_editMadeOverlay)
+            dropOverlay(slot);
+    }
+    m_editMadeOverlay = false;
 }
 
 void DataSet::discardPendingInsert()
 {
-    Row *row = m_view[size_t(m_current)];
+    const Slot slot = m_view[size_t(m_current)];
     removeFromView(m_current);
-    m_rowsById.remove(row->id);
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
+    removeRows([slot](Slot row) { return row == slot; });
     if (bookmarkValid(m_beforeInsert))
-        m_current = m_rowsById.value(m_beforeInsert.id)->viewIndex;
+        m_current = m_rowStates[slotOf(m_beforeInsert)].viewIndex;
 }
 
 void DataSet::checkRequiredFields()
@@ -678,35 +696,39 @@ void DataSet::checkRequiredFields()
 
 int DataSet::changeCount() const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const auto &row) {
-        return row->status == RowStatus::Inserted || row->status == RowStatus::Modified || row->status == RowStatus::Deleted;
+    // Every row with a pending change has values of its own.
+    return int(std::count_if(m_overlays.begin(), m_overlays.end(), [this](const auto &entry) {
+        const RowStatus status = m_rowStates[entry.first].status;
+        return status == RowStatus::Inserted || status == RowStatus::Modified || status == RowStatus::Deleted;
     }));
 }
 
-QList<DataSet::Row *> DataSet::changedRows() const
+QList<DataSet::Slot> DataSet::changedRows() const
 {
-    QList<Row *> rows;
-    for (const auto &row : m_rows) {
-        if (row->status == RowStatus::Inserted || row->status == RowStatus::Modified || row->status == RowStatus::Deleted)
-            rows.append(row.get());
+    QList<Slot> rows;
+    for (const auto &[slot, overlay] : m_overlays) {
+        const RowStatus status = m_rowStates[slot].status;
+        if (status == RowStatus::Inserted || status == RowStatus::Modified || status == RowStatus::Deleted)
+            rows.append(slot);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row *a, const Row *b) { return a->change < b->change; });
+    std::sort(rows.begin(), rows.end(), [this](Slot a, Slot b) { return overlayOf(a)->change < overlayOf(b)->change; });
     return rows;
 }
 
-QVariantList DataSet::keyValuesOf(Row *row) const
+QVariantList DataSet::keyValuesOf(Slot slot) const
 {
     QVariantList values;
     for (Field *field : m_fields) {
         if (field->fieldKind() == FieldKind::Data && field->isKey())
-            values.append(row->values[field->index()]);
+            values.append(rowValue(slot, field->index()));
     }
     return values;
 }
 
-FieldValues DataSet::changeValues(const Row *row, bool original, bool keysOnly) const
+FieldValues DataSet::changeValues(Slot slot, bool original, bool keysOnly) const
 {
-    const QList<QVariant> &source = original && row->original ? *row->original : row->values;
+    const Overlay *overlay = overlayOf(slot);
+    const QList<QVariant> &source = original && overlay->original ? *overlay->original : overlay->values;
     const bool hasKeys = std::any_of(m_fields.begin(), m_fields.end(), [](Field *f) { return f->fieldKind() == FieldKind::Data && f->isKey(); });
     FieldValues values;
     for (size_t i = 0; i < m_packetColumns.size(); ++i) {
@@ -726,20 +748,21 @@ Delta DataSet::delta() const
 {
     Delta delta;
     delta.fields = fieldDefs();
-    for (const Row *row : changedRows()) {
+    for (const Slot slot : changedRows()) {
+        const Overlay &overlay = *overlayOf(slot);
         RowChange change;
-        switch (row->status) {
+        switch (m_rowStates[slot].status) {
         case RowStatus::Inserted:
             change.kind = ChangeKind::Insert;
-            change.newValues = changeValues(row, false, false);
+            change.newValues = changeValues(slot, false, false);
             break;
         case RowStatus::Modified:
             change.kind = ChangeKind::Modify;
-            change.keys = changeValues(row, true, true);
+            change.keys = changeValues(slot, true, true);
             for (size_t i = 0; i < m_packetColumns.size(); ++i) {
                 const Field *field = m_fields[i];
-                const QVariant &before = row->original->at(qsizetype(i));
-                const QVariant &after = row->values[qsizetype(i)];
+                const QVariant &before = overlay.original->at(qsizetype(i));
+                const QVariant &after = overlay.values[qsizetype(i)];
                 if (!field->isReadOnly() && !SameFieldValue(before, after)) {
                     change.oldValues.append({field->fieldName(), before});
                     change.newValues.append({field->fieldName(), after});
@@ -748,7 +771,7 @@ Delta DataSet::delta() const
             break;
         default:
             change.kind = ChangeKind::Delete;
-            change.keys = changeValues(row, true, true);
+            change.keys = changeValues(slot, true, true);
             break;
         }
         delta.changes.append(std::move(change));
@@ -763,7 +786,7 @@ int DataSet::applyUpdates(int maxErrors)
     m_lastUpdateErrors.clear();
     if (!m_provider)
         throw AppError(QStringLiteral("Missing data provider or data packet"));
-    const QList<Row *> rows = changedRows();
+    const QList<Slot> rows = changedRows();
     if (rows.isEmpty())
         return 0;
     const ApplyResult result = m_provider->applyUpdates(m_providerName, delta(), maxErrors);
@@ -774,26 +797,28 @@ int DataSet::applyUpdates(int maxErrors)
     QSet<int> failed;
     for (const UpdateError &error : result.errors)
         failed.insert(error.change);
+    QSet<Slot> deleted;
     for (int i = 0; i < rows.size(); ++i) {
-        if (!failed.contains(i))
-            acceptChange(rows[i]);
+        if (failed.contains(i))
+            continue;
+        acceptChange(rows[i]);
+        if (m_rowStates[rows[i]].status == RowStatus::Deleted)
+            deleted.insert(rows[i]);
     }
-    std::erase_if(m_rows, [this](const auto &row) {
-        if (row->status != RowStatus::Deleted || row->change != 0)
-            return false;
-        m_rowsById.remove(row->id);
-        return true;
-    });
+    if (!deleted.isEmpty())
+        removeRows([&deleted](Slot slot) { return deleted.contains(slot); });
     notify(DataEventKind::DataSetChanged);
     return errorCount;
 }
 
-void DataSet::acceptChange(Row *row)
+void DataSet::acceptChange(Slot slot)
 {
-    row->original.reset();
-    row->change = 0;
-    if (row->status != RowStatus::Deleted)
-        row->status = RowStatus::Unmodified;
+    // The row keeps its values of its own: they are now its values as read.
+    Overlay &overlay = *overlayOf(slot);
+    overlay.original.reset();
+    overlay.change = 0;
+    if (m_rowStates[slot].status != RowStatus::Deleted)
+        m_rowStates[slot].status = RowStatus::Unmodified;
 }
 
 void DataSet::cancelUpdates()
@@ -801,22 +826,17 @@ void DataSet::cancelUpdates()
     checkActive();
     cancel();
     const Bookmark kept = bookmark();
-    std::erase_if(m_rows, [this](const auto &row) {
-        if (row->status != RowStatus::Inserted)
-            return false;
-        m_rowsById.remove(row->id);
-        return true;
-    });
-    for (const auto &row : m_rows) {
-        if (row->original)
-            row->values = *row->original;
-        row->original.reset();
-        row->status = RowStatus::Unmodified;
-        row->change = 0;
+    removeRows([this](Slot slot) { return m_rowStates[slot].status == RowStatus::Inserted; });
+    for (auto &[slot, overlay] : m_overlays) {
+        if (overlay->original)
+            overlay->values = *overlay->original;
+        overlay->original.reset();
+        overlay->change = 0;
+        m_rowStates[slot].status = RowStatus::Unmodified;
     }
     calculateAll();
     rebuildView();
-    m_current = bookmarkValid(kept) ? m_rowsById.value(kept.id)->viewIndex : (m_view.empty() ? -1 : 0);
+    m_current = bookmarkValid(kept) ? m_rowStates[slotOf(kept)].viewIndex : (m_view.empty() ? -1 : 0);
     m_bof = m_eof = m_view.empty();
     notify(DataEventKind::DataSetChanged);
 }
@@ -825,14 +845,9 @@ void DataSet::mergeChangeLog()
 {
     checkActive();
     checkBrowseMode();
-    std::erase_if(m_rows, [this](const auto &row) {
-        if (row->status != RowStatus::Deleted)
-            return false;
-        m_rowsById.remove(row->id);
-        return true;
-    });
-    for (const auto &row : m_rows)
-        acceptChange(row.get());
+    removeRows([this](Slot slot) { return m_rowStates[slot].status == RowStatus::Deleted; });
+    for (const auto &entry : m_overlays)
+        acceptChange(entry.first);
     notify(DataEventKind::DataSetChanged);
 }
 
@@ -840,14 +855,13 @@ void DataSet::mergeChangeLog()
 
 Bookmark DataSet::bookmark() const
 {
-    const Row *row = activeRow();
-    return row ? Bookmark{row->id} : Bookmark{};
+    return bookmarkOf(activeRow());
 }
 
 bool DataSet::bookmarkValid(const Bookmark &bookmark) const
 {
-    const Row *row = m_rowsById.value(bookmark.id);
-    return row && row->viewIndex >= 0;
+    const Slot slot = slotOf(bookmark);
+    return slot != NoRow && m_rowStates[slot].viewIndex >= 0;
 }
 
 void DataSet::gotoBookmark(const Bookmark &bookmark)
@@ -858,7 +872,7 @@ void DataSet::gotoBookmark(const Bookmark &bookmark)
         throw AppError(QStringLiteral("Record not found"));
     fire(events.beforeScroll);
     const int old = m_current;
-    m_current = m_rowsById.value(bookmark.id)->viewIndex;
+    m_current = m_rowStates[slotOf(bookmark)].viewIndex;
     m_bof = m_eof = false;
     if (m_current != old)
         notify(DataEventKind::DataSetScrolled, nullptr, m_current - old);
@@ -869,18 +883,33 @@ int DataSet::compareBookmarks(const Bookmark &a, const Bookmark &b) const
 {
     if (a.isNull() || b.isNull())
         return int(!a.isNull()) - int(!b.isNull());
-    const Row *rowA = m_rowsById.value(a.id);
-    const Row *rowB = m_rowsById.value(b.id);
-    if (rowA && rowB && rowA->viewIndex >= 0 && rowB->viewIndex >= 0)
-        return (rowA->viewIndex > rowB->viewIndex) - (rowA->viewIndex < rowB->viewIndex);
+    const Slot slotA = slotOf(a);
+    const Slot slotB = slotOf(b);
+    if (slotA != NoRow && slotB != NoRow) {
+        const int viewA = m_rowStates[slotA].viewIndex;
+        const int viewB = m_rowStates[slotB].viewIndex;
+        if (viewA >= 0 && viewB >= 0)
+            return (viewA > viewB) - (viewA < viewB);
+    }
     return (a.id > b.id) - (a.id < b.id);
 }
 
-bool DataSet::matches(Row *row, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const
+bool DataSet::matches(Slot slot, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QVariant &stored = row->values[fields[i]->index()];
         const QVariant &wanted = values[i];
+        // Integers as stored are compared without making their values.
+        if (!m_rowStates[slot].hasOverlay && IsIntegerFieldType(fields[i]->dataType())) {
+            const DataColumn &column = m_columns[size_t(fields[i]->index())];
+            if (column.isNull(slot) || !wanted.isValid()) {
+                if (column.isNull(slot) != !wanted.isValid())
+                    return false;
+            } else if (column.integerAt(slot) != wanted.toLongLong()) {
+                return false;
+            }
+            continue;
+        }
+        const QVariant stored = rowValue(slot, fields[i]->index());
         if (!wanted.isValid() || !stored.isValid()) {
             if (wanted.isValid() != stored.isValid())
                 return false;
@@ -949,13 +978,13 @@ QVariant DataSet::lookup(const QString &keyFields, const QVariantList &values, c
     const int found = findRow(fieldList(keyFields), values, {});
     if (found < 0)
         return QVariant();
-    const Row *row = m_view[size_t(found)];
+    const Slot slot = m_view[size_t(found)];
     const QList<Field *> results = fieldList(resultFields);
     if (results.size() == 1)
-        return row->values[results.first()->index()];
+        return rowValue(slot, results.first()->index());
     QVariantList list;
     for (const Field *field : results)
-        list.append(row->values[field->index()]);
+        list.append(rowValue(slot, field->index()));
     return list;
 }
 
@@ -1018,42 +1047,109 @@ void DataSet::enableControls()
 
 // ---- rows ------------------------------------------------------------------------------
 
-std::unique_ptr<DataSet::Row> DataSet::newRow(QList<QVariant> values)
+QVariant DataSet::rowValue(Slot slot, int fieldIndex) const
 {
-    auto row = std::make_unique<Row>();
-    row->values = std::move(values);
-    row->values.resize(qsizetype(m_fields.size()));
-    row->id = m_nextRowId++;
-    return row;
+    if (const Overlay *overlay = overlayOf(slot))
+        return overlay->values[fieldIndex];
+    return m_columns[size_t(fieldIndex)].value(slot);
 }
 
-DataSet::Row *DataSet::activeRow() const
+void DataSet::storeRowValue(Slot slot, int fieldIndex, const QVariant &value)
 {
-    if (m_scopeRow)
+    if (Overlay *overlay = overlayOf(slot))
+        overlay->values[fieldIndex] = value;
+    else
+        m_columns[size_t(fieldIndex)].setValue(slot, value);
+}
+
+QList<QVariant> DataSet::storedValues(Slot slot) const
+{
+    QList<QVariant> values(qsizetype(m_fields.size()));
+    if (slot < m_storedRows) {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            values[qsizetype(i)] = m_columns[i].value(slot);
+    }
+    return values;
+}
+
+DataSet::Overlay *DataSet::overlayOf(Slot slot) const
+{
+    if (!m_rowStates[slot].hasOverlay)
+        return nullptr;
+    return m_overlays.find(slot)->second.get();
+}
+
+DataSet::Overlay &DataSet::makeOverlay(Slot slot)
+{
+    if (Overlay *overlay = overlayOf(slot))
+        return *overlay;
+    auto overlay = std::make_unique<Overlay>();
+    overlay->values = storedValues(slot);
+    Overlay &made = *overlay;
+    m_overlays.emplace(slot, std::move(overlay));
+    m_rowStates[slot].hasOverlay = true;
+    return made;
+}
+
+void DataSet::dropOverlay(Slot slot)
+{
+    m_overlays.erase(slot);
+    m_rowStates[slot].hasOverlay = false;
+}
+
+void DataSet::removeRows(const std::function<bool(Slot)> &which)
+{
+    std::erase_if(m_order, [&](Slot slot) {
+        if (!which(slot))
+            return false;
+        dropOverlay(slot);
+        m_rowStates[slot].viewIndex = -1;
+        m_rowStates[slot].status = RowStatus::Unmodified;
+        return true;
+    });
+}
+
+Bookmark DataSet::bookmarkOf(Slot slot) const
+{
+    return slot == NoRow ? Bookmark{} : Bookmark{(quint64(m_generation) << 32) | (quint64(slot) + 1)};
+}
+
+DataSet::Slot DataSet::slotOf(const Bookmark &bookmark) const
+{
+    if (bookmark.isNull() || quint32(bookmark.id >> 32) != m_generation)
+        return NoRow;
+    const quint64 slot = (bookmark.id & 0xffffffffu) - 1;
+    return slot < m_rowStates.size() ? Slot(slot) : NoRow;
+}
+
+DataSet::Slot DataSet::activeRow() const
+{
+    if (m_scopeRow != NoRow)
         return m_scopeRow;
-    return m_current >= 0 && m_current < int(m_view.size()) ? m_view[size_t(m_current)] : nullptr;
+    return m_current >= 0 && m_current < int(m_view.size()) ? m_view[size_t(m_current)] : NoRow;
 }
 
 void DataSet::rebuildView()
 {
-    std::vector<Row *> view;
-    view.reserve(m_rows.size());
-    for (const auto &row : m_rows) {
-        if (row->status != RowStatus::Deleted && (row->status == RowStatus::PendingInsert || passesFilter(row.get())))
-            view.push_back(row.get());
+    std::vector<Slot> view;
+    view.reserve(m_order.size());
+    for (const Slot slot : m_order) {
+        const RowStatus status = m_rowStates[slot].status;
+        if (status != RowStatus::Deleted && (status == RowStatus::PendingInsert || passesFilter(slot)))
+            view.push_back(slot);
     }
-    for (const auto &row : m_rows)
-        row->viewIndex = -1;
+    for (const Slot slot : m_order)
+        m_rowStates[slot].viewIndex = -1;
     m_view.swap(view);
     for (size_t i = 0; i < m_view.size(); ++i)
-        m_view[i]->viewIndex = int(i);
+        m_rowStates[m_view[i]].viewIndex = int(i);
 }
 
-bool DataSet::passesFilter(Row *row)
+bool DataSet::passesFilter(Slot slot)
 {
     if (!m_filtered || !m_filter)
         return true;
-    const Restore<Row *> scope(m_scopeRow, row);
+    const Restore<Slot> scope(m_scopeRow, slot);
     const Restore<DataSetState> state(m_state, DataSetState::Filter);
     return m_filter(*this);
 }
@@ -1061,36 +1157,36 @@ bool DataSet::passesFilter(Row *row)
 void DataSet::removeFromView(int index)
 {
     notify(DataEventKind::RowsAboutToBeRemoved, nullptr, index, index);
-    m_view[size_t(index)]->viewIndex = -1;
+    m_rowStates[m_view[size_t(index)]].viewIndex = -1;
     m_view.erase(m_view.begin() + index);
     for (size_t i = size_t(index); i < m_view.size(); ++i)
-        m_view[i]->viewIndex = int(i);
+        m_rowStates[m_view[i]].viewIndex = int(i);
     if (m_current > index || m_current >= int(m_view.size()))
         --m_current;
     notify(DataEventKind::RowsRemoved);
 }
 
-void DataSet::calculateRow(Row *row)
+void DataSet::calculateRow(Slot slot)
 {
     if (!m_hasCalculated)
         return;
-    const Restore<Row *> scope(m_scopeRow, row);
+    const Restore<Slot> scope(m_scopeRow, slot);
     const Restore<DataSetState> state(m_state, DataSetState::CalcFields);
     for (Field *field : m_fields) {
         if (field->fieldKind() == FieldKind::Calculated) {
-            row->values[field->index()] = QVariant();
+            storeRowValue(slot, field->index(), QVariant());
         } else if (field->fieldKind() == FieldKind::Lookup) {
             const LookupDefinition &lookup = field->lookupDefinition();
             QVariantList keys;
             bool complete = true;
             for (const Field *key : fieldList(lookup.keyFields)) {
-                keys.append(row->values[key->index()]);
+                keys.append(rowValue(slot, key->index()));
                 complete = complete && keys.last().isValid();
             }
             QVariant result;
             if (complete && lookup.lookupDataSet && lookup.lookupDataSet->isActive())
                 result = lookup.lookupDataSet->lookup(lookup.lookupKeyFields, keys, lookup.resultField);
-            row->values[field->index()] = result.isValid() ? ConvertFieldValue(field->dataType(), result) : QVariant();
+            storeRowValue(slot, field->index(), result.isValid() ? ConvertFieldValue(field->dataType(), result) : QVariant());
         }
     }
     fire(events.onCalcFields);
@@ -1100,9 +1196,14 @@ void DataSet::calculateAll()
 {
     if (!m_hasCalculated)
         return;
-    for (const auto &row : m_rows) {
-        if (row->status != RowStatus::Deleted)
-            calculateRow(row.get());
+    // The calculated columns start anew, giving back the room of the values they replace.
+    for (size_t i = m_packetColumns.size(); i < m_columns.size(); ++i) {
+        m_columns[i] = DataColumn(m_fields[i]->dataType());
+        m_columns[i].resize(m_storedRows);
+    }
+    for (const Slot slot : m_order) {
+        if (m_rowStates[slot].status != RowStatus::Deleted)
+            calculateRow(slot);
     }
 }
 
@@ -1110,22 +1211,34 @@ void DataSet::calculateAll()
 
 QVariant DataSet::fieldValue(const Field &field) const
 {
-    const Row *row = activeRow();
-    if (!row || field.m_index < 0 || field.m_index >= row->values.size())
+    const Slot slot = activeRow();
+    if (slot == NoRow || field.m_index < 0 || field.m_index >= int(m_columns.size()))
         return QVariant();
-    return row->values[field.m_index];
+    return rowValue(slot, field.m_index);
+}
+
+bool DataSet::fieldIsNull(const Field &field) const
+{
+    const Slot slot = activeRow();
+    if (slot == NoRow || field.m_index < 0 || field.m_index >= int(m_columns.size()))
+        return true;
+    if (const Overlay *overlay = overlayOf(slot))
+        return !overlay->values[field.m_index].isValid();
+    return m_columns[size_t(field.m_index)].isNull(slot);
 }
 
 QVariant DataSet::fieldOldValue(const Field &field) const
 {
-    const Row *row = activeRow();
-    if (!row || field.m_index < 0 || field.m_index >= row->values.size())
+    const Slot slot = activeRow();
+    if (slot == NoRow || field.m_index < 0 || field.m_index >= int(m_columns.size()))
         return QVariant();
     if (field.fieldKind() != FieldKind::Data)
-        return row->values[field.m_index];
-    if (row->status == RowStatus::PendingInsert || row->status == RowStatus::Inserted)
+        return rowValue(slot, field.m_index);
+    const RowStatus status = m_rowStates[slot].status;
+    if (status == RowStatus::PendingInsert || status == RowStatus::Inserted)
         return QVariant();
-    return row->original ? row->original->at(field.m_index) : row->values[field.m_index];
+    const Overlay *overlay = overlayOf(slot);
+    return overlay && overlay->original ? overlay->original->at(field.m_index) : rowValue(slot, field.m_index);
 }
 
 void DataSet::checkFieldWritable(const Field &field) const
@@ -1135,7 +1248,7 @@ void DataSet::checkFieldWritable(const Field &field) const
             cannotModifyField(field);
         return;
     }
-    if (m_scopeRow || !isEditing() || field.m_index < 0)
+    if (m_scopeRow != NoRow || !isEditing() || field.m_index < 0)
         throw AppError(NotEditing);
     if (field.fieldKind() == FieldKind::Lookup || field.isReadOnly())
         cannotModifyField(field);
@@ -1143,14 +1256,14 @@ void DataSet::checkFieldWritable(const Field &field) const
 
 void DataSet::writeFieldValue(Field &field, const QVariant &value)
 {
-    Row *row = activeRow();
-    row->values[field.m_index] = value;
+    const Slot slot = activeRow();
+    storeRowValue(slot, field.m_index, value);
     if (m_state == DataSetState::CalcFields)
         return;
     if (field.fieldKind() == FieldKind::Data)
         m_modified = true;
     if (m_hasCalculated && field.fieldKind() == FieldKind::Data) {
-        calculateRow(row);
+        calculateRow(slot);
         notify(DataEventKind::RecordChanged);
     } else {
         notify(DataEventKind::RecordChanged, &field);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/ColumnPacket.h"
 #include "platform/dataset/DataLink.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/Delta.h"
@@ -12,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class DataProvider;
@@ -48,7 +50,8 @@ struct DataSetEvents
 // Rows of typed fields in memory with a cursor, edited row by row and sent back as a delta.
 //
 // Rows come from a data packet, fetched from the provider of providerName() or given with
-// setData(). Fields declared before opening (with createField and its siblings) stay across
+// setData(). The rows as read are stored by column (ColumnPacket); a row that is edited,
+// inserted or deleted keeps its values of its own beside them until the dataset is read again. Fields declared before opening (with createField and its siblings) stay across
 // opens: a declared data field takes the packet column of its name, the other columns get
 // fields of their own type that live until the dataset closes. Calculated and lookup fields
 // follow the data fields.
@@ -60,7 +63,11 @@ class DataSet : public QObject
 {
     Q_OBJECT
 
-    struct Row;
+    // A row's place, for as long as the rows last: the row's index in the stored columns for a
+    // row read, after them for a row inserted.
+    using Slot = quint32;
+    static constexpr Slot NoRow = ~Slot(0);
+    struct Overlay;
 
 public:
     explicit DataSet(QObject *parent = nullptr);
@@ -199,7 +206,7 @@ public:
 
     private:
         const DataSet &m_dataSet;
-        Row *m_saved;
+        Slot m_saved;
     };
 
 private:
@@ -207,7 +214,7 @@ private:
     friend class DataSource;
     friend class RowScope;
 
-    enum class RowStatus { Unmodified, PendingInsert, Inserted, Modified, Deleted };
+    enum class RowStatus : quint8 { Unmodified, PendingInsert, Inserted, Modified, Deleted };
 
     template <typename F, typename... Args>
     F *addTyped(FieldKind kind, const LookupDefinition &lookup, Args &&...args)
@@ -218,9 +225,17 @@ private:
         return raw;
     }
 
+    struct RowState
+    {
+        int viewIndex = -1; // -1 while hidden, deleted or gone
+        RowStatus status = RowStatus::Unmodified;
+        bool hasOverlay = false;
+    };
+
     // Field access.
-    Row *activeRow() const;
+    Slot activeRow() const;
     QVariant fieldValue(const Field &field) const;
+    bool fieldIsNull(const Field &field) const;
     QVariant fieldOldValue(const Field &field) const;
     void checkFieldWritable(const Field &field) const;
     void writeFieldValue(Field &field, const QVariant &value);
@@ -228,31 +243,43 @@ private:
     void insertRow(bool atEnd);
 
     // Opening and loading.
-    // Takes the packet's rows.
-    void openOn(DataPacket *packet);
+    // Takes the packet's columns.
+    void openOn(ColumnPacket *packet);
     void bindFields(const FieldDefs &defs);
-    // Moves the packet's rows in; the packet keeps its fields.
-    void loadRows(DataPacket &packet);
+    // Moves the packet's columns in; the packet keeps its fields.
+    void loadRows(ColumnPacket &packet);
     void clearRows();
     void releaseFields();
 
-    // Rows and the view.
-    // A row of these values, as many as there are fields (null for the missing ones).
-    std::unique_ptr<Row> newRow(QList<QVariant> values = {});
+    // Rows and their values.
+    QVariant rowValue(Slot slot, int fieldIndex) const;
+    void storeRowValue(Slot slot, int fieldIndex, const QVariant &value);
+    QList<QVariant> storedValues(Slot slot) const;
+    Overlay *overlayOf(Slot slot) const;
+    // The row's own values, made from its stored ones when it has none yet.
+    Overlay &makeOverlay(Slot slot);
+    void dropOverlay(Slot slot);
+    // Takes the rows out of the dataset for good.
+    void removeRows(const std::function<bool(Slot)> &which);
+    Bookmark bookmarkOf(Slot slot) const;
+    // The row the bookmark names, or NoRow.
+    Slot slotOf(const Bookmark &bookmark) const;
+
+    // The view.
     void rebuildView();
-    bool passesFilter(Row *row);
+    bool passesFilter(Slot slot);
     void removeFromView(int index);
-    void calculateRow(Row *row);
+    void calculateRow(Slot slot);
     void calculateAll();
     void restoreEditValues();
     void discardPendingInsert();
     void checkRequiredFields();
-    bool matches(Row *row, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
+    bool matches(Slot slot, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
     int findRow(const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
-    QVariantList keyValuesOf(Row *row) const;
-    FieldValues changeValues(const Row *row, bool original, bool keysOnly) const;
-    QList<Row *> changedRows() const;
-    void acceptChange(Row *row);
+    QVariantList keyValuesOf(Slot slot) const;
+    FieldValues changeValues(Slot slot, bool original, bool keysOnly) const;
+    QList<Slot> changedRows() const;
+    void acceptChange(Slot slot);
 
     // Checks.
     void checkActive() const;
@@ -275,21 +302,26 @@ private:
     std::vector<int> m_packetColumns; // packet column of each data field
     bool m_hasCalculated = false;
 
-    std::vector<std::unique_ptr<Row>> m_rows; // every row, deleted ones included, in order
-    std::vector<Row *> m_view;                // the visible rows
-    QHash<quint64, Row *> m_rowsById;
-    quint64 m_nextRowId = 1;
+    // The rows as read, one column per field (calculated and lookup fields included).
+    std::vector<DataColumn> m_columns;
+    Slot m_storedRows = 0;
+    std::vector<RowState> m_rowStates; // by slot
+    std::unordered_map<Slot, std::unique_ptr<Overlay>> m_overlays;
+    std::vector<Slot> m_order; // every row, deleted ones included, in order
+    std::vector<Slot> m_view;  // the visible rows
+    quint32 m_generation = 0;  // of the rows; a bookmark names a row of one generation
     quint64 m_nextChange = 1;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
-    mutable Row *m_scopeRow = nullptr;
+    mutable Slot m_scopeRow = NoRow;
 
     DataSetState m_state = DataSetState::Inactive;
     bool m_modified = false;
     bool m_readOnly = false;
     QList<QVariant> m_editSaved; // values of the edited row before the edit
-    Bookmark m_beforeInsert;     // the row to return to when an insert is cancelled
+    bool m_editMadeOverlay = false; // the edited row had no values of its own before the edit
+    Bookmark m_beforeInsert;        // the row to return to when an insert is cancelled
 
     std::function<bool(DataSet &)> m_filter;
     bool m_filtered = false;

@@ -74,6 +74,11 @@ bool Field::canModify() const
     return m_kind == FieldKind::Data && !m_readOnly && m_dataSet && m_dataSet->canModify();
 }
 
+bool Field::isNull() const
+{
+    return !m_dataSet || m_dataSet->fieldIsNull(*this);
+}
+
 QVariant Field::value() const
 {
     return m_dataSet ? m_dataSet->fieldValue(*this) : QVariant();

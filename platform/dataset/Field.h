@@ -90,7 +90,7 @@ public:
     // A data field that is not read-only, of a dataset that can be modified.
     bool canModify() const;
 
-    bool isNull() const { return !value().isValid(); }
+    bool isNull() const;
     // The stored value in canonical form; null when the dataset has no current row.
     QVariant value() const;
     // The value as it was read from the provider or last applied; null for a new row.

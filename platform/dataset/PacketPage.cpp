@@ -120,7 +120,7 @@ FieldDef ReadFieldDef(Cursor &cursor)
     return def;
 }
 
-QVariant ReadValue(Cursor &cursor, const FieldDef &def)
+void ReadValue(Cursor &cursor, const FieldDef &def, DataColumn &column)
 {
     const auto invalid = [&def](const QString &what) {
         Cursor::fail(QStringLiteral("field '%1' holds %2").arg(def.name, what));
@@ -134,45 +134,103 @@ QVariant ReadValue(Cursor &cursor, const FieldDef &def)
             || (def.type == FieldType::Integer ? n == qint32(n) : n == qint16(n));
         if (!fits)
             invalid(QStringLiteral("%1, outside the range of its type").arg(n));
-        return QVariant(qlonglong(n));
+        column.appendInteger(n);
+        return;
     }
     case FieldType::Float: {
         const double d = std::bit_cast<double>(cursor.read<quint64>("a float"));
         if (!std::isfinite(d))
             invalid(QStringLiteral("a float that is not finite"));
-        return QVariant(d);
+        column.appendFloat(d);
+        return;
     }
     case FieldType::Money: {
         // The smallest count has no positive counterpart, and no money text.
         const qint64 units = cursor.read<qint64>("an amount");
         if (units == std::numeric_limits<qint64>::min())
             invalid(QStringLiteral("an amount out of range"));
-        return QVariant::fromValue(Money::fromUnits(units));
+        column.appendInteger(units);
+        return;
     }
     case FieldType::String:
     case FieldType::Memo: {
         const QByteArrayView text = cursor.readSized("a text");
         if (!text.isValidUtf8())
             invalid(QStringLiteral("text that is no valid UTF-8"));
-        return QVariant(QString::fromUtf8(text));
+        column.appendBytes(text);
+        return;
     }
     case FieldType::Boolean: {
         const quint8 b = cursor.read<quint8>("a Boolean");
         if (b > 1)
             invalid(QStringLiteral("the Boolean byte %1").arg(b));
-        return QVariant(b == 1);
+        column.appendInteger(b);
+        return;
     }
     case FieldType::DateTime: {
         const qint64 msecs = cursor.read<qint64>("a date and time");
-        const QDateTime moment = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
-        if (!moment.isValid())
+        if (!QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).isValid())
             invalid(QStringLiteral("the date and time %1 out of range").arg(msecs));
-        return QVariant(moment);
+        column.appendInteger(msecs);
+        return;
     }
     case FieldType::Blob:
-        return QVariant(cursor.readSized("a blob").toByteArray());
+        column.appendBytes(cursor.readSized("a blob"));
+        return;
     }
     throw std::logic_error("a field type without a reader");
+}
+
+// The page mark and the field definitions.
+FieldDefs ReadFields(Cursor &cursor)
+{
+    if (cursor.take(sizeof Magic, "the page mark") != QByteArrayView(Magic, sizeof Magic))
+        Cursor::fail(QStringLiteral("it does not start with the page mark"));
+    FieldDefs fields;
+    const quint16 fieldCount = cursor.read<quint16>("the field count");
+    for (int i = 0; i < fieldCount; ++i)
+        fields.append(ReadFieldDef(cursor));
+    try {
+        CheckUniqueFieldNames(fields);
+    } catch (const AppError &error) {
+        Cursor::fail(error.message().chopped(1));
+    }
+    return fields;
+}
+
+quint32 ReadRowCount(Cursor &cursor, const FieldDefs &fields)
+{
+    const quint32 rowCount = cursor.read<quint32>("the row count");
+    if (rowCount > 0 && (fields.isEmpty() || qint64(rowCount) * BitmapBytes(fields.size()) > cursor.left()))
+        Cursor::fail(QStringLiteral("%1 rows cannot fit in its %2 remaining bytes").arg(rowCount).arg(cursor.left()));
+    return rowCount;
+}
+
+// Appends the page's rows to the columns, up to the end of the page; on a failure the columns
+// keep the rows read so far.
+void ReadRows(Cursor &cursor, quint32 rowCount, ColumnPacket &packet)
+{
+    const FieldDefs &fields = packet.fields();
+    const qsizetype fieldCount = fields.size();
+    const qsizetype bitmapBytes = BitmapBytes(fieldCount);
+    std::vector<DataColumn *> columns;
+    for (qsizetype f = 0; f < fieldCount; ++f) {
+        columns.push_back(&packet.column(f));
+        columns.back()->reserve(columns.back()->size() + rowCount);
+    }
+    for (quint32 r = 0; r < rowCount; ++r) {
+        const QByteArrayView nulls = cursor.take(bitmapBytes, "a row's null flags");
+        if (fieldCount % 8 != 0 && (quint8(nulls.back()) >> (fieldCount % 8)) != 0)
+            Cursor::fail(QStringLiteral("row %1 flags fields that do not exist").arg(r + 1));
+        for (qsizetype f = 0; f < fieldCount; ++f) {
+            if (quint8(nulls[f / 8]) & (1 << (f % 8)))
+                columns[size_t(f)]->appendNull();
+            else
+                ReadValue(cursor, fields[f], *columns[size_t(f)]);
+        }
+    }
+    if (cursor.left() != 0)
+        Cursor::fail(QStringLiteral("%1 bytes follow its last row").arg(cursor.left()));
 }
 
 } // namespace
@@ -378,51 +436,42 @@ QByteArray Writer::takePage()
     return page;
 }
 
+void Read(QByteArrayView page, ColumnPacket &packet, bool firstPage)
+{
+    Cursor cursor(page);
+    FieldDefs fields = ReadFields(cursor);
+    if (!firstPage && fields != packet.fields())
+        Cursor::fail(QStringLiteral("its fields differ from those of the first page"));
+    const quint32 rowCount = ReadRowCount(cursor, fields);
+    if (firstPage) {
+        ColumnPacket read(std::move(fields));
+        ReadRows(cursor, rowCount, read);
+        packet = std::move(read);
+        return;
+    }
+    const qsizetype rowsBefore = packet.rowCount();
+    try {
+        ReadRows(cursor, rowCount, packet);
+    } catch (...) {
+        packet.truncate(rowsBefore);
+        throw;
+    }
+}
+
 void Read(QByteArrayView page, DataPacket &packet, bool firstPage)
 {
     Cursor cursor(page);
-    if (cursor.take(sizeof Magic, "the page mark") != QByteArrayView(Magic, sizeof Magic))
-        Cursor::fail(QStringLiteral("it does not start with the page mark"));
-    FieldDefs fields;
-    const quint16 fieldCount = cursor.read<quint16>("the field count");
-    for (int i = 0; i < fieldCount; ++i)
-        fields.append(ReadFieldDef(cursor));
-    try {
-        CheckUniqueFieldNames(fields);
-    } catch (const AppError &error) {
-        Cursor::fail(error.message().chopped(1));
-    }
+    FieldDefs fields = ReadFields(cursor);
     if (!firstPage && fields != packet.fields)
         Cursor::fail(QStringLiteral("its fields differ from those of the first page"));
-    const quint32 rowCount = cursor.read<quint32>("the row count");
-    const qsizetype bitmapBytes = BitmapBytes(fields.size());
-    if (rowCount > 0 && (fields.isEmpty() || qint64(rowCount) * bitmapBytes > cursor.left()))
-        Cursor::fail(QStringLiteral("%1 rows cannot fit in its %2 remaining bytes").arg(rowCount).arg(cursor.left()));
-
-    QList<QList<QVariant>> rows;
-    rows.reserve(rowCount);
-    for (quint32 r = 0; r < rowCount; ++r) {
-        const QByteArrayView nulls = cursor.take(bitmapBytes, "a row's null flags");
-        if (fields.size() % 8 != 0 && (quint8(nulls.back()) >> (fields.size() % 8)) != 0)
-            Cursor::fail(QStringLiteral("row %1 flags fields that do not exist").arg(r + 1));
-        QList<QVariant> row(fields.size());
-        for (qsizetype f = 0; f < fields.size(); ++f) {
-            if (!(quint8(nulls[f / 8]) & (1 << (f % 8))))
-                row[f] = ReadValue(cursor, fields[f]);
-        }
-        rows.append(std::move(row));
-    }
-    if (cursor.left() != 0)
-        Cursor::fail(QStringLiteral("%1 bytes follow its last row").arg(cursor.left()));
-
+    const quint32 rowCount = ReadRowCount(cursor, fields);
+    ColumnPacket read(fields);
+    ReadRows(cursor, rowCount, read);
     if (firstPage) {
         packet.fields = std::move(fields);
-        packet.rows = std::move(rows);
-        return;
+        packet.rows.clear();
     }
-    // Growing by appends, not by an exact reserve per page, which would copy the list each time.
-    for (QList<QVariant> &row : rows)
-        packet.rows.append(std::move(row));
+    read.appendRowsTo(packet.rows);
 }
 
 QList<QByteArray> Write(const DataPacket &packet)

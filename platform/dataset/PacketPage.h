@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/ColumnPacket.h"
 #include "platform/dataset/DataPacket.h"
 
 #include <QByteArray>
@@ -76,6 +77,7 @@ private:
 // Adds the page's rows to the packet. The first page gives the packet its fields; later pages
 // must carry the same fields. Throws AppError saying what is wrong with a truncated or
 // malformed page, and then leaves the packet as it was.
+void Read(QByteArrayView page, ColumnPacket &packet, bool firstPage);
 void Read(QByteArrayView page, DataPacket &packet, bool firstPage);
 
 // The packet as pages of at most about TargetBytes each (one page for an empty packet).
