@@ -6,10 +6,10 @@
 //   server_load_bench [seconds per measurement, default 3] [rounds, default 3]
 //
 // The rounds alternate between the two servers and each figure is the median of the rounds.
-// PostgreSQL is asked for when DRAVENOR_BENCH_POSTGRES holds a libpq connection string (for
-// example "host=127.0.0.1 port=55463 user=postgres dbname=postgres") of a server whose
-// fsync and synchronous_commit are on; the bench makes and drops its own table there.
+// PostgreSQL is the benches' peer (bench/support/PostgresPeer), with fsync and synchronous_commit
+// on; the bench makes and drops its own table there.
 
+#include "bench/support/PostgresPeer.h"
 #include "platform/core/Errors.h"
 #include "tests/server/support/AdminClient.h"
 
@@ -199,19 +199,15 @@ struct Figures {
     }
 };
 
-std::optional<QByteArray> PostgresConnectionString()
+// The PostgreSQL that scripts/bench runs, or a throw-away one of the installed PostgreSQL; its
+// connection string, or none when PostgreSQL is not measured.
+std::optional<QByteArray> PostgresConnectionString(const PostgresPeer *peer)
 {
-    const char *text = std::getenv("DRAVENOR_BENCH_POSTGRES");
-    if (!text || !*text) {
-        std::printf("PostgreSQL: not measured (DRAVENOR_BENCH_POSTGRES names no server)\n");
+    if (!peer) {
+        std::printf("PostgreSQL: not measured (%s)\n", qPrintable(PostgresPeer::skippedReason()));
         return std::nullopt;
     }
-#ifdef DRAVENOR_HAVE_LIBPQ
-    return QByteArray(text);
-#else
-    std::printf("PostgreSQL: not measured (libpq was not found when the bench was built)\n");
-    return std::nullopt;
-#endif
+    return peer->connectionString();
 }
 
 // Thirty libpq connections to a new, empty units table like the laboratory's; none when
@@ -255,7 +251,8 @@ int main(int argc, char **argv)
         std::vector<std::unique_ptr<LoadClient>> ours;
         for (int i = 0; i < Clients; ++i)
             ours.push_back(std::make_unique<DravenorClient>(server));
-        std::vector<std::unique_ptr<LoadClient>> peer = PostgresClients(PostgresConnectionString());
+        const std::unique_ptr<PostgresPeer> postgres = PostgresPeer::start();
+        std::vector<std::unique_ptr<LoadClient>> peer = PostgresClients(PostgresConnectionString(postgres.get()));
 
         const Timings alone = Measure(ours, 1, duration, 0);
         Figures oursTogether;
