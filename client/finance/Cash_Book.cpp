@@ -3,8 +3,8 @@
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
-#include "client/finance/VoucherOpeners.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -193,8 +193,8 @@ QWidget *TCashBook::buildToolbar()
     ConnectGuarded(btnDate, &QToolButton::clicked, this, [this] { PickDay(); });
     ConnectGuarded(btnNext, &QToolButton::clicked, this, [this] { ShowDay(StepDay(m_day, 1)); });
     ConnectGuarded(btnPrior, &QToolButton::clicked, this, [this] { ShowDay(StepDay(m_day, -1)); });
-    ConnectGuarded(BtnDraw, &QToolButton::clicked, this, [] { FinanceVoucherOpeners().draw(0); });
-    ConnectGuarded(BtnDeposit, &QToolButton::clicked, this, [] { FinanceVoucherOpeners().deposit(0); });
+    ConnectGuarded(BtnDraw, &QToolButton::clicked, this, [] { OpenRecordIn(QStringLiteral("Cash_Draw"), 0); });
+    ConnectGuarded(BtnDeposit, &QToolButton::clicked, this, [] { OpenRecordIn(QStringLiteral("Cash_Deposit"), 0); });
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
     return panel;
 }
@@ -315,23 +315,10 @@ void TCashBook::EditVoucher()
     const int voucherId = currentInteger("Voucher_id");
     const int orderId = currentInteger("Order_id");
     const int centerId = currentInteger("Center_id");
-    VoucherOpeners &open = FinanceVoucherOpeners();
-    switch (type) {
-    case VoucherType::Collect:
-        open.collect(orderId, centerId, voucherId);
-        break;
-    case VoucherType::Outlay:
-        open.outlay(orderId, centerId, voucherId);
-        break;
-    case VoucherType::Deposit:
-        open.deposit(voucherId);
-        break;
-    case VoucherType::Draw:
-        open.draw(voucherId);
-        break;
-    default:
-        return;
-    }
+    if (type == VoucherType::Collect || type == VoucherType::Outlay)
+        OpenOrderVoucher(key, orderId, centerId, voucherId);
+    else
+        OpenRecordIn(key, voucherId);
     LoadDay();
 }
 

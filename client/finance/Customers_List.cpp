@@ -1,7 +1,7 @@
 #include "client/finance/Customers_List.h"
 
+#include "client/core/ScreenOpeners.h"
 #include "client/finance/Pay_DeliveredOrders_Dues.h"
-#include "client/finance/Rep_407.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/VirtualKeys.h"
@@ -13,7 +13,8 @@ const QString CustomersListForm = QStringLiteral("CustomersList");
 
 const QList<LauncherButton> Buttons = {
     {"btnCustDues", "مستحقات العملاء", "Customers Dues", OpenPayDeliveredOrdersDues, VirtualKey::Return},
-    {"btnCustInvoice", "كشف حساب عميل", "Customer Invoice", OpenCustomerStatement, VirtualKey::Return},
+    {"btnCustInvoice", "كشف حساب عميل", "Customer Invoice",
+     [] { OpenScreenByKey(QStringLiteral("Rep_407")); }, VirtualKey::Return},
 };
 
 constexpr int ButtonColumns = 2;

@@ -2,9 +2,9 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
 #include "client/finance/DuesRules.h"
-#include "client/finance/VoucherOpeners.h"
 #include "client/masterdata/lists/ListParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
@@ -156,10 +156,10 @@ void TPayingDeliveredOrdersDues::PayDues()
     const int centerId = m_db->fieldByName(QStringLiteral("Center_id")).asInteger();
     switch (DuesVoucherFor(OrderDues(*m_db))) {
     case DuesVoucher::Collect:
-        FinanceVoucherOpeners().collect(orderId, centerId, -1);
+        OpenOrderVoucher(QStringLiteral("Voucher_Collect"), orderId, centerId, -1);
         break;
     case DuesVoucher::Outlay:
-        FinanceVoucherOpeners().outlay(orderId, centerId, -1);
+        OpenOrderVoucher(QStringLiteral("Voucher_Outlay"), orderId, centerId, -1);
         break;
     case DuesVoucher::None:
         break;

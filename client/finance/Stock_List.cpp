@@ -4,6 +4,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/finance/StockDocument.h"
 #include "client/masterdata/lists/ListParts.h"
 #include "client/orders/ReportFilterParts.h"
@@ -25,11 +26,14 @@ const QString StockListKey = QStringLiteral("Stock_List");
 // The screens and reports in the window's order; the captions' leading blanks align them. Each
 // takes Enter, so Enter runs the last of them.
 const QList<LauncherButton> Buttons = {
-    {"btnCurrentStock", "   أرصدة الأصناف الحالية", "   Current Materials Stock", ShowCurrentStock, VirtualKey::Return},
-    {"btnStockINReport", "   المواد الواردة", "   Materials IN", OpenStockInReport, VirtualKey::Return},
+    {"btnCurrentStock", "   أرصدة الأصناف الحالية", "   Current Materials Stock",
+     [] { OpenScreenByKey(QStringLiteral("Rep_405")); }, VirtualKey::Return},
+    {"btnStockINReport", "   المواد الواردة", "   Materials IN",
+     [] { OpenScreenByKey(QStringLiteral("Rep_400")); }, VirtualKey::Return},
     {"btnStockIN", "   سند إدخال", "   Stock IN", OpenStockIn, VirtualKey::Return},
     {"btnStockOUT", "   سند إخراج", "   Stock OUT", OpenStockOut, VirtualKey::Return},
-    {"btnStockOutReport", "   المواد المنصرفة", "   Materials Out", OpenStockOutReport, VirtualKey::Return},
+    {"btnStockOutReport", "   المواد المنصرفة", "   Materials Out",
+     [] { OpenScreenByKey(QStringLiteral("Rep_401")); }, VirtualKey::Return},
 };
 
 // The interface language as the report loading numbers it.

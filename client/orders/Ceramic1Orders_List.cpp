@@ -1,10 +1,7 @@
 #include "client/orders/Ceramic1Orders_List.h"
 
-#include "client/orders/LabWork_Order.h"
-
 TCeramic1OrdersList::TCeramic1OrdersList(QWidget *parent) : TOrderListForm(Ceramic1OrdersListDesign(), parent)
 {
-    setOrderOpener(OpenLabWorkOrder);
 }
 
 void OpenCeramic1OrdersList()

@@ -1,10 +1,7 @@
 #include "client/orders/Ceramic2Orders_List.h"
 
-#include "client/orders/LabWork_Order.h"
-
 TCeramic2OrdersList::TCeramic2OrdersList(QWidget *parent) : TOrderListForm(Ceramic2OrdersListDesign(), parent)
 {
-    setOrderOpener(OpenLabWorkOrder);
 }
 
 void OpenCeramic2OrdersList()

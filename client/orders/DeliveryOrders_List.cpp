@@ -1,10 +1,7 @@
 #include "client/orders/DeliveryOrders_List.h"
 
-#include "client/orders/Delivery_Order.h"
-
 TDeliveryOrdersList::TDeliveryOrdersList(QWidget *parent) : TOrderListForm(DeliveryOrdersListDesign(), parent)
 {
-    setOrderOpener(OpenDeliveryOrder);
 }
 
 void OpenDeliveryOrdersList()

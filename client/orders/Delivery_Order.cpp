@@ -5,13 +5,12 @@
 #include "client/core/OrderTransactions.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenLookups.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
-#include "client/masterdata/Drivers_List.h"
 #include "client/orders/ApprovalWorkOrderRules.h"
 #include "client/orders/OrderHeaderView.h"
 #include "client/orders/OrderPrintData.h"
 #include "client/orders/OrderPrints.h"
-#include "client/orders/Voucher_Collect.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -115,7 +114,7 @@ TDeliveryOrder::TDeliveryOrder(int orderId, QWidget *parent)
     ConnectGuarded(btnNewDriver, &QToolButton::clicked, this, [this] {
         int driverId = 0;
         const int chosen = chosenDriver();
-        const bool picked = PickDriver(driverId);
+        const bool picked = PickIn(QStringLiteral("Drivers_List"), driverId);
         fillDrivers();
         chooseDriver(picked ? driverId : chosen);
     });
@@ -124,7 +123,6 @@ TDeliveryOrder::TDeliveryOrder(int orderId, QWidget *parent)
             showDriver(chosenDriver());
     });
     fillDrivers();
-    collectVoucher = OpenVoucherCollect;
     // Wide enough for the header's three pairs of captions and values and the grid's columns.
     setFixedSize(sizeHint().expandedTo(QSize(940, 0)));
 }
@@ -426,11 +424,13 @@ bool TDeliveryOrder::SendBack()
 }
 
 // The voucher reads the saved total and dues; the order's paid amount is saved again after it.
+// Without a collect voucher to open, Payment saves the order alone.
 void TDeliveryOrder::Pay()
 {
-    if (!Save() || !collectVoucher)
+    const QString voucherKey = QStringLiteral("Voucher_Collect");
+    if (!Save() || !Openers().orderVouchers.contains(voucherKey))
         return;
-    const int voucherId = collectVoucher(m_orderId, m_state.centreId, -1);
+    const int voucherId = OpenOrderVoucher(voucherKey, m_orderId, m_state.centreId, -1);
     move(OrderVoucherSql(m_orderId, voucherId) + DeliverySaveSql(m_orderId, m_total, paidAmount()), 0);
     Reload();
 }

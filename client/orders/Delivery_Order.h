@@ -35,10 +35,6 @@ public:
     const std::optional<Money> &total() const { return m_total; }
     DataSet &db() const { return *m_db; }
 
-    // The collect voucher that Payment opens for (order, centre, -1): the saved voucher's
-    // number, -1 when cancelled, 0 when refused. Unset, Payment saves the order alone.
-    std::function<int(int orderId, int centreId, int voucherId)> collectVoucher;
-
     Tx11SpeedButton *btnPayment;
     Tx11SpeedButton *btnOrderDelivered;
     Tx11SpeedButton *btnDriverCalled;

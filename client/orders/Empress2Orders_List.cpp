@@ -1,10 +1,7 @@
 #include "client/orders/Empress2Orders_List.h"
 
-#include "client/orders/LabWork_Order.h"
-
 TEmpress2OrdersList::TEmpress2OrdersList(QWidget *parent) : TOrderListForm(Empress2OrdersListDesign(), parent)
 {
-    setOrderOpener(OpenLabWorkOrder);
 }
 
 void OpenEmpress2OrdersList()

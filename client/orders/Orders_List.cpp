@@ -2,10 +2,10 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/New_Order.h"
 #include "client/orders/ReceptionListRules.h"
-#include "client/orders/ReturnOrders_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -78,7 +78,7 @@ TOrdersList::TOrdersList(QWidget *parent)
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
     ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [] { OpenNewOrder(0); });
     ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] { OpenSelectedOrder(); });
-    ConnectGuarded(btnReturnOrder, &QToolButton::clicked, this, [] { OpenReturnOrdersList(); });
+    ConnectGuarded(btnReturnOrder, &QToolButton::clicked, this, [] { OpenScreenByKey(QStringLiteral("ReturnOrders_List")); });
 
     buildGrid();
     G->setOnDblClick([this](QObject *) { Guarded([this] { OpenSelectedOrder(); }); });

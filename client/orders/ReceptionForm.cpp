@@ -5,12 +5,9 @@
 #include "client/core/OrderStatus.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/ScreenLookups.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
-#include "client/masterdata/Centers_List.h"
-#include "client/masterdata/Doctors_List.h"
-#include "client/masterdata/Drivers_List.h"
 #include "client/orders/OrderPrints.h"
-#include "client/orders/PatientWork_Order.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -172,7 +169,7 @@ QWidget *TReceptionForm::buildButtons()
     ConnectGuarded(btnPatientworkOrder, &QToolButton::clicked, this, [this] {
         const int orderId = m_orderId;
         close();
-        OpenPatientWorkOrder(orderId);
+        OpenRecordIn(QStringLiteral("PatientWork_Order"), orderId);
     });
     ConnectGuarded(btnClose, &QToolButton::clicked, this, &TReceptionForm::closeScreen);
     ConnectGuarded(btnOrderReceived, &QToolButton::clicked, this,
@@ -391,7 +388,7 @@ void TReceptionForm::doctorChosen()
 
 void TReceptionForm::newCenter()
 {
-    pickParty(m_center, [](int &id) { PickCenter(id); });
+    pickParty(m_center, [](int &id) { PickIn(QStringLiteral("Centers_List"), id); });
     if (m_design.linksCenterAndDoctor)
         xDoctor_id->Clear();
 }
@@ -400,12 +397,12 @@ void TReceptionForm::newDoctor()
 {
     const int centerId = ChosenId(xCenter_id);
     AbortOnRefusal(NewDoctorRefusal(centerId));
-    pickParty(m_doctor, [centerId](int &id) { PickDoctor(id, centerId); });
+    pickParty(m_doctor, [centerId](int &id) { PickIn(QStringLiteral("Doctors_List"), id, centerId); });
 }
 
 void TReceptionForm::newDriver()
 {
-    pickParty(m_driver, [](int &id) { PickDriver(id); });
+    pickParty(m_driver, [](int &id) { PickIn(QStringLiteral("Drivers_List"), id); });
 }
 
 ReceptionChoice TReceptionForm::choice() const
@@ -468,7 +465,7 @@ void TReceptionForm::stepButton(ReceptionButton button)
         return;
     const int orderId = m_orderId;
     close();
-    OpenPatientWorkOrder(orderId);
+    OpenRecordIn(QStringLiteral("PatientWork_Order"), orderId);
 }
 
 // False when a statement was refused (its error shown); the steps after it are not written.

@@ -1,11 +1,7 @@
 #include "client/orders/SearchOrders_List.h"
 
 #include "client/core/ClientSession.h"
-#include "client/orders/ApprovalWork_Order.h"
-#include "client/orders/Delivery_Order.h"
-#include "client/orders/LabWork_Order.h"
-#include "client/orders/New_Order.h"
-#include "client/orders/Rep_403.h"
+#include "client/core/ScreenOpeners.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/uiutils/Guard.h"
@@ -16,11 +12,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include <functional>
-
 namespace {
-
-using OrderOpener = std::function<void(int orderId)>;
 
 // The messages of the search.
 constexpr int DeleteQuestion = 14;
@@ -29,25 +21,6 @@ constexpr int HasVouchersMessage = 16;
 constexpr int MissingOrderMessage = 17;
 
 constexpr TShortCut CtrlDelete = ShortCutFlag::Ctrl + VirtualKey::Delete;
-
-OrderOpener OpenerOf(const QString &screenKey)
-{
-    if (screenKey == QLatin1String("Delivery_Order"))
-        return OpenDeliveryOrder;
-    if (screenKey == QLatin1String("ApprovalWork_Order"))
-        return OpenApprovalWorkOrder;
-    if (screenKey == QLatin1String("LabWork_Order"))
-        return OpenLabWorkOrder;
-    if (screenKey == QLatin1String("New_Order"))
-        return OpenNewOrder;
-    return {};
-}
-
-void OpenOrderIn(const QString &screenKey, int orderId)
-{
-    if (const OrderOpener open = OpenerOf(screenKey))
-        open(orderId);
-}
 
 } // namespace
 
@@ -81,11 +54,10 @@ TSearchOrdersList::TSearchOrdersList(QWidget *parent) : TOrderListForm(SearchOrd
     for (QWidget *button : {static_cast<QWidget *>(btnDeleteOrder), static_cast<QWidget *>(btnPrint)})
         bar->insertWidget(++at, button);
 
-    setOrderOpener([this](int orderId) { OpenOrderIn(OrderListOpens(design(), currentStatus()), orderId); });
     ConnectGuarded(btnDeleteOrder, &QToolButton::clicked, this, &TSearchOrdersList::DeleteOrder);
-    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [] { OpenOrdersListReport(); });
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [] { OpenScreenByKey(QStringLiteral("Rep_403")); });
     ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this,
-                   [this] { OpenOrderIn(QStringLiteral("Delivery_Order"), currentOrderId()); });
+                   [this] { OpenRecordIn(QStringLiteral("Delivery_Order"), currentOrderId()); });
 }
 
 void TSearchOrdersList::DeleteOrder()

@@ -1,10 +1,7 @@
 #include "client/orders/WaxOrders_List.h"
 
-#include "client/orders/LabWork_Order.h"
-
 TWaxOrdersList::TWaxOrdersList(QWidget *parent) : TOrderListForm(WaxOrdersListDesign(), parent)
 {
-    setOrderOpener(OpenLabWorkOrder);
 }
 
 void OpenWaxOrdersList()

@@ -2,6 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListParts.h"
 #include "client/orders/PatientWorkOrderRules.h"
@@ -221,12 +222,10 @@ void TOrderListForm::buildButtons()
             btnNewOrder->evaluate();
         };
         ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] {
-            if (m_openOrder)
-                m_openOrder(currentOrderId());
+            openOrderIn(m_design.buttonsOpen, currentOrderId());
         });
         ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [this] {
-            if (m_openOrder)
-                m_openOrder(0);
+            openOrderIn(m_design.buttonsOpen, 0);
         });
         bar->addWidget(btnOpenOrder);
         bar->addWidget(btnNewOrder);
@@ -297,8 +296,15 @@ void TOrderListForm::OpenCurrentOrder()
         return;
     const int orderId = currentOrderId();
     AbortOnRefusal(OpenOrderRefusal(m_design, orderId, CurrentUser().User_id, CurrentSession().lookups()));
+    openOrderIn(OrderListOpens(m_design, currentStatus()), orderId);
+}
+
+void TOrderListForm::openOrderIn(const QString &screenKey, int orderId)
+{
     if (m_openOrder)
         m_openOrder(orderId);
+    else
+        OpenRecordIn(screenKey, orderId);
 }
 
 void TOrderListForm::ClearFilters()

@@ -31,8 +31,8 @@ public:
 
     const OrderListDesign &design() const { return m_design; }
     DataSet &db() const { return *m_db; }
-    // The order a double click (or Open Order) opens, and with 0 a new one (New Order); unset,
-    // nothing opens once the user's access was checked.
+    // Opens the order in the screen the design names for it (a double click, Open Order), and
+    // with 0 a new one (New Order); another opener stands in for those screens.
     void setOrderOpener(std::function<void(int orderId)> opener) { m_openOrder = std::move(opener); }
 
     Tx60DBGrid *G = nullptr;
@@ -68,6 +68,7 @@ protected:
     void BuildList();
     int currentOrderId() const;
     int currentStatus() const;
+    void openOrderIn(const QString &screenKey, int orderId);
 
 private:
     void FormBeforeOpen() override;

@@ -1,8 +1,11 @@
 #include "client/finance/Cash_Book.h"
 #include "client/finance/Cash_Deposit.h"
 #include "client/finance/Cash_Draw.h"
+#include "client/orders/Voucher_Collect.h"
+#include "client/orders/Voucher_Outlay.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -28,9 +31,12 @@ class CashVouchers : public FinanceServed
 protected:
     void SetUp() override
     {
-        const VoucherOpeners real = FinanceVoucherOpeners();
         FinanceServed::SetUp();
-        FinanceVoucherOpeners() = real;
+        ScreenOpeners &openers = Openers();
+        openers.orderVouchers[QStringLiteral("Voucher_Collect")] = OpenVoucherCollect;
+        openers.orderVouchers[QStringLiteral("Voucher_Outlay")] = OpenVoucherOutlay;
+        openers.records[QStringLiteral("Cash_Deposit")] = OpenCashDeposit;
+        openers.records[QStringLiteral("Cash_Draw")] = OpenCashDraw;
         UseBuiltReports(client);
         twoMonthsAgo = MonthsFromToday(-2);
         firstDeposit = save(3, twoMonthsAgo, "1234.5");

@@ -3,6 +3,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/orders/DeliveryOrders_List.h"
 #include "client/orders/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -353,7 +354,8 @@ TEST_F(DeliveryOrderServed, PaymentSavesAroundTheVoucherAndKeepsOnlyASavedNumber
     ASSERT_NE(screen, nullptr);
     QStringList seen;
     int answer = 1;
-    screen->collectVoucher = [&](int orderId, int centreId, int voucherId) {
+    const ScreenOpeners saved = Openers();
+    Openers().orderVouchers[QStringLiteral("Voucher_Collect")] = [&](int orderId, int centreId, int voucherId) {
         seen << QStringLiteral("%1:%2:%3 %4").arg(orderId).arg(centreId).arg(voucherId).arg(order(Ready));
         if (answer <= 0)
             return answer;
@@ -373,10 +375,12 @@ TEST_F(DeliveryOrderServed, PaymentSavesAroundTheVoucherAndKeepsOnlyASavedNumber
     }
     EXPECT_EQ(seen, QStringList({"1901:41:-1 22|666.25|120.0|0|0|21|0", "1901:41:-1 22|666.25|320.5|0|0|21|6",
                                  "1901:41:-1 22|666.25|320.5|0|0|21|6"}));
+    Openers() = saved;
 }
 
 TEST_F(DeliveryOrderServed, TheDeliveryListsDoubleClickOpensTheOrder)
 {
+    Openers().records[QStringLiteral("Delivery_Order")] = OpenDeliveryOrder;
     OpenDeliveryOrdersList();
     auto *list = NewestScreen<TOrderListForm>(main);
     ASSERT_NE(list, nullptr);
