@@ -5,7 +5,7 @@
 #include "client/app/Sec_Login.h"
 #include "client/app/SetupConnection.h"
 #include "client/core/ClientSession.h"
-#include "client/masterdata/Settings_General.h"
+#include "client/masterdata/settings/Settings_General.h"
 #include "foundation/common/AppAbout.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
