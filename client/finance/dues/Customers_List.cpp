@@ -2,8 +2,6 @@
 
 #include "client/core/ScreenOpeners.h"
 #include "client/finance/dues/Pay_DeliveredOrders_Dues.h"
-#include "foundation/common/ScreenPermissions.h"
-#include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/VirtualKeys.h"
 
 namespace {
@@ -19,18 +17,19 @@ const QList<LauncherButton> Buttons = {
 
 constexpr int ButtonColumns = 2;
 
+// The launcher's design row.
+const LauncherDesign Design{
+    {CustomersListForm, QStringLiteral("العملاء"), QStringLiteral("Customers List"),
+     FoAutoCenter | FoSavePosition | FoAutoFree},
+    CustomersListKey, Buttons, ButtonColumns, {344, 155}, true};
+
 } // namespace
 
-TCustomersList::TCustomersList(QWidget *parent)
-    : TLauncherForm({CustomersListForm, QStringLiteral("العملاء"), QStringLiteral("Customers List"),
-                     FoAutoCenter | FoSavePosition | FoAutoFree},
-                    CustomersListKey, Buttons, ButtonColumns, parent)
+TCustomersList::TCustomersList(QWidget *parent) : TLauncherForm(Design, parent)
 {
 }
 
 void OpenCustomersList()
 {
-    if (!HasPermission(CustomersListKey, QStringLiteral("Open")) || ActivateFormIfOpen(CustomersListForm))
-        return;
-    ShowLauncher(new TCustomersList, {TCustomersList::FrameWidth, TCustomersList::FrameHeight});
+    OpenLauncher(Design, [] { return new TCustomersList; });
 }

@@ -9,10 +9,6 @@ class TCustomersList : public TLauncherForm
     Q_OBJECT
 
 public:
-    // The window's size on the screen, its frame included.
-    static constexpr int FrameWidth = 344;
-    static constexpr int FrameHeight = 155;
-
     explicit TCustomersList(QWidget *parent = nullptr);
 };
 

@@ -2,8 +2,6 @@
 
 #include "client/finance/reports/Rep_403.h"
 #include "client/finance/reports/Rep_404.h"
-#include "foundation/common/ScreenPermissions.h"
-#include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/VirtualKeys.h"
 
 namespace {
@@ -22,18 +20,19 @@ const QList<LauncherButton> Buttons = {
 
 constexpr int ButtonColumns = 2;
 
+// The launcher's design row.
+const LauncherDesign Design{
+    {ReportsListForm, QStringLiteral("قائمة التقارير"), QStringLiteral("Reports List"),
+     FoAutoCenter | FoSavePosition | FoAutoFree},
+    ReportsListKey, Buttons, ButtonColumns, {372, 157}, true};
+
 } // namespace
 
-TReportsList::TReportsList(QWidget *parent)
-    : TLauncherForm({ReportsListForm, QStringLiteral("قائمة التقارير"), QStringLiteral("Reports List"),
-                     FoAutoCenter | FoSavePosition | FoAutoFree},
-                    ReportsListKey, Buttons, ButtonColumns, parent)
+TReportsList::TReportsList(QWidget *parent) : TLauncherForm(Design, parent)
 {
 }
 
 void OpenReportsList()
 {
-    if (!HasPermission(ReportsListKey, QStringLiteral("Open")) || ActivateFormIfOpen(ReportsListForm))
-        return;
-    ShowLauncher(new TReportsList, {TReportsList::FrameWidth, TReportsList::FrameHeight});
+    OpenLauncher(Design, [] { return new TReportsList; });
 }

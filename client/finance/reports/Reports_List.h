@@ -9,10 +9,6 @@ class TReportsList : public TLauncherForm
     Q_OBJECT
 
 public:
-    // The window's size on the screen, its frame included.
-    static constexpr int FrameWidth = 372;
-    static constexpr int FrameHeight = 157;
-
     explicit TReportsList(QWidget *parent = nullptr);
 };
 

@@ -2,7 +2,6 @@
 
 #include "client/core/ScreenOpeners.h"
 #include "client/finance/stock/StockDocument.h"
-#include "foundation/common/ScreenPermissions.h"
 #include "foundation/utils/VirtualKeys.h"
 
 namespace {
@@ -22,18 +21,19 @@ const QList<LauncherButton> Buttons = {
      [] { OpenScreenByKey(QStringLiteral("Rep_401")); }, VirtualKey::Return},
 };
 
+// The launcher's design row.
+const LauncherDesign Design{
+    {QStringLiteral("StockList"), QStringLiteral("المخازن"), QStringLiteral("Stock List"),
+     FoAutoCenter | FoSavePosition | FoAutoFree},
+    StockListKey, Buttons, 1, {360, 400}, false};
+
 } // namespace
 
-TStockList::TStockList(QWidget *parent)
-    : TLauncherForm({QStringLiteral("StockList"), QStringLiteral("المخازن"), QStringLiteral("Stock List"),
-                     FoAutoCenter | FoSavePosition | FoAutoFree},
-                    StockListKey, Buttons, 1, parent)
+TStockList::TStockList(QWidget *parent) : TLauncherForm(Design, parent)
 {
 }
 
 void OpenStockList()
 {
-    if (!HasPermission(StockListKey, QStringLiteral("Open")))
-        return;
-    ShowLauncher(new TStockList, {TStockList::FrameWidth, TStockList::FrameHeight});
+    OpenLauncher(Design, [] { return new TStockList; });
 }

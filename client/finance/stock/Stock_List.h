@@ -9,10 +9,6 @@ class TStockList : public TLauncherForm
     Q_OBJECT
 
 public:
-    // The window's size on the screen, its frame included.
-    static constexpr int FrameWidth = 360;
-    static constexpr int FrameHeight = 400;
-
     explicit TStockList(QWidget *parent = nullptr);
 };
 

@@ -17,7 +17,6 @@
 #include "client/masterdata/lists/Teeth_List.h"
 #include "client/masterdata/lists/Units_List.h"
 #include "client/masterdata/lists/WorkTypes_List.h"
-#include "foundation/common/ScreenPermissions.h"
 
 namespace {
 
@@ -46,18 +45,19 @@ const QList<LauncherButton> Buttons = {
 
 constexpr int ButtonColumns = 3;
 
+// The launcher's design row.
+const LauncherDesign Design{
+    {QStringLiteral("SetupList"), QStringLiteral("قائمة التجهيز"), QStringLiteral("Setup List"),
+     FoAutoCenter | FoSavePosition | FoAutoFree},
+    SetupListKey, Buttons, ButtonColumns, {570, 424}, false};
+
 } // namespace
 
-TSetupList::TSetupList(QWidget *parent)
-    : TLauncherForm({QStringLiteral("SetupList"), QStringLiteral("قائمة التجهيز"), QStringLiteral("Setup List"),
-                     FoAutoCenter | FoSavePosition | FoAutoFree},
-                    SetupListKey, Buttons, ButtonColumns, parent)
+TSetupList::TSetupList(QWidget *parent) : TLauncherForm(Design, parent)
 {
 }
 
 void OpenSetupList()
 {
-    if (!HasPermission(SetupListKey, QStringLiteral("Open")))
-        return;
-    ShowLauncher(new TSetupList, {TSetupList::FrameWidth, TSetupList::FrameHeight});
+    OpenLauncher(Design, [] { return new TSetupList; });
 }

@@ -9,10 +9,6 @@ class TSetupList : public TLauncherForm
     Q_OBJECT
 
 public:
-    // The window's size on the screen, its frame included.
-    static constexpr int FrameWidth = 570;
-    static constexpr int FrameHeight = 424;
-
     explicit TSetupList(QWidget *parent = nullptr);
 };
 

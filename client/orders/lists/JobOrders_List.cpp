@@ -10,8 +10,6 @@
 #include "client/orders/lists/ModelOrders_List.h"
 #include "client/orders/lists/Wax2Orders_List.h"
 #include "client/orders/lists/WaxOrders_List.h"
-#include "foundation/common/ScreenPermissions.h"
-#include "foundation/uiutils/FormActivation.h"
 
 namespace {
 
@@ -34,18 +32,19 @@ const QList<LauncherButton> Buttons = {
 
 constexpr int ButtonColumns = 4;
 
+// The launcher's design row.
+const LauncherDesign Design{
+    {JobOrdersListForm, QStringLiteral("طلبات العمل"), QStringLiteral("Job Orders List"),
+     FoAutoCenter | FoSavePosition | FoAutoFree},
+    JobOrdersListKey, Buttons, ButtonColumns, {546, 290}, true};
+
 } // namespace
 
-TJobOrdersList::TJobOrdersList(QWidget *parent)
-    : TLauncherForm({JobOrdersListForm, QStringLiteral("طلبات العمل"), QStringLiteral("Job Orders List"),
-                     FoAutoCenter | FoSavePosition | FoAutoFree},
-                    JobOrdersListKey, Buttons, ButtonColumns, parent)
+TJobOrdersList::TJobOrdersList(QWidget *parent) : TLauncherForm(Design, parent)
 {
 }
 
 void OpenJobOrdersList()
 {
-    if (!HasPermission(JobOrdersListKey, QStringLiteral("Open")) || ActivateFormIfOpen(JobOrdersListForm))
-        return;
-    ShowLauncher(new TJobOrdersList, {TJobOrdersList::FrameWidth, TJobOrdersList::FrameHeight});
+    OpenLauncher(Design, [] { return new TJobOrdersList; });
 }

@@ -9,10 +9,6 @@ class TJobOrdersList : public TLauncherForm
     Q_OBJECT
 
 public:
-    // The window's size on the screen, its frame included.
-    static constexpr int FrameWidth = 546;
-    static constexpr int FrameHeight = 290;
-
     explicit TJobOrdersList(QWidget *parent = nullptr);
 };
 
