@@ -4,7 +4,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
-#include "client/orders/ModelOrders_List.h"
+#include "client/orders/lists/ModelOrders_List.h"
 #include "client/orders/lists/OrderListRules.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/FontSubstitutes.h"

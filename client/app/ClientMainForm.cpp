@@ -6,7 +6,7 @@
 #include "client/app/SetupConnection.h"
 #include "client/core/ClientSession.h"
 #include "client/core/ScreenBase.h"
-#include "client/masterdata/Settings_General.h"
+#include "client/masterdata/settings/Settings_General.h"
 #include "foundation/common/AppAbout.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"

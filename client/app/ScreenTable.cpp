@@ -2,30 +2,47 @@
 
 #include "client/app/ClientMainForm.h"
 #include "client/app/OpenForms.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/admin/Group_Sec.h"
-#include "client/finance/Cash_Book.h"
-#include "client/finance/Customers_List.h"
-#include "client/finance/Reports_List.h"
-#include "client/finance/Stock_List.h"
-#include "client/masterdata/Setup_List.h"
-#include "client/masterdata/Settings_General.h"
-#include "client/orders/ApprovalOrders_List.h"
-#include "client/orders/CADCAMOrders_List.h"
-#include "client/orders/Ceramic1Orders_List.h"
-#include "client/orders/Ceramic2Orders_List.h"
-#include "client/orders/DeliveryOrders_List.h"
-#include "client/orders/Empress2Orders_List.h"
-#include "client/orders/ExpressOrders_List.h"
-#include "client/orders/HoldedOrders_List.h"
-#include "client/orders/JobOrders_List.h"
-#include "client/orders/MetalOrders_List.h"
-#include "client/orders/ModelOrders_List.h"
-#include "client/orders/New_Order.h"
-#include "client/orders/Orders_List.h"
-#include "client/orders/ReturnOrders_List.h"
-#include "client/orders/SearchOrders_List.h"
-#include "client/orders/Wax2Orders_List.h"
-#include "client/orders/WaxOrders_List.h"
+#include "client/finance/cash/Cash_Book.h"
+#include "client/finance/dues/Customers_List.h"
+#include "client/finance/reports/Rep_403.h"
+#include "client/finance/reports/Rep_407.h"
+#include "client/finance/reports/Reports_List.h"
+#include "client/finance/reports/StockPeriodReport.h"
+#include "client/finance/stock/Stock_List.h"
+#include "client/finance/vouchers/Cash_Deposit.h"
+#include "client/finance/vouchers/Cash_Draw.h"
+#include "client/finance/vouchers/Voucher_Collect.h"
+#include "client/finance/vouchers/Voucher_Outlay.h"
+#include "client/masterdata/labels/Bar_code_options.h"
+#include "client/masterdata/lists/Centers_List.h"
+#include "client/masterdata/lists/Doctors_List.h"
+#include "client/masterdata/lists/Drivers_List.h"
+#include "client/masterdata/lists/Setup_List.h"
+#include "client/masterdata/settings/Settings_General.h"
+#include "client/orders/delivery/Delivery_Order.h"
+#include "client/orders/lists/ApprovalOrders_List.h"
+#include "client/orders/lists/CADCAMOrders_List.h"
+#include "client/orders/lists/Ceramic1Orders_List.h"
+#include "client/orders/lists/Ceramic2Orders_List.h"
+#include "client/orders/lists/DeliveryOrders_List.h"
+#include "client/orders/lists/Empress2Orders_List.h"
+#include "client/orders/lists/ExpressOrders_List.h"
+#include "client/orders/lists/HoldedOrders_List.h"
+#include "client/orders/lists/JobOrders_List.h"
+#include "client/orders/lists/MetalOrders_List.h"
+#include "client/orders/lists/ModelOrders_List.h"
+#include "client/orders/lists/ReturnOrders_List.h"
+#include "client/orders/lists/SearchOrders_List.h"
+#include "client/orders/lists/Wax2Orders_List.h"
+#include "client/orders/lists/WaxOrders_List.h"
+#include "client/orders/reception/New_Order.h"
+#include "client/orders/reception/Orders_List.h"
+#include "client/orders/reception/ReturnNew_Order.h"
+#include "client/orders/workorders/ApprovalWork_Order.h"
+#include "client/orders/workorders/LabWork_Order.h"
+#include "client/orders/workorders/PatientWork_Order.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 
@@ -40,11 +57,12 @@ const QList<ScreenEntry> &ScreenTable()
         screen("Group_Sec", "Group_Sec", "المجموعات والمستخدمين")
             .on("Usersandsecurity1")
             .opens([](TClientMainForm &) { OpenGroupsUsersSec(); }),
-        screen("Bar_code_options", "Barcode Options", "خيارات الباركود"),
+        screen("Bar_code_options", "Barcode Options", "خيارات الباركود").opensAlone(OpenBarcodeOptions),
         screen("Settings_General", "Settings_General", "خيارات عامة")
             .on("GeneralOptions1", "SettingsGeneral")
             .opens([](TClientMainForm &) { OpenGeneralSettings(); }),
-        screen("Centers_List", "Centers_List", " المراكز"),
+        screen("Centers_List", "Centers_List", " المراكز")
+            .picks([](int &id, int) { return PickCenter(id); }),
         screen("CeramicColors_List", "CeramicColors_List", " الوان الخزف"),
         screen("LabProcs_List", "LabProcs_List", "اجراءات المعمل"),
         screen("LabTestTypes_List", "LabTestTypes_List", " انواع تجارب المختبر"),
@@ -65,21 +83,29 @@ const QList<ScreenEntry> &ScreenTable()
         screen("Setup_List", "Setup_List", " قائمة التجهيز")
             .on("mSetup")
             .opens([](TClientMainForm &) { OpenSetupList(); }),
-        screen("Doctors_List", "Doctors_List", "الأطباء"),
-        screen("Drivers_List", "Drivers_List", "السائقون"),
+        screen("Doctors_List", "Doctors_List", "الأطباء")
+            .picks(PickDoctor),
+        screen("Drivers_List", "Drivers_List", "السائقون")
+            .picks([](int &id, int) { return PickDriver(id); }),
         screen("New_Order", "New Order", "طلب جديد")
             .on("btnNewOrder", "NewOrder")
-            .opens([](TClientMainForm &) { OpenNewOrder(0); }),
-        screen("ReturnNew_Order", "Return Order", "طلب استعادة"),
+            .opens([](TClientMainForm &) { OpenNewOrder(0); })
+            .opensRecord(OpenNewOrder),
+        screen("ReturnNew_Order", "Return Order", "طلب استعادة")
+            .opensRecord(OpenReturnNewOrder),
         screen("ReturnOrders_List", "Return Orders List", "طلبات الإستعادة ")
-            .opens([](TClientMainForm &) { OpenReturnOrdersList(); }),
+            .opens([](TClientMainForm &) { OpenReturnOrdersList(); })
+            .opensAlone(OpenReturnOrdersList),
         screen("Orders_List", "Orders List", "استلام الطلبات")
             .on("mActions", "OrdersList")
             .opens([](TClientMainForm &) { OpenOrdersList(); }),
-        screen("LabWork_Order", "Lab work order", "أمر عمل للمعمل"),
-        screen("ApprovalWork_Order", "Approval work order", "مراقبة الجودة"),
+        screen("LabWork_Order", "Lab work order", "أمر عمل للمعمل")
+            .opensRecord(OpenLabWorkOrder),
+        screen("ApprovalWork_Order", "Approval work order", "مراقبة الجودة")
+            .opensRecord(OpenApprovalWorkOrder),
         screen("PrepareWork_Order", "Prepare work order", "اعداد امر العمل"),
-        screen("PatientWork_Order", "Patient work order", "بيانات امر العمل"),
+        screen("PatientWork_Order", "Patient work order", "بيانات امر العمل")
+            .opensRecord(OpenPatientWorkOrder),
         screen("HoldedOrders_List", "Holded Orders List", "الطلبات المعلقة")
             .on("btnHoldedOrders", "HoldedOrdersList")
             .showingRefusal()
@@ -121,7 +147,8 @@ const QList<ScreenEntry> &ScreenTable()
         screen("DeliveryOrders_List", "Delivery Orders List", "تسليم الطلبات")
             .on("btnDeliveryOrders", "DeliveryOrdersList")
             .opens([](TClientMainForm &) { OpenDeliveryOrdersList(); }),
-        screen("Delivery_Order", "Delivery Order", "تسليم الطلب"),
+        screen("Delivery_Order", "Delivery Order", "تسليم الطلب")
+            .opensRecord(OpenDeliveryOrder),
         screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
             .on("btnSearchOrders", "SearchOrdersList")
             .opens([](TClientMainForm &) { OpenSearchOrdersList(); }),
@@ -130,10 +157,14 @@ const QList<ScreenEntry> &ScreenTable()
             .opens([](TClientMainForm &) { OpenCashBook(); }),
         // The vouchers and the cash movements open from the cash book and the dues list only;
         // registered so that their rights can be withheld.
-        screen("Voucher_Collect", "Voucher_Collect", "سند قبض"),
-        screen("Voucher_Outlay", "Voucher_Outlay", "سند صرف"),
-        screen("Cash_Deposit", "Cash_Deposit", "إيداع نقدي بالصندوق"),
-        screen("Cash_Draw", "Cash_Draw", "سحب نقدي من الصندوق"),
+        screen("Voucher_Collect", "Voucher_Collect", "سند قبض")
+            .opensOrderVoucher(OpenVoucherCollect),
+        screen("Voucher_Outlay", "Voucher_Outlay", "سند صرف")
+            .opensOrderVoucher(OpenVoucherOutlay),
+        screen("Cash_Deposit", "Cash_Deposit", "إيداع نقدي بالصندوق")
+            .opensRecord(OpenCashDeposit),
+        screen("Cash_Draw", "Cash_Draw", "سحب نقدي من الصندوق")
+            .opensRecord(OpenCashDraw),
         screen("Stock_IN", "Stock_IN", "سند إدخال"),
         screen("Stock_Out", "Stock_Out", "سند إخراج"),
         screen("Stock_List", "Stock_List", "المخازن")
@@ -149,6 +180,11 @@ const QList<ScreenEntry> &ScreenTable()
         screen("OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج")
             .on("nOpenLabs", "OpenFormsList")
             .opens([](TClientMainForm &) { OpenOpenFormsList(); }),
+        unlisted("Rep_403").opensAlone(OpenOrdersListReport),
+        unlisted("Rep_407").opensAlone(OpenCustomerStatement),
+        unlisted("Rep_400").opensAlone(OpenStockInReport),
+        unlisted("Rep_401").opensAlone(OpenStockOutReport),
+        unlisted("Rep_405").opensAlone(ShowCurrentStock),
         command("nCloseAllForms", [](TClientMainForm &) { CloseAllScreens(); }),
         command("ChangeCurrentuser1", [](TClientMainForm &form) { form.ChangeCurrentUser(); }),
         command("Aboutprogram1", [](TClientMainForm &form) { form.ShowAbout(); }),
@@ -163,8 +199,25 @@ void RegisterAllScreens()
         return;
     registered = true;
     for (const ScreenEntry &entry : ScreenTable()) {
-        if (*entry.key)
+        if (*entry.key && entry.inCatalogue)
             RegisterScreen(QString::fromUtf8(entry.key), QString::fromUtf8(entry.titleE), QString::fromUtf8(entry.titleA));
+    }
+    ConnectScreenOpeners();
+}
+
+void ConnectScreenOpeners()
+{
+    ScreenOpeners &openers = Openers();
+    for (const ScreenEntry &entry : ScreenTable()) {
+        const QString key = QString::fromUtf8(entry.key);
+        if (entry.openAlone)
+            openers.screens.insert(key, entry.openAlone);
+        if (entry.openRecord)
+            openers.records.insert(key, entry.openRecord);
+        if (entry.openOrderVoucher)
+            openers.orderVouchers.insert(key, entry.openOrderVoucher);
+        if (entry.pick)
+            openers.pickers.insert(key, entry.pick);
     }
 }
 

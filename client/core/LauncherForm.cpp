@@ -3,6 +3,7 @@
 #include "client/core/ScreenParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
@@ -11,10 +12,10 @@
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 
-TLauncherForm::TLauncherForm(const ScreenDesign &design, const QString &permissionKey,
-                             const QList<LauncherButton> &buttons, int columns, QWidget *parent)
-    : TScreenForm(design, parent), m_permissionKey(permissionKey)
+TLauncherForm::TLauncherForm(const LauncherDesign &design, QWidget *parent)
+    : TScreenForm(design.screen, parent), m_permissionKey(design.permissionKey)
 {
+    const int columns = design.columns;
     // Its buttons never take the focus: the form takes it, so that Esc reaches Close.
     setFocusPolicy(Qt::StrongFocus);
     btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
@@ -27,7 +28,7 @@ TLauncherForm::TLauncherForm(const ScreenDesign &design, const QString &permissi
 
     auto *grid = new QGridLayout;
     int index = 0;
-    for (const LauncherButton &screen : buttons) {
+    for (const LauncherButton &screen : design.buttons) {
         Tx11SpeedButton *button = SpeedButton(this, QString::fromLatin1(screen.name), QString::fromUtf8(screen.arabic),
                                               QString::fromUtf8(screen.english), screen.hotKey);
         if (screen.open)
@@ -52,13 +53,17 @@ void TLauncherForm::FormBeforeOpen()
         Abort();
 }
 
-void ShowLauncher(TLauncherForm *launcher, QSize frameSize)
+void OpenLauncher(const LauncherDesign &design, const std::function<TLauncherForm *()> &make)
 {
-    launcher->resize(frameSize);
+    if (!HasPermission(design.permissionKey, QStringLiteral("Open"))
+        || (design.bringsForward && ActivateFormIfOpen(design.screen.name)))
+        return;
+    TLauncherForm *launcher = make();
+    launcher->resize(design.frameSize);
     ShowScreen(launcher);
     // The size holds for the whole window: the screen's frame when it has one, else the form.
     QWidget *window = qobject_cast<QMdiSubWindow *>(launcher->parentWidget());
     if (!window)
         window = launcher;
-    window->setFixedSize(frameSize);
+    window->setFixedSize(design.frameSize);
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSize>
 
+#include <functional>
+
 class Tx11SpeedButton;
 
 // One button of a launcher: its name, captions and the opener it calls, which checks its own
@@ -21,6 +23,19 @@ struct LauncherButton
     bool hidden = false;
 };
 
+// A launcher as a design row: its form, captions and rights key, its buttons in rows of the given
+// number of columns, the size of its whole window (frame included), and whether opening it again
+// brings the open one forward or opens another.
+struct LauncherDesign
+{
+    ScreenDesign screen;
+    QString permissionKey;
+    QList<LauncherButton> buttons;
+    int columns = 1;
+    QSize frameSize;
+    bool bringsForward = true;
+};
+
 // A launcher in the main window: Close (Esc) on top, then one large button per screen it opens,
 // row by row in the given number of columns, all of one size. The buttons are made in the
 // given order, so a hot key that several carry goes to the last of them. It opens only with its
@@ -30,8 +45,7 @@ class TLauncherForm : public TScreenForm
     Q_OBJECT
 
 public:
-    TLauncherForm(const ScreenDesign &design, const QString &permissionKey, const QList<LauncherButton> &buttons,
-                  int columns, QWidget *parent = nullptr);
+    explicit TLauncherForm(const LauncherDesign &design, QWidget *parent = nullptr);
 
     // The visible screens' buttons in the window's order.
     const QList<Tx11SpeedButton *> &listButtons() const { return m_listButtons; }
@@ -44,5 +58,7 @@ private:
     QList<Tx11SpeedButton *> m_listButtons;
 };
 
-// Shows the launcher in the main window with its whole window, frame included, fixed at that size.
-void ShowLauncher(TLauncherForm *launcher, QSize frameSize);
+// Shows the launcher that make builds in the main window, its whole window fixed at the design's
+// size; silent without the design's "Open" right, and where the design says so, an open one is
+// brought forward instead.
+void OpenLauncher(const LauncherDesign &design, const std::function<TLauncherForm *()> &make);

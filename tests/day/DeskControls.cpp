@@ -1,6 +1,6 @@
 #include "tests/day/DeskControls.h"
 
-#include "client/orders/TeethChartView.h"
+#include "client/orders/chart/TeethChartView.h"
 #include "client/orders/lists/OrderListForm.h"
 #include "foundation/controls/LookupComboBase.h"
 #include "foundation/controls/Tx11CheckBox.h"

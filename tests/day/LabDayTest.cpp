@@ -1,4 +1,4 @@
-#include "client/orders/New_Order.h"
+#include "client/orders/reception/New_Order.h"
 #include "tests/day/AccountsDesk.h"
 #include "tests/day/DayBackup.h"
 #include "tests/day/DayOrders.h"

@@ -1,11 +1,11 @@
 #include "tests/day/LaboratoryDesk.h"
 
-#include "client/orders/ApprovalOrders_List.h"
-#include "client/orders/ApprovalWork_Order.h"
-#include "client/orders/CADCAMOrders_List.h"
-#include "client/orders/LabWork_Order.h"
-#include "client/orders/MetalOrders_List.h"
-#include "client/orders/ModelOrders_List.h"
+#include "client/orders/lists/ApprovalOrders_List.h"
+#include "client/orders/lists/CADCAMOrders_List.h"
+#include "client/orders/lists/MetalOrders_List.h"
+#include "client/orders/lists/ModelOrders_List.h"
+#include "client/orders/workorders/ApprovalWork_Order.h"
+#include "client/orders/workorders/LabWork_Order.h"
 #include "tests/day/DeskControls.h"
 
 namespace {

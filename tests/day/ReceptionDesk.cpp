@@ -1,9 +1,9 @@
 #include "tests/day/ReceptionDesk.h"
 
-#include "client/orders/New_Order.h"
-#include "client/orders/PatientWork_Order.h"
-#include "client/orders/PrepareWork_Order.h"
-#include "tests/client/orders/DatePickerScript.h"
+#include "client/orders/reception/New_Order.h"
+#include "client/orders/workorders/PatientWork_Order.h"
+#include "client/orders/workorders/PrepareWork_Order.h"
+#include "tests/client/core/DatePickerScript.h"
 #include "tests/day/DeskControls.h"
 
 #include <QApplication>

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -72,6 +74,24 @@ std::optional<std::string> IncludedProjectFile(const fs::path &root, const std::
     return std::nullopt;
 }
 
+// The classes a header declares with their base classes: "class Name : public Base, ...".
+std::map<std::string, std::vector<std::string>> DeclaredClasses(const std::string &text)
+{
+    static const std::regex declaration(R"(\bclass\s+(\w+)\s*(?:final\s*)?:([^{;]*)\{)");
+    static const std::regex baseName(R"((\w+)\s*(?:<[^>]*>)?\s*$)");
+    std::map<std::string, std::vector<std::string>> classes;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), declaration); match != std::sregex_iterator();
+         ++match) {
+        std::vector<std::string> &bases = classes[(*match)[1].str()];
+        std::stringstream list((*match)[2].str());
+        for (std::string base; std::getline(list, base, ',');) {
+            if (std::smatch name; std::regex_search(base, name, baseName))
+                bases.push_back(name[1].str());
+        }
+    }
+    return classes;
+}
+
 // One check of one tree; the rules table has been read without fault.
 class LayeringCheck
 {
@@ -89,6 +109,7 @@ public:
         for (const BuildEdge &edge : m_tree.edges())
             checkEdge(edge);
         findCycles();
+        findScreenHeaders(files);
         for (const std::string &file : files) {
             if (IsHandWrittenSource(file))
                 checkIncludes(file);
@@ -213,7 +234,55 @@ private:
             if (const auto included = IncludedProjectFile(m_root, file, include.path)) {
                 ++m_report.projectIncludes;
                 checkInclude(file, include, *ownership.owner, *included);
+                checkFamilies(file, include, *included);
             }
+        }
+    }
+
+    // The headers of family folders that declare a class derived, directly or through others,
+    // from a screen base.
+    void findScreenHeaders(const std::vector<std::string> &files)
+    {
+        std::map<std::string, std::vector<std::string>> basesOf;
+        std::map<std::string, std::string> headerOf;
+        for (const std::string &file : files) {
+            if (!file.ends_with(".h") || !IsHandWrittenSource(file))
+                continue;
+            if (const auto text = ReadTextFile(m_root / file)) {
+                for (auto &[name, bases] : DeclaredClasses(*text)) {
+                    basesOf[name] = std::move(bases);
+                    headerOf[name] = file;
+                }
+            }
+        }
+        std::map<std::string, bool> known;
+        const auto isScreen = [&](const auto &self, const std::string &name, int depth) -> bool {
+            if (m_rules.screenBases().contains(name))
+                return true;
+            if (depth > 32 || !basesOf.contains(name))
+                return false;
+            if (const auto found = known.find(name); found != known.end())
+                return found->second;
+            bool screen = false;
+            for (const std::string &base : basesOf.at(name))
+                screen = screen || self(self, base, depth + 1);
+            return known[name] = screen;
+        };
+        for (const auto &[name, header] : headerOf) {
+            if (m_rules.familyOf(header) && isScreen(isScreen, name, 0))
+                m_screenHeaders.insert(header);
+        }
+    }
+
+    void checkFamilies(const std::string &file, const QuotedInclude &include, const std::string &included)
+    {
+        if (!m_screenHeaders.contains(included))
+            return;
+        const auto from = m_rules.familyOf(file);
+        const auto to = m_rules.familyOf(included);
+        if (from && to && *from != *to) {
+            fail(LayerRule::IncludeOfOtherFamily, file, include.line, "#include \"" + include.path + "\"",
+                 "the family " + *from + " opens the screens of " + *to + " by their keys (client/core/ScreenOpeners.h)");
         }
     }
 
@@ -258,6 +327,7 @@ private:
     BuildTree m_tree;
     std::map<std::string, size_t> m_layerOf;
     std::map<std::string, std::set<std::string>> m_reachable;
+    std::set<std::string> m_screenHeaders;
 };
 
 } // namespace

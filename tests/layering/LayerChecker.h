@@ -19,5 +19,6 @@ struct LayeringReport
 // Checks a source tree against a rules table (see LayerRules.h): every link edge between the
 // targets of the CMakeLists.txt files below the layers' folders goes down the layers, follows
 // listed orders and restrictions and forms no cycle; every quoted include that names a project
-// file names one of the including library or of a library it links, directly or through others.
+// file names one of the including library or of a library it links, directly or through others,
+// and no file of a family folder includes another family's screen header.
 LayeringReport CheckLayering(const std::filesystem::path &root, const std::filesystem::path &rulesFile);

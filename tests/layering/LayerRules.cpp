@@ -45,8 +45,12 @@ public:
             addApart(operands);
         else if (directive == "only")
             addOnly(operands);
+        else if (directive == "families")
+            addFamilies(operands);
+        else if (directive == "screens")
+            m_rules.m_screenBases.insert(operands.begin(), operands.end());
         else
-            fail(directive, "unknown directive (layer, order, apart or only)");
+            fail(directive, "unknown directive (layer, order, apart, only, families or screens)");
     }
 
 private:
@@ -113,6 +117,16 @@ private:
         if (m_rules.m_onlyLinkers.contains(operands[0]))
             return fail(operands[0], "restricted twice");
         m_rules.m_onlyLinkers[operands[0]] = {operands.begin() + 1, operands.end()};
+    }
+
+    void addFamilies(const std::vector<std::string> &operands)
+    {
+        for (const std::string &prefix : operands) {
+            if (IsFolderPrefix(prefix))
+                m_rules.m_familyPrefixes.push_back(prefix);
+            else
+                fail(prefix, "a families prefix is a folder ending in \"/\"");
+        }
     }
 
     LayerRules &m_rules;
@@ -200,4 +214,16 @@ const std::set<std::string> *LayerRules::restrictedLinkers(const std::string &ta
 {
     const auto restriction = m_onlyLinkers.find(target);
     return restriction == m_onlyLinkers.end() ? nullptr : &restriction->second;
+}
+
+std::optional<std::string> LayerRules::familyOf(const std::string &file) const
+{
+    for (const std::string &prefix : m_familyPrefixes) {
+        if (!file.starts_with(prefix))
+            continue;
+        const size_t slash = file.find('/', prefix.size());
+        if (slash != std::string::npos)
+            return file.substr(0, slash);
+    }
+    return std::nullopt;
 }

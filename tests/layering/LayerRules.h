@@ -18,6 +18,10 @@
 //                             its targets by their DEPENDS alone.
 //   apart LAYER LAYER         no target of one of the two layers links or includes the other
 //   only TARGET LINKER...     the target is linked by these targets alone
+//   families PREFIX...        every folder right below a prefix ending in "/" is a family of screens
+//   screens CLASS...          the classes a screen class derives from, directly or through others
+// A file of one family never includes another family's screen header: a header that declares a
+// screen class.
 class LayerRules
 {
 public:
@@ -43,6 +47,10 @@ public:
     // The only targets that may link the target, or nullptr when any may.
     const std::set<std::string> *restrictedLinkers(const std::string &target) const;
 
+    // The family folder that holds a file ("client/orders/lists"), if any.
+    std::optional<std::string> familyOf(const std::string &file) const;
+    const std::set<std::string> &screenBases() const { return m_screenBases; }
+
 private:
     struct Layer
     {
@@ -60,4 +68,6 @@ private:
     std::vector<Layer> m_layers;
     std::set<std::pair<size_t, size_t>> m_apart;
     std::map<std::string, std::set<std::string>> m_onlyLinkers;
+    std::vector<std::string> m_familyPrefixes;
+    std::set<std::string> m_screenBases;
 };

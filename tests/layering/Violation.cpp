@@ -9,6 +9,8 @@ const char *LayerRuleName(LayerRule rule)
         return "include outside the DEPENDS";
     case LayerRule::IncludeOutsideLibraries:
         return "include outside the libraries";
+    case LayerRule::IncludeOfOtherFamily:
+        return "include of another family's screen";
     case LayerRule::EdgeUpward:
         return "upward DEPENDS";
     case LayerRule::EdgeApart:

@@ -7,6 +7,7 @@ enum class LayerRule {
     IncludeAcrossLayers,     // an include reaches a higher layer or one kept apart
     IncludeOutsideDepends,   // an include names a library that is not among the DEPENDS
     IncludeOutsideLibraries, // an include names a project file that no library holds
+    IncludeOfOtherFamily,    // a family's file includes another family's screen header
     EdgeUpward,              // a DEPENDS edge climbs to a higher layer
     EdgeApart,               // a DEPENDS edge joins two layers that never meet
     EdgeAgainstOrder,        // a DEPENDS edge goes against a layer's listed order

@@ -1,9 +1,9 @@
 #include "client/masterdata/lists/ListDesigns.h"
 
-#include "client/masterdata/LabProcRules.h"
-#include "client/masterdata/MaterialRules.h"
-#include "client/masterdata/PickListDesigns.h"
-#include "client/masterdata/PictureListDesigns.h"
+#include "client/masterdata/lists/LabProcRules.h"
+#include "client/masterdata/lists/MaterialRules.h"
+#include "client/masterdata/lists/PickListDesigns.h"
+#include "client/masterdata/lists/PictureListDesigns.h"
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
 QList<ListDesign> AllListDesigns()

@@ -64,8 +64,10 @@ struct OrderListDesign
     bool dueDateColors = true;
     // The button bar is shown; otherwise its buttons act only through their hot keys.
     bool toolbarShown = false;
-    // The returned-orders list's Open Order and New Order on the shown bar.
+    // The returned-orders list's Open Order and New Order on the shown bar, and the screen key of
+    // the screen they open the order in.
     bool newOrderButtons = false;
+    QString buttonsOpen;
     WinColor::Value formColor = 0;       // 0: the window's own colour
     WinColor::Value gridColor = 14604755;
     WinColor::Value titleColors[2] = {14405051, 13087126};

@@ -2,9 +2,10 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
+#include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListParts.h"
-#include "client/orders/PatientWorkOrderRules.h"
+#include "client/orders/workorders/PatientWorkOrderRules.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
@@ -221,8 +222,12 @@ void TOrderListForm::buildButtons()
             btnOpenOrder->evaluate();
             btnNewOrder->evaluate();
         };
-        ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] { openOrder(currentOrderId()); });
-        ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [this] { openOrder(0); });
+        ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] {
+            openOrderIn(m_design.buttonsOpen, currentOrderId());
+        });
+        ConnectGuarded(btnNewOrder, &QToolButton::clicked, this, [this] {
+            openOrderIn(m_design.buttonsOpen, 0);
+        });
         bar->addWidget(btnOpenOrder);
         bar->addWidget(btnNewOrder);
     }
@@ -292,13 +297,16 @@ void TOrderListForm::OpenCurrentOrder()
         return;
     const int orderId = currentOrderId();
     AbortOnRefusal(OpenOrderRefusal(m_design, orderId, CurrentUser().User_id, CurrentSession().lookups()));
-    openOrder(orderId);
+    openOrderIn(OrderListOpens(m_design, currentStatus()), orderId);
 }
 
-void TOrderListForm::openOrder(int orderId)
+// The list is read again when the screen that the opener opens closes.
+void TOrderListForm::openOrderIn(const QString &screenKey, int orderId)
 {
     if (m_openOrder)
         openWatched([this, orderId] { m_openOrder(orderId); });
+    else
+        openWatched([screenKey, orderId] { OpenRecordIn(screenKey, orderId); });
 }
 
 void TOrderListForm::openWatched(const std::function<void()> &opener)

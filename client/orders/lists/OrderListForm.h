@@ -33,8 +33,8 @@ public:
 
     const OrderListDesign &design() const { return m_design; }
     DataSet &db() const { return *m_db; }
-    // The order a double click (or Open Order) opens, and with 0 a new one (New Order); unset,
-    // nothing opens once the user's access was checked.
+    // Opens the order in the screen the design names for it (a double click, Open Order), and
+    // with 0 a new one (New Order); another opener stands in for those screens.
     void setOrderOpener(std::function<void(int orderId)> opener) { m_openOrder = std::move(opener); }
 
     Tx60DBGrid *G = nullptr;
@@ -74,6 +74,7 @@ protected:
     int currentStatus() const;
     // Runs an opener of an order's screen; the list is read again when that screen closes.
     void openWatched(const std::function<void()> &opener);
+    void openOrderIn(const QString &screenKey, int orderId);
 
 private:
     void FormBeforeOpen() override;
@@ -83,8 +84,6 @@ private:
     void addDateFilter(QWidget *parent, DateBoxField &filter, const QString &boxName, const QString &buttonName);
     void declareFields();
     void calculateRow(DataSet &row);
-    // The order's screen through the list's opener, watched as openWatched does.
-    void openOrder(int orderId);
     void ClearFilters();
     OrderListFilters filters() const;
 

@@ -261,6 +261,7 @@ OrderListDesign ReturnOrdersListDesign()
     design.dueDateColors = false;
     design.toolbarShown = true;
     design.newOrderButtons = true;
+    design.buttonsOpen = QStringLiteral("ReturnNew_Order");
     return design;
 }
 

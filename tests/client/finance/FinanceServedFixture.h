@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/core/RemoteData.h"
-#include "client/finance/VoucherOpeners.h"
+#include "client/core/ScreenOpeners.h"
 #include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 
@@ -23,18 +23,21 @@ protected:
         AdminFixture::SetUp();
         exec("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'مركز النور', 'Al Noor Center'),"
              " (2, 'عيادات الشفاء', 'Al Shifa Clinics')");
-        FinanceVoucherOpeners() = {
-            .collect = [this](int order, int centre, int voucher) { return opened("collect", order, centre, voucher); },
-            .outlay = [this](int order, int centre, int voucher) { return opened("outlay", order, centre, voucher); },
-            .deposit = [this](int voucher) { opened("deposit", 0, 0, voucher); },
-            .draw = [this](int voucher) { opened("draw", 0, 0, voucher); },
+        ScreenOpeners &openers = Openers();
+        openers.orderVouchers[QStringLiteral("Voucher_Collect")] = [this](int order, int centre, int voucher) {
+            return opened("collect", order, centre, voucher);
         };
+        openers.orderVouchers[QStringLiteral("Voucher_Outlay")] = [this](int order, int centre, int voucher) {
+            return opened("outlay", order, centre, voucher);
+        };
+        openers.records[QStringLiteral("Cash_Deposit")] = [this](int voucher) { opened("deposit", 0, 0, voucher); };
+        openers.records[QStringLiteral("Cash_Draw")] = [this](int voucher) { opened("draw", 0, 0, voucher); };
     }
     void TearDown() override
     {
         for (QMdiSubWindow *frame : main.area->subWindowList())
             delete frame;
-        FinanceVoucherOpeners() = savedOpeners;
+        Openers() = savedOpeners;
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         AdminFixture::TearDown();
     }
@@ -94,7 +97,7 @@ private:
         return 0;
     }
 
-    const VoucherOpeners savedOpeners = FinanceVoucherOpeners();
+    const ScreenOpeners savedOpeners = Openers();
 
 protected:
     ScreensWindow main;

@@ -1,0 +1,119 @@
+#include "client/finance/cash/CashBookRules.h"
+
+#include "foundation/utils/IntDates.h"
+#include "foundation/utils/SqlText.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/NumberFormat.h"
+
+#include <QDate>
+
+QString CashBookSql(int day, int user)
+{
+    QString filter;
+    AddCriteria(QStringLiteral("Vouchers.Voucher_type<>2 and Vouchers.Voucher_type<5"), filter, true);
+    AddCriteria(QStringLiteral("Vouchers.Voucher_date=") + QString::number(day), filter, true);
+    AddCriteria(QStringLiteral("Vouchers.Pay_method=0"), filter, true);
+    if (user > 0)
+        AddCriteria(QStringLiteral("Vouchers.User_id=") + QString::number(user), filter, true);
+    return QStringLiteral("SELECT Vouchers.*, LVType.Name_a AS VoucherTypeNameA, LVType.Name_e AS VoucherTypeNameE, "
+                          "Centers.name_a, Centers.name_e, secUsers.User_name FROM ( ( Vouchers LEFT JOIN LVType ON "
+                          "Vouchers.Voucher_type = LVType.Item_id ) LEFT JOIN Centers ON Vouchers.Center_id = "
+                          "Centers.Center_id  ) LEFT JOIN secUsers ON Vouchers.User_id = secUsers.User_id   Where ")
+           + filter + QStringLiteral(" ORDER BY Vouchers.Voucher_date DESC, Vouchers.Voucher_id DESC");
+}
+
+QString CashBookUsersSql()
+{
+    return QStringLiteral("Select User_id, User_name From secUsers Where (user_id > 0)and (Parent_ID>0)");
+}
+
+int StepDay(int day, int days)
+{
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    SplitIntDate(day, year, month, dayOfMonth);
+    const QDate date(year, month, dayOfMonth);
+    if (!date.isValid())
+        return day;
+    const QDate stepped = date.addDays(days);
+    return MakeIntDate(stepped.year(), stepped.month(), stepped.day());
+}
+
+CashBookTotals SumCashBook(const DataSet &day, Money previous)
+{
+    CashBookTotals totals;
+    totals.previous = previous;
+    totals.hasRows = !day.isEmpty();
+    const Field &credits = day.fieldByName(QStringLiteral("Credits"));
+    const Field &debits = day.fieldByName(QStringLiteral("Debits"));
+    const Field &deleted = day.fieldByName(QStringLiteral("Deleted"));
+    for (int row = 0; row < day.recordCount(); ++row) {
+        const DataSet::RowScope scope(day, row);
+        if (deleted.asBoolean())
+            continue;
+        totals.credits += credits.asMoney();
+        totals.debits += debits.asMoney();
+    }
+    return totals;
+}
+
+QString CashAmountText(Money amount)
+{
+    return FormatFloat(CashAmountFormat, amount);
+}
+
+CashBookTexts CashBookTotalsText(const CashBookTotals &totals)
+{
+    const auto text = [](Money amount) { return CashAmountText(amount); };
+    CashBookTexts texts;
+    texts.previous = text(totals.previous);
+    if (!totals.hasRows) {
+        texts.current = texts.previous;
+        return texts;
+    }
+    texts.credits = text(totals.credits);
+    texts.debits = text(totals.debits);
+    texts.net = text(totals.net());
+    texts.current = text(totals.current());
+    return texts;
+}
+
+QString VoucherScreenKey(int type)
+{
+    switch (type) {
+    case VoucherType::Collect:
+        return QStringLiteral("Voucher_Collect");
+    case VoucherType::Outlay:
+        return QStringLiteral("Voucher_Outlay");
+    case VoucherType::Deposit:
+        return QStringLiteral("Cash_Deposit");
+    case VoucherType::Draw:
+        return QStringLiteral("Cash_Draw");
+    default:
+        return {};
+    }
+}
+
+VoucherDeletion VoucherDeletionOf(int type, int orderId, const RightCheck &hasRight)
+{
+    const QString key = VoucherScreenKey(type);
+    if (key.isEmpty())
+        return VoucherDeletion::Refuse;
+    const bool paysForOrder = type == VoucherType::Collect || type == VoucherType::Outlay;
+    if (paysForOrder && (orderId < 0 || !hasRight(key, QStringLiteral("Delete"))))
+        return VoucherDeletion::RefuseAsReservation;
+    if (!paysForOrder && !hasRight(key, QStringLiteral("Delete")))
+        return VoucherDeletion::Refuse;
+    return VoucherDeletion::Ask;
+}
+
+QString DeleteQuestionText(const QString &message, const QString &typeName, int voucherId)
+{
+    QString text = message;
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    if (at >= 0)
+        text.replace(at, 1, typeName + QLatin1Char(' ') + QString::number(voucherId));
+    return text;
+}

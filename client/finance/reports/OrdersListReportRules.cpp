@@ -1,0 +1,75 @@
+#include "client/finance/reports/OrdersListReportRules.h"
+
+#include "foundation/utils/IntDates.h"
+#include "foundation/utils/SqlText.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+std::optional<int> SlashTextToIntDate(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    static const QRegularExpression written(QStringLiteral("^\\s*([0-9]{1,2})\\s*/\\s*([0-9]{1,2})\\s*/\\s*([0-9]{4})\\s*$"));
+    const QRegularExpressionMatch parts = written.match(text);
+    if (!parts.hasMatch())
+        return std::nullopt;
+    const QDate day(parts.captured(3).toInt(), parts.captured(2).toInt(), parts.captured(1).toInt());
+    if (!day.isValid() || day.year() < 1900 || day.year() > 2099)
+        return std::nullopt;
+    return MakeIntDate(day.year(), day.month(), day.day());
+}
+
+int OrdersListReportRefusal(const OrdersListReportFilters &filters)
+{
+    if (!SlashTextToIntDate(filters.fromDate) || !SlashTextToIntDate(filters.toDate))
+        return InvalidDateMessage;
+    return OrderListFilterRefusal(filters.order) != 0 ? ReportOrderNumberMessage : 0;
+}
+
+QString IntDateRangeCondition(const QString &column, int from, int to)
+{
+    if (from > 0 && to > 0)
+        return column + QStringLiteral(" Between (%1) AND (%2)").arg(from).arg(to);
+    if (from > 0)
+        return column + QStringLiteral(" >=%1").arg(from);
+    if (to > 0)
+        return column + QStringLiteral(" <=%1").arg(to);
+    return {};
+}
+
+namespace {
+
+// The orders with a Work_Order row of the material and work type chosen; empty for neither.
+QString WorkCondition(std::optional<int> material, std::optional<int> workType)
+{
+    QString rows;
+    if (material)
+        rows += QStringLiteral(" And W.Material_id=%1").arg(*material);
+    if (workType)
+        rows += QStringLiteral(" And W.Work_Type=%1").arg(*workType);
+    if (rows.isEmpty())
+        return {};
+    return QStringLiteral("Exists (Select 1 From Work_Order W Where W.Order_id=O.Order_id") + rows + QLatin1Char(')');
+}
+
+} // namespace
+
+QString OrdersReportFilter(const OrdersListReportFilters &filters, bool arabic)
+{
+    QString filter = QStringLiteral("Where (1=1) ");
+    AddOrderFilters(filter, filters.order, arabic);
+    AddCriteria(IntDateRangeCondition(QStringLiteral("A.Trans_date"), SlashTextToIntDate(filters.fromDate).value_or(0),
+                                      SlashTextToIntDate(filters.toDate).value_or(0)),
+                filter, true);
+    if (filters.status)
+        AddCriteria(QStringLiteral("O.Order_statusid=%1").arg(*filters.status), filter, true);
+    return filter;
+}
+
+QString OrdersListReportSql(const OrdersListReportFilters &filters, bool arabic)
+{
+    QString filter = OrdersReportFilter(filters, arabic);
+    AddCriteria(WorkCondition(filters.material, filters.workType), filter, true);
+    return OrderSelectText(OrderListQuery::Registered) + filter + QStringLiteral(" ORDER BY O.Order_id ");
+}

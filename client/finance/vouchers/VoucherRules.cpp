@@ -1,0 +1,277 @@
+#include "client/finance/vouchers/VoucherRules.h"
+
+#include "foundation/common/MoneyBounds.h"
+#include "foundation/utils/TextUtils.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int CollectType = 0;
+constexpr int OutlayType = 1;
+constexpr int DepositType = 3;
+constexpr int DrawType = 4;
+
+VoucherText DeletedText()
+{
+    return {VoucherMessage::Deleted, QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")};
+}
+
+VoucherText IncorrectAmountText(const QString &arabic)
+{
+    return {VoucherMessage::IncorrectAmount, arabic, QStringLiteral("Incorrect amount of money.")};
+}
+
+VoucherText ChequeIncompleteText()
+{
+    return {VoucherMessage::ChequeIncomplete, QStringLiteral("من فضلك أدخل كل بيانات الشيك بصورة صحيحة."),
+            QStringLiteral("Please enter all cheque information correctly.")};
+}
+
+const QString PaidAmountArabic = QStringLiteral("المبلغ المسدد غير صحيح.");
+
+bool IsBlank(const DataSet &voucher, const char *name)
+{
+    return voucher.fieldByName(QLatin1String(name)).asString().trimmed().isEmpty();
+}
+
+bool HasMessage(const VoucherDesign &design, int id)
+{
+    return std::any_of(design.messages.cbegin(), design.messages.cend(),
+                       [id](const VoucherText &text) { return text.id == id; });
+}
+
+int MessageIfPresent(const VoucherDesign &design, int id)
+{
+    return HasMessage(design, id) ? id : 0;
+}
+
+} // namespace
+
+int VoucherInt(const DataSet &voucher, const char *name)
+{
+    const Field &field = voucher.fieldByName(QLatin1String(name));
+    return field.isNull() ? 0 : field.asInteger();
+}
+
+const VoucherDesign &CollectVoucherDesign()
+{
+    static const VoucherDesign design{
+        .type = CollectType,
+        .formName = QStringLiteral("VoucherCollect"),
+        .captionA = QStringLiteral("سند قبض"),
+        .captionE = QStringLiteral("Credits advise"),
+        .openKey = QStringLiteral("Voucher_Collect"),
+        .provider = QStringLiteral("Voucher_Collect"),
+        .side = AmountSide::Credits,
+        .payMethods = {PayMethod::Cash, PayMethod::Cheque, PayMethod::CreditCard},
+        .messages =
+            {DeletedText(),
+             IncorrectAmountText(PaidAmountArabic),
+             ChequeIncompleteText(),
+             {VoucherMessage::CardIncomplete, QStringLiteral("من فضلك أدخل بيانات بطاقة الإئتمان بصورة صحيحة."),
+              QStringLiteral("Please enter credit card information correctly.")},
+             {VoucherMessage::CardNumberCaption, QStringLiteral("رقم البطاقة :"), QStringLiteral("Card no. :")},
+             {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"), QStringLiteral("Cheque no. :")},
+             {VoucherMessage::CardTypeCaption, QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :")},
+             {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"), QStringLiteral("Cheque bank :")}},
+        .reportNumber = 441,
+        .templates = {{PayMethod::Cash, QStringLiteral("441-1")},
+                      {PayMethod::Cheque, QStringLiteral("441-2")},
+                      {PayMethod::CreditCard, QStringLiteral("441-3")}},
+        .printTimeField = QStringLiteral("VCollectTime"),
+    };
+    return design;
+}
+
+const VoucherDesign &OutlayVoucherDesign()
+{
+    static const VoucherDesign design{
+        .type = OutlayType,
+        .formName = QStringLiteral("VoucherOutlay"),
+        .captionA = QStringLiteral("سند صرف"),
+        .captionE = QStringLiteral("Debits advise"),
+        .openKey = QStringLiteral("Voucher_Outlay"),
+        .provider = QStringLiteral("Voucher_Outlay"),
+        .side = AmountSide::Debits,
+        .payMethods = {PayMethod::Cash, PayMethod::Cheque},
+        .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic), ChequeIncompleteText(),
+                     {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"), QStringLiteral("Cheque no.:")},
+                     {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"), QStringLiteral("Cheque bank :")}},
+        .reportNumber = 442,
+        .templates = {{PayMethod::Cash, QStringLiteral("442-1")}, {PayMethod::Cheque, QStringLiteral("442-2")}},
+        .printTimeField = QStringLiteral("VOutlayTime"),
+        .datePick = DatePick::SetupCalendarFromShownDate,
+    };
+    return design;
+}
+
+const VoucherDesign &CashDepositDesign()
+{
+    static const VoucherDesign design{
+        .type = DepositType,
+        .formName = QStringLiteral("CashDeposit"),
+        .captionA = QStringLiteral("إيداع نقدي بالصندوق"),
+        .captionE = QStringLiteral("Cash deposit"),
+        .openKey = QStringLiteral("Cash_Deposit"),
+        .provider = QStringLiteral("Cash_Deposit"),
+        .side = AmountSide::Credits,
+        .payMethods = {PayMethod::Cash},
+        .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic)},
+        .reportNumber = 443,
+        .templates = {{PayMethod::Cash, QStringLiteral("443")}},
+        .printTimeField = QStringLiteral("VDepositTime"),
+    };
+    return design;
+}
+
+const VoucherDesign &CashDrawDesign()
+{
+    static const VoucherDesign design{
+        .type = DrawType,
+        .formName = QStringLiteral("CashDraw"),
+        .captionA = QStringLiteral("سحب نقدي من الصندوق"),
+        .captionE = QStringLiteral("Cash draw"),
+        .openKey = QStringLiteral("Cash_Draw"),
+        .provider = QStringLiteral("Cash_Draw"),
+        .side = AmountSide::Debits,
+        .payMethods = {PayMethod::Cash},
+        .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح."))},
+        .reportNumber = 444,
+        .templates = {{PayMethod::Cash, QStringLiteral("444")}},
+        .printTimeField = QStringLiteral("VDrawTime"),
+        .drawsShownBalance = true,
+    };
+    return design;
+}
+
+Money WholeUnitsHalfEven(Money amount)
+{
+    const qint64 units = amount.units();
+    qint64 whole = units / Money::Scale;
+    const qint64 rest = units % Money::Scale; // the sign of units
+    const qint64 twice = 2 * (rest < 0 ? -rest : rest);
+    const qint64 away = units < 0 ? -1 : 1;
+    if (twice > Money::Scale || (twice == Money::Scale && whole % 2 != 0))
+        whole += away;
+    return Money::fromInteger(whole);
+}
+
+Money DrawnAmount(const VoucherDesign &design, Money typed, Money cash)
+{
+    return design.drawsShownBalance && typed == WholeUnitsHalfEven(cash) ? cash : typed;
+}
+
+QString OrderVouchersSql(int orderId)
+{
+    return QStringLiteral("Select Voucher_type, Order_id, Center_id, Pay_method, Deleted, Debits, Credits From Vouchers"
+                          " Where Order_id = %1")
+        .arg(orderId);
+}
+
+VoucherMovement VoucherMovementOf(const DataSet &vouchers)
+{
+    VoucherMovement movement;
+    movement.type = VoucherInt(vouchers, "Voucher_type");
+    movement.orderId = VoucherInt(vouchers, "Order_id");
+    movement.centreId = VoucherInt(vouchers, "Center_id");
+    movement.payMethod = VoucherInt(vouchers, "Pay_method");
+    movement.deleted = vouchers.fieldByName(QStringLiteral("Deleted")).asBoolean();
+    movement.debits = vouchers.fieldByName(QStringLiteral("Debits")).asMoney();
+    movement.credits = vouchers.fieldByName(QStringLiteral("Credits")).asMoney();
+    return movement;
+}
+
+Money OrderCashPaid(const QList<VoucherMovement> &vouchers, int orderId, int centreId)
+{
+    Money paid;
+    for (const VoucherMovement &voucher : vouchers) {
+        const bool counts = voucher.payMethod == PayMethod::Cash && !voucher.deleted && voucher.orderId == orderId
+                            && voucher.centreId == centreId
+                            && (voucher.type == CollectType || voucher.type == OutlayType);
+        if (counts)
+            paid += voucher.credits - voucher.debits;
+    }
+    return paid;
+}
+
+Money DefaultVoucherAmount(AmountSide side, Money orderTotal, Money cashPaid)
+{
+    const Money amount = side == AmountSide::Credits ? orderTotal - cashPaid : cashPaid - orderTotal;
+    return std::max(amount, Money());
+}
+
+int VoucherSaveRefusal(const VoucherDesign &design, DataSet &voucher)
+{
+    if (!IsEnteredAmount(voucher.fieldByName(design.amountField()).asMoney()))
+        return VoucherMessage::IncorrectAmount;
+    Field &payMethod = voucher.fieldByName(QStringLiteral("Pay_method"));
+    if (payMethod.isNull())
+        payMethod.setAsInteger(PayMethod::Cash);
+    switch (payMethod.asInteger()) {
+    case PayMethod::Cheque:
+        if (IsBlank(voucher, "Check_id") || VoucherInt(voucher, "Check_date") == 0 || IsBlank(voucher, "Check_bank"))
+            return VoucherMessage::ChequeIncomplete;
+        break;
+    case PayMethod::CreditCard:
+        if (VoucherInt(voucher, "Card_type") == 0 || IsBlank(voucher, "Check_id"))
+            return VoucherMessage::CardIncomplete;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+std::optional<PayMethodControls> PayMethodControlsFor(const VoucherDesign &design, int payMethod)
+{
+    if (!design.payMethods.contains(payMethod))
+        return std::nullopt;
+    PayMethodControls controls;
+    switch (payMethod) {
+    case PayMethod::Cheque:
+        controls.number = controls.maturityDate = controls.bank = true;
+        controls.numberCaption = MessageIfPresent(design, VoucherMessage::ChequeNumberCaption);
+        controls.bankCaption = MessageIfPresent(design, VoucherMessage::ChequeBankCaption);
+        break;
+    case PayMethod::CreditCard:
+        controls.number = controls.maturityDate = controls.cardType = true;
+        controls.numberCaption = MessageIfPresent(design, VoucherMessage::CardNumberCaption);
+        controls.bankCaption = MessageIfPresent(design, VoucherMessage::CardTypeCaption);
+        break;
+    default:
+        break;
+    }
+    return controls;
+}
+
+bool VoucherIsReadOnly(const DataSet &voucher)
+{
+    const Field &deleted = voucher.fieldByName(QStringLiteral("Deleted"));
+    return !deleted.isNull() && deleted.asBoolean();
+}
+
+QString VoucherMissingText(int voucherId)
+{
+    return BiDiText(QStringLiteral("السند رقم %1 غير موجود."), QStringLiteral("Voucher no. %1 does not exist."))
+        .arg(voucherId);
+}
+
+QString VoucherTemplate(const VoucherDesign &design, int payMethod)
+{
+    return design.templates.value(payMethod);
+}
+
+QString VoucherPrintSql(const VoucherDesign &design, int voucherId)
+{
+    return QStringLiteral("Select Vouchers.*, Centers.name_a, Centers.name_e, LCCard.Name_a AS CreditCardNameA,"
+                          " LCCard.Name_e AS CreditCardNameE, secUsers.User_name From Vouchers"
+                          " Left Join Centers On Vouchers.Center_id = Centers.Center_id"
+                          " Left Join LCCard On Vouchers.Card_type = LCCard.Item_id"
+                          " Left Join secUsers On Vouchers.User_id = secUsers.User_id"
+                          " Where (Vouchers.Voucher_type = %1) And (Vouchers.Voucher_id = %2)")
+        .arg(design.type)
+        .arg(voucherId);
+}

@@ -1,8 +1,0 @@
-#include "client/masterdata/ContactPoints_List.h"
-
-TContactPointsList::TContactPointsList(QWidget *parent) : TPictureListForm(ContactPointsListDesign(), parent) {}
-
-void OpenContactPointsList()
-{
-    OpenPictureList(ContactPointsListDesign(), [] { return new TContactPointsList; });
-}

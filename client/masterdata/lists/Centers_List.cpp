@@ -1,0 +1,20 @@
+#include "client/masterdata/lists/Centers_List.h"
+
+#include "client/masterdata/lists/PickListDesigns.h"
+#include "foundation/dataaware/Tx11dbMemo.h"
+
+TCentersList::TCentersList(QWidget *parent)
+    : TPickListForm(CentersListDesign(), QStringLiteral("رقم المركز"), QStringLiteral("Center #"), parent)
+{
+    xAddress = AddBound<Tx11dbMemo>(QStringLiteral("العنوان"), QStringLiteral("Address"), QStringLiteral("xAddress"),
+                                    QStringLiteral("Address"));
+    xAddress->setFixedHeight(80);
+    xPhone = AddPhoneEdit(QStringLiteral("xPhone"), QStringLiteral("Phone"), QStringLiteral("رقم الهاتف"),
+                          QStringLiteral("Phone"));
+}
+
+bool PickCenter(int &centerId)
+{
+    return PickFromList(QStringLiteral("Centers_List"), centerId,
+                        [](QWidget *owner) { return std::make_unique<TCentersList>(owner); });
+}

@@ -1,0 +1,440 @@
+#include "client/orders/workorders/ApprovalWork_Order.h"
+
+#include "client/core/ClientDates.h"
+#include "client/core/ClientSession.h"
+#include "client/core/OrderStatus.h"
+#include "client/core/RemoteData.h"
+#include "client/core/ScreenParts.h"
+#include "client/orders/chart/TeethChartPanel.h"
+#include "client/orders/chart/TeethChartView.h"
+#include "client/orders/prints/OrderPrints.h"
+#include "client/orders/workorders/OrderHeaderView.h"
+#include "client/orders/workorders/OrderRowFields.h"
+#include "client/orders/workorders/PatientPhotos.h"
+#include "client/orders/workorders/Select_InternalColor.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/DialogParts.h"
+#include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11LookupCombo.h"
+#include "foundation/controls/Tx11PageControl.h"
+#include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/uiutils/BiStrings.h"
+#include "foundation/uiutils/Guard.h"
+#include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/VirtualKeys.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ScreenKey = QStringLiteral("ApprovalWork_Order");
+const QString FormName = QStringLiteral("ApprovalWorkOrder");
+const QString OrderProvider = QStringLiteral("ApprovalWork_Order");
+const QString HistoryProvider = QStringLiteral("ApprovalWork_Order1");
+const QString TeethProvider = QStringLiteral("ApprovalWork_Order2");
+const QString ToothRowProvider = QStringLiteral("ApprovalWork_Order3");
+
+QString StatusName(int status)
+{
+    const QString field = InterfaceIsArabic() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
+    return ShownLookup(CurrentSession().lookups(), QStringLiteral("Orders_Status"), field,
+                       QStringLiteral("Order_StatusId =") + QString::number(status));
+}
+
+} // namespace
+
+TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
+    : TScreenForm({FormName, QStringLiteral("مراقبة الجودة"), QStringLiteral("Approval work order"),
+                   FoAutoCenter | FoSavePosition | FoAutoFree, false},
+                  parent),
+      m_orderId(orderId),
+      m_history(std::make_unique<DataSet>()),
+      m_historySource(new DataSource(m_history.get(), this))
+{
+    using namespace ApprovalMessage;
+    TxBiStrings &messages = Fx->BiStrings();
+    messages.SetItems({
+        {Approved, QStringLiteral("تمت الموافقة على أمر العمل."), QStringLiteral("Job order is approved.")},
+        {HoldedDone, QStringLiteral("أمر العمل معلق."), QStringLiteral("Job order is holded.")},
+        {CancelHoldFirst, QStringLiteral("برجاء إلغاء حالة الطلب من معلق للموافقة."),
+         QStringLiteral("Please, cancel the status of order from holded. ")},
+        {DeniedDone, QStringLiteral("تم رفض الطلب."), QStringLiteral("Order is denied.")},
+        {DeniedReasonMissing, QStringLiteral("برجاء إضافة سبب الرفض."),
+         QStringLiteral("Please, enter the reason of denied.")},
+        {ConfirmApproval, QStringLiteral("سيتم الموافقة على أمر العمل."),
+         QStringLiteral("Job order will be approved.")},
+        {ConfirmDenial, QStringLiteral("سيتم رفض الطلب."), QStringLiteral("Job order will be denied.")},
+        {ConfirmHold, QStringLiteral("سيتم تعليق أمر العمل."), QStringLiteral("Job order will be holded.")},
+        {TechnicianMissing, QStringLiteral("برجاء إختيار اسم الفني."),
+         QStringLiteral("Please, select technician name.")},
+        {ConfirmToothSave, QStringLiteral("سيتم حفظ بيانات السن."), QStringLiteral("Saving tooth data.")},
+        {ConfirmBack, QStringLiteral("سيتم إعادة الطلب خلفا."),
+         QStringLiteral("Order will be back to previous status.")},
+        {BackDone, QStringLiteral("تم إعادة الطلب خلفا."), QStringLiteral("Order is backed to previous status.")},
+        {MessageMissing, QStringLiteral("برجاء كتابة رسالة."), QStringLiteral("Please, write message.")},
+        {NoNextStage, QStringLiteral("لا توجد مرحلة تالية لخامات هذا الطلب، لذلك لا يمكن الموافقة عليه."),
+         QStringLiteral("The order's materials have no next stage, so it cannot be approved.")},
+        {NoPreviousStatus, QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب."),
+         QStringLiteral("The order has no previous status to go back to.")},
+        {OrderMoved, QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد."),
+         QStringLiteral("Another user has moved the order; it is shown again.")},
+        {InvalidCount, QStringLiteral("من فضلك أدخل رقما صحيحا."), QStringLiteral("Please, enter a valid number.")},
+    });
+    AddToothSaveMessages(messages, SaddleContactMissing);
+
+    btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
+    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"),
+                           VirtualKey::F10);
+    btnApproval =
+        SpeedButton(this, QStringLiteral("btnApproval"), QStringLiteral("موافقة"), QStringLiteral("Approval"));
+    btnHolded = SpeedButton(this, QStringLiteral("btnHolded"), QStringLiteral("معلق"), QStringLiteral("Holded"));
+    btnDenied = SpeedButton(this, QStringLiteral("btnDenied"), QStringLiteral("مرفوض"), QStringLiteral("Denied"));
+    btnPrevStatus = SpeedButton(this, QStringLiteral("btnPrevStatus"), QStringLiteral("إعادة خلفا"),
+                                QStringLiteral("Prev. Status"));
+    btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
+                           VirtualKey::Escape);
+    Column()->addLayout(
+        ToolButtonRow({btnSave, btnPrint, btnApproval, btnHolded, btnDenied, btnPrevStatus}, {btnClose}));
+
+    m_chart = new TeethChartPanel(ToothRowProvider, this);
+    m_chart->setObjectName(QStringLiteral("ToothEntries"));
+    m_chart->setOrderId(orderId);
+    m_chart->setWorkTypesByMaterial(false);
+    auto *body = new QVBoxLayout(ScrollingBody());
+    body->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    header = new OrderHeaderView(this);
+    top->addWidget(header, 1);
+    top->addWidget(buildMessage());
+    body->addLayout(top);
+    body->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
+    m_chart->chart()->show();
+    auto *tooth = new QHBoxLayout;
+    tooth->addWidget(buildApprovalPanel());
+    tooth->addWidget(buildHistory());
+    buildPages();
+    tooth->addWidget(Pages, 1);
+    body->addLayout(tooth, 1);
+
+    ConnectGuarded(btnSave, &QToolButton::clicked, this, &TApprovalWorkOrder::SaveTooth);
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(m_orderId); });
+    ConnectGuarded(btnApproval, &QToolButton::clicked, this, &TApprovalWorkOrder::Approve);
+    ConnectGuarded(btnHolded, &QToolButton::clicked, this, &TApprovalWorkOrder::Hold);
+    ConnectGuarded(btnDenied, &QToolButton::clicked, this, &TApprovalWorkOrder::Deny);
+    ConnectGuarded(btnPrevStatus, &QToolButton::clicked, this, &TApprovalWorkOrder::SendBack);
+    ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
+    ConnectGuarded(m_chart, &TeethChartPanel::toothLoaded, this, [this](int tooth) { toothLoaded(tooth); });
+
+    m_chart->FillLists(CurrentSession());
+    m_chart->setZoneColorPicker([] {
+        int colorId = 0;
+        return PickInternalColor(colorId);
+    });
+}
+
+TApprovalWorkOrder::~TApprovalWorkOrder() = default;
+
+QWidget *TApprovalWorkOrder::buildMessage()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    MMsg = new QPlainTextEdit(panel);
+    MMsg->setObjectName(QStringLiteral("MMsg"));
+    MMsg->setFixedHeight(48);
+    column->addWidget(ControlCaption(panel, QStringLiteral("كتابة رسالة"), QStringLiteral("Message"), MMsg));
+    column->addWidget(MMsg);
+    column->addWidget(buildLabTests());
+    column->addStretch(1);
+    panel->setFixedWidth(260);
+    return panel;
+}
+
+QWidget *TApprovalWorkOrder::buildLabTests()
+{
+    PLabTest = new QWidget(this);
+    PLabTest->setObjectName(QStringLiteral("PLabTest"));
+    auto *grid = new QGridLayout(PLabTest);
+    grid->setContentsMargins(0, 0, 0, 0);
+    lApplicableDate = ValueLabel(PLabTest, "lApplicableDate");
+    lColordate = ValueLabel(PLabTest, "lColordate");
+    grid->addWidget(ControlCaption(PLabTest, QStringLiteral("تاريخ تجربة الإنطباق"), QStringLiteral("Applicable date")),
+                    0, 0);
+    grid->addWidget(lApplicableDate, 0, 1);
+    grid->addWidget(ControlCaption(PLabTest, QStringLiteral("تاريخ تجربة اللون"), QStringLiteral("Color date")), 1, 0);
+    grid->addWidget(lColordate, 1, 1);
+    PLabTest->hide();
+    return PLabTest;
+}
+
+QWidget *TApprovalWorkOrder::buildApprovalPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    ImgToothDescription = new QLabel(panel);
+    ImgToothDescription->setObjectName(QStringLiteral("ImgToothDescription"));
+    ImgToothDescription->setFixedSize(100, 75);
+    ImgToothDescription->setScaledContents(true);
+    ImgToothDescription->setFrameShape(QFrame::Box);
+    lDentalStatus = ValueLabel(panel, "lDentalStatus");
+    lDrApprovalFrom = ValueLabel(panel, "lDrApprovalFrom");
+    lDrApprovalTo = ValueLabel(panel, "lDrApprovalTo");
+    xToUser_id = new Tx11FixedDropList(panel);
+    xToUser_id->setObjectName(QStringLiteral("xToUser_id"));
+    xToUser_id->setLimitToList(true);
+    xToUser_id->setFixedSize(0);
+    xToUser_id->setMinimumWidth(180);
+
+    column->addWidget(ControlCaption(panel, QStringLiteral("صفة الأسنان"), QStringLiteral("Teeth alignment")));
+    column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
+    column->addWidget(lDentalStatus);
+    column->addWidget(ControlCaption(panel, QStringLiteral("موافقة الطبيب"), QStringLiteral("Dr. Approval")));
+    auto *steps = new QGridLayout;
+    steps->addWidget(ControlCaption(panel, QStringLiteral("من"), QStringLiteral("From")), 0, 0);
+    steps->addWidget(lDrApprovalFrom, 0, 1);
+    steps->addWidget(ControlCaption(panel, QStringLiteral("إلى"), QStringLiteral("To")), 1, 0);
+    steps->addWidget(lDrApprovalTo, 1, 1);
+    steps->setColumnStretch(1, 1);
+    column->addLayout(steps);
+    column->addWidget(
+        ControlCaption(panel, QStringLiteral("فني المعمل"), QStringLiteral("Lab Technician"), xToUser_id));
+    column->addWidget(xToUser_id);
+    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(panel);
+    xGumCount = boxes.gumCount.box;
+    xShCount = boxes.shoulderCount.box;
+    xGoldWeight = boxes.goldWeight.box;
+    xEmaxType = boxes.emaxType.box;
+    auto *entries = new QGridLayout;
+    int row = 0;
+    for (const OrderEntryBox &entry : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight, boxes.emaxType}) {
+        entries->addWidget(entry.caption, row, 0);
+        entries->addWidget(entry.box, row++, 1);
+    }
+    column->addLayout(entries);
+    column->addStretch(1);
+    panel->setFixedWidth(190);
+    return panel;
+}
+
+QWidget *TApprovalWorkOrder::buildHistory()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(ControlCaption(panel, QStringLiteral("مسيرة الحالة"), QStringLiteral("Order status")));
+    G1 = new Tx60DBGrid(panel);
+    G1->setObjectName(QStringLiteral("G1"));
+    G1->setReadOnly(true);
+    AddGridColumns(G1, {{QStringLiteral("Name_a"), QStringLiteral("Name_e"), QStringLiteral("الحالة"),
+                         QStringLiteral("Status"), 115},
+                        {QStringLiteral("MsgRemarks"), QStringLiteral("MsgRemarks"), QStringLiteral("الرسالة"),
+                         QStringLiteral("Msg"), 90}});
+    // The messages take what the step names leave of the grid.
+    StretchLastGridColumn(G1);
+    G1->setDataSource(m_historySource);
+    G1->loaded();
+    // A message longer than its column: the hint shows the current step whole.
+    m_history->events.afterScroll = [this](DataSet &steps) {
+        G1->setToolTip(steps.isEmpty() ? QString() : HistoryStepHint(steps, InterfaceIsArabic()));
+    };
+    column->addWidget(G1, 1);
+    panel->setFixedWidth(275);
+    return panel;
+}
+
+void TApprovalWorkOrder::buildPages()
+{
+    const WorkOrderPages pages = MakeWorkOrderPages(this, m_chart, QStringLiteral("Tech. remarks"));
+    Pages = pages.pages;
+    Page_1 = pages.tooth;
+    Page_2 = pages.doctorRemarks;
+    Page_3 = pages.techRemarks;
+    xRemarks = pages.xRemarks;
+    // Room for every list and check box of the tooth page.
+    Pages->setMinimumHeight(450);
+    Page_4 = TabPage(Pages, "Page_4", QStringLiteral("سبب الرفض"), QStringLiteral("Denied reason"));
+    xDeniedReason = new QPlainTextEdit(Page_4);
+    xDeniedReason->setObjectName(QStringLiteral("xDeniedReason"));
+    (new QVBoxLayout(Page_4))->addWidget(xDeniedReason);
+    Page_5 = TabPage(Pages, "Page_5", QStringLiteral("صور المريض"), QStringLiteral("Patient photos"));
+    photos = new TPatientPhotosPage(m_orderId, Page_5);
+    (new QVBoxLayout(Page_5))->addWidget(photos);
+    Pages->setActivePage(Page_1);
+}
+
+void TApprovalWorkOrder::FormBeforeOpen()
+{
+    loadOrder();
+    FixToScreensArea();
+}
+
+void TApprovalWorkOrder::Reload()
+{
+    loadOrder();
+}
+
+void TApprovalWorkOrder::loadOrder()
+{
+    ClientSession &session = CurrentSession();
+    const std::unique_ptr<DataSet> order = OpenWorkOrderRow(OrderProvider, ApprovalOrderSql(m_orderId), m_orderId);
+    const bool arabic = InterfaceIsArabic();
+    m_state = ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(m_orderId));
+    m_dentalStatus = IntOf(*order, "Dental_StatusId");
+    header->showHeader(PrepareHeaderOf(*order, session.lookups(), arabic));
+    lDrApprovalFrom->setText(StatusName(m_state.status));
+    lDrApprovalTo->setText(StatusName(m_state.nextStatus));
+    ShowDentalStatus(lDentalStatus, ImgToothDescription, m_dentalStatus);
+    FillFixedDropList(session.data(), *xToUser_id, SectionTechniciansSql(LabSectionOf(m_state.nextStatus)),
+                      QStringLiteral("User_id"), QStringLiteral("User_name"), QStringLiteral("User_name"));
+
+    const bool labTests = BitOf(*order, "Is_ApplicableTest") || BitOf(*order, "Is_ColorTest");
+    PLabTest->setVisible(labTests);
+    const int applicable = IntOf(*order, "Applicable_date");
+    const int color = IntOf(*order, "ColorTest_date");
+    lApplicableDate->setText(applicable == 0 ? QString() : IntDateToSlashText(applicable));
+    lColordate->setText(color == 0 ? QString() : IntDateToSlashText(color));
+    const OrderEntries entries = OrderEntriesOf(*order);
+    xGumCount->setText(entries.gumCount);
+    xShCount->setText(entries.shoulderCount);
+    xGoldWeight->setText(entries.goldWeight);
+    xEmaxType->setText(entries.emaxType);
+    xRemarks->setPlainText(entries.remarks);
+    xDeniedReason->clear();
+    MMsg->clear();
+    showButtons();
+
+    OpenRemoteDataSet(session.data(), m_history, HistoryProvider, ApprovalHistorySql(m_orderId));
+    m_chart->ResetChart();
+    m_chart->MarkWrittenTeeth(TeethProvider);
+    photos->LoadPhotos();
+    Page_1->setCaption_a(QString());
+    Page_1->setCaption_e(QString());
+}
+
+void TApprovalWorkOrder::showButtons()
+{
+    const ApprovalButtons buttons = ApprovalButtonsOf(m_state);
+    btnHolded->setVisible(buttons.holdShown);
+    btnHolded->setEnabled(buttons.holdEnabled);
+    btnDenied->setVisible(buttons.denyShown);
+    btnDenied->setEnabled(buttons.denyEnabled);
+    btnPrevStatus->setEnabled(buttons.backEnabled);
+}
+
+ApprovalEntries TApprovalWorkOrder::typedEntries() const
+{
+    return {xGumCount->text(), xShCount->text(), xGoldWeight->text(), xEmaxType->text(),
+            xRemarks->toPlainText()};
+}
+
+int TApprovalWorkOrder::chosenTechnician() const
+{
+    return xToUser_id->Data().toInt();
+}
+
+bool TApprovalWorkOrder::move(const QString &statements, int historyStatus, const QString &remarks)
+{
+    return MoveLoadedOrder(m_orderId, m_state.status, statements, historyStatus, remarks,
+                           Fx->GetBiString(ApprovalMessage::OrderMoved), [this] { Reload(); });
+}
+
+void TApprovalWorkOrder::Approve()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    ClientSession &session = CurrentSession();
+    const bool heldForDelivery =
+        LookedUpBit(RemoteDLookup(session.data(), QStringLiteral("Orders"), QStringLiteral("Is_Holded"),
+                                  HeldForDeliveryCriteria(m_orderId)));
+    const ApprovalEntries entries = typedEntries();
+    const int technician = chosenTechnician();
+    AbortOnRefusal(ApprovalRefusal(m_state, heldForDelivery, technician, entries));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmApproval)))
+        return;
+    ServerStamp stamp;
+    session.methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
+    if (!move(ApprovalSql(m_state, technician, entries, stamp), m_state.nextStatus, MMsg->toPlainText()))
+        return;
+    ShowMsg(Fx->GetBiString(ApprovalMessage::Approved));
+    close();
+}
+
+void TApprovalWorkOrder::Hold()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmHold)))
+        return;
+    if (!move(HoldSql(m_orderId), 0, QString()))
+        return;
+    m_state.held = true;
+    ShowMsg(Fx->GetBiString(ApprovalMessage::HoldedDone));
+    btnDenied->setEnabled(false);
+}
+
+void TApprovalWorkOrder::Deny()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    const QString reason = xDeniedReason->toPlainText();
+    AbortOnRefusal(DenialRefusal(reason));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmDenial)))
+        return;
+    if (!move(DenialSql(m_orderId, reason), OrderStatus::Denied, reason))
+        return;
+    ShowMsg(Fx->GetBiString(ApprovalMessage::DeniedDone));
+    Reload();
+}
+
+void TApprovalWorkOrder::SendBack()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    const QString message = MMsg->toPlainText();
+    AbortOnRefusal(BackRefusal(message));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmBack)))
+        return;
+    const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(m_orderId);
+    AbortOnRefusal(PreviousStatusRefusal(previous));
+    if (!move(BackSql(m_orderId, previous), previous, message))
+        return;
+    ShowMsg(Fx->GetBiString(ApprovalMessage::BackDone));
+    Reload();
+}
+
+void TApprovalWorkOrder::SaveTooth()
+{
+    RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
+    AbortOnRefusal(ApprovalToothRefusal(m_chart->ToothSaveRefusal()));
+    const ApprovalEntries entries = typedEntries();
+    AbortOnRefusal(ApprovalEntriesRefusal(entries));
+    if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmToothSave)))
+        return;
+    bool updated = false;
+    // A new tooth writes only its row; an update also writes the order's entries.
+    if (!m_chart->WriteTooth(CurrentUser().User_id, &updated) || !updated)
+        return;
+    RemoteExec(CurrentSession().data(), ApprovalEntriesSql(m_orderId, entries));
+}
+
+void TApprovalWorkOrder::toothLoaded(int tooth)
+{
+    const QString caption = QString::number(tooth);
+    Page_1->setCaption_a(caption);
+    Page_1->setCaption_e(caption);
+    Pages->setActivePage(Page_1);
+}
+
+void OpenApprovalWorkOrder(int orderId)
+{
+    if (!HasPermission(ScreenKey, QStringLiteral("Open")))
+        return;
+    auto *screen = new TApprovalWorkOrder(orderId);
+    ShowScreen(screen);
+}

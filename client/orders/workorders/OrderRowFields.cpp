@@ -1,0 +1,16 @@
+#include "client/orders/workorders/OrderRowFields.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+int IntOf(const DataSet &row, const char *name)
+{
+    const Field &field = row.fieldByName(QLatin1String(name));
+    return field.isNull() ? 0 : field.asInteger();
+}
+
+bool BitOf(const DataSet &row, const char *name)
+{
+    const Field &field = row.fieldByName(QLatin1String(name));
+    return !field.isNull() && field.asBoolean();
+}

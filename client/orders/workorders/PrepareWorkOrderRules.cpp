@@ -1,0 +1,116 @@
+#include "client/orders/workorders/PrepareWorkOrderRules.h"
+
+#include "client/core/ScreenLookups.h"
+#include "client/orders/workorders/OrderRowFields.h"
+#include "foundation/utils/SqlText.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+#include <QLocale>
+
+namespace {
+
+QString TextOf(const DataSet &order, const char *name)
+{
+    const Field &field = order.fieldByName(QLatin1String(name));
+    return field.isNull() ? QString() : field.asString();
+}
+
+// A stored count as its box shows it: 0 and null as blank.
+QString CountText(const DataSet &order, const char *name)
+{
+    const Field &field = order.fieldByName(QLatin1String(name));
+    const double value = field.isNull() ? 0 : field.asFloat();
+    return value == 0 ? QString() : QString::number(value, 'g', 15);
+}
+
+QString CountSql(const QString &text)
+{
+    return QString::number(OrderCountValue(text).value_or(0), 'g', 15);
+}
+
+} // namespace
+
+QString PrepareOrderSql(int orderId)
+{
+    return QStringLiteral("Select Order_id , Delivery_date , Patient_name_a , Patient_name_e , Patient_Phone , "
+                          "Gender_id , Patient_Age , Center_id , Doctor_id , User_id , Dental_StatusId , GumCount , "
+                          "ShoulderCount , GoldWeight , EmaxType , Remarks From Orders Where Order_id = ")
+        + QString::number(orderId);
+}
+
+PrepareOrderHeader PrepareHeaderOf(const DataSet &order, ScreenLookups &lookups, bool arabic)
+{
+    const QString center = QStringLiteral("Center_id = ") + QString::number(IntOf(order, "Center_id"));
+    const QString doctor = QStringLiteral("Doctor_id = ") + QString::number(IntOf(order, "Doctor_id"));
+    const QString nameField = arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
+    PrepareOrderHeader header;
+    header.orderId = QString::number(IntOf(order, "Order_id"));
+    header.patientName = TextOf(order, arabic ? "Patient_name_a" : "Patient_name_e");
+    header.centerName = ShownLookup(lookups, QStringLiteral("Centers"), nameField, center);
+    header.doctorName = ShownLookup(lookups, QStringLiteral("Doctors"), nameField, doctor);
+    header.patientPhone = TextOf(order, "Patient_Phone");
+    header.patientAge = TextOf(order, "Patient_Age");
+    header.centerPhone = ShownLookup(lookups, QStringLiteral("Centers"), QStringLiteral("Phone"), center);
+    header.doctorPhone = ShownLookup(lookups, QStringLiteral("Doctors"), QStringLiteral("Dr_Phone"), doctor);
+    header.nursePhone = ShownLookup(lookups, QStringLiteral("Doctors"), QStringLiteral("Nurse_Phone"), doctor);
+    header.deliveryDate = IntOf(order, "Delivery_date");
+    return header;
+}
+
+OrderEntries OrderEntriesOf(const DataSet &order)
+{
+    return {IntOf(order, "Dental_StatusId"), CountText(order, "GumCount"), CountText(order, "ShoulderCount"),
+            CountText(order, "GoldWeight"), TextOf(order, "EmaxType"), TextOf(order, "Remarks")};
+}
+
+std::optional<double> OrderCountValue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !qIsFinite(value))
+        return std::nullopt;
+    return value;
+}
+
+int OrderEntriesRefusal(const OrderEntries &entries)
+{
+    for (const QString *count : {&entries.gumCount, &entries.shoulderCount, &entries.goldWeight}) {
+        if (!OrderCountValue(*count))
+            return 5;
+    }
+    return 0;
+}
+
+QString OrderEntriesSql(int orderId, const OrderEntries &entries, int status)
+{
+    const QString statusSql = status != 0 ? QStringLiteral(" , Order_StatusId = %1").arg(status) : QString();
+    return QStringLiteral("Update Orders Set Dental_StatusId = %1 , GumCount = %2 , ShoulderCount = %3 , "
+                          "GoldWeight = %4 , EmaxType = %5%6 Where Order_id = %7;")
+        .arg(QString::number(entries.dentalStatus), CountSql(entries.gumCount), CountSql(entries.shoulderCount),
+             CountSql(entries.goldWeight), QuotedSqlText(entries.emaxType.trimmed()), statusSql,
+             QString::number(orderId));
+}
+
+QString OrderRemarksSql(int orderId, const QString &remarks)
+{
+    if (remarks.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("Update Orders Set Remarks = ") + QuotedSqlText(remarks)
+        + QStringLiteral(" Where Order_id = ") + QString::number(orderId) + QLatin1Char(';');
+}
+
+OrderLabelNames OrderLabelNamesOf(ScreenLookups &lookups, int orderId)
+{
+    const QString order = QStringLiteral("Order_id = ") + QString::number(orderId);
+    const QVariant centerId = lookups.DLookup(QStringLiteral("Orders"), QStringLiteral("Center_id"), order);
+    const QVariant doctorId = lookups.DLookup(QStringLiteral("Orders"), QStringLiteral("Doctor_id"), order);
+    return {ShownLookup(lookups, QStringLiteral("Centers"), QStringLiteral("Name_e"),
+                       QStringLiteral("Center_id = ") + QString::number(centerId.toInt())),
+            ShownLookup(lookups, QStringLiteral("Doctors"), QStringLiteral("Name_e"),
+                       QStringLiteral("Doctor_id = ") + QString::number(doctorId.toInt())),
+            ShownLookup(lookups, QStringLiteral("Orders"), QStringLiteral("Patient_name_e"), order)};
+}

@@ -1,0 +1,298 @@
+#include "client/finance/cash/Cash_Book.h"
+#include "client/finance/vouchers/Cash_Deposit.h"
+#include "client/finance/vouchers/Cash_Draw.h"
+#include "client/finance/vouchers/Voucher_Collect.h"
+#include "client/finance/vouchers/Voucher_Outlay.h"
+
+#include "client/core/ClientSession.h"
+#include "client/core/ScreenOpeners.h"
+#include "client/core/ScreenParts.h"
+#include "foundation/common/ScreenPermissions.h"
+#include "foundation/controls/Tx11Buttons.h"
+#include "foundation/utils/DateTime.h"
+#include "platform/dataset/Field.h"
+#include "tests/client/core/ScreenshotParts.h"
+#include "tests/client/finance/FinanceServedFixture.h"
+#include "tests/client/finance/vouchers/VoucherTesting.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+using namespace VoucherTesting;
+
+// The administrator's cash: 1234.5 deposited two months ago. The cash book opens the real
+// voucher screens.
+class CashVouchers : public FinanceServed
+{
+protected:
+    void SetUp() override
+    {
+        FinanceServed::SetUp();
+        ScreenOpeners &openers = Openers();
+        openers.orderVouchers[QStringLiteral("Voucher_Collect")] = OpenVoucherCollect;
+        openers.orderVouchers[QStringLiteral("Voucher_Outlay")] = OpenVoucherOutlay;
+        openers.records[QStringLiteral("Cash_Deposit")] = OpenCashDeposit;
+        openers.records[QStringLiteral("Cash_Draw")] = OpenCashDraw;
+        UseBuiltReports(client);
+        twoMonthsAgo = MonthsFromToday(-2);
+        firstDeposit = save(3, twoMonthsAgo, "1234.5");
+    }
+
+    template <class Screen>
+    Screen *open(void (*opener)(int), int voucherId)
+    {
+        opener(voucherId);
+        return openedScreen<Screen>();
+    }
+
+    int windows() { return int(main.area->subWindowList().size()); }
+    QString amount(const char *sql, const QVariantList &values = {})
+    {
+        return AmountText(scalar(QString::fromLatin1(sql), values));
+    }
+    // What the cash ledger booked in the month of the date: money in (debits) and out (credits).
+    QString cashIn(int date)
+    {
+        const MonthBooked booked = MonthBookedQuery("Trans_debits", date);
+        return AmountText(scalar(booked.sql, booked.values));
+    }
+    QString cashOut(int date)
+    {
+        const MonthBooked booked = MonthBookedQuery("Trans_credits", date);
+        return AmountText(scalar(booked.sql, booked.values));
+    }
+    QString adminCash() { return session->methodAdmin().UserCashAmount(ServedData::AdminId, TodayIntDate()).toString(); }
+    int vouchers(int type) { return scalar("SELECT count(*) FROM Vouchers WHERE Voucher_type = ?", {type}).toInt(); }
+
+    int twoMonthsAgo = 0;
+    int firstDeposit = 0;
+    TempFolder client;
+    TempFolder output;
+};
+
+TEST_F(CashVouchers, ANewDepositPostsTheCashOnceAndTheWindowStaysOnTheStoredRow)
+{
+    const int today = TodayIntDate();
+    auto *screen = open<TCashDeposit>(OpenCashDeposit, 0);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->windowTitle(), "Cash deposit");
+    EXPECT_EQ(screen->xVoucher_id->text(), "2") << "the next deposit's number, as a hint";
+    EXPECT_EQ(screen->xVoucher_date->text(), DateBoxText(today));
+    EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.5") << "the cash with its fraction, as the cash book shows it";
+    Type(screen->xAmount, QStringLiteral("2.00"));
+    Type(screen->xRemarks, QStringLiteral("Change for the day"));
+    EXPECT_TRUE(Click(screen->btnSave).isEmpty());
+
+    EXPECT_EQ(screen->VoucherNumber(), 2);
+    EXPECT_FALSE(screen->db().isEditing());
+    EXPECT_EQ(screen->xCurCashAmount->text(), "1,434.5");
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2"), "200.0000")
+        << "the typed point is dropped";
+    EXPECT_EQ(scalar("SELECT Order_id || ' ' || coalesce(Center_id, 0) || ' ' || Pay_method || ' ' || User_id"
+                     " FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2")
+                  .toString(),
+              QStringLiteral("0 0 0 %1").arg(ServedData::AdminId));
+    EXPECT_EQ(cashIn(today), "200.0000");
+    EXPECT_EQ(cashOut(today), "0.0000");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Cust_ledger").toInt(), 0) << "no centre's ledger";
+}
+
+TEST_F(CashVouchers, ADepositOfNothingOrLessIsRefusedAndCancelClosesANewOne)
+{
+    auto *screen = open<TCashDeposit>(OpenCashDeposit, 0);
+    ASSERT_NE(screen, nullptr);
+    const QPointer<TCashDeposit> alive(screen);
+    for (const char *typed : {"0", "-100"}) {
+        SCOPED_TRACE(typed);
+        Type(screen->xAmount, QLatin1String(typed));
+        EXPECT_EQ(Click(screen->btnSave), QStringList{"Incorrect amount of money."});
+        EXPECT_TRUE(screen->db().isEditing());
+    }
+    EXPECT_EQ(vouchers(3), 1);
+    Click(screen->btnCancel);
+    EXPECT_TRUE(alive.isNull()) << "a new deposit never saved closes on Cancel";
+}
+
+TEST_F(CashVouchers, AnOpenWindowIsBroughtForwardWhateverVoucherItShows)
+{
+    auto *screen = open<TCashDeposit>(OpenCashDeposit, 0);
+    ASSERT_NE(screen, nullptr);
+    OpenCashDeposit(firstDeposit);
+    EXPECT_EQ(openedScreen<TCashDeposit>(), screen);
+    EXPECT_EQ(screen->VoucherNumber(), 0) << "still the new deposit";
+    EXPECT_EQ(windows(), 1);
+    ASSERT_NE(open<TCashDraw>(OpenCashDraw, 0), nullptr);
+    EXPECT_EQ(windows(), 2) << "a draw is a window of its own";
+}
+
+TEST_F(CashVouchers, DrawingTheShownCashTakesItExactlyAndADrawBeyondItIsRefused)
+{
+    const int today = TodayIntDate();
+    auto *screen = open<TCashDraw>(OpenCashDraw, 0);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->windowTitle(), "Cash draw");
+    Type(screen->xAmount, QStringLiteral("1235"));
+    const QStringList shown = Click(screen->btnSave);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("cash ledger will be less than zero")) << shown.first().toStdString();
+    EXPECT_TRUE(screen->db().isEditing());
+    EXPECT_EQ(vouchers(4), 0);
+    EXPECT_EQ(cashOut(today), "0.0000");
+
+    Type(screen->xAmount, QStringLiteral("0"));
+    EXPECT_EQ(Click(screen->btnSave), QStringList{"Incorrect amount of money."});
+
+    Type(screen->xAmount, QStringLiteral("1234"));
+    EXPECT_TRUE(Click(screen->btnSave).isEmpty());
+    EXPECT_EQ(amount("SELECT Debits FROM Vouchers WHERE Voucher_type = 4 AND Voucher_id = 1"), "1234.5000")
+        << "the shown 1,234 is the whole cash with its half";
+    EXPECT_EQ(cashOut(today), "1234.5000");
+    EXPECT_EQ(adminCash(), "0.0000");
+    EXPECT_EQ(screen->xCurCashAmount->text(), "");
+}
+
+TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRefused)
+{
+    const int lastMonth = MonthsFromToday(-1);
+    save(4, lastMonth, "1000");
+    auto *screen = open<TCashDeposit>(OpenCashDeposit, firstDeposit);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->xAmount->text(), "1234.5");
+    EXPECT_FALSE(screen->db().isEditing());
+
+    Type(screen->xAmount, QStringLiteral("900"));
+    const QStringList shown = Click(screen->btnSave);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("cash ledger will be less than zero on one of the future days"))
+        << shown.first().toStdString();
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = ?", {firstDeposit}),
+              "1234.5000");
+    EXPECT_EQ(cashIn(twoMonthsAgo), "1234.5000");
+
+    Type(screen->xAmount, QStringLiteral("1100"));
+    PickDate(screen->xVoucher_date, MonthsFromToday(-3));
+    EXPECT_TRUE(Click(screen->btnSave).isEmpty());
+    EXPECT_EQ(vouchers(3), 1) << "the same deposit";
+    EXPECT_EQ(cashIn(twoMonthsAgo), "0.0000");
+    EXPECT_EQ(cashIn(MonthsFromToday(-3)), "1100.0000");
+    EXPECT_EQ(adminCash(), "100.0000");
+
+    Type(screen->xAmount, QStringLiteral("5"));
+    Click(screen->btnCancel);
+    EXPECT_EQ(screen->xAmount->text(), "1100") << "Cancel goes back to the stored row";
+    EXPECT_EQ(openedScreen<TCashDeposit>(), screen);
+}
+
+TEST_F(CashVouchers, EachActivationShowsWhatOtherScreensChanged)
+{
+    auto *draw = open<TCashDraw>(OpenCashDraw, 0);
+    ASSERT_NE(draw, nullptr);
+    QMdiSubWindow *drawFrame = main.area->activeSubWindow();
+    auto *deposit = open<TCashDeposit>(OpenCashDeposit, firstDeposit);
+    ASSERT_NE(deposit, nullptr);
+    QMdiSubWindow *depositFrame = main.area->activeSubWindow();
+    ASSERT_EQ(depositFrame->widget(), deposit);
+
+    save(3, TodayIntDate(), "100");
+    exec("UPDATE Vouchers SET Remarks = 'Counted again' WHERE Voucher_type = 3 AND Voucher_id = ?", {firstDeposit});
+    main.area->setActiveSubWindow(drawFrame);
+    QApplication::processEvents();
+    EXPECT_EQ(draw->xCurCashAmount->text(), "1,334.5") << "the draw being typed sees the new cash";
+    EXPECT_TRUE(draw->db().isEditing());
+    main.area->setActiveSubWindow(depositFrame);
+    QApplication::processEvents();
+    EXPECT_EQ(deposit->xRemarks->text(), "Counted again") << "the stored row is read again";
+}
+
+TEST_F(CashVouchers, ADeletedVoucherOpensReadOnlyAndTheRightsGuardAddingAndEditing)
+{
+    const int draw = save(4, TodayIntDate(), "10");
+    exec("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = 3");
+    auto *screen = open<TCashDeposit>(OpenCashDeposit, firstDeposit);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->xDeletedStatus->text(), "This record is deleted");
+    Type(screen->xAmount, QStringLiteral("9"));
+    EXPECT_FALSE(screen->db().isEditing());
+    EXPECT_FALSE(screen->btnSave->isEnabled());
+    delete main.area->subWindowList().first();
+
+    // Open, no Add, Edit.
+    PermissionList() = {{"Cash_Draw", "Cash_Draw", "Cash_Draw", true, false, true, false}};
+    QStringList refusals = Answering([] { OpenCashDraw(0); });
+    EXPECT_EQ(refusals, QStringList{"You do not have permission to do this task"});
+    // The window closes and frees itself through the event queue.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows(), 0) << "a new draw without the Add right closes at once";
+    auto *existing = open<TCashDraw>(OpenCashDraw, draw);
+    ASSERT_NE(existing, nullptr);
+    Type(existing->xAmount, QStringLiteral("20"));
+    EXPECT_TRUE(existing->db().isEditing()) << "the Edit right lets it change";
+}
+
+TEST_F(CashVouchers, TheCashBooksDepositAndDrawOpenTheirWindows)
+{
+    OpenCashBook();
+    auto *book = openedScreen<TCashBook>();
+    ASSERT_NE(book, nullptr);
+    book->BtnDeposit->Click();
+    auto *deposit = openedScreen<TCashDeposit>();
+    ASSERT_NE(deposit, nullptr);
+    EXPECT_EQ(deposit->VoucherNumber(), 0);
+    book->BtnDraw->Click();
+    EXPECT_NE(openedScreen<TCashDraw>(), nullptr);
+    EXPECT_EQ(windows(), 3);
+}
+
+TEST_F(CashVouchers, PrintWithTheAmountInWordsInBothLanguages)
+{
+    const int draw = save(4, TodayIntDate(), "250");
+    const struct {
+        Qt::LayoutDirection direction;
+        const char *name;
+        void (*print)(int);
+        const char *preview;
+        int voucher;
+        QStringList shown;
+    } cases[] = {
+        {Qt::LeftToRight,
+         "en-deposit",
+         PrintCashDeposit,
+         "Rep443",
+         firstDeposit,
+         {"Cash deposit", "1,234.50", "ONLY One Thousand And Two Hundreds And Thirty Four", "Admin"}},
+        {Qt::LeftToRight, "en-draw", PrintCashDraw, "Rep444", draw, {"Cash draw", "250.00", "ONLY Two Hundreds And Fifty"}},
+        {Qt::RightToLeft, "ar-deposit", PrintCashDeposit, "Rep443", firstDeposit, {"إيداع نقدي بالصندوق", "1,234.50", "فقط", "ألف"}},
+        {Qt::RightToLeft, "ar-draw", PrintCashDraw, "Rep444", draw, {"سحب نقدي من الصندوق", "250.00", "فقط", "مائتان"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::setLayoutDirection(c.direction);
+        c.print(c.voucher);
+        const QString text = PrintedText(QLatin1String(c.preview),
+                                         output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
+        EXPECT_TRUE(text.contains(QString::number(c.voucher)))
+            << text.toStdString();
+        for (const QString &part : c.shown)
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    }
+}
+
+TEST_F(CashVouchers, Screenshots)
+{
+    exec("UPDATE Vouchers SET Remarks = 'Float for the front desk' WHERE Voucher_type = 3");
+    const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
+    const QStringList values{"xVoucher_id", "xDeletedStatus", "xCurCashAmount"};
+    SaveScreenshotsInBothLanguages(
+        main, folder, QStringLiteral("Cash_Deposit"),
+        [this]() -> QWidget * { return open<TCashDeposit>(OpenCashDeposit, firstDeposit); }, values);
+    SaveScreenshotsInBothLanguages(
+        main, folder, QStringLiteral("Cash_Draw"), [this]() -> QWidget * { return open<TCashDraw>(OpenCashDraw, 0); },
+        values);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "client/orders/workorders/ApprovalWorkOrderRules.h"
+
+#include "client/core/OrderStatus.h"
+#include "client/orders/chart/TeethChartRules.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int OrderId = 310;
+constexpr int Technician = 7;
+const QString Hostile = QStringLiteral("it's'; Drop Table Orders; --");
+
+ApprovalOrderState State(int status, int nextStatus, bool held = false, bool denied = false)
+{
+    return {OrderId, status, nextStatus, held, denied};
+}
+
+// The columns that the screen's statements write, in a database of their own, so that each
+// statement is run and its effect read.
+class ApprovalStatementsRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE Orders (Order_id INTEGER PRIMARY KEY, Order_StatusId INTEGER, PrevOrder_StatusId INTEGER, "
+            "ToUser_id INTEGER, Is_Holded INTEGER, HoldedType_id INTEGER, Is_Denied INTEGER, DeniedReason TEXT, "
+            "GumCount REAL, ShoulderCount REAL, GoldWeight REAL, EmaxType TEXT, Remarks TEXT);"
+            "CREATE TABLE TechHistory (Order_id INTEGER, User_id INTEGER, Lab_id INTEGER, Trans_time INTEGER, "
+            "Trans_date INTEGER);"
+            "INSERT INTO Orders VALUES (310, 9, 8, 0, 1, 3, 0, NULL, 1, 1, 1, 'old', 'kept');"
+            "INSERT INTO Orders VALUES (311, 9, 8, 0, 0, 0, 0, NULL, 0, 0, 0, '', 'other');"));
+    }
+    QString order(const QString &columns)
+    {
+        return db.scalar(QStringLiteral("SELECT %1 FROM Orders WHERE Order_id = 310").arg(columns)).toString();
+    }
+    QString technicians()
+    {
+        return db
+            .scalar(QStringLiteral("SELECT group_concat(Order_id || ':' || User_id || ':' || Lab_id || ':' || "
+                                   "Trans_date || ':' || Trans_time, ',') FROM TechHistory"))
+            .toString();
+    }
+    QString otherOrder()
+    {
+        return db.scalar(QStringLiteral("SELECT Remarks FROM Orders WHERE Order_id = 311")).toString();
+    }
+
+    db::Connection db{QStringLiteral(":memory:")};
+};
+
+} // namespace
+
+TEST(ApprovalWorkOrderRules, NextStatusGivesTheSectionWhoseTechniciansTakeTheOrder)
+{
+    const struct {
+        int next;
+        int section;
+    } cases[] = {{6, 1},   {8, 2},   {10, 3},  {12, 4},  {14, 5}, {16, 8}, {18, 6}, {20, 7}, {26, 9},
+                 {22, 10}, {23, 10}, {24, 10}, {25, 10}, {0, 0},  {7, 0},  {27, 0}, {99, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(LabSectionOf(c.next), c.section) << "next status " << c.next;
+}
+
+TEST(ApprovalWorkOrderRules, ButtonsFollowTheLoadedState)
+{
+    const struct {
+        ApprovalOrderState state;
+        ApprovalButtons buttons; // hold shown, enabled; deny shown, enabled; back enabled
+        const char *what;
+    } cases[] = {
+        {State(5, 6), {true, true, true, true, false}, "a job order approved: no way back"},
+        {State(7, 8), {false, true, true, true, true}, "model approved: denial without hold"},
+        {State(9, 10), {false, true, false, true, true}, "past the model: neither hold nor denial"},
+        {State(5, 6, true), {true, false, true, false, false}, "held: hold and denial disabled"},
+        {State(7, 6, false, true), {true, false, true, false, true}, "denied: hold and denial disabled"},
+        {State(4, 6), {true, true, true, true, false}, "before approval: no way back"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ApprovalButtonsOf(c.state), c.buttons) << c.what;
+}
+
+TEST(ApprovalWorkOrderRules, LoadedStateReadsBitsAsNonZeroAndNullsAsNothing)
+{
+    DataSet order;
+    for (const char *name : {"Order_id", "Order_StatusId", "Is_Holded", "Is_Denied"})
+        order.createField<IntegerField>(QLatin1String(name));
+    order.open();
+    order.append();
+    order.fieldByName(QStringLiteral("Order_id")).setAsVariant(OrderId);
+    order.fieldByName(QStringLiteral("Order_StatusId")).setAsVariant(9);
+    order.fieldByName(QStringLiteral("Is_Holded")).setAsVariant(-1);
+    order.post();
+    const ApprovalOrderState state = ApprovalOrderStateOf(order, 10);
+    EXPECT_EQ(state.orderId, OrderId);
+    EXPECT_EQ(state.status, 9);
+    EXPECT_EQ(state.nextStatus, 10);
+    EXPECT_TRUE(state.held);
+    EXPECT_FALSE(state.denied);
+}
+
+TEST(ApprovalWorkOrderRules, AHistoryStepsHintNamesItsStatusInTheLanguageAndItsMessage)
+{
+    DataSet step;
+    for (const char *name : {"Name_a", "Name_e", "MsgRemarks"})
+        step.createField<StringField>(QLatin1String(name), 100);
+    step.open();
+    step.append();
+    step.fieldByName(QStringLiteral("Name_a")).setAsVariant(QStringLiteral("امر عمل الشمع"));
+    step.fieldByName(QStringLiteral("Name_e")).setAsVariant(QStringLiteral("Wax order"));
+    step.fieldByName(QStringLiteral("MsgRemarks")).setAsVariant(QStringLiteral("Margins checked"));
+    step.post();
+    EXPECT_EQ(HistoryStepHint(step, false), "Wax order - Margins checked");
+    EXPECT_EQ(HistoryStepHint(step, true), QStringLiteral("امر عمل الشمع - Margins checked"));
+}
+
+TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
+{
+    const ApprovalEntries entries{QStringLiteral("2"), QString(), QString(), QString(), QString()};
+    const ApprovalEntries badCount{QStringLiteral("2x"), QString(), QString(), QString(), QString()};
+    const struct {
+        ApprovalOrderState state;
+        bool heldForDelivery;
+        int technician;
+        ApprovalEntries entries;
+        int refusal;
+    } cases[] = {
+        {State(9, 10), false, Technician, entries, 0},
+        {State(9, 10), true, Technician, entries, ApprovalMessage::CancelHoldFirst},
+        {State(9, 0), false, Technician, entries, ApprovalMessage::NoNextStage},
+        {State(9, 11), false, Technician, entries, ApprovalMessage::NoNextStage},
+        {State(9, 10), false, 0, entries, ApprovalMessage::TechnicianMissing},
+        {State(9, 10), false, Technician, badCount, ApprovalMessage::InvalidCount},
+        {State(27, 22), false, Technician, entries, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ApprovalRefusal(c.state, c.heldForDelivery, c.technician, c.entries), c.refusal)
+            << c.state.status << " -> " << c.state.nextStatus;
+
+    EXPECT_EQ(DenialRefusal(QStringLiteral("  \n")), ApprovalMessage::DeniedReasonMissing);
+    EXPECT_EQ(DenialRefusal(QStringLiteral("Cracked")), 0);
+    EXPECT_EQ(BackRefusal(QString()), ApprovalMessage::MessageMissing);
+    EXPECT_EQ(BackRefusal(QStringLiteral("Redo the margin")), 0);
+    EXPECT_EQ(PreviousStatusRefusal(0), ApprovalMessage::NoPreviousStatus);
+    EXPECT_EQ(PreviousStatusRefusal(8), 0);
+}
+
+TEST(ApprovalWorkOrderRules, ALookedUpBitIsSetForAnyNumberButZeroAndForTrue)
+{
+    const struct {
+        QVariant value;
+        bool set;
+    } cases[] = {{1, true},  {-1, true},   {"1", true},      {"True", true},      {true, true},
+                 {0, false}, {"0", false}, {"False", false}, {QVariant(), false}, {"", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(LookedUpBit(c.value), c.set) << c.value.toString().toStdString();
+}
+
+TEST(ApprovalWorkOrderRules, ChartRefusalsTakeTheScreensNumbers)
+{
+    EXPECT_EQ(ApprovalToothRefusal(SaddleRelationRefusal), ApprovalMessage::SaddleContactMissing);
+    EXPECT_EQ(ApprovalToothRefusal(1), ApprovalMessage::ToothDataMissing);
+    EXPECT_EQ(ApprovalToothRefusal(2), ApprovalMessage::InvalidTooth);
+    EXPECT_EQ(ApprovalToothRefusal(0), 0);
+}
+
+TEST_F(ApprovalStatementsRun, ApprovalWritesTheNextStageForTheTechnicianOnce)
+{
+    const ApprovalEntries entries{QString(), QStringLiteral("3"), QStringLiteral("12"), Hostile, Hostile};
+    const QString approval = ApprovalSql(State(9, 10), Technician, entries, {20260105, 1432});
+    db.executeScript(approval);
+    EXPECT_EQ(order("Order_StatusId || '|' || PrevOrder_StatusId || '|' || ToUser_id || '|' || Is_Holded || '|' || "
+                    "HoldedType_id || '|' || Is_Denied"),
+              "10|9|7|0|0|0");
+    EXPECT_EQ(order("GumCount || '|' || ShoulderCount || '|' || GoldWeight"), "0.0|3.0|12.0") << "a blank count is 0";
+    EXPECT_EQ(order("EmaxType"), Hostile.trimmed());
+    EXPECT_EQ(order("Remarks"), Hostile);
+    EXPECT_EQ(otherOrder(), "other");
+    EXPECT_EQ(technicians(), "310:7:3:20260105:1432");
+
+    db.executeScript(approval);
+    EXPECT_EQ(technicians(), "310:7:3:20260105:1432") << "the same technician and section make one row";
+}
+
+TEST_F(ApprovalStatementsRun, ApprovalWithBlankRemarksKeepsTheStoredOnes)
+{
+    db.executeScript(ApprovalSql(State(5, 6), Technician, {}, {20260105, 900}));
+    EXPECT_EQ(order("Remarks || '|' || EmaxType"), "kept|");
+    EXPECT_EQ(technicians(), "310:7:1:20260105:900");
+}
+
+TEST_F(ApprovalStatementsRun, HoldKeepsTheStatusAndMarksTheOrderForDelivery)
+{
+    db.executeScript(HoldSql(OrderId));
+    EXPECT_EQ(order("Order_StatusId || '|' || Is_Holded || '|' || HoldedType_id"),
+              QStringLiteral("9|1|%1").arg(HoldedType::ForDelivery));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT Is_Holded FROM Orders WHERE ") + HeldForDeliveryCriteria(OrderId)).toInt(), 1);
+}
+
+TEST_F(ApprovalStatementsRun, DenialWritesTheDeniedStatusAndTheReasonAsTyped)
+{
+    db.executeScript(DenialSql(OrderId, Hostile));
+    EXPECT_EQ(order("Order_StatusId || '|' || Is_Denied || '|' || Is_Holded || '|' || HoldedType_id"),
+              QStringLiteral("%1|1|0|0").arg(OrderStatus::Denied));
+    EXPECT_EQ(order("DeniedReason"), Hostile);
+    EXPECT_EQ(otherOrder(), "other");
+}
+
+TEST_F(ApprovalStatementsRun, WayBackWritesThePreviousStatusIntoBothColumns)
+{
+    db.executeScript(BackSql(OrderId, 8));
+    EXPECT_EQ(order("Order_StatusId || '|' || PrevOrder_StatusId"), "8|8");
+}

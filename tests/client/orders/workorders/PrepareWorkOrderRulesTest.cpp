@@ -1,0 +1,127 @@
+#include "client/orders/workorders/PrepareWorkOrderRules.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "tests/client/core/FakeScreenLookups.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int Status = 5;
+
+// One order row as the screen's query answers it; a value left out stays null.
+std::unique_ptr<DataSet> OrderRow(const QVariantMap &values)
+{
+    auto order = std::make_unique<DataSet>();
+    for (const char *name : {"Order_id", "Delivery_date", "Patient_Age", "Center_id", "Doctor_id", "Dental_StatusId"})
+        order->createField<IntegerField>(QLatin1String(name));
+    for (const char *name : {"Patient_name_a", "Patient_name_e", "Patient_Phone", "EmaxType", "Remarks"})
+        order->createField<StringField>(QLatin1String(name), 100);
+    for (const char *name : {"GumCount", "ShoulderCount", "GoldWeight"})
+        order->createField<FloatField>(QLatin1String(name));
+    order->open();
+    order->append();
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        order->fieldByName(value.key()).setAsVariant(value.value());
+    order->post();
+    return order;
+}
+
+TEST(PrepareWorkOrderRules, HeaderShowsTheNamesOfTheLanguageAndNullsAsEmptyText)
+{
+    const auto order = OrderRow({{"Order_id", 77}, {"Center_id", 4}, {"Doctor_id", 9}, {"Patient_name_a", "هدى"},
+                                 {"Patient_name_e", "Huda"}, {"Patient_Age", 34}, {"Delivery_date", 20240305}});
+    for (const bool arabic : {true, false}) {
+        FakeScreenLookups lookups;
+        const QString name = arabic ? "Name_a" : "Name_e";
+        lookups.answerLookup("Centers", name, "Center_id = 4", arabic ? "مركز" : "Centre");
+        lookups.answerLookup("Doctors", name, "Doctor_id = 9", arabic ? "طبيب" : "Doctor");
+        lookups.answerLookup("Centers", "Phone", "Center_id = 4", "011");
+        lookups.answerLookup("Doctors", "Dr_Phone", "Doctor_id = 9", "050");
+        // The server answers "0" for a field without a value.
+        lookups.answerLookup("Doctors", "Nurse_Phone", "Doctor_id = 9", "0");
+        const PrepareOrderHeader header = PrepareHeaderOf(*order, lookups, arabic);
+        EXPECT_EQ(header.orderId, "77");
+        EXPECT_EQ(header.patientName, arabic ? QStringLiteral("هدى") : QStringLiteral("Huda"));
+        EXPECT_EQ(header.centerName, arabic ? QStringLiteral("مركز") : QStringLiteral("Centre"));
+        EXPECT_EQ(header.doctorName, arabic ? QStringLiteral("طبيب") : QStringLiteral("Doctor"));
+        EXPECT_EQ(header.centerPhone + "|" + header.doctorPhone + "|" + header.nursePhone, "011|050|");
+        EXPECT_EQ(header.patientPhone, QString()) << "a null phone is empty text";
+        EXPECT_EQ(header.patientAge, "34");
+        EXPECT_EQ(header.deliveryDate, 20240305);
+    }
+}
+
+// The stored entries come back as the boxes show them, so that a save unchanged writes them again.
+TEST(PrepareWorkOrderRules, StoredEntriesRoundTripThroughTheSave)
+{
+    const auto order = OrderRow({{"Dental_StatusId", 3}, {"GumCount", 2.0}, {"ShoulderCount", 0.0},
+                                 {"GoldWeight", 1.5}, {"EmaxType", "O'Neil"}, {"Remarks", "keep"}});
+    const OrderEntries entries = OrderEntriesOf(*order);
+    EXPECT_EQ(entries.dentalStatus, 3);
+    EXPECT_EQ(entries.gumCount, "2");
+    EXPECT_EQ(entries.shoulderCount, QString()) << "0 shows blank";
+    EXPECT_EQ(entries.goldWeight, "1.5");
+    EXPECT_EQ(entries.emaxType, "O'Neil");
+    EXPECT_EQ(entries.remarks, "keep");
+    EXPECT_EQ(OrderEntriesSql(8, entries, Status),
+              "Update Orders Set Dental_StatusId = 3 , GumCount = 2 , ShoulderCount = 0 , GoldWeight = 1.5 , "
+              "EmaxType = 'O''Neil' , Order_StatusId = 5 Where Order_id = 8;");
+
+    const OrderEntries empty = OrderEntriesOf(*OrderRow({}));
+    EXPECT_EQ(OrderEntriesSql(8, empty, Status),
+              "Update Orders Set Dental_StatusId = 0 , GumCount = 0 , ShoulderCount = 0 , GoldWeight = 0 , "
+              "EmaxType = '' , Order_StatusId = 5 Where Order_id = 8;");
+}
+
+TEST(PrepareWorkOrderRules, CountsAreNumbersOrRefused)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"", 0.0},       {"  ", 0.0},          {"12", 12.0},         {" 7 ", 7.0},    {"2.5", 2.5},
+        {"abc", {}},     {"1,5", {}},          {"3; Drop", {}},      {"1e999", {}},   {"nan", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OrderCountValue(QString::fromLatin1(c.text)), c.value) << c.text;
+
+    OrderEntries entries;
+    EXPECT_EQ(OrderEntriesRefusal(entries), 0);
+    for (QString OrderEntries::*count : {&OrderEntries::gumCount, &OrderEntries::shoulderCount,
+                                         &OrderEntries::goldWeight}) {
+        OrderEntries pasted;
+        pasted.*count = "4 -- x";
+        EXPECT_EQ(OrderEntriesRefusal(pasted), 5);
+    }
+}
+
+TEST(PrepareWorkOrderRules, HostileTextsStayLiterals)
+{
+    OrderEntries entries;
+    entries.emaxType = "x' , Order_StatusId = 25 --";
+    EXPECT_EQ(OrderEntriesSql(8, entries, Status),
+              "Update Orders Set Dental_StatusId = 0 , GumCount = 0 , ShoulderCount = 0 , GoldWeight = 0 , "
+              "EmaxType = 'x'' , Order_StatusId = 25 --' , Order_StatusId = 5 Where Order_id = 8;");
+    EXPECT_EQ(OrderRemarksSql(8, "a'); Delete From Orders; --"),
+              "Update Orders Set Remarks = 'a''); Delete From Orders; --' Where Order_id = 8;");
+    EXPECT_EQ(OrderRemarksSql(8, " \n "), QString()) << "an empty memo leaves the stored remarks";
+}
+
+TEST(PrepareWorkOrderRules, LabelCarriesTheEnglishNames)
+{
+    FakeScreenLookups lookups;
+    lookups.answerLookup("Orders", "Center_id", "Order_id = 8", 4);
+    lookups.answerLookup("Orders", "Doctor_id", "Order_id = 8", 9);
+    lookups.answerLookup("Centers", "Name_e", "Center_id = 4", "Centre");
+    lookups.answerLookup("Doctors", "Name_e", "Doctor_id = 9", "Dr X");
+    lookups.answerLookup("Orders", "Patient_name_e", "Order_id = 8", "Huda");
+    const OrderLabelNames names = OrderLabelNamesOf(lookups, 8);
+    EXPECT_EQ(names.centerName + "|" + names.doctorName + "|" + names.patientName, "Centre|Dr X|Huda");
+}
+
+} // namespace
