@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -141,4 +142,17 @@ void ButtonsFollowFocus::focusMoved(const QWidget *now)
             return;
         }
     }
+}
+
+QLabel *ValueLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+bool InterfaceIsArabic()
+{
+    return QGuiApplication::isRightToLeft();
 }

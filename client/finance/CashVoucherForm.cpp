@@ -2,7 +2,6 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/ScreenParts.h"
-#include "client/orders/OrderHeaderView.h"
 #include "client/orders/vouchers/VoucherParts.h"
 #include "client/orders/vouchers/VoucherPrint.h"
 #include "client/orders/vouchers/VoucherRules.h"
@@ -159,8 +158,7 @@ void TCashVoucherForm::NewVoucherDefaults()
     set("Voucher_type", m_design.type);
     set("Order_id", 0);
     // A hint: the server numbers the voucher when it stores it.
-    set("Voucher_id", RemoteGetNextID(CurrentSession().data(), QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
-                                      QStringLiteral("Voucher_type=%1").arg(m_design.type)));
+    set("Voucher_id", NextVoucherId(CurrentSession().lookups(), m_design.type));
     set("Voucher_date", date);
     set("Voucher_time", time);
     m_db->fieldByName(QStringLiteral("Debits")).setAsMoney({});

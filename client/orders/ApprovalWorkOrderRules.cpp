@@ -1,6 +1,7 @@
 #include "client/orders/ApprovalWorkOrderRules.h"
 
 #include "client/core/OrderStatus.h"
+#include "client/core/ScreenLookups.h"
 #include "client/orders/OrderRowFields.h"
 #include "client/orders/PrepareWorkOrderRules.h"
 #include "client/orders/TeethChartRules.h"
@@ -182,4 +183,10 @@ bool LookedUpBit(const QVariant &value)
     bool number = false;
     const double bit = text.toDouble(&number);
     return number ? bit != 0 : TextIsTrue(text);
+}
+
+QString StoredStatusName(ScreenLookups &lookups, int status, bool arabic)
+{
+    return ShownLookup(lookups, QStringLiteral("Orders_Status"), arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
+                       QStringLiteral("Order_StatusId =") + QString::number(status));
 }

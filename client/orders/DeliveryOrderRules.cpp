@@ -121,3 +121,11 @@ QString OrderVoucherSql(int orderId, int voucherId)
         return {};
     return QStringLiteral("Update Orders Set Voucher_ID = ") + QString::number(voucherId) + OrderFilter(orderId);
 }
+
+QString DeliveryDriverCriteria(int orderId)
+{
+    return QStringLiteral("(Order_id = %1) AND (TransType in (%2,%3))")
+        .arg(orderId)
+        .arg(TransType::DeliveryDriverCalled)
+        .arg(TransType::Delivered);
+}

@@ -11,6 +11,7 @@
 #include "client/orders/Select_InternalColor.h"
 #include "client/orders/TeethChartPanel.h"
 #include "client/orders/TeethChartView.h"
+#include "client/orders/WorkOrderParts.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"

@@ -1,7 +1,7 @@
 #include "client/orders/TeethChartPanel.h"
 
 #include "client/core/ClientSession.h"
-#include "client/orders/OrderHeaderView.h"
+#include "client/core/ScreenParts.h"
 #include "client/orders/TeethChartView.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11CheckBox.h"
