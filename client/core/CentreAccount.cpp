@@ -1,6 +1,7 @@
 #include "client/core/CentreAccount.h"
 
 #include "client/core/OrderStatus.h"
+#include "client/core/ScreenLookups.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -105,4 +106,12 @@ CustomerStatement BuildCustomerStatement(QList<StatementMovement> movements, Sta
     }
     statement.closing = statement.opening + statement.debits - statement.credits;
     return statement;
+}
+
+QString CentreName(ScreenLookups &lookups, int centreId, bool arabic)
+{
+    return lookups
+        .DLookup(QStringLiteral("Centers"), arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
+                 QStringLiteral("Center_id = %1").arg(centreId))
+        .toString();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class DataSet;
+class ScreenLookups;
 
 // A centre's account, without widgets: what moves its balance and the balance that results. The
 // centre owes (debits) the cost of each order delivered to it and each outlay voucher paid back
@@ -70,3 +71,6 @@ QString DeliverySteps();
 QString DeliveryDateSql();
 QString DeliveredCondition(int centre, StatementPeriod period, bool from);
 QString LatestStep(int transType, const char *alias);
+
+// The centre's name in the language, as the lookup gives it.
+QString CentreName(ScreenLookups &lookups, int centreId, bool arabic);

@@ -1,5 +1,6 @@
 #include "client/core/ClientSetupData.h"
 
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "foundation/common/SettingIds.h"
 #include "foundation/uiutils/MessageBoxes.h"
@@ -35,7 +36,7 @@ std::unique_ptr<DataSet> OpenSettings(ClientRemoteData &data)
     settings->setProvider(&data.provider());
     settings->setProviderName(SettingsProvider);
     if (!data.callAdmin("SetProviderSQLEncr", {RemoteValue::text(EncodeLetterPairs(SettingsProvider)),
-                                               RemoteValue::text(EncodeUrlLetterPairs("Select * from Settings")),
+                                               RemoteValue::text(EncodeUrlLetterPairs(SettingsSql())),
                                                RemoteValue::text(QString())})
              .toBool())
         throw AppError(data.callAdmin("ErrorMessage").toText());

@@ -11,7 +11,6 @@
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/SqlText.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
@@ -24,18 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-QString PickListSql(const QString &tableName, const QString &nameField, const QString &searchText)
-{
-    QString condition = QStringLiteral("1=1 ");
-    if (!IsBlank(searchText))
-        condition = QStringLiteral(" (") + nameField + QStringLiteral(" like ")
-                    + QuotedSqlText(StrReplace(searchText, QStringLiteral("*"), QStringLiteral("%"), ReplaceFlag::All)
-                                    + QStringLiteral("%"))
-                    + QStringLiteral(") ");
-    return QStringLiteral("Select * From ") + tableName + QStringLiteral(" Where ") + condition
-           + QStringLiteral("Order By ") + nameField + QStringLiteral(";");
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/ListSql.h"
 #include "client/core/ModalForm.h"
 
 #include <QString>
@@ -26,11 +27,6 @@ struct TPickListDesign {
     QString TableName;
     QString IdField;
 };
-
-// The query of a pick list: rows whose name begins with the search text ("*" stands for any
-// run of characters), every row for a blank search. The text enters the SQL only as a quoted
-// literal.
-QString PickListSql(const QString &tableName, const QString &nameField, const QString &searchText);
 
 // A modal list to pick one row from: a search edit on top, a read-only grid with the names in
 // the interface language, Ok (Enter, or a double click on the grid) and Cancel (Esc). Ok keeps

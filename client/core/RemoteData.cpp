@@ -200,6 +200,11 @@ QVariant RemoteLookups::GetNextID(const QString &table, const QString &field, co
     return RemoteGetNextID(m_data, table, field, criteria);
 }
 
+Money RemoteLookups::DSum(const QString &table, const QString &field, const QString &criteria)
+{
+    return RemoteDSum(m_data, table, field, criteria);
+}
+
 void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
                        const QString &sql, const QString &)
 {
@@ -255,11 +260,3 @@ void FillDbFixedDropList(ClientRemoteData &data, Tx11dbFixedDropList &list, cons
     FillDropList(data, list, sql, idField, nameEField, nameAField);
 }
 
-void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator)
-{
-    if (condition.trimmed().isEmpty())
-        return;
-    if (!filter.trimmed().isEmpty())
-        filter += andOperator ? QStringLiteral(" And ") : QStringLiteral(" Or ");
-    filter += QLatin1Char('(') + condition + QLatin1Char(')');
-}

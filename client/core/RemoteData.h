@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/ListSql.h"
 #include "client/core/RemoteDataProvider.h"
 #include "client/core/ScreenLookups.h"
 #include "platform/core/Money.h"
@@ -124,6 +125,7 @@ public:
     int DCount(const QString &table, const QString &criteria) override;
     QVariant DLookup(const QString &table, const QString &field, const QString &criteria) override;
     QVariant GetNextID(const QString &table, const QString &field, const QString &criteria) override;
+    Money DSum(const QString &table, const QString &field, const QString &criteria) override;
 
 private:
     ClientRemoteData &m_data;
@@ -149,5 +151,3 @@ void FillFixedDropList(ClientRemoteData &data, Tx11FixedDropList &list, const QS
 void FillDbFixedDropList(ClientRemoteData &data, Tx11dbFixedDropList &list, const QString &sql, const QString &idField,
                          const QString &nameEField, const QString &nameAField);
 
-// Adds "(condition)" to the filter after " And " or " Or "; a blank condition changes nothing.
-void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Money.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -20,6 +22,8 @@ public:
     // blank criteria: all rows), 1 when there is none; the criteria travels as letter pairs,
     // so it is ASCII text.
     virtual QVariant GetNextID(const QString &table, const QString &field, const QString &criteria) = 0;
+    // The exact sum of the money field over the rows that meet the criteria; 0 for none.
+    virtual Money DSum(const QString &table, const QString &field, const QString &criteria) = 0;
 };
 
 // The looked-up field as a screen shows it: the lookup's "0" for no row or no value shows

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -229,4 +230,17 @@ void RefreshOnClose::watch(QMdiSubWindow *window)
         QMetaObject::invokeMethod(
             this, [this] { Guarded(m_refresh); }, Qt::QueuedConnection);
     });
+}
+
+QLabel *ValueLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+bool InterfaceIsArabic()
+{
+    return QGuiApplication::isRightToLeft();
 }

@@ -16,6 +16,7 @@
 
 class DataSource;
 class Field;
+class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QWidget;
@@ -27,6 +28,12 @@ class TxCustomDBGrid;
 
 // The controls that screens build alike, made in one place. Labels come from DialogParts.h:
 // ControlCaption (a bilingual label, optionally focusing a control) and FieldLabel.
+
+// A read-only value label of that name, selectable beside its caption.
+QLabel *ValueLabel(QWidget *parent, const char *name);
+
+// Screens show the Arabic names of looked-up rows while the application runs right to left.
+bool InterfaceIsArabic();
 
 // A tool-bar button with its name, captions and hot key (0: none).
 Tx11SpeedButton *SpeedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,

@@ -2,6 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
@@ -239,7 +240,7 @@ void TCashBook::FormBeforeOpen()
     m_user = CurrentUser().User_id;
     SelectedUser->setCaption(RemoteDLookup(CurrentSession().data(), QStringLiteral("secUsers"),
                                            QStringLiteral("User_name"),
-                                           QStringLiteral("User_id = ") + QString::number(m_user))
+                                           KeyCriteria(QStringLiteral("User_id"), m_user))
                                  .toString());
     int time = 0;
     CurrentSession().methodAdmin().GetServerDateAndTime(m_day, time);

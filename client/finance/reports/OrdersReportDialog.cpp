@@ -5,6 +5,7 @@
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListParts.h"
@@ -99,14 +100,13 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
 
     ClientRemoteData &data = CurrentSession().data();
     FillLookupCombo(data, *xOrderStatus,
-                    QStringLiteral(
-                        " Select [Order_StatusId] ,[Name_a], [Name_e] From [Orders_Status] Order By Order_StatusId;"),
+                    CodeNamesSql(QStringLiteral("Orders_Status"), QStringLiteral("Order_StatusId")),
                     QStringLiteral("Order_StatusId"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     FillLookupCombo(data, *xMaterials,
-                    QStringLiteral(" Select [Material_id] ,[Name_a], [Name_e] From [Materials] Order By Material_id;"),
+                    CodeNamesSql(QStringLiteral("Materials"), QStringLiteral("Material_id")),
                     QStringLiteral("Material_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     FillLookupCombo(data, *xWorkType,
-                    QStringLiteral(" Select [WorkType_id] ,[Name_a], [Name_e] From [WorkTypes] Order By WorkType_id;"),
+                    CodeNamesSql(QStringLiteral("WorkTypes"), QStringLiteral("WorkType_id")),
                     QStringLiteral("WorkType_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 

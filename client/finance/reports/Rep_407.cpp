@@ -1,8 +1,10 @@
 #include "client/finance/reports/Rep_407.h"
 
+#include "client/core/CentreAccount.h"
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "client/finance/reports/OrdersReportDialog.h"
 #include "client/masterdata/lists/ListParts.h"
@@ -68,7 +70,7 @@ TRep407::TRep407(QWidget *parent)
     RepX.setDataSet(QStringLiteral("st"), m_lines.get());
 
     FillFixedDropList(CurrentSession().data(), *xCenter_id,
-                      QStringLiteral("Select Center_Id, Name_a, Name_e   From  Centers Order By Center_Id "),
+                      CodeNamesSql(QStringLiteral("Centers"), QStringLiteral("Center_Id")),
                       QStringLiteral("Center_Id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 
@@ -112,10 +114,7 @@ void TRep407::btnOkClick()
     if (!m_db->isActive() || !m_movements->isActive())
         return;
     FillStatementLines(*m_lines, BuildCustomerStatement(StatementMovementsOf(*m_movements), period));
-    const QString centreName = RemoteDLookup(data, QStringLiteral("Centers"),
-                                             language == 1 ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
-                                             QStringLiteral("Center_id=%1").arg(*typed.centre))
-                                   .toString();
+    const QString centreName = CentreName(CurrentSession().lookups(), *typed.centre, language == 1);
     RepX.setVariable(QStringLiteral("_CenterName"), centreName);
     RepX.setVariable(QStringLiteral("_FromDate"), typed.fromDate.trimmed());
     RepX.setVariable(QStringLiteral("_ToDate"), typed.toDate.trimmed());

@@ -3,6 +3,7 @@
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "client/finance/reports/ReportFilterParts.h"
 #include "client/masterdata/lists/ListParts.h"
@@ -79,11 +80,10 @@ TStockPeriodReport::TStockPeriodReport(StockKind kind, QWidget *parent)
 
     ClientRemoteData &data = CurrentSession().data();
     FillLookupCombo(data, *xPMaterials,
-                    QStringLiteral(
-                        " Select [PMaterial_id] ,[Name_a], [Name_e] From [PrimaryMaterials] Order By PMaterial_id;"),
+                    CodeNamesSql(QStringLiteral("PrimaryMaterials"), QStringLiteral("PMaterial_id")),
                     QStringLiteral("PMaterial_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     FillLookupCombo(data, *xUnit_id,
-                    QStringLiteral(" Select [Unit_id] ,[Name_a], [Name_e] From [Units] Order By Unit_id;"),
+                    CodeNamesSql(QStringLiteral("Units"), QStringLiteral("Unit_id")),
                     QStringLiteral("Unit_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 

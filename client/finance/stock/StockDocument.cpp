@@ -232,9 +232,7 @@ void TStockDocument::loadMaterials()
 {
     std::unique_ptr<DataSet> rows;
     OpenRemoteDataSet(CurrentSession().data(), rows, QStringLiteral("StockMaterials"),
-                      QStringLiteral("Select PM.PMaterial_id, PM.Name_a, PM.Name_e, PM.Unit_id, U.Name_a As UnitNameA, "
-                                     "U.Name_e As UnitNameE From PrimaryMaterials PM Left Join Units U "
-                                     "On U.Unit_id = PM.Unit_id"));
+                      StockMaterialsSql());
     m_materials.clear();
     if (!rows || !rows->isActive())
         return;
@@ -251,18 +249,13 @@ void TStockDocument::loadMaterials()
 
 void TStockDocument::openDocuments()
 {
-    OpenRemoteDataSet(CurrentSession().data(), db1, key(),
-                      QStringLiteral("Select * From Stock_a  Where  Trans_Type = %1 Order By Trans_id;")
-                          .arg(int(m_kind)));
+    OpenRemoteDataSet(CurrentSession().data(), db1, key(), StockDocumentsSql(m_kind));
 }
 
 void TStockDocument::openLines(int id)
 {
     OpenRemoteDataSet(CurrentSession().data(), db2, QString::fromLatin1(DesignOf(m_kind).lineProvider),
-                      QStringLiteral(
-                          "Select * From Stock_b  Where  ((Trans_Type = %1) And  (Trans_Id = %2)) Order By  Row_Id;")
-                          .arg(int(m_kind))
-                          .arg(id));
+                      StockLinesSql(m_kind, id));
 }
 
 void TStockDocument::showDocument()
@@ -414,14 +407,7 @@ void TStockDocument::lineCalcFields(DataSet &line)
 
 Money TStockDocument::availableFor(int material)
 {
-    ClientRemoteData &data = CurrentSession().data();
-    const QString ofMaterial = QStringLiteral("PMaterial_id=%1").arg(material);
-    // The document's own stored outs of the material are given back: the save replaces them.
-    const QString ownLines =
-        QStringLiteral("(Trans_Type=2) And (Trans_ID=%1) And (PMaterial_id=%2)").arg(m_id).arg(material);
-    return RemoteDSum(data, QStringLiteral("Stock_b"), QStringLiteral("Qty_in"), ofMaterial)
-           - RemoteDSum(data, QStringLiteral("Stock_b"), QStringLiteral("Qty_out"), ofMaterial)
-           + (m_id > 0 ? RemoteDSum(data, QStringLiteral("Stock_b"), QStringLiteral("Qty_out"), ownLines) : Money());
+    return StockAvailable(CurrentSession().lookups(), material, m_id);
 }
 
 void TStockDocument::lineBeforePost(DataSet &line)

@@ -1,5 +1,6 @@
 #include "client/finance/stock/StockRules.h"
 
+#include "client/core/ScreenLookups.h"
 #include "client/finance/reports/OrdersListReportRules.h"
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
@@ -81,4 +82,36 @@ QString StockReportSql(StockKind kind, const StockReportFilters &filters)
                                                "((SB.Trans_Type=SA.Trans_Type) And (SB.Trans_id=SA.Trans_id)) ) ");
     return selected + joins + QStringLiteral("Left Join Units as U ON (SB.Unit_id=U.Unit_id)  Where ") + filter
            + QStringLiteral(" Order By PM.PMaterial_id,SA.Trans_date;");
+}
+
+QString StockMaterialsSql()
+{
+    return QStringLiteral("Select PM.PMaterial_id, PM.Name_a, PM.Name_e, PM.Unit_id, U.Name_a As UnitNameA, "
+                          "U.Name_e As UnitNameE From PrimaryMaterials PM Left Join Units U "
+                          "On U.Unit_id = PM.Unit_id");
+}
+
+QString StockDocumentsSql(StockKind kind)
+{
+    return QStringLiteral("Select * From Stock_a  Where  Trans_Type = %1 Order By Trans_id;").arg(int(kind));
+}
+
+QString StockLinesSql(StockKind kind, int documentId)
+{
+    return QStringLiteral("Select * From Stock_b  Where  ((Trans_Type = %1) And  (Trans_Id = %2)) Order By  Row_Id;")
+        .arg(int(kind))
+        .arg(documentId);
+}
+
+Money StockAvailable(ScreenLookups &lookups, int material, int documentId)
+{
+    const QString lines = QStringLiteral("Stock_b");
+    const QString ofMaterial = QStringLiteral("PMaterial_id=%1").arg(material);
+    const QString ownOuts = QStringLiteral("(Trans_Type=%1) And (Trans_ID=%2) And (PMaterial_id=%3)")
+                                .arg(int(StockKind::Out))
+                                .arg(documentId)
+                                .arg(material);
+    return lookups.DSum(lines, QStringLiteral("Qty_in"), ofMaterial)
+           - lookups.DSum(lines, QStringLiteral("Qty_out"), ofMaterial)
+           + (documentId > 0 ? lookups.DSum(lines, QStringLiteral("Qty_out"), ownOuts) : Money());
 }

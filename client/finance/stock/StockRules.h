@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class ScreenLookups;
+
 // The stock documents' and the stock reports' rules, without widgets.
 
 // A stock document's type: Stock_a.Trans_type and Stock_b.Trans_type.
@@ -23,6 +25,16 @@ inline constexpr int StockOutQtyMessage = 4;
 // LargestAmount); available is the material's stock without this line's stored quantity (only
 // read for a stock-out line).
 int StockLineRefusal(StockKind kind, int material, int unit, Money quantity, Money available);
+
+// The materials a document's lines choose from, with their unit's names (null for a unit not found).
+QString StockMaterialsSql();
+// The documents of the kind in number order.
+QString StockDocumentsSql(StockKind kind);
+// The lines of one document in row order.
+QString StockLinesSql(StockKind kind, int documentId);
+// The material's stock: its lines in less its lines out, with the stored outs of the stock-out
+// document being edited (documentId above 0) given back, since its save replaces them.
+Money StockAvailable(ScreenLookups &lookups, int material, int documentId);
 
 // The current stock (report 405): one row per material and unit with lines, in material order,
 // with its total in and out.

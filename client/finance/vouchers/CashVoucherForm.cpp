@@ -6,7 +6,6 @@
 #include "client/finance/vouchers/VoucherParts.h"
 #include "client/finance/vouchers/VoucherPrint.h"
 #include "client/finance/vouchers/VoucherRules.h"
-#include "client/orders/workorders/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
@@ -160,8 +159,7 @@ void TCashVoucherForm::NewVoucherDefaults()
     set("Voucher_type", m_design.type);
     set("Order_id", 0);
     // A hint: the server numbers the voucher when it stores it.
-    set("Voucher_id", RemoteGetNextID(CurrentSession().data(), QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
-                                      QStringLiteral("Voucher_type=%1").arg(m_design.type)));
+    set("Voucher_id", NextVoucherId(CurrentSession().lookups(), m_design.type));
     set("Voucher_date", date);
     set("Voucher_time", time);
     m_db->fieldByName(QStringLiteral("Debits")).setAsMoney({});

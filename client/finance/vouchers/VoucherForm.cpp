@@ -1,13 +1,14 @@
 #include "client/finance/vouchers/VoucherForm.h"
 
+#include "client/core/CentreAccount.h"
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/CustomerBalance.h"
+#include "client/core/ScreenLookups.h"
 #include "client/core/ScreenParts.h"
 #include "client/finance/vouchers/VoucherParts.h"
 #include "client/finance/vouchers/VoucherPrint.h"
 #include "client/finance/vouchers/VoucherRules.h"
-#include "client/orders/workorders/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
@@ -27,15 +28,6 @@
 namespace {
 
 constexpr TShortCut KeyCtrlD = ShortCutFlag::Ctrl | 'D';
-
-QString PayMethodsSql(const QList<int> &payMethods)
-{
-    QStringList ids;
-    for (const int method : payMethods)
-        ids << QString::number(method);
-    return QStringLiteral("Select Item_id, name_a, name_e From LPayMethod Where Item_id in (%1) Order By Item_id")
-        .arg(ids.join(QLatin1Char(',')));
-}
 
 } // namespace
 
@@ -147,9 +139,8 @@ void TVoucherForm::FormBeforeOpen()
     ClientRemoteData &data = CurrentSession().data();
     FillDbFixedDropList(data, *xPay_method, PayMethodsSql(m_design.payMethods), QStringLiteral("Item_id"),
                         QStringLiteral("name_e"), QStringLiteral("name_a"));
-    FillDbFixedDropList(data, *xCard_type,
-                        QStringLiteral("Select Item_id, name_a, name_e From LCCard Order By Item_id"),
-                        QStringLiteral("Item_id"), QStringLiteral("name_e"), QStringLiteral("name_a"));
+    FillDbFixedDropList(data, *xCard_type, CardTypesSql(), QStringLiteral("Item_id"), QStringLiteral("name_e"),
+                        QStringLiteral("name_a"));
     m_editor.Load();
     ShowVoucher();
 }
@@ -181,8 +172,7 @@ void TVoucherForm::NewVoucherDefaults()
     set("Center_id", m_centreId);
     set("Order_id", m_orderId);
     // A hint: the server numbers the voucher when it stores it.
-    set("Voucher_id", RemoteGetNextID(data, QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
-                                      QStringLiteral("Voucher_type=%1").arg(m_design.type)));
+    set("Voucher_id", NextVoucherId(CurrentSession().lookups(), m_design.type));
 
     std::unique_ptr<DataSet> vouchers;
     OpenRemoteDataSet(data, vouchers, m_design.provider + QStringLiteral("_Order"), OrderVouchersSql(m_orderId));
@@ -191,8 +181,7 @@ void TVoucherForm::NewVoucherDefaults()
         for (vouchers->first(); !vouchers->eof(); vouchers->next())
             movements.append(VoucherMovementOf(*vouchers));
     }
-    const QString order = QStringLiteral("Order_id = %1").arg(m_orderId);
-    const Money total = RemoteDSum(data, QStringLiteral("Orders"), QStringLiteral("Total_Cost"), order);
+    const Money total = OrderTotalCost(CurrentSession().lookups(), m_orderId);
     m_db->fieldByName(QStringLiteral("Debits")).setAsMoney({});
     m_db->fieldByName(QStringLiteral("Credits")).setAsMoney({});
     m_db->fieldByName(m_design.amountField())
@@ -204,22 +193,13 @@ void TVoucherForm::NewVoucherDefaults()
 
 void TVoucherForm::ShowOrderFacts()
 {
-    ClientRemoteData &data = CurrentSession().data();
     const int centreId = VoucherInt(*m_db, "Center_id");
     const int orderId = VoucherInt(*m_db, "Order_id");
     xOrder_id->setText(QString::number(orderId));
-    xCenterName->setText(centreId > 0
-                             ? RemoteDLookup(data, QStringLiteral("Centers"),
-                                             InterfaceIsArabic() ? QStringLiteral("Name_A") : QStringLiteral("Name_E"),
-                                             QStringLiteral("Center_id = %1").arg(centreId))
-                                   .toString()
-                             : QString());
+    ScreenLookups &lookups = CurrentSession().lookups();
+    xCenterName->setText(centreId > 0 ? CentreName(lookups, centreId, InterfaceIsArabic()) : QString());
     if (orderId > 0) {
-        // The order's total less what the order records as paid; one row, so the sums are its values.
-        const QString order = QStringLiteral("Order_id = %1").arg(orderId);
-        const Money dues = RemoteDSum(data, QStringLiteral("Orders"), QStringLiteral("Total_Cost"), order)
-                           - RemoteDSum(data, QStringLiteral("Orders"), QStringLiteral("Credits"), order);
-        xBill_dues->setText(MoneyToText(dues));
+        xBill_dues->setText(MoneyToText(OrderDues(lookups, orderId)));
     } else {
         xBill_dues->clear();
     }

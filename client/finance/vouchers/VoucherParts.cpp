@@ -71,9 +71,7 @@ void VoucherEditor::Load()
 {
     m_db->setReadOnly(false);
     OpenRemoteDataSet(CurrentSession().data(), m_db, m_design.provider,
-                      QStringLiteral("Select * From Vouchers Where (Voucher_type=%1) And (Voucher_id = %2);")
-                          .arg(m_design.type)
-                          .arg(m_voucherId));
+                      VoucherSql(m_design.type, m_voucherId));
     if (!m_db->isActive())
         throw SilentAbort();
     if (m_voucherId == 0)

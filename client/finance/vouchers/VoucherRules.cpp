@@ -1,5 +1,6 @@
 #include "client/finance/vouchers/VoucherRules.h"
 
+#include "client/core/ScreenLookups.h"
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/dataset/DataSet.h"
@@ -274,4 +275,51 @@ QString VoucherPrintSql(const VoucherDesign &design, int voucherId)
                           " Where (Vouchers.Voucher_type = %1) And (Vouchers.Voucher_id = %2)")
         .arg(design.type)
         .arg(voucherId);
+}
+
+QString VoucherSql(int type, int voucherId)
+{
+    return QStringLiteral("Select * From Vouchers Where (Voucher_type=%1) And (Voucher_id = %2);").arg(type).arg(voucherId);
+}
+
+QString PayMethodsSql(const QList<int> &payMethods)
+{
+    QStringList ids;
+    for (const int method : payMethods)
+        ids << QString::number(method);
+    return QStringLiteral("Select Item_id, name_a, name_e From LPayMethod Where Item_id in (%1) Order By Item_id")
+        .arg(ids.join(QLatin1Char(',')));
+}
+
+QString CardTypesSql()
+{
+    return QStringLiteral("Select Item_id, name_a, name_e From LCCard Order By Item_id");
+}
+
+namespace {
+
+QString OrderCriteria(int orderId)
+{
+    return QStringLiteral("Order_id = %1").arg(orderId);
+}
+
+} // namespace
+
+Money OrderTotalCost(ScreenLookups &lookups, int orderId)
+{
+    return lookups.DSum(QStringLiteral("Orders"), QStringLiteral("Total_Cost"), OrderCriteria(orderId));
+}
+
+// One row, so the sums are its values.
+Money OrderDues(ScreenLookups &lookups, int orderId)
+{
+    return OrderTotalCost(lookups, orderId)
+           - lookups.DSum(QStringLiteral("Orders"), QStringLiteral("Credits"), OrderCriteria(orderId));
+}
+
+int NextVoucherId(ScreenLookups &lookups, int type)
+{
+    return lookups.GetNextID(QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
+                             QStringLiteral("Voucher_type=%1").arg(type))
+        .toInt();
 }

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class ScreenLookups;
+
 class DataSet;
 
 // The voucher dialogs' rules, without widgets: the default amount, the checks of a save, which
@@ -74,3 +76,15 @@ QString VoucherMissingText(int voucherId);
 QString VoucherTemplate(const VoucherDesign &design, int payMethod);
 // The print's row: the voucher with its centre's names, its card's names and its user's name.
 QString VoucherPrintSql(const VoucherDesign &design, int voucherId);
+
+// The next number of a voucher of the type, a hint: the server numbers the voucher it stores.
+int NextVoucherId(ScreenLookups &lookups, int type);
+// The voucher of the type and number (0: none, for a new one).
+QString VoucherSql(int type, int voucherId);
+// The pay methods of the list, in number order.
+QString PayMethodsSql(const QList<int> &payMethods);
+// The card types in number order.
+QString CardTypesSql();
+// The order's total cost, and its dues: the total less what the order records as paid.
+Money OrderTotalCost(ScreenLookups &lookups, int orderId);
+Money OrderDues(ScreenLookups &lookups, int orderId);

@@ -18,28 +18,7 @@ qint64 CurrentKey(const ListRows &master)
     return key.isNull() ? 0 : key.asLargeInt();
 }
 
-// The field's value as a key; 0 when it is null.
-qint64 KeyOf(const DataSet &rows, const QString &field)
-{
-    const Field &value = rows.fieldByName(field);
-    return value.isNull() ? 0 : value.asLargeInt();
-}
-
 } // namespace
-
-bool DetailKeyTaken(const DataSet &row, const QString &table, const QString &linkField, const QString &keyField,
-                    ScreenLookups &lookups)
-{
-    const qint64 key = KeyOf(row, keyField);
-    if (key == 0)
-        return false;
-    QString criteria =
-        QStringLiteral("(%1 = %2) And (%3 = %4)").arg(linkField).arg(KeyOf(row, linkField)).arg(keyField).arg(key);
-    const QVariant stored = row.fieldByName(keyField).oldValue();
-    if (row.state() == DataSetState::Edit && stored.isValid() && !stored.isNull())
-        criteria += QStringLiteral(" And (%1 <> %2)").arg(keyField).arg(stored.toLongLong());
-    return lookups.DCount(table, criteria) > 0;
-}
 
 DetailRows::DetailRows(ListRows &master, QString providerName, QString linkField, SqlOfKey sql)
     : m_master(master), m_providerName(std::move(providerName)), m_linkField(std::move(linkField)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/masterdata/lists/ReferenceListRules.h"
 #include "platform/dataset/DataLink.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -14,12 +15,6 @@
 
 class ListRows;
 class ScreenLookups;
-
-// Whether another row of the table already holds the detail row's key under the same list row:
-// the row's value of keyField together with its value of linkField. A row being edited that
-// keeps its stored key is not its own duplicate; a row without a key (null or 0) takes none.
-bool DetailKeyTaken(const DataSet &row, const QString &table, const QString &linkField, const QString &keyField,
-                    ScreenLookups &lookups);
 
 // The rows of a detail list under the current row of a reference list (a material's route, a
 // department's users), with the list's rights in force:

@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/Doctors_List.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "client/masterdata/lists/PickListDesigns.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
@@ -30,7 +31,7 @@ TDoctorsList::TDoctorsList(int centerId, QWidget *parent)
 void TDoctorsList::FormBeforeOpen()
 {
     FillDbFixedDropList(CurrentSession().data(), *xCenter_id,
-                        QStringLiteral("Select Center_id, Name_a, Name_e   From  Centers Order By Center_id "),
+                        CodeNamesSql(QStringLiteral("Centers"), QStringLiteral("Center_id")),
                         QStringLiteral("Center_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     xCenter_id->setDataField(QStringLiteral("Center_id"));
     TPickListForm::FormBeforeOpen();

@@ -1,20 +1,5 @@
 #include "client/masterdata/lists/ListDesigns.h"
 
-#include "client/masterdata/lists/LabProcRules.h"
-#include "client/masterdata/lists/MaterialRules.h"
-#include "client/masterdata/lists/PickListDesigns.h"
-#include "client/masterdata/lists/PictureListDesigns.h"
-#include "client/masterdata/lists/ReferenceListDesigns.h"
-
-QList<ListDesign> AllListDesigns()
-{
-    QList<ListDesign> designs = ReferenceListDesigns();
-    designs << MaterialProcsListDesign() << LabProcsListDesign() << CentersListDesign() << DoctorsListDesign()
-            << DriversListDesign() << TeethListDesign().list << TeethDescriptionListDesign().list
-            << ContactPointsListDesign().list << SaddleRelationsListDesign().list;
-    return designs;
-}
-
 ListDesign WholeTableListDesign(const QString &screenKey, const QString &formName, const QString &captionA,
                                 const QString &captionE, const QString &table, const QString &keyField)
 {

@@ -2,10 +2,6 @@
 
 #include "client/masterdata/lists/ListDesign.h"
 
-// Every list design of the reference-data screens, for the tests that run over all of them.
-// A screen whose rows follow a design adds it here.
-QList<ListDesign> AllListDesigns();
-
 // A list whose provider is its screen key and whose rows are the whole table in key order.
 ListDesign WholeTableListDesign(const QString &screenKey, const QString &formName, const QString &captionA,
                                 const QString &captionE, const QString &table, const QString &keyField);

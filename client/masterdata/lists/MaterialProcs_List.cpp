@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/MaterialProcs_List.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListScreen.h"
@@ -231,15 +232,15 @@ QList<DetailRows *> TMaterialProcsList::details()
 void TMaterialProcsList::fillDropLists()
 {
     ClientRemoteData &data = CurrentSession().data();
-    const QString departments = QStringLiteral("Select Proc_id, Name_a, Name_e   From LabProcs Order By Proc_id; ");
+    const QString departments = CodeNamesSql(QStringLiteral("LabProcs"), QStringLiteral("Proc_id"));
     for (Tx11dbFixedDropList *list : {xFromProc_id, xToProc_id})
         FillDbFixedDropList(data, *list, departments, QStringLiteral("Proc_id"), QStringLiteral("Name_e"),
                             QStringLiteral("Name_a"));
     FillDbFixedDropList(data, *xPMaterial_id,
-                        QStringLiteral("Select PMaterial_id, Name_a, Name_e   From PrimaryMaterials Order By PMaterial_id; "),
+                        CodeNamesSql(QStringLiteral("PrimaryMaterials"), QStringLiteral("PMaterial_id")),
                         QStringLiteral("PMaterial_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     FillDbFixedDropList(data, *xWorkType_id,
-                        QStringLiteral("Select WorkType_id, Name_a, Name_e   From WorkTypes Order By WorkType_id; "),
+                        CodeNamesSql(QStringLiteral("WorkTypes"), QStringLiteral("WorkType_id")),
                         QStringLiteral("WorkType_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 

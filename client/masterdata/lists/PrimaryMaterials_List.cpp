@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/PrimaryMaterials_List.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListRows.h"
@@ -41,7 +42,7 @@ TPrimaryMaterialsList::TPrimaryMaterialsList(QWidget *parent)
 void TPrimaryMaterialsList::BeforeRowsOpen()
 {
     FillDbFixedDropList(CurrentSession().data(), *xUnit_id,
-                        QStringLiteral("Select Unit_id, Name_a, Name_e   From Units Order By Unit_id; "),
+                        CodeNamesSql(QStringLiteral("Units"), QStringLiteral("Unit_id")),
                         QStringLiteral("Unit_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     xUnit_id->setDataField(QStringLiteral("Unit_id"));
 }

@@ -109,3 +109,21 @@ bool ListNameTaken(const DataSet &rows, const ListDesign &design, const QString 
     const QString stored = lookups.DLookup(design.table, nameField, others).toString();
     return design.trimmedNames ? stored.trimmed() == name.trimmed() : stored == name;
 }
+
+bool DetailKeyTaken(const DataSet &row, const QString &table, const QString &linkField, const QString &keyField,
+                    ScreenLookups &lookups)
+{
+    const auto keyOf = [&row](const QString &field) {
+        const Field &value = row.fieldByName(field);
+        return value.isNull() ? 0 : value.asLargeInt();
+    };
+    const qint64 key = keyOf(keyField);
+    if (key == 0)
+        return false;
+    QString criteria =
+        QStringLiteral("(%1 = %2) And (%3 = %4)").arg(linkField).arg(keyOf(linkField)).arg(keyField).arg(key);
+    const QVariant stored = row.fieldByName(keyField).oldValue();
+    if (row.state() == DataSetState::Edit && stored.isValid() && !stored.isNull())
+        criteria += QStringLiteral(" And (%1 <> %2)").arg(keyField).arg(stored.toLongLong());
+    return lookups.DCount(table, criteria) > 0;
+}

@@ -43,3 +43,9 @@ ListRefusal ListDeleteRefusal(const DataSet &rows, const ListDesign &design, Scr
 // field. A row is looked up only when one is found, so that no name counts as taken because
 // the lookup answers "0" for no row.
 bool ListNameTaken(const DataSet &rows, const ListDesign &design, const QString &nameField, ScreenLookups &lookups);
+
+// Whether another row of the table already holds the detail row's key under the same list row:
+// the row's value of keyField together with its value of linkField. A row being edited that
+// keeps its stored key is not its own duplicate; a row without a key (null or 0) takes none.
+bool DetailKeyTaken(const DataSet &row, const QString &table, const QString &linkField, const QString &keyField,
+                    ScreenLookups &lookups);

@@ -1,8 +1,8 @@
 #include "client/orders/chart/TeethChartPanel.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ScreenParts.h"
 #include "client/orders/chart/TeethChartView.h"
-#include "client/orders/workorders/OrderHeaderView.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11LookupCombo.h"

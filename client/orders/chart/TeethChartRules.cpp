@@ -351,6 +351,12 @@ ChartPicture DentalStatusPicture(int dentalStatusId)
     return Picture("Photos/TeethDescription", "Dental_Status", "Dental_Statusid", dentalStatusId);
 }
 
+QString DentalStatusName(ScreenLookups &lookups, int dentalStatusId, bool arabic)
+{
+    return ShownLookup(lookups, QStringLiteral("Dental_Status"), arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
+                       QStringLiteral("Dental_StatusId = ") + QString::number(dentalStatusId));
+}
+
 QString ChartPictureFile(ScreenLookups &lookups, const QString &picturesFolder, const ChartPicture &picture)
 {
     const QString imagePath = lookups.DLookup(picture.table, QStringLiteral("Image_Path"), picture.criteria).toString();

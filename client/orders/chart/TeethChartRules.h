@@ -157,6 +157,8 @@ ChartPicture ToothPicture(int tooth);
 ChartPicture ContactPointPicture(int contactPointId);
 ChartPicture SaddleRelationPicture(int saddleRelationId);
 ChartPicture DentalStatusPicture(int dentalStatusId);
+// The teeth alignment's name in the language; nothing for 0 or a missing row.
+QString DentalStatusName(ScreenLookups &lookups, int dentalStatusId, bool arabic);
 // The file of the picture: its stored name checked to stay inside its folder below the
 // pictures folder (the ini's Photos/DataPath, else the program's folder); empty when the name
 // is no plain file name there. A missing row names a file that does not exist.

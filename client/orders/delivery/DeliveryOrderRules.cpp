@@ -128,3 +128,11 @@ QString DeliveryAmountText(Money amount)
 {
     return FormatFloat(QStringLiteral("#,##0.00##"), amount);
 }
+
+QString DeliveryDriverCriteria(int orderId)
+{
+    return QStringLiteral("(Order_id = %1) AND (TransType in (%2,%3))")
+        .arg(orderId)
+        .arg(TransType::DeliveryDriverCalled)
+        .arg(TransType::Delivered);
+}

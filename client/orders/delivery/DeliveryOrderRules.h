@@ -72,6 +72,9 @@ inline constexpr int OrderMoved = 11;
 // sum that the server keeps as the order's paid total.
 QString OrderCashVoucherCriteria(int orderId);
 
+// The criteria of the order's steps that name its delivery driver: the driver's call and the delivery.
+QString DeliveryDriverCriteria(int orderId);
+
 // The save: the total when one was computed (a held or denied order keeps the stored one) and
 // the paid amount.
 QString DeliverySaveSql(int orderId, const std::optional<Money> &total, Money paid);

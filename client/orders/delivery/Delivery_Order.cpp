@@ -1,6 +1,7 @@
 #include "client/orders/delivery/Delivery_Order.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/RemoteData.h"
@@ -11,6 +12,8 @@
 #include "client/orders/prints/OrderPrints.h"
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
 #include "client/orders/workorders/OrderHeaderView.h"
+#include "client/orders/workorders/OrderMoveSender.h"
+#include "client/orders/workorders/WorkOrderParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -231,7 +234,7 @@ QWidget *TDeliveryOrder::buildTeeth()
 void TDeliveryOrder::fillDrivers()
 {
     FillFixedDropList(CurrentSession().data(), *xDriver2_id,
-                      QStringLiteral("Select Driver_id, Name_a, Name_e  From Drivers Order By Driver_id; "),
+                      CodeNamesSql(QStringLiteral("Drivers"), QStringLiteral("Driver_id")),
                       QStringLiteral("Driver_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 
@@ -253,12 +256,9 @@ void TDeliveryOrder::loadOrder()
     m_state = DeliveryOrderStateOf(*order);
     header->showHeader(PrepareHeaderOf(*order, lookups, InterfaceIsArabic()));
     lCenterAddress->setText(ShownLookup(lookups, QStringLiteral("Centers"), QStringLiteral("Address"),
-                                        QStringLiteral("Center_id = ") + QString::number(m_state.centreId)));
+                                        KeyCriteria(QStringLiteral("Center_id"), m_state.centreId)));
     const int driverId = RemoteDLookup(session.data(), QStringLiteral("Order_details"), QStringLiteral("Driver2_id"),
-                                       QStringLiteral("(Order_id = %1) AND (TransType in (%2,%3))")
-                                           .arg(m_orderId)
-                                           .arg(TransType::DeliveryDriverCalled)
-                                           .arg(TransType::Delivered))
+                                       DeliveryDriverCriteria(m_orderId))
                              .toInt();
     chooseDriver(driverId);
     lDriverPhone->clear();
@@ -282,7 +282,7 @@ void TDeliveryOrder::loadOrder()
 void TDeliveryOrder::showDriver(int driverId)
 {
     lDriverPhone->setText(ShownLookup(CurrentSession().lookups(), QStringLiteral("Drivers"), QStringLiteral("Phone"),
-                                      QStringLiteral("Driver_id = ") + QString::number(driverId)));
+                                      KeyCriteria(QStringLiteral("Driver_id"), driverId)));
 }
 
 void TDeliveryOrder::showSteps()
@@ -363,16 +363,15 @@ DeliveryStamp TDeliveryOrder::serverStamp() const
     return stamp;
 }
 
-bool TDeliveryOrder::move(const QString &statements, int historyStatus)
+bool TDeliveryOrder::move(const OrderMoveStep &step)
 {
-    return MoveLoadedOrder(m_orderId, m_state.status, statements, historyStatus, QString(),
-                           Fx->GetBiString(DeliveryMessage::OrderMoved), [this] { Reload(); });
+    return SendOrderMove(step, Fx->GetBiString(DeliveryMessage::OrderMoved), [this] { Reload(); });
 }
 
 bool TDeliveryOrder::Save()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
-    return move(DeliverySaveSql(m_orderId, m_total, paidAmount()), 0);
+    return move(OrderMoves::SaveDelivery(m_orderId, m_state.status, m_total, paidAmount()));
 }
 
 bool TDeliveryOrder::Deliver()
@@ -380,9 +379,8 @@ bool TDeliveryOrder::Deliver()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     if (!Sure(Fx->GetBiString(DeliveryMessage::ConfirmDelivery)))
         return false;
-    const QString statements =
-        DeliveredSql(m_orderId, serverStamp(), chosenDriver(), CurrentUser().User_id, m_total, paidAmount());
-    if (!move(statements, OrderStatus::Closed))
+    if (!move(OrderMoves::Deliver(m_orderId, m_state.status, serverStamp(), chosenDriver(), CurrentUser().User_id,
+                                  m_total, paidAmount())))
         return false;
     Reload();
     return true;
@@ -393,10 +391,8 @@ bool TDeliveryOrder::CallDriver()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     const int driverId = chosenDriver();
     AbortOnRefusal(DriverCalledRefusal(driverId));
-    const QString statements =
-        DeliveryStepSql(TransType::DeliveryDriverCalled, m_orderId, serverStamp(), driverId, CurrentUser().User_id)
-        + DeliverySaveSql(m_orderId, m_total, paidAmount());
-    if (!move(statements, 0))
+    if (!move(OrderMoves::CallDriver(m_orderId, m_state.status, serverStamp(), driverId, CurrentUser().User_id, m_total,
+                                     paidAmount())))
         return false;
     Reload();
     return true;
@@ -405,7 +401,7 @@ bool TDeliveryOrder::CallDriver()
 bool TDeliveryOrder::MarkHeldDelivered()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
-    if (!move(HeldDeliveredSql(m_orderId), 0))
+    if (!move(OrderMoves::MarkHeldDelivered(m_orderId, m_state.status)))
         return false;
     ShowMsg(Fx->GetBiString(DeliveryMessage::HeldDelivered));
     Reload();
@@ -419,7 +415,7 @@ bool TDeliveryOrder::SendBack()
         return false;
     const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(m_orderId);
     AbortOnRefusal(DeliveryBackRefusal(previous));
-    if (!move(BackSql(m_orderId, previous), 0))
+    if (!move(OrderMoves::DeliveryBack(m_orderId, m_state.status, previous)))
         return false;
     ShowMsg(Fx->GetBiString(DeliveryMessage::BackDone));
     Reload();
@@ -434,7 +430,7 @@ void TDeliveryOrder::Pay()
     if (!Save() || !Openers().orderVouchers.contains(voucherKey))
         return;
     const int voucherId = OpenOrderVoucher(voucherKey, m_orderId, m_state.centreId, -1);
-    move(OrderVoucherSql(m_orderId, voucherId) + DeliverySaveSql(m_orderId, m_total, paidAmount()), 0);
+    move(OrderMoves::AttachVoucher(m_orderId, m_state.status, voucherId, m_total, paidAmount()));
     Reload();
 }
 
@@ -447,7 +443,7 @@ void TDeliveryOrder::Print()
 void TDeliveryOrder::CloseScreen()
 {
     const int stored = RemoteDCount(CurrentSession().data(), QStringLiteral("Orders"),
-                                    QStringLiteral("Order_id = ") + QString::number(m_orderId));
+                                    KeyCriteria(QStringLiteral("Order_id"), m_orderId));
     if (stored != 0 || Sure(Fx->GetBiString(DeliveryMessage::ExitWithoutSaving)))
         close();
 }

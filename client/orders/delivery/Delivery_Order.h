@@ -9,6 +9,7 @@
 
 class DataSet;
 class DataSource;
+struct OrderMoveStep;
 class OrderHeaderView;
 class QLabel;
 class QWidget;
@@ -103,7 +104,7 @@ private:
     DeliveryStamp serverStamp() const;
     // Moves the order from the loaded status; true when it moved. A move that found the order
     // elsewhere tells the user and reloads the window.
-    bool move(const QString &statements, int historyStatus);
+    bool move(const OrderMoveStep &step);
 
     int m_orderId;
     DeliveryOrderState m_state;

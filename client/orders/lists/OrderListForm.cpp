@@ -2,6 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListParts.h"
@@ -261,7 +262,7 @@ void TOrderListForm::FormBeforeOpen()
 {
     if (xOrderStatus) {
         const QString statuses =
-            QStringLiteral("Select Order_StatusId, Name_a, Name_e  From Orders_Status Order By Order_StatusId;");
+            CodeNamesSql(QStringLiteral("Orders_Status"), QStringLiteral("Order_StatusId"));
         FillFixedDropList(CurrentSession().data(), *xOrderStatus, statuses, QStringLiteral("Order_StatusId"),
                           QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/orders/prints/OrderPrintSql.h"
+
 #include <QMap>
 #include <QString>
 
@@ -7,21 +9,8 @@
 
 class ScreenLookups;
 
-// The datasets of the job order (report 402) and the order receipt (report 409), and the texts
-// their templates show beside the stored values. Dates are yyyymmdd, times hhmm.
-
-// The job order's header, one row, into "db".
-QString JobOrderSql(int orderId);
-// The order's written teeth with their entries' names, into "db1".
-QString JobOrderTeethSql(int orderId);
-// The receipt's row: the order with its centre's address and phone, the order's and the driver's
-// steps, into "db".
-QString OrderReceiptSql(int orderId);
-
-// The delivery order's row: the order with its centre, doctor, steps (the call and the delivery
-// with their times) and its total and paid amount; the called delivery driver as driver_id,
-// into "db".
-QString DeliveryPrintSql(int orderId);
+// The texts that the templates of the job order (report 402), the order receipt (report 409) and
+// the delivery order show beside the stored values. Dates are yyyymmdd, times hhmm.
 
 // Texts of calculated fields by field name.
 using PrintTexts = QMap<QString, QString>;

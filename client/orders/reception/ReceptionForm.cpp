@@ -2,6 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/ScreenLookups.h"
@@ -348,7 +349,7 @@ void TReceptionForm::showParty(const Party &party, int id)
     for (const auto &[label, field] : party.shown)
         label->setText(id == 0 ? QString()
                                : ShownLookup(CurrentSession().lookups(), party.table, field,
-                                             party.idField + QStringLiteral(" = ") + n(id)));
+                                             KeyCriteria(party.idField, id)));
 }
 
 void TReceptionForm::chooseParty(const Party &party, int id)

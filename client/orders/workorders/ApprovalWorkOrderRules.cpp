@@ -1,6 +1,7 @@
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
 
 #include "client/core/OrderStatus.h"
+#include "client/core/ScreenLookups.h"
 #include "client/orders/chart/TeethChartRules.h"
 #include "client/orders/workorders/OrderRowFields.h"
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
@@ -182,4 +183,10 @@ bool LookedUpBit(const QVariant &value)
     bool number = false;
     const double bit = text.toDouble(&number);
     return number ? bit != 0 : TextIsTrue(text);
+}
+
+QString StoredStatusName(ScreenLookups &lookups, int status, bool arabic)
+{
+    return ShownLookup(lookups, QStringLiteral("Orders_Status"), arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
+                       QStringLiteral("Order_StatusId =") + QString::number(status));
 }

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 class DataSet;
+class ScreenLookups;
 
 // The approval work order's rules: the order it loads, the section whose technicians it offers,
 // the buttons each loaded state allows, the checks before each action and the statements the
@@ -110,6 +111,9 @@ QString DenialSql(int orderId, const QString &reason);
 int BackRefusal(const QString &message);
 int PreviousStatusRefusal(int previousStatus);
 QString BackSql(int orderId, int previousStatus);
+
+// The status's name in the language as the Orders_Status table holds it; nothing for a missing row.
+QString StoredStatusName(ScreenLookups &lookups, int status, bool arabic);
 
 // The criteria under which the order counts as held for delivery (its Is_Holded looked up).
 QString HeldForDeliveryCriteria(int orderId);

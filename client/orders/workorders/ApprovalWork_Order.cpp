@@ -9,9 +9,11 @@
 #include "client/orders/chart/TeethChartView.h"
 #include "client/orders/prints/OrderPrints.h"
 #include "client/orders/workorders/OrderHeaderView.h"
+#include "client/orders/workorders/OrderMoveSender.h"
 #include "client/orders/workorders/OrderRowFields.h"
 #include "client/orders/workorders/PatientPhotos.h"
 #include "client/orders/workorders/Select_InternalColor.h"
+#include "client/orders/workorders/WorkOrderParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -44,9 +46,7 @@ const QString ToothRowProvider = QStringLiteral("ApprovalWork_Order3");
 
 QString StatusName(int status)
 {
-    const QString field = InterfaceIsArabic() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
-    return ShownLookup(CurrentSession().lookups(), QStringLiteral("Orders_Status"), field,
-                       QStringLiteral("Order_StatusId =") + QString::number(status));
+    return StoredStatusName(CurrentSession().lookups(), status, InterfaceIsArabic());
 }
 
 } // namespace
@@ -342,10 +342,9 @@ int TApprovalWorkOrder::chosenTechnician() const
     return xToUser_id->Data().toInt();
 }
 
-bool TApprovalWorkOrder::move(const QString &statements, int historyStatus, const QString &remarks)
+bool TApprovalWorkOrder::move(const OrderMoveStep &step)
 {
-    return MoveLoadedOrder(m_orderId, m_state.status, statements, historyStatus, remarks,
-                           Fx->GetBiString(ApprovalMessage::OrderMoved), [this] { Reload(); });
+    return SendOrderMove(step, Fx->GetBiString(ApprovalMessage::OrderMoved), [this] { Reload(); });
 }
 
 void TApprovalWorkOrder::Approve()
@@ -362,7 +361,7 @@ void TApprovalWorkOrder::Approve()
         return;
     ServerStamp stamp;
     session.methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
-    if (!move(ApprovalSql(m_state, technician, entries, stamp), m_state.nextStatus, MMsg->toPlainText()))
+    if (!move(OrderMoves::Approve(m_state, technician, entries, stamp, MMsg->toPlainText())))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::Approved));
     close();
@@ -373,7 +372,7 @@ void TApprovalWorkOrder::Hold()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmHold)))
         return;
-    if (!move(HoldSql(m_orderId), 0, QString()))
+    if (!move(OrderMoves::HoldForDelivery(m_orderId, m_state.status)))
         return;
     m_state.held = true;
     ShowMsg(Fx->GetBiString(ApprovalMessage::HoldedDone));
@@ -387,7 +386,7 @@ void TApprovalWorkOrder::Deny()
     AbortOnRefusal(DenialRefusal(reason));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmDenial)))
         return;
-    if (!move(DenialSql(m_orderId, reason), OrderStatus::Denied, reason))
+    if (!move(OrderMoves::Deny(m_orderId, m_state.status, reason)))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::DeniedDone));
     Reload();
@@ -402,7 +401,7 @@ void TApprovalWorkOrder::SendBack()
         return;
     const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(m_orderId);
     AbortOnRefusal(PreviousStatusRefusal(previous));
-    if (!move(BackSql(m_orderId, previous), previous, message))
+    if (!move(OrderMoves::SendBack(m_orderId, m_state.status, previous, message)))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::BackDone));
     Reload();

@@ -8,6 +8,7 @@
 
 class DataSet;
 class DataSource;
+struct OrderMoveStep;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -92,7 +93,7 @@ private:
     int chosenTechnician() const;
     // Moves the order from the loaded status; true when it moved. A move that found the order
     // elsewhere tells the user and reloads the window.
-    bool move(const QString &statements, int historyStatus, const QString &remarks);
+    bool move(const OrderMoveStep &step);
     void toothLoaded(int tooth);
 
     int m_orderId;

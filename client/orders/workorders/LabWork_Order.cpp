@@ -9,6 +9,8 @@
 #include "client/orders/chart/TeethChartView.h"
 #include "client/orders/workorders/LabWorkOrderRules.h"
 #include "client/orders/workorders/OrderHeaderView.h"
+#include "client/orders/workorders/OrderMoveSender.h"
+#include "client/orders/workorders/WorkOrderParts.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -214,21 +216,13 @@ void TLabWorkOrder::RequestApproval()
     AbortOnRefusal(ApprovalRequestRefusal(m_loadedStatus));
     const int tooth = m_chart->model().selectedTooth();
     const QString toothRemarks = xToothRemarks->toPlainText();
-    ClientRemoteData &data = CurrentSession().data();
     if (!Sure(Fx->BiStrings().GetBiString(TransferQuestion))) {
         // The remarks typed for the tooth are kept whatever the answer.
-        const QString remarksOnly = ToothRemarksSql(m_orderId, tooth, toothRemarks);
-        if (!remarksOnly.isEmpty() && RemoteMoveOrder(data, m_orderId, m_loadedStatus, remarksOnly, 0, QString())
-                                          == OrderMove::Elsewhere)
-            reloadMovedOrder();
+        if (const auto remarksOnly = OrderMoves::LabToothRemarks(m_orderId, m_loadedStatus, tooth, toothRemarks))
+            move(*remarksOnly);
         return;
     }
-    const OrderMove move = RemoteMoveOrder(data, m_orderId, m_loadedStatus,
-                                           ApprovalRequestSql(m_orderId, m_loadedStatus, tooth, toothRemarks),
-                                           ApprovalStatusOf(m_loadedStatus), MMsg->toPlainText());
-    if (move == OrderMove::Elsewhere)
-        return reloadMovedOrder();
-    if (move != OrderMove::Done)
+    if (!move(OrderMoves::LabApprovalRequest(m_orderId, m_loadedStatus, tooth, toothRemarks, MMsg->toPlainText())))
         return;
     ShowMsg(Fx->BiStrings().GetBiString(TransferedMessage));
     close();
@@ -238,18 +232,13 @@ void TLabWorkOrder::CancelHolded()
 {
     if (!Sure(Fx->BiStrings().GetBiString(CancelHoldQuestion)))
         return;
-    const OrderMove move =
-        RemoteMoveOrder(CurrentSession().data(), m_orderId, m_loadedStatus, CancelHoldedSql(m_orderId), 0, QString());
-    if (move == OrderMove::Elsewhere)
-        return reloadMovedOrder();
-    if (move == OrderMove::Done)
+    if (move(OrderMoves::LabCancelHold(m_orderId, m_loadedStatus)))
         ShowMsg(Fx->BiStrings().GetBiString(HoldCancelledMessage));
 }
 
-void TLabWorkOrder::reloadMovedOrder()
+bool TLabWorkOrder::move(const OrderMoveStep &step)
 {
-    ShowMsg(Fx->BiStrings().GetBiString(OrderMovedMessage));
-    FormBeforeOpen();
+    return SendOrderMove(step, Fx->BiStrings().GetBiString(OrderMovedMessage), [this] { FormBeforeOpen(); });
 }
 
 void OpenLabWorkOrder(int orderId)

@@ -3,6 +3,7 @@
 #include "client/core/ScreenBase.h"
 
 class OrderHeaderView;
+struct OrderMoveStep;
 class QLabel;
 class QPlainTextEdit;
 class TeethChartPanel;
@@ -58,7 +59,7 @@ private:
     QWidget *buildSidePanel();
     void showToothPage(int tooth);
     // Tells the user that the order moved on since it was loaded and shows it as it stands.
-    void reloadMovedOrder();
+    bool move(const OrderMoveStep &step);
 
     int m_orderId;
     int m_loadedStatus = 0;

@@ -1,6 +1,7 @@
 #include "client/orders/workorders/PatientPhotos.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenBase.h"
 #include "client/core/ScreenParts.h"
@@ -236,7 +237,7 @@ void TPatientPhotosPage::showPhoto(int photo)
 QString TPatientPhotosPage::storedName(int photo) const
 {
     return RemoteDLookup(CurrentSession().data(), QStringLiteral("Orders"), PatientPhotoColumn(photo),
-                         QStringLiteral("Order_id = %1").arg(m_orderId))
+                         KeyCriteria(QStringLiteral("Order_id"), m_orderId))
         .toString();
 }
 

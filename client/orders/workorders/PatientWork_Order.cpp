@@ -2,6 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
+#include "client/core/ListSql.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/workorders/PrepareWork_Order.h"
@@ -262,7 +263,7 @@ void TPatientWorkOrder::FormBeforeOpen()
     clearScreen();
     const int deliveryDate =
         RemoteDLookup(data, QStringLiteral("Orders"), QStringLiteral("Delivery_date"),
-                      QStringLiteral("Order_id=") + QString::number(m_orderId))
+                      KeyCriteria(QStringLiteral("Order_id"), m_orderId))
             .toInt();
     // An order without a delivery date opens empty.
     if (deliveryDate > 0)

@@ -11,6 +11,7 @@
 #include "client/orders/workorders/OrderHeaderView.h"
 #include "client/orders/workorders/PatientWork_Order.h"
 #include "client/orders/workorders/Select_InternalColor.h"
+#include "client/orders/workorders/WorkOrderParts.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"

@@ -24,6 +24,11 @@ public:
         m_answers.insert(key("GetNextID", table, field, criteria), value);
     }
 
+    void answerSum(const QString &table, const QString &field, const QString &criteria, Money sum)
+    {
+        m_answers.insert(key("DSum", table, field, criteria), sum.toString());
+    }
+
     // Every lookup asked, in order, as "Kind(table, field, criteria)".
     const QStringList &asked() const { return m_asked; }
 
@@ -38,6 +43,10 @@ public:
     QVariant GetNextID(const QString &table, const QString &field, const QString &criteria) override
     {
         return answer(key("GetNextID", table, field, criteria));
+    }
+    Money DSum(const QString &table, const QString &field, const QString &criteria) override
+    {
+        return Money::fromString(answer(key("DSum", table, field, criteria)).toString());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "client/finance/stock/StockRules.h"
 
+#include "client/core/ScreenLookups.h"
 #include "foundation/utils/IntDates.h"
 #include "platform/db/Connection.h"
 
@@ -146,3 +147,52 @@ TEST_F(StockQueries, ThePeriodReportsListTheLinesOfTheirKindWithinTheFilters)
 }
 
 } // namespace
+
+// The sums the stock check asks, answered from the fixture's own tables.
+class TableSums : public ScreenLookups
+{
+public:
+    explicit TableSums(db::Connection &db) : m_db(db) {}
+
+    int DCount(const QString &, const QString &) override { return 0; }
+    QVariant DLookup(const QString &, const QString &, const QString &) override { return QStringLiteral("0"); }
+    QVariant GetNextID(const QString &, const QString &, const QString &) override { return 1; }
+    Money DSum(const QString &table, const QString &field, const QString &criteria) override
+    {
+        return Money::fromString(
+            m_db.scalar(QStringLiteral("SELECT printf('%.4f', coalesce(sum(%1), 0)) FROM %2 WHERE %3")
+                            .arg(field, table, criteria))
+                .toString());
+    }
+
+private:
+    db::Connection &m_db;
+};
+
+TEST_F(StockQueries, TheStockAvailableGivesBackTheEditedOutDocumentsOwnLines)
+{
+    TableSums sums(db);
+    const struct {
+        const char *what;
+        int material, documentId;
+        const char *available;
+    } cases[] = {
+        {"a new document", 5, 0, "14.25"},
+        {"out 1 edited gives its 3.25 back", 5, 1, "17.5"},
+        {"out 2 has no line of material 5", 5, 2, "14.25"},
+        {"every unit of material 6", 6, 0, "5"},
+        {"out 2 edited gives its 1 back", 6, 2, "6"},
+        {"no lines at all", 7, 0, "0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StockAvailable(sums, c.material, c.documentId), Money::fromString(QLatin1String(c.available)))
+            << c.what;
+}
+
+TEST_F(StockQueries, TheDocumentScreensQueriesReadTheirKindAndOrder)
+{
+    EXPECT_EQ(rows(StockDocumentsSql(StockKind::Out), QStringLiteral("Trans_ID")), "1 2");
+    EXPECT_EQ(rows(StockLinesSql(StockKind::In, 1), QStringLiteral("PMaterial_id || '/' || Qty_in")), "5/10.0 6/2.0");
+    EXPECT_EQ(rows(StockMaterialsSql(), QStringLiteral("PMaterial_id || '/' || coalesce(UnitNameE, '-')")),
+              "5/Gram 6/Gram 7/Gram");
+}

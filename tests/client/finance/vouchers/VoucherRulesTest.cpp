@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "tests/client/core/FakeScreenLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -276,3 +277,16 @@ TEST(PayMethodControls, FollowTheDesignsPayMethodsAndMessages)
 }
 
 } // namespace
+
+// The voucher form shows the order's dues as its total less what the order records as paid,
+// exact to the ten-thousandth, and numbers a new voucher after the last of its type.
+TEST(VoucherRules, TheOrderDuesAndTheNextNumberComeFromTheLookups)
+{
+    FakeScreenLookups lookups;
+    lookups.answerSum("Orders", "Total_Cost", "Order_id = 12", Money::fromString("100.0003"));
+    lookups.answerSum("Orders", "Credits", "Order_id = 12", Money::fromString("40.0001"));
+    lookups.answerNextId("Vouchers", "Voucher_id", "Voucher_type=1", 31);
+    EXPECT_EQ(OrderTotalCost(lookups, 12), Money::fromString("100.0003"));
+    EXPECT_EQ(OrderDues(lookups, 12), Money::fromString("60.0002"));
+    EXPECT_EQ(NextVoucherId(lookups, 1), 31);
+}

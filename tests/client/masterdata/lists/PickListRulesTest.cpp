@@ -30,6 +30,7 @@ public:
     }
     QVariant DLookup(const QString &, const QString &, const QString &) override { return QStringLiteral("0"); }
     QVariant GetNextID(const QString &, const QString &, const QString &) override { return 1; }
+    Money DSum(const QString &, const QString &, const QString &) override { return {}; }
 
 private:
     QString m_table;

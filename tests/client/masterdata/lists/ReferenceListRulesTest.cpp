@@ -1,10 +1,10 @@
-#include "client/masterdata/lists/ListDesigns.h"
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 #include "client/masterdata/lists/ReferenceListRules.h"
 #include "foundation/utils/SqlText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/FakeScreenLookups.h"
+#include "tests/client/masterdata/lists/AllListDesigns.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

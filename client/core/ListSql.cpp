@@ -1,0 +1,40 @@
+#include "client/core/ListSql.h"
+
+#include "foundation/utils/SqlText.h"
+#include "foundation/utils/TextUtils.h"
+
+QString PickListSql(const QString &tableName, const QString &nameField, const QString &searchText)
+{
+    QString condition = QStringLiteral("1=1 ");
+    if (!IsBlank(searchText))
+        condition = QStringLiteral(" (") + nameField + QStringLiteral(" like ")
+                    + QuotedSqlText(StrReplace(searchText, QStringLiteral("*"), QStringLiteral("%"), ReplaceFlag::All)
+                                    + QStringLiteral("%"))
+                    + QStringLiteral(") ");
+    return QStringLiteral("Select * From ") + tableName + QStringLiteral(" Where ") + condition
+           + QStringLiteral("Order By ") + nameField + QStringLiteral(";");
+}
+
+QString CodeNamesSql(const QString &table, const QString &keyField)
+{
+    return QStringLiteral("Select %2, Name_a, Name_e From %1 Order By %2;").arg(table, keyField);
+}
+
+QString KeyCriteria(const QString &keyField, qint64 key)
+{
+    return keyField + QStringLiteral(" = ") + QString::number(key);
+}
+
+QString SettingsSql()
+{
+    return QStringLiteral("Select * from Settings");
+}
+
+void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator)
+{
+    if (condition.trimmed().isEmpty())
+        return;
+    if (!filter.trimmed().isEmpty())
+        filter += andOperator ? QStringLiteral(" And ") : QStringLiteral(" Or ");
+    filter += QLatin1Char('(') + condition + QLatin1Char(')');
+}

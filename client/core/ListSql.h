@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The SQL of the lists and lookups that screens share.
+
+// The query of a pick list: rows whose name begins with the search text ("*" stands for any
+// run of characters), every row for a blank search. The text enters the SQL only as a quoted
+// literal.
+QString PickListSql(const QString &tableName, const QString &nameField, const QString &searchText);
+
+// The rows of a code table for a drop list: the key with both names, in key order.
+QString CodeNamesSql(const QString &table, const QString &keyField);
+
+// The criteria of the row whose key field holds the key.
+QString KeyCriteria(const QString &keyField, qint64 key);
+
+// The whole Settings table.
+QString SettingsSql();
+
+// Adds "(condition)" to the filter after " And " or " Or "; a blank condition changes nothing.
+void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);
