@@ -164,7 +164,10 @@ public:
 private:
     using Endpoint = std::pair<std::string, int>;
 
-    static Endpoint endpoint(const RemoteSocket::Address &address) { return {address.host.toStdString(), address.port}; }
+    static Endpoint endpoint(const RemoteSocket::Address &address)
+    {
+        return {address.host.toStdString(), address.port};
+    }
 
     bool waitReadable() const { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); }
 

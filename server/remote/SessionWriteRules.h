@@ -45,7 +45,8 @@ public:
 
     explicit SessionWriteRules(std::optional<int> sessionUser, OutsideTransaction outsideTransaction = {})
         : m_sessionUser(sessionUser), m_outsideTransaction(std::move(outsideTransaction))
-    {}
+    {
+    }
 
     // The rules of the call that this thread serves; null outside a served call.
     static SessionWriteRules *current();

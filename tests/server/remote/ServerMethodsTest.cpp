@@ -63,7 +63,8 @@ TEST(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
         EXPECT_TRUE(inserted) << dm.Conn.ErrorMessage().toStdString();
     });
     const RemoteDispatcher dispatcher = table.takeDispatcher();
-    ASSERT_TRUE(dm.Conn.Exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (2, 1, 'Clerk', 0)"));
+    ASSERT_TRUE(
+        dm.Conn.Exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (2, 1, 'Clerk', 0)"));
     RemoteSession session("probe");
     session.setLoggedInUser(2);
 
