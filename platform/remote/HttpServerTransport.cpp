@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,23 +142,33 @@ public:
         return true;
     }
 
+    // httplib asks for both ends at every request; they are the connection's, read once.
     void get_remote_ip_and_port(std::string &ip, int &port) const override
     {
-        const RemoteSocket::Address address = RemoteSocket::peerAddress(m_socket);
-        ip = address.host.toStdString();
-        port = address.port;
+        if (!m_remote)
+            m_remote = endpoint(RemoteSocket::peerAddress(m_socket));
+        ip = m_remote->first;
+        port = m_remote->second;
     }
 
     void get_local_ip_and_port(std::string &ip, int &port) const override
     {
-        const RemoteSocket::Address address = RemoteSocket::localAddress(m_socket);
-        ip = address.host.toStdString();
-        port = address.port;
+        if (!m_local)
+            m_local = endpoint(RemoteSocket::localAddress(m_socket));
+        ip = m_local->first;
+        port = m_local->second;
     }
 
     socket_t socket() const override { return m_socket; }
 
 private:
+    using Endpoint = std::pair<std::string, int>;
+
+    static Endpoint endpoint(const RemoteSocket::Address &address)
+    {
+        return {address.host.toStdString(), address.port};
+    }
+
     bool waitReadable() const { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); }
 
     // Sends at once when the socket has room, as it mostly has; waits for room within the send
@@ -205,6 +216,8 @@ private:
     char m_buffer[4096];
     qint64 m_next = 0;
     qint64 m_end = 0;
+    mutable std::optional<Endpoint> m_remote;
+    mutable std::optional<Endpoint> m_local;
 };
 
 // The server's threads, one for each connection being served. When all are busy, a new

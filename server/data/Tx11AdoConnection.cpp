@@ -79,11 +79,14 @@ void Tx11AdoConnection::Open(const QString &path)
         m_factory.setPath({});
         throw;
     }
+    m_outsideTransaction.setPath(path);
 }
 
 void Tx11AdoConnection::Close()
 {
     m_factory.setPath({});
+    m_outsideTransaction.setPath({});
+    m_outsideTransaction.releaseConnection();
 }
 
 bool Tx11AdoConnection::Connected() const
@@ -94,6 +97,11 @@ bool Tx11AdoConnection::Connected() const
 std::shared_ptr<db::Connection> Tx11AdoConnection::connection()
 {
     return m_factory.connection();
+}
+
+std::shared_ptr<db::Connection> Tx11AdoConnection::connectionOutsideTransaction()
+{
+    return m_outsideTransaction.connection();
 }
 
 QString Tx11AdoConnection::ErrorMessage() const

@@ -45,6 +45,11 @@ public:
     db::ConnectionFactory &factory() { return m_factory; }
     // This thread's connection. Throws DbError when not connected.
     std::shared_ptr<db::Connection> connection();
+    // A second connection of this thread to the same file, for reads that must stay outside a
+    // transaction that connection() has open: a first read inside a transaction that has not
+    // read yet would pin its snapshot, and its first write would then fail once another
+    // session had written. Throws DbError when not connected.
+    std::shared_ptr<db::Connection> connectionOutsideTransaction();
 
     // The first column of the first row of "Select <field> From <table> [Where (<criteria>)]":
     // 0 when there is no row, the value is NULL or the statement fails; an invalid variant
@@ -105,6 +110,7 @@ private:
     static QString lookupSql(const QString &tableName, const QString &fieldExpression, const QString &criteria);
 
     db::ConnectionFactory m_factory;
+    db::ConnectionFactory m_outsideTransaction;
     mutable QMutex m_errorMutex;
     QHash<Qt::HANDLE, QString> m_errorMessages;
 };

@@ -26,27 +26,6 @@ void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callN
     }
 }
 
-namespace {
-
-// The user's rights are read when the call begins: read first inside a transaction that a
-// client text began, they would pin its snapshot, and its first write would then fail as
-// "database is locked" whenever another session wrote in between. A failed read is tried again
-// where the rights are needed.
-void readRightsBeforeAnyStatement(Tx11AdoConnection &connection, SessionWriteRules &rules)
-{
-    if (!rules.sessionUser() || !connection.Connected())
-        return;
-    try {
-        rules.rights(*connection.connection());
-    } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("The rights of user %1 could not be read: %2")
-                         .arg(*rules.sessionUser())
-                         .arg(QString::fromUtf8(error.what())));
-    }
-}
-
-} // namespace
-
 bool IsBatchedCall(const QString &className, const QString &methodName)
 {
     static const QSet<QString> batched = {
@@ -88,8 +67,9 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
     const bool batched = IsBatchedCall(className, methodName);
     m_dispatcher.addMethod(className, methodName, argumentCount,
                            [connection, callName, batched, handler = std::move(handler)](RemoteCallContext &call) {
-                               SessionWriteRules rules(call.session().loggedInUser());
-                               readRightsBeforeAnyStatement(*connection, rules);
+                               SessionWriteRules rules(call.session().loggedInUser(), [connection] {
+                                   return connection->connectionOutsideTransaction();
+                               });
                                const db::ClientWriteCheckScope checked(rules);
                                if (batched && connection->Connected()) {
                                    db::BatchedWrite write(connection->factory(),

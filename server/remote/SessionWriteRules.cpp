@@ -82,8 +82,14 @@ SessionWriteRules *SessionWriteRules::current()
 
 const UserRights &SessionWriteRules::rights(db::Connection &connection)
 {
-    if (!m_userRights)
-        m_userRights = m_sessionUser ? ReadUserRights(connection, *m_sessionUser) : UserRights{};
+    if (m_userRights)
+        return *m_userRights;
+    if (!m_sessionUser)
+        m_userRights = UserRights{};
+    else if (connection.inTransaction() && m_outsideTransaction)
+        m_userRights = ReadUserRights(*m_outsideTransaction(), *m_sessionUser);
+    else
+        m_userRights = ReadUserRights(connection, *m_sessionUser);
     return *m_userRights;
 }
 

@@ -8,6 +8,9 @@
 #include <QMap>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
+
 #include <optional>
 #include <vector>
 
@@ -32,11 +35,18 @@
 // rights (TableWriters.h): inserting needs "Add", updating "Edit" and deleting "Delete" of a
 // screen that writes the table; reading the user log needs the right to view it.
 // The same rules serve the call's methods: the user's rights are read from the database once
-// per call, at their first use.
+// per call, at their first use, so a call that needs none (most reads) reads none. Inside an
+// open transaction they are read on the thread's other connection (OutsideTransaction), so
+// that they never pin the transaction's snapshot before its first write.
 class SessionWriteRules : public db::ClientWriteCheck
 {
 public:
-    explicit SessionWriteRules(std::optional<int> sessionUser) : m_sessionUser(sessionUser) {}
+    using OutsideTransaction = std::function<std::shared_ptr<db::Connection>()>;
+
+    explicit SessionWriteRules(std::optional<int> sessionUser, OutsideTransaction outsideTransaction = {})
+        : m_sessionUser(sessionUser), m_outsideTransaction(std::move(outsideTransaction))
+    {
+    }
 
     // The rules of the call that this thread serves; null outside a served call.
     static SessionWriteRules *current();
@@ -78,6 +88,7 @@ private:
     void checkOrderStatuses();
 
     std::optional<int> m_sessionUser;
+    OutsideTransaction m_outsideTransaction;
     std::optional<UserRights> m_userRights;
     bool m_movingOrder = false;
     std::optional<db::RowWatch> m_orderWatch;

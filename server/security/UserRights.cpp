@@ -22,21 +22,24 @@ UserRights ReadUserRights(db::Connection &connection, int userId)
 {
     UserRights rights;
     rights.userId = userId;
-    const QVariant features =
-        connection.scalar(QStringLiteral("SELECT Features FROM secUsers WHERE User_id = ?1"), {userId});
-    if (!features.isValid())
-        return rights;
-    rights.exists = true;
-    TzSecUserInfo account;
-    FeaturesToFlags(features.toInt(), account);
-    rights.flags = account.secUser;
+    // One statement, so the account and its screens come from one read of the file: a row per
+    // screen, or one row with a null screen for an account without screens.
     db::Statement rows = connection.prepare(
-        QStringLiteral("SELECT Sec_name, Features FROM secUsersList WHERE User_id = ?1 ORDER BY Sec_ID"));
+        QStringLiteral("SELECT u.Features, l.Sec_name, l.Features FROM secUsers u "
+                       "LEFT JOIN secUsersList l ON l.User_id = u.User_id WHERE u.User_id = ?1 ORDER BY l.Sec_ID"));
     rows.bind(1, userId);
     while (rows.next()) {
+        if (!rights.exists) {
+            rights.exists = true;
+            TzSecUserInfo account;
+            FeaturesToFlags(int(rows.toInt64(0)), account);
+            rights.flags = account.secUser;
+        }
+        if (rows.isNull(1))
+            continue;
         TzSecUsersFormPreviliges screen;
-        screen.ScreenKey = rows.toText(0);
-        FeaturesToScreenRights(int(rows.toInt64(1)), screen);
+        screen.ScreenKey = rows.toText(1);
+        FeaturesToScreenRights(int(rows.toInt64(2)), screen);
         rights.screens.append(screen);
     }
     return rights;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "server/remote/SessionWriteRules.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
 #include "tests/support/TempFolder.h"
@@ -71,6 +72,38 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
     db::Connection reader(folder.filePath("Lab.db"));
     EXPECT_EQ(reader.scalar("SELECT group_concat(Center_id) FROM Centers").toString(), QStringLiteral("2"))
         << "the failed call's write is gone and the other's is committed";
+}
+
+// A transaction whose first read is the rights check of its first write: another
+// session's write in between must not make that write fail on a stale snapshot.
+TEST(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
+{
+    TempFolder folder;
+    createDatabase(folder.filePath("Lab.db"));
+    TDM dm;
+    dm.Conn.Open(folder.filePath("Lab.db"));
+    db::Connection otherSession(folder.filePath("Lab.db"));
+
+    ServerMethodTable table(dm.Conn);
+    bool inserted = false;
+    table.addMethod("TMethodAdmin", "GetVersion", 0, [&](RemoteCallContext &) {
+        ASSERT_TRUE(dm.Conn.Exec("BEGIN"));
+        const auto connection = dm.Conn.connection();
+        EXPECT_TRUE(SessionWriteRules::current()->rights(*connection).exists);
+        otherSession.execute("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (2, 'b', 'b')");
+        inserted = dm.Conn.Exec("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a'); COMMIT");
+        EXPECT_TRUE(inserted) << dm.Conn.ErrorMessage().toStdString();
+    });
+    const RemoteDispatcher dispatcher = table.takeDispatcher();
+    ASSERT_TRUE(
+        dm.Conn.Exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (2, 1, 'Clerk', 0)"));
+    RemoteSession session("probe");
+    session.setLoggedInUser(2);
+
+    const RemoteReply reply = dispatcher.dispatch(session, {1, "TMethodAdmin", "GetVersion", {}}, {});
+    EXPECT_FALSE(reply.failure.has_value()) << reply.failure->message.toStdString();
+    EXPECT_TRUE(inserted);
+    EXPECT_EQ(dm.Conn.DCount("Centers", ""), 2);
 }
 
 } // namespace
