@@ -296,6 +296,33 @@ void refuseConnection(int socket, const QString &message)
     ::shutdown(socket, SHUT_WR);
 }
 
+// Closes after the answer has gone. A peer still sending a body that was refused unread would
+// otherwise get a reset for the data left unread, and a reset can overtake the answer (a 413) on
+// its way; what it still sends is read and dropped for a short while first. A connection with
+// nothing pending closes at once.
+void closeAfterAnswer(int socket)
+{
+    constexpr int LingerMilliseconds = 1000;
+    constexpr qint64 LingerBytes = 4 * 1024 * 1024;
+    ::shutdown(socket, SHUT_WR);
+    char discarded[16384];
+    qint64 read = 0;
+    int waited = 0;
+    pollfd readable{socket, POLLIN, 0};
+    while (read < LingerBytes && waited < LingerMilliseconds) {
+        const int timeout = read == 0 ? 0 : 100;
+        const int ready = ::poll(&readable, 1, timeout);
+        if (ready <= 0)
+            break;
+        const ssize_t got = ::recv(socket, discarded, sizeof discarded, MSG_DONTWAIT);
+        if (got <= 0)
+            break;
+        read += got;
+        waited += timeout;
+    }
+    ::close(socket);
+}
+
 } // namespace
 
 // httplib's server with a connection loop of our own: a request has a deadline for the whole
@@ -318,8 +345,7 @@ private:
             HttpServerTransport::servedConnection = nullptr;
             m_transport.releaseConnection(*connection);
         }
-        ::shutdown(socket, SHUT_RDWR);
-        ::close(socket);
+        closeAfterAnswer(socket);
         return true;
     }
 

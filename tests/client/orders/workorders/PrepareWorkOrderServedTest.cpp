@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QTest>
 
@@ -56,9 +57,13 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *preview : QApplication::topLevelWidgets()) {
-            if (preview->objectName() == QLatin1String("OrderLabelPreview"))
-                delete preview;
+        // Deleting one window deletes the windows it owns, so each is looked at only while it lives.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            windows.append(window);
+        for (const QPointer<QWidget> &preview : std::as_const(windows)) {
+            if (preview && preview->objectName() == QLatin1String("OrderLabelPreview"))
+                delete preview.data();
         }
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         AdminFixture::TearDown();
