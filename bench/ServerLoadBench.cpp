@@ -79,14 +79,14 @@ public:
 
     void insert(int key) override
     {
-        if (!m_client.exec(QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) "
-                                          "VALUES (%1, 'load', 'load %1')")
+        if (!m_client.exec(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) "
+                                          "VALUES (%1, 1, 'load %1')")
                                .arg(key)))
             throw AppError(m_client.errorMessage());
     }
     void lookup(int key) override
     {
-        m_client.lookup(QStringLiteral("Units"), QStringLiteral("name_e"), QStringLiteral("Unit_id = %1").arg(key));
+        m_client.lookup(QStringLiteral("Orders"), QStringLiteral("Patient_name_e"), QStringLiteral("Order_id = %1").arg(key));
     }
 
 private:
@@ -109,12 +109,12 @@ public:
 
     void insert(int key) override
     {
-        run(QStringLiteral("INSERT INTO units (unit_id, name_a, name_e) VALUES (%1, 'load', 'load %1')").arg(key),
+        run(QStringLiteral("INSERT INTO orders (order_id, order_statusid, patient_name_e) VALUES (%1, 1, 'load %1')").arg(key),
             PGRES_COMMAND_OK);
     }
     void lookup(int key) override
     {
-        run(QStringLiteral("SELECT name_e FROM units WHERE unit_id = %1").arg(key), PGRES_TUPLES_OK);
+        run(QStringLiteral("SELECT patient_name_e FROM orders WHERE order_id = %1").arg(key), PGRES_TUPLES_OK);
     }
     void run(const QString &sql, ExecStatusType expected)
     {
@@ -210,7 +210,7 @@ std::optional<QByteArray> PostgresConnectionString(const PostgresPeer *peer)
     return peer->connectionString();
 }
 
-// Thirty libpq connections to a new, empty units table like the laboratory's; none when
+// Thirty libpq connections to a new, empty orders table like the laboratory's; none when
 // PostgreSQL is not measured.
 std::vector<std::unique_ptr<LoadClient>> PostgresClients(const std::optional<QByteArray> &connectionString)
 {
@@ -219,9 +219,9 @@ std::vector<std::unique_ptr<LoadClient>> PostgresClients(const std::optional<QBy
     if (!connectionString)
         return clients;
     PostgresClient setup(*connectionString);
-    setup.run(QStringLiteral("DROP TABLE IF EXISTS units"), PGRES_COMMAND_OK);
-    setup.run(QStringLiteral("CREATE TABLE units (unit_id integer PRIMARY KEY, name_a varchar(50), "
-                             "name_e varchar(50))"),
+    setup.run(QStringLiteral("DROP TABLE IF EXISTS orders"), PGRES_COMMAND_OK);
+    setup.run(QStringLiteral("CREATE TABLE orders (order_id integer PRIMARY KEY, order_statusid smallint, "
+                             "patient_name_e varchar(80))"),
               PGRES_COMMAND_OK);
     for (int i = 0; i < Clients; ++i)
         clients.push_back(std::make_unique<PostgresClient>(*connectionString));

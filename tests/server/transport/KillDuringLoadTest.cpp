@@ -54,8 +54,8 @@ QList<int> WriteUntilKilled(AdminClient &client, int round, int writer, std::ato
     try {
         for (int row = 0; row < 5000; ++row) {
             const int key = Key(round, writer, row);
-            if (client.exec(QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) "
-                                           "VALUES (%1, 'k', 'k')")
+            if (client.exec(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) "
+                                           "VALUES (%1, 1, 'k')")
                                 .arg(key))) {
                 keys.append(key);
                 ++acknowledged;
@@ -104,8 +104,8 @@ TEST(KillDuringLoad, NothingAcknowledgedIsLost)
     QSet<int> stored;
     db::Connection database(server.databasePath());
     EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    db::Statement rows = database.prepare(QStringLiteral("SELECT Unit_id FROM Units "
-                                                         "WHERE Unit_id >= 1000000"));
+    db::Statement rows = database.prepare(QStringLiteral("SELECT Order_id FROM Orders "
+                                                         "WHERE Order_id >= 1000000"));
     while (rows.next())
         stored.insert(int(rows.toInt64(0)));
     const QSet<int> lost = acknowledgedKeys - stored;
