@@ -5,6 +5,7 @@
 #include "platform/remote/RemoteMemory.h"
 #include "platform/remote/RemoteSocket.h"
 
+#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <httplib.h>
 
@@ -296,29 +297,26 @@ void refuseConnection(int socket, const QString &message)
     ::shutdown(socket, SHUT_WR);
 }
 
-// Closes after the answer has gone. A peer still sending a body that was refused unread would
-// otherwise get a reset for the data left unread, and a reset can overtake the answer (a 413) on
-// its way; what it still sends is read and dropped for a short while first. A connection with
-// nothing pending closes at once.
-void closeAfterAnswer(int socket)
+// Closes the connection. When the server closed it after an answer while the peer may still be
+// sending (a body refused unread), the data left unread would make the peer's end reset, and a
+// reset can overtake the answer (a 413) on its way: what the peer still sends is read and dropped
+// until it closes its end, for a second at most.
+void closeConnection(int socket, bool peerMayBeSending)
 {
-    constexpr int LingerMilliseconds = 1000;
-    constexpr qint64 LingerBytes = 4 * 1024 * 1024;
     ::shutdown(socket, SHUT_WR);
-    char discarded[16384];
-    qint64 read = 0;
-    int waited = 0;
-    pollfd readable{socket, POLLIN, 0};
-    while (read < LingerBytes && waited < LingerMilliseconds) {
-        const int timeout = read == 0 ? 0 : 100;
-        const int ready = ::poll(&readable, 1, timeout);
-        if (ready <= 0)
-            break;
-        const ssize_t got = ::recv(socket, discarded, sizeof discarded, MSG_DONTWAIT);
-        if (got <= 0)
-            break;
-        read += got;
-        waited += timeout;
+    if (peerMayBeSending) {
+        constexpr qint64 LingerBytes = 4 * 1024 * 1024;
+        const QDeadlineTimer deadline(1000);
+        char discarded[16384];
+        qint64 read = 0;
+        pollfd readable{socket, POLLIN, 0};
+        while (read < LingerBytes && !deadline.hasExpired()
+               && ::poll(&readable, 1, static_cast<int>(deadline.remainingTime())) > 0) {
+            const ssize_t got = ::recv(socket, discarded, sizeof discarded, MSG_DONTWAIT);
+            if (got <= 0)
+                break;
+            read += got;
+        }
     }
     ::close(socket);
 }
@@ -339,23 +337,26 @@ public:
 private:
     bool process_and_close_socket(socket_t socket) override
     {
+        bool peerMayBeSending = false;
         if (const auto connection = m_transport.admitConnection(socket, RemoteSocket::peerAddress(socket).host)) {
             HttpServerTransport::servedConnection = &**connection;
-            serve(socket);
+            peerMayBeSending = serve(socket);
             HttpServerTransport::servedConnection = nullptr;
             m_transport.releaseConnection(*connection);
         }
-        closeAfterAnswer(socket);
+        closeConnection(socket, peerMayBeSending);
         return true;
     }
 
-    void serve(int socket)
+    // Answers whether the server ended the connection right after an answer, when the peer may
+    // still be sending the request that it answered.
+    bool serve(int socket)
     {
         RequestStream stream(socket, m_transport.m_options);
         for (int served = 1; served <= KeepAliveRequests; ++served) {
             HttpServerTransport::setInCall(*HttpServerTransport::servedConnection, false);
             if (svr_sock_ == INVALID_SOCKET || !waitForRequest(stream))
-                return;
+                return false;
             stream.beginRequest();
             bool closed = false;
             const bool done = process_request(stream, served == KeepAliveRequests, closed, [](httplib::Request &) {});
@@ -363,9 +364,10 @@ private:
             RemoteMemory::noteMessage(stream.requestBytes());
             if (!done || closed || !sent) {
                 RemoteMemory::releaseNow();
-                return;
+                return closed && sent;
             }
         }
+        return false;
     }
 
     // Between requests, once the peer has paused, the heaps give back what a large message left.
