@@ -4,7 +4,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
-#include "client/orders/lists/ModelOrders_List.h"
+#include "client/orders/lists/OrderListForm.h"
 #include "client/orders/lists/OrderListRules.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/FontSubstitutes.h"
@@ -87,14 +87,14 @@ int main(int argc, char *argv[])
 
     int listRows = 0;
     const double listOpen = BestMilliseconds([&] {
-        TModelOrdersList list;
+        TOrderListForm list(ModelOrdersListDesign());
         list.resize(900, 700);
         list.show();
         list.grab();
         listRows = list.db().recordCount();
     });
 
-    TModelOrdersList list;
+    TOrderListForm list(ModelOrdersListDesign());
     list.resize(900, 700);
     list.show();
     list.grab();

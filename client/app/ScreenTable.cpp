@@ -22,21 +22,9 @@
 #include "client/masterdata/lists/Setup_List.h"
 #include "client/masterdata/settings/Settings_General.h"
 #include "client/orders/delivery/Delivery_Order.h"
-#include "client/orders/lists/ApprovalOrders_List.h"
-#include "client/orders/lists/CADCAMOrders_List.h"
-#include "client/orders/lists/Ceramic1Orders_List.h"
-#include "client/orders/lists/Ceramic2Orders_List.h"
-#include "client/orders/lists/DeliveryOrders_List.h"
-#include "client/orders/lists/Empress2Orders_List.h"
-#include "client/orders/lists/ExpressOrders_List.h"
-#include "client/orders/lists/HoldedOrders_List.h"
 #include "client/orders/lists/JobOrders_List.h"
-#include "client/orders/lists/MetalOrders_List.h"
-#include "client/orders/lists/ModelOrders_List.h"
-#include "client/orders/lists/ReturnOrders_List.h"
+#include "client/orders/lists/OrderListForm.h"
 #include "client/orders/lists/SearchOrders_List.h"
-#include "client/orders/lists/Wax2Orders_List.h"
-#include "client/orders/lists/WaxOrders_List.h"
 #include "client/orders/reception/New_Order.h"
 #include "client/orders/reception/Orders_List.h"
 #include "client/orders/reception/ReturnNew_Order.h"
@@ -45,6 +33,21 @@
 #include "client/orders/workorders/PatientWork_Order.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
+
+namespace {
+
+// The openers of the screens that their design rows alone make.
+std::function<void(TClientMainForm &)> OrderList(OrderListDesign (*design)())
+{
+    return [design](TClientMainForm &) { OpenOrderList(design()); };
+}
+
+std::function<void(TClientMainForm &)> Launcher(const LauncherDesign &(*design)())
+{
+    return [design](TClientMainForm &) { OpenLauncher(design()); };
+}
+
+} // namespace
 
 // The catalogue's order is the one the rights editors list. The saddle-relations screen
 // registers under the contact points' key, so its entry shows only where the whole list is
@@ -82,7 +85,7 @@ const QList<ScreenEntry> &ScreenTable()
         screen("ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"),
         screen("Setup_List", "Setup_List", " قائمة التجهيز")
             .on("mSetup")
-            .opens([](TClientMainForm &) { OpenSetupList(); }),
+            .opens(Launcher(SetupListDesign)),
         screen("Doctors_List", "Doctors_List", "الأطباء")
             .picks(PickDoctor),
         screen("Drivers_List", "Drivers_List", "السائقون")
@@ -94,8 +97,8 @@ const QList<ScreenEntry> &ScreenTable()
         screen("ReturnNew_Order", "Return Order", "طلب استعادة")
             .opensRecord(OpenReturnNewOrder),
         screen("ReturnOrders_List", "Return Orders List", "طلبات الإستعادة ")
-            .opens([](TClientMainForm &) { OpenReturnOrdersList(); })
-            .opensAlone(OpenReturnOrdersList),
+            .opens(OrderList(ReturnOrdersListDesign))
+            .opensAlone([] { OpenOrderList(ReturnOrdersListDesign()); }),
         screen("Orders_List", "Orders List", "استلام الطلبات")
             .on("mActions", "OrdersList")
             .opens([](TClientMainForm &) { OpenOrdersList(); }),
@@ -109,44 +112,44 @@ const QList<ScreenEntry> &ScreenTable()
         screen("HoldedOrders_List", "Holded Orders List", "الطلبات المعلقة")
             .on("btnHoldedOrders", "HoldedOrdersList")
             .showingRefusal()
-            .opens([](TClientMainForm &) { OpenHoldedOrdersList(); }),
+            .opens(OrderList(HoldedOrdersListDesign)),
         screen("ModelOrders_List", "Model Orders List", "معمل الجبس ")
             .on("btnModelOrders", "ModelOrdersList")
-            .opens([](TClientMainForm &) { OpenModelOrdersList(); }),
+            .opens(OrderList(ModelOrdersListDesign)),
         screen("WaxOrders_List", "Wax Orders List", "معمل الشمع")
             .on("btnWaxing1Orders", "WaxOrdersList")
-            .opens([](TClientMainForm &) { OpenWaxOrdersList(); }),
+            .opens(OrderList(WaxOrdersListDesign)),
         screen("MetalOrders_List", "Metal Orders List", "معمل المعدن ")
             .on("btnMetalOrders", "MetalOrdersList")
-            .opens([](TClientMainForm &) { OpenMetalOrdersList(); }),
+            .opens(OrderList(MetalOrdersListDesign)),
         screen("ExpressOrders_List", "Empress Orders List", "معمل الامبريس")
             .on("btnEmpress1Orders", "ExpressOrdersList")
-            .opens([](TClientMainForm &) { OpenExpressOrdersList(); }),
+            .opens(OrderList(ExpressOrdersListDesign)),
         screen("Ceramic1Orders_List", "Ceramic1 Orders List", "معمل الخزف 1")
             .on("btnCeramicOrders", "Ceramic1OrdersList")
-            .opens([](TClientMainForm &) { OpenCeramic1OrdersList(); }),
+            .opens(OrderList(Ceramic1OrdersListDesign)),
         // Hidden buttons: the Open Forms window reaches the two second labs through them.
         screen("Wax2Orders_List", "Wax 2 Orders List", "معمل الشمع 2")
             .on("btnWaxing2Orders", "Wax2OrdersList")
-            .opens([](TClientMainForm &) { OpenWax2OrdersList(); }),
+            .opens(OrderList(Wax2OrdersListDesign)),
         screen("CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام")
             .on("btnCADCAMOrders", "CADCAMOrdersList")
-            .opens([](TClientMainForm &) { OpenCADCAMOrdersList(); }),
+            .opens(OrderList(CADCAMOrdersListDesign)),
         screen("Empress2Orders_List", "Empress 2 Orders List", "معمل الإكريليك")
             .on("btnEmpress2Orders", "Empress2OrdersList")
-            .opens([](TClientMainForm &) { OpenEmpress2OrdersList(); }),
+            .opens(OrderList(Empress2OrdersListDesign)),
         screen("ApprovalOrders_List", "Approval Orders List", "طلبات موافقة الطبيب")
             .on("btnJobOrder", "ApprovalOrdersList")
-            .opens([](TClientMainForm &) { OpenApprovalOrdersList(); }),
+            .opens(OrderList(ApprovalOrdersListDesign)),
         screen("JobOrders_List", "Job Orders List", "طلبات العمل")
             .on("btnJobOrders", "JobOrdersList")
-            .opens([](TClientMainForm &) { OpenJobOrdersList(); }),
+            .opens(Launcher(JobOrdersListDesign)),
         screen("Ceramic2Orders_List", "Ceramic 2 Orders List", "معمل الخزف 2")
             .on("btnCeramic2Orders", "Ceramic2OrdersList")
-            .opens([](TClientMainForm &) { OpenCeramic2OrdersList(); }),
+            .opens(OrderList(Ceramic2OrdersListDesign)),
         screen("DeliveryOrders_List", "Delivery Orders List", "تسليم الطلبات")
             .on("btnDeliveryOrders", "DeliveryOrdersList")
-            .opens([](TClientMainForm &) { OpenDeliveryOrdersList(); }),
+            .opens(OrderList(DeliveryOrdersListDesign)),
         screen("Delivery_Order", "Delivery Order", "تسليم الطلب")
             .opensRecord(OpenDeliveryOrder),
         screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
@@ -169,14 +172,14 @@ const QList<ScreenEntry> &ScreenTable()
         screen("Stock_Out", "Stock_Out", "سند إخراج"),
         screen("Stock_List", "Stock_List", "المخازن")
             .on("nStock")
-            .opens([](TClientMainForm &) { OpenStockList(); }),
+            .opens(Launcher(StockListDesign)),
         screen("Reports_List", "Reports_List", "قائمة التقارير")
             .on("btnReports", "ReportsList")
-            .opens([](TClientMainForm &) { OpenReportsList(); }),
+            .opens(Launcher(ReportsListDesign)),
         screen("Pay_DeliveredOrders_Dues", "Pay_DeliveredOrders_Dues", "سداد مستحقات العملاء"),
         screen("Customers_List", "Customers_List", "العملاء")
             .on("nCustomers", "CustomersList")
-            .opens([](TClientMainForm &) { OpenCustomersList(); }),
+            .opens(Launcher(CustomersListDesign)),
         screen("OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج")
             .on("nOpenLabs", "OpenFormsList")
             .opens([](TClientMainForm &) { OpenOpenFormsList(); }),

@@ -53,12 +53,12 @@ void TLauncherForm::FormBeforeOpen()
         Abort();
 }
 
-void OpenLauncher(const LauncherDesign &design, const std::function<TLauncherForm *()> &make)
+void OpenLauncher(const LauncherDesign &design)
 {
     if (!HasPermission(design.permissionKey, QStringLiteral("Open"))
         || (design.bringsForward && ActivateFormIfOpen(design.screen.name)))
         return;
-    TLauncherForm *launcher = make();
+    auto *launcher = new TLauncherForm(design);
     launcher->resize(design.frameSize);
     ShowScreen(launcher);
     // The size holds for the whole window: the screen's frame when it has one, else the form.

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QSize>
 
-#include <functional>
-
 class Tx11SpeedButton;
 
 // One button of a launcher: its name, captions and the opener it calls, which checks its own
@@ -58,7 +56,7 @@ private:
     QList<Tx11SpeedButton *> m_listButtons;
 };
 
-// Shows the launcher that make builds in the main window, its whole window fixed at the design's
+// Shows the launcher of the design in the main window, its whole window fixed at the design's
 // size; silent without the design's "Open" right, and where the design says so, an open one is
 // brought forward instead.
-void OpenLauncher(const LauncherDesign &design, const std::function<TLauncherForm *()> &make);
+void OpenLauncher(const LauncherDesign &design);

@@ -1,6 +1,7 @@
 #include "tests/day/AccountsDesk.h"
 
 #include "client/core/HotKeyForm.h"
+#include "client/core/LauncherForm.h"
 #include "client/finance/cash/Cash_Book.h"
 #include "client/finance/dues/Customers_List.h"
 #include "client/finance/dues/Pay_DeliveredOrders_Dues.h"
@@ -8,7 +9,7 @@
 #include "client/finance/vouchers/Cash_Deposit.h"
 #include "client/finance/vouchers/Cash_Draw.h"
 #include "client/orders/delivery/Delivery_Order.h"
-#include "client/orders/lists/DeliveryOrders_List.h"
+#include "client/orders/lists/OrderListForm.h"
 #include "foundation/controls/LookupComboBase.h"
 #include "foundation/controls/Tx11Label.h"
 #include "platform/report/ReportPreview.h"
@@ -154,10 +155,11 @@ void ShootIf(const Workstation &desk, const QString &name)
         desk.shoot(name);
 }
 
+// The newest open screen of class Screen, of that form name where one is given.
 template <class Screen>
-Screen *Opened(const Workstation &desk, const char *what)
+Screen *Opened(const Workstation &desk, const char *what, const QString &formName = QString())
 {
-    Screen *screen = desk.screen<Screen>();
+    Screen *screen = formName.isEmpty() ? desk.screen<Screen>() : desk.screen<Screen>(formName);
     if (!screen)
         Fail(QStringLiteral("the %1 did not open").arg(QLatin1String(what)));
     return screen;
@@ -276,7 +278,7 @@ Delivered DeliverOrder(Workstation &desk, const Delivery &delivery)
 {
     const int first = delivery.firstShot;
     desk.click(QStringLiteral("btnDeliveryOrders"));
-    auto *list = Opened<TDeliveryOrdersList>(desk, "delivery orders list");
+    auto *list = Opened<TOrderListForm>(desk, "delivery orders list", DeliveryOrdersListDesign().formName);
     auto *grid = Find<QTableView>(list, QStringLiteral("G"));
     const int row = WaitForRow(list, QStringLiteral("btnRefresh"), delivery.patient.in(desk));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row));
@@ -309,7 +311,7 @@ Delivered DeliverOrder(Workstation &desk, const Delivery &delivery)
 PaidBack PayBackExcess(Workstation &desk, int orderId, int shot)
 {
     desk.click(QStringLiteral("nCustomers"));
-    auto *launcher = Opened<TCustomersList>(desk, "customers list");
+    auto *launcher = Opened<TLauncherForm>(desk, "customers list", CustomersListDesign().screen.name);
     WithModals(QStringLiteral("the dues"), [&] { Click(launcher, QStringLiteral("btnCustDues")); }, {});
     auto *dues = Opened<TPayingDeliveredOrdersDues>(desk, "customers dues");
     Type(dues, QStringLiteral("xOrderID"), QString::number(orderId));
@@ -346,7 +348,7 @@ ClosedDay CloseCashBook(Workstation &desk, int shot)
 void PrintCentreStatement(Workstation &desk, const ShownName &centre, const QString &pdf, int shot)
 {
     desk.click(QStringLiteral("nCustomers"));
-    auto *launcher = Opened<TCustomersList>(desk, "customers list");
+    auto *launcher = Opened<TLauncherForm>(desk, "customers list", CustomersListDesign().screen.name);
     WithModals(QStringLiteral("the statement"), [&] { Click(launcher, QStringLiteral("btnCustInvoice")); }, {});
     auto *statement = Opened<TRep407>(desk, "centre statement");
     ChooseItem(Find<LookupComboBase>(statement, QStringLiteral("xCenter_id")), centre.in(desk));

@@ -68,14 +68,14 @@ void OpenListedOrder(TOrderListForm *list, const QModelIndex &row);
 // list is shot when it first shows the order, while it still holds the orders before it.
 void ShootOnce(const Workstation &desk, const QString &name);
 
-// Opens the list from the main window's bar and opens the patient's order from it once it is
-// listed; the newest screen of class Screen is what opened.
-template <class List, class Screen>
-Screen *OpenFromList(Workstation &desk, const QString &barButton, const QString &patient,
+// Opens the list of that form name from the main window's bar and opens the patient's order from
+// it once it is listed; the newest screen of class Screen is what opened.
+template <class Screen>
+Screen *OpenFromList(Workstation &desk, const QString &barButton, const QString &listForm, const QString &patient,
                      const QString &listShot = QString())
 {
     desk.click(barButton);
-    List *list = desk.screen<List>();
+    auto *list = desk.screen<TOrderListForm>(listForm);
     if (!list)
         DeskFailure(barButton + QStringLiteral(" opened no list"));
     const QModelIndex row = WaitUntilListed(list, patient);

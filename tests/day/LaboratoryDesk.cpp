@@ -1,9 +1,6 @@
 #include "tests/day/LaboratoryDesk.h"
 
-#include "client/orders/lists/ApprovalOrders_List.h"
-#include "client/orders/lists/CADCAMOrders_List.h"
-#include "client/orders/lists/MetalOrders_List.h"
-#include "client/orders/lists/ModelOrders_List.h"
+#include "client/orders/lists/OrderListForm.h"
 #include "client/orders/workorders/ApprovalWork_Order.h"
 #include "client/orders/workorders/LabWork_Order.h"
 #include "tests/day/DeskControls.h"
@@ -14,22 +11,22 @@ TLabWorkOrder *OpenStageOrder(Workstation &desk, LabStage stage, const QString &
 {
     switch (stage) {
     case LabStage::Model:
-        return OpenFromList<TModelOrdersList, TLabWorkOrder>(desk, QStringLiteral("btnModelOrders"), patient,
-                                                             QStringLiteral("22-model-orders"));
+        return OpenFromList<TLabWorkOrder>(desk, QStringLiteral("btnModelOrders"), ModelOrdersListDesign().formName,
+                                           patient, QStringLiteral("22-model-orders"));
     case LabStage::CadCam:
-        return OpenFromList<TCADCAMOrdersList, TLabWorkOrder>(desk, QStringLiteral("btnCADCAMOrders"), patient,
-                                                              QStringLiteral("24-cadcam-orders"));
+        return OpenFromList<TLabWorkOrder>(desk, QStringLiteral("btnCADCAMOrders"), CADCAMOrdersListDesign().formName,
+                                           patient, QStringLiteral("24-cadcam-orders"));
     case LabStage::Metal:
-        return OpenFromList<TMetalOrdersList, TLabWorkOrder>(desk, QStringLiteral("btnMetalOrders"), patient,
-                                                             QStringLiteral("25-metal-orders"));
+        return OpenFromList<TLabWorkOrder>(desk, QStringLiteral("btnMetalOrders"), MetalOrdersListDesign().formName,
+                                           patient, QStringLiteral("25-metal-orders"));
     }
     DeskFailure(QStringLiteral("no such stage"));
 }
 
 TApprovalWorkOrder *OpenAtQualityControl(Workstation &desk, const DayOrder &order)
 {
-    return OpenFromList<TApprovalOrdersList, TApprovalWorkOrder>(
-        desk, QStringLiteral("btnJobOrder"), order.patient(desk.language()), QStringLiteral("20-quality-control"));
+    return OpenFromList<TApprovalWorkOrder>(desk, QStringLiteral("btnJobOrder"), ApprovalOrdersListDesign().formName,
+                                            order.patient(desk.language()), QStringLiteral("20-quality-control"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "client/app/ClientDM.h"
 #include "client/app/ClientMainForm.h"
 #include "platform/remote/RemoteConnection.h"
+#include "tests/client/core/ScreensWindow.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -51,6 +52,14 @@ public:
                 return found;
         }
         return nullptr;
+    }
+
+    // The open screen of that form name, the newest first, as the class Screen; null when none.
+    template <class Screen = QWidget>
+    Screen *screen(const QString &formName) const
+    {
+        QApplication::processEvents();
+        return OpenScreen<Screen>(*area(), formName);
     }
 
     // Closes every screen, as the main window's Close all forms does.

@@ -259,8 +259,8 @@ void TPictureListForm::btnDelPhotoClick()
     Img->ShowPicture();
 }
 
-void OpenPictureList(const PictureListDesign &design, const std::function<TPictureListForm *()> &make)
+void OpenPictureList(const PictureListDesign &design)
 {
     if (HasPermission(design.list.screenKey, QStringLiteral("Open")))
-        ShowScreen(make());
+        ShowScreen(new TPictureListForm(design));
 }

@@ -9,7 +9,6 @@
 
 #include <QLabel>
 
-#include <functional>
 #include <memory>
 
 class ListRows;
@@ -90,5 +89,5 @@ private:
 };
 
 // The opener of a picture list: when the user may open the design's screen, a new window of the
-// form that make answers is shown in the main window; otherwise nothing happens.
-void OpenPictureList(const PictureListDesign &design, const std::function<TPictureListForm *()> &make);
+// list is shown in the main window; otherwise nothing happens.
+void OpenPictureList(const PictureListDesign &design);

@@ -101,3 +101,8 @@ void ShowReferenceList(TReferenceListForm *form)
     if (list->rows().mayOpen())
         ShowScreen(list.release());
 }
+
+void OpenReferenceList(const ListDesign &design)
+{
+    ShowReferenceList(new TReferenceListForm(design, ListLayout::Grid));
+}

@@ -57,3 +57,6 @@ private:
 
 // Shows the list in the main window when the user may open it; otherwise drops it silently.
 void ShowReferenceList(TReferenceListForm *form);
+// The same for a list edited in its grid, which its design alone makes: each call opens a
+// further window of it.
+void OpenReferenceList(const ListDesign &design);

@@ -1,50 +1,28 @@
 #include "client/orders/lists/JobOrders_List.h"
 
-#include "client/orders/lists/ApprovalOrders_List.h"
-#include "client/orders/lists/CADCAMOrders_List.h"
-#include "client/orders/lists/Ceramic1Orders_List.h"
-#include "client/orders/lists/Empress2Orders_List.h"
-#include "client/orders/lists/ExpressOrders_List.h"
-#include "client/orders/lists/HoldedOrders_List.h"
-#include "client/orders/lists/MetalOrders_List.h"
-#include "client/orders/lists/ModelOrders_List.h"
-#include "client/orders/lists/Wax2Orders_List.h"
-#include "client/orders/lists/WaxOrders_List.h"
+#include "client/orders/lists/OrderListForm.h"
 
-namespace {
-
-const QString JobOrdersListKey = QStringLiteral("JobOrders_List");
-const QString JobOrdersListForm = QStringLiteral("JobOrdersList");
-
-// The lists in the window's order, four to a row.
-const QList<LauncherButton> Buttons = {
-    {"btnJobOrder", "الموافقة على أمر العمل", "Job Order", OpenApprovalOrdersList},
-    {"btnModelOrder", "الجبس", "Model  order", OpenModelOrdersList},
-    {"btnCADCAMOrder", "الكاد/كام", "CAD/CAM", OpenCADCAMOrdersList},
-    {"btnWaxOrder", "الشمع 1", "Waxing 1", OpenWaxOrdersList},
-    {"btnMetalOrder", "المعدن", "Metal Order", OpenMetalOrdersList},
-    {"btnEmpressOrder", "الامبريس 1", "Empress 1", OpenExpressOrdersList},
-    {"btnWaxOrder2", "الشمع 2", "Waxing 2", OpenWax2OrdersList},
-    {"btnEmpressOrder2", "الامبريس 2", "Empress 2", OpenEmpress2OrdersList},
-    {"btnCeramic1Order", "الخزف", "Ceramic", OpenCeramic1OrdersList},
-    {"btnHoldedOrder", "معلق", "Holded", OpenHoldedOrdersList},
-};
-
-constexpr int ButtonColumns = 4;
-
-// The launcher's design row.
-const LauncherDesign Design{
-    {JobOrdersListForm, QStringLiteral("طلبات العمل"), QStringLiteral("Job Orders List"),
-     FoAutoCenter | FoSavePosition | FoAutoFree},
-    JobOrdersListKey, Buttons, ButtonColumns, {546, 290}, true};
-
-} // namespace
-
-TJobOrdersList::TJobOrdersList(QWidget *parent) : TLauncherForm(Design, parent)
+const LauncherDesign &JobOrdersListDesign()
 {
-}
-
-void OpenJobOrdersList()
-{
-    OpenLauncher(Design, [] { return new TJobOrdersList; });
+    // The lists in the window's order, four to a row.
+    static const LauncherDesign design{
+        {QStringLiteral("JobOrdersList"), QStringLiteral("طلبات العمل"), QStringLiteral("Job Orders List"),
+         FoAutoCenter | FoSavePosition | FoAutoFree},
+        QStringLiteral("JobOrders_List"),
+        {
+            {"btnJobOrder", "الموافقة على أمر العمل", "Job Order", [] { OpenOrderList(ApprovalOrdersListDesign()); }},
+            {"btnModelOrder", "الجبس", "Model  order", [] { OpenOrderList(ModelOrdersListDesign()); }},
+            {"btnCADCAMOrder", "الكاد/كام", "CAD/CAM", [] { OpenOrderList(CADCAMOrdersListDesign()); }},
+            {"btnWaxOrder", "الشمع 1", "Waxing 1", [] { OpenOrderList(WaxOrdersListDesign()); }},
+            {"btnMetalOrder", "المعدن", "Metal Order", [] { OpenOrderList(MetalOrdersListDesign()); }},
+            {"btnEmpressOrder", "الامبريس 1", "Empress 1", [] { OpenOrderList(ExpressOrdersListDesign()); }},
+            {"btnWaxOrder2", "الشمع 2", "Waxing 2", [] { OpenOrderList(Wax2OrdersListDesign()); }},
+            {"btnEmpressOrder2", "الامبريس 2", "Empress 2", [] { OpenOrderList(Empress2OrdersListDesign()); }},
+            {"btnCeramic1Order", "الخزف", "Ceramic", [] { OpenOrderList(Ceramic1OrdersListDesign()); }},
+            {"btnHoldedOrder", "معلق", "Holded", [] { OpenOrderList(HoldedOrdersListDesign()); }},
+        },
+        4,
+        {546, 290},
+        true};
+    return design;
 }

@@ -371,3 +371,8 @@ void ShowOrderList(const OrderListDesign &design, const std::function<TOrderList
         return;
     ShowScreen(create());
 }
+
+void OpenOrderList(const OrderListDesign &design)
+{
+    ShowOrderList(design, [&design] { return new TOrderListForm(design); });
+}

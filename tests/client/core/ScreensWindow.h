@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSize>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -43,3 +44,16 @@ struct ScreensWindow
     QMainWindow window;
     QMdiArea *area = new QMdiArea;
 };
+
+// The open screen of that form name (the objectName its design gives it) in the area, the newest
+// first, as the class Screen; null when none is open or it is of another class.
+template <class Screen = QWidget>
+Screen *OpenScreen(const QMdiArea &area, const QString &formName)
+{
+    const QList<QMdiSubWindow *> frames = area.subWindowList(QMdiArea::CreationOrder);
+    for (auto frame = frames.crbegin(); frame != frames.crend(); ++frame) {
+        if ((*frame)->widget() && (*frame)->widget()->objectName() == formName)
+            return qobject_cast<Screen *>((*frame)->widget());
+    }
+    return nullptr;
+}

@@ -75,6 +75,13 @@ protected:
         }
         return nullptr;
     }
+    // The newest open screen of that form name, as the class Screen; null when none.
+    template <class Screen = QWidget>
+    Screen *openedScreen(const QString &formName)
+    {
+        QApplication::processEvents();
+        return OpenScreen<Screen>(*main.area, formName);
+    }
 
     // A key typed where the screen's focus is, as its hot keys see it.
     static void press(QWidget &screen, Qt::Key key, Qt::KeyboardModifiers modifiers = {})

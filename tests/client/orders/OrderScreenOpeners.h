@@ -5,7 +5,7 @@
 #include "client/masterdata/lists/Doctors_List.h"
 #include "client/masterdata/lists/Drivers_List.h"
 #include "client/orders/delivery/Delivery_Order.h"
-#include "client/orders/lists/ReturnOrders_List.h"
+#include "client/orders/lists/OrderListForm.h"
 #include "client/orders/reception/New_Order.h"
 #include "client/orders/reception/ReturnNew_Order.h"
 #include "client/orders/workorders/ApprovalWork_Order.h"
@@ -23,7 +23,7 @@ inline void ConnectOrderScreens()
     openers.records[QStringLiteral("ApprovalWork_Order")] = OpenApprovalWorkOrder;
     openers.records[QStringLiteral("PatientWork_Order")] = OpenPatientWorkOrder;
     openers.records[QStringLiteral("Delivery_Order")] = OpenDeliveryOrder;
-    openers.screens[QStringLiteral("ReturnOrders_List")] = OpenReturnOrdersList;
+    openers.screens[QStringLiteral("ReturnOrders_List")] = [] { OpenOrderList(ReturnOrdersListDesign()); };
     openers.pickers[QStringLiteral("Centers_List")] = [](int &id, int) { return PickCenter(id); };
     openers.pickers[QStringLiteral("Doctors_List")] = PickDoctor;
     openers.pickers[QStringLiteral("Drivers_List")] = [](int &id, int) { return PickDriver(id); };

@@ -30,11 +30,10 @@ protected:
         return names;
     }
 
-    template <class Launcher>
-    Launcher *open(void (*opener)())
+    TLauncherForm *open(const LauncherDesign &design)
     {
-        opener();
-        return openedScreen<Launcher>();
+        OpenLauncher(design);
+        return openedScreen<TLauncherForm>(design.screen.name);
     }
 
     // A key typed where the focus went when the launcher came forward.
@@ -58,7 +57,7 @@ protected:
 
 TEST_F(ReportLaunchers, TheReportsLauncherOpensBothReportsAndEnterDoesNothing)
 {
-    TReportsList *launcher = open<TReportsList>(OpenReportsList);
+    TLauncherForm *launcher = open(ReportsListDesign());
     ASSERT_NE(launcher, nullptr);
     EXPECT_EQ(launcher->parentWidget()->size(), QSize(372, 157)) << "the size includes the frame";
     EXPECT_EQ(names(launcher->listButtons()), QStringList({"btnOrderslistReport", "btnOrderDetailsList"}));
@@ -78,7 +77,7 @@ TEST_F(ReportLaunchers, TheReportsLauncherOpensBothReportsAndEnterDoesNothing)
     }
     EXPECT_EQ(screens(), QStringList({"ReportsList", "Rep403", "Rep404"})) << "each report's dialog opens once";
 
-    OpenReportsList();
+    OpenLauncher(ReportsListDesign());
     QApplication::processEvents();
     EXPECT_EQ(screens().count("ReportsList"), 1) << "an open launcher is brought forward";
     type(Qt::Key_Escape);
@@ -87,7 +86,7 @@ TEST_F(ReportLaunchers, TheReportsLauncherOpensBothReportsAndEnterDoesNothing)
 
 TEST_F(ReportLaunchers, TheCustomersLauncherOpensTheDuesAndTheStatementAndEnterOpensTheStatement)
 {
-    TCustomersList *launcher = open<TCustomersList>(OpenCustomersList);
+    TLauncherForm *launcher = open(CustomersListDesign());
     ASSERT_NE(launcher, nullptr);
     EXPECT_EQ(launcher->parentWidget()->size(), QSize(344, 155));
     EXPECT_EQ(names(launcher->listButtons()), QStringList({"btnCustDues", "btnCustInvoice"}));
@@ -106,8 +105,8 @@ TEST_F(ReportLaunchers, ALauncherOpensOnlyWithItsOpenRight)
         refused.ScreenKey = QLatin1String(key);
         PermissionList().append(refused);
     }
-    OpenReportsList();
-    OpenCustomersList();
+    OpenLauncher(ReportsListDesign());
+    OpenLauncher(CustomersListDesign());
     QApplication::processEvents();
     EXPECT_TRUE(screens().isEmpty());
 }
@@ -123,9 +122,9 @@ TEST_F(ReportLaunchers, WriteScreenshotsInBothLanguagesWithEveryCaptionInFull)
         return launcher;
     };
     SaveScreenshotsInBothLanguages(main, folder, QStringLiteral("Reports_List"),
-                                   [&]() -> QWidget * { return inFull(open<TReportsList>(OpenReportsList)); });
+                                   [&]() -> QWidget * { return inFull(open(ReportsListDesign())); });
     SaveScreenshotsInBothLanguages(main, folder, QStringLiteral("Customers_List"),
-                                   [&]() -> QWidget * { return inFull(open<TCustomersList>(OpenCustomersList)); });
+                                   [&]() -> QWidget * { return inFull(open(CustomersListDesign())); });
 }
 
 } // namespace

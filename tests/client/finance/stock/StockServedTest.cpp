@@ -279,8 +279,8 @@ TEST_F(StockServed, EachReportPrintsItsRowsInBothLanguagesAndExportsASpreadsheet
 
 TEST_F(StockServed, ThePeriodReportRefusesAnOutReportWithoutDatesAndOpensOnce)
 {
-    OpenStockList();
-    auto *launcher = openedScreen<TStockList>();
+    OpenLauncher(StockListDesign());
+    auto *launcher = openedScreen<TLauncherForm>(QStringLiteral("StockList"));
     ASSERT_NE(launcher, nullptr);
     press(*launcher, Qt::Key_Return);
     auto *dialog = openedScreen<TStockPeriodReport>();
@@ -312,8 +312,8 @@ TEST_F(StockServed, WritesScreenshotsInBothLanguages)
     ASSERT_EQ(enter(StockKind::In, {{5, "10.5"}, {8, "4"}}), QString());
     const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
     SaveScreenshotsInBothLanguages(main, folder, QStringLiteral("Stock_List"), [this]() -> QWidget * {
-        OpenStockList();
-        return openedScreen<TStockList>();
+        OpenLauncher(StockListDesign());
+        return openedScreen<TLauncherForm>(QStringLiteral("StockList"));
     });
     for (const auto &[key, kind] : {std::pair{"Stock_IN", StockKind::In}, std::pair{"Stock_Out", StockKind::Out}})
         SaveScreenshotsInBothLanguages(main, folder, QString::fromLatin1(key),

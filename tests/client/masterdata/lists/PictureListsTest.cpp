@@ -1,8 +1,5 @@
-#include "client/masterdata/lists/ContactPoints_List.h"
+#include "client/masterdata/lists/PictureListForm.h"
 #include "client/masterdata/lists/ReferenceListRules.h"
-#include "client/masterdata/lists/SaddleRelations_List.h"
-#include "client/masterdata/lists/TeethDescription_List.h"
-#include "client/masterdata/lists/Teeth_List.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/DataActionButtons.h"
@@ -89,10 +86,9 @@ protected:
         InitProgramPaths(program.filePath(QStringLiteral("DravenorClient")));
     }
 
-    template <class Form>
-    std::unique_ptr<Form> openList()
+    static std::unique_ptr<TPictureListForm> openList(const PictureListDesign &design)
     {
-        auto form = std::make_unique<Form>();
+        auto form = std::make_unique<TPictureListForm>(design);
         form->resize(760, 520);
         form->show();
         QApplication::processEvents();
@@ -126,7 +122,7 @@ TEST_F(PictureLists, PictureIsBrowsedShownReplacedAndDeleted)
     const QString side = program.filePath(QStringLiteral("scans/side.jpg"));
     DrawPicture(front, Qt::red);
     DrawPicture(side, Qt::blue);
-    auto form = openList<TContactPointsList>();
+    auto form = openList(ContactPointsListDesign());
     select(*form, 3);
     EXPECT_TRUE(form->Img->shownFile().isEmpty());
 
@@ -170,7 +166,7 @@ TEST_F(PictureLists, PictureIsBrowsedShownReplacedAndDeleted)
 TEST_F(PictureLists, BrowseThatCopiesNothingLeavesTheRow)
 {
     exec("UPDATE SaddleRelations SET Image_Path = '2.png' WHERE SaddleRelation_id = 2");
-    auto form = openList<TSaddleRelationsList>();
+    auto form = openList(SaddleRelationsListDesign());
     select(*form, 2);
 
     chooser.file.clear();
@@ -192,8 +188,8 @@ TEST_F(PictureLists, MissingOrUnsafePictureShowsNothingAndIsNeverDeleted)
     DrawPicture(program.filePath(QStringLiteral("secret.png")), Qt::green);
     exec("UPDATE ContactPoints SET Image_Path = 'gone.png' WHERE ContactPoint_id = 1");
     exec("UPDATE ContactPoints SET Image_Path = '../../secret.png' WHERE ContactPoint_id = 2");
-    std::unique_ptr<TContactPointsList> form;
-    EXPECT_EQ(BoxesDuring([&] { form = openList<TContactPointsList>(); }), QStringList());
+    std::unique_ptr<TPictureListForm> form;
+    EXPECT_EQ(BoxesDuring([&] { form = openList(ContactPointsListDesign()); }), QStringList());
     for (int key : {1, 2}) {
         EXPECT_EQ(BoxesDuring([&] { select(*form, key); }), QStringList());
         EXPECT_TRUE(form->Img->pixmap().isNull()) << key;
@@ -214,7 +210,7 @@ TEST_F(PictureLists, TeethDeletionIsSentAtOnceAndTakesThePictureOnlyWhenAccepted
     exec("INSERT INTO Work_Order (Order_id, Tooth_id) VALUES (1, 11)");
     exec("CREATE TRIGGER KeepTooth13 BEFORE DELETE ON Teeth WHEN old.Tooth_id = 13 "
          "BEGIN SELECT RAISE(ABORT, 'Tooth 13 stays'); END");
-    auto form = openList<TTeethList>();
+    auto form = openList(TeethListDesign());
 
     select(*form, 11);
     EXPECT_FALSE(form->Buttons.btnDel->isEnabled()) << "a tooth of a work order";
@@ -242,7 +238,7 @@ TEST_F(PictureLists, TeethDeletionIsSentAtOnceAndTakesThePictureOnlyWhenAccepted
 // The typed tooth number changes the row's key on the server; its picture name goes with it.
 TEST_F(PictureLists, TeethKeyEditChangesTheRowsKey)
 {
-    auto form = openList<TTeethList>();
+    auto form = openList(TeethListDesign());
     select(*form, 18);
     form->xKey->setFocus();
     form->xKey->selectAll();
@@ -262,8 +258,8 @@ TEST_F(PictureLists, PicturesChangeOnlyWithTheEditRight)
     exec("UPDATE ContactPoints SET Image_Path = '1.png' WHERE ContactPoint_id = 1");
     chooser.file = program.filePath(QStringLiteral("front.png"));
     DrawPicture(chooser.file, Qt::blue);
-    auto form = openList<TSaddleRelationsList>();
-    auto contactPoints = openList<TContactPointsList>();
+    auto form = openList(SaddleRelationsListDesign());
+    auto contactPoints = openList(ContactPointsListDesign());
 
     select(*form, 1);
     EXPECT_EQ(BoxesDuring([&] { Click(form->btnPhoto); }),
@@ -280,8 +276,8 @@ TEST_F(PictureLists, PicturesChangeOnlyWithTheEditRight)
 // names take at most the 20 characters that the tables keep.
 TEST_F(PictureLists, SaddleRelationsAndContactPointsSaveSideBySide)
 {
-    auto contactPoints = openList<TContactPointsList>();
-    auto saddles = openList<TSaddleRelationsList>();
+    auto contactPoints = openList(ContactPointsListDesign());
+    auto saddles = openList(SaddleRelationsListDesign());
     const QString longName = QStringLiteral("Mesial contact point, wide");
 
     select(*contactPoints, 2);
@@ -347,10 +343,10 @@ TEST_F(PictureLists, Screenshots)
         const char *unit;
         std::function<void()> open;
         int row;
-    } lists[] = {{"Teeth_List", OpenTeethList, 21},
-                 {"TeethDescription_List", OpenTeethDescriptionList, 11},
-                 {"ContactPoints_List", OpenContactPointsList, 2},
-                 {"SaddleRelations_List", OpenSaddleRelationsList, 1}};
+    } lists[] = {{"Teeth_List", [] { OpenPictureList(TeethListDesign()); }, 21},
+                 {"TeethDescription_List", [] { OpenPictureList(TeethDescriptionListDesign()); }, 11},
+                 {"ContactPoints_List", [] { OpenPictureList(ContactPointsListDesign()); }, 2},
+                 {"SaddleRelations_List", [] { OpenPictureList(SaddleRelationsListDesign()); }, 1}};
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     for (const auto &[direction, language] : {std::pair{Qt::LeftToRight, "en"}, std::pair{Qt::RightToLeft, "ar"}}) {
         QGuiApplication::setLayoutDirection(direction);

@@ -1,16 +1,7 @@
-#include "client/masterdata/lists/AbutmentTypes_List.h"
-#include "client/masterdata/lists/CeramicColors_List.h"
-#include "client/masterdata/lists/CorrespondRelation_List.h"
-#include "client/masterdata/lists/GumColors_List.h"
-#include "client/masterdata/lists/ImplantSys_List.h"
-#include "client/masterdata/lists/InternalColors_List.h"
-#include "client/masterdata/lists/LabTestTypes_List.h"
 #include "client/masterdata/lists/ListRows.h"
-#include "client/masterdata/lists/PrepareColors_List.h"
 #include "client/masterdata/lists/PrimaryMaterials_List.h"
 #include "client/masterdata/lists/ReferenceListDesigns.h"
-#include "client/masterdata/lists/Units_List.h"
-#include "client/masterdata/lists/WorkTypes_List.h"
+#include "client/masterdata/lists/ReferenceListForm.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
@@ -45,28 +36,34 @@ struct ServedList
     const char *usingRow90;
 };
 
+// A list edited in its grid, made from its design alone.
+std::function<TReferenceListForm *()> InGrid(ListDesign (*design)())
+{
+    return [design] { return new TReferenceListForm(design(), ListLayout::Grid); };
+}
+
 const ServedList Lists[] = {
-    {"Units", [] { return new TUnitList; }, UnitsListDesign, "علبة", "Box",
+    {"Units", InGrid(UnitsListDesign), UnitsListDesign, "علبة", "Box",
      "INSERT INTO PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) VALUES (1, 'جبس', 'Plaster', 90)"},
-    {"WorkTypes", [] { return new TWorkTypesList; }, WorkTypesListDesign, "جسر", "Bridge",
+    {"WorkTypes", InGrid(WorkTypesListDesign), WorkTypesListDesign, "جسر", "Bridge",
      "INSERT INTO WorkPrices (Material_id, WorkType_id, Cost) VALUES (1, 90, 150)"},
-    {"LabTestTypes", [] { return new TLabTestTypesList; }, LabTestTypesListDesign, "تجربة المعدن", "Metal try-in",
+    {"LabTestTypes", InGrid(LabTestTypesListDesign), LabTestTypesListDesign, "تجربة المعدن", "Metal try-in",
      "INSERT INTO LabTest_Details (LabTestType_id, Order_id) VALUES (90, 1)"},
-    {"AbutmentTypes", [] { return new TAbutmentTypesList; }, AbutmentTypesListDesign, "تيتانيوم", "Titanium",
+    {"AbutmentTypes", InGrid(AbutmentTypesListDesign), AbutmentTypesListDesign, "تيتانيوم", "Titanium",
      "INSERT INTO Work_Order (Order_id, Tooth_id, AbutmentType_id) VALUES (1, 11, 90)"},
-    {"ImplantSys", [] { return new TImplantSysList; }, ImplantSysListDesign, "نوبل", "Nobel",
+    {"ImplantSys", InGrid(ImplantSysListDesign), ImplantSysListDesign, "نوبل", "Nobel",
      "INSERT INTO Work_Order (Order_id, Tooth_id, ImplantSys_id) VALUES (1, 11, 90)"},
     // A shade in a zone other than the first.
-    {"InternalColors", [] { return new TInternalColorsList; }, InternalColorsListDesign, "بني", "Brown",
+    {"InternalColors", InGrid(InternalColorsListDesign), InternalColorsListDesign, "بني", "Brown",
      "INSERT INTO Work_Order (Order_id, Tooth_id, Color_7) VALUES (1, 11, 90)"},
-    {"CeramicColors", [] { return new TCeramicColorsList; }, CeramicColorsListDesign, "A3.5", nullptr,
+    {"CeramicColors", InGrid(CeramicColorsListDesign), CeramicColorsListDesign, "A3.5", nullptr,
      "INSERT INTO Work_Order (Order_id, Tooth_id, CeramicColor_id) VALUES (1, 11, 90)"},
-    {"PrepareColors", [] { return new TPrepareColorsList; }, PrepareColorsListDesign, "ND5", nullptr,
+    {"PrepareColors", InGrid(PrepareColorsListDesign), PrepareColorsListDesign, "ND5", nullptr,
      "INSERT INTO Work_Order (Order_id, Tooth_id, PrepareColor_id) VALUES (1, 11, 90)"},
-    {"GumColors", [] { return new TGumColorsList; }, GumColorsListDesign, "G2", nullptr,
+    {"GumColors", InGrid(GumColorsListDesign), GumColorsListDesign, "G2", nullptr,
      "INSERT INTO Work_Order (Order_id, Tooth_id, GumColor_id) VALUES (1, 11, 90)"},
-    {"CorrespondRelation", [] { return new TCorrespondRelationList; }, CorrespondRelationListDesign, "",
-     "Overlapping", "INSERT INTO Work_Order (Order_id, Tooth_id, CorresRelation_id) VALUES (1, 11, 90)"},
+    {"CorrespondRelation", InGrid(CorrespondRelationListDesign), CorrespondRelationListDesign, "", "Overlapping",
+     "INSERT INTO Work_Order (Order_id, Tooth_id, CorresRelation_id) VALUES (1, 11, 90)"},
     {"PrimaryMaterials", [] { return new TPrimaryMaterialsList; }, PrimaryMaterialsListDesign, "شمع", "Wax",
      "INSERT INTO Stock_b (Trans_type, Trans_ID, Row_id, PMaterial_id) VALUES (1, 1, 1, 90)"},
 };
@@ -328,7 +325,7 @@ TEST_F(ReferenceListValues, ADeletionTheServerRefusesShowsItsErrorAndKeepsTheRow
     exec("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (1, 'كيلو', 'Kilo'), (2, 'علبة', 'Box')");
     exec("CREATE TRIGGER KeepBoxes BEFORE DELETE ON Units WHEN old.Unit_id = 2 BEGIN "
          "SELECT RAISE(ABORT, 'boxes stay'); END");
-    TUnitList form;
+    TReferenceListForm form(UnitsListDesign(), ListLayout::Grid);
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
     QApplication::processEvents();
@@ -355,7 +352,7 @@ TEST_F(ReferenceListValues, WithoutTheRightsNoRowIsAddedChangedOrDeleted)
     openOnly.ScreenKey = "Units_List";
     openOnly.CanOperate = true;
     PermissionList().append(openOnly);
-    TUnitList form;
+    TReferenceListForm form(UnitsListDesign(), ListLayout::Grid);
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
     QApplication::processEvents();
@@ -376,7 +373,7 @@ TEST_F(ReferenceListValues, WithoutTheRightsNoRowIsAddedChangedOrDeleted)
 // A cost typed into the grid reaches the server to the ten-thousandth.
 TEST_F(ReferenceListValues, ACostTypedInTheGridIsStoredExactly)
 {
-    TLabTestTypesList form;
+    TReferenceListForm form(LabTestTypesListDesign(), ListLayout::Grid);
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
     QApplication::processEvents();

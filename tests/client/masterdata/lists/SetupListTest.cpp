@@ -1,6 +1,6 @@
-#include "client/masterdata/lists/LabTestTypes_List.h"
+#include "client/masterdata/lists/ReferenceListDesigns.h"
+#include "client/masterdata/lists/ReferenceListForm.h"
 #include "client/masterdata/lists/Setup_List.h"
-#include "client/masterdata/lists/Units_List.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/grids/DBGridColumns.h"
@@ -63,11 +63,12 @@ protected:
 TEST_F(SetupList, OpensItsListsEachTimeAndOnlyThoseTheUserMayOpen)
 {
     ScreensWindow main;
-    OpenSetupList();
+    OpenLauncher(SetupListDesign());
     ASSERT_EQ(main.area->subWindowList().size(), 1);
     QMdiSubWindow *frame = main.area->subWindowList().first();
-    auto *launcher = qobject_cast<TSetupList *>(frame->widget());
+    auto *launcher = qobject_cast<TLauncherForm *>(frame->widget());
     ASSERT_NE(launcher, nullptr);
+    ASSERT_EQ(launcher->objectName(), "SetupList");
     EXPECT_EQ(frame->size(), QSize(570, 424)) << "the size includes the frame";
     QStringList order;
     for (const Tx11SpeedButton *button : launcher->listButtons())
@@ -84,7 +85,8 @@ TEST_F(SetupList, OpensItsListsEachTimeAndOnlyThoseTheUserMayOpen)
     QTest::mouseClick(units, Qt::LeftButton);
     int unitLists = 0;
     for (QWidget *screen : Screens(main)) {
-        if (auto *list = qobject_cast<TUnitList *>(screen)) {
+        if (auto *list = qobject_cast<TReferenceListForm *>(screen);
+            list && list->objectName() == UnitsListDesign().formName) {
             ++unitLists;
             EXPECT_GT(list->db().recordCount(), -1);
             EXPECT_TRUE(main.area->viewport()->rect().contains(screen->parentWidget()->geometry()));
@@ -100,7 +102,7 @@ TEST_F(SetupList, OpensItsListsEachTimeAndOnlyThoseTheUserMayOpen)
     EXPECT_FALSE(anyBox.answered()) << "and no message";
 
     refuse("Setup_List");
-    OpenSetupList();
+    OpenLauncher(SetupListDesign());
     EXPECT_EQ(main.area->subWindowList().size(), 3);
 
     QTest::keyClick(launcher, Qt::Key_Escape);
@@ -123,9 +125,10 @@ TEST_F(SetupList, ScreenshotsOfTheLauncherAndAListInBothLanguages)
         QGuiApplication::setLayoutDirection(direction);
         {
             ScreensWindow main;
-            OpenSetupList();
+            OpenLauncher(SetupListDesign());
             ASSERT_EQ(main.area->subWindowList().size(), 1);
-            auto *launcher = qobject_cast<TSetupList *>(Screens(main).first());
+            auto *launcher = OpenScreen<TLauncherForm>(*main.area, QStringLiteral("SetupList"));
+            ASSERT_NE(launcher, nullptr);
             for (const Tx11SpeedButton *button : launcher->listButtons()) {
                 EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
                 if (direction == Qt::RightToLeft) {
@@ -136,9 +139,9 @@ TEST_F(SetupList, ScreenshotsOfTheLauncherAndAListInBothLanguages)
         }
         {
             ScreensWindow main;
-            OpenLabTestTypesList();
+            OpenReferenceList(LabTestTypesListDesign());
             ASSERT_EQ(main.area->subWindowList().size(), 1);
-            auto *list = qobject_cast<TLabTestTypesList *>(Screens(main).first());
+            auto *list = OpenScreen<TReferenceListForm>(*main.area, LabTestTypesListDesign().formName);
             ASSERT_NE(list, nullptr);
             EXPECT_EQ(list->db().recordCount(), 6);
             ASSERT_TRUE(list->db().locate("LabTestType_id", 5));

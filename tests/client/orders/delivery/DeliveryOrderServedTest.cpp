@@ -4,7 +4,7 @@
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenOpeners.h"
-#include "client/orders/lists/DeliveryOrders_List.h"
+#include "client/orders/lists/OrderListForm.h"
 #include "client/orders/workorders/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -384,7 +384,7 @@ TEST_F(DeliveryOrderServed, PaymentSavesAroundTheVoucherAndKeepsOnlyASavedNumber
 
 TEST_F(DeliveryOrderServed, TheDeliveryListsDoubleClickOpensTheOrder)
 {
-    OpenDeliveryOrdersList();
+    OpenOrderList(DeliveryOrdersListDesign());
     auto *list = NewestScreen<TOrderListForm>(main);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->db().locate(QStringLiteral("Order_id"), Ready));

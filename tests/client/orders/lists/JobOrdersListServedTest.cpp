@@ -40,14 +40,11 @@ protected:
         return names;
     }
 
-    TJobOrdersList *open()
+    TLauncherForm *open()
     {
-        OpenJobOrdersList();
+        OpenLauncher(JobOrdersListDesign());
         QApplication::processEvents();
-        for (QMdiSubWindow *frame : main.area->subWindowList())
-            if (auto *launcher = qobject_cast<TJobOrdersList *>(frame->widget()))
-                return launcher;
-        return nullptr;
+        return OpenScreen<TLauncherForm>(*main.area, QStringLiteral("JobOrdersList"));
     }
 
     // Takes a screen's right away from the administrator, who otherwise has every right.
@@ -64,7 +61,7 @@ protected:
 
 TEST_F(JobOrdersList, EachButtonOpensItsListOnce)
 {
-    TJobOrdersList *launcher = open();
+    TLauncherForm *launcher = open();
     ASSERT_NE(launcher, nullptr);
     EXPECT_EQ(launcher->parentWidget()->size(), QSize(546, 290)) << "the size includes the frame";
     const QStringList lists = {"ApprovalOrdersList", "ModelOrdersList", "CADCAMOrdersList", "WaxOrdersList",
@@ -80,7 +77,7 @@ TEST_F(JobOrdersList, EachButtonOpensItsListOnce)
     }
     EXPECT_EQ(screens(), QStringList{"JobOrdersList"} + lists) << "each list opens once, in the buttons' order";
 
-    OpenJobOrdersList();
+    OpenLauncher(JobOrdersListDesign());
     QApplication::processEvents();
     EXPECT_EQ(screens().count("JobOrdersList"), 1) << "an open launcher is brought forward";
     EXPECT_EQ(main.area->activeSubWindow()->widget(), launcher);
@@ -98,7 +95,7 @@ TEST_F(JobOrdersList, EachButtonOpensItsListOnce)
 TEST_F(JobOrdersList, OpensOnlyWhatTheUserMayOpen)
 {
     refuse("ModelOrders_List");
-    TJobOrdersList *launcher = open();
+    TLauncherForm *launcher = open();
     ASSERT_NE(launcher, nullptr);
     ModalAnswer anyBox([](QWidget *) {});
     QTest::mouseClick(launcher->findChild<Tx11SpeedButton *>("btnModelOrder"), Qt::LeftButton);
@@ -116,7 +113,7 @@ TEST_F(JobOrdersList, WritesScreenshotsInBothLanguagesWithEveryCaptionInFull)
 {
     const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
     SaveScreenshotsInBothLanguages(main, folder, QStringLiteral("JobOrders_List"), [this]() -> QWidget * {
-        TJobOrdersList *launcher = open();
+        TLauncherForm *launcher = open();
         if (launcher) {
             for (const Tx11SpeedButton *button : launcher->listButtons())
                 EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();

@@ -1,17 +1,5 @@
 #include "client/core/ScreenBase.h"
-#include "client/orders/lists/ApprovalOrders_List.h"
-#include "client/orders/lists/CADCAMOrders_List.h"
-#include "client/orders/lists/Ceramic1Orders_List.h"
-#include "client/orders/lists/Ceramic2Orders_List.h"
-#include "client/orders/lists/DeliveryOrders_List.h"
-#include "client/orders/lists/Empress2Orders_List.h"
-#include "client/orders/lists/ExpressOrders_List.h"
-#include "client/orders/lists/HoldedOrders_List.h"
-#include "client/orders/lists/MetalOrders_List.h"
-#include "client/orders/lists/ModelOrders_List.h"
-#include "client/orders/lists/ReturnOrders_List.h"
-#include "client/orders/lists/Wax2Orders_List.h"
-#include "client/orders/lists/WaxOrders_List.h"
+#include "client/orders/lists/OrderListForm.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -79,7 +67,7 @@ const QList<ArrangedOrder> &Orders()
 struct Member
 {
     const char *name;
-    void (*open)();
+    OrderListDesign (*design)();
     QList<int> listed;
 };
 
@@ -131,9 +119,9 @@ protected:
              {transId, orderId, type, date});
     }
 
-    TOrderListForm *open(void (*opener)())
+    TOrderListForm *open(OrderListDesign (*design)())
     {
-        opener();
+        OpenOrderList(design());
         QApplication::processEvents();
         const QList<QMdiSubWindow *> frames = main.area->subWindowList();
         return frames.isEmpty() ? nullptr : qobject_cast<TOrderListForm *>(frames.last()->widget());
@@ -176,7 +164,7 @@ class OrderListMembers : public OrderListsServed, public ::testing::WithParamInt
 // the current user; one row per order with its names and dates.
 TEST_P(OrderListMembers, ListsExactlyItsOrders)
 {
-    TOrderListForm *list = open(GetParam().open);
+    TOrderListForm *list = open(GetParam().design);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->db().isActive());
     EXPECT_EQ(listed(list), GetParam().listed);
@@ -187,8 +175,8 @@ TEST_P(OrderListMembers, ListsExactlyItsOrders)
     EXPECT_EQ(list->db().fieldByName(QStringLiteral("sDeliveryDate")).asString(),
               IntDateToText(list->db().fieldByName(QStringLiteral("Deliverydate")).asInteger()));
 
-    OpenModelOrdersList();
-    OpenModelOrdersList();
+    OpenOrderList(ModelOrdersListDesign());
+    OpenOrderList(ModelOrdersListDesign());
     QApplication::processEvents();
     const QList<QMdiSubWindow *> frames = main.area->subWindowList();
     const auto models = std::count_if(frames.cbegin(), frames.cend(),
@@ -198,33 +186,34 @@ TEST_P(OrderListMembers, ListsExactlyItsOrders)
 
 INSTANTIATE_TEST_SUITE_P(
     Members, OrderListMembers,
-    ::testing::Values(Member{"Model", OpenModelOrdersList, {106, 1106}}, Member{"CADCAM", OpenCADCAMOrdersList, {108}},
-                      Member{"Wax", OpenWaxOrdersList, {110}}, Member{"Metal", OpenMetalOrdersList, {112}},
-                      Member{"Express", OpenExpressOrdersList, {114}}, Member{"Ceramic1", OpenCeramic1OrdersList, {116}},
-                      Member{"Wax2", OpenWax2OrdersList, {118}}, Member{"Empress2", OpenEmpress2OrdersList, {120}},
-                      Member{"Ceramic2", OpenCeramic2OrdersList, {126}},
-                      Member{"Holded", OpenHoldedOrdersList, {124, 1006, 1009, 1013}},
-                      Member{"Approval", OpenApprovalOrdersList, {105, 107, 127, 1007}},
-                      Member{"Delivery", OpenDeliveryOrdersList, {122, 123, 124, 1006, 1013}},
-                      Member{"Return", OpenReturnOrdersList, {124, 125, 1009}}),
+    ::testing::Values(Member{"Model", ModelOrdersListDesign, {106, 1106}},
+                      Member{"CADCAM", CADCAMOrdersListDesign, {108}}, Member{"Wax", WaxOrdersListDesign, {110}},
+                      Member{"Metal", MetalOrdersListDesign, {112}}, Member{"Express", ExpressOrdersListDesign, {114}},
+                      Member{"Ceramic1", Ceramic1OrdersListDesign, {116}}, Member{"Wax2", Wax2OrdersListDesign, {118}},
+                      Member{"Empress2", Empress2OrdersListDesign, {120}},
+                      Member{"Ceramic2", Ceramic2OrdersListDesign, {126}},
+                      Member{"Holded", HoldedOrdersListDesign, {124, 1006, 1009, 1013}},
+                      Member{"Approval", ApprovalOrdersListDesign, {105, 107, 127, 1007}},
+                      Member{"Delivery", DeliveryOrdersListDesign, {122, 123, 124, 1006, 1013}},
+                      Member{"Return", ReturnOrdersListDesign, {124, 125, 1009}}),
     [](const ::testing::TestParamInfo<Member> &info) { return std::string(info.param.name); });
 
 TEST_F(OrderListsServed, RowsShowTheirDatesAndNextStatus)
 {
-    TOrderListForm *model = open(OpenModelOrdersList);
+    TOrderListForm *model = open(ModelOrdersListDesign);
     ASSERT_TRUE(model->db().locate(QStringLiteral("Order_id"), 106));
     EXPECT_EQ(model->db().fieldByName(QStringLiteral("sReceivedDate")).asString(), IntDateToText(DaysFromToday(-3)));
-    TOrderListForm *cadcam = open(OpenCADCAMOrdersList);
+    TOrderListForm *cadcam = open(CADCAMOrdersListDesign);
     ASSERT_TRUE(cadcam->db().locate(QStringLiteral("Order_id"), 108));
     EXPECT_EQ(cadcam->db().fieldByName(QStringLiteral("sReceivedDate")).asString(), IntDateToText(DaysFromToday(-2)))
         << "received at the laboratory only";
-    TOrderListForm *returned = open(OpenReturnOrdersList);
+    TOrderListForm *returned = open(ReturnOrdersListDesign);
     ASSERT_TRUE(returned->db().locate(QStringLiteral("Order_id"), 124));
     EXPECT_EQ(returned->db().fieldByName(QStringLiteral("sOrderDate")).asString(), IntDateToText(DaysFromToday(-1)))
         << "the latest registration of a returned order";
     EXPECT_EQ(returned->db().fieldByName(QStringLiteral("OrderStatusE")).asString(), "Holded");
 
-    TOrderListForm *approval = open(OpenApprovalOrdersList);
+    TOrderListForm *approval = open(ApprovalOrdersListDesign);
     ASSERT_TRUE(approval->db().locate(QStringLiteral("Order_id"), 105));
     EXPECT_EQ(approval->db().fieldByName(QStringLiteral("OrderStatusE")).asString(), "Jop order approved");
     EXPECT_EQ(approval->db().fieldByName(QStringLiteral("ToOrderStatusE")).asString(), "Model order")
@@ -236,7 +225,7 @@ TEST_F(OrderListsServed, RowsShowTheirDatesAndNextStatus)
 // server, and Clear Filters brings every order back.
 TEST_F(OrderListsServed, FiltersNarrowTheList)
 {
-    TOrderListForm *list = open(OpenDeliveryOrdersList);
+    TOrderListForm *list = open(DeliveryOrdersListDesign);
     ASSERT_NE(list, nullptr);
     const QList<int> all = listed(list);
     retype(list->CenterName, "l*t C");
@@ -287,7 +276,7 @@ TEST_F(OrderListsServed, HijriDatesAndArabicNamesFilter)
     hijri.UseHijriDate = true;
     PublishSetupData(hijri);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    TOrderListForm *list = open(OpenDeliveryOrdersList);
+    TOrderListForm *list = open(DeliveryOrdersListDesign);
     ASSERT_NE(list, nullptr);
     const int hijriDelivery = ConvertIntDateCalendar(DaysFromToday(10) + 123 % 7);
     pick(list->DeliveryDate, hijriDelivery);
@@ -308,7 +297,7 @@ TEST_F(OrderListsServed, HijriDatesAndArabicNamesFilter)
 // Refresh reads the list again and keeps the order the user was on.
 TEST_F(OrderListsServed, RefreshKeepsTheCurrentOrder)
 {
-    TOrderListForm *list = open(OpenDeliveryOrdersList);
+    TOrderListForm *list = open(DeliveryOrdersListDesign);
     ASSERT_TRUE(list->db().locate(QStringLiteral("Order_id"), 124));
     arrange({121, 22}, DaysFromToday(1)); // sorts first
     press(list, Qt::Key_F6);
@@ -324,7 +313,7 @@ TEST_F(OrderListsServed, RefreshKeepsTheCurrentOrder)
 // there shows at once.
 TEST_F(OrderListsServed, AListShowsTheMoveOfAnOrderOnceTheScreenItOpenedCloses)
 {
-    TOrderListForm *list = open(OpenDeliveryOrdersList);
+    TOrderListForm *list = open(DeliveryOrdersListDesign);
     ASSERT_NE(list, nullptr);
     QPointer<QWidget> opened;
     list->setOrderOpener([&opened](int) {
@@ -351,7 +340,7 @@ TEST_F(OrderListsServed, AListShowsTheMoveOfAnOrderOnceTheScreenItOpenedCloses)
 TEST_F(OrderListsServed, StageListsOpenOnlyTheAssigneesOrders)
 {
     QList<int> opened;
-    TOrderListForm *model = open(OpenModelOrdersList);
+    TOrderListForm *model = open(ModelOrdersListDesign);
     model->setOrderOpener([&opened](int orderId) { opened << orderId; });
     const BoxSeen mine = doubleClick(model, 106);
     EXPECT_FALSE(mine.opened) << mine.message.toStdString();
@@ -363,7 +352,7 @@ TEST_F(OrderListsServed, StageListsOpenOnlyTheAssigneesOrders)
     exec("UPDATE Orders SET ToUser_id = ?1 WHERE Order_id = 106", {Clerk});
     EXPECT_TRUE(doubleClick(model, 106).opened) << "the assignee is read when the order is opened";
 
-    TOrderListForm *delivery = open(OpenDeliveryOrdersList);
+    TOrderListForm *delivery = open(DeliveryOrdersListDesign);
     delivery->setOrderOpener([&opened](int orderId) { opened << orderId; });
     EXPECT_FALSE(doubleClick(delivery, 1013).opened);
     EXPECT_EQ(opened, QList<int>({106, 1013}));
@@ -374,7 +363,7 @@ TEST_F(OrderListsServed, StageListsOpenOnlyTheAssigneesOrders)
 TEST_F(OrderListsServed, ReturnedListButtonsFollowTheRow)
 {
     QList<int> opened;
-    TOrderListForm *list = open(OpenReturnOrdersList);
+    TOrderListForm *list = open(ReturnOrdersListDesign);
     list->setOrderOpener([&opened](int orderId) { opened << orderId; });
     ASSERT_TRUE(list->db().locate(QStringLiteral("Order_id"), 124));
     EXPECT_TRUE(list->btnOpenOrder->isEnabled());
@@ -395,10 +384,10 @@ TEST_F(OrderListsServed, WritesScreenshotsInBothLanguages)
         arrange({200 + days, 6}, DaysFromToday(days));
     arrange({210, 6}, 0);
     const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
-    for (const auto &[key, opener] : {std::pair{"ModelOrders_List", &OpenModelOrdersList},
-                                      std::pair{"DeliveryOrders_List", &OpenDeliveryOrdersList},
-                                      std::pair{"ApprovalOrders_List", &OpenApprovalOrdersList},
-                                      std::pair{"ReturnOrders_List", &OpenReturnOrdersList}})
+    for (const auto &[key, opener] : {std::pair{"ModelOrders_List", &ModelOrdersListDesign},
+                                      std::pair{"DeliveryOrders_List", &DeliveryOrdersListDesign},
+                                      std::pair{"ApprovalOrders_List", &ApprovalOrdersListDesign},
+                                      std::pair{"ReturnOrders_List", &ReturnOrdersListDesign}})
         SaveScreenshotsInBothLanguages(main, folder, QLatin1String(key), [&, opener = opener] { return open(opener); });
 }
 

@@ -2,9 +2,7 @@
 
 #include "client/orders/chart/TeethChartPanel.h"
 #include "client/orders/chart/TeethChartView.h"
-#include "client/orders/lists/ApprovalOrders_List.h"
 #include "client/orders/lists/OrderListForm.h"
-#include "client/orders/lists/WaxOrders_List.h"
 #include "client/orders/workorders/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -230,7 +228,7 @@ TEST_F(LabWorkOrderServed, CancelHoldedHandsAHeldOrderToApproval)
     EXPECT_EQ(history(), QString());
     EXPECT_TRUE(screen->isVisible());
 
-    OpenApprovalOrdersList();
+    OpenOrderList(ApprovalOrdersListDesign());
     QApplication::processEvents();
     auto *list = qobject_cast<TOrderListForm *>(main.area->subWindowList().last()->widget());
     ASSERT_NE(list, nullptr);
@@ -245,7 +243,7 @@ TEST_F(LabWorkOrderServed, CancelHoldedHandsAHeldOrderToApproval)
 // The wax list opens the order on a double click for the user it is assigned to only.
 TEST_F(LabWorkOrderServed, TheStageListOpensItForTheAssigneeOnly)
 {
-    OpenWaxOrdersList();
+    OpenOrderList(WaxOrdersListDesign());
     QApplication::processEvents();
     auto *list = qobject_cast<TOrderListForm *>(main.area->subWindowList().last()->widget());
     ASSERT_NE(list, nullptr);
