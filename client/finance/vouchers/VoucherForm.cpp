@@ -369,8 +369,14 @@ void TVoucherForm::FitFrame()
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (!frame)
         return;
-    // A text's new size reaches this window's fixed size through posted layout requests.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The cash's new width reaches this window's fixed size through the layouts between them,
+    // one posted request a level; they are brought up to date here, so that the frame follows.
+    for (QWidget *widget = xCurCashAmount->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->layout())
+            widget->layout()->activate();
+        if (widget == this)
+            break;
+    }
     frame->adjustSize();
 }
 

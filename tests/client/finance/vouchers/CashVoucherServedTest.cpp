@@ -136,20 +136,24 @@ TEST_F(CashVouchers, AnOpenWindowIsBroughtForwardWhateverVoucherItShows)
     EXPECT_EQ(windows(), 2) << "a draw is a window of its own";
 }
 
-TEST_F(CashVouchers, TheWindowFillsItsFrameAndItsCloseBoxFreesIt)
+TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
 {
-    auto *screen = open("Cash_Deposit", firstDeposit);
+    auto *screen = open("Cash_Draw", 0);
     ASSERT_NE(screen, nullptr);
     auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "placed by its frame, not centred as a dialog";
+    Type(screen->xAmount, QStringLiteral("1234"));
+    EXPECT_TRUE(Click(screen->btnSave).isEmpty());
+    EXPECT_EQ(screen->xCurCashAmount->text(), "");
+    EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the frame narrows with the cash shown";
 
     const QPointer<TVoucherForm> alive(screen);
     EXPECT_TRUE(frame->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(windows(), 0);
-    auto *again = open("Cash_Deposit", 0);
+    auto *again = open("Cash_Draw", 0);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->VoucherNumber(), 0) << "a new window, not the closed one";
 }
