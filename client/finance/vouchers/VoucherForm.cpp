@@ -64,8 +64,7 @@ QWidget *SideBySide(QWidget *panel, const QList<QWidget *> &widgets)
 TxFormOptions WindowOptions(VoucherWindow window)
 {
     // A window of the screens area is freed when closed; a dialog belongs to its opener.
-    return window == VoucherWindow::Child ? FoAutoCenter | FoSavePosition | FoAutoFree
-                                          : FoAutoCenter | FoSavePosition;
+    return window == VoucherWindow::Child ? FoAutoCenter | FoSavePosition | FoAutoFree : FoAutoCenter | FoSavePosition;
 }
 
 } // namespace
@@ -187,8 +186,7 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         zVoucherTime->setObjectName(QStringLiteral("zVoucherTime"));
         // Hours before minutes in both languages.
         zVoucherTime->setLayoutDirection(Qt::LeftToRight);
-        zVoucherTime->setDisplayFormat(SetupData()->TimeAM_PM ? QStringLiteral("hh:mm AP")
-                                                              : QStringLiteral("HH:mm"));
+        zVoucherTime->setDisplayFormat(SetupData()->TimeAM_PM ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm"));
         ConnectGuarded(zVoucherTime, &QTimeEdit::timeChanged, this, [this] { TimeEdited(); });
         rows.add(QStringLiteral("الوقت :"), QStringLiteral("Time :"), SideBySide(panel, {zVoucherTime}), beside);
         break;
@@ -198,8 +196,8 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         QWidget *besideAmount = beside;
         if (!m_design.ofOrder) {
             xCurCashAmount = ValueLabel(panel, "xCurCashAmount");
-            besideAmount = SideBySide(
-                panel, {FieldLabel(panel, QStringLiteral("الرصيد :"), QStringLiteral("Cash :")), xCurCashAmount});
+            besideAmount = SideBySide(panel, {FieldLabel(panel, QStringLiteral("الرصيد :"), QStringLiteral("Cash :")),
+                                              xCurCashAmount});
         }
         rows.add(m_design.amountCaptionA, m_design.amountCaptionE, xAmount, besideAmount);
         break;
@@ -215,8 +213,8 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         break;
     case VoucherField::PayDetails:
         xCheck_id = edit("xCheck_id", QStringLiteral("Check_id"));
-        xlblCheck_ID = rows.caption("xlblCheck_ID", QStringLiteral("رقم البطاقة/الشيك :"),
-                                    QStringLiteral("Cheque/card no.:"));
+        xlblCheck_ID =
+            rows.caption("xlblCheck_ID", QStringLiteral("رقم البطاقة/الشيك :"), QStringLiteral("Cheque/card no.:"));
         rows.add(xlblCheck_ID, xCheck_id, beside);
         xCheck_date = VoucherDateEdit(panel, m_editor, "xCheck_date", QStringLiteral("Check_date"));
         xlblCheck_Date =
@@ -225,8 +223,7 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         xCheck_Bank = edit("xCheck_Bank", QStringLiteral("Check_bank"));
         xCheck_Bank->setFixedSize(2);
         xCard_type = dropList("xCard_type", QStringLiteral("Card_type"));
-        xlblCheck_Bank =
-            rows.caption("xlblCheck_Bank", QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :"));
+        xlblCheck_Bank = rows.caption("xlblCheck_Bank", QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :"));
         rows.add(xlblCheck_Bank, xCheck_Bank);
         // The bank's edit and the card's list share one place.
         rows.shareLastPlace(xCard_type);
@@ -407,7 +404,7 @@ void TVoucherForm::BeforePost()
     if (m_design.drawsShownBalance) {
         Field &amount = m_db->fieldByName(m_design.amountField());
         const Money cash = CurrentSession().methodAdmin().UserCashAmount(VoucherInt(*m_db, "User_id"),
-                                                                          VoucherInt(*m_db, "Voucher_date"));
+                                                                         VoucherInt(*m_db, "Voucher_date"));
         amount.setAsMoney(DrawnAmount(m_design, amount.asMoney(), cash));
     }
     m_editor.Store();

@@ -10,9 +10,9 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Money.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/client/core/DatePickerScript.h"
 #include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
-#include "tests/client/core/DatePickerScript.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -188,7 +188,10 @@ protected:
     // The design of the order's voucher under test.
     virtual const VoucherDesign &design() const = 0;
 
-    std::unique_ptr<TVoucherForm> open(int voucherId) const { return ShownDialog(design(), voucherId, {Order, Centre}); }
+    std::unique_ptr<TVoucherForm> open(int voucherId) const
+    {
+        return ShownDialog(design(), voucherId, {Order, Centre});
+    }
     // The voucher run modally as the opener of its key runs it; what the opener answered.
     int run(int orderId, int centreId, int voucherId) const
     {
