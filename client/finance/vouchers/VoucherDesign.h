@@ -94,7 +94,6 @@ struct VoucherDesign {
         return side == AmountSide::Credits ? QStringLiteral("Credits") : QStringLiteral("Debits");
     }
     QString reportKey() const { return QStringLiteral("Rep_") + QString::number(reportNumber); }
-    bool shows(VoucherField field) const { return fields.contains(field); }
 };
 
 // The collect voucher: type 0, the amount received in Credits, cash, cheque or credit card,
