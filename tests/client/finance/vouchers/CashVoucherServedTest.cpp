@@ -143,8 +143,10 @@ TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
     auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "placed by its frame, not centred as a dialog";
-    Type(screen->xAmount, QStringLiteral("1234"));
-    EXPECT_TRUE(Click(screen->btnSave).isEmpty());
+    // Another screen draws the whole cash.
+    save(4, TodayIntDate(), "1234.5");
+    screen->Reactivated();
+    QApplication::processEvents();
     EXPECT_EQ(screen->xCurCashAmount->text(), "");
     EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the frame narrows with the cash shown";
 
