@@ -428,15 +428,6 @@ void TVoucherForm::reject()
         close();
 }
 
-void TVoucherForm::showEvent(QShowEvent *event)
-{
-    // A dialog centres itself over its parent; the frame of the screens area places this one.
-    if (isDialog())
-        TModalScreen::showEvent(event);
-    else
-        QWidget::showEvent(event);
-}
-
 void TVoucherForm::closeEvent(QCloseEvent *event)
 {
     // A dialog ends with Cancel when closed; a window simply closes.

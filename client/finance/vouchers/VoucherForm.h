@@ -75,8 +75,7 @@ public:
     Tx11dbSpeedButton *btnClose = nullptr;
 
 protected:
-    // A window in the screens area is placed and closed as a window, not as a dialog.
-    void showEvent(QShowEvent *event) override;
+    // A window in the screens area closes as a window, not ending as a dialog.
     void closeEvent(QCloseEvent *event) override;
 
 private:

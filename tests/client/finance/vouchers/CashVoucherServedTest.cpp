@@ -142,7 +142,7 @@ TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
     ASSERT_NE(screen, nullptr);
     auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "placed by its frame, not centred as a dialog";
+    EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the window fills its frame";
     // Another screen draws the whole cash.
     save(4, TodayIntDate(), "1234.5");
     screen->Reactivated();
