@@ -11,10 +11,7 @@
 #include "client/finance/reports/Reports_List.h"
 #include "client/finance/reports/StockPeriodReport.h"
 #include "client/finance/stock/Stock_List.h"
-#include "client/finance/vouchers/Cash_Deposit.h"
-#include "client/finance/vouchers/Cash_Draw.h"
-#include "client/finance/vouchers/Voucher_Collect.h"
-#include "client/finance/vouchers/Voucher_Outlay.h"
+#include "client/finance/vouchers/VoucherForm.h"
 #include "client/masterdata/labels/Bar_code_options.h"
 #include "client/masterdata/lists/Centers_List.h"
 #include "client/masterdata/lists/Doctors_List.h"
@@ -161,13 +158,13 @@ const QList<ScreenEntry> &ScreenTable()
         // The vouchers and the cash movements open from the cash book and the dues list only;
         // registered so that their rights can be withheld.
         screen("Voucher_Collect", "Voucher_Collect", "سند قبض")
-            .opensOrderVoucher(OpenVoucherCollect),
+            .opensOrderVoucher(OrderVoucherOpener(CollectVoucherDesign())),
         screen("Voucher_Outlay", "Voucher_Outlay", "سند صرف")
-            .opensOrderVoucher(OpenVoucherOutlay),
+            .opensOrderVoucher(OrderVoucherOpener(OutlayVoucherDesign())),
         screen("Cash_Deposit", "Cash_Deposit", "إيداع نقدي بالصندوق")
-            .opensRecord(OpenCashDeposit),
+            .opensRecord(VoucherOpener(CashDepositDesign())),
         screen("Cash_Draw", "Cash_Draw", "سحب نقدي من الصندوق")
-            .opensRecord(OpenCashDraw),
+            .opensRecord(VoucherOpener(CashDrawDesign())),
         screen("Stock_IN", "Stock_IN", "سند إدخال"),
         screen("Stock_Out", "Stock_Out", "سند إخراج"),
         screen("Stock_List", "Stock_List", "المخازن")

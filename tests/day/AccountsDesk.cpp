@@ -6,8 +6,7 @@
 #include "client/finance/dues/Customers_List.h"
 #include "client/finance/dues/Pay_DeliveredOrders_Dues.h"
 #include "client/finance/reports/Rep_407.h"
-#include "client/finance/vouchers/Cash_Deposit.h"
-#include "client/finance/vouchers/Cash_Draw.h"
+#include "client/finance/vouchers/VoucherForm.h"
 #include "client/orders/delivery/Delivery_Order.h"
 #include "client/orders/lists/OrderListForm.h"
 #include "foundation/controls/LookupComboBase.h"
@@ -165,6 +164,15 @@ Screen *Opened(const Workstation &desk, const char *what, const QString &formNam
     return screen;
 }
 
+// The newest voucher window, which must be the screen of the key.
+TVoucherForm *OpenedVoucher(const Workstation &desk, const char *key, const char *what)
+{
+    auto *voucher = desk.screen<TVoucherForm>();
+    if (!voucher || voucher->design().openKey != QLatin1String(key))
+        Fail(QStringLiteral("the %1 did not open").arg(QLatin1String(what)));
+    return voucher;
+}
+
 // The row of the grid that shows the text in one of its cells; -1 for none.
 int RowShowing(const QTableView *grid, const QString &text)
 {
@@ -263,7 +271,7 @@ int DepositCash(Workstation &desk, const QString &amount, const QString &remarks
 {
     TCashBook *book = OpenCashBook(desk);
     WithModals(QStringLiteral("the deposit"), [&] { Click(book, QStringLiteral("BtnDeposit")); }, {});
-    auto *deposit = Opened<TCashDeposit>(desk, "cash deposit");
+    auto *deposit = OpenedVoucher(desk, "Cash_Deposit", "cash deposit");
     Type(deposit, QStringLiteral("xAmount"), amount);
     Type(deposit, QStringLiteral("xRemarks"), remarks);
     desk.shoot(QStringLiteral("40-cash-deposit"));
@@ -333,7 +341,7 @@ ClosedDay CloseCashBook(Workstation &desk, int shot)
     day.beforeDraw = FiguresOf(book);
     ShootIf(desk, Shot(shot, "cash-book"));
     WithModals(QStringLiteral("the draw"), [&] { Click(book, QStringLiteral("BtnDraw")); }, {});
-    auto *draw = Opened<TCashDraw>(desk, "cash draw");
+    auto *draw = OpenedVoucher(desk, "Cash_Draw", "cash draw");
     Type(draw, QStringLiteral("xAmount"), Digits(LabelText(draw, QStringLiteral("xCurCashAmount"))));
     ShootIf(desk, Shot(shot > 0 ? shot + 2 : 0, "cash-draw"));
     WithModals(QStringLiteral("saving the draw"), [&] { Click(draw, QStringLiteral("btnSave")); }, {});

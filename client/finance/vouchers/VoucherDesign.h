@@ -5,8 +5,8 @@
 #include <QString>
 
 // The vouchers are driven by a design per kind of voucher: the collect and outlay vouchers of an
-// order (one modal dialog), the cash deposit and draw (one child window), all printed by one
-// print. What differs between them is data, held here.
+// order (modal dialogs), the cash deposit and draw (child windows of the main window), all shown
+// by one form and printed by one print. What differs between them is data, held here.
 
 // Where the voucher's amount is kept: Credits for money received, Debits for money paid out.
 enum class AmountSide { Credits, Debits };
@@ -34,6 +34,28 @@ enum : int {
 // calendar from the date shown. Either way the date is stored Gregorian.
 enum class DatePick { GregorianFromToday, SetupCalendarFromShownDate };
 
+// Where a voucher screen runs: a modal dialog that answers the voucher it saved, or a window in
+// the main window's screens area, one per design, brought to the front when opened again.
+enum class VoucherWindow { Modal, Child };
+
+// The rows of a voucher screen, top to bottom in the design's order. The deleted mark stands
+// beside the first row; PayDetails are the cheque's or card's number, maturity date and bank or
+// card type, shown as the pay method asks.
+enum class VoucherField {
+    OrderNo,
+    CentreName,
+    OrderDues,
+    CentreBalance,
+    VoucherNo,
+    Date,
+    ShownTime,
+    EditableTime,
+    Amount,
+    Remarks,
+    PayMethod,
+    PayDetails,
+};
+
 struct VoucherText {
     int id = 0;
     QString arabic;
@@ -45,8 +67,18 @@ struct VoucherDesign {
     QString formName; // the dialog's objectName and ini section
     QString captionA; // the dialog's caption
     QString captionE;
-    QString openKey;  // the permission key of the screen ("Open"; "Add" and "Edit" for cash vouchers)
+    QString openKey;  // the permission key of the screen ("Open")
     QString provider; // the dialog's remote dataset
+    VoucherWindow window = VoucherWindow::Modal;
+    // A voucher of an order: the opener names the order and its centre, a new voucher starts at
+    // what the order leaves due (or was paid beyond it), and the order's facts are shown.
+    // Otherwise a voucher of the user's own cash, shown beside the amount.
+    bool ofOrder = true;
+    QList<VoucherField> fields;
+    QString amountCaptionA; // the amount's caption
+    QString amountCaptionE;
+    // Adding and changing a voucher also ask the "Add" and "Edit" rights of openKey.
+    bool asksAddAndEditRights = false;
     AmountSide side = AmountSide::Credits;
     QList<int> payMethods; // the pay methods offered, in the list's order
     QList<VoucherText> messages;

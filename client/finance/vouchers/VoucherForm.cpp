@@ -6,13 +6,16 @@
 #include "client/core/CustomerBalance.h"
 #include "client/core/ScreenLookups.h"
 #include "client/core/ScreenParts.h"
-#include "client/finance/vouchers/VoucherParts.h"
-#include "client/finance/vouchers/VoucherPrint.h"
+#include "client/finance/cash/CashBookRules.h"
 #include "client/finance/vouchers/VoucherRules.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/controls/TimePicker.h"
+#include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
+#include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/LegacyBase.h"
@@ -21,21 +24,55 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/NumberFormat.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QStringList>
-#include <QVBoxLayout>
+#include <QMdiSubWindow>
+#include <QTime>
+#include <QTimeEdit>
+
+#include <memory>
 
 namespace {
 
 constexpr TShortCut KeyCtrlD = ShortCutFlag::Ctrl | 'D';
 
+int TimeToIntTime(QTime time)
+{
+    return time.hour() * 100 + time.minute();
+}
+
+QTime IntTimeToTime(int time)
+{
+    return QTime(time / 100 % 24, time % 100 % 60);
+}
+
+// Widgets side by side at the leading edge of a row's cell.
+QWidget *SideBySide(QWidget *panel, const QList<QWidget *> &widgets)
+{
+    auto *box = new QWidget(panel);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets) {
+        widget->setParent(box);
+        row->addWidget(widget);
+    }
+    return box;
+}
+
+TxFormOptions WindowOptions(VoucherWindow window)
+{
+    // A window of the screens area is freed when closed; a dialog belongs to its opener.
+    return window == VoucherWindow::Child ? FoAutoCenter | FoSavePosition | FoAutoFree : FoAutoCenter | FoSavePosition;
+}
+
 } // namespace
 
-TVoucherForm::TVoucherForm(const VoucherDesign &design, int orderId, int centreId, int voucherId, QWidget *parent)
-    : TModalScreen({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition}, parent),
+TVoucherForm::TVoucherForm(const VoucherDesign &design, int voucherId, VoucherOrder order, QWidget *parent)
+    : TModalScreen({design.formName, design.captionA, design.captionE, WindowOptions(design.window)}, parent),
       m_design(design),
-      m_orderId(orderId),
-      m_centreId(centreId),
+      m_order(order),
       m_editor(design, voucherId),
       m_db(&m_editor.db())
 {
@@ -48,25 +85,39 @@ TVoucherForm::TVoucherForm(const VoucherDesign &design, int orderId, int centreI
     btnCancel = buttons.cancel;
     btnPrint = buttons.print;
     btnClose = buttons.close;
-    // A fixed size that follows the rows the pay method shows.
+    // A fixed size that follows the rows shown, set at once so that a frame in the main window
+    // takes the form's size when it is shown.
     Column()->setSizeConstraint(QLayout::SetFixedSize);
+    Column()->activate();
 
     DataSetEvents &events = m_db->events;
     events.afterOpen = [this](DataSet &set) {
-        for (const char *date : {"Voucher_date", "Check_date"})
-            ShowAsDate(set.fieldByName(QLatin1String(date)));
-        set.fieldByName(QStringLiteral("Pay_method")).events.onChange = [this](Field &) { ShowPayMethodControls(); };
+        ShowAsDate(set.fieldByName(QStringLiteral("Voucher_date")));
+        if (xCheck_date)
+            ShowAsDate(set.fieldByName(QStringLiteral("Check_date")));
+        if (xPay_method)
+            set.fieldByName(QStringLiteral("Pay_method")).events.onChange = [this](Field &) {
+                ShowPayMethodControls();
+            };
+        if (xCurCashAmount)
+            set.fieldByName(QStringLiteral("Voucher_date")).events.onChange = [this](Field &) { ShowCurrentCash(); };
         // The controls read the row as the dataset opened, before this event: show it again.
         set.disableControls();
         set.enableControls();
     };
+    if (design.asksAddAndEditRights) {
+        events.beforeInsert = [this](DataSet &) { RequireScreenRight(m_design.openKey, QStringLiteral("Add")); };
+        events.beforeEdit = [this](DataSet &) { RequireScreenRight(m_design.openKey, QStringLiteral("Edit")); };
+    }
     events.onNewRecord = [this](DataSet &) { NewVoucherDefaults(); };
     events.beforePost = [this](DataSet &) { BeforePost(); };
     events.afterCancel = [this](DataSet &) {
         if (m_editor.voucherId() == 0)
             reject();
-        else
+        else if (isDialog())
             ShowPayMethodControls();
+        else
+            LoadVoucher();
     };
 }
 
@@ -78,69 +129,122 @@ QWidget *TVoucherForm::buildDataPanel()
     panel->setObjectName(QStringLiteral("xPanel1"));
     m_dataPanel = panel;
     VoucherRows rows(panel);
-    const auto edit = [&](const char *name, const QString &field) {
-        return DataEdit(panel, QLatin1String(name), m_editor.source(), field);
+    xDeletedStatus = ValueLabel(panel, "xDeletedStatus");
+    xDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    for (const VoucherField field : m_design.fields)
+        addRow(rows, field, panel);
+    return panel;
+}
+
+void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
+{
+    // The deleted mark stands beside the first row.
+    QWidget *const beside = field == m_design.fields.constFirst() ? xDeletedStatus : nullptr;
+    const auto edit = [&](const char *name, const QString &dataField) {
+        return DataEdit(panel, QLatin1String(name), m_editor.source(), dataField);
     };
-    const auto dropList = [&](const char *name, const QString &field) {
+    const auto dropList = [&](const char *name, const QString &dataField) {
         auto *list = new Tx11dbFixedDropList(panel);
         list->setObjectName(QLatin1String(name));
         list->setDataSource(m_editor.source());
-        list->setDataField(field);
+        list->setDataField(dataField);
         return list;
     };
-
-    xOrder_id = ValueLabel(panel, "xOrder_id");
-    xDeletedStatus = ValueLabel(panel, "xDeletedStatus");
-    xDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
-    rows.add(QStringLiteral("رقم الطلب :"), QStringLiteral("Order no. :"), xOrder_id, xDeletedStatus);
-    xCenterName = ValueLabel(panel, "xCenterName");
-    rows.add(QStringLiteral("اسم العميل :"), QStringLiteral("Center :"), xCenterName);
-    xBill_dues = ValueLabel(panel, "xBill_dues");
-    rows.add(QStringLiteral("مستحقات الطلب:"), QStringLiteral("Order dues :"), xBill_dues);
-    xCustBalance = ValueLabel(panel, "xCustBalance");
-    rows.add(QStringLiteral("رصيد العميل  :"), QStringLiteral("Balance :"), xCustBalance);
-    xVoucher_id = ValueLabel(panel, "xVoucher_id");
-    rows.add(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id);
-    xVoucher_date = VoucherDateEdit(panel, m_editor, "xVoucher_date", QStringLiteral("Voucher_date"));
-    // Ctrl+D is the voucher's date alone: a hidden maturity date would still answer it.
-    xVoucher_date->setHotKey(KeyCtrlD);
-    rows.add(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date);
-    xAmount = edit("xAmount", m_design.amountField());
-    TypeWholeUnits(xAmount);
-    rows.add(QStringLiteral("المبلغ المسدد :"), QStringLiteral("Amount :"), xAmount);
-    zVoucherTime = ValueLabel(panel, "zVoucherTime");
-    rows.add(QStringLiteral("الوقت :"), QStringLiteral("Time :"), zVoucherTime);
-    xRemarks = edit("xRemarks", QStringLiteral("Remarks"));
-    xRemarks->setFixedSize(3);
-    rows.add(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks);
-    xPay_method = dropList("xPay_method", QStringLiteral("Pay_method"));
-    rows.add(QStringLiteral("طريقة السداد :"), QStringLiteral("Pay method :"), xPay_method);
-
-    xCheck_id = edit("xCheck_id", QStringLiteral("Check_id"));
-    xlblCheck_ID =
-        rows.caption("xlblCheck_ID", QStringLiteral("رقم البطاقة/الشيك :"), QStringLiteral("Cheque/card no.:"));
-    rows.add(xlblCheck_ID, xCheck_id);
-    xCheck_date = VoucherDateEdit(panel, m_editor, "xCheck_date", QStringLiteral("Check_date"));
-    xlblCheck_Date =
-        rows.caption("xlblCheck_Date", QStringLiteral("تاريخ الإستحقاق :"), QStringLiteral("Maturity date :"));
-    rows.add(xlblCheck_Date, xCheck_date);
-    xCheck_Bank = edit("xCheck_Bank", QStringLiteral("Check_bank"));
-    xCheck_Bank->setFixedSize(2);
-    xCard_type = dropList("xCard_type", QStringLiteral("Card_type"));
-    xlblCheck_Bank = rows.caption("xlblCheck_Bank", QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :"));
-    rows.add(xlblCheck_Bank, xCheck_Bank);
-    // The bank's edit and the card's list share one place.
-    rows.shareLastPlace(xCard_type);
-    return panel;
+    switch (field) {
+    case VoucherField::OrderNo:
+        xOrder_id = ValueLabel(panel, "xOrder_id");
+        rows.add(QStringLiteral("رقم الطلب :"), QStringLiteral("Order no. :"), xOrder_id, beside);
+        break;
+    case VoucherField::CentreName:
+        xCenterName = ValueLabel(panel, "xCenterName");
+        rows.add(QStringLiteral("اسم العميل :"), QStringLiteral("Center :"), xCenterName, beside);
+        break;
+    case VoucherField::OrderDues:
+        xBill_dues = ValueLabel(panel, "xBill_dues");
+        rows.add(QStringLiteral("مستحقات الطلب:"), QStringLiteral("Order dues :"), xBill_dues, beside);
+        break;
+    case VoucherField::CentreBalance:
+        xCustBalance = ValueLabel(panel, "xCustBalance");
+        rows.add(QStringLiteral("رصيد العميل  :"), QStringLiteral("Balance :"), xCustBalance, beside);
+        break;
+    case VoucherField::VoucherNo:
+        xVoucher_id = ValueLabel(panel, "xVoucher_id");
+        rows.add(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id, beside);
+        break;
+    case VoucherField::Date:
+        xVoucher_date = VoucherDateEdit(panel, m_editor, "xVoucher_date", QStringLiteral("Voucher_date"));
+        // Ctrl+D is the voucher's date alone: a hidden maturity date would still answer it.
+        xVoucher_date->setHotKey(KeyCtrlD);
+        rows.add(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date, beside);
+        break;
+    case VoucherField::ShownTime:
+        zVoucherTimeText = ValueLabel(panel, "zVoucherTime");
+        rows.add(QStringLiteral("الوقت :"), QStringLiteral("Time :"), zVoucherTimeText, beside);
+        break;
+    case VoucherField::EditableTime:
+        zVoucherTime = new TimePicker(panel);
+        zVoucherTime->setObjectName(QStringLiteral("zVoucherTime"));
+        // Hours before minutes in both languages.
+        zVoucherTime->setLayoutDirection(Qt::LeftToRight);
+        zVoucherTime->setDisplayFormat(SetupData()->TimeAM_PM ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm"));
+        ConnectGuarded(zVoucherTime, &QTimeEdit::timeChanged, this, [this] { TimeEdited(); });
+        rows.add(QStringLiteral("الوقت :"), QStringLiteral("Time :"), SideBySide(panel, {zVoucherTime}), beside);
+        break;
+    case VoucherField::Amount: {
+        xAmount = edit("xAmount", m_design.amountField());
+        TypeWholeUnits(xAmount);
+        QWidget *besideAmount = beside;
+        if (!m_design.ofOrder) {
+            xCurCashAmount = ValueLabel(panel, "xCurCashAmount");
+            besideAmount = SideBySide(panel, {FieldLabel(panel, QStringLiteral("الرصيد :"), QStringLiteral("Cash :")),
+                                              xCurCashAmount});
+        }
+        rows.add(m_design.amountCaptionA, m_design.amountCaptionE, xAmount, besideAmount);
+        break;
+    }
+    case VoucherField::Remarks:
+        xRemarks = edit("xRemarks", QStringLiteral("Remarks"));
+        xRemarks->setFixedSize(3);
+        rows.add(QStringLiteral("بيـــان :"), QStringLiteral("Remarks :"), xRemarks, beside);
+        break;
+    case VoucherField::PayMethod:
+        xPay_method = dropList("xPay_method", QStringLiteral("Pay_method"));
+        rows.add(QStringLiteral("طريقة السداد :"), QStringLiteral("Pay method :"), xPay_method, beside);
+        break;
+    case VoucherField::PayDetails:
+        xCheck_id = edit("xCheck_id", QStringLiteral("Check_id"));
+        xlblCheck_ID =
+            rows.caption("xlblCheck_ID", QStringLiteral("رقم البطاقة/الشيك :"), QStringLiteral("Cheque/card no.:"));
+        rows.add(xlblCheck_ID, xCheck_id, beside);
+        xCheck_date = VoucherDateEdit(panel, m_editor, "xCheck_date", QStringLiteral("Check_date"));
+        xlblCheck_Date =
+            rows.caption("xlblCheck_Date", QStringLiteral("تاريخ الإستحقاق :"), QStringLiteral("Maturity date :"));
+        rows.add(xlblCheck_Date, xCheck_date);
+        xCheck_Bank = edit("xCheck_Bank", QStringLiteral("Check_bank"));
+        xCheck_Bank->setFixedSize(2);
+        xCard_type = dropList("xCard_type", QStringLiteral("Card_type"));
+        xlblCheck_Bank = rows.caption("xlblCheck_Bank", QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :"));
+        rows.add(xlblCheck_Bank, xCheck_Bank);
+        // The bank's edit and the card's list share one place.
+        rows.shareLastPlace(xCard_type);
+        break;
+    }
 }
 
 void TVoucherForm::FormBeforeOpen()
 {
-    ClientRemoteData &data = CurrentSession().data();
-    FillDbFixedDropList(data, *xPay_method, PayMethodsSql(m_design.payMethods), QStringLiteral("Item_id"),
-                        QStringLiteral("name_e"), QStringLiteral("name_a"));
-    FillDbFixedDropList(data, *xCard_type, CardTypesSql(), QStringLiteral("Item_id"), QStringLiteral("name_e"),
-                        QStringLiteral("name_a"));
+    if (xPay_method) {
+        ClientRemoteData &data = CurrentSession().data();
+        FillDbFixedDropList(data, *xPay_method, PayMethodsSql(m_design.payMethods), QStringLiteral("Item_id"),
+                            QStringLiteral("name_e"), QStringLiteral("name_a"));
+        FillDbFixedDropList(data, *xCard_type, CardTypesSql(), QStringLiteral("Item_id"), QStringLiteral("name_e"),
+                            QStringLiteral("name_a"));
+    }
+    LoadVoucher();
+}
+
+void TVoucherForm::LoadVoucher()
+{
     m_editor.Load();
     ShowVoucher();
 }
@@ -149,17 +253,23 @@ void TVoucherForm::ShowVoucher()
 {
     const bool readOnly = m_db->isReadOnly();
     xDeletedStatus->setText(readOnly ? Fx->GetBiString(VoucherMessage::Deleted) : QString());
-    for (QWidget *control : QList<QWidget *>{xVoucher_date, xCheck_date, xPay_method, xCard_type})
-        control->setEnabled(!readOnly);
-    xVoucher_id->setText(QString::number(VoucherInt(*m_db, "Voucher_id")));
-    zVoucherTime->setText(TimeToText(VoucherInt(*m_db, "Voucher_time")));
-    ShowOrderFacts();
-    ShowPayMethodControls();
+    for (QWidget *control : QList<QWidget *>{xVoucher_date, zVoucherTime, xCheck_date, xPay_method, xCard_type}) {
+        if (control)
+            control->setEnabled(!readOnly);
+    }
+    if (xVoucher_id)
+        xVoucher_id->setText(QString::number(VoucherInt(*m_db, "Voucher_id")));
+    ShowTime();
+    if (m_design.ofOrder)
+        ShowOrderFacts();
+    if (xCurCashAmount)
+        ShowCurrentCash();
+    if (xPay_method)
+        ShowPayMethodControls();
 }
 
 void TVoucherForm::NewVoucherDefaults()
 {
-    ClientRemoteData &data = CurrentSession().data();
     int date = 0;
     int time = 0;
     CurrentSession().methodAdmin().GetServerDateAndTime(date, time);
@@ -169,23 +279,28 @@ void TVoucherForm::NewVoucherDefaults()
     set("Voucher_type", m_design.type);
     set("Voucher_date", date);
     set("Voucher_time", time);
-    set("Center_id", m_centreId);
-    set("Order_id", m_orderId);
+    // A voucher of the user's cash has no centre and order 0.
+    if (m_design.ofOrder)
+        set("Center_id", m_order.centreId);
+    set("Order_id", m_order.orderId);
     // A hint: the server numbers the voucher when it stores it.
     set("Voucher_id", NextVoucherId(CurrentSession().lookups(), m_design.type));
-
-    std::unique_ptr<DataSet> vouchers;
-    OpenRemoteDataSet(data, vouchers, m_design.provider + QStringLiteral("_Order"), OrderVouchersSql(m_orderId));
-    QList<VoucherMovement> movements;
-    if (vouchers && vouchers->isActive()) {
-        for (vouchers->first(); !vouchers->eof(); vouchers->next())
-            movements.append(VoucherMovementOf(*vouchers));
-    }
-    const Money total = OrderTotalCost(CurrentSession().lookups(), m_orderId);
     m_db->fieldByName(QStringLiteral("Debits")).setAsMoney({});
     m_db->fieldByName(QStringLiteral("Credits")).setAsMoney({});
-    m_db->fieldByName(m_design.amountField())
-        .setAsMoney(DefaultVoucherAmount(m_design.side, total, OrderCashPaid(movements, m_orderId, m_centreId)));
+    if (m_design.ofOrder) {
+        std::unique_ptr<DataSet> vouchers;
+        OpenRemoteDataSet(CurrentSession().data(), vouchers, m_design.provider + QStringLiteral("_Order"),
+                          OrderVouchersSql(m_order.orderId));
+        QList<VoucherMovement> movements;
+        if (vouchers && vouchers->isActive()) {
+            for (vouchers->first(); !vouchers->eof(); vouchers->next())
+                movements.append(VoucherMovementOf(*vouchers));
+        }
+        const Money total = OrderTotalCost(CurrentSession().lookups(), m_order.orderId);
+        m_db->fieldByName(m_design.amountField())
+            .setAsMoney(DefaultVoucherAmount(m_design.side, total,
+                                             OrderCashPaid(movements, m_order.orderId, m_order.centreId)));
+    }
     set("Pay_method", PayMethod::Cash);
     set("User_id", CurrentUser().User_id);
     set("Deleted", false);
@@ -195,21 +310,21 @@ void TVoucherForm::ShowOrderFacts()
 {
     const int centreId = VoucherInt(*m_db, "Center_id");
     const int orderId = VoucherInt(*m_db, "Order_id");
-    xOrder_id->setText(QString::number(orderId));
     ScreenLookups &lookups = CurrentSession().lookups();
-    xCenterName->setText(centreId > 0 ? CentreName(lookups, centreId, InterfaceIsArabic()) : QString());
-    if (orderId > 0) {
-        xBill_dues->setText(MoneyToText(OrderDues(lookups, orderId)));
-    } else {
-        xBill_dues->clear();
-    }
-    xCustBalance->setText(centreId > 0 ? CustomerBalanceText(0, 0, centreId) : QString());
+    if (xOrder_id)
+        xOrder_id->setText(QString::number(orderId));
+    if (xCenterName)
+        xCenterName->setText(centreId > 0 ? CentreName(lookups, centreId, InterfaceIsArabic()) : QString());
+    if (xBill_dues)
+        xBill_dues->setText(orderId > 0 ? MoneyToText(OrderDues(lookups, orderId)) : QString());
+    if (xCustBalance)
+        xCustBalance->setText(centreId > 0 ? CustomerBalanceText(0, 0, centreId) : QString());
 }
 
 void TVoucherForm::ShowPayMethodControls()
 {
     const std::optional<PayMethodControls> controls = PayMethodControlsFor(m_design, VoucherInt(*m_db, "Pay_method"));
-    if (!controls)
+    if (!controls || !xCheck_id)
         return;
     xlblCheck_ID->setVisible(controls->number);
     xCheck_id->setVisible(controls->number);
@@ -234,24 +349,102 @@ void TVoucherForm::ShowPayMethodControls()
     Column()->activate();
 }
 
+void TVoucherForm::ShowCurrentCash()
+{
+    int date = VoucherInt(*m_db, "Voucher_date");
+    if (date == 0) {
+        int time = 0;
+        CurrentSession().methodAdmin().GetServerDateAndTime(date, time);
+    }
+    const Money cash = CurrentSession().methodAdmin().UserCashAmount(VoucherInt(*m_db, "User_id"), date);
+    xCurCashAmount->setText(CashAmountText(cash));
+    FitFrame();
+}
+
+void TVoucherForm::FitFrame()
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame)
+        return;
+    // The cash's new width reaches this window's fixed size through the layouts between them,
+    // one posted request a level; they are brought up to date here, so that the frame follows.
+    for (QWidget *widget = xCurCashAmount->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->layout())
+            widget->layout()->activate();
+        if (widget == this)
+            break;
+    }
+    frame->adjustSize();
+}
+
+void TVoucherForm::ShowTime()
+{
+    const int time = VoucherInt(*m_db, "Voucher_time");
+    if (zVoucherTimeText)
+        zVoucherTimeText->setText(TimeToText(time));
+    if (zVoucherTime) {
+        m_showingTime = true;
+        zVoucherTime->setTime(IntTimeToTime(time));
+        m_showingTime = false;
+    }
+}
+
+void TVoucherForm::TimeEdited()
+{
+    if (m_showingTime || m_db->isReadOnly())
+        return;
+    if (!m_db->isEditing())
+        m_db->edit();
+    m_db->fieldByName(QStringLiteral("Voucher_time")).setAsInteger(TimeToIntTime(zVoucherTime->time()));
+}
+
 void TVoucherForm::BeforePost()
 {
     AbortOnRefusal(VoucherSaveRefusal(m_design, *m_db));
+    if (m_design.drawsShownBalance) {
+        Field &amount = m_db->fieldByName(m_design.amountField());
+        const Money cash = CurrentSession().methodAdmin().UserCashAmount(VoucherInt(*m_db, "User_id"),
+                                                                         VoucherInt(*m_db, "Voucher_date"));
+        amount.setAsMoney(DrawnAmount(m_design, amount.asMoney(), cash));
+    }
     m_editor.Store();
 }
 
-bool MayOpenVoucher(const VoucherDesign &design, int orderId)
+void TVoucherForm::Reactivated()
 {
-    if (!HasPermission(design.openKey, QStringLiteral("Open")))
-        return false;
-    if (orderId <= 0)
-        RaiseErrorText(
-            BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
-    return true;
+    if (!m_db->isActive())
+        return;
+    if (m_db->isEditing())
+        ShowCurrentCash();
+    else
+        LoadVoucher();
 }
 
-int RunVoucherDialog(TVoucherForm &dialog)
+void TVoucherForm::reject()
 {
+    if (isDialog())
+        TModalScreen::reject();
+    else
+        close();
+}
+
+void TVoucherForm::closeEvent(QCloseEvent *event)
+{
+    // A dialog ends with Cancel when closed; a window simply closes.
+    if (isDialog())
+        TModalScreen::closeEvent(event);
+    else
+        QWidget::closeEvent(event);
+}
+
+namespace {
+
+int RunVoucherDialog(const VoucherDesign &design, int voucherId, VoucherOrder order)
+{
+    if (design.ofOrder && order.orderId <= 0)
+        RaiseErrorText(
+            BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
+    TVoucherForm dialog(design, voucherId, order, QApplication::activeWindow());
     try {
         ShowModalDialog(dialog);
     } catch (const SilentAbort &) {
@@ -261,4 +454,47 @@ int RunVoucherDialog(TVoucherForm &dialog)
         return 0;
     }
     return dialog.VoucherToReturn();
+}
+
+void ShowVoucherWindow(const VoucherDesign &design, int voucherId)
+{
+    if (ActivateFormIfOpen(design.formName))
+        return;
+    auto *screen = new TVoucherForm(design, voucherId);
+    ShowScreen(screen);
+    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
+    auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+    if (!frame)
+        return;
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint);
+    QObject::connect(frame, &QMdiSubWindow::windowStateChanged, screen,
+                     [screen](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                             Guarded([screen] { screen->Reactivated(); });
+                     });
+}
+
+} // namespace
+
+int OpenVoucher(const VoucherDesign &design, int voucherId, VoucherOrder order)
+{
+    if (!HasPermission(design.openKey, QStringLiteral("Open")))
+        return 0;
+    if (design.window == VoucherWindow::Modal)
+        return RunVoucherDialog(design, voucherId, order);
+    ShowVoucherWindow(design, voucherId);
+    return 0;
+}
+
+std::function<int(int orderId, int centreId, int voucherId)> OrderVoucherOpener(const VoucherDesign &design)
+{
+    return [&design](int orderId, int centreId, int voucherId) {
+        return OpenVoucher(design, voucherId, {orderId, centreId});
+    };
+}
+
+std::function<void(int voucherId)> VoucherOpener(const VoucherDesign &design)
+{
+    return [&design](int voucherId) { OpenVoucher(design, voucherId); };
 }

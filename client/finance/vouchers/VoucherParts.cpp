@@ -144,8 +144,7 @@ Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const c
     return date;
 }
 
-VoucherRows::VoucherRows(QWidget *panel, Qt::Alignment besideAlignment)
-    : m_panel(panel), m_grid(new QGridLayout(panel)), m_besideAlignment(besideAlignment)
+VoucherRows::VoucherRows(QWidget *panel) : m_panel(panel), m_grid(new QGridLayout(panel))
 {
     m_grid->setVerticalSpacing(4);
     m_grid->setColumnStretch(2, 1);
@@ -166,7 +165,7 @@ void VoucherRows::add(Tx11Label *caption, QWidget *control, QWidget *beside)
     m_grid->addWidget(caption, m_row, 0);
     m_grid->addWidget(control, m_row, 1, Qt::AlignLeading | Qt::AlignVCenter);
     if (beside)
-        m_grid->addWidget(beside, m_row, 2, m_besideAlignment);
+        m_grid->addWidget(beside, m_row, 2, Qt::AlignLeading | Qt::AlignVCenter);
     ++m_row;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/dataset/DataSource.h"
 
 #include <QString>
-#include <Qt>
 
 #include <functional>
 #include <memory>
@@ -19,9 +18,8 @@ class Tx11dbEditButton;
 class Tx11dbSpeedButton;
 class Tx11Label;
 
-// What the voucher dialog and the cash voucher window share: the voucher's row with its loading,
-// saving, printing and date button, the rows of the data panel, the amount's edit and the button
-// bar.
+// The voucher form's parts: the voucher's row with its loading, saving, printing and date button,
+// the rows of the data panel, the amount's edit and the button bar.
 
 // Amounts are typed in whole units: the edit drops the decimal point.
 void TypeWholeUnits(QLineEdit *amount);
@@ -64,13 +62,12 @@ private:
 Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const char *name, const QString &field);
 
 // The rows of a voucher screen's data panel, one under another: a caption, its control at the
-// leading edge of the next column and, where given, a widget beside it in a last column that
-// takes the spare width. Every row is as high as an edit.
+// leading edge of the next column and, where given, a widget beside it at the leading edge of a
+// last column that takes the spare width. Every row is as high as an edit.
 class VoucherRows
 {
 public:
-    // besideAlignment places the widgets beside the controls in their cells.
-    explicit VoucherRows(QWidget *panel, Qt::Alignment besideAlignment = {});
+    explicit VoucherRows(QWidget *panel);
 
     // A caption that the screen shows, hides or renames later, by its name.
     Tx11Label *caption(const char *name, const QString &arabic, const QString &english) const;
@@ -82,7 +79,6 @@ public:
 private:
     QWidget *m_panel;
     QGridLayout *m_grid;
-    Qt::Alignment m_besideAlignment;
     int m_row = 0;
 };
 

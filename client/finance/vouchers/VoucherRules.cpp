@@ -33,6 +33,14 @@ VoucherText ChequeIncompleteText()
 
 const QString PaidAmountArabic = QStringLiteral("المبلغ المسدد غير صحيح.");
 
+const QList<VoucherField> OrderVoucherFields{
+    VoucherField::OrderNo, VoucherField::CentreName, VoucherField::OrderDues, VoucherField::CentreBalance,
+    VoucherField::VoucherNo, VoucherField::Date, VoucherField::Amount, VoucherField::ShownTime,
+    VoucherField::Remarks, VoucherField::PayMethod, VoucherField::PayDetails};
+
+const QList<VoucherField> CashVoucherFields{VoucherField::VoucherNo, VoucherField::Date, VoucherField::EditableTime,
+                                            VoucherField::Amount, VoucherField::Remarks};
+
 bool IsBlank(const DataSet &voucher, const char *name)
 {
     return voucher.fieldByName(QLatin1String(name)).asString().trimmed().isEmpty();
@@ -66,6 +74,11 @@ const VoucherDesign &CollectVoucherDesign()
         .captionE = QStringLiteral("Credits advise"),
         .openKey = QStringLiteral("Voucher_Collect"),
         .provider = QStringLiteral("Voucher_Collect"),
+        .window = VoucherWindow::Modal,
+        .ofOrder = true,
+        .fields = OrderVoucherFields,
+        .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
+        .amountCaptionE = QStringLiteral("Amount :"),
         .side = AmountSide::Credits,
         .payMethods = {PayMethod::Cash, PayMethod::Cheque, PayMethod::CreditCard},
         .messages =
@@ -96,6 +109,11 @@ const VoucherDesign &OutlayVoucherDesign()
         .captionE = QStringLiteral("Debits advise"),
         .openKey = QStringLiteral("Voucher_Outlay"),
         .provider = QStringLiteral("Voucher_Outlay"),
+        .window = VoucherWindow::Modal,
+        .ofOrder = true,
+        .fields = OrderVoucherFields,
+        .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
+        .amountCaptionE = QStringLiteral("Amount :"),
         .side = AmountSide::Debits,
         .payMethods = {PayMethod::Cash, PayMethod::Cheque},
         .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic), ChequeIncompleteText(),
@@ -118,6 +136,12 @@ const VoucherDesign &CashDepositDesign()
         .captionE = QStringLiteral("Cash deposit"),
         .openKey = QStringLiteral("Cash_Deposit"),
         .provider = QStringLiteral("Cash_Deposit"),
+        .window = VoucherWindow::Child,
+        .ofOrder = false,
+        .fields = CashVoucherFields,
+        .amountCaptionA = QStringLiteral("المبلغ :"),
+        .amountCaptionE = QStringLiteral("Amount :"),
+        .asksAddAndEditRights = true,
         .side = AmountSide::Credits,
         .payMethods = {PayMethod::Cash},
         .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic)},
@@ -137,6 +161,12 @@ const VoucherDesign &CashDrawDesign()
         .captionE = QStringLiteral("Cash draw"),
         .openKey = QStringLiteral("Cash_Draw"),
         .provider = QStringLiteral("Cash_Draw"),
+        .window = VoucherWindow::Child,
+        .ofOrder = false,
+        .fields = CashVoucherFields,
+        .amountCaptionA = QStringLiteral("المبلغ :"),
+        .amountCaptionE = QStringLiteral("Amount :"),
+        .asksAddAndEditRights = true,
         .side = AmountSide::Debits,
         .payMethods = {PayMethod::Cash},
         .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح."))},

@@ -1,8 +1,6 @@
+#include "client/finance/vouchers/VoucherForm.h"
+
 #include "client/finance/cash/Cash_Book.h"
-#include "client/finance/vouchers/Cash_Deposit.h"
-#include "client/finance/vouchers/Cash_Draw.h"
-#include "client/finance/vouchers/Voucher_Collect.h"
-#include "client/finance/vouchers/Voucher_Outlay.h"
 
 #include "client/core/ClientSession.h"
 #include "client/core/ScreenOpeners.h"
@@ -33,20 +31,29 @@ protected:
     {
         FinanceServed::SetUp();
         ScreenOpeners &openers = Openers();
-        openers.orderVouchers[QStringLiteral("Voucher_Collect")] = OpenVoucherCollect;
-        openers.orderVouchers[QStringLiteral("Voucher_Outlay")] = OpenVoucherOutlay;
-        openers.records[QStringLiteral("Cash_Deposit")] = OpenCashDeposit;
-        openers.records[QStringLiteral("Cash_Draw")] = OpenCashDraw;
+        openers.orderVouchers[QStringLiteral("Voucher_Collect")] = OrderVoucherOpener(CollectVoucherDesign());
+        openers.orderVouchers[QStringLiteral("Voucher_Outlay")] = OrderVoucherOpener(OutlayVoucherDesign());
+        openers.records[QStringLiteral("Cash_Deposit")] = VoucherOpener(CashDepositDesign());
+        openers.records[QStringLiteral("Cash_Draw")] = VoucherOpener(CashDrawDesign());
         UseBuiltReports(client);
         twoMonthsAgo = MonthsFromToday(-2);
         firstDeposit = save(3, twoMonthsAgo, "1234.5");
     }
 
-    template <class Screen>
-    Screen *open(void (*opener)(int), int voucherId)
+    // Opens the voucher as the cash book does, by the screen's key; the window of the key.
+    TVoucherForm *open(const char *key, int voucherId)
     {
-        opener(voucherId);
-        return openedScreen<Screen>();
+        OpenRecordIn(QLatin1String(key), voucherId);
+        return opened(key);
+    }
+    TVoucherForm *opened(const char *key)
+    {
+        QApplication::processEvents();
+        for (QMdiSubWindow *frame : main.area->subWindowList()) {
+            if (auto *screen = VoucherScreen(frame->widget(), key))
+                return screen;
+        }
+        return nullptr;
     }
 
     int windows() { return int(main.area->subWindowList().size()); }
@@ -77,7 +84,7 @@ protected:
 TEST_F(CashVouchers, ANewDepositPostsTheCashOnceAndTheWindowStaysOnTheStoredRow)
 {
     const int today = TodayIntDate();
-    auto *screen = open<TCashDeposit>(OpenCashDeposit, 0);
+    auto *screen = open("Cash_Deposit", 0);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->windowTitle(), "Cash deposit");
     EXPECT_EQ(screen->xVoucher_id->text(), "2") << "the next deposit's number, as a hint";
@@ -103,9 +110,9 @@ TEST_F(CashVouchers, ANewDepositPostsTheCashOnceAndTheWindowStaysOnTheStoredRow)
 
 TEST_F(CashVouchers, ADepositOfNothingOrLessIsRefusedAndCancelClosesANewOne)
 {
-    auto *screen = open<TCashDeposit>(OpenCashDeposit, 0);
+    auto *screen = open("Cash_Deposit", 0);
     ASSERT_NE(screen, nullptr);
-    const QPointer<TCashDeposit> alive(screen);
+    const QPointer<TVoucherForm> alive(screen);
     for (const char *typed : {"0", "-100"}) {
         SCOPED_TRACE(typed);
         Type(screen->xAmount, QLatin1String(typed));
@@ -119,20 +126,44 @@ TEST_F(CashVouchers, ADepositOfNothingOrLessIsRefusedAndCancelClosesANewOne)
 
 TEST_F(CashVouchers, AnOpenWindowIsBroughtForwardWhateverVoucherItShows)
 {
-    auto *screen = open<TCashDeposit>(OpenCashDeposit, 0);
+    auto *screen = open("Cash_Deposit", 0);
     ASSERT_NE(screen, nullptr);
-    OpenCashDeposit(firstDeposit);
-    EXPECT_EQ(openedScreen<TCashDeposit>(), screen);
+    OpenRecordIn(QStringLiteral("Cash_Deposit"), firstDeposit);
+    EXPECT_EQ(opened("Cash_Deposit"), screen);
     EXPECT_EQ(screen->VoucherNumber(), 0) << "still the new deposit";
     EXPECT_EQ(windows(), 1);
-    ASSERT_NE(open<TCashDraw>(OpenCashDraw, 0), nullptr);
+    ASSERT_NE(open("Cash_Draw", 0), nullptr);
     EXPECT_EQ(windows(), 2) << "a draw is a window of its own";
+}
+
+TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
+{
+    auto *screen = open("Cash_Draw", 0);
+    ASSERT_NE(screen, nullptr);
+    auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the window fills its frame";
+    // Another screen draws the whole cash.
+    save(4, TodayIntDate(), "1234.5");
+    screen->Reactivated();
+    QApplication::processEvents();
+    EXPECT_EQ(screen->xCurCashAmount->text(), "");
+    EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the frame narrows with the cash shown";
+
+    const QPointer<TVoucherForm> alive(screen);
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(windows(), 0);
+    auto *again = open("Cash_Draw", 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->VoucherNumber(), 0) << "a new window, not the closed one";
 }
 
 TEST_F(CashVouchers, DrawingTheShownCashTakesItExactlyAndADrawBeyondItIsRefused)
 {
     const int today = TodayIntDate();
-    auto *screen = open<TCashDraw>(OpenCashDraw, 0);
+    auto *screen = open("Cash_Draw", 0);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->windowTitle(), "Cash draw");
     Type(screen->xAmount, QStringLiteral("1235"));
@@ -159,7 +190,7 @@ TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRef
 {
     const int lastMonth = MonthsFromToday(-1);
     save(4, lastMonth, "1000");
-    auto *screen = open<TCashDeposit>(OpenCashDeposit, firstDeposit);
+    auto *screen = open("Cash_Deposit", firstDeposit);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->xAmount->text(), "1234.5");
     EXPECT_FALSE(screen->db().isEditing());
@@ -184,15 +215,15 @@ TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRef
     Type(screen->xAmount, QStringLiteral("5"));
     Click(screen->btnCancel);
     EXPECT_EQ(screen->xAmount->text(), "1100") << "Cancel goes back to the stored row";
-    EXPECT_EQ(openedScreen<TCashDeposit>(), screen);
+    EXPECT_EQ(opened("Cash_Deposit"), screen);
 }
 
 TEST_F(CashVouchers, EachActivationShowsWhatOtherScreensChanged)
 {
-    auto *draw = open<TCashDraw>(OpenCashDraw, 0);
+    auto *draw = open("Cash_Draw", 0);
     ASSERT_NE(draw, nullptr);
     QMdiSubWindow *drawFrame = main.area->activeSubWindow();
-    auto *deposit = open<TCashDeposit>(OpenCashDeposit, firstDeposit);
+    auto *deposit = open("Cash_Deposit", firstDeposit);
     ASSERT_NE(deposit, nullptr);
     QMdiSubWindow *depositFrame = main.area->activeSubWindow();
     ASSERT_EQ(depositFrame->widget(), deposit);
@@ -212,7 +243,7 @@ TEST_F(CashVouchers, ADeletedVoucherOpensReadOnlyAndTheRightsGuardAddingAndEditi
 {
     const int draw = save(4, TodayIntDate(), "10");
     exec("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = 3");
-    auto *screen = open<TCashDeposit>(OpenCashDeposit, firstDeposit);
+    auto *screen = open("Cash_Deposit", firstDeposit);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->xDeletedStatus->text(), "This record is deleted");
     Type(screen->xAmount, QStringLiteral("9"));
@@ -222,13 +253,13 @@ TEST_F(CashVouchers, ADeletedVoucherOpensReadOnlyAndTheRightsGuardAddingAndEditi
 
     // Open, no Add, Edit.
     PermissionList() = {{"Cash_Draw", "Cash_Draw", "Cash_Draw", true, false, true, false}};
-    QStringList refusals = Answering([] { OpenCashDraw(0); });
+    QStringList refusals = Answering([] { OpenRecordIn(QStringLiteral("Cash_Draw"), 0); });
     EXPECT_EQ(refusals, QStringList{"You do not have permission to do this task"});
     // The window closes and frees itself through the event queue.
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(windows(), 0) << "a new draw without the Add right closes at once";
-    auto *existing = open<TCashDraw>(OpenCashDraw, draw);
+    auto *existing = open("Cash_Draw", draw);
     ASSERT_NE(existing, nullptr);
     Type(existing->xAmount, QStringLiteral("20"));
     EXPECT_TRUE(existing->db().isEditing()) << "the Edit right lets it change";
@@ -240,11 +271,11 @@ TEST_F(CashVouchers, TheCashBooksDepositAndDrawOpenTheirWindows)
     auto *book = openedScreen<TCashBook>();
     ASSERT_NE(book, nullptr);
     book->BtnDeposit->Click();
-    auto *deposit = openedScreen<TCashDeposit>();
+    auto *deposit = opened("Cash_Deposit");
     ASSERT_NE(deposit, nullptr);
     EXPECT_EQ(deposit->VoucherNumber(), 0);
     book->BtnDraw->Click();
-    EXPECT_NE(openedScreen<TCashDraw>(), nullptr);
+    EXPECT_NE(opened("Cash_Draw"), nullptr);
     EXPECT_EQ(windows(), 3);
 }
 
@@ -254,25 +285,25 @@ TEST_F(CashVouchers, PrintWithTheAmountInWordsInBothLanguages)
     const struct {
         Qt::LayoutDirection direction;
         const char *name;
-        void (*print)(int);
+        const VoucherDesign &(*design)();
         const char *preview;
         int voucher;
         QStringList shown;
     } cases[] = {
         {Qt::LeftToRight,
          "en-deposit",
-         PrintCashDeposit,
+         CashDepositDesign,
          "Rep443",
          firstDeposit,
          {"Cash deposit", "1,234.50", "ONLY One Thousand And Two Hundreds And Thirty Four", "Admin"}},
-        {Qt::LeftToRight, "en-draw", PrintCashDraw, "Rep444", draw, {"Cash draw", "250.00", "ONLY Two Hundreds And Fifty"}},
-        {Qt::RightToLeft, "ar-deposit", PrintCashDeposit, "Rep443", firstDeposit, {"إيداع نقدي بالصندوق", "1,234.50", "فقط", "ألف"}},
-        {Qt::RightToLeft, "ar-draw", PrintCashDraw, "Rep444", draw, {"سحب نقدي من الصندوق", "250.00", "فقط", "مائتان"}},
+        {Qt::LeftToRight, "en-draw", CashDrawDesign, "Rep444", draw, {"Cash draw", "250.00", "ONLY Two Hundreds And Fifty"}},
+        {Qt::RightToLeft, "ar-deposit", CashDepositDesign, "Rep443", firstDeposit, {"إيداع نقدي بالصندوق", "1,234.50", "فقط", "ألف"}},
+        {Qt::RightToLeft, "ar-draw", CashDrawDesign, "Rep444", draw, {"سحب نقدي من الصندوق", "250.00", "فقط", "مائتان"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QGuiApplication::setLayoutDirection(c.direction);
-        c.print(c.voucher);
+        PrintVoucher(c.design(), c.voucher);
         const QString text = PrintedText(QLatin1String(c.preview),
                                          output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
         EXPECT_TRUE(text.contains(QString::number(c.voucher)))
@@ -289,9 +320,9 @@ TEST_F(CashVouchers, Screenshots)
     const QStringList values{"xVoucher_id", "xDeletedStatus", "xCurCashAmount"};
     SaveScreenshotsInBothLanguages(
         main, folder, QStringLiteral("Cash_Deposit"),
-        [this]() -> QWidget * { return open<TCashDeposit>(OpenCashDeposit, firstDeposit); }, values);
+        [this]() -> QWidget * { return open("Cash_Deposit", firstDeposit); }, values);
     SaveScreenshotsInBothLanguages(
-        main, folder, QStringLiteral("Cash_Draw"), [this]() -> QWidget * { return open<TCashDraw>(OpenCashDraw, 0); },
+        main, folder, QStringLiteral("Cash_Draw"), [this]() -> QWidget * { return open("Cash_Draw", 0); },
         values);
 }
 

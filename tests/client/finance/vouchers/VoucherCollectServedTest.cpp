@@ -1,4 +1,4 @@
-#include "client/finance/vouchers/Voucher_Collect.h"
+#include "client/finance/vouchers/VoucherForm.h"
 
 #include "client/core/ScreenParts.h"
 #include "foundation/controls/Tx11Label.h"
@@ -38,9 +38,11 @@ int DaysFromToday(int days)
 }
 
 // The centre's order of 250.50 ready to go.
-class VoucherCollect : public OrderVoucherTest<TVoucherCollect>
+class VoucherCollect : public OrderVoucherTest
 {
 protected:
+    const VoucherDesign &design() const override { return CollectVoucherDesign(); }
+
     void SetUp() override
     {
         OrderVoucherTest::SetUp();
@@ -67,7 +69,7 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
     QString shownAmount, shownDues, shownDate, shownNumber, savedNumber;
     QStringList boxes;
     const BoxScript script({[&](QWidget *window) {
-        auto *dialog = qobject_cast<TVoucherCollect *>(window);
+        auto *dialog = VoucherScreen(window, "Voucher_Collect");
         ASSERT_NE(dialog, nullptr) << window->objectName().toStdString();
         // Another workstation stores the number the dialog shows.
         storeVoucher(8, DaysFromToday(-1), "5", 1);
@@ -84,7 +86,7 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
         QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible()) << "Close ends the dialog";
     }});
-    const int answer = OpenVoucherCollect(Order, Centre, -1);
+    const int answer = run(Order, Centre, -1);
     EXPECT_EQ(script.seen().size(), 1) << script.seen().join('\n').toStdString();
 
     EXPECT_EQ(shownAmount, "250.5") << "the order's total less what it has in cash, deleted vouchers not counted";
@@ -113,7 +115,7 @@ TEST_F(VoucherCollect, TheBalanceShownIsTheCentresStatementBalance)
     exec("UPDATE Orders SET Order_StatusId = 25, Total_Cost = 900, Delivery_date = ? WHERE Order_id = 1301", {today});
     QString owed, paid;
     const BoxScript script({[&](QWidget *window) {
-        auto *dialog = qobject_cast<TVoucherCollect *>(window);
+        auto *dialog = VoucherScreen(window, "Voucher_Collect");
         ASSERT_NE(dialog, nullptr) << window->objectName().toStdString();
         owed = dialog->xCustBalance->text();
         Type(dialog->xAmount, QStringLiteral("900"));
@@ -121,7 +123,7 @@ TEST_F(VoucherCollect, TheBalanceShownIsTheCentresStatementBalance)
         paid = dialog->xCustBalance->text();
         QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
     }});
-    const int voucher = OpenVoucherCollect(Order, Centre, -1);
+    const int voucher = run(Order, Centre, -1);
     ASSERT_GT(voucher, 0);
     EXPECT_EQ(owed, "900 Debitor") << "the delivered order is owed";
     EXPECT_EQ(paid, QString()) << "paid in full, the centre owes nothing: its statement closes at 0";
@@ -254,11 +256,11 @@ TEST_F(VoucherCollect, TheOpenerAnswersMinusOneForANewVoucherLeftUnsavedAndRefus
             else
                 window->close();
         }});
-        EXPECT_EQ(OpenVoucherCollect(Order, Centre, 0), -1);
+        EXPECT_EQ(run(Order, Centre, 0), -1);
     }
     EXPECT_EQ(voucherCount(), 0);
     try {
-        OpenVoucherCollect(0, Centre, -1);
+        run(0, Centre, -1);
         ADD_FAILURE() << "no error";
     } catch (const AppError &error) {
         EXPECT_EQ(error.message(), "Order number must be specified.");
@@ -286,7 +288,7 @@ TEST_F(VoucherCollect, PrintsWithTheAmountInWordsInBothLanguages)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QGuiApplication::setLayoutDirection(c.direction);
-        PrintCollectVoucher(c.voucher);
+        PrintVoucher(CollectVoucherDesign(), c.voucher);
         const QString text =
             PrintedText(QStringLiteral("Rep441"), output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
         EXPECT_TRUE(text.contains(QString::number(c.voucher))) << text.toStdString();

@@ -1,4 +1,4 @@
-#include "client/finance/vouchers/Voucher_Outlay.h"
+#include "client/finance/vouchers/VoucherForm.h"
 
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
@@ -21,9 +21,11 @@ using namespace VoucherTesting;
 
 // The centre's order of 250 for which it paid 300 in cash two months ago, as the collect voucher
 // stores it with its postings.
-class VoucherOutlay : public OrderVoucherTest<TVoucherOutlay>
+class VoucherOutlay : public OrderVoucherTest
 {
 protected:
+    const VoucherDesign &design() const override { return OutlayVoucherDesign(); }
+
     void SetUp() override
     {
         OrderVoucherTest::SetUp();
@@ -47,7 +49,7 @@ TEST_F(VoucherOutlay, ANewCashOutlayGivesBackWhatWasPaidBeyondTheTotalAndPostsOn
     QStringList payMethods, boxes;
     QString shownAmount, shownDues;
     const BoxScript script({[&](QWidget *window) {
-        auto *dialog = qobject_cast<TVoucherOutlay *>(window);
+        auto *dialog = VoucherScreen(window, "Voucher_Outlay");
         ASSERT_NE(dialog, nullptr) << window->objectName().toStdString();
         EXPECT_EQ(dialog->windowTitle(), "Debits advise");
         payMethods = dialog->xPay_method->Values();
@@ -56,7 +58,7 @@ TEST_F(VoucherOutlay, ANewCashOutlayGivesBackWhatWasPaidBeyondTheTotalAndPostsOn
         boxes = Click(dialog->btnSave);
         QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
     }});
-    answer = OpenVoucherOutlay(Order, Centre, -1);
+    answer = run(Order, Centre, -1);
     EXPECT_EQ(script.seen().size(), 1);
 
     EXPECT_EQ(payMethods, (QStringList{"0", "1"})) << "cash and cheque only";
@@ -167,7 +169,7 @@ TEST_F(VoucherOutlay, PrintsCashAndChequeWithTheAmountInWordsInBothLanguages)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QGuiApplication::setLayoutDirection(c.direction);
-        PrintOutlayVoucher(c.voucher);
+        PrintVoucher(OutlayVoucherDesign(), c.voucher);
         const QString text =
             PrintedText(QStringLiteral("Rep442"), output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
         EXPECT_TRUE(text.contains(QString::number(c.voucher))) << text.toStdString();

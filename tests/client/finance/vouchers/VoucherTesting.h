@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/finance/vouchers/VoucherForm.h"
+#include "client/finance/vouchers/VoucherPrint.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/uiutils/FormActivation.h"
@@ -8,9 +10,9 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Money.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/client/core/DatePickerScript.h"
 #include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
-#include "tests/client/core/DatePickerScript.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/TempFolder.h"
@@ -53,11 +55,17 @@ inline MonthBooked MonthBookedQuery(const char *column, int date, int centre = 0
             {date / 10000, date / 100 % 100}};
 }
 
-// A modal voucher dialog shown without a modal loop, its loading done.
-template <class Dialog, class... Arguments>
-std::unique_ptr<Dialog> ShownDialog(Arguments... arguments)
+// The voucher screen of the screen key, when the window is one; else null.
+inline TVoucherForm *VoucherScreen(QWidget *window, const char *key)
 {
-    auto dialog = std::make_unique<Dialog>(arguments...);
+    auto *screen = qobject_cast<TVoucherForm *>(window);
+    return screen && screen->design().openKey == QLatin1String(key) ? screen : nullptr;
+}
+
+// A modal voucher dialog shown without a modal loop, its loading done.
+inline std::unique_ptr<TVoucherForm> ShownDialog(const VoucherDesign &design, int voucherId, VoucherOrder order)
+{
+    auto dialog = std::make_unique<TVoucherForm>(design, voucherId, order);
     dialog->setAttribute(Qt::WA_DontShowOnScreen);
     dialog->show();
     QApplication::processEvents();
@@ -158,7 +166,6 @@ inline void SaveDialogScreenshot(ScreensWindow &main, QWidget &dialog, const QSt
 
 // The voucher dialog of an order of centre 41 ("Al Noor Centre"), the administrator logged in, the
 // templates the build puts beside the client; the test adds the order, 1301, as its cases need it.
-template <class Dialog>
 class OrderVoucherTest : public AdminFixture
 {
 protected:
@@ -178,7 +185,18 @@ protected:
         AdminFixture::TearDown();
     }
 
-    static std::unique_ptr<Dialog> open(int voucherId) { return ShownDialog<Dialog>(Order, Centre, voucherId); }
+    // The design of the order's voucher under test.
+    virtual const VoucherDesign &design() const = 0;
+
+    std::unique_ptr<TVoucherForm> open(int voucherId) const
+    {
+        return ShownDialog(design(), voucherId, {Order, Centre});
+    }
+    // The voucher run modally as the opener of its key runs it; what the opener answered.
+    int run(int orderId, int centreId, int voucherId) const
+    {
+        return OpenVoucher(design(), voucherId, {orderId, centreId});
+    }
 
     QString amount(const char *sql, const QVariantList &values = {})
     {
