@@ -20,15 +20,17 @@ endfunction()
 #                   [SERVED] [SCREENSHOTS folder] [CASE_MS milliseconds])
 # Builds one GoogleTest executable that runs on Qt's offscreen platform in a private working
 # folder. A CORE_ONLY test runs under a QCoreApplication, where creating a widget fails it: the
-# test of code without widgets. CTest runs a suite's cases in groups of up to CasesPerProcess,
-# each group in one process (TestGroups.cmake): starting a test program costs more than most of
-# its cases, and in a SERVED program (one whose tests talk to the real server, labelled e2e) the
-# cases of a group share the program's one server (SharedServer.h). CASE_MS is about how long
-# one case takes on a quiet machine (by default ServedCaseMs or CaseMs): it makes a group's COST,
-# by which CTest starts the longest groups first even on a fresh build. SCREENSHOTS names the
+# test of code without widgets. CTest runs a suite's cases in groups, each group in one process
+# (TestGroups.cmake): starting a test program costs more than most of its cases, and in a SERVED
+# program (one whose tests talk to the real server, labelled e2e) the cases of a group share the
+# program's one server (SharedServer.h). CASE_MS is about how long one case takes on a quiet
+# machine (by default ServedCaseMs or CaseMs): a group holds up to CasesPerProcess cases and
+# about GroupMs of work, and its COST makes CTest start the longest groups first even on a fresh
+# build. SCREENSHOTS names the
 # folder under build/screenshots that the test's screenshots go to (DRAVENOR_SCREENSHOT_DIR),
 # beside the built client whose pictures and report templates they show (DRAVENOR_CLIENT_DIR).
 set(CasesPerProcess 8)
+set(GroupMs 8000)
 set(ServedCaseMs 1000)
 set(CaseMs 100)
 set(TestEnvironment "QT_QPA_PLATFORM=offscreen")
@@ -57,7 +59,13 @@ function(dravenor_add_test)
   if(ARG_CASE_MS)
     set(cost ${ARG_CASE_MS})
   endif()
-  dravenor_add_test_groups(${ARG_NAME} "${labels}" ${CasesPerProcess} ${cost})
+  math(EXPR cases "${GroupMs} / ${cost}")
+  if(cases LESS 1)
+    set(cases 1)
+  elseif(cases GREATER CasesPerProcess)
+    set(cases ${CasesPerProcess})
+  endif()
+  dravenor_add_test_groups(${ARG_NAME} "${labels}" ${cases} ${cost})
 endfunction()
 
 # The CTest tests of a test program: written once it is built (TestGroups.cmake), read
