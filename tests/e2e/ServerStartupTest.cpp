@@ -21,9 +21,9 @@ namespace {
 bool AtInteractiveCost(const QString &hash)
 {
     return hash.startsWith(QLatin1String("$argon2id$"))
-        && crypto_pwhash_str_needs_rehash(hash.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        == 0;
+           && crypto_pwhash_str_needs_rehash(hash.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                             crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                  == 0;
 }
 
 struct StartFailure {
@@ -247,8 +247,9 @@ TEST(ServerSetUp, CreatesTheDatabaseOnceAndTheServerThenServesItsAdministrator)
                                                       RemoteValue::text(EncodeUrlLetterPairs(""))})
                   .result,
               RemoteValue::integer(1));
-    EXPECT_EQ(client->call("TUserSecurity", "SetUserPassword",
-                           {RemoteValue::integer(2), RemoteValue::text(EncodeUrlLetterPairs("New pass"))})
+    EXPECT_EQ(client
+                  ->call("TUserSecurity", "SetUserPassword",
+                         {RemoteValue::integer(2), RemoteValue::text(EncodeUrlLetterPairs("New pass"))})
                   .result,
               RemoteValue::boolean(true));
     EXPECT_TRUE(AtInteractiveCost(db::Connection(database).scalar(hashSql).toString()));
@@ -261,13 +262,15 @@ TEST(ServerStartup, HashesAtTheLowestCostOnlyWhenATestAsksAndSaysSo)
     ServerProcess server;
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     const auto client = server.connect(RemoteTransport::Tcp);
-    ASSERT_EQ(client->call("TUserSecurity", "Login_User",
-                           {RemoteValue::text(EncodeUrlLetterPairs("Admin")),
-                            RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))})
+    ASSERT_EQ(client
+                  ->call("TUserSecurity", "Login_User",
+                         {RemoteValue::text(EncodeUrlLetterPairs("Admin")),
+                          RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))})
                   .result,
               RemoteValue::boolean(true));
-    ASSERT_EQ(client->call("TUserSecurity", "SetUserPassword",
-                           {RemoteValue::integer(2), RemoteValue::text(EncodeUrlLetterPairs("New pass"))})
+    ASSERT_EQ(client
+                  ->call("TUserSecurity", "SetUserPassword",
+                         {RemoteValue::integer(2), RemoteValue::text(EncodeUrlLetterPairs("New pass"))})
                   .result,
               RemoteValue::boolean(true));
     const QString hash =
