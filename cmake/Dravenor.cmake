@@ -17,20 +17,26 @@ function(dravenor_add_library name)
 endfunction()
 
 # dravenor_add_test(NAME name SOURCES file... [DEPENDS target...] [LABELS label...] [CORE_ONLY]
-#                   [SERVED] [SCREENSHOTS folder])
+#                   [SERVED] [SCREENSHOTS folder] [CASE_MS milliseconds])
 # Builds one GoogleTest executable that runs on Qt's offscreen platform in a private working
 # folder. A CORE_ONLY test runs under a QCoreApplication, where creating a widget fails it: the
-# test of code without widgets. Every test case becomes a CTest test of its own, except in a
-# SERVED program (one whose tests talk to the real server, labelled e2e): there CTest runs a
-# suite's cases in groups of ServedCasesPerProcess, each group in one process, so that its cases
-# share the program's one server (SharedServer.h). SCREENSHOTS names the folder under
-# build/screenshots that the test's screenshots go to (DRAVENOR_SCREENSHOT_DIR), beside the
-# built client whose pictures and report templates they show (DRAVENOR_CLIENT_DIR).
-set(ServedCasesPerProcess 8)
+# test of code without widgets. CTest runs a suite's cases in groups, each group in one process
+# (TestGroups.cmake): starting a test program costs more than most of its cases, and in a SERVED
+# program (one whose tests talk to the real server, labelled e2e) the cases of a group share the
+# program's one server (SharedServer.h). CASE_MS is about how long one case takes on a quiet
+# machine (by default ServedCaseMs or CaseMs): a group holds up to CasesPerProcess cases and
+# about GroupMs of work, and its COST makes CTest start the longest groups first even on a fresh
+# build. SCREENSHOTS names the
+# folder under build/screenshots that the test's screenshots go to (DRAVENOR_SCREENSHOT_DIR),
+# beside the built client whose pictures and report templates they show (DRAVENOR_CLIENT_DIR).
+set(CasesPerProcess 8)
+set(GroupMs 8000)
+set(ServedCaseMs 1000)
+set(CaseMs 100)
 set(TestEnvironment "QT_QPA_PLATFORM=offscreen")
 set(TestTimeout 300)
 function(dravenor_add_test)
-  cmake_parse_arguments(ARG "CORE_ONLY;SERVED" "NAME;SCREENSHOTS" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE_ONLY;SERVED" "NAME;SCREENSHOTS;CASE_MS" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   if(ARG_CORE_ONLY)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} dravenor_test_support_core)
@@ -46,27 +52,33 @@ function(dravenor_add_test)
   set(labels ${ARG_LABELS})
   if(ARG_SERVED)
     list(APPEND labels e2e)
-    dravenor_add_test_groups(${ARG_NAME} "${labels}")
+    set(cost ${ServedCaseMs})
   else()
-    set(properties ENVIRONMENT "${TestEnvironment}" TIMEOUT ${TestTimeout})
-    if(labels)
-      list(APPEND properties LABELS "${labels}")
-    endif()
-    gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    set(cost ${CaseMs})
   endif()
+  if(ARG_CASE_MS)
+    set(cost ${ARG_CASE_MS})
+  endif()
+  math(EXPR cases "${GroupMs} / ${cost}")
+  if(cases LESS 1)
+    set(cases 1)
+  elseif(cases GREATER CasesPerProcess)
+    set(cases ${CasesPerProcess})
+  endif()
+  dravenor_add_test_groups(${ARG_NAME} "${labels}" ${cases} ${cost})
 endfunction()
 
-# The CTest tests of a served program: written once it is built (ServedTestGroups.cmake), read
+# The CTest tests of a test program: written once it is built (TestGroups.cmake), read
 # by CTest when they exist.
-function(dravenor_add_test_groups name labels)
+function(dravenor_add_test_groups name labels cases cost)
   set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS "${groups_file}"
     COMMAND "${CMAKE_COMMAND}" "-DEXECUTABLE=$<TARGET_FILE:${name}>" "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
-            "-DCTEST_FILE=${groups_file}" "-DCASES=${ServedCasesPerProcess}"
+            "-DCTEST_FILE=${groups_file}" "-DCASES=${cases}" "-DCASE_MS=${cost}"
             "-DENVIRONMENT=${TestEnvironment}" "-DTIMEOUT=${TestTimeout}" "-DLABELS=${labels}"
-            -P "${PROJECT_SOURCE_DIR}/cmake/ServedTestGroups.cmake"
+            -P "${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake"
     VERBATIM)
   file(WRITE "${include_file}"
     "if(EXISTS \"${groups_file}\")\n"

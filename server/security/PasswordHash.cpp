@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <atomic>
 #include <semaphore>
 
 namespace {
@@ -29,6 +30,8 @@ public:
     HashSlot &operator=(const HashSlot &) = delete;
 };
 
+std::atomic<PasswordHashCost> hashCost = PasswordHashCost::Interactive;
+
 bool usableHash(const QByteArray &stored)
 {
     return !stored.isEmpty() && stored.size() < static_cast<qsizetype>(crypto_pwhash_STRBYTES);
@@ -37,6 +40,7 @@ bool usableHash(const QByteArray &stored)
 // A hash of a random text, made with the parameters of every stored hash; no password matches it.
 const QByteArray &dummyHash()
 {
+    // Made at the first check, after a test server has chosen its cost.
     static const QByteArray hash = [] {
         std::array<unsigned char, 32> secret{};
         randombytes_buf(secret.data(), secret.size());
@@ -49,6 +53,16 @@ const QByteArray &dummyHash()
 }
 
 } // namespace
+
+void SetPasswordHashCost(PasswordHashCost cost)
+{
+    hashCost = cost;
+}
+
+PasswordHashCost CurrentPasswordHashCost()
+{
+    return hashCost;
+}
 
 void CheckNewPassword(const QString &password)
 {
@@ -63,9 +77,11 @@ QString HashPassword(const QString &password)
     initSodium();
     const QByteArray utf8 = password.toUtf8();
     std::array<char, crypto_pwhash_STRBYTES> hash{};
+    const bool quick = hashCost == PasswordHashCost::Quick;
     const HashSlot slot;
     if (crypto_pwhash_str(hash.data(), utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                          quick ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          quick ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw AppError(QStringLiteral("The password could not be hashed: the server is short of memory."));
     return QString::fromLatin1(hash.data());

@@ -11,7 +11,18 @@ inline constexpr int MaxPasswordLength = 64;
 // Throws AppError for an empty password or one longer than MaxPasswordLength.
 void CheckNewPassword(const QString &password);
 
-// A new hash with a fresh salt. Throws AppError when the library cannot make one (out of memory).
+// The cost of the hashes made from now on. Every server runs at Interactive (libsodium's
+// interactive limits: 64 MiB and two passes); Quick (the library's lowest limits) is only for test
+// servers and test programs that log in hundreds of times, where the slow hash was most of the
+// time. A stored hash keeps the cost it was made with: checking it costs that again.
+enum class PasswordHashCost { Interactive, Quick };
+void SetPasswordHashCost(PasswordHashCost cost);
+PasswordHashCost CurrentPasswordHashCost();
+
+// The environment variable that makes a test server hash at the Quick cost (its value "1").
+inline constexpr const char *QuickPasswordHashesVariable = "DRAVENOR_TEST_QUICK_PASSWORD_HASHES";
+
+// A new hash with a fresh salt, at the current cost. Throws AppError when the library cannot make one (out of memory).
 QString HashPassword(const QString &password);
 
 // True when the password matches the stored hash. An empty or malformed hash (a name that no

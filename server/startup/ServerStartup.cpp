@@ -1,6 +1,7 @@
 #include "server/startup/ServerStartup.h"
 
 #include "server/remote/TMethodAdmin.h"
+#include "server/security/PasswordHash.h"
 #include "server/startup/ConnectDatabase.h"
 #include "server/startup/QuitOnSignals.h"
 #include "server/startup/ServerLog.h"
@@ -33,9 +34,20 @@ void RunLoggedStep(const char *what, Step step)
     }
 }
 
+// Only the test programs set the variable; a server that runs with it says so in its log.
+void UseQuickPasswordHashesWhenTestsAsk()
+{
+    if (qEnvironmentVariable(QuickPasswordHashesVariable) != QLatin1String("1"))
+        return;
+    SetPasswordHashCost(PasswordHashCost::Quick);
+    ServerLogLine(QStringLiteral("%1 is set: new passwords are hashed at the lowest cost, as only tests may.")
+                      .arg(QLatin1String(QuickPasswordHashesVariable)));
+}
+
 int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
 {
     serverEnding = false;
+    UseQuickPasswordHashesWhenTestsAsk();
     QuitOnSignals quitOnSignals([&windows] {
         RequestServerEnd();
         windows.CloseModalWindows();

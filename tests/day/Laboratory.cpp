@@ -8,6 +8,7 @@
 #include "server/security/PasswordHash.h"
 #include "tests/day/DayBackup.h"
 #include "tests/day/DayStaff.h"
+#include "tests/server/support/QuickPasswordHashes.h"
 
 #include <QFile>
 
@@ -39,6 +40,7 @@ void addStaff(db::Connection &database)
         database.execute(QStringLiteral(
                              "INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (?1, 0, ?2, 0)"),
                          {group.groupId, QString::fromUtf8(group.name)});
+    const QuickPasswordHashes quick;
     const QString hash = HashPassword(DayStaff::Password);
     for (const StaffMember &member : DayStaff::Members())
         database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "

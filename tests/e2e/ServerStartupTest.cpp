@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteSocket.h"
 #include "server/schema/DatabaseSchema.h"
+#include "server/security/PasswordHash.h"
 #include "tests/server/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,20 @@
 #include <QDir>
 #include <QFile>
 
+#include <sodium.h>
+
 #include <functional>
 
 namespace {
+
+// A stored hash made at the cost every real server uses: 64 MiB and two passes.
+bool AtInteractiveCost(const QString &hash)
+{
+    return hash.startsWith(QLatin1String("$argon2id$"))
+           && crypto_pwhash_str_needs_rehash(hash.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                             crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                  == 0;
+}
 
 struct StartFailure {
     const char *what;
@@ -220,6 +232,11 @@ TEST(ServerSetUp, CreatesTheDatabaseOnceAndTheServerThenServesItsAdministrator)
     EXPECT_TRUE(server.errorOutput().contains("nothing was changed"));
     EXPECT_EQ(db::Connection(database).scalar("SELECT count(*) FROM Centers").toInt(), 1);
 
+    const QString hashSql = QStringLiteral("SELECT User_pass FROM secUsers WHERE User_id = 2");
+    EXPECT_TRUE(AtInteractiveCost(db::Connection(database).scalar(hashSql).toString()));
+
+    // Served as every real server is served: without the tests' quick hashes.
+    server.hashPasswordsQuickly(false);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     const auto client = server.connect(RemoteTransport::Tcp);
     EXPECT_EQ(client->call("TUserSecurity", "Login_User", {RemoteValue::text(EncodeUrlLetterPairs("Admin")),
@@ -230,7 +247,37 @@ TEST(ServerSetUp, CreatesTheDatabaseOnceAndTheServerThenServesItsAdministrator)
                                                       RemoteValue::text(EncodeUrlLetterPairs(""))})
                   .result,
               RemoteValue::integer(1));
+    EXPECT_EQ(client
+                  ->call("TUserSecurity", "SetUserPassword",
+                         {RemoteValue::integer(2), RemoteValue::text(EncodeUrlLetterPairs("New pass"))})
+                  .result,
+              RemoteValue::boolean(true));
+    EXPECT_TRUE(AtInteractiveCost(db::Connection(database).scalar(hashSql).toString()));
     EXPECT_FALSE(server.logText().contains("Set-up pass"));
+    EXPECT_FALSE(server.logText().contains(QLatin1String(QuickPasswordHashesVariable)));
+}
+
+TEST(ServerStartup, HashesAtTheLowestCostOnlyWhenATestAsksAndSaysSo)
+{
+    ServerProcess server;
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    const auto client = server.connect(RemoteTransport::Tcp);
+    ASSERT_EQ(client
+                  ->call("TUserSecurity", "Login_User",
+                         {RemoteValue::text(EncodeUrlLetterPairs("Admin")),
+                          RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))})
+                  .result,
+              RemoteValue::boolean(true));
+    ASSERT_EQ(client
+                  ->call("TUserSecurity", "SetUserPassword",
+                         {RemoteValue::integer(2), RemoteValue::text(EncodeUrlLetterPairs("New pass"))})
+                  .result,
+              RemoteValue::boolean(true));
+    const QString hash =
+        db::Connection(server.databasePath()).scalar("SELECT User_pass FROM secUsers WHERE User_id = 2").toString();
+    EXPECT_TRUE(hash.startsWith(QLatin1String("$argon2id$")));
+    EXPECT_FALSE(AtInteractiveCost(hash));
+    EXPECT_TRUE(server.logText().contains(QLatin1String(QuickPasswordHashesVariable)));
 }
 
 TEST(ServerSetUp, SetsTheDefaultPortsAndNeverLeavesAHalfSetUp)

@@ -3,6 +3,7 @@
 #include "platform/db/Statement.h"
 #include "server/security/PasswordHash.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/QuickPasswordHashes.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +433,7 @@ protected:
     {
         server.setIni("Limits", "ConnectionsPerAddress", "8");
         db::Connection database(server.databasePath());
+        const QuickPasswordHashes quick;
         const QString hash = HashPassword(StaffPassword);
         for (const User &user : Users) {
             if (user.id != 2)

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 namespace {
 
 QStringList rows(db::Connection &connection, const QString &sql)
@@ -38,6 +40,10 @@ TEST(FirstAccounts, ANewDatabaseGetsItsAdministratorsAndSettings)
     const QString hash = connection.scalar(QStringLiteral("SELECT User_pass FROM secUsers WHERE User_id = 2")).toString();
     EXPECT_TRUE(VerifyPassword(hash, QStringLiteral("first pw")));
     EXPECT_FALSE(VerifyPassword(hash, QStringLiteral("First pw")));
+    EXPECT_EQ(crypto_pwhash_str_needs_rehash(hash.toLatin1().constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                             crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0)
+        << "the set-up hashes at the real cost: " << hash.toStdString();
     EXPECT_EQ(rows(connection, QStringLiteral("SELECT Setting_id || '|' || Setting_name || '|' || Setting_value "
                                               "|| '|' || Dept_ID || User_ID FROM Settings")),
               (QStringList{QStringLiteral("1|Version|1.0.2|00"), QStringLiteral("3|DoBackup|False|00"),

@@ -5,6 +5,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/security/LoginThrottle.h"
+#include "tests/server/support/QuickPasswordHashes.h"
 #include "tests/support/TempFolder.h"
 
 #include <QString>
@@ -14,8 +15,8 @@
 // A database made as the set-up makes it (administrators group 1, Admin 2 with the password
 // AdminPassword), with two accounts more: the user "clerk" (3) in the administrators group
 // without any administration right, and the group "Techs" (4) with its user "tech" (5), both
-// with the password OtherPassword. Program paths point into the fixture's folder, so the
-// log is written there.
+// with the password OtherPassword, all hashed at the lowest cost. Program paths point into the
+// fixture's folder, so the log is written there.
 class SecurityFixture
 {
 public:
@@ -42,6 +43,7 @@ public:
     std::unique_ptr<RemoteConnection> connect(RemoteTransport transport);
 
 private:
+    QuickPasswordHashes m_quickHashes;
     TempFolder m_folder;
     QString m_databasePath;
     Tx11AdoConnection m_conn;

@@ -3,9 +3,9 @@
 #include <QString>
 
 // The database that test servers start from, made once per build by the set-up's own code: the
-// user "Admin" with ServerProcess::AdminPassword in the group "Administrators الإدارة" and the
-// set-up's settings. Copying it takes milliseconds where the set-up's password hash takes most
-// of a second.
+// user "Admin" with ServerProcess::AdminPassword (hashed at the lowest cost) in the group
+// "Administrators الإدارة" and the set-up's settings. Copying it takes milliseconds where the
+// set-up's password hash takes most of a second.
 namespace DatabaseTemplate {
 
 // A new database file at path, as the set-up makes it.

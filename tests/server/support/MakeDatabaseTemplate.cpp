@@ -1,4 +1,5 @@
 #include "server/security/FirstAccounts.h"
+#include "server/security/PasswordHash.h"
 #include "tests/server/support/ServerProcess.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,8 @@
 #include <exception>
 
 // Makes the database that every test server starts from, once per build and by the set-up's own
-// code: the set-up hashes the administrator's password slowly, and a copy of its file does not.
+// code, the administrator's password hashed at the lowest cost: the tests log in as the
+// administrator thousands of times, and checking a hash costs what making it did.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -18,6 +20,7 @@ int main(int argc, char **argv)
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     QFile::remove(path);
+    SetPasswordHashCost(PasswordHashCost::Quick);
     try {
         createLabDatabase(path, FirstAccounts{.password = ServerProcess::AdminPassword});
     } catch (const std::exception &error) {

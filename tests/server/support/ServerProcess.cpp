@@ -2,6 +2,7 @@
 
 #include "foundation/utils/IniFile.h"
 #include "platform/remote/RemoteSocket.h"
+#include "server/security/PasswordHash.h"
 #include "tests/server/support/DatabaseTemplate.h"
 
 #include <QDeadlineTimer>
@@ -44,6 +45,7 @@ ServerProcess::ServerProcess()
     m_process.setWorkingDirectory(m_folder.path());
     // A test program that is killed (a timeout) takes its server with it.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    hashPasswordsQuickly(true);
 
     DatabaseTemplate::CopyTo(databasePath());
     choosePorts();
@@ -79,6 +81,16 @@ QString ServerProcess::logText() const
 void ServerProcess::setIni(const QString &section, const QString &key, const QString &value) const
 {
     IniFile(iniPath()).write(section, key, value);
+}
+
+void ServerProcess::hashPasswordsQuickly(bool quick)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (quick)
+        environment.insert(QString::fromLatin1(QuickPasswordHashesVariable), QStringLiteral("1"));
+    else
+        environment.remove(QString::fromLatin1(QuickPasswordHashesVariable));
+    m_process.setProcessEnvironment(environment);
 }
 
 QString ServerProcess::errorOutput()

@@ -15,7 +15,8 @@
 // A real DravenorSvr in a folder of its own: the program file linked (or copied) there so that
 // it finds its ini file beside itself, a fresh database as the set-up makes it (a copy of
 // DatabaseTemplate.h's: the user "Admin" with AdminPassword in the group "Administrators
-// الإدارة"), and an ini file that names the database and two free loopback ports.
+// الإدارة"), and an ini file that names the database and two free loopback ports. It hashes new
+// passwords at the lowest cost unless a test asks for the real one (PasswordHash.h).
 class ServerProcess
 {
 public:
@@ -29,6 +30,10 @@ public:
     QString iniPath() const;
     QString databasePath() const;
     QString logText() const;
+
+    // Whether the program's next start hashes new passwords at the lowest cost (the default) or
+    // at the cost every real server uses.
+    void hashPasswordsQuickly(bool quick);
 
     // Sets one ini value in the program's own ini format.
     void setIni(const QString &section, const QString &key, const QString &value) const;

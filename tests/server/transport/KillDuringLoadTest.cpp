@@ -8,8 +8,6 @@
 
 #include <QSet>
 
-#include <sodium.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -28,23 +26,6 @@ constexpr int Writers = 12;
 int Key(int round, int writer, int row)
 {
     return 1000000 + round * 100000 + writer * 5000 + row;
-}
-
-// Stores the administrator's password hashed at the library's smallest costs. The server checks
-// it as it checks any stored hash, in a millisecond rather than most of a second: the test logs
-// in some hundred times.
-void StoreQuickAdministratorHash(const ServerProcess &server)
-{
-    ASSERT_GE(sodium_init(), 0);
-    const QByteArray password = ServerProcess::AdminPassword.toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    ASSERT_EQ(crypto_pwhash_str(hash, password.constData(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
-                                crypto_pwhash_MEMLIMIT_MIN),
-              0);
-    db::Connection database(server.databasePath());
-    database.execute(QStringLiteral("UPDATE secUsers SET User_pass = ?1 WHERE User_name = 'Admin'"),
-                     {QString::fromLatin1(hash)});
-    ASSERT_EQ(database.changes(), 1);
 }
 
 // Writes rows until the connection breaks; answers the keys of the writes the server acknowledged.
@@ -71,7 +52,6 @@ TEST(KillDuringLoad, NothingAcknowledgedIsLost)
 {
     ServerProcess server;
     server.setIni("Limits", "ConnectionsPerAddress", QString::number(Writers));
-    StoreQuickAdministratorHash(server);
     QSet<int> acknowledgedKeys;
     for (int round = 0; round < Kills; ++round) {
         SCOPED_TRACE(round);

@@ -1,9 +1,10 @@
-# Run after a served test program is built (cmake -P): lists its cases and writes the CTest file
-# that runs them in groups, a group being up to CASES cases of one suite in one process, so that
-# they share the program's one server. The CTest names are "<suite>" or "<suite> (k/n)"; a
-# failing group's output names the cases that failed.
+# Run after a test program is built (cmake -P): lists its cases and writes the CTest file that
+# runs them in groups, a group being up to CASES cases of one suite in one process, so that they
+# share the program's start (and a served program's one server). The CTest names are "<suite>"
+# or "<suite> (k/n)"; a failing group's output names the cases that failed.
 #   EXECUTABLE  the test program     WORKING_DIR  where it runs     CTEST_FILE  the file to write
-#   CASES       cases per group      ENVIRONMENT, TIMEOUT, LABELS  the tests' properties
+#   CASES       cases per group      CASE_MS      milliseconds a case takes, for CTest's order
+#   ENVIRONMENT, TIMEOUT, LABELS  the tests' properties
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIR}"
   OUTPUT_VARIABLE listing
@@ -49,8 +50,15 @@ foreach(suite IN LISTS suites)
       set(name "${suite} (${number}/${groups})")
     endif()
     string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
+    math(EXPR size "${end} - ${first} + 1")
+    # CTest starts the costliest first; the group's start counts as one case more.
+    math(EXPR cost "(${size} + 1) * ${CASE_MS}")
     string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-                         " ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${TIMEOUT} LABELS [==[${LABELS}]==])\n")
+                         " ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${TIMEOUT} COST ${cost}")
+    if(LABELS)
+      string(APPEND script " LABELS [==[${LABELS}]==]")
+    endif()
+    string(APPEND script ")\n")
   endforeach()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
