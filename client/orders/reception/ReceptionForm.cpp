@@ -102,7 +102,7 @@ public:
         return RemoteInsertWithNextID(m_session.data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {}, sql);
     }
     bool Exec(const QString &sql) override { return RemoteExec(m_session.data(), sql); }
-    bool SaveStep(int transType, int orderId, ReceptionStamp stamp, int driverId) override
+    bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) override
     {
         return SaveOrderTransition(transType, orderId, stamp.time, stamp.date, driverId);
     }
@@ -439,14 +439,14 @@ ReceptionChoice TReceptionForm::choice() const
             .receivedId = xReceivedID->text()};
 }
 
-ReceptionStamp TReceptionForm::serverStamp() const
+ServerStamp TReceptionForm::serverStamp() const
 {
-    ReceptionStamp stamp;
+    ServerStamp stamp;
     CurrentSession().methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
     return stamp;
 }
 
-void TReceptionForm::showStamp(const ReceptionStamp &stamp, QLabel *time, QLabel *date)
+void TReceptionForm::showStamp(const ServerStamp &stamp, QLabel *time, QLabel *date)
 {
     time->setText(stamp.time > 0 ? TimeToText(stamp.time) : QString());
     date->setText(stamp.date > 0 ? IntDateToSlashText(IntDateToSetupCalendar(stamp.date)) : QString());

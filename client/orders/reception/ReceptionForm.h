@@ -98,8 +98,8 @@ private:
     void newDriver();
 
     ReceptionChoice choice() const;
-    ReceptionStamp serverStamp() const;
-    static void showStamp(const ReceptionStamp &stamp, QLabel *time, QLabel *date);
+    ServerStamp serverStamp() const;
+    static void showStamp(const ServerStamp &stamp, QLabel *time, QLabel *date);
     void stepButton(ReceptionButton button);
     bool save();
 

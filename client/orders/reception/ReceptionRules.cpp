@@ -113,7 +113,7 @@ QList<ReceptionStepWrite> ReceptionStepWrites(const ReceptionDesign &design, con
     return writes;
 }
 
-const ReceptionStamp *ReceptionOrder::stampOf(int transType) const
+const ServerStamp *ReceptionOrder::stampOf(int transType) const
 {
     switch (transType) {
     case TransType::Registered:
@@ -148,7 +148,7 @@ bool SaveReception(const ReceptionDesign &design, ReceptionOrder &order, const R
             return false;
     }
     for (const ReceptionStepWrite &write : ReceptionStepWrites(design, order.marks, inserting)) {
-        const ReceptionStamp *stamp = order.stampOf(write.transType);
+        const ServerStamp *stamp = order.stampOf(write.transType);
         if (stamp && !writer.SaveStep(write.transType, order.orderId, *stamp, choice.driverId))
             return false;
         if (write.status != 0 && !writer.Exec(OrderStatusSql(order.orderId, write.status)))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/core/ServerStamp.h"
+
 #include <QList>
 #include <QString>
 
@@ -96,13 +98,6 @@ struct ReceptionStepWrite
 QList<ReceptionStepWrite> ReceptionStepWrites(const ReceptionDesign &design, const ReceptionMarks &marks,
                                               bool inserted);
 
-// A step's server time (hhmm) and date (yyyymmdd); 0 and 0 while not taken.
-struct ReceptionStamp
-{
-    int time = 0;
-    int date = 0;
-};
-
 // The order as the screen holds it between saves: its number once stored (0 before a new
 // order's first save), the steps marked and the stamps they took.
 struct ReceptionOrder
@@ -110,13 +105,13 @@ struct ReceptionOrder
     int orderId = 0;
     bool stored = false;
     ReceptionMarks marks;
-    ReceptionStamp registered;
-    ReceptionStamp called;
-    ReceptionStamp labReceived;
-    ReceptionStamp received;
+    ServerStamp registered;
+    ServerStamp called;
+    ServerStamp labReceived;
+    ServerStamp received;
 
     // The stamp of the step's Order_details row (TransType); null for a type without one.
-    const ReceptionStamp *stampOf(int transType) const;
+    const ServerStamp *stampOf(int transType) const;
 };
 
 // The writes of a save as the server takes them. Each answers false when the server refused it
@@ -129,7 +124,7 @@ public:
     virtual int InsertOrder(const QString &sql) = 0;
     virtual bool Exec(const QString &sql) = 0;
     // Inserts the order's row of the step, or rewrites the one it has.
-    virtual bool SaveStep(int transType, int orderId, ReceptionStamp stamp, int driverId) = 0;
+    virtual bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) = 0;
     virtual void AddHistory(int orderId, int status, int userId) = 0;
 };
 

@@ -159,7 +159,7 @@ public:
 
     int InsertOrder(const QString &sql) override { return write(sql) ? 1207 : 0; }
     bool Exec(const QString &sql) override { return write(sql); }
-    bool SaveStep(int transType, int orderId, ReceptionStamp stamp, int driverId) override
+    bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) override
     {
         return write(QStringLiteral("step %1 of %2 at %3 %4 driver %5")
                          .arg(transType)
@@ -187,8 +187,8 @@ ReceptionOrder CalledNewOrder()
 {
     ReceptionOrder order;
     order.marks.driverCalled = true;
-    order.registered = {930, 20261213};
-    order.called = {945, 20261213};
+    order.registered = {20261213, 930};
+    order.called = {20261213, 945};
     return order;
 }
 
@@ -212,7 +212,7 @@ TEST(ReceptionSave, AStoredOrderIsUpdatedUnlessReceivedFromTheDriver)
 {
     ReceptionOrder order{.orderId = 88, .stored = true};
     order.marks.orderReceived = true;
-    order.received = {1010, 20261214};
+    order.received = {20261214, 1010};
     {
         FakeScreenLookups lookups;
         lookups.answerCount("Order_details", ReceivedFromDriverCriteria(88), 0);
