@@ -311,16 +311,15 @@ void TReceptionForm::fillLists()
 // The number shown is the next free one now; the first save takes the one free then.
 void TReceptionForm::loadNewOrder()
 {
-    lOrderID->setText(n(RemoteGetNextID(CurrentSession().data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {})
-                            .toInt()));
+    lOrderID->setText(n(NextOrderNumber(CurrentSession().lookups())));
     m_order.registered = serverStamp();
     showStamp(m_order.registered, lOrderTime, lOrder_date);
 }
 
 void TReceptionForm::loadExistingOrder()
 {
-    ClientRemoteData &data = CurrentSession().data();
-    OpenRemoteDataSet(data, m_db1, m_design.screenKey, ExistingOrderSql(m_design, m_order.orderId));
+    ClientSession &session = CurrentSession();
+    OpenRemoteDataSet(session.data(), m_db1, m_design.screenKey, ExistingOrderSql(m_design, m_order.orderId));
     if (!m_db1 || !m_db1->isActive())
         throw SilentAbort();
     if (m_db1->isEmpty())
@@ -331,9 +330,7 @@ void TReceptionForm::loadExistingOrder()
         xReturnType_id->setData(n(field("ReturnType_id")));
     chooseParty(m_center, field("Center_id"));
     chooseParty(m_doctor, field("Doctor_id"));
-    chooseParty(m_driver, RemoteDLookup(data, QStringLiteral("Order_details"), QStringLiteral("Driver_id"),
-                                        OrderDriverCriteria(m_order.orderId))
-                              .toInt());
+    chooseParty(m_driver, OrderDriverOf(session.lookups(), m_order.orderId));
     xReceivedID->setText(m_db1->fieldByName(QStringLiteral("Received_id")).asString().trimmed());
 
     GetOrderTransitionTime(m_order.orderId, TransType::Registered, m_order.registered.time, m_order.registered.date);
@@ -343,7 +340,7 @@ void TReceptionForm::loadExistingOrder()
     showStamp(m_order.called, lCallTime, lCallDate);
     showStamp(m_order.received, lReceivedTime, lReceiveDate);
 
-    const bool lockingStep = RemoteDCount(data, QStringLiteral("Order_details"), LockingStepsCriteria(m_order.orderId)) > 0;
+    const bool lockingStep = HasLockingStep(session.lookups(), m_order.orderId);
     applyOpenState(ReceptionStateOnOpen(m_design, field("Order_StatusId"), lockingStep,
                                         m_order.called.time > 0 || m_order.called.date > 0));
 }

@@ -230,6 +230,22 @@ QString OrderDriverCriteria(int orderId)
     return OrderRowCriteria(orderId) + QStringLiteral(" And (Driver_id <> 0)");
 }
 
+int NextOrderNumber(ScreenLookups &lookups)
+{
+    return lookups.GetNextID(QStringLiteral("Orders"), QStringLiteral("Order_id"), {}).toInt();
+}
+
+int OrderDriverOf(ScreenLookups &lookups, int orderId)
+{
+    return lookups.DLookup(QStringLiteral("Order_details"), QStringLiteral("Driver_id"), OrderDriverCriteria(orderId))
+        .toInt();
+}
+
+bool HasLockingStep(ScreenLookups &lookups, int orderId)
+{
+    return lookups.DCount(QStringLiteral("Order_details"), LockingStepsCriteria(orderId)) > 0;
+}
+
 QString CentersListSql()
 {
     return QStringLiteral("Select Center_id, Name_a, Name_e From Centers Order By Center_id");

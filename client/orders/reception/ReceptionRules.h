@@ -162,6 +162,12 @@ QString OrderStatusSql(int orderId, int status);
 // The columns the screen shows of an existing order.
 QString ExistingOrderSql(const ReceptionDesign &design, int orderId);
 
+// What an order shows on opening, looked up: the number a new order would take now, the driver
+// named by its steps (0 for none), and whether a step locks its details (TransType 3 or 4).
+int NextOrderNumber(ScreenLookups &lookups);
+int OrderDriverOf(ScreenLookups &lookups, int orderId);
+bool HasLockingStep(ScreenLookups &lookups, int orderId);
+
 // Criteria: the order's row, its steps that lock its details, its reception from the driver,
 // the step rows that name a driver.
 QString OrderRowCriteria(int orderId);

@@ -229,6 +229,19 @@ TEST(ReceptionSave, AStoredOrderIsUpdatedUnlessReceivedFromTheDriver)
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(" | ").toStdString();
 }
 
+TEST(ReceptionLookups, AnOpenedOrderShowsItsDriverAndWhetherAStepLocksIt)
+{
+    FakeScreenLookups lookups;
+    lookups.answerNextId("Orders", "Order_id", {}, 1208);
+    lookups.answerLookup("Order_details", "Driver_id", OrderDriverCriteria(88), 5);
+    lookups.answerCount("Order_details", LockingStepsCriteria(88), 1);
+    lookups.answerCount("Order_details", LockingStepsCriteria(89), 0);
+    EXPECT_EQ(NextOrderNumber(lookups), 1208);
+    EXPECT_EQ(OrderDriverOf(lookups, 88), 5);
+    EXPECT_TRUE(HasLockingStep(lookups, 88));
+    EXPECT_FALSE(HasLockingStep(lookups, 89));
+}
+
 // The first refused write ends the save: nothing after it is sent, what came before stays.
 TEST(ReceptionSave, TheFirstRefusedWriteEndsTheSave)
 {
