@@ -76,7 +76,7 @@ QString DeliverySaveSql(int orderId, const std::optional<Money> &total, Money pa
            + OrderFilter(orderId);
 }
 
-QString DeliveryStepSql(int transType, int orderId, DeliveryStamp stamp, int driverId, int userId)
+QString DeliveryStepSql(int transType, int orderId, ServerStamp stamp, int driverId, int userId)
 {
     return QStringLiteral("Update Order_details Set Trans_time = %3, Trans_date = %4, Driver2_id = %5, User_id = %6 "
                           "Where (Order_id = %2) And (TransType = %1);"
@@ -98,7 +98,7 @@ int DriverCalledRefusal(int driverId)
     return driverId > 0 ? 0 : DeliveryMessage::DriverMissing;
 }
 
-QString DeliveredSql(int orderId, DeliveryStamp stamp, int driverId, int userId, const std::optional<Money> &total,
+QString DeliveredSql(int orderId, ServerStamp stamp, int driverId, int userId, const std::optional<Money> &total,
                      Money paid)
 {
     return DeliveryStepSql(TransType::Delivered, orderId, stamp, driverId, userId)

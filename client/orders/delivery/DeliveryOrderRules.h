@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/ServerStamp.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -79,20 +80,15 @@ QString DeliveryDriverCriteria(int orderId);
 // the paid amount.
 QString DeliverySaveSql(int orderId, const std::optional<Money> &total, Money paid);
 
-// The server's date (yyyymmdd) and time (hhmm) of a step.
-struct DeliveryStamp {
-    int date = 0;
-    int time = 0;
-};
 // The order's step of that type with its delivery driver: the row it has is rewritten, else a
 // row is added, numbered over the whole table.
-QString DeliveryStepSql(int transType, int orderId, DeliveryStamp stamp, int driverId, int userId);
+QString DeliveryStepSql(int transType, int orderId, ServerStamp stamp, int driverId, int userId);
 
 // The driver's call needs a driver (0: none).
 int DriverCalledRefusal(int driverId);
 
 // The delivery: its step, status 25, then the save's total and paid amount.
-QString DeliveredSql(int orderId, DeliveryStamp stamp, int driverId, int userId, const std::optional<Money> &total,
+QString DeliveredSql(int orderId, ServerStamp stamp, int driverId, int userId, const std::optional<Money> &total,
                      Money paid);
 
 // A held order marked as delivered; its status stays.

@@ -356,9 +356,9 @@ Money TDeliveryOrder::paidAmount() const
            - RemoteDSum(data, vouchers, QStringLiteral("Debits"), criteria);
 }
 
-DeliveryStamp TDeliveryOrder::serverStamp() const
+ServerStamp TDeliveryOrder::serverStamp() const
 {
-    DeliveryStamp stamp;
+    ServerStamp stamp;
     CurrentSession().methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
     return stamp;
 }

@@ -101,7 +101,7 @@ private:
     int chosenDriver() const;
     // The order's paid amount from its cash vouchers as they stand.
     Money paidAmount() const;
-    DeliveryStamp serverStamp() const;
+    ServerStamp serverStamp() const;
     // Moves the order from the loaded status; true when it moved. A move that found the order
     // elsewhere tells the user and reloads the window.
     bool move(const OrderMoveStep &step);

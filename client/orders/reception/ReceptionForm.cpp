@@ -91,14 +91,37 @@ void FillList(Tx11FixedDropList &list, const QString &sql, const QString &idFiel
     FillFixedDropList(CurrentSession().data(), list, sql, idField, QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 
+// The save's writes through the session: statements, the order's step rows and its history.
+class SessionReceptionWriter : public ReceptionWriter
+{
+public:
+    explicit SessionReceptionWriter(ClientSession &session) : m_session(session) {}
+
+    int InsertOrder(const QString &sql) override
+    {
+        return RemoteInsertWithNextID(m_session.data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {}, sql);
+    }
+    bool Exec(const QString &sql) override { return RemoteExec(m_session.data(), sql); }
+    bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) override
+    {
+        return SaveOrderTransition(transType, orderId, stamp.time, stamp.date, driverId);
+    }
+    void AddHistory(int orderId, int status, int userId) override
+    {
+        m_session.methodAdmin().InsertOrderHistory(orderId, status, QString(), userId);
+    }
+
+private:
+    ClientSession &m_session;
+};
+
 } // namespace
 
 TReceptionForm::TReceptionForm(const ReceptionDesign &design, int orderId, QWidget *parent)
     : TScreenForm({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition | FoAutoFree},
                   parent),
       m_design(design),
-      m_orderId(orderId),
-      m_stored(orderId != 0)
+      m_order{.orderId = orderId, .stored = orderId != 0}
 {
     Fx->BiStrings().SetItems({
         {ExitUnsavedMessage, QStringLiteral("سيتم الخروج بدون حفظ الطلب."), QStringLiteral("Exit without saving the order.")},
@@ -165,11 +188,11 @@ QWidget *TReceptionForm::buildButtons()
 
     ConnectGuarded(btnSave, &QToolButton::clicked, this, [this] { save(); });
     ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] {
-        if (m_stored && !m_design.returnOrder)
-            ShowOrderReceipt(m_orderId, true);
+        if (m_order.stored && !m_design.returnOrder)
+            ShowOrderReceipt(m_order.orderId, true);
     });
     ConnectGuarded(btnPatientworkOrder, &QToolButton::clicked, this, [this] {
-        const int orderId = m_orderId;
+        const int orderId = m_order.orderId;
         close();
         OpenRecordIn(QStringLiteral("PatientWork_Order"), orderId);
     });
@@ -269,11 +292,11 @@ void TReceptionForm::FormBeforeOpen()
 {
     fillLists();
     xReceivedID->clear();
-    if (m_orderId == 0)
+    if (m_order.orderId == 0)
         loadNewOrder();
     else
         loadExistingOrder();
-    m_marks = {};
+    m_order.marks = {};
     btnOrderReceived->setEnabled(false);
 }
 
@@ -288,41 +311,38 @@ void TReceptionForm::fillLists()
 // The number shown is the next free one now; the first save takes the one free then.
 void TReceptionForm::loadNewOrder()
 {
-    lOrderID->setText(n(RemoteGetNextID(CurrentSession().data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {})
-                            .toInt()));
-    m_registered = serverStamp();
-    showStamp(m_registered, lOrderTime, lOrder_date);
+    lOrderID->setText(n(NextOrderNumber(CurrentSession().lookups())));
+    m_order.registered = serverStamp();
+    showStamp(m_order.registered, lOrderTime, lOrder_date);
 }
 
 void TReceptionForm::loadExistingOrder()
 {
-    ClientRemoteData &data = CurrentSession().data();
-    OpenRemoteDataSet(data, m_db1, m_design.screenKey, ExistingOrderSql(m_design, m_orderId));
+    ClientSession &session = CurrentSession();
+    OpenRemoteDataSet(session.data(), m_db1, m_design.screenKey, ExistingOrderSql(m_design, m_order.orderId));
     if (!m_db1 || !m_db1->isActive())
         throw SilentAbort();
     if (m_db1->isEmpty())
-        throw AppError(QStringLiteral("The order %1 does not exist.").arg(m_orderId));
+        throw AppError(QStringLiteral("The order %1 does not exist.").arg(m_order.orderId));
     const auto field = [this](const char *name) { return m_db1->fieldByName(QLatin1String(name)).asInteger(); };
-    lOrderID->setText(n(m_orderId));
+    lOrderID->setText(n(m_order.orderId));
     if (xReturnType_id && field("ReturnType_id") != 0)
         xReturnType_id->setData(n(field("ReturnType_id")));
     chooseParty(m_center, field("Center_id"));
     chooseParty(m_doctor, field("Doctor_id"));
-    chooseParty(m_driver, RemoteDLookup(data, QStringLiteral("Order_details"), QStringLiteral("Driver_id"),
-                                        OrderDriverCriteria(m_orderId))
-                              .toInt());
+    chooseParty(m_driver, OrderDriverOf(session.lookups(), m_order.orderId));
     xReceivedID->setText(m_db1->fieldByName(QStringLiteral("Received_id")).asString().trimmed());
 
-    GetOrderTransitionTime(m_orderId, TransType::Registered, m_registered.time, m_registered.date);
-    GetOrderTransitionTime(m_orderId, TransType::DriverCalled, m_called.time, m_called.date);
-    GetOrderTransitionTime(m_orderId, TransType::ReceivedFromDriver, m_received.time, m_received.date);
-    showStamp(m_registered, lOrderTime, lOrder_date);
-    showStamp(m_called, lCallTime, lCallDate);
-    showStamp(m_received, lReceivedTime, lReceiveDate);
+    GetOrderTransitionTime(m_order.orderId, TransType::Registered, m_order.registered.time, m_order.registered.date);
+    GetOrderTransitionTime(m_order.orderId, TransType::DriverCalled, m_order.called.time, m_order.called.date);
+    GetOrderTransitionTime(m_order.orderId, TransType::ReceivedFromDriver, m_order.received.time, m_order.received.date);
+    showStamp(m_order.registered, lOrderTime, lOrder_date);
+    showStamp(m_order.called, lCallTime, lCallDate);
+    showStamp(m_order.received, lReceivedTime, lReceiveDate);
 
-    const bool lockingStep = RemoteDCount(data, QStringLiteral("Order_details"), LockingStepsCriteria(m_orderId)) > 0;
+    const bool lockingStep = HasLockingStep(session.lookups(), m_order.orderId);
     applyOpenState(ReceptionStateOnOpen(m_design, field("Order_StatusId"), lockingStep,
-                                        m_called.time > 0 || m_called.date > 0));
+                                        m_order.called.time > 0 || m_order.called.date > 0));
 }
 
 void TReceptionForm::applyOpenState(const ReceptionOpenState &state)
@@ -416,14 +436,14 @@ ReceptionChoice TReceptionForm::choice() const
             .receivedId = xReceivedID->text()};
 }
 
-TReceptionForm::Stamp TReceptionForm::serverStamp() const
+ServerStamp TReceptionForm::serverStamp() const
 {
-    Stamp stamp;
+    ServerStamp stamp;
     CurrentSession().methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
     return stamp;
 }
 
-void TReceptionForm::showStamp(const Stamp &stamp, QLabel *time, QLabel *date)
+void TReceptionForm::showStamp(const ServerStamp &stamp, QLabel *time, QLabel *date)
 {
     time->setText(stamp.time > 0 ? TimeToText(stamp.time) : QString());
     date->setText(stamp.date > 0 ? IntDateToSlashText(IntDateToSetupCalendar(stamp.date)) : QString());
@@ -436,24 +456,24 @@ void TReceptionForm::stepButton(ReceptionButton button)
     AbortOnRefusal(ReceptionRefusal(m_design, button, choice()));
     switch (button) {
     case ReceptionButton::DriverCalled:
-        m_called = serverStamp();
-        showStamp(m_called, lCallTime, lCallDate);
+        m_order.called = serverStamp();
+        showStamp(m_order.called, lCallTime, lCallDate);
         btnLabReceived->setEnabled(false);
         btnDriverCalled->setEnabled(false);
-        m_marks.driverCalled = true;
+        m_order.marks.driverCalled = true;
         if (m_design.driverCallSaves && save())
-            ShowOrderReceipt(m_orderId, false);
+            ShowOrderReceipt(m_order.orderId, false);
         return;
     case ReceptionButton::OrderReceived:
-        m_received = serverStamp();
-        showStamp(m_received, lReceivedTime, lReceiveDate);
+        m_order.received = serverStamp();
+        showStamp(m_order.received, lReceivedTime, lReceiveDate);
         btnLabReceived->setEnabled(false);
-        m_marks.orderReceived = true;
+        m_order.marks.orderReceived = true;
         break;
     case ReceptionButton::LabReceived:
         if (m_design.labReceivedRow)
-            m_labReceived = serverStamp();
-        m_marks.labReceived = true;
+            m_order.labReceived = serverStamp();
+        m_order.marks.labReceived = true;
         break;
     case ReceptionButton::Save:
         return;
@@ -465,80 +485,29 @@ void TReceptionForm::stepButton(ReceptionButton button)
     P2->setEnabled(false);
     if (!m_design.handsOnToPatientWork)
         return;
-    const int orderId = m_orderId;
+    const int orderId = m_order.orderId;
     close();
     OpenRecordIn(QStringLiteral("PatientWork_Order"), orderId);
 }
 
-// False when a statement was refused (its error shown); the steps after it are not written.
+// False when a statement was refused (its error shown); the steps after it are not written. A new
+// order takes the next free number in the insert itself, so that two receptions saving at once
+// never share one; the screen keeps it and shows it.
 bool TReceptionForm::save()
 {
     const ReceptionChoice chosen = choice();
     AbortOnRefusal(ReceptionRefusal(m_design, ReceptionButton::Save, chosen));
-    ClientRemoteData &data = CurrentSession().data();
-    const bool inserting = !m_stored;
-    if (inserting) {
-        if (!insertOrder(chosen))
-            return false;
-    } else {
-        if (RemoteDCount(data, QStringLiteral("Order_details"), ReceivedFromDriverCriteria(m_orderId)) > 0)
-            return true;
-        if (!RemoteExec(data, OrderUpdateSql(m_orderId, chosen)))
-            return false;
-    }
-    for (const ReceptionStepWrite &write : ReceptionStepWrites(m_design, m_marks, inserting)) {
-        if (!writeStep(write, chosen.driverId))
-            return false;
-    }
-    return true;
-}
-
-// The order takes the next free number in the insert itself, so that two receptions saving at
-// once never share one; the screen keeps it and shows it.
-bool TReceptionForm::insertOrder(const ReceptionChoice &chosen)
-{
-    const int orderId =
-        RemoteInsertWithNextID(CurrentSession().data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {},
-                               OrderInsertSql(m_design, chosen, CurrentUser().User_id));
-    if (orderId == 0)
-        return false;
-    m_orderId = orderId;
-    m_stored = true;
-    lOrderID->setText(n(orderId));
-    return true;
-}
-
-bool TReceptionForm::writeStep(const ReceptionStepWrite &write, int driverId)
-{
-    const Stamp *stamp = nullptr;
-    switch (write.transType) {
-    case TransType::Registered:
-        stamp = &m_registered;
-        break;
-    case TransType::DriverCalled:
-        stamp = &m_called;
-        break;
-    case TransType::ReceivedInLab:
-        stamp = &m_labReceived;
-        break;
-    case TransType::ReceivedFromDriver:
-        stamp = &m_received;
-        break;
-    default:
-        break;
-    }
-    if (stamp && !SaveOrderTransition(write.transType, m_orderId, stamp->time, stamp->date, driverId))
-        return false;
-    if (write.status != 0 && !RemoteExec(CurrentSession().data(), OrderStatusSql(m_orderId, write.status)))
-        return false;
-    if (write.history)
-        CurrentSession().methodAdmin().InsertOrderHistory(m_orderId, write.status, QString(), CurrentUser().User_id);
-    return true;
+    ClientSession &session = CurrentSession();
+    SessionReceptionWriter writer(session);
+    const bool saved = SaveReception(m_design, m_order, chosen, CurrentUser().User_id, session.lookups(), writer);
+    if (m_order.stored)
+        lOrderID->setText(n(m_order.orderId));
+    return saved;
 }
 
 void TReceptionForm::closeEvent(QCloseEvent *event)
 {
-    if (!m_stored && !Sure(Fx->BiStrings().GetBiString(ExitUnsavedMessage))) {
+    if (!m_order.stored && !Sure(Fx->BiStrings().GetBiString(ExitUnsavedMessage))) {
         event->ignore();
         return;
     }

@@ -24,7 +24,7 @@ class TReceptionForm : public TScreenForm
     Q_OBJECT
 
 public:
-    int OrderId() const { return m_orderId; }
+    int OrderId() const { return m_order.orderId; }
 
     Tx11SpeedButton *btnSave;
     Tx11SpeedButton *btnPrint;
@@ -65,13 +65,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // A step's server time (hhmm) and date (yyyymmdd); 0 and 0 while not taken.
-    struct Stamp
-    {
-        int time = 0;
-        int date = 0;
-    };
-
     void FormBeforeOpen() override;
     QWidget *buildButtons();
     QWidget *buildCenter();
@@ -105,23 +98,15 @@ private:
     void newDriver();
 
     ReceptionChoice choice() const;
-    Stamp serverStamp() const;
-    static void showStamp(const Stamp &stamp, QLabel *time, QLabel *date);
+    ServerStamp serverStamp() const;
+    static void showStamp(const ServerStamp &stamp, QLabel *time, QLabel *date);
     void stepButton(ReceptionButton button);
     bool save();
-    bool insertOrder(const ReceptionChoice &chosen);
-    bool writeStep(const ReceptionStepWrite &write, int driverId);
 
     const ReceptionDesign &m_design;
     Party m_center;
     Party m_doctor;
     Party m_driver;
-    int m_orderId;
-    bool m_stored = false;
-    ReceptionMarks m_marks;
-    Stamp m_registered;
-    Stamp m_called;
-    Stamp m_labReceived;
-    Stamp m_received;
+    ReceptionOrder m_order;
     std::unique_ptr<DataSet> m_db1;
 };

@@ -1,6 +1,7 @@
 #include "client/orders/reception/ReceptionRules.h"
 
 #include "client/core/OrderStatus.h"
+#include "client/core/ScreenLookups.h"
 #include "foundation/utils/SqlText.h"
 
 namespace {
@@ -112,6 +113,52 @@ QList<ReceptionStepWrite> ReceptionStepWrites(const ReceptionDesign &design, con
     return writes;
 }
 
+const ServerStamp *ReceptionOrder::stampOf(int transType) const
+{
+    switch (transType) {
+    case TransType::Registered:
+        return &registered;
+    case TransType::DriverCalled:
+        return &called;
+    case TransType::ReceivedInLab:
+        return &labReceived;
+    case TransType::ReceivedFromDriver:
+        return &received;
+    default:
+        return nullptr;
+    }
+}
+
+ReceptionWriter::~ReceptionWriter() = default;
+
+bool SaveReception(const ReceptionDesign &design, ReceptionOrder &order, const ReceptionChoice &choice, int userId,
+                   ScreenLookups &lookups, ReceptionWriter &writer)
+{
+    const bool inserting = !order.stored;
+    if (inserting) {
+        const int orderId = writer.InsertOrder(OrderInsertSql(design, choice, userId));
+        if (orderId == 0)
+            return false;
+        order.orderId = orderId;
+        order.stored = true;
+    } else {
+        if (lookups.DCount(QStringLiteral("Order_details"), ReceivedFromDriverCriteria(order.orderId)) > 0)
+            return true;
+        if (!writer.Exec(OrderUpdateSql(order.orderId, choice)))
+            return false;
+    }
+    for (const ReceptionStepWrite &write : ReceptionStepWrites(design, order.marks, inserting)) {
+        const ServerStamp *stamp = order.stampOf(write.transType);
+        if (stamp && !writer.SaveStep(write.transType, order.orderId, *stamp, choice.driverId))
+            return false;
+        if (write.status != 0 && !writer.Exec(OrderStatusSql(order.orderId, write.status)))
+            return false;
+        if (write.history)
+            writer.AddHistory(order.orderId, write.status, userId);
+    }
+    return true;
+}
+
 ReceptionOpenState ReceptionStateOnOpen(const ReceptionDesign &design, int status, bool lockingStep,
                                         bool driverCallStamped)
 {
@@ -181,6 +228,22 @@ QString ReceivedFromDriverCriteria(int orderId)
 QString OrderDriverCriteria(int orderId)
 {
     return OrderRowCriteria(orderId) + QStringLiteral(" And (Driver_id <> 0)");
+}
+
+int NextOrderNumber(ScreenLookups &lookups)
+{
+    return lookups.GetNextID(QStringLiteral("Orders"), QStringLiteral("Order_id"), {}).toInt();
+}
+
+int OrderDriverOf(ScreenLookups &lookups, int orderId)
+{
+    return lookups.DLookup(QStringLiteral("Order_details"), QStringLiteral("Driver_id"), OrderDriverCriteria(orderId))
+        .toInt();
+}
+
+bool HasLockingStep(ScreenLookups &lookups, int orderId)
+{
+    return lookups.DCount(QStringLiteral("Order_details"), LockingStepsCriteria(orderId)) > 0;
 }
 
 QString CentersListSql()

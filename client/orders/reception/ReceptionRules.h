@@ -1,7 +1,11 @@
 #pragma once
 
+#include "client/core/ServerStamp.h"
+
 #include <QList>
 #include <QString>
+
+class ScreenLookups;
 
 // The rules of the two reception screens, the new order and the return order: what each button
 // requires, which steps a save writes and the statements it sends. No widgets.
@@ -94,6 +98,44 @@ struct ReceptionStepWrite
 QList<ReceptionStepWrite> ReceptionStepWrites(const ReceptionDesign &design, const ReceptionMarks &marks,
                                               bool inserted);
 
+// The order as the screen holds it between saves: its number once stored (0 before a new
+// order's first save), the steps marked and the stamps they took.
+struct ReceptionOrder
+{
+    int orderId = 0;
+    bool stored = false;
+    ReceptionMarks marks;
+    ServerStamp registered;
+    ServerStamp called;
+    ServerStamp labReceived;
+    ServerStamp received;
+
+    // The stamp of the step's Order_details row (TransType); null for a type without one.
+    const ServerStamp *stampOf(int transType) const;
+};
+
+// The writes of a save as the server takes them. Each answers false when the server refused it
+// (its error was shown), which ends the save.
+class ReceptionWriter
+{
+public:
+    virtual ~ReceptionWriter();
+    // Inserts the order (OrderInsertSql) under the next free number; that number, 0 when refused.
+    virtual int InsertOrder(const QString &sql) = 0;
+    virtual bool Exec(const QString &sql) = 0;
+    // Inserts the order's row of the step, or rewrites the one it has.
+    virtual bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) = 0;
+    virtual void AddHistory(int orderId, int status, int userId) = 0;
+};
+
+// The save of a choice that passed ReceptionRefusal, in order: a new order is inserted (and
+// stored, with its number); a stored one is left alone once received from the driver, else its
+// centre, doctor and received number are updated; then each of ReceptionStepWrites: the step's
+// row with its stamp and the choice's driver, its status, its history row. False at the first
+// refused write; what was written before it stays.
+bool SaveReception(const ReceptionDesign &design, ReceptionOrder &order, const ReceptionChoice &choice, int userId,
+                   ScreenLookups &lookups, ReceptionWriter &writer);
+
 // What an existing order allows when it opens, from its status, whether it has a step that
 // locks its details (TransType 3 or 4) and whether the driver call was stamped.
 struct ReceptionOpenState
@@ -119,6 +161,12 @@ QString OrderUpdateSql(int orderId, const ReceptionChoice &choice);
 QString OrderStatusSql(int orderId, int status);
 // The columns the screen shows of an existing order.
 QString ExistingOrderSql(const ReceptionDesign &design, int orderId);
+
+// What an order shows on opening, looked up: the number a new order would take now, the driver
+// named by its steps (0 for none), and whether a step locks its details (TransType 3 or 4).
+int NextOrderNumber(ScreenLookups &lookups);
+int OrderDriverOf(ScreenLookups &lookups, int orderId);
+bool HasLockingStep(ScreenLookups &lookups, int orderId);
 
 // Criteria: the order's row, its steps that lock its details, its reception from the driver,
 // the step rows that name a driver.

@@ -17,11 +17,6 @@ QString OrderFilter(int orderId)
     return QStringLiteral(" Where Order_id = ") + QString::number(orderId) + QLatin1Char(';');
 }
 
-QString CountSql(const QString &text)
-{
-    return QString::number(OrderCountValue(text).value_or(0), 'g', 15);
-}
-
 } // namespace
 
 QString ApprovalOrderSql(int orderId)
@@ -100,8 +95,8 @@ int ApprovalEntriesRefusal(const ApprovalEntries &entries)
 QString ApprovalEntriesSql(int orderId, const ApprovalEntries &entries)
 {
     return QStringLiteral("Update Orders Set GumCount = %1 , ShoulderCount = %2 , GoldWeight = %3 , EmaxType = %4")
-               .arg(CountSql(entries.gumCount), CountSql(entries.shoulderCount), CountSql(entries.goldWeight),
-                    QuotedSqlText(entries.emaxType.trimmed()))
+               .arg(OrderCountSql(entries.gumCount), OrderCountSql(entries.shoulderCount),
+                    OrderCountSql(entries.goldWeight), QuotedSqlText(entries.emaxType.trimmed()))
            + OrderFilter(orderId) + OrderRemarksSql(orderId, entries.remarks);
 }
 

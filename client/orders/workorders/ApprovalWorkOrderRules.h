@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/core/ServerStamp.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -89,11 +91,6 @@ QString ApprovalEntriesSql(int orderId, const ApprovalEntries &entries);
 // next stage, no technician chosen (0), then the entries.
 int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,
                     const ApprovalEntries &entries);
-// The server's date (yyyymmdd) and time (hhmm) that stamp the technician's row.
-struct ServerStamp {
-    int date = 0;
-    int time = 0;
-};
 // The approval: the entries, the technician, the technician's row of the section (once per
 // order, technician and section), the old status kept and the next one written with the holds
 // cleared. The checks of ApprovalRefusal must have passed.

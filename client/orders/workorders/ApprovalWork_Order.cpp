@@ -6,14 +6,12 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/chart/TeethChartPanel.h"
-#include "client/orders/chart/TeethChartView.h"
 #include "client/orders/prints/OrderPrints.h"
-#include "client/orders/workorders/OrderHeaderView.h"
-#include "client/orders/workorders/OrderMoveSender.h"
+#include "client/orders/workorders/OrderMoves.h"
 #include "client/orders/workorders/OrderRowFields.h"
 #include "client/orders/workorders/PatientPhotos.h"
+#include "client/orders/workorders/PrepareWorkOrderRules.h"
 #include "client/orders/workorders/Select_InternalColor.h"
-#include "client/orders/workorders/WorkOrderParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -29,7 +27,6 @@
 #include "platform/dataset/DataSource.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -52,10 +49,9 @@ QString StatusName(int status)
 } // namespace
 
 TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
-    : TScreenForm({FormName, QStringLiteral("مراقبة الجودة"), QStringLiteral("Approval work order"),
-                   FoAutoCenter | FoSavePosition | FoAutoFree, false},
-                  parent),
-      m_orderId(orderId),
+    : TWorkOrderScreen({FormName, QStringLiteral("مراقبة الجودة"), QStringLiteral("Approval work order"),
+                        FoAutoCenter | FoSavePosition | FoAutoFree, false},
+                       orderId, ToothRowProvider, parent),
       m_history(std::make_unique<DataSet>()),
       m_historySource(new DataSource(m_history.get(), this))
 {
@@ -91,50 +87,31 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
     AddToothSaveMessages(messages, SaddleContactMissing);
 
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
-    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"),
-                           VirtualKey::F10);
     btnApproval =
         SpeedButton(this, QStringLiteral("btnApproval"), QStringLiteral("موافقة"), QStringLiteral("Approval"));
     btnHolded = SpeedButton(this, QStringLiteral("btnHolded"), QStringLiteral("معلق"), QStringLiteral("Holded"));
     btnDenied = SpeedButton(this, QStringLiteral("btnDenied"), QStringLiteral("مرفوض"), QStringLiteral("Denied"));
     btnPrevStatus = SpeedButton(this, QStringLiteral("btnPrevStatus"), QStringLiteral("إعادة خلفا"),
                                 QStringLiteral("Prev. Status"));
-    btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
-                           VirtualKey::Escape);
-    Column()->addLayout(
-        ToolButtonRow({btnSave, btnPrint, btnApproval, btnHolded, btnDenied, btnPrevStatus}, {btnClose}));
+    addToolBar({btnSave, btnPrint, btnApproval, btnHolded, btnDenied, btnPrevStatus});
 
-    m_chart = new TeethChartPanel(ToothRowProvider, this);
-    m_chart->setObjectName(QStringLiteral("ToothEntries"));
-    m_chart->setOrderId(orderId);
-    m_chart->setWorkTypesByMaterial(false);
-    auto *body = new QVBoxLayout(ScrollingBody());
-    body->setContentsMargins(0, 0, 0, 0);
-    auto *top = new QHBoxLayout;
-    header = new OrderHeaderView(this);
-    top->addWidget(header, 1);
-    top->addWidget(buildMessage());
-    body->addLayout(top);
-    body->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
-    m_chart->chart()->show();
-    auto *tooth = new QHBoxLayout;
+    chart()->setWorkTypesByMaterial(false);
+    QHBoxLayout *tooth = buildBody(buildMessage());
     tooth->addWidget(buildApprovalPanel());
     tooth->addWidget(buildHistory());
     buildPages();
     tooth->addWidget(Pages, 1);
-    body->addLayout(tooth, 1);
 
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TApprovalWorkOrder::SaveTooth);
-    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(m_orderId); });
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(OrderId()); });
     ConnectGuarded(btnApproval, &QToolButton::clicked, this, &TApprovalWorkOrder::Approve);
     ConnectGuarded(btnHolded, &QToolButton::clicked, this, &TApprovalWorkOrder::Hold);
     ConnectGuarded(btnDenied, &QToolButton::clicked, this, &TApprovalWorkOrder::Deny);
     ConnectGuarded(btnPrevStatus, &QToolButton::clicked, this, &TApprovalWorkOrder::SendBack);
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
-    ConnectGuarded(m_chart, &TeethChartPanel::toothLoaded, this, [this](int tooth) { toothLoaded(tooth); });
 
-    m_chart->FillLists(CurrentSession());
-    m_chart->setZoneColorPicker([] {
+    chart()->FillLists(CurrentSession());
+    chart()->setZoneColorPicker([] {
         int colorId = 0;
         return PickInternalColor(colorId);
     });
@@ -147,11 +124,7 @@ QWidget *TApprovalWorkOrder::buildMessage()
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    MMsg = new QPlainTextEdit(panel);
-    MMsg->setObjectName(QStringLiteral("MMsg"));
-    MMsg->setFixedHeight(48);
-    column->addWidget(ControlCaption(panel, QStringLiteral("كتابة رسالة"), QStringLiteral("Message"), MMsg));
-    column->addWidget(MMsg);
+    MMsg = addMessageMemo(panel, column, 48);
     column->addWidget(buildLabTests());
     column->addStretch(1);
     panel->setFixedWidth(260);
@@ -181,11 +154,7 @@ QWidget *TApprovalWorkOrder::buildApprovalPanel()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    ImgToothDescription = new QLabel(panel);
-    ImgToothDescription->setObjectName(QStringLiteral("ImgToothDescription"));
-    ImgToothDescription->setFixedSize(100, 75);
-    ImgToothDescription->setScaledContents(true);
-    ImgToothDescription->setFrameShape(QFrame::Box);
+    makeDentalPicture(panel, {100, 75});
     lDentalStatus = ValueLabel(panel, "lDentalStatus");
     lDrApprovalFrom = ValueLabel(panel, "lDrApprovalFrom");
     lDrApprovalTo = ValueLabel(panel, "lDrApprovalTo");
@@ -209,11 +178,7 @@ QWidget *TApprovalWorkOrder::buildApprovalPanel()
     column->addWidget(
         ControlCaption(panel, QStringLiteral("فني المعمل"), QStringLiteral("Lab Technician"), xToUser_id));
     column->addWidget(xToUser_id);
-    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(panel);
-    xGumCount = boxes.gumCount.box;
-    xShCount = boxes.shoulderCount.box;
-    xGoldWeight = boxes.goldWeight.box;
-    xEmaxType = boxes.emaxType.box;
+    const OrderEntryBoxes boxes = makeEntryBoxes(panel);
     auto *entries = new QGridLayout;
     int row = 0;
     for (const OrderEntryBox &entry : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight, boxes.emaxType}) {
@@ -254,12 +219,10 @@ QWidget *TApprovalWorkOrder::buildHistory()
 
 void TApprovalWorkOrder::buildPages()
 {
-    const WorkOrderPages pages = MakeWorkOrderPages(this, m_chart, QStringLiteral("Tech. remarks"));
-    Pages = pages.pages;
-    Page_1 = pages.tooth;
-    Page_2 = pages.doctorRemarks;
-    Page_3 = pages.techRemarks;
-    xRemarks = pages.xRemarks;
+    const RemarksPages remarks = addRemarksPages(QStringLiteral("Tech. remarks"));
+    Page_2 = remarks.doctorRemarks;
+    Page_3 = remarks.techRemarks;
+    xRemarks = remarks.doctorMemo;
     // Room for every list and check box of the tooth page.
     Pages->setMinimumHeight(450);
     Page_4 = TabPage(Pages, "Page_4", QStringLiteral("سبب الرفض"), QStringLiteral("Denied reason"));
@@ -267,15 +230,9 @@ void TApprovalWorkOrder::buildPages()
     xDeniedReason->setObjectName(QStringLiteral("xDeniedReason"));
     (new QVBoxLayout(Page_4))->addWidget(xDeniedReason);
     Page_5 = TabPage(Pages, "Page_5", QStringLiteral("صور المريض"), QStringLiteral("Patient photos"));
-    photos = new TPatientPhotosPage(m_orderId, Page_5);
+    photos = new TPatientPhotosPage(OrderId(), Page_5);
     (new QVBoxLayout(Page_5))->addWidget(photos);
     Pages->setActivePage(Page_1);
-}
-
-void TApprovalWorkOrder::FormBeforeOpen()
-{
-    loadOrder();
-    FixToScreensArea();
 }
 
 void TApprovalWorkOrder::Reload()
@@ -286,14 +243,11 @@ void TApprovalWorkOrder::Reload()
 void TApprovalWorkOrder::loadOrder()
 {
     ClientSession &session = CurrentSession();
-    const std::unique_ptr<DataSet> order = OpenWorkOrderRow(OrderProvider, ApprovalOrderSql(m_orderId), m_orderId);
-    const bool arabic = InterfaceIsArabic();
-    m_state = ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(m_orderId));
-    m_dentalStatus = IntOf(*order, "Dental_StatusId");
-    header->showHeader(PrepareHeaderOf(*order, session.lookups(), arabic));
+    const std::unique_ptr<DataSet> order = openOrder(OrderProvider, ApprovalOrderSql(OrderId()));
+    m_state = ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(OrderId()));
     lDrApprovalFrom->setText(StatusName(m_state.status));
     lDrApprovalTo->setText(StatusName(m_state.nextStatus));
-    ShowDentalStatus(lDentalStatus, ImgToothDescription, m_dentalStatus);
+    ShowDentalStatus(lDentalStatus, ImgToothDescription, IntOf(*order, "Dental_StatusId"));
     FillFixedDropList(session.data(), *xToUser_id, SectionTechniciansSql(LabSectionOf(m_state.nextStatus)),
                       QStringLiteral("User_id"), QStringLiteral("User_name"), QStringLiteral("User_name"));
 
@@ -304,21 +258,17 @@ void TApprovalWorkOrder::loadOrder()
     lApplicableDate->setText(applicable == 0 ? QString() : IntDateToSlashText(applicable));
     lColordate->setText(color == 0 ? QString() : IntDateToSlashText(color));
     const OrderEntries entries = OrderEntriesOf(*order);
-    xGumCount->setText(entries.gumCount);
-    xShCount->setText(entries.shoulderCount);
-    xGoldWeight->setText(entries.goldWeight);
-    xEmaxType->setText(entries.emaxType);
+    showEntryBoxes(entries);
     xRemarks->setPlainText(entries.remarks);
     xDeniedReason->clear();
     MMsg->clear();
     showButtons();
 
-    OpenRemoteDataSet(session.data(), m_history, HistoryProvider, ApprovalHistorySql(m_orderId));
-    m_chart->ResetChart();
-    m_chart->MarkWrittenTeeth(TeethProvider);
+    OpenRemoteDataSet(session.data(), m_history, HistoryProvider, ApprovalHistorySql(OrderId()));
+    chart()->ResetChart();
+    chart()->MarkWrittenTeeth(TeethProvider);
     photos->LoadPhotos();
-    Page_1->setCaption_a(QString());
-    Page_1->setCaption_e(QString());
+    clearToothPage();
 }
 
 void TApprovalWorkOrder::showButtons()
@@ -342,18 +292,13 @@ int TApprovalWorkOrder::chosenTechnician() const
     return xToUser_id->Data().toInt();
 }
 
-bool TApprovalWorkOrder::move(const OrderMoveStep &step)
-{
-    return SendOrderMove(step, Fx->GetBiString(ApprovalMessage::OrderMoved), [this] { Reload(); });
-}
-
 void TApprovalWorkOrder::Approve()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     ClientSession &session = CurrentSession();
     const bool heldForDelivery =
         LookedUpBit(RemoteDLookup(session.data(), QStringLiteral("Orders"), QStringLiteral("Is_Holded"),
-                                  HeldForDeliveryCriteria(m_orderId)));
+                                  HeldForDeliveryCriteria(OrderId())));
     const ApprovalEntries entries = typedEntries();
     const int technician = chosenTechnician();
     AbortOnRefusal(ApprovalRefusal(m_state, heldForDelivery, technician, entries));
@@ -361,7 +306,8 @@ void TApprovalWorkOrder::Approve()
         return;
     ServerStamp stamp;
     session.methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
-    if (!move(OrderMoves::Approve(m_state, technician, entries, stamp, MMsg->toPlainText())))
+    if (!move(OrderMoves::Approve(m_state, technician, entries, stamp, MMsg->toPlainText()),
+              ApprovalMessage::OrderMoved))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::Approved));
     close();
@@ -372,7 +318,7 @@ void TApprovalWorkOrder::Hold()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmHold)))
         return;
-    if (!move(OrderMoves::HoldForDelivery(m_orderId, m_state.status)))
+    if (!move(OrderMoves::HoldForDelivery(OrderId(), m_state.status), ApprovalMessage::OrderMoved))
         return;
     m_state.held = true;
     ShowMsg(Fx->GetBiString(ApprovalMessage::HoldedDone));
@@ -386,7 +332,7 @@ void TApprovalWorkOrder::Deny()
     AbortOnRefusal(DenialRefusal(reason));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmDenial)))
         return;
-    if (!move(OrderMoves::Deny(m_orderId, m_state.status, reason)))
+    if (!move(OrderMoves::Deny(OrderId(), m_state.status, reason), ApprovalMessage::OrderMoved))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::DeniedDone));
     Reload();
@@ -399,9 +345,9 @@ void TApprovalWorkOrder::SendBack()
     AbortOnRefusal(BackRefusal(message));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmBack)))
         return;
-    const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(m_orderId);
+    const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(OrderId());
     AbortOnRefusal(PreviousStatusRefusal(previous));
-    if (!move(OrderMoves::SendBack(m_orderId, m_state.status, previous, message)))
+    if (!move(OrderMoves::SendBack(OrderId(), m_state.status, previous, message), ApprovalMessage::OrderMoved))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::BackDone));
     Reload();
@@ -410,24 +356,16 @@ void TApprovalWorkOrder::SendBack()
 void TApprovalWorkOrder::SaveTooth()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
-    AbortOnRefusal(ApprovalToothRefusal(m_chart->ToothSaveRefusal()));
+    AbortOnRefusal(ApprovalToothRefusal(chart()->ToothSaveRefusal()));
     const ApprovalEntries entries = typedEntries();
     AbortOnRefusal(ApprovalEntriesRefusal(entries));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmToothSave)))
         return;
     bool updated = false;
     // A new tooth writes only its row; an update also writes the order's entries.
-    if (!m_chart->WriteTooth(CurrentUser().User_id, &updated) || !updated)
+    if (!chart()->WriteTooth(CurrentUser().User_id, &updated) || !updated)
         return;
-    RemoteExec(CurrentSession().data(), ApprovalEntriesSql(m_orderId, entries));
-}
-
-void TApprovalWorkOrder::toothLoaded(int tooth)
-{
-    const QString caption = QString::number(tooth);
-    Page_1->setCaption_a(caption);
-    Page_1->setCaption_e(caption);
-    Pages->setActivePage(Page_1);
+    RemoteExec(CurrentSession().data(), ApprovalEntriesSql(OrderId(), entries));
 }
 
 void OpenApprovalWorkOrder(int orderId)

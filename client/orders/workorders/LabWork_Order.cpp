@@ -1,16 +1,12 @@
 #include "client/orders/workorders/LabWork_Order.h"
 
 #include "client/core/ClientSession.h"
-#include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
-#include "client/core/ScreenLookups.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/chart/TeethChartPanel.h"
-#include "client/orders/chart/TeethChartView.h"
 #include "client/orders/workorders/LabWorkOrderRules.h"
-#include "client/orders/workorders/OrderHeaderView.h"
-#include "client/orders/workorders/OrderMoveSender.h"
-#include "client/orders/workorders/WorkOrderParts.h"
+#include "client/orders/workorders/OrderMoves.h"
+#include "client/orders/workorders/PrepareWorkOrderRules.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -23,10 +19,8 @@
 #include "platform/dataset/Field.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -40,21 +34,12 @@ constexpr int TransferQuestion = 6;
 constexpr int CancelHoldQuestion = 7;
 constexpr int OrderMovedMessage = 9;
 
-QPlainTextEdit *Memo(QWidget *parent, const char *name, int height)
-{
-    auto *memo = new QPlainTextEdit(parent);
-    memo->setObjectName(QLatin1String(name));
-    memo->setFixedHeight(height);
-    return memo;
-}
-
 } // namespace
 
 TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
-    : TScreenForm({QStringLiteral("LabWorkOrder"), QStringLiteral("أمر عمل للمعمل"), QStringLiteral("Lab work order"),
-                   FoAutoCenter | FoSavePosition | FoAutoFree},
-                  parent),
-      m_orderId(orderId)
+    : TWorkOrderScreen({QStringLiteral("LabWorkOrder"), QStringLiteral("أمر عمل للمعمل"),
+                        QStringLiteral("Lab work order"), FoAutoCenter | FoSavePosition | FoAutoFree},
+                       orderId, Provider, parent)
 {
     TxBiStrings &messages = Fx->BiStrings();
     messages.Add(TransferedMessage, QStringLiteral("تم التحويل للموافقة من الطبيب."),
@@ -76,38 +61,19 @@ TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
     btnCancelHolded = SpeedButton(this, QStringLiteral("btnCancelHolded"), QStringLiteral("إلغاء المعلق"),
                                   QStringLiteral("Cancel Holded"));
     btnCancelHolded->hide();
-    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"),
-                           VirtualKey::F10);
     btnPrint->hide();
-    btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
-                           VirtualKey::Escape);
-    Column()->addLayout(ToolButtonRow({btnApproval, btnCancelHolded, btnPrint}, {btnClose}));
+    addToolBar({btnApproval, btnCancelHolded, btnPrint});
 
-    m_chart = new TeethChartPanel(Provider, this);
-    m_chart->setObjectName(QStringLiteral("ToothEntries"));
-    m_chart->setOrderId(orderId);
-    m_chart->setReadOnly(true);
-    auto *body = new QVBoxLayout(ScrollingBody());
-    body->setContentsMargins(0, 0, 0, 0);
-    header = new OrderHeaderView(this);
-    body->addWidget(header);
-    body->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
-    m_chart->chart()->show();
-    auto *tooth = new QHBoxLayout;
+    chart()->setReadOnly(true);
+    QHBoxLayout *tooth = buildBody();
     tooth->addWidget(buildSidePanel());
-    Pages = new Tx11PageControl(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
-    Page_1 = TabPage(Pages, "Page_1", QString(), QString());
-    (new QVBoxLayout(Page_1))->addWidget(m_chart);
     tooth->addWidget(Pages, 1);
-    body->addLayout(tooth, 1);
 
     ConnectGuarded(btnApproval, &QToolButton::clicked, this, &TLabWorkOrder::RequestApproval);
     ConnectGuarded(btnCancelHolded, &QToolButton::clicked, this, &TLabWorkOrder::CancelHolded);
     ConnectGuarded(btnClose, &QToolButton::clicked, this, &QWidget::close);
-    ConnectGuarded(m_chart, &TeethChartPanel::toothLoaded, this, [this](int tooth) { showToothPage(tooth); });
 
-    m_chart->FillLists(CurrentSession());
+    chart()->FillLists(CurrentSession());
 }
 
 QWidget *TLabWorkOrder::buildSidePanel()
@@ -117,22 +83,15 @@ QWidget *TLabWorkOrder::buildSidePanel()
     column->setContentsMargins(0, 0, 0, 0);
     lDentalStatus = new QLabel(side);
     lDentalStatus->setObjectName(QStringLiteral("lDentalStatus"));
-    ImgToothDescription = new QLabel(side);
-    ImgToothDescription->setObjectName(QStringLiteral("ImgToothDescription"));
-    ImgToothDescription->setFixedSize(90, 60);
-    ImgToothDescription->setScaledContents(true);
-    ImgToothDescription->setFrameShape(QFrame::Box);
-    xRemarks = Memo(side, "xRemarks", 40);
+    makeDentalPicture(side, {90, 60});
+    xRemarks = new QPlainTextEdit(side);
+    xRemarks->setObjectName(QStringLiteral("xRemarks"));
+    xRemarks->setFixedHeight(40);
     xRemarks->setReadOnly(true);
-    xToothRemarks = m_chart->toothRemarks();
+    xToothRemarks = chart()->toothRemarks();
     xToothRemarks->setFixedHeight(40);
     xToothRemarks->show();
-    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(side);
-    xGumCount = boxes.gumCount.box;
-    xShCount = boxes.shoulderCount.box;
-    xGoldWeight = boxes.goldWeight.box;
-    xEmaxType = boxes.emaxType.box;
-    MMsg = Memo(side, "MMsg", 40);
+    const OrderEntryBoxes boxes = makeEntryBoxes(side);
 
     column->addWidget(ControlCaption(side, QStringLiteral("صفة الأسنان"), QStringLiteral("Teeth alignment")));
     auto *alignment = new QHBoxLayout;
@@ -160,69 +119,53 @@ QWidget *TLabWorkOrder::buildSidePanel()
     for (Tx11Edit *box : {xGumCount, xShCount, xGoldWeight, xEmaxType})
         box->setReadOnly(true);
     column->addLayout(counts);
-    column->addWidget(ControlCaption(side, QStringLiteral("كتابة رسالة"), QStringLiteral("Message"), MMsg));
-    column->addWidget(MMsg);
+    MMsg = addMessageMemo(side, column, 40);
     column->addStretch(1);
     side->setFixedWidth(300);
     return side;
 }
 
-void TLabWorkOrder::FormBeforeOpen()
+void TLabWorkOrder::loadOrder()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Open"));
     xToothRemarks->clear();
     MMsg->clear();
-    ClientSession &session = CurrentSession();
-    const std::unique_ptr<DataSet> order = OpenWorkOrderRow(Provider, LabOrderSql(m_orderId), m_orderId);
-    const bool arabic = InterfaceIsArabic();
-    header->showHeader(PrepareHeaderOf(*order, session.lookups(), arabic));
+    const std::unique_ptr<DataSet> order = openOrder(Provider, LabOrderSql(OrderId()));
     const OrderEntries entries = OrderEntriesOf(*order);
-    m_dentalStatus = entries.dentalStatus;
     m_loadedStatus = order->fieldByName(QStringLiteral("Order_StatusId")).asInteger();
-    ShowDentalStatus(lDentalStatus, ImgToothDescription, m_dentalStatus);
+    ShowDentalStatus(lDentalStatus, ImgToothDescription, entries.dentalStatus);
     xRemarks->setPlainText(entries.remarks);
-    xGumCount->setText(entries.gumCount);
-    xShCount->setText(entries.shoulderCount);
-    xGoldWeight->setText(entries.goldWeight);
-    xEmaxType->setText(entries.emaxType);
+    showEntryBoxes(entries);
 
-    m_chart->ResetChart();
+    chart()->ResetChart();
     std::unique_ptr<DataSet> teeth;
-    OpenRemoteDataSet(session.data(), teeth, Provider, LabOrderTeethSql(m_orderId));
+    OpenRemoteDataSet(CurrentSession().data(), teeth, Provider, LabOrderTeethSql(OrderId()));
     if (!teeth || !teeth->isActive())
         Abort();
-    m_chart->MarkWrittenTeeth(*teeth);
+    chart()->MarkWrittenTeeth(*teeth);
 
     const bool held = order->fieldByName(QStringLiteral("Is_Holded")).asBoolean();
     const bool cancelsHold = LabWorkActionOf(held) == LabWorkAction::CancelHolded;
     btnCancelHolded->setVisible(cancelsHold);
     btnApproval->setVisible(!cancelsHold);
 
-    Page_1->setCaption_a(QString());
-    Page_1->setCaption_e(QString());
+    clearToothPage();
     Pages->setActivePage(Page_1);
-    FixToScreensArea();
-}
-
-void TLabWorkOrder::showToothPage(int tooth)
-{
-    const QString caption = QString::number(tooth);
-    Page_1->setCaption_a(caption);
-    Page_1->setCaption_e(caption);
 }
 
 void TLabWorkOrder::RequestApproval()
 {
     AbortOnRefusal(ApprovalRequestRefusal(m_loadedStatus));
-    const int tooth = m_chart->model().selectedTooth();
+    const int tooth = chart()->model().selectedTooth();
     const QString toothRemarks = xToothRemarks->toPlainText();
     if (!Sure(Fx->BiStrings().GetBiString(TransferQuestion))) {
         // The remarks typed for the tooth are kept whatever the answer.
-        if (const auto remarksOnly = OrderMoves::LabToothRemarks(m_orderId, m_loadedStatus, tooth, toothRemarks))
-            move(*remarksOnly);
+        if (const auto remarksOnly = OrderMoves::LabToothRemarks(OrderId(), m_loadedStatus, tooth, toothRemarks))
+            move(*remarksOnly, OrderMovedMessage);
         return;
     }
-    if (!move(OrderMoves::LabApprovalRequest(m_orderId, m_loadedStatus, tooth, toothRemarks, MMsg->toPlainText())))
+    if (!move(OrderMoves::LabApprovalRequest(OrderId(), m_loadedStatus, tooth, toothRemarks, MMsg->toPlainText()),
+              OrderMovedMessage))
         return;
     ShowMsg(Fx->BiStrings().GetBiString(TransferedMessage));
     close();
@@ -232,24 +175,14 @@ void TLabWorkOrder::CancelHolded()
 {
     if (!Sure(Fx->BiStrings().GetBiString(CancelHoldQuestion)))
         return;
-    if (move(OrderMoves::LabCancelHold(m_orderId, m_loadedStatus)))
+    if (move(OrderMoves::LabCancelHold(OrderId(), m_loadedStatus), OrderMovedMessage))
         ShowMsg(Fx->BiStrings().GetBiString(HoldCancelledMessage));
-}
-
-bool TLabWorkOrder::move(const OrderMoveStep &step)
-{
-    return SendOrderMove(step, Fx->BiStrings().GetBiString(OrderMovedMessage), [this] { FormBeforeOpen(); });
 }
 
 void OpenLabWorkOrder(int orderId)
 {
     Guarded([orderId] {
         RequireScreenRight(ScreenKey, QStringLiteral("Open"));
-        auto *screen = new TLabWorkOrder(orderId);
-        ShowScreen(screen);
-        // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        ShowInDialogFrame(new TLabWorkOrder(orderId));
     });
 }

@@ -51,14 +51,14 @@ OrderMoveStep SaveDelivery(int orderId, int loadedStatus, const std::optional<Mo
     return {orderId, loadedStatus, DeliverySaveSql(orderId, total, paid), 0, QString()};
 }
 
-OrderMoveStep Deliver(int orderId, int loadedStatus, DeliveryStamp stamp, int driverId, int userId,
+OrderMoveStep Deliver(int orderId, int loadedStatus, ServerStamp stamp, int driverId, int userId,
                       const std::optional<Money> &total, Money paid)
 {
     return {orderId, loadedStatus, DeliveredSql(orderId, stamp, driverId, userId, total, paid), OrderStatus::Closed,
             QString()};
 }
 
-OrderMoveStep CallDriver(int orderId, int loadedStatus, DeliveryStamp stamp, int driverId, int userId,
+OrderMoveStep CallDriver(int orderId, int loadedStatus, ServerStamp stamp, int driverId, int userId,
                          const std::optional<Money> &total, Money paid)
 {
     return {orderId, loadedStatus,

@@ -43,9 +43,9 @@ OrderMoveStep SendBack(int orderId, int loadedStatus, int previousStatus, const 
 // driver's call, a held order marked as delivered, the way back without a history row, and the
 // payment's voucher written into the order with the save.
 OrderMoveStep SaveDelivery(int orderId, int loadedStatus, const std::optional<Money> &total, Money paid);
-OrderMoveStep Deliver(int orderId, int loadedStatus, DeliveryStamp stamp, int driverId, int userId,
+OrderMoveStep Deliver(int orderId, int loadedStatus, ServerStamp stamp, int driverId, int userId,
                       const std::optional<Money> &total, Money paid);
-OrderMoveStep CallDriver(int orderId, int loadedStatus, DeliveryStamp stamp, int driverId, int userId,
+OrderMoveStep CallDriver(int orderId, int loadedStatus, ServerStamp stamp, int driverId, int userId,
                          const std::optional<Money> &total, Money paid);
 OrderMoveStep MarkHeldDelivered(int orderId, int loadedStatus);
 OrderMoveStep DeliveryBack(int orderId, int loadedStatus, int previousStatus);

@@ -24,12 +24,12 @@ QString CountText(const DataSet &order, const char *name)
     return value == 0 ? QString() : QString::number(value, 'g', 15);
 }
 
-QString CountSql(const QString &text)
+} // namespace
+
+QString OrderCountSql(const QString &text)
 {
     return QString::number(OrderCountValue(text).value_or(0), 'g', 15);
 }
-
-} // namespace
 
 QString PrepareOrderSql(int orderId)
 {
@@ -90,9 +90,9 @@ QString OrderEntriesSql(int orderId, const OrderEntries &entries, int status)
     const QString statusSql = status != 0 ? QStringLiteral(" , Order_StatusId = %1").arg(status) : QString();
     return QStringLiteral("Update Orders Set Dental_StatusId = %1 , GumCount = %2 , ShoulderCount = %3 , "
                           "GoldWeight = %4 , EmaxType = %5%6 Where Order_id = %7;")
-        .arg(QString::number(entries.dentalStatus), CountSql(entries.gumCount), CountSql(entries.shoulderCount),
-             CountSql(entries.goldWeight), QuotedSqlText(entries.emaxType.trimmed()), statusSql,
-             QString::number(orderId));
+        .arg(QString::number(entries.dentalStatus), OrderCountSql(entries.gumCount),
+             OrderCountSql(entries.shoulderCount), OrderCountSql(entries.goldWeight),
+             QuotedSqlText(entries.emaxType.trimmed()), statusSql, QString::number(orderId));
 }
 
 QString OrderRemarksSql(int orderId, const QString &remarks)

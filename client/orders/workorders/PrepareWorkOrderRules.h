@@ -46,6 +46,8 @@ OrderEntries OrderEntriesOf(const DataSet &order);
 // The number of a count box: blank is 0; empty when the text is no number (a paste passes the
 // key filter).
 std::optional<double> OrderCountValue(const QString &text);
+// A count as a statement writes it: blank, or no number, is 0.
+QString OrderCountSql(const QString &text);
 // The message number of the first count that is no number (5), else 0.
 int OrderEntriesRefusal(const OrderEntries &entries);
 // The order's entries written back, and its status set (0 leaves the status). The counts must

@@ -6,12 +6,9 @@
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/labels/OrderLabel.h"
 #include "client/orders/chart/TeethChartPanel.h"
-#include "client/orders/chart/TeethChartView.h"
 #include "client/orders/prints/OrderPrints.h"
-#include "client/orders/workorders/OrderHeaderView.h"
 #include "client/orders/workorders/PatientWork_Order.h"
 #include "client/orders/workorders/Select_InternalColor.h"
-#include "client/orders/workorders/WorkOrderParts.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
@@ -29,10 +26,8 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -65,10 +60,9 @@ QIcon BarcodeIcon()
 } // namespace
 
 TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
-    : TScreenForm({FormName, QStringLiteral("اعداد امر العمل"), QStringLiteral("Prepare work order"),
-                   FoAutoCenter | FoSavePosition | FoAutoFree},
-                  parent),
-      m_orderId(orderId)
+    : TWorkOrderScreen({FormName, QStringLiteral("اعداد امر العمل"), QStringLiteral("Prepare work order"),
+                        FoAutoCenter | FoSavePosition | FoAutoFree},
+                       orderId, ToothRowProvider, parent)
 {
     TxBiStrings &messages = Fx->BiStrings();
     AddToothSaveMessages(messages);
@@ -85,40 +79,28 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
     btnPatientWorkOrder = SpeedButton(this, QStringLiteral("btnPatientWorkOrder"), QStringLiteral("أمر العمل"),
                                       QStringLiteral("Work order"));
-    btnPrint = SpeedButton(this, QStringLiteral("btnPrint"), QStringLiteral("طباعة"), QStringLiteral("Print"),
-                           VirtualKey::F10);
     btnBarcodePrint = SpeedButton(this, QStringLiteral("btnBarcodePrint"), QString(), QString());
     btnBarcodePrint->setIcon(BarcodeIcon());
     btnBarcodePrint->setIconSize(QSize(32, 20));
-    btnClose = SpeedButton(this, QStringLiteral("btnClose"), QStringLiteral("خروج"), QStringLiteral("Close"),
-                           VirtualKey::Escape);
-    Column()->addLayout(ToolButtonRow({btnSave, btnPatientWorkOrder, btnPrint, btnBarcodePrint}, {btnClose}));
+    addToolBar({btnSave, btnPatientWorkOrder, btnPrint, btnBarcodePrint});
 
-    m_chart = new TeethChartPanel(ToothRowProvider, this);
-    m_chart->setObjectName(QStringLiteral("ToothEntries"));
-    m_chart->setOrderId(orderId);
-    auto *body = new QVBoxLayout(ScrollingBody());
-    body->setContentsMargins(0, 0, 0, 0);
-    header = new OrderHeaderView(this);
-    body->addWidget(header);
-    body->addWidget(m_chart->chart(), 0, Qt::AlignHCenter);
-    m_chart->chart()->show();
-    auto *tooth = new QHBoxLayout;
+    QHBoxLayout *tooth = buildBody();
     tooth->addWidget(buildOrderEntries());
-    buildPages();
+    const RemarksPages remarks = addRemarksPages(QStringLiteral("Tech. Remarks"));
+    Page_2 = remarks.doctorRemarks;
+    Page_3 = remarks.techRemarks;
+    xRemarks = remarks.doctorMemo;
     tooth->addWidget(Pages, 1);
-    body->addLayout(tooth, 1);
 
     ConnectGuarded(btnSave, &QToolButton::clicked, this, &TPrepareWorkOrder::SaveTooth);
-    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(m_orderId); });
-    ConnectGuarded(btnPatientWorkOrder, &QToolButton::clicked, this, [this] { OpenPatientWorkOrder(m_orderId); });
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [this] { ShowJobOrderReport(OrderId()); });
+    ConnectGuarded(btnPatientWorkOrder, &QToolButton::clicked, this, [this] { OpenPatientWorkOrder(OrderId()); });
     ConnectGuarded(btnBarcodePrint, &QToolButton::clicked, this, &TPrepareWorkOrder::PrintLabel);
     ConnectGuarded(btnClose, &QToolButton::clicked, this, &TPrepareWorkOrder::closeWithLabel);
     ConnectGuarded(xDescriptionID, &LookupComboBase::changed, this, &TPrepareWorkOrder::showDescriptionPicture);
-    ConnectGuarded(m_chart, &TeethChartPanel::toothLoaded, this, [this](int tooth) { toothLoaded(tooth); });
 
-    m_chart->FillLists(CurrentSession());
-    m_chart->setZoneColorPicker([] {
+    chart()->FillLists(CurrentSession());
+    chart()->setZoneColorPicker([] {
         int colorId = 0;
         return PickInternalColor(colorId);
     });
@@ -136,16 +118,8 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
     xDescriptionID = new Tx11FixedDropList(entries);
     xDescriptionID->setObjectName(description.name);
     xDescriptionID->setLimitToList(true);
-    ImgToothDescription = new QLabel(entries);
-    ImgToothDescription->setObjectName(QStringLiteral("ImgToothDescription"));
-    ImgToothDescription->setFixedSize(120, 90);
-    ImgToothDescription->setScaledContents(true);
-    ImgToothDescription->setFrameShape(QFrame::Box);
-    const OrderEntryBoxes boxes = MakeOrderEntryBoxes(entries);
-    xGumCount = boxes.gumCount.box;
-    xShCount = boxes.shoulderCount.box;
-    xGoldWeight = boxes.goldWeight.box;
-    xEmaxType = boxes.emaxType.box;
+    makeDentalPicture(entries, {120, 90});
+    const OrderEntryBoxes boxes = makeEntryBoxes(entries);
     column->addWidget(ControlCaption(entries, description.captionA, description.captionE, xDescriptionID));
     column->addWidget(xDescriptionID);
     column->addWidget(ImgToothDescription, 0, Qt::AlignHCenter);
@@ -158,37 +132,20 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
     return entries;
 }
 
-void TPrepareWorkOrder::buildPages()
-{
-    const WorkOrderPages pages = MakeWorkOrderPages(this, m_chart, QStringLiteral("Tech. Remarks"));
-    Pages = pages.pages;
-    Page_1 = pages.tooth;
-    Page_2 = pages.doctorRemarks;
-    Page_3 = pages.techRemarks;
-    xRemarks = pages.xRemarks;
-}
-
-void TPrepareWorkOrder::FormBeforeOpen()
+void TPrepareWorkOrder::loadOrder()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Open"));
-    const std::unique_ptr<DataSet> order = OpenWorkOrderRow(OrderProvider, PrepareOrderSql(m_orderId), m_orderId);
-    header->showHeader(PrepareHeaderOf(*order, CurrentSession().lookups(), InterfaceIsArabic()));
-    showOrderEntries(OrderEntriesOf(*order));
+    showOrderEntries(OrderEntriesOf(*openOrder(OrderProvider, PrepareOrderSql(OrderId()))));
 
-    m_chart->ResetChart();
-    Page_1->setCaption_a(QString());
-    Page_1->setCaption_e(QString());
+    chart()->ResetChart();
+    clearToothPage();
     Pages->setActivePage(Page_2);
-    FixToScreensArea();
 }
 
 void TPrepareWorkOrder::showOrderEntries(const OrderEntries &entries)
 {
     xDescriptionID->setData(entries.dentalStatus == 0 ? QString() : QString::number(entries.dentalStatus));
-    xGumCount->setText(entries.gumCount);
-    xShCount->setText(entries.shoulderCount);
-    xGoldWeight->setText(entries.goldWeight);
-    xEmaxType->setText(entries.emaxType);
+    showEntryBoxes(entries);
     xRemarks->setPlainText(entries.remarks);
     showDescriptionPicture();
     m_savedEntries = typedEntries();
@@ -205,29 +162,21 @@ void TPrepareWorkOrder::showDescriptionPicture()
     ImgToothDescription->setPixmap(DentalStatusPixmap(xDescriptionID->Data().toInt()));
 }
 
-void TPrepareWorkOrder::toothLoaded(int tooth)
-{
-    const QString caption = QString::number(tooth);
-    Page_1->setCaption_a(caption);
-    Page_1->setCaption_e(caption);
-    Pages->setActivePage(Page_1);
-}
-
 void TPrepareWorkOrder::SaveTooth()
 {
     const OrderEntries entries = typedEntries();
-    if (m_chart->model().selectedTooth() == 0 && entries != m_savedEntries) {
+    if (chart()->model().selectedTooth() == 0 && entries != m_savedEntries) {
         saveOrderEntries(entries);
         return;
     }
-    AbortOnRefusal(m_chart->ToothSaveRefusal());
+    AbortOnRefusal(chart()->ToothSaveRefusal());
     AbortOnRefusal(OrderEntriesRefusal(entries));
     if (!Sure(Fx->BiStrings().GetBiString(SavingToothMessage)))
         return;
     const int userId = CurrentUser().User_id;
-    if (!m_chart->WriteTooth(userId) || !writeOrderEntries(entries, OrderStatus::JobOrderApproved))
+    if (!chart()->WriteTooth(userId) || !writeOrderEntries(entries, OrderStatus::JobOrderApproved))
         return;
-    CurrentSession().methodAdmin().InsertOrderHistory(m_orderId, OrderStatus::JobOrderApproved, QString(), userId);
+    CurrentSession().methodAdmin().InsertOrderHistory(OrderId(), OrderStatus::JobOrderApproved, QString(), userId);
 }
 
 void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)
@@ -240,9 +189,9 @@ void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)
 bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int status)
 {
     ClientRemoteData &data = CurrentSession().data();
-    if (!RemoteExec(data, OrderEntriesSql(m_orderId, entries, status)))
+    if (!RemoteExec(data, OrderEntriesSql(OrderId(), entries, status)))
         return false;
-    const QString remarks = OrderRemarksSql(m_orderId, entries.remarks);
+    const QString remarks = OrderRemarksSql(OrderId(), entries.remarks);
     if (!remarks.isEmpty() && !RemoteExec(data, remarks))
         return false;
     m_savedEntries = entries;
@@ -251,7 +200,7 @@ bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int statu
 
 bool TPrepareWorkOrder::holdsUnsavedEntries() const
 {
-    return m_chart->EntriesChanged() || typedEntries() != m_savedEntries;
+    return chart()->EntriesChanged() || typedEntries() != m_savedEntries;
 }
 
 bool TPrepareWorkOrder::mayLeave() const
@@ -261,9 +210,9 @@ bool TPrepareWorkOrder::mayLeave() const
 
 void TPrepareWorkOrder::PrintLabel()
 {
-    const OrderLabelNames names = OrderLabelNamesOf(CurrentSession().lookups(), m_orderId);
+    const OrderLabelNames names = OrderLabelNamesOf(CurrentSession().lookups(), OrderId());
     Report label;
-    if (!PrepareOrderLabel(label, {m_orderId, names.centerName, names.doctorName, names.patientName},
+    if (!PrepareOrderLabel(label, {OrderId(), names.centerName, names.doctorName, names.patientName},
                            InterfaceIsArabic() ? 1 : 2))
         return;
     ReportPreview *preview = ShowReportPreview(label, window());
@@ -284,10 +233,5 @@ void OpenPrepareWorkOrder(int orderId)
 {
     if (!HasPermission(ScreenKey, QStringLiteral("Open")) || ActivateFormIfOpen(FormName))
         return;
-    auto *screen = new TPrepareWorkOrder(orderId);
-    ShowScreen(screen);
-    // A dialog's frame: a title and the close box, no buttons to shrink or grow it.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint);
+    ShowInDialogFrame(new TPrepareWorkOrder(orderId));
 }

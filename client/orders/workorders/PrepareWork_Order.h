@@ -1,49 +1,26 @@
 #pragma once
 
-#include "client/core/ScreenBase.h"
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
+#include "client/orders/workorders/WorkOrderScreen.h"
 
-#include <array>
-
-class OrderHeaderView;
-class QLabel;
-class QPlainTextEdit;
-class TeethChartPanel;
-class Tx11Edit;
 class Tx11FixedDropList;
-class Tx11PageControl;
-class Tx11SpeedButton;
-class Tx11TabSheet;
 
 // The preparation work order (screen key PrepareWork_Order): the order's header, the teeth chart
 // on which the job order is written tooth by tooth, and the order-level entries. Saving a tooth
 // writes its row and the order's entries, sets the order waiting for approval and records that
 // step in its history.
-class TPrepareWorkOrder : public TScreenForm
+class TPrepareWorkOrder : public TWorkOrderScreen
 {
     Q_OBJECT
 
 public:
     explicit TPrepareWorkOrder(int orderId, QWidget *parent = nullptr);
 
-    TeethChartPanel *chart() const { return m_chart; }
-
     Tx11SpeedButton *btnSave;
     Tx11SpeedButton *btnPatientWorkOrder;
-    Tx11SpeedButton *btnPrint;
     Tx11SpeedButton *btnBarcodePrint;
-    Tx11SpeedButton *btnClose;
-
-    OrderHeaderView *header;
 
     Tx11FixedDropList *xDescriptionID;
-    QLabel *ImgToothDescription;
-    Tx11Edit *xGumCount;
-    Tx11Edit *xShCount;
-    Tx11Edit *xGoldWeight;
-    Tx11Edit *xEmaxType;
-    Tx11PageControl *Pages;
-    Tx11TabSheet *Page_1;
     Tx11TabSheet *Page_2;
     Tx11TabSheet *Page_3;
     QPlainTextEdit *xRemarks;
@@ -55,16 +32,12 @@ public:
     // Previews the order's label.
     void PrintLabel();
 
-protected:
-    void FormBeforeOpen() override;
-
 private:
+    void loadOrder() override;
     QWidget *buildOrderEntries();
-    void buildPages();
     void showOrderEntries(const OrderEntries &entries);
     OrderEntries typedEntries() const;
     void showDescriptionPicture();
-    void toothLoaded(int tooth);
     void saveOrderEntries(const OrderEntries &entries);
     // Writes the order's entries with the status (0 leaves it) and the doctor's remarks; false
     // when the server refused a statement (its error shown).
@@ -76,8 +49,6 @@ private:
     bool mayLeave() const;
     void closeWithLabel();
 
-    int m_orderId;
-    TeethChartPanel *m_chart;
     OrderEntries m_savedEntries; // the order's entries as loaded or last saved
     bool m_leaving = false;      // the user already agreed to close
 };

@@ -7,14 +7,11 @@
 #include "client/orders/chart/TeethChartRules.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
-#include "foundation/controls/Tx11PageControl.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -63,22 +60,4 @@ void ShowDentalStatus(QLabel *name, QLabel *picture, int dentalStatusId)
 {
     name->setText(DentalStatusName(CurrentSession().lookups(), dentalStatusId, InterfaceIsArabic()));
     picture->setPixmap(DentalStatusPixmap(dentalStatusId));
-}
-
-WorkOrderPages MakeWorkOrderPages(QWidget *parent, TeethChartPanel *chart, const QString &techRemarksCaptionE)
-{
-    WorkOrderPages made{};
-    made.pages = new Tx11PageControl(parent);
-    made.pages->setObjectName(QStringLiteral("Pages"));
-    made.tooth = TabPage(made.pages, "Page_1", QString(), QString());
-    (new QVBoxLayout(made.tooth))->addWidget(chart);
-    made.doctorRemarks =
-        TabPage(made.pages, "Page_2", QStringLiteral("ملاحظات الطبيب"), QStringLiteral("Doctor remarks"));
-    made.xRemarks = new QPlainTextEdit(made.doctorRemarks);
-    made.xRemarks->setObjectName(QStringLiteral("xRemarks"));
-    (new QVBoxLayout(made.doctorRemarks))->addWidget(made.xRemarks);
-    made.techRemarks = TabPage(made.pages, "Page_3", QStringLiteral("ملاحظات الفني"), techRemarksCaptionE);
-    (new QVBoxLayout(made.techRemarks))->addWidget(chart->toothRemarks());
-    chart->toothRemarks()->show();
-    return made;
 }

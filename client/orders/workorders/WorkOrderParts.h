@@ -7,15 +7,11 @@
 
 class DataSet;
 class QLabel;
-class QPlainTextEdit;
 class QWidget;
-class TeethChartPanel;
 class Tx11Edit;
-class Tx11PageControl;
-class Tx11TabSheet;
 
-// The parts that the work-order screens share beside their header: the order's row, the
-// order-level boxes, the teeth alignment and the first pages.
+// The parts that the order screens share beside their header: the order's row, the order-level
+// boxes and the teeth alignment.
 
 // The order-level boxes of a work-order screen, each with its caption: the gum and shoulder
 // counts and the gold weight, which take digits only, and the Emax type.
@@ -41,14 +37,3 @@ std::unique_ptr<DataSet> OpenWorkOrderRow(const QString &provider, const QString
 QPixmap DentalStatusPixmap(int dentalStatusId);
 // The order's teeth alignment: its name in the language beside its picture.
 void ShowDentalStatus(QLabel *name, QLabel *picture, int dentalStatusId);
-
-// The first pages of a work order: the chosen tooth's entries, the doctor's remarks of the
-// order and the technician's remarks of the tooth, with the tooth page active.
-struct WorkOrderPages {
-    Tx11PageControl *pages;
-    Tx11TabSheet *tooth;
-    Tx11TabSheet *doctorRemarks;
-    Tx11TabSheet *techRemarks;
-    QPlainTextEdit *xRemarks;
-};
-WorkOrderPages MakeWorkOrderPages(QWidget *parent, TeethChartPanel *chart, const QString &techRemarksCaptionE);

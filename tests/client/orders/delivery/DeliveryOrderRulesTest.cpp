@@ -10,7 +10,7 @@ namespace {
 constexpr int OrderId = 410;
 constexpr int Driver = 6;
 constexpr int User = 2;
-constexpr DeliveryStamp Stamp{20241203, 1545};
+constexpr ServerStamp Stamp{20241203, 1545};
 
 DeliveryOrderState State(int status, int prevStatus = 0, bool held = false, bool denied = false)
 {

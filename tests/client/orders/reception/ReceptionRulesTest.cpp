@@ -1,7 +1,9 @@
 #include "client/orders/reception/ReceptionRules.h"
 
 #include "client/core/OrderStatus.h"
+#include "tests/client/core/FakeScreenLookups.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +147,123 @@ TEST(ReceptionStatements, TheReceivedNumberStaysOneCappedLiteral)
               " Values (?1, 3, 9, '8', 1, 2, 7)");
     EXPECT_EQ(OrderStatusSql(1207, OrderStatus::Received), "Update Orders Set Order_StatusId = 4 Where Order_id = 1207");
     EXPECT_EQ(LockingStepsCriteria(1207), "(Order_id = 1207) And ((TransType = 3) Or (TransType = 4))");
+}
+
+// Notes each write of a save as a line and refuses the one numbered refuseAt (1 the first).
+class WriteLog : public ReceptionWriter
+{
+public:
+    explicit WriteLog(int refuseAt = 0) : m_refuseAt(refuseAt) {}
+
+    QStringList lines;
+
+    int InsertOrder(const QString &sql) override { return write(sql) ? 1207 : 0; }
+    bool Exec(const QString &sql) override { return write(sql); }
+    bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) override
+    {
+        return write(QStringLiteral("step %1 of %2 at %3 %4 driver %5")
+                         .arg(transType)
+                         .arg(orderId)
+                         .arg(stamp.date)
+                         .arg(stamp.time)
+                         .arg(driverId));
+    }
+    void AddHistory(int orderId, int status, int userId) override
+    {
+        write(QStringLiteral("history %1 of %2 by %3").arg(status).arg(orderId).arg(userId));
+    }
+
+private:
+    bool write(const QString &line)
+    {
+        lines.append(line);
+        return lines.size() != m_refuseAt;
+    }
+
+    int m_refuseAt;
+};
+
+ReceptionOrder CalledNewOrder()
+{
+    ReceptionOrder order;
+    order.marks.driverCalled = true;
+    order.registered = {20261213, 930};
+    order.called = {20261213, 945};
+    return order;
+}
+
+const ReceptionChoice Driver5{.centerId = 3, .doctorId = 9, .driverId = 5, .returnTypeId = 0, .receivedId = "12"};
+
+TEST(ReceptionSave, ANewOrderIsInsertedThenEachStepWithItsStampStatusAndHistory)
+{
+    ReceptionOrder order = CalledNewOrder();
+    FakeScreenLookups lookups;
+    WriteLog log;
+    EXPECT_TRUE(SaveReception(NewOrder, order, Driver5, 7, lookups, log));
+    EXPECT_EQ(log.lines, QStringList({OrderInsertSql(NewOrder, Driver5, 7), "step 1 of 1207 at 20261213 930 driver 5",
+                                      "step 2 of 1207 at 20261213 945 driver 5",
+                                      OrderStatusSql(1207, OrderStatus::Export), "history 2 of 1207 by 7"}));
+    EXPECT_TRUE(order.stored);
+    EXPECT_EQ(order.orderId, 1207);
+    EXPECT_TRUE(lookups.asked().isEmpty()) << "a new order has no steps to look up";
+}
+
+TEST(ReceptionSave, AStoredOrderIsUpdatedUnlessReceivedFromTheDriver)
+{
+    ReceptionOrder order{.orderId = 88, .stored = true};
+    order.marks.orderReceived = true;
+    order.received = {20261214, 1010};
+    {
+        FakeScreenLookups lookups;
+        lookups.answerCount("Order_details", ReceivedFromDriverCriteria(88), 0);
+        WriteLog log;
+        EXPECT_TRUE(SaveReception(ReturnOrder, order, Driver5, 7, lookups, log));
+        EXPECT_EQ(log.lines, QStringList({OrderUpdateSql(88, Driver5), "step 4 of 88 at 20261214 1010 driver 5",
+                                          OrderStatusSql(88, OrderStatus::Received)}))
+            << "a return order writes no history";
+    }
+    FakeScreenLookups lookups;
+    lookups.answerCount("Order_details", ReceivedFromDriverCriteria(88), 1);
+    WriteLog log;
+    EXPECT_TRUE(SaveReception(ReturnOrder, order, Driver5, 7, lookups, log));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(" | ").toStdString();
+}
+
+TEST(ReceptionLookups, AnOpenedOrderShowsItsDriverAndWhetherAStepLocksIt)
+{
+    FakeScreenLookups lookups;
+    lookups.answerNextId("Orders", "Order_id", {}, 1208);
+    lookups.answerLookup("Order_details", "Driver_id", OrderDriverCriteria(88), 5);
+    lookups.answerCount("Order_details", LockingStepsCriteria(88), 1);
+    lookups.answerCount("Order_details", LockingStepsCriteria(89), 0);
+    EXPECT_EQ(NextOrderNumber(lookups), 1208);
+    EXPECT_EQ(OrderDriverOf(lookups, 88), 5);
+    EXPECT_TRUE(HasLockingStep(lookups, 88));
+    EXPECT_FALSE(HasLockingStep(lookups, 89));
+}
+
+// The first refused write ends the save: nothing after it is sent, what came before stays.
+TEST(ReceptionSave, TheFirstRefusedWriteEndsTheSave)
+{
+    struct Case {
+        int refuseAt;
+        int linesSent;
+        bool stored;
+    };
+    const Case cases[] = {
+        {1, 1, false}, // the insert: the order stays new
+        {2, 2, true},  // the registration row
+        {3, 3, true},  // the driver call's row: no status, no history
+        {4, 4, true},  // the status: no history
+    };
+    for (const Case &c : cases) {
+        ReceptionOrder order = CalledNewOrder();
+        FakeScreenLookups lookups;
+        WriteLog log(c.refuseAt);
+        EXPECT_FALSE(SaveReception(NewOrder, order, Driver5, 7, lookups, log)) << "refused at " << c.refuseAt;
+        EXPECT_EQ(log.lines.size(), c.linesSent) << "refused at " << c.refuseAt;
+        EXPECT_EQ(order.stored, c.stored) << "refused at " << c.refuseAt;
+    }
 }
 
 } // namespace

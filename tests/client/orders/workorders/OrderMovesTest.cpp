@@ -10,7 +10,7 @@ namespace {
 constexpr int OrderId = 520;
 constexpr int OtherOrder = 521;
 constexpr ServerStamp ApprovalStamp{20241203, 1545};
-constexpr DeliveryStamp Stamp{20241203, 1600};
+constexpr ServerStamp Stamp{20241203, 1600};
 
 struct MoveCase {
     const char *what;
