@@ -94,5 +94,6 @@ private:
     std::optional<db::RowWatch> m_orderWatch;
     TzSecUsersPreviliges m_rights;
     std::vector<Snapshot> m_snapshots;
+    bool m_countsAdministrators = false;
     int m_administrators = 0;
 };
