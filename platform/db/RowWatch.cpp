@@ -39,7 +39,8 @@ RowWatch::RowWatch(Connection &connection, const QStringList &columns, const QSt
         connection.m_watchedColumns.clear();
         connection.m_watchedColumnsVersion = version;
     }
-    const QString asked = (columns.join(QLatin1Char('\n')) + QLatin1Char('\t') + named.join(QLatin1Char('\n'))).toLower();
+    const QString asked =
+        (columns.join(QLatin1Char('\n')) + QLatin1Char('\t') + named.join(QLatin1Char('\n'))).toLower();
     const auto known = connection.m_watchedColumns.constFind(asked);
     if (known != connection.m_watchedColumns.constEnd()) {
         m_columnIndexes = *known;
