@@ -2,6 +2,8 @@
 
 #include "platform/db/ClientWriteCheck.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -75,6 +77,7 @@ private:
     friend class ClientScope;
     friend class JoinedTransaction;
     friend class BatchWriter;
+    friend class RowWatch;
 
     struct Closer {
         void operator()(sqlite3 *handle) const;
@@ -128,6 +131,10 @@ private:
     const char *m_refusalText = nullptr;
     // The text of the last failure of a statement, for the answer of a batch it undid.
     QString m_lastFailure;
+    // What RowWatch read of the tables' columns, by what it asked, for the schema version read
+    // with it: a watch per client statement need not read the tables again.
+    QHash<QString, QHash<QString, QList<int>>> m_watchedColumns;
+    int m_watchedColumnsVersion = -1;
     int m_serverValueBytes = 0;
     int m_serverResultColumns = 0;
 };

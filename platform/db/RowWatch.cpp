@@ -34,6 +34,26 @@ QVariant ValueOf(sqlite3_value *value)
 RowWatch::RowWatch(Connection &connection, const QStringList &columns, const QStringList &named)
     : m_connection(connection), m_columnCount(int(columns.size()))
 {
+    const int version = connection.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+    if (version != connection.m_watchedColumnsVersion) {
+        connection.m_watchedColumns.clear();
+        connection.m_watchedColumnsVersion = version;
+    }
+    const QString asked =
+        (columns.join(QLatin1Char('\n')) + QLatin1Char('\t') + named.join(QLatin1Char('\n'))).toLower();
+    const auto known = connection.m_watchedColumns.constFind(asked);
+    if (known != connection.m_watchedColumns.constEnd()) {
+        m_columnIndexes = *known;
+    } else {
+        readColumnIndexes(columns, named);
+        connection.m_watchedColumns.insert(asked, m_columnIndexes);
+    }
+    sqlite3_preupdate_hook(connection.handle(), &RowWatch::noteChange, this);
+}
+
+void RowWatch::readColumnIndexes(const QStringList &columns, const QStringList &named)
+{
+    Connection &connection = m_connection;
     QStringList tables = named;
     Statement list = connection.prepare(QStringLiteral(
         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
@@ -51,7 +71,6 @@ RowWatch::RowWatch(Connection &connection, const QStringList &columns, const QSt
         }
         m_columnIndexes.insert(table.toLower(), indexes);
     }
-    sqlite3_preupdate_hook(connection.handle(), &RowWatch::noteChange, this);
 }
 
 RowWatch::~RowWatch()

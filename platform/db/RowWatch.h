@@ -26,8 +26,8 @@ public:
         QVariantList after;  // empty for a deleted row
     };
 
-    // Reads the tables' columns first (of the tables named, or of every table), so create it
-    // outside the statements it watches.
+    // Reads the tables' columns first (of the tables named, or of every table; the connection
+    // keeps them until the schema changes), so create it outside the statements it watches.
     RowWatch(Connection &connection, const QStringList &columns, const QStringList &tables = {});
     ~RowWatch();
 
@@ -37,6 +37,7 @@ public:
     const QList<Change> &changes() const { return m_changes; }
 
 private:
+    void readColumnIndexes(const QStringList &columns, const QStringList &tables);
     static void noteChange(void *watch, sqlite3 *handle, int operation, const char *database, const char *table,
                            long long oldKey, long long newKey);
 

@@ -1,5 +1,6 @@
 #include "platform/db/Statement.h"
 
+#include "platform/db/ClientLiterals.h"
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/ClientWriteCheck.h"
 #include "platform/db/DbError.h"
@@ -39,14 +40,37 @@ bool holdsMoreText(sqlite3 *handle, const char *tail)
     return false;
 }
 
+// The cache key's first character, after the origins': a client text with its literals taken out.
+constexpr char16_t LiteralsTakenOut = 3;
+
 } // namespace
 
 Statement::Statement(Connection &connection, const QString &sql, Origin origin)
-    : m_connection(&connection),
-      m_origin(origin),
-      m_cacheKey(QChar(char16_t(origin)) + sql)
+    : m_connection(&connection), m_origin(origin)
 {
-    if (std::optional<StatementCache::Entry> kept = connection.m_statements->take(m_cacheKey)) {
+    if (origin == Origin::Client) {
+        if (std::optional<ClientLiterals> literals = TakeOutLiterals(sql)) {
+            try {
+                m_literals = std::move(literals->values);
+                open(QChar(LiteralsTakenOut) + literals->text, literals->text);
+                bindLiterals();
+                return;
+            } catch (const DbError &) {
+                // The engine takes no parameter where a literal stood (a name written as a
+                // string): the text as it came, which fails the same way as before or runs.
+                finalize();
+                m_failed = false;
+                m_literals.clear();
+            }
+        }
+    }
+    open(QChar(char16_t(origin)) + sql, sql);
+}
+
+void Statement::open(const QString &cacheKey, const QString &sql)
+{
+    m_cacheKey = cacheKey;
+    if (std::optional<StatementCache::Entry> kept = m_connection->m_statements->take(m_cacheKey)) {
         m_statement = kept->statement;
         m_schemaVersion = kept->schemaVersion;
         m_writtenTables = std::move(kept->writtenTables);
@@ -54,8 +78,15 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin)
         m_schemaChecked = false;
         return;
     }
-    m_schemaVersion = connection.m_statements->schemaVersion();
+    m_schemaVersion = m_connection->m_statements->schemaVersion();
     prepareNew(sql);
+}
+
+void Statement::bindLiterals()
+{
+    const ClientScope scope(*m_connection);
+    for (int i = 0; i < m_literals.size(); ++i)
+        bind(i + 1, m_literals.at(i));
 }
 
 void Statement::prepareNew(const QString &sql)
@@ -89,7 +120,7 @@ void Statement::prepareNew(const QString &sql)
 
 void Statement::checkClientStatement(const QString &sql)
 {
-    if (m_origin == Origin::Client && sqlite3_bind_parameter_count(m_statement) > 0)
+    if (m_origin == Origin::Client && sqlite3_bind_parameter_count(m_statement) > m_literals.size())
         throw DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
     if (clientpolicy::isVacuum(sqlite3_sql(m_statement)))
         throw DbError(QStringLiteral("not authorized"), SQLITE_AUTH);
@@ -116,6 +147,7 @@ Statement::Statement(Statement &&other) noexcept
       m_failed(other.m_failed),
       m_writtenTables(std::move(other.m_writtenTables)),
       m_tableAccesses(std::move(other.m_tableAccesses)),
+      m_literals(std::move(other.m_literals)),
       m_started(other.m_started),
       m_streamed(other.m_streamed),
       m_answerBytes(other.m_answerBytes)
@@ -135,6 +167,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_failed = other.m_failed;
         m_writtenTables = std::move(other.m_writtenTables);
         m_tableAccesses = std::move(other.m_tableAccesses);
+        m_literals = std::move(other.m_literals);
         m_started = other.m_started;
         m_streamed = other.m_streamed;
         m_answerBytes = other.m_answerBytes;
@@ -160,7 +193,7 @@ void Statement::finalize()
 
 int Statement::parameterCount() const
 {
-    return m_statement ? sqlite3_bind_parameter_count(m_statement) : 0;
+    return m_statement ? sqlite3_bind_parameter_count(m_statement) - int(m_literals.size()) : 0;
 }
 
 void Statement::bind(int index, const QVariant &value)
@@ -352,6 +385,7 @@ void Statement::checkSchema() const
     self->m_failed = false;
     self->m_schemaVersion = version;
     self->prepareNew(sql);
+    self->bindLiterals();
 }
 
 int Statement::columnCount() const

@@ -19,7 +19,8 @@ namespace db {
 // A client statement (Origin::Client or ClientValues) is prepared and stepped under the client
 // policy and its bounds, and its writes of tables that the thread's write check watches are
 // checked (ClientWriteCheck.h). A client text (Origin::Client) must not contain parameters:
-// with no values to bind they would read as NULL.
+// with no values to bind they would read as NULL. A client's write is kept and found again by
+// its text with the literals taken out (ClientLiterals.h), which the statement binds itself.
 class Statement
 {
 public:
@@ -75,7 +76,11 @@ public:
 
 private:
     bool isClient() const { return m_origin != Origin::Server; }
+    // Takes the statement kept for the key, or prepares the text.
+    void open(const QString &cacheKey, const QString &sql);
     void prepareNew(const QString &sql);
+    // Binds the client's literals, which the text holds as parameters, under the client's bounds.
+    void bindLiterals();
     // Prepares a kept statement anew when the schema changed since it was prepared, so that
     // its columns and the tables a client statement writes are the current schema's before
     // its first step.
@@ -96,6 +101,8 @@ private:
     bool m_failed = false;
     QStringList m_writtenTables;
     TableAccesses m_tableAccesses;
+    // The values of the parameters that stand for the client's literals, the first ones.
+    QVariantList m_literals;
     bool m_started = false;
     bool m_streamed = false;
     qint64 m_answerBytes = 0;

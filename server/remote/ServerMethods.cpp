@@ -72,6 +72,10 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
                                });
                                const db::ClientWriteCheckScope checked(rules);
                                if (batched && connection->Connected()) {
+                                   // Read before the turn, so that the writers in line behind
+                                   // this call wait neither for the read nor for this thread's
+                                   // first connection to the file.
+                                   rules.rights(*connection->connectionOutsideTransaction());
                                    db::BatchedWrite write(connection->factory(),
                                                           std::chrono::milliseconds(
                                                               db::clientpolicy::CallWriteMilliseconds));

@@ -180,8 +180,14 @@ void SessionWriteRules::before(db::Connection &connection, const QStringList &ta
     if (!m_movingOrder && tables.contains(QLatin1String(OrdersTable), Qt::CaseInsensitive))
         m_orderWatch.emplace(connection, QStringList{QStringLiteral("Order_StatusId")},
                              QStringList{QLatin1String(OrdersTable)});
-    if (m_sessionUser) {
-        // Read at every statement: rights given or taken away apply at once.
+    // Accounts first: the screen rights of a deleted account go with it.
+    for (const Table *table : Watched) {
+        if (tables.contains(QLatin1String(table->name), Qt::CaseInsensitive))
+            m_snapshots.push_back({table, readRows(connection, *table)});
+    }
+    if (m_sessionUser && !m_snapshots.empty()) {
+        // Read at every statement that changes accounts, rights or settings: rights given or
+        // taken away apply at once.
         TzSecUserInfo user;
         FeaturesToFlags(connection.scalar(QStringLiteral("SELECT Features FROM secUsers WHERE User_id = ?1"),
                                           {*m_sessionUser})
@@ -189,12 +195,11 @@ void SessionWriteRules::before(db::Connection &connection, const QStringList &ta
                         user);
         m_rights = user.secUser;
     }
-    // Accounts first: the screen rights of a deleted account go with it.
-    for (const Table *table : Watched) {
-        if (tables.contains(QLatin1String(table->name), Qt::CaseInsensitive))
-            m_snapshots.push_back({table, readRows(connection, *table)});
-    }
-    m_administrators = CountAdministrators(connection);
+    // The tables include those that the statement's triggers write, so a statement without
+    // secUsers among them leaves the administrators as they are.
+    m_countsAdministrators = tables.contains(QLatin1String(Accounts.name), Qt::CaseInsensitive);
+    if (m_countsAdministrators)
+        m_administrators = CountAdministrators(connection);
 }
 
 void SessionWriteRules::after(db::Connection &connection)
@@ -227,7 +232,8 @@ void SessionWriteRules::after(db::Connection &connection)
             }
         }
     }
-    KeepAnAdministrator(m_administrators, CountAdministrators(connection));
+    if (m_countsAdministrators)
+        KeepAnAdministrator(m_administrators, CountAdministrators(connection));
 }
 
 void SessionWriteRules::require(Right right, const QString &what) const

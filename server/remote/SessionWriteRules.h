@@ -35,7 +35,8 @@
 // rights (TableWriters.h): inserting needs "Add", updating "Edit" and deleting "Delete" of a
 // screen that writes the table; reading the user log needs the right to view it.
 // The same rules serve the call's methods: the user's rights are read from the database once
-// per call, at their first use, so a call that needs none (most reads) reads none. Inside an
+// per call, at their first use (a call that writes in the shared batch reads them before its
+// write turn), so a call that needs none (most reads) reads none. Inside an
 // open transaction they are read on the thread's other connection (OutsideTransaction), so
 // that they never pin the transaction's snapshot before its first write.
 class SessionWriteRules : public db::ClientWriteCheck
@@ -94,5 +95,6 @@ private:
     std::optional<db::RowWatch> m_orderWatch;
     TzSecUsersPreviliges m_rights;
     std::vector<Snapshot> m_snapshots;
+    bool m_countsAdministrators = false;
     int m_administrators = 0;
 };
