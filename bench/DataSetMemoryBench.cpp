@@ -29,7 +29,8 @@ const QString Provider = QStringLiteral("OrdersMemoryBench");
 const QString Query = QStringLiteral("Select * from Orders");
 
 // Every column of Orders, and its value for order i in SQL that SQLite and PostgreSQL read alike
-// (a comparison is a Boolean in PostgreSQL and 0 or 1 in SQLite).
+// (a comparison is a Boolean in PostgreSQL and 0 or 1 in SQLite). The paid total (Credits) is
+// what the order's vouchers paid, and they have none.
 const QString OrderColumns = QStringLiteral(
     "Order_id, Center_id, Doctor_id, Order_StatusId, PrevOrder_StatusId, Received_id, Patient_name_a, Patient_name_e, "
     "Patient_Phone, Gender_id, Patient_Age, Photo_1, Photo_2, Photo_3, Dental_StatusId, ReturnType_id, Delivery_date, "
@@ -40,7 +41,7 @@ const QString OrderValues = QStringLiteral(
     "'0790' || i, i % 2 + 1, i % 90, 'photos/' || i || '-1.jpg', 'photos/' || i || '-2.jpg', 'photos/' || i || '-3.jpg', "
     "i % 7, i % 3, 20260101 + i % 28, "
     "(i % 3 = 0), 20260102 + i % 27, (i % 5 = 0), 20260103 + i % 26, (i % 7 = 0), (i % 11 = 0), i % 4, i * 0.25, "
-    "i % 100 * 0.5, i, 'remark ' || i, (i % 13 = 0), 'reason ' || i % 10, i % 4, i % 3, i % 10 * 0.1, 'E' || i % 5, "
+    "0, i, 'remark ' || i, (i % 13 = 0), 'reason ' || i % 10, i % 4, i % 3, i % 10 * 0.1, 'E' || i % 5, "
     "i % 20 + 1, 2");
 
 double MsSince(const QElapsedTimer &timer)
