@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/dataset/PacketPage.h"
+#include "platform/dataset/PlainMemory.h"
 #include "tests/client/core/ServedDataFixture.h"
 
 #include <QApplication>
@@ -49,11 +50,12 @@ double MsSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Bytes the allocator has handed out and not taken back, in MB.
+// Bytes the allocator has handed out and not taken back, with the pages the columns map for
+// their large arrays, in MB.
 double HeapMegabytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+    return double(info.uordblks + info.hblkhd + PlainMemory::mappedBytes()) / (1024 * 1024);
 }
 
 // The resident size of this process in MB, after the allocator gave back what it could.
