@@ -57,7 +57,8 @@ QString SeedSql(int rows)
         .arg(rows);
 }
 
-// The provider's pages read in the same process, as the client reads them from the server.
+// The provider's pages read in the same process into the dataset's columns, as the client
+// reads them from the server.
 class InProcessProvider : public DataProvider
 {
 public:
@@ -65,9 +66,11 @@ public:
 
     void setSql(const QString &sql) { m_sql = sql; }
 
-    DataPacket fetchData(const QString &) override
+    DataPacket fetchData(const QString &name) override { return fetchColumns(name).toPacket(); }
+
+    ColumnPacket fetchColumns(const QString &) override
     {
-        DataPacket packet;
+        ColumnPacket packet;
         bool first = true;
         SendPacketPages(m_connection, m_sql, [&](QByteArrayView page) {
             PacketPage::Read(page, packet, first);
