@@ -220,7 +220,7 @@ bool Input::fill()
     if (m_failed)
         return false;
     if (m_next == m_buffer.size()) {
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its room for the next message
         m_next = 0;
     } else if (m_next > 0 && m_next >= m_buffer.size() / 2) {
         m_buffer.remove(0, m_next);
