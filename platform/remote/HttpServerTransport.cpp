@@ -45,16 +45,9 @@ QString tooLargeMessage(quint32 maxBytes)
     return QStringLiteral("The request is larger than %1 bytes.").arg(maxBytes);
 }
 
-QString statusMessage(int status, quint32 maxBytes)
+QString unknownPathMessage()
 {
-    switch (status) {
-    case 404:
-        return QStringLiteral("Unknown path: calls go to POST %1.").arg(QLatin1String(RemoteHttp::CallPath));
-    case 413:
-        return tooLargeMessage(maxBytes);
-    default:
-        return QStringLiteral("The request failed with HTTP status %1.").arg(status);
-    }
+    return QStringLiteral("Unknown path: calls go to POST %1.").arg(QLatin1String(RemoteHttp::CallPath));
 }
 
 // Waits for the events until the deadline; false when the time ran out first.
@@ -661,7 +654,7 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
 void HttpServerTransport::answerRequest(const HttpMessage::Head &head, HttpRequestBody &body, Answer &answer)
 {
     if (head.method != "POST" || head.path != RemoteHttp::CallPath) {
-        respondError(answer, 404, statusMessage(404, m_options.maxMessageBytes));
+        respondError(answer, 404, unknownPathMessage());
         // A small body is read away, so that the connection carries the next request.
         QByteArray ignored;
         if (!body.declaresMoreThan(m_options.maxAnonymousMessageBytes))
