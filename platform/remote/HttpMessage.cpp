@@ -9,6 +9,7 @@ namespace HttpMessage {
 namespace {
 
 constexpr qint64 ReceiveBytes = 16 * 1024;
+constexpr qint64 MaxRoomBytes = 16 * 1024 * 1024;
 // The digits of a length that cannot overflow a signed 64-bit count.
 constexpr int MaxLengthDigits = 18;
 
@@ -285,9 +286,11 @@ Input::Result Input::take(qint64 count, QByteArray &into)
     while (count > 0) {
         if (m_failed)
             return Result::Failed;
+        // Room as the bytes come, so that a length declared but never sent costs nothing.
+        const qint64 room = std::min(count, MaxRoomBytes);
         const qint64 before = into.size();
-        into.resize(before + count);
-        const qint64 received = m_receive(into.data() + before, count);
+        into.resize(before + room);
+        const qint64 received = m_receive(into.data() + before, room);
         into.resize(before + std::max<qint64>(received, 0));
         if (received <= 0) {
             m_failed = received < 0;

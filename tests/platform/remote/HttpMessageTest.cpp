@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -102,6 +103,15 @@ TEST(HttpMessageTest, AConnectionEndsOrBreaksInsideAMessage)
     Wire insideBody("POST /rpc HTTP/1.1\r\nContent-Length: 10\r\n\r\nshort", 3);
     ASSERT_EQ(insideBody.input.readHead(1024, head), Result::Complete);
     EXPECT_EQ(insideBody.input.readBody({HttpMessage::Framing::Kind::Length, 10}, 100, body), Result::Failed);
+
+    // A length far beyond what arrives takes no room for what never came.
+    Wire boasting("HTTP/1.1 200 OK\r\nContent-Length: 999999999999999999\r\n\r\nabc", 3);
+    ASSERT_EQ(boasting.input.readHead(1024, head), Result::Complete);
+    body.clear();
+    EXPECT_EQ(boasting.input.readBody(HttpMessage::responseFraming(HttpMessage::parseResponseHead(head)),
+                                      std::numeric_limits<qint64>::max(), body),
+              Result::Failed);
+    EXPECT_EQ(body, "abc");
 }
 
 TEST(HttpMessageTest, BodiesOverTheLimitAndBrokenChunksAreTold)
