@@ -42,7 +42,7 @@ const QString OrderValues = QStringLiteral(
     "'0790' || i, i % 2 + 1, i % 90, 'photos/' || i || '-1.jpg', 'photos/' || i || '-2.jpg', 'photos/' || i || '-3.jpg', "
     "i % 7, i % 3, 20260101 + i % 28, "
     "(i % 3 = 0), 20260102 + i % 27, (i % 5 = 0), 20260103 + i % 26, (i % 7 = 0), (i % 11 = 0), i % 4, i * 0.25, "
-    "0, i, 'remark ' || i, (i % 13 = 0), 'reason ' || i % 10, i % 4, i % 3, i % 10 * 0.1, 'E' || i % 5, "
+    "0, i, 'remark ' || i, (i % 13 = 0), 'reason ' || i % 10, i % 4, i % 3, i % 10 * 0.125, 'E' || i % 5, "
     "i % 20 + 1, 2");
 
 double MsSince(const QElapsedTimer &timer)
