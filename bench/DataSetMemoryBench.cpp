@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/dataset/PacketPage.h"
+#include "platform/dataset/PlainMemory.h"
 #include "tests/client/core/ServedDataFixture.h"
 
 #include <QApplication>
@@ -29,7 +30,8 @@ const QString Provider = QStringLiteral("OrdersMemoryBench");
 const QString Query = QStringLiteral("Select * from Orders");
 
 // Every column of Orders, and its value for order i in SQL that SQLite and PostgreSQL read alike
-// (a comparison is a Boolean in PostgreSQL and 0 or 1 in SQLite).
+// (a comparison is a Boolean in PostgreSQL and 0 or 1 in SQLite). The paid total (Credits) is
+// what the order's vouchers paid, and they have none.
 const QString OrderColumns = QStringLiteral(
     "Order_id, Center_id, Doctor_id, Order_StatusId, PrevOrder_StatusId, Received_id, Patient_name_a, Patient_name_e, "
     "Patient_Phone, Gender_id, Patient_Age, Photo_1, Photo_2, Photo_3, Dental_StatusId, ReturnType_id, Delivery_date, "
@@ -40,7 +42,7 @@ const QString OrderValues = QStringLiteral(
     "'0790' || i, i % 2 + 1, i % 90, 'photos/' || i || '-1.jpg', 'photos/' || i || '-2.jpg', 'photos/' || i || '-3.jpg', "
     "i % 7, i % 3, 20260101 + i % 28, "
     "(i % 3 = 0), 20260102 + i % 27, (i % 5 = 0), 20260103 + i % 26, (i % 7 = 0), (i % 11 = 0), i % 4, i * 0.25, "
-    "i % 100 * 0.5, i, 'remark ' || i, (i % 13 = 0), 'reason ' || i % 10, i % 4, i % 3, i % 10 * 0.1, 'E' || i % 5, "
+    "0, i, 'remark ' || i, (i % 13 = 0), 'reason ' || i % 10, i % 4, i % 3, i % 10 * 0.125, 'E' || i % 5, "
     "i % 20 + 1, 2");
 
 double MsSince(const QElapsedTimer &timer)
@@ -48,11 +50,12 @@ double MsSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Bytes the allocator has handed out and not taken back, in MB.
+// Bytes the allocator has handed out and not taken back, with the pages the columns map for
+// their large arrays, in MB.
 double HeapMegabytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+    return double(info.uordblks + info.hblkhd + PlainMemory::mappedBytes()) / (1024 * 1024);
 }
 
 // The resident size of this process in MB, after the allocator gave back what it could.

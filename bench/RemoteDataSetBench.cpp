@@ -37,7 +37,8 @@ QString OrdersSql(int rows)
     return QStringLiteral("Select * from Orders Where Order_id <= %1").arg(rows);
 }
 
-// Orders with every column filled the way the laboratory fills them, some left empty.
+// Orders with every column filled the way the laboratory fills them, some left empty. The paid
+// total is what the order's vouchers paid, and they have none.
 QString SeedSql(int rows)
 {
     return QStringLiteral(
@@ -51,12 +52,13 @@ QString SeedSql(int rows)
                "'0555' || (100000 + i % 900000), 1 + i % 2, 5 + i % 80, CASE WHEN i % 7 = 0 THEN 'photos/' || i || "
                "'.jpg' END, "
                "i % 5, i % 3, 20260101 + i % 28, i % 2, 20260101 + i % 20, i % 3 = 0, 20260105 + i % 20, i % 4 = 0, "
-               "i % 11 = 0, i % 4, i * 0.25, i % 13 * 1.5, i % 1000, 'remark ' || i, i % 97 = 0, i % 6, i % 4, "
+               "i % 11 = 0, i % 4, i * 0.25, 0, i % 1000, 'remark ' || i, i % 97 = 0, i % 6, i % 4, "
                "(i % 10) * 0.125, CASE WHEN i % 3 = 0 THEN 'Emax Press' END, 1 + i % 5, 1 + i % 6 FROM n")
         .arg(rows);
 }
 
-// The provider's pages read in the same process, as the client reads them from the server.
+// The provider's pages read in the same process into the dataset's columns, as the client
+// reads them from the server.
 class InProcessProvider : public DataProvider
 {
 public:
@@ -64,9 +66,11 @@ public:
 
     void setSql(const QString &sql) { m_sql = sql; }
 
-    DataPacket fetchData(const QString &) override
+    DataPacket fetchData(const QString &name) override { return fetchColumns(name).toPacket(); }
+
+    ColumnPacket fetchColumns(const QString &) override
     {
-        DataPacket packet;
+        ColumnPacket packet;
         bool first = true;
         SendPacketPages(m_connection, m_sql, [&](QByteArrayView page) {
             PacketPage::Read(page, packet, first);

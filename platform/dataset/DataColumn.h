@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dataset/FieldType.h"
+#include "platform/dataset/PlainMemory.h"
 
 #include <QByteArrayView>
 #include <QVariant>
@@ -12,9 +13,9 @@
 #include <type_traits>
 #include <utility>
 
-// A growing array of plain values in one block of memory. It grows through realloc, so that a
-// large block moves by remapping its pages instead of copying them, and room reserved but never
-// written costs no memory.
+// A growing array of plain values in one block of memory (PlainMemory): a large block grows by
+// remapping its pages instead of copying them, and room reserved but never written costs no
+// memory.
 template <class T>
 class PlainArray
 {
@@ -22,7 +23,7 @@ class PlainArray
 
 public:
     PlainArray() = default;
-    ~PlainArray() { std::free(m_data); }
+    ~PlainArray() { PlainMemory::release(m_data, bytesOf(m_capacity)); }
     PlainArray(const PlainArray &other) { *this = other; }
     PlainArray &operator=(const PlainArray &other)
     {
@@ -88,10 +89,7 @@ public:
     {
         if (capacity <= m_capacity)
             return;
-        void *grown = std::realloc(m_data, size_t(capacity) * sizeof(T));
-        if (!grown)
-            throw std::bad_alloc();
-        m_data = static_cast<T *>(grown);
+        m_data = static_cast<T *>(PlainMemory::resize(m_data, bytesOf(m_capacity), bytesOf(capacity)));
         m_capacity = capacity;
     }
     // Gives back the room beyond the size.
@@ -100,17 +98,15 @@ public:
         if (m_capacity == m_size)
             return;
         if (m_size == 0) {
-            std::free(std::exchange(m_data, nullptr));
-            m_capacity = 0;
+            PlainMemory::release(std::exchange(m_data, nullptr), bytesOf(std::exchange(m_capacity, 0)));
             return;
         }
-        if (void *shrunk = std::realloc(m_data, size_t(m_size) * sizeof(T))) {
-            m_data = static_cast<T *>(shrunk);
-            m_capacity = m_size;
-        }
+        m_data = static_cast<T *>(PlainMemory::resize(m_data, bytesOf(m_capacity), bytesOf(m_size)));
+        m_capacity = m_size;
     }
 
 private:
+    static size_t bytesOf(qsizetype count) { return size_t(count) * sizeof(T); }
     void grow(qsizetype needed) { reserve(std::max({needed, m_capacity + m_capacity / 2, qsizetype(16)})); }
 
     T *m_data = nullptr;

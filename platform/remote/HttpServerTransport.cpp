@@ -1,5 +1,6 @@
 #include "platform/remote/HttpServerTransport.h"
 
+#include "platform/remote/HttpMessage.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteHttp.h"
 #include "platform/remote/RemoteMemory.h"
@@ -25,8 +26,10 @@ using Clock = std::chrono::steady_clock;
 // How long a connection waits for its next request, and how many it serves.
 constexpr std::chrono::seconds KeepAliveTimeout{5};
 constexpr int KeepAliveRequests = 1000;
-// The largest answer that leaves in one send instead of as headers and body apart.
-constexpr size_t PendingBytes = 64 * 1024;
+// The largest answer body that leaves in one send with its head.
+constexpr qsizetype SingleSendBytes = 64 * 1024;
+// The most a request's line and header fields may take.
+constexpr qint64 HeadBytes = 16 * 1024;
 
 // httplib sets is_running only once its listening thread has begun; a stop() before that
 // would be lost and leave the thread running.
@@ -42,16 +45,9 @@ QString tooLargeMessage(quint32 maxBytes)
     return QStringLiteral("The request is larger than %1 bytes.").arg(maxBytes);
 }
 
-QString statusMessage(int status, quint32 maxBytes)
+QString unknownPathMessage()
 {
-    switch (status) {
-    case 404:
-        return QStringLiteral("Unknown path: calls go to POST %1.").arg(QLatin1String(RemoteHttp::CallPath));
-    case 413:
-        return tooLargeMessage(maxBytes);
-    default:
-        return QStringLiteral("The request failed with HTTP status %1.").arg(status);
-    }
+    return QStringLiteral("Unknown path: calls go to POST %1.").arg(QLatin1String(RemoteHttp::CallPath));
 }
 
 // Waits for the events until the deadline; false when the time ran out first.
@@ -70,128 +66,71 @@ bool waitFor(int socket, short events, Clock::time_point deadline)
     }
 }
 
-// The connection as httplib reads and writes it. Each request must arrive whole within the
-// time the options give for its size, however the peer spreads its bytes; an answer that the
-// peer does not take within the send timeout fails.
-class RequestStream : public httplib::Stream
+// The connection of one HTTP peer. Each request must arrive whole within the time the options
+// give for its size, however the peer spreads its bytes; an answer that the peer does not take
+// within the send timeout fails.
+class RequestStream
 {
 public:
-    RequestStream(int socket, const RemoteServerOptions &options) : m_socket(socket), m_options(options) {}
+    RequestStream(int socket, const RemoteServerOptions &options)
+        : m_socket(socket), m_options(options),
+          m_input([this](char *space, qint64 size) { return receive(space, size); })
+    {}
+
+    HttpMessage::Input &input() { return m_input; }
 
     // Waits for the first byte of the next request (or the end of the connection).
     bool waitForRequest(std::chrono::milliseconds timeout) const
     {
-        return m_next < m_end || waitFor(m_socket, POLLIN, Clock::now() + timeout);
+        return m_input.buffered() > 0 || waitFor(m_socket, POLLIN, Clock::now() + timeout);
     }
 
     void beginRequest()
     {
         m_started = Clock::now();
-        m_received = m_end - m_next;
+        m_received = m_input.buffered();
         m_sent = 0;
     }
 
     // The larger of what the request and its answer took on the wire.
     qint64 requestBytes() const { return std::max(m_received, m_sent); }
 
-    bool is_readable() const override { return m_next < m_end || waitReadable(); }
-
-    bool is_writable() const override { return waitFor(m_socket, POLLOUT, Clock::now() + m_options.sendTimeout); }
-
-    ssize_t read(char *ptr, size_t size) override
+    // Sends every byte; false when the peer did not take them in time.
+    bool sendAll(QByteArrayView bytes)
     {
-        if (m_next == m_end) {
-            // An interim answer ("100 Continue") must reach the peer before its body is awaited.
-            if (!flush())
-                return -1;
-            const ssize_t received = receive(m_buffer, sizeof m_buffer);
-            if (received <= 0)
-                return received;
-            m_next = 0;
-            m_end = received;
-        }
-        const size_t count = std::min(size, static_cast<size_t>(m_end - m_next));
-        std::memcpy(ptr, m_buffer + m_next, count);
-        m_next += static_cast<qint64>(count);
-        return static_cast<ssize_t>(count);
-    }
-
-    // httplib writes an answer's headers and its body apart; a small answer is kept back and
-    // leaves in one send (flush), so the peer wakes once for it.
-    ssize_t write(const char *ptr, size_t size) override
-    {
-        if (m_pending.size() + size <= PendingBytes) {
-            m_pending.append(ptr, static_cast<qsizetype>(size));
-            return static_cast<ssize_t>(size);
-        }
-        if (!flush())
-            return -1;
-        return send(ptr, size);
-    }
-
-    // Sends what write() kept back; false when the peer did not take it.
-    bool flush()
-    {
-        qsizetype offset = 0;
-        while (offset < m_pending.size()) {
-            const ssize_t sent = send(m_pending.constData() + offset, static_cast<size_t>(m_pending.size() - offset));
+        while (!bytes.isEmpty()) {
+            const qint64 sent = transfer(
+                [&] { return ::send(m_socket, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT); },
+                [this] { return waitFor(m_socket, POLLOUT, Clock::now() + m_options.sendTimeout); }, m_sent);
             if (sent < 0)
                 return false;
-            offset += sent;
+            bytes = bytes.sliced(sent);
         }
-        m_pending.clear();
         return true;
     }
 
-    // httplib asks for both ends at every request; they are the connection's, read once.
-    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    // An answer's head and body; a small one leaves in one send, so the peer wakes once for it.
+    bool sendAnswer(const QByteArray &head, const QByteArray &body)
     {
-        if (!m_remote)
-            m_remote = endpoint(RemoteSocket::peerAddress(m_socket));
-        ip = m_remote->first;
-        port = m_remote->second;
+        if (body.size() <= SingleSendBytes)
+            return sendAll(head + body);
+        return sendAll(head) && sendAll(body);
     }
-
-    void get_local_ip_and_port(std::string &ip, int &port) const override
-    {
-        if (!m_local)
-            m_local = endpoint(RemoteSocket::localAddress(m_socket));
-        ip = m_local->first;
-        port = m_local->second;
-    }
-
-    socket_t socket() const override { return m_socket; }
 
 private:
-    using Endpoint = std::pair<std::string, int>;
-
-    static Endpoint endpoint(const RemoteSocket::Address &address)
-    {
-        return {address.host.toStdString(), address.port};
-    }
-
-    bool waitReadable() const { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); }
-
-    // Sends at once when the socket has room, as it mostly has; waits for room within the send
-    // timeout otherwise.
-    ssize_t send(const char *ptr, size_t size)
-    {
-        return transfer([&] { return ::send(m_socket, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT); },
-                        [this] { return is_writable(); }, m_sent);
-    }
-
     // Takes what has arrived without asking first whether anything has; waits for more within
     // the request's time otherwise.
-    ssize_t receive(char *ptr, size_t size)
+    qint64 receive(char *space, qint64 size)
     {
-        return transfer([&] { return ::recv(m_socket, ptr, size, MSG_DONTWAIT); }, [this] { return waitReadable(); },
+        return transfer([&] { return ::recv(m_socket, space, size_t(size), MSG_DONTWAIT); },
+                        [this] { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); },
                         m_received);
     }
 
     // Runs the non-blocking call until it moves bytes, fails, or the wait for readiness ends
     // without it; counts the bytes moved.
     template <class Call, class Wait>
-    static ssize_t transfer(const Call &call, const Wait &wait, qint64 &count)
+    static qint64 transfer(const Call &call, const Wait &wait, qint64 &count)
     {
         for (;;) {
             const ssize_t moved = call();
@@ -213,12 +152,7 @@ private:
     Clock::time_point m_started = Clock::now();
     qint64 m_received = 0;
     qint64 m_sent = 0;
-    QByteArray m_pending;
-    char m_buffer[4096];
-    qint64 m_next = 0;
-    qint64 m_end = 0;
-    mutable std::optional<Endpoint> m_remote;
-    mutable std::optional<Endpoint> m_local;
+    HttpMessage::Input m_input;
 };
 
 // The server's threads, one for each connection being served. When all are busy, a new
@@ -323,9 +257,54 @@ void closeConnection(int socket, bool peerMayBeSending)
 
 } // namespace
 
-// httplib's server with a connection loop of our own: a request has a deadline for the whole
-// of it (httplib's read timeout counts each read alone, so a byte every few seconds holds a
-// worker for ever), connections are counted per address, and the backlog absorbs a burst.
+// The body of the request being answered, read only once the server wants it.
+class HttpRequestBody
+{
+public:
+    HttpRequestBody(const HttpMessage::Head &head, RequestStream &stream) : m_head(head), m_stream(stream) {}
+
+    // Throws RemoteProtocolError for a length or coding that cannot be read.
+    const HttpMessage::Framing &framing()
+    {
+        if (!m_framing)
+            m_framing = HttpMessage::requestFraming(m_head);
+        return *m_framing;
+    }
+
+    bool declaresMoreThan(qint64 limit) { return framing().kind == HttpMessage::Framing::Kind::Length && framing().length > limit; }
+
+    HttpMessage::Input::Result read(qint64 limit, QByteArray &body)
+    {
+        // A peer that waits for leave to send its body gets it now.
+        const std::optional<QByteArrayView> expect = m_head.field("Expect");
+        if (expect && expect->compare("100-continue", Qt::CaseInsensitive) == 0 && m_head.minorVersion == 1
+            && framing().kind != HttpMessage::Framing::Kind::Empty && !m_stream.sendAll("HTTP/1.1 100 Continue\r\n\r\n"))
+            return HttpMessage::Input::Result::Failed;
+        const HttpMessage::Input::Result result = m_stream.input().readBody(framing(), limit, body);
+        m_read = result == HttpMessage::Input::Result::Complete;
+        return result;
+    }
+
+    // Whether the connection is ready for the next request: the body was read or there is none.
+    bool isConsumed()
+    {
+        try {
+            return m_read || framing().kind == HttpMessage::Framing::Kind::Empty;
+        } catch (const RemoteProtocolError &) {
+            return false;
+        }
+    }
+
+private:
+    const HttpMessage::Head &m_head;
+    RequestStream &m_stream;
+    std::optional<HttpMessage::Framing> m_framing;
+    bool m_read = false;
+};
+
+// httplib's listener with a connection loop and an HTTP reader of our own: a request has a
+// deadline for the whole of it, connections are counted per address, and the backlog absorbs
+// a burst.
 class RemoteHttpServer : public httplib::Server
 {
 public:
@@ -358,16 +337,59 @@ private:
             if (svr_sock_ == INVALID_SOCKET || !waitForRequest(stream))
                 return false;
             stream.beginRequest();
-            bool closed = false;
-            const bool done = process_request(stream, served == KeepAliveRequests, closed, [](httplib::Request &) {});
-            const bool sent = stream.flush();
+            QByteArray headBytes;
+            HttpServerTransport::Answer answer;
+            bool keepAlive = false;
+            switch (stream.input().readHead(HeadBytes, headBytes)) {
+            case HttpMessage::Input::Result::Complete:
+                keepAlive = answerHead(headBytes, stream, answer) && served < KeepAliveRequests;
+                break;
+            case HttpMessage::Input::Result::TooLarge:
+                m_transport.refuseRequest(answer, 400,
+                                          QStringLiteral("The request's head is larger than %1 bytes.").arg(HeadBytes));
+                answer.close = true;
+                break;
+            default:
+                return false;
+            }
+            std::vector<std::pair<QByteArray, QByteArray>> fields;
+            if (answer.token)
+                fields.emplace_back(RemoteHttp::SessionHeader, answer.token->toLatin1());
+            if (!keepAlive)
+                fields.emplace_back("Connection", "close");
+            const bool sent = stream.sendAnswer(
+                HttpMessage::responseHead(answer.status, answer.contentType, answer.body.size(), fields), answer.body);
+            answer.body = QByteArray();
             RemoteMemory::noteMessage(stream.requestBytes());
-            if (!done || closed || !sent) {
+            if (!keepAlive || !sent) {
                 RemoteMemory::releaseNow();
-                return closed && sent;
+                return answer.close && sent;
             }
         }
         return false;
+    }
+
+    // Answers whether the connection can carry another request.
+    bool answerHead(const QByteArray &headBytes, RequestStream &stream, HttpServerTransport::Answer &answer)
+    {
+        HttpMessage::Head head;
+        try {
+            head = HttpMessage::parseRequestHead(headBytes);
+        } catch (const RemoteProtocolError &error) {
+            m_transport.refuseRequest(answer, 400, error.message());
+            answer.close = true;
+            return false;
+        }
+        HttpRequestBody body(head, stream);
+        try {
+            m_transport.answerRequest(head, body, answer);
+        } catch (const std::exception &error) {
+            const QString message = QString::fromUtf8(error.what());
+            m_transport.m_options.log(QStringLiteral("HTTP request failed: %1").arg(message));
+            HttpServerTransport::respondError(answer, 500, message);
+        }
+        answer.close = answer.close || !body.isConsumed();
+        return !answer.close && head.keepsAlive();
     }
 
     // Between requests, once the peer has paused, the heaps give back what a large message left.
@@ -402,7 +424,6 @@ void HttpServerTransport::start()
     m_server->new_task_queue = [this, threads] {
         return new ConnectionThreads(threads, [this] { endLongestWaitingConnection(); });
     };
-    m_server->set_payload_max_length(m_options.maxMessageBytes);
     m_server->set_tcp_nodelay(true);
     // httplib's own options add SO_REUSEPORT, which lets a second server share the port
     // silently instead of failing to start.
@@ -410,25 +431,6 @@ void HttpServerTransport::start()
         const int on = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
-    m_server->Post(RemoteHttp::CallPath,
-                   [this](const httplib::Request &request, httplib::Response &response,
-                          const httplib::ContentReader &reader) { handleCall(request, response, reader); });
-    m_server->set_error_handler([this](const httplib::Request &, httplib::Response &response) {
-        if (response.body.empty())
-            respondError(response, response.status, statusMessage(response.status, m_options.maxMessageBytes));
-    });
-    m_server->set_exception_handler(
-        [this](const httplib::Request &, httplib::Response &response, std::exception_ptr error) {
-            QString message = QStringLiteral("The server failed to handle the request.");
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception &exception) {
-                message = QString::fromUtf8(exception.what());
-            } catch (...) {
-            }
-            m_options.log(QStringLiteral("HTTP request failed: %1").arg(message));
-            respondError(response, 500, message);
-        });
 
     const std::string address = m_options.bindAddress.toStdString();
     errno = 0;
@@ -559,7 +561,7 @@ void HttpServerTransport::sweepLoop()
     }
 }
 
-HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString &token, httplib::Response &response)
+HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString &token, Answer &answer)
 {
     EntryPointer ended;
     std::lock_guard lock(m_mutex);
@@ -569,7 +571,7 @@ HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString
             ended = std::move(found->second);
             m_sessions.erase(found);
         }
-        respondError(response, 410, QStringLiteral("The session is unknown or has expired."));
+        respondError(answer, 410, QStringLiteral("The session is unknown or has expired."));
         return nullptr;
     }
     ++found->second->activeCalls;
@@ -588,38 +590,42 @@ void HttpServerTransport::countCallEnd(Entry &entry)
     entry.lastUsed = Clock::now();
 }
 
-bool HttpServerTransport::readBody(const httplib::Request &request, const httplib::ContentReader &reader,
-                                   quint32 limit, std::string &body, httplib::Response &response) const
+void HttpServerTransport::refuseRequest(Answer &answer, int status, const QString &message) const
+{
+    const QString address = servedConnection ? servedConnection->address : QString();
+    m_options.log(QStringLiteral("Refused an HTTP request of %1: %2").arg(address, message));
+    respondError(answer, status, message);
+}
+
+bool HttpServerTransport::readBody(HttpRequestBody &body, quint32 limit, QByteArray &bytes, Answer &answer) const
 {
     const auto refuse = [&](int status, const QString &message) {
-        m_options.log(QStringLiteral("Refused an HTTP request of %1: %2")
-                          .arg(QString::fromStdString(request.remote_addr), message));
-        respondError(response, status, message);
+        refuseRequest(answer, status, message);
         // The rest of the body is not read, so the connection cannot carry another request.
-        response.set_header("Connection", "close");
+        answer.close = true;
         return false;
     };
-    if (request.is_multipart_form_data())
-        return refuse(400, QStringLiteral("A call is sent as %1.").arg(QLatin1String(RemoteHttp::ContentType)));
-    // A declared length is refused before a byte of the body is read; a chunked body is counted.
-    if (request.get_header_value<uint64_t>("Content-Length") > limit)
-        return refuse(413, tooLargeMessage(limit));
-    bool tooLarge = false;
-    const bool complete = reader([&](const char *data, size_t length) {
-        tooLarge = body.size() + length > limit;
-        if (!tooLarge)
-            body.append(data, length);
-        return !tooLarge;
-    });
-    if (tooLarge)
-        return refuse(413, tooLargeMessage(limit));
-    if (!complete)
-        return refuse(400, QStringLiteral("The request's body did not arrive whole."));
-    return true;
+    try {
+        // A declared length is refused before a byte of the body is read; a chunked body is counted.
+        if (body.declaresMoreThan(limit))
+            return refuse(413, tooLargeMessage(limit));
+        switch (body.read(limit, bytes)) {
+        case HttpMessage::Input::Result::Complete:
+            return true;
+        case HttpMessage::Input::Result::TooLarge:
+            return refuse(413, tooLargeMessage(limit));
+        case HttpMessage::Input::Result::Malformed:
+            return refuse(400, QStringLiteral("The request's body is not in well-formed chunks."));
+        default:
+            return refuse(400, QStringLiteral("The request's body did not arrive whole."));
+        }
+    } catch (const RemoteProtocolError &error) {
+        return refuse(400, error.message());
+    }
 }
 
 std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entry, quint64 loginsBefore,
-                                                        httplib::Response &response)
+                                                        Answer &answer)
 {
     RemoteSession &session = entry->session;
     const bool loggedIn = session.loggedInUser().has_value();
@@ -637,7 +643,7 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
         const QString message
             = QStringLiteral("The server already holds its limit of %1 sessions.").arg(m_options.maxHttpSessions);
         m_options.log(QStringLiteral("Refused an HTTP session of %1: %2").arg(session.peerAddress(), message));
-        respondError(response, 503, message);
+        respondError(answer, 503, message);
         return std::nullopt;
     }
     session.setId(NewSessionToken());
@@ -645,37 +651,55 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
     return session.id();
 }
 
-void HttpServerTransport::handleCall(const httplib::Request &request, httplib::Response &response,
-                                     const httplib::ContentReader &reader)
+void HttpServerTransport::answerRequest(const HttpMessage::Head &head, HttpRequestBody &body, Answer &answer)
+{
+    if (head.method != "POST" || head.path != RemoteHttp::CallPath) {
+        respondError(answer, 404, unknownPathMessage());
+        // A small body is read away, so that the connection carries the next request.
+        QByteArray ignored;
+        if (!body.declaresMoreThan(m_options.maxAnonymousMessageBytes))
+            body.read(m_options.maxAnonymousMessageBytes, ignored);
+        return;
+    }
+    const std::optional<QByteArrayView> type = head.field("Content-Type");
+    if (type && type->startsWith("multipart/form-data")) {
+        refuseRequest(answer, 400, QStringLiteral("A call is sent as %1.").arg(QLatin1String(RemoteHttp::ContentType)));
+        answer.close = true;
+        return;
+    }
+    handleCall(head, body, answer);
+}
+
+void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestBody &requestBody, Answer &answer)
 {
     // The session is known before the body is read: a peer that has not logged in may send
     // only a small one, and nothing of it is parsed before it has arrived whole.
-    const QString token = QString::fromStdString(request.get_header_value(RemoteHttp::SessionHeader));
+    const std::optional<QByteArrayView> tokenField = head.field(RemoteHttp::SessionHeader);
+    const QString token = tokenField ? QString::fromLatin1(*tokenField) : QString();
     EntryPointer entry;
-    if (!token.isEmpty() && !(entry = findSession(token, response)))
+    if (!token.isEmpty() && !(entry = findSession(token, answer)))
         return;
     auto finish = qScopeGuard([&] {
         if (entry)
             endCall(*entry);
     });
-    std::string body;
-    if (!readBody(request, reader, m_options.messageLimit(entry != nullptr), body, response))
+    QByteArray body;
+    if (!readBody(requestBody, m_options.messageLimit(entry != nullptr), body, answer))
         return;
+    const QString address = servedConnection ? servedConnection->address : QString();
     RemoteCall call;
     try {
-        call = RemoteWire::decodeCall(QByteArrayView(body.data(), body.size()), RemoteTransport::Http);
+        call = RemoteWire::decodeCall(body, RemoteTransport::Http);
     } catch (const RemoteProtocolError &error) {
-        m_options.log(QStringLiteral("Refused an HTTP request of %1: %2")
-                          .arg(QString::fromStdString(request.remote_addr), error.message()));
-        respondError(response, 400, error.message());
+        refuseRequest(answer, 400, error.message());
         return;
     }
-    body = std::string();
-    if (HttpServerTransport::servedConnection)
-        setInCall(*HttpServerTransport::servedConnection, true);
+    body = QByteArray();
+    if (servedConnection)
+        setInCall(*servedConnection, true);
     if (!entry) {
         entry = std::make_shared<Entry>(NewSessionToken());
-        entry->session.setPeerAddress(QString::fromStdString(request.remote_addr));
+        entry->session.setPeerAddress(address);
         ++entry->activeCalls;
     }
     QList<RemoteValue> progress;
@@ -692,35 +716,35 @@ void HttpServerTransport::handleCall(const httplib::Request &request, httplib::R
         framed.append(bytes);
     };
     RemoteReply reply;
-    std::optional<QString> sessionToken;
     {
         std::lock_guard lock(entry->session.callMutex());
         // A login while this request waited gave the session a new token.
         if (!token.isEmpty() && entry->session.id() != token) {
-            respondError(response, 410, QStringLiteral("The session is unknown or has expired."));
+            respondError(answer, 410, QStringLiteral("The session is unknown or has expired."));
             return;
         }
         const quint64 loginsBefore = entry->session.logins();
         reply = m_dispatcher.dispatch(entry->session, call, collect, collectData);
         finish.dismiss(); // keepSession ends the call under the lock it takes anyway
-        sessionToken = keepSession(entry, loginsBefore, response);
+        answer.token = keepSession(entry, loginsBefore, answer);
     }
-    if (response.status == 503)
+    if (answer.status == 503)
         return;
     reply.progress = std::move(progress);
-    if (sessionToken)
-        response.set_header(RemoteHttp::SessionHeader, sessionToken->toStdString());
     if (framed.isEmpty()) {
-        response.set_content(RemoteWire::encodeReply(reply).toStdString(), RemoteHttp::ContentType);
+        answer.contentType = RemoteHttp::ContentType;
+        answer.body = RemoteWire::encodeReply(reply);
         return;
     }
     framed += RemoteFrame::encode(RemoteWire::encodeReply(reply));
-    response.set_content(framed.constData(), size_t(framed.size()), RemoteHttp::FramesContentType);
+    answer.contentType = RemoteHttp::FramesContentType;
+    answer.body = std::move(framed);
 }
 
-void HttpServerTransport::respondError(httplib::Response &response, int status, const QString &message) const
+void HttpServerTransport::respondError(Answer &answer, int status, const QString &message)
 {
-    response.status = status;
-    response.set_content(RemoteWire::encodeReply(RemoteWire::errorReply(std::nullopt, message)).toStdString(),
-                         RemoteHttp::ContentType);
+    answer.status = status;
+    answer.contentType = RemoteHttp::ContentType;
+    answer.body = RemoteWire::encodeReply(RemoteWire::errorReply(std::nullopt, message));
+    answer.token.reset();
 }

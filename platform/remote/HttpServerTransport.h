@@ -13,12 +13,11 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class ContentReader;
-struct Request;
-struct Response;
-} // namespace httplib
+namespace HttpMessage {
+struct Head;
+}
 
+class HttpRequestBody;
 class RemoteHttpServer;
 
 // The HTTP side of the server: POST /rpc with a JSON call, a session per token in the header
@@ -75,22 +74,35 @@ private:
     // rest, so that a new one is served. Connections running a call are left alone.
     void endLongestWaitingConnection();
 
-    void handleCall(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader &reader);
-    // The logged-in session of the token; null after an error response.
-    EntryPointer findSession(const QString &token, httplib::Response &response);
-    // Reads the body up to the limit, chunked or not; false after an error response.
-    bool readBody(const httplib::Request &request, const httplib::ContentReader &reader, quint32 limit,
-                  std::string &body, httplib::Response &response) const;
+    // What the server answers to one request.
+    struct Answer
+    {
+        int status = 200;
+        QByteArray contentType;
+        QByteArray body;
+        std::optional<QString> token;
+        // The connection ends after the answer: the rest of the request was not read.
+        bool close = false;
+    };
+
+    // Answers a request whose head has been read, reading its body when it is a call.
+    void answerRequest(const HttpMessage::Head &head, HttpRequestBody &body, Answer &answer);
+    void handleCall(const HttpMessage::Head &head, HttpRequestBody &body, Answer &answer);
+    // The logged-in session of the token; null after an error answer.
+    EntryPointer findSession(const QString &token, Answer &answer);
+    // Reads the body up to the limit, chunked or not; false after an error answer.
+    bool readBody(HttpRequestBody &body, quint32 limit, QByteArray &bytes, Answer &answer) const;
     // After a call: ends its count on the session (endCall), drops a session that is not logged
     // in, and files one that has just logged in under a new token. Answers the token to send
     // back, if any.
-    std::optional<QString> keepSession(const EntryPointer &entry, quint64 loginsBefore, httplib::Response &response);
+    std::optional<QString> keepSession(const EntryPointer &entry, quint64 loginsBefore, Answer &answer);
     void endCall(Entry &entry);
     // The work of endCall, for a caller that holds the transport's lock.
     static void countCallEnd(Entry &entry);
     bool isExpired(const Entry &entry, Clock::time_point now) const;
     void sweepLoop();
-    void respondError(httplib::Response &response, int status, const QString &message) const;
+    static void respondError(Answer &answer, int status, const QString &message);
+    void refuseRequest(Answer &answer, int status, const QString &message) const;
 
     const RemoteDispatcher &m_dispatcher;
     const RemoteServerOptions &m_options;

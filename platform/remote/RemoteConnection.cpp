@@ -1,14 +1,16 @@
 #include "platform/remote/RemoteConnection.h"
 
+#include "platform/remote/HttpMessage.h"
 #include "platform/remote/RemoteErrors.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteHttp.h"
 #include "platform/remote/RemoteSocket.h"
 
 #include <QScopeGuard>
-#include <httplib.h>
 
 #include <exception>
+#include <limits>
+#include <poll.h>
 #include <stdexcept>
 
 // One open connection. exchange() answers every reply that the server gave within the
@@ -39,23 +41,10 @@ QString hostAndPort(const RemoteEndpoint &endpoint)
     throw RemoteError(RemoteErrorId::BrokenAnswer, {{reason.message(), reason.arabicMessage()}});
 }
 
-// cpp-httplib's reason in English, and in Arabic for the failures of a lost or refused connection.
-RemoteErrorDetail httpFailure(httplib::Error error)
-{
-    const QString english = QString::fromStdString(httplib::to_string(error));
-    switch (error) {
-    case httplib::Error::Connection:
-        return {english, QStringLiteral("تعذر إنشاء الاتصال")};
-    case httplib::Error::ConnectionTimeout:
-        return {english, QStringLiteral("انتهت مهلة الاتصال")};
-    case httplib::Error::Read:
-        return {english, QStringLiteral("تعذر استلام الرد")};
-    case httplib::Error::Write:
-        return {english, QStringLiteral("تعذر إرسال الطلب")};
-    default:
-        return english;
-    }
-}
+// How an HTTP exchange failed, in English and Arabic.
+const RemoteErrorDetail ConnectionFailure{QStringLiteral("Connection"), QStringLiteral("تعذر إنشاء الاتصال")};
+const RemoteErrorDetail ReadFailure{QStringLiteral("Read"), QStringLiteral("تعذر استلام الرد")};
+const RemoteErrorDetail WriteFailure{QStringLiteral("Write"), QStringLiteral("تعذر إرسال الطلب")};
 
 // Follows the frames of one call's answer: progress, data messages each followed by the frame
 // of their data, and last the reply.
@@ -165,52 +154,53 @@ private:
     RemoteFrame::Decoder m_decoder;
 };
 
+// One keep-alive HTTP/1.1 connection, opened again when the server has closed it between calls.
 class HttpChannel : public RemoteConnection::Channel
 {
 public:
-    HttpChannel(const RemoteEndpoint &endpoint, std::chrono::milliseconds timeout)
-        : m_endpoint(endpoint), m_client(endpoint.host.toStdString(), endpoint.port)
+    HttpChannel(const RemoteEndpoint &endpoint, std::chrono::milliseconds timeout) : m_endpoint(endpoint)
     {
-        RemoteSocket::ignoreBrokenPipeSignal();
         // Fails early, as a TCP connection would, when nothing listens there.
-        RemoteSocket::connectTo(endpoint.host, endpoint.port, timeout);
+        m_socket = RemoteSocket::connectTo(endpoint.host, endpoint.port, timeout);
+        RemoteSocket::setNoDelay(m_socket);
         QString prefix = endpoint.urlPath;
         while (prefix.endsWith(QLatin1Char('/')))
             prefix.chop(1);
         if (!prefix.isEmpty() && !prefix.startsWith(QLatin1Char('/')))
             prefix.prepend(QLatin1Char('/'));
-        m_path = (prefix + QLatin1String(RemoteHttp::CallPath)).toStdString();
-        m_client.set_keep_alive(true);
-        m_client.set_tcp_nodelay(true);
+        m_requestLine = "POST " + (prefix + QLatin1String(RemoteHttp::CallPath)).toUtf8() + " HTTP/1.1\r\nHost: "
+            + hostAndPort(endpoint).toUtf8() + "\r\nContent-Type: " + RemoteHttp::ContentType + "\r\n";
     }
 
     RemoteReply exchange(const RemoteCall &call, const RemoteProgressCallback &progress, const RemoteDataCallback &data,
                          std::chrono::milliseconds timeout) override
     {
-        m_client.set_connection_timeout(timeout);
-        m_client.set_read_timeout(timeout);
-        m_client.set_write_timeout(timeout);
-        httplib::Headers headers;
-        if (!m_token.empty())
-            headers.emplace(RemoteHttp::SessionHeader, m_token);
-        const std::string body = RemoteWire::encodeCall(call).toStdString();
-        const httplib::Result result = m_client.Post(m_path, headers, body, RemoteHttp::ContentType);
-        if (!result)
-            throw RemoteError(RemoteErrorId::HttpFailed, {hostAndPort(m_endpoint), httpFailure(result.error())});
-        if (result->status == 200 && result->get_header_value("Content-Type") == RemoteHttp::FramesContentType) {
-            RemoteReply reply = readFrames(call, result->body, progress, data);
-            m_token = result->get_header_value(RemoteHttp::SessionHeader);
+        const QByteArray body = RemoteWire::encodeCall(call);
+        QByteArray request = m_requestLine;
+        request.reserve(request.size() + body.size() + 128);
+        if (!m_token.isEmpty())
+            request += QByteArray(RemoteHttp::SessionHeader) + ": " + m_token + "\r\n";
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+        request += body;
+        send(request, timeout);
+
+        HttpMessage::Head head;
+        QByteArray answer;
+        receive(head, answer, timeout);
+        if (head.status == 200 && head.field("Content-Type") == QByteArrayView(RemoteHttp::FramesContentType)) {
+            RemoteReply reply = readFrames(call, answer, progress, data);
+            m_token = head.field(RemoteHttp::SessionHeader).value_or(QByteArrayView()).toByteArray();
             return reply;
         }
-        const RemoteReply reply = readReply(*result);
-        if ((result->status == 410 || result->status == 503) && reply.failure)
+        const RemoteReply reply = readReply(head.status, answer);
+        if ((head.status == 410 || head.status == 503) && reply.failure)
             throw AppError(reply.failure->message);
-        if (result->status == 410 || result->status == 503)
+        if (head.status == 410 || head.status == 503)
             throw RemoteError(RemoteErrorId::SessionEnded);
-        if (result->status == 200) {
+        if (head.status == 200) {
             if (reply.id != call.id)
                 throwBrokenAnswer(QStringLiteral("a reply to another call arrived."));
-            m_token = result->get_header_value(RemoteHttp::SessionHeader);
+            m_token = head.field(RemoteHttp::SessionHeader).value_or(QByteArrayView()).toByteArray();
         }
         for (const RemoteValue &value : reply.progress)
             progress(value);
@@ -218,12 +208,86 @@ public:
     }
 
 private:
+    [[noreturn]] void fail(const RemoteErrorDetail &reason) const
+    {
+        throw RemoteError(RemoteErrorId::HttpFailed, {hostAndPort(m_endpoint), reason});
+    }
+
+    // Whether the open connection can carry a request: the server closes one that has been idle.
+    bool isReusable() const
+    {
+        if (!m_socket.isValid())
+            return false;
+        pollfd entry{m_socket.fd(), POLLIN, 0};
+        if (::poll(&entry, 1, 0) == 0)
+            return true;
+        // Anything readable between answers is the end of the connection or bytes out of turn.
+        return false;
+    }
+
+    void send(const QByteArray &request, std::chrono::milliseconds timeout)
+    {
+        if (!isReusable()) {
+            m_socket.reset();
+            m_input.reset();
+            try {
+                m_socket = RemoteSocket::connectTo(m_endpoint.host, m_endpoint.port, timeout);
+            } catch (const AppError &) {
+                fail(ConnectionFailure);
+            }
+            RemoteSocket::setNoDelay(m_socket);
+        }
+        try {
+            RemoteSocket::sendAll(m_socket, request);
+        } catch (const AppError &) {
+            m_socket.reset();
+            fail(WriteFailure);
+        }
+    }
+
+    // The head and body of the answer, interim answers skipped.
+    void receive(HttpMessage::Head &head, QByteArray &body, std::chrono::milliseconds timeout)
+    {
+        if (!m_input)
+            m_input.emplace([this](char *space, qint64 size) -> qint64 {
+                const std::optional<qsizetype> received
+                    = RemoteSocket::receiveInto(m_socket, std::span<char>(space, size_t(size)), m_timeout);
+                return received ? *received : -1;
+            });
+        m_timeout = timeout;
+        const auto broken = [this] {
+            m_socket.reset();
+            m_input.reset();
+            fail(ReadFailure);
+        };
+        do {
+            QByteArray headBytes;
+            if (m_input->readHead(MaxHeadBytes, headBytes) != HttpMessage::Input::Result::Complete)
+                broken();
+            try {
+                head = HttpMessage::parseResponseHead(headBytes);
+                body.clear();
+                if (m_input->readBody(HttpMessage::responseFraming(head), std::numeric_limits<qint64>::max(), body)
+                    != HttpMessage::Input::Result::Complete)
+                    broken();
+            } catch (const RemoteProtocolError &error) {
+                m_socket.reset();
+                m_input.reset();
+                throwBrokenAnswer(error.message());
+            }
+        } while (head.status < 200);
+        if (!head.keepsAlive() || HttpMessage::responseFraming(head).kind == HttpMessage::Framing::Kind::UntilClose) {
+            m_socket.reset();
+            m_input.reset();
+        }
+    }
+
     // A body of frames as on TCP; the reply is its last frame.
-    static RemoteReply readFrames(const RemoteCall &call, const std::string &body, const RemoteProgressCallback &progress,
+    static RemoteReply readFrames(const RemoteCall &call, const QByteArray &body, const RemoteProgressCallback &progress,
                                   const RemoteDataCallback &data)
     {
         RemoteFrame::Decoder decoder(RemoteConnection::DefaultMaxMessageBytes);
-        decoder.append(QByteArrayView(body.data(), qsizetype(body.size())));
+        decoder.append(body);
         AnswerReader reader(call, RemoteTransport::Http, progress, data);
         try {
             while (std::optional<QByteArray> payload = decoder.next()) {
@@ -241,25 +305,28 @@ private:
         throwBrokenAnswer(QStringLiteral("the reply is missing."));
     }
 
-    static RemoteReply readReply(const httplib::Response &response)
+    static RemoteReply readReply(int status, const QByteArray &body)
     {
         try {
-            const RemoteServerMessage message = RemoteWire::decodeServerMessage(
-                QByteArrayView(response.body.data(), response.body.size()), RemoteTransport::Http);
+            const RemoteServerMessage message = RemoteWire::decodeServerMessage(body, RemoteTransport::Http);
             const RemoteReply &reply = std::get<RemoteReply>(message);
-            if (response.status == 200 || reply.failure)
+            if (status == 200 || reply.failure)
                 return reply;
         } catch (const RemoteProtocolError &error) {
-            if (response.status == 200)
+            if (status == 200)
                 throwBrokenAnswer(error);
         }
-        throw RemoteError(RemoteErrorId::HttpStatus, {response.status});
+        throw RemoteError(RemoteErrorId::HttpStatus, {status});
     }
 
+    static constexpr qint64 MaxHeadBytes = 64 * 1024;
+
     RemoteEndpoint m_endpoint;
-    httplib::Client m_client;
-    std::string m_path;
-    std::string m_token;
+    RemoteSocket::Handle m_socket;
+    std::optional<HttpMessage::Input> m_input;
+    std::chrono::milliseconds m_timeout{0};
+    QByteArray m_requestLine;
+    QByteArray m_token;
 };
 
 } // namespace

@@ -125,6 +125,33 @@ DataPacket EveryTypePacket()
     return packet;
 }
 
+// An array that grows past the size kept in mapped pages, and shrinks back below it, keeps
+// its values on every move, and gives its pages back when it goes.
+TEST(PlainArray, KeepsItsValuesWhereverItsBlockLives)
+{
+    const size_t mappedBefore = PlainMemory::mappedBytes();
+    {
+        PlainArray<qint64> values;
+        for (qint64 i = 0; i < 300000; ++i)
+            values.append(i * 3);
+        EXPECT_GT(PlainMemory::mappedBytes(), mappedBefore);
+        PlainArray<qint64> copy = values;
+        copy[0] = -1;
+        EXPECT_EQ(values[0], 0);
+        EXPECT_EQ(values[299999], 899997);
+        EXPECT_EQ(copy[299999], 899997);
+
+        values.resize(10);
+        values.squeeze();
+        copy.resize(300001);
+        EXPECT_EQ(copy[300000], 0);
+        for (qint64 i = 0; i < 10; ++i)
+            ASSERT_EQ(values[i], i * 3);
+        EXPECT_EQ(copy[123456], 123456 * 3);
+    }
+    EXPECT_EQ(PlainMemory::mappedBytes(), mappedBefore);
+}
+
 TEST(DataColumn, PagesReadByColumnGiveTheRowsBackAsWritten)
 {
     const DataPacket packet = EveryTypePacket();

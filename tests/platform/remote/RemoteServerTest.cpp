@@ -641,3 +641,56 @@ TEST_F(RemoteHttpServerTest, ACallLongerThanTheTimeoutKeepsItsSession)
 }
 
 } // namespace
+
+namespace {
+
+// Requests sent back to back in one piece are answered in order on the same connection; one
+// that asks to close, or an HTTP/1.0 one that does not ask to stay, is the last.
+TEST_F(RemoteHttpServerTest, RequestsInOnePieceAreAnsweredInOrderAndCloseEndsTheConnection)
+{
+    start(LoopbackOptions());
+    const auto request = [](int value, const QByteArray &version, const QByteArray &fields) {
+        const QByteArray body = R"({"class":"TTest","method":"Echo","args":[)" + QByteArray::number(value) + "]}";
+        return "POST /rpc " + version + "\r\nHost: x\r\n" + fields + "Content-Length: " + QByteArray::number(body.size())
+            + "\r\n\r\n" + body;
+    };
+    const auto answersUntilClosed = [&](const QByteArray &requests) {
+        const RemoteSocket::Handle socket = RemoteSocket::connectTo("127.0.0.1", server->httpPort(), 2s);
+        RemoteSocket::sendAll(socket, requests);
+        QByteArray answers;
+        for (;;) {
+            const std::optional<QByteArray> more = RemoteSocket::receiveSome(socket, 10s);
+            if (!more)
+                return QByteArray("(the connection stayed open)");
+            if (more->isEmpty())
+                return answers;
+            answers += *more;
+        }
+    };
+
+    const QByteArray answers = answersUntilClosed(request(1, "HTTP/1.1", "") + request(2, "HTTP/1.1", "")
+                                                  + request(3, "HTTP/1.1", "Connection: close\r\n")
+                                                  + request(4, "HTTP/1.1", ""));
+    EXPECT_EQ(answers.count("HTTP/1.1 200 OK"), 3) << answers.toStdString();
+    const qsizetype one = answers.indexOf(R"("result":1)");
+    const qsizetype two = answers.indexOf(R"("result":2)");
+    const qsizetype three = answers.indexOf(R"("result":3)");
+    EXPECT_TRUE(one >= 0 && one < two && two < three) << answers.toStdString();
+    EXPECT_TRUE(answers.endsWith("Connection: close\r\n\r\n" R"({"out":[],"result":3})")) << answers.toStdString();
+
+    const QByteArray old = answersUntilClosed(request(5, "HTTP/1.0", "") + request(6, "HTTP/1.0", ""));
+    EXPECT_EQ(old.count("HTTP/1.1 200 OK"), 1) << old.toStdString();
+}
+
+// The server ends a connection after its share of requests; the client opens another for the
+// next call and its session goes on.
+TEST_F(RemoteHttpServerTest, TheClientOpensAnotherConnectionWhenTheServerEndsOne)
+{
+    start(LoopbackOptions());
+    auto client = ConnectTo(*server, RemoteTransport::Http);
+    LogIn(*client);
+    for (int expected = 1; expected <= 1100; ++expected)
+        ASSERT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(expected));
+}
+
+} // namespace

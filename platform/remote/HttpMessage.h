@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The parts of HTTP/1.1 that the transport speaks: a request or status line with its header
+// fields, and a body framed by its length or sent in chunks. Both ends use it; what it cannot
+// read throws RemoteProtocolError saying why.
+namespace HttpMessage {
+
+// The start line and header fields of a request or a response.
+struct Head
+{
+    QByteArray method; // requests
+    QByteArray path;   // requests: the target without its query
+    int status = 0;    // responses
+    int minorVersion = 1;
+    std::vector<std::pair<QByteArray, QByteArray>> fields;
+
+    // The value of the field of that name (any letter case); none when absent.
+    std::optional<QByteArrayView> field(QByteArrayView name) const;
+    // Whether the connection may carry another message after this one.
+    bool keepsAlive() const;
+};
+
+Head parseRequestHead(QByteArrayView head);
+Head parseResponseHead(QByteArrayView head);
+
+// How a message's body is delimited.
+struct Framing
+{
+    enum class Kind { Empty, Length, Chunked, UntilClose };
+    Kind kind = Kind::Empty;
+    qint64 length = 0;
+};
+Framing requestFraming(const Head &head);
+Framing responseFraming(const Head &head);
+
+// Bytes of a connection read in as they come, ahead of the message that is being read.
+// receive fills the space it is given and answers the count: 0 at the end of the connection,
+// negative when the bytes did not come in time or the connection failed.
+class Input
+{
+public:
+    using Receive = std::function<qint64(char *, qint64)>;
+
+    explicit Input(Receive receive) : m_receive(std::move(receive)) {}
+
+    // Bytes that arrived beyond the last message read.
+    qint64 buffered() const { return m_buffer.size() - m_next; }
+
+    enum class Result { Complete, Ended, Failed, TooLarge, Malformed };
+
+    // The head up to its empty line (not included); Ended when the connection ended before a
+    // byte of it came, Failed when it ended inside or in a failure.
+    Result readHead(qint64 limit, QByteArray &head);
+    // Appends the body to the given array; TooLarge once it would pass the limit, checked
+    // before a byte is read when its length is declared.
+    Result readBody(const Framing &framing, qint64 limit, QByteArray &body);
+
+private:
+    // More bytes behind the buffered ones; false at the end or on a failure (m_failed).
+    bool fill();
+    Result readChunked(qint64 limit, QByteArray &body);
+    // A line of a chunked body without its CRLF.
+    Result readLine(QByteArray &line);
+    Result take(qint64 count, QByteArray &into);
+
+    Receive m_receive;
+    QByteArray m_buffer;
+    qint64 m_next = 0;
+    bool m_failed = false;
+};
+
+// The status line and fields of an answer; the body and its length follow.
+QByteArray responseHead(int status, QByteArrayView contentType, qint64 contentLength,
+                        const std::vector<std::pair<QByteArray, QByteArray>> &fields);
+
+} // namespace HttpMessage
