@@ -303,13 +303,8 @@ TEST_F(CashVouchers, PrintWithTheAmountInWordsInBothLanguages)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QGuiApplication::setLayoutDirection(c.direction);
-        PrintVoucher(c.design(), c.voucher);
-        const QString text = PrintedText(QLatin1String(c.preview),
-                                         output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
-        EXPECT_TRUE(text.contains(QString::number(c.voucher)))
-            << text.toStdString();
-        for (const QString &part : c.shown)
-            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+        CheckPrintedVoucher(c.design(), QLatin1String(c.preview), c.voucher, c.shown,
+                            output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
     }
 }
 

@@ -288,12 +288,8 @@ TEST_F(VoucherCollect, PrintsWithTheAmountInWordsInBothLanguages)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QGuiApplication::setLayoutDirection(c.direction);
-        PrintVoucher(CollectVoucherDesign(), c.voucher);
-        const QString text =
-            PrintedText(QStringLiteral("Rep441"), output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
-        EXPECT_TRUE(text.contains(QString::number(c.voucher))) << text.toStdString();
-        for (const QString &part : c.shown)
-            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+        const QString text = CheckPrintedVoucher(CollectVoucherDesign(), QStringLiteral("Rep441"), c.voucher, c.shown,
+                                                 output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
         EXPECT_FALSE(text.contains("'")) << "the values are printed as they are, without quotes";
     }
 }

@@ -169,12 +169,8 @@ TEST_F(VoucherOutlay, PrintsCashAndChequeWithTheAmountInWordsInBothLanguages)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QGuiApplication::setLayoutDirection(c.direction);
-        PrintVoucher(OutlayVoucherDesign(), c.voucher);
-        const QString text =
-            PrintedText(QStringLiteral("Rep442"), output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
-        EXPECT_TRUE(text.contains(QString::number(c.voucher))) << text.toStdString();
-        for (const QString &part : c.shown)
-            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+        CheckPrintedVoucher(OutlayVoucherDesign(), QStringLiteral("Rep442"), c.voucher, c.shown,
+                            output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
     }
 }
 

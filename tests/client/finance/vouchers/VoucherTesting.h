@@ -153,6 +153,19 @@ inline QString PrintedText(const QString &previewName, const QString &pdf)
     return text;
 }
 
+// Prints the voucher through its design and checks that the PDF of its preview, saved as pdf,
+// shows the voucher's number and every one of shown; answers the PDF's text.
+inline QString CheckPrintedVoucher(const VoucherDesign &design, const QString &previewName, int voucherId,
+                                   const QStringList &shown, const QString &pdf)
+{
+    PrintVoucher(design, voucherId);
+    const QString text = PrintedText(previewName, pdf);
+    EXPECT_TRUE(text.contains(QString::number(voucherId))) << text.toStdString();
+    for (const QString &part : shown)
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    return text;
+}
+
 // Saves the main window with the modal dialog centred over it, as the user sees them.
 inline void SaveDialogScreenshot(ScreensWindow &main, QWidget &dialog, const QString &path)
 {
