@@ -1,7 +1,9 @@
 // The time of each call while thirty clients read and write through DravenorSvr over TCP at
 // once, next to one client alone doing the same, and next to PostgreSQL doing the same work with
 // thirty libpq connections over loopback. Each client looks a row up three times for every row it
-// inserts; every insert is committed on its own and durable when it is answered.
+// inserts; every insert is committed on its own and durable when it is answered. The clients take
+// order numbers one after another, as the laboratory's reception does, and PostgreSQL's table has
+// the indexes of the laboratory's Orders table.
 //
 //   server_load_bench [seconds per measurement, default 3] [rounds, default 3]
 //
@@ -145,7 +147,8 @@ Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int r
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     for (int row = 0; Clock::now() < deadline; ++row) {
-        const int key = 100000 + round * 10000000 + clientId * 100000 + row;
+        // The numbers the thirty clients take interleave, as next numbers handed out in turn do.
+        const int key = 100000 + round * 10000000 + row * Clients + clientId;
         const double insert = timed([&] { client.insert(key); });
         timings.all.push_back(insert);
         timings.inserts.push_back(insert);
@@ -220,9 +223,15 @@ std::vector<std::unique_ptr<LoadClient>> PostgresClients(const std::optional<QBy
         return clients;
     PostgresClient setup(*connectionString);
     setup.run(QStringLiteral("DROP TABLE IF EXISTS orders"), PGRES_COMMAND_OK);
-    setup.run(QStringLiteral("CREATE TABLE orders (order_id integer PRIMARY KEY, order_statusid smallint, "
-                             "patient_name_e varchar(80))"),
+    setup.run(QStringLiteral("CREATE TABLE orders (order_id integer PRIMARY KEY, center_id smallint DEFAULT 0, "
+                             "doctor_id smallint DEFAULT 0, order_statusid smallint DEFAULT 0, "
+                             "patient_name_e varchar(80), delivery_date integer, user_id smallint DEFAULT 0, "
+                             "touser_id smallint DEFAULT 0)"),
               PGRES_COMMAND_OK);
+    // The laboratory's Orders table carries these seven indexes, so each insert updates them.
+    for (const char *column :
+         {"order_id", "center_id", "doctor_id", "user_id", "order_statusid", "delivery_date", "touser_id"})
+        setup.run(QStringLiteral("CREATE INDEX ON orders (%1)").arg(QLatin1String(column)), PGRES_COMMAND_OK);
     for (int i = 0; i < Clients; ++i)
         clients.push_back(std::make_unique<PostgresClient>(*connectionString));
 #else
