@@ -1,23 +1,31 @@
 #include "platform/db/BatchWriter.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/WriteGate.h"
 
 #include <sqlite3.h>
 
-#include <condition_variable>
+#include <exception>
 #include <utility>
+#include <vector>
 
 namespace db {
 
 // One transaction of the shared connection and the writers that share it.
 struct BatchWriter::Batch {
     int writers = 0;
-    // Set once, under m_endMutex, when the batch's commit is on disk (failure empty) or nothing
-    // of it is stored.
-    bool ended = false;
+    // Empty when the batch's commit is on disk; why nothing of it is stored otherwise. Set before
+    // the batch's writers are woken.
     QString failure;
-    std::condition_variable endedSignal;
+};
+
+struct BatchWriter::Job : WriteGate::Job {
+    Job(Work work, std::chrono::milliseconds writeBound) : work(std::move(work)), writeBound(writeBound) {}
+
+    Work work;
+    std::chrono::milliseconds writeBound;
+    // The batch it ran in, and its own failure; set by the thread that ran it.
+    std::shared_ptr<Batch> batch;
+    std::exception_ptr failure;
 };
 
 BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener)
@@ -25,11 +33,92 @@ BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener)
 {
 }
 
-void BatchWriter::openBatch()
+void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound,
+                        Work work)
 {
-    m_connection = m_opener(std::exchange(m_connection, nullptr));
-    m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    Job job(std::move(work), writeBound);
+    switch (m_gate->enter(job, deadline)) {
+    case WriteGate::Entry::Late:
+        throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
+    case WriteGate::Entry::Turn:
+        lead(job);
+        break;
+    case WriteGate::Entry::Served:
+        break;
+    }
+    if (job.failure)
+        std::rethrow_exception(job.failure);
+    if (!job.batch->failure.isEmpty())
+        throw DbError(job.batch->failure, SQLITE_ABORT);
+}
+
+void BatchWriter::lead(Job &own)
+{
+    try {
+        m_connection = m_opener(std::exchange(m_connection, nullptr));
+        m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        m_gate->leave();
+        throw;
+    }
     m_batch = std::make_shared<Batch>();
+    std::vector<WriteGate::Job *> taken;
+    for (Job *job = &own; job;) {
+        run(*job);
+        if (!m_batch || !mayGrow())
+            break;
+        job = static_cast<Job *>(m_gate->takeJob());
+        if (job)
+            taken.push_back(job);
+    }
+    if (m_batch)
+        commitBatch();
+    m_gate->leave();
+    // The next writer in line goes first; the batch's writers hear of its end after.
+    m_gate->endJobs(taken);
+}
+
+void BatchWriter::run(Job &job)
+{
+    job.batch = m_batch;
+    ++m_batch->writers;
+    Connection &connection = *m_connection;
+    bool keep = false;
+    try {
+        connection.execute(QStringLiteral("SAVEPOINT writer"));
+        connection.beginBatchTurn(job.writeBound);
+        job.work(m_connection);
+        keep = true;
+    } catch (...) {
+        job.failure = std::current_exception();
+    }
+    connection.endBatchTurn();
+    if (connection.batchTurnExpired()) {
+        keep = false;
+        if (!job.failure)
+            job.failure = std::make_exception_ptr(DbError(connection.expiredTurnText(), SQLITE_INTERRUPT));
+    }
+    // A statement that the engine stopped half way took the whole transaction with it.
+    if (connection.inTransaction()) {
+        try {
+            if (!keep)
+                connection.execute(QStringLiteral("ROLLBACK TO writer"));
+            connection.execute(QStringLiteral("RELEASE writer"));
+        } catch (const std::exception &error) {
+            connection.m_lastFailure = QString::fromUtf8(error.what());
+            connection.executeQuietly("ROLLBACK");
+        }
+    }
+    if (!connection.inTransaction()) {
+        if (!job.failure)
+            job.failure = std::make_exception_ptr(
+                DbError(QStringLiteral("The call's writes were undone (%1); nothing of it was stored.")
+                            .arg(connection.m_lastFailure),
+                        SQLITE_ABORT));
+        endBatch(QStringLiteral("Another call's write in the same commit failed (%1), so nothing of this call "
+                                 "was stored; try again.")
+                      .arg(connection.m_lastFailure));
+    }
 }
 
 void BatchWriter::commitBatch()
@@ -48,12 +137,7 @@ void BatchWriter::commitBatch()
 
 void BatchWriter::endBatch(const QString &failure)
 {
-    {
-        std::lock_guard lock(m_endMutex);
-        m_batch->failure = failure;
-        m_batch->ended = true;
-        m_batch->endedSignal.notify_all();
-    }
+    m_batch->failure = failure;
     m_batch.reset();
 }
 
@@ -69,90 +153,6 @@ bool BatchWriter::closeConnection(std::chrono::steady_clock::time_point deadline
     m_connection.reset();
     m_gate->leave();
     return true;
-}
-
-BatchWriter::Turn::Turn(BatchWriter &writer, std::chrono::steady_clock::time_point deadline,
-                        std::chrono::milliseconds writeBound)
-    : m_writer(writer)
-{
-    if (!writer.m_gate->enter(WriteGate::Writer::Batched, deadline))
-        throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
-    try {
-        if (!writer.m_batch)
-            writer.openBatch();
-        m_batch = writer.m_batch;
-        ++m_batch->writers;
-        writer.m_connection->execute(QStringLiteral("SAVEPOINT writer"));
-        writer.m_connection->beginBatchTurn(writeBound);
-    } catch (...) {
-        end(false);
-        throw;
-    }
-}
-
-BatchWriter::Turn::~Turn()
-{
-    if (!m_ended)
-        end(false);
-}
-
-const std::shared_ptr<Connection> &BatchWriter::Turn::connection() const
-{
-    return m_writer.m_connection;
-}
-
-QString BatchWriter::Turn::end(bool keep)
-{
-    m_ended = true;
-    BatchWriter &writer = m_writer;
-    QString undone;
-    if (m_batch && m_batch == writer.m_batch) {
-        Connection &connection = *writer.m_connection;
-        connection.endBatchTurn();
-        // A statement that the engine stopped half way took the whole transaction with it.
-        if (connection.inTransaction()) {
-            try {
-                if (!keep)
-                    connection.execute(QStringLiteral("ROLLBACK TO writer"));
-                connection.execute(QStringLiteral("RELEASE writer"));
-            } catch (const std::exception &error) {
-                connection.m_lastFailure = QString::fromUtf8(error.what());
-                connection.executeQuietly("ROLLBACK");
-            }
-        }
-        if (!connection.inTransaction()) {
-            undone = QStringLiteral("The call's writes were undone (%1); nothing of it was stored.")
-                         .arg(connection.m_lastFailure);
-            writer.endBatch(QStringLiteral("Another call's write in the same commit failed (%1), so nothing of this "
-                                           "call was stored; try again.")
-                                .arg(connection.m_lastFailure));
-        }
-    }
-    // Once passed on, the turn is someone else's: after that only the batch, which m_batch keeps
-    // alive, is touched again.
-    if (!writer.m_batch) {
-        writer.m_gate->leave();
-    } else if (!writer.mayGrow() || !writer.m_gate->passToBatched()) {
-        writer.commitBatch();
-        writer.m_gate->leave();
-    }
-    return undone;
-}
-
-void BatchWriter::Turn::finish()
-{
-    const Connection &connection = *m_writer.m_connection;
-    const bool expired = connection.batchTurnExpired();
-    const QString expiredText = connection.expiredTurnText();
-    const QString undone = end(!expired);
-    if (expired)
-        throw DbError(expiredText, SQLITE_INTERRUPT);
-    if (!undone.isEmpty())
-        throw DbError(undone, SQLITE_ABORT);
-    std::unique_lock lock(m_writer.m_endMutex);
-    m_batch->endedSignal.wait(lock, [this] { return m_batch->ended; });
-    if (!m_batch->failure.isEmpty())
-        throw DbError(m_batch->failure, SQLITE_ABORT);
 }
 
 } // namespace db

@@ -135,30 +135,24 @@ void ConnectionFactory::releaseConnection()
         threadConnections.erase(it);
 }
 
-BatchedWrite::BatchedWrite(ConnectionFactory &factory, std::chrono::milliseconds writeBound)
+void WriteInBatch(ConnectionFactory &factory, std::chrono::milliseconds writeBound, const std::function<void()> &work)
 {
-    if (threadTurn.factoryId == factory.m_id)
+    if (threadTurn.factoryId == factory.m_id) {
+        work();
         return;
-    m_turn.emplace(*factory.m_batches,
-                   std::chrono::steady_clock::now() + std::chrono::milliseconds(factory.m_options.busyTimeoutMs),
-                   writeBound);
-    threadTurn = {factory.m_id, m_turn->connection()};
-}
-
-BatchedWrite::~BatchedWrite()
-{
-    if (!m_turn)
-        return;
-    threadTurn = {};
-    m_turn.reset();
-}
-
-void BatchedWrite::finish()
-{
-    if (!m_turn)
-        return;
-    threadTurn = {};
-    m_turn->finish();
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(factory.m_options.busyTimeoutMs);
+    factory.m_batches->write(deadline, writeBound, [&](const std::shared_ptr<Connection> &connection) {
+        struct TurnScope {
+            TurnScope(quint64 factoryId, const std::shared_ptr<Connection> &connection)
+            {
+                threadTurn = {factoryId, connection};
+            }
+            ~TurnScope() { threadTurn = {}; }
+        } scope(factory.m_id, connection);
+        work();
+    });
 }
 
 } // namespace db

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace db {
@@ -26,7 +25,7 @@ using ConnectionHook = std::function<void(Connection &)>;
 // the connection, so a replaced connection lives until they let go of it; they never hand it
 // to another thread, which has a connection of its own (the connections run without the
 // engine's mutexes). The factory's connections write in turn through one write gate, alone or
-// in the batches of one shared writer connection (BatchedWrite).
+// in the batches of one shared writer connection (WriteInBatch).
 class ConnectionFactory
 {
 public:
@@ -43,15 +42,15 @@ public:
 
     void addConnectionHook(ConnectionHook hook);
 
-    // The calling thread's connection, or the shared writer connection while the thread holds a
-    // BatchedWrite. Throws DbError when no file is configured or the file cannot be opened (a
+    // The calling thread's connection, or the shared writer connection while the thread runs a
+    // write of the batch (WriteInBatch). Throws DbError when no file is configured or the file cannot be opened (a
     // hook's exception passes through as well).
     std::shared_ptr<Connection> connection();
     // Closes the calling thread's connection; the next connection() opens a new one.
     void releaseConnection();
 
 private:
-    friend class BatchedWrite;
+    friend void WriteInBatch(ConnectionFactory &, std::chrono::milliseconds, const std::function<void()> &);
 
     // A new connection to the configured file with the hooks run; generation is the file's.
     std::shared_ptr<Connection> open(quint64 &generation, const OpenOptions &options);
@@ -68,25 +67,12 @@ private:
     std::unique_ptr<BatchWriter> m_batches;
 };
 
-// A write of the calling thread that joins the factory's batch (BatchWriter.h): while alive, the
-// thread's connection() is the shared writer connection, inside a savepoint of its own, and its
-// statements may take writeBound in all. finish() keeps the writes and returns once they are on
-// disk; destroyed without finish(), it undoes them. A thread that already writes in a batch
-// goes on in it.
-class BatchedWrite
-{
-public:
-    BatchedWrite(ConnectionFactory &factory, std::chrono::milliseconds writeBound);
-    ~BatchedWrite();
-
-    BatchedWrite(const BatchedWrite &) = delete;
-    BatchedWrite &operator=(const BatchedWrite &) = delete;
-
-    // Throws DbError when the writes are not stored.
-    void finish();
-
-private:
-    std::optional<BatchWriter::Turn> m_turn;
-};
+// Runs the work as a write of the factory's batch (BatchWriter.h), on the calling thread or on
+// the thread that holds the batch's turn: while it runs, connection() of the thread it runs on is
+// the shared writer connection, inside a savepoint of its own, and its statements may take
+// writeBound in all. Returns once its writes are on disk; throws the work's own exception, or
+// DbError when its writes are not stored. The work of a thread that already writes in a batch
+// goes on in that batch.
+void WriteInBatch(ConnectionFactory &factory, std::chrono::milliseconds writeBound, const std::function<void()> &work);
 
 } // namespace db

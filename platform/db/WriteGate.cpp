@@ -8,31 +8,73 @@ namespace db {
 bool WriteGate::enter(Writer writer, std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock lock(m_mutex);
-    if (m_taken && m_holder == std::this_thread::get_id())
+    if (m_turnTaken && m_holder == std::this_thread::get_id())
         throw std::logic_error("a thread that holds the write turn asked for it again");
-    if (!m_taken && m_queue.empty()) {
-        m_taken = true;
-        m_holder = std::this_thread::get_id();
-        return true;
-    }
     Waiter self;
     self.writer = writer;
-    m_queue.push_back(&self);
-    if (self.turn.wait_until(lock, deadline, [&self] { return self.granted; })) {
-        m_holder = std::this_thread::get_id();
-        return true;
-    }
-    m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &self));
-    return false;
+    return wait(lock, self, deadline);
 }
 
-bool WriteGate::passToBatched()
+WriteGate::Entry WriteGate::enter(Job &job, std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_turnTaken && m_holder == std::this_thread::get_id())
+        throw std::logic_error("a thread that holds the write turn asked for it again");
+    Waiter self;
+    self.writer = Writer::Batched;
+    self.job = &job;
+    if (!wait(lock, self, deadline))
+        return Entry::Late;
+    return self.granted ? Entry::Turn : Entry::Served;
+}
+
+bool WriteGate::wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_turnTaken && m_queue.empty()) {
+        m_turnTaken = true;
+        m_holder = std::this_thread::get_id();
+        self.granted = true;
+        return true;
+    }
+    m_queue.push_back(&self);
+    const auto answered = [&self] { return self.granted || (self.taken && self.job->ended); };
+    if (!self.turn.wait_until(lock, deadline, answered)) {
+        if (!self.taken) {
+            m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &self));
+            return false;
+        }
+        self.turn.wait(lock, answered);
+    }
+    if (self.granted)
+        m_holder = std::this_thread::get_id();
+    return true;
+}
+
+WriteGate::Job *WriteGate::takeJob()
 {
     std::lock_guard lock(m_mutex);
-    if (m_queue.empty() || m_queue.front()->writer != Writer::Batched)
-        return false;
-    grantFirst();
-    return true;
+    if (m_queue.empty() || !m_queue.front()->job)
+        return nullptr;
+    Waiter *first = m_queue.front();
+    m_queue.pop_front();
+    // Left asleep: it has nothing to do until its job ends.
+    first->taken = true;
+    m_taken.emplace(first->job, first);
+    return first->job;
+}
+
+void WriteGate::endJobs(const std::vector<Job *> &jobs)
+{
+    std::lock_guard lock(m_mutex);
+    for (Job *job : jobs) {
+        const auto waiter = m_taken.find(job);
+        if (waiter == m_taken.end())
+            continue;
+        job->ended = true;
+        // Under the mutex: the waiter may not return, and its condition go, before it is told.
+        waiter->second->turn.notify_one();
+        m_taken.erase(waiter);
+    }
 }
 
 void WriteGate::leave()
@@ -50,14 +92,14 @@ int WriteGate::waiting() const
 bool WriteGate::heldByThisThread() const
 {
     std::lock_guard lock(m_mutex);
-    return m_taken && m_holder == std::this_thread::get_id();
+    return m_turnTaken && m_holder == std::this_thread::get_id();
 }
 
 void WriteGate::grantFirst()
 {
     m_holder = {};
     if (m_queue.empty()) {
-        m_taken = false;
+        m_turnTaken = false;
         return;
     }
     Waiter *next = m_queue.front();

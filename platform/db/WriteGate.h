@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace db {
 
@@ -15,19 +17,40 @@ namespace db {
 // a writer).
 //
 // A writer works alone on a connection of its own, or in a batch on the shared writer connection
-// (BatchWriter.h). A batch holds the turn from its first writer to its commit and passes it on
-// only to batched writers, so a writer alone always finds the file's lock free.
+// (BatchWriter.h). A batch's holder keeps the turn from its first writer to its commit and runs
+// the jobs of the batched writers in line meanwhile, so a writer alone always finds the file's
+// lock free.
 class WriteGate
 {
 public:
     enum class Writer { Alone, Batched };
 
+    // Work that a batched writer brings to the line. The holder of the turn may take it and run it
+    // in the writer's place rather than pass the turn on: waking one thread per write costs more
+    // than many a write itself.
+    class Job
+    {
+        friend class WriteGate;
+        bool ended = false;
+    };
+    // How a writer that brought a job came out of the line.
+    enum class Entry {
+        Turn,   // it holds the turn
+        Served, // the holder of the turn took its job, and has ended it
+        Late,   // the deadline passed first
+    };
+
     // Waits for the writers queued before this one; false when the deadline passed first. Throws
     // std::logic_error when the calling thread holds the turn already: it would wait for itself.
     bool enter(Writer writer, std::chrono::steady_clock::time_point deadline);
-    // Gives the turn to the first writer in line when that one is batched, and answers true;
-    // keeps it and answers false otherwise.
-    bool passToBatched();
+    // Waits in line as a batched writer. Once the holder took its job, the writer waits on until
+    // the holder ends it, past the deadline if need be: its job is under way.
+    Entry enter(Job &job, std::chrono::steady_clock::time_point deadline);
+    // For the holder: takes the job of the first in line when that one brought a job; null
+    // otherwise, and the turn stays with the holder.
+    Job *takeJob();
+    // For the holder, once it has let go of the turn: wakes the writers of the jobs it took.
+    void endJobs(const std::vector<Job *> &jobs);
     // Gives the turn to the first writer in line, or frees it.
     void leave();
     // The writers in line now.
@@ -38,16 +61,23 @@ public:
 private:
     struct Waiter {
         Writer writer;
+        Job *job = nullptr;
         std::condition_variable turn;
         bool granted = false;
+        bool taken = false;
     };
 
+    // Queues the waiter and waits until its turn came or its job was taken and ended; false when
+    // the deadline passed first (it is out of the line then).
+    bool wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chrono::steady_clock::time_point deadline);
     // Hands the turn to the first in line, under the mutex.
     void grantFirst();
 
     mutable std::mutex m_mutex;
     std::deque<Waiter *> m_queue;
-    bool m_taken = false;
+    // The waiters whose jobs the holder took and has not ended yet, by job.
+    std::unordered_map<Job *, Waiter *> m_taken;
+    bool m_turnTaken = false;
     std::thread::id m_holder;
 };
 

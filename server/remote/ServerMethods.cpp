@@ -70,19 +70,22 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
                                    return connection->connectionOutsideTransaction();
                                });
-                               const db::ClientWriteCheckScope checked(rules);
                                if (batched && connection->Connected()) {
                                    // Read before the turn, so that the writers in line behind
                                    // this call wait neither for the read nor for this thread's
                                    // first connection to the file.
                                    rules.rights(*connection->connectionOutsideTransaction());
-                                   db::BatchedWrite write(connection->factory(),
-                                                          std::chrono::milliseconds(
-                                                              db::clientpolicy::CallWriteMilliseconds));
-                                   handler(call);
-                                   write.finish();
+                                   // The check is set where the work runs, which may be the
+                                   // thread of the batch's holder.
+                                   db::WriteInBatch(connection->factory(),
+                                                    std::chrono::milliseconds(db::clientpolicy::CallWriteMilliseconds),
+                                                    [&] {
+                                                        const db::ClientWriteCheckScope checked(rules);
+                                                        handler(call);
+                                                    });
                                    return;
                                }
+                               const db::ClientWriteCheckScope checked(rules);
                                struct Finish {
                                    Tx11AdoConnection *connection;
                                    const QString &callName;

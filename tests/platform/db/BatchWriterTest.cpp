@@ -80,34 +80,39 @@ TEST_F(BatchWriterTest, WritersInLineShareOneCommitAndAFailedOneLosesOnlyItsOwnW
     std::atomic<bool> firstInTurn = false;
     std::atomic<bool> firstStored = false;
     std::thread first([&] {
-        db::BatchedWrite write(factory, Bound);
-        insert(1);
-        firstInTurn = true;
-        waitUntil([&] { return gate->waiting() == 2; });
-        write.finish();
+        db::WriteInBatch(factory, Bound, [&] {
+            insert(1);
+            firstInTurn = true;
+            waitUntil([&] { return gate->waiting() == 2; });
+        });
         firstStored = true;
     });
     waitUntil([&] { return firstInTurn.load(); });
+    QString failingError;
     std::thread failing = inLine([&] {
-        db::BatchedWrite write(factory, Bound);
-        insert(2);
-        // Destroyed unfinished, as when its call fails.
+        failingError = errorOf([&] {
+            db::WriteInBatch(factory, Bound, [&] {
+                insert(2);
+                throw db::DbError(QStringLiteral("the call failed"));
+            });
+        });
     });
     QString lastSaw;
     QString committedMeanwhile;
     // Behind the failing one, which holds its place until the first writer sees both in line.
     std::thread last([&] {
-        db::BatchedWrite write(factory, Bound);
-        insert(3);
-        lastSaw = rows(*factory.connection());
-        committedMeanwhile = committed();
-        EXPECT_FALSE(firstStored) << "no writer hears back before the batch's commit";
-        write.finish();
+        db::WriteInBatch(factory, Bound, [&] {
+            insert(3);
+            lastSaw = rows(*factory.connection());
+            committedMeanwhile = committed();
+            EXPECT_FALSE(firstStored) << "no writer hears back before the batch's commit";
+        });
     });
     for (std::thread *thread : {&first, &failing, &last})
         thread->join();
 
     EXPECT_TRUE(firstStored);
+    EXPECT_EQ(failingError, QStringLiteral("the call failed")) << "the failed writer gets its own error";
     EXPECT_EQ(lastSaw, QStringLiteral("1,3")) << "the batch's earlier writes, and not those of the failed writer";
     EXPECT_EQ(committedMeanwhile, QString()) << "nothing was committed before the last writer ended";
     EXPECT_EQ(committed(), QStringLiteral("1,3"));
@@ -115,20 +120,21 @@ TEST_F(BatchWriterTest, WritersInLineShareOneCommitAndAFailedOneLosesOnlyItsOwnW
 
 TEST_F(BatchWriterTest, AWriterAloneAndANestedTransactionKeepTheirPlaces)
 {
-    db::BatchedWrite batched(factory, Bound);
-    insert(1);
-    {
-        db::Transaction part(*factory.connection());
-        insert(2);
-        // Not committed: a savepoint inside the batch, undone alone.
-    }
     QString aloneSaw;
-    std::thread alone = inLine([&] {
-        db::Connection own(path, {.writeGate = gate});
-        own.execute(QStringLiteral("INSERT INTO t VALUES (4)"));
-        aloneSaw = rows(own);
+    std::thread alone;
+    db::WriteInBatch(factory, Bound, [&] {
+        insert(1);
+        {
+            db::Transaction part(*factory.connection());
+            insert(2);
+            // Not committed: a savepoint inside the batch, undone alone.
+        }
+        alone = inLine([&] {
+            db::Connection own(path, {.writeGate = gate});
+            own.execute(QStringLiteral("INSERT INTO t VALUES (4)"));
+            aloneSaw = rows(own);
+        });
     });
-    batched.finish();
     alone.join();
     EXPECT_EQ(aloneSaw, QStringLiteral("1,4")) << "the writer alone wrote after the batch's commit";
     EXPECT_EQ(committed(), QStringLiteral("1,4"));
@@ -154,18 +160,21 @@ TEST_F(BatchWriterTest, AWriterPastItsBoundIsStopped)
         SCOPED_TRACE(c.name);
         factory.connection()->execute(QStringLiteral("DELETE FROM t"));
         QString stoppedError;
-        db::BatchedWrite first(factory, Bound);
-        insert(1);
-        std::thread stopped = inLine([&] {
-            stoppedError = errorOf([&] {
-                db::BatchedWrite write(factory, 200ms);
-                insert(2);
-                c.pastTheBound();
-                insert(3);
-                write.finish();
+        std::thread stopped;
+        const QString firstError = errorOf([&] {
+            db::WriteInBatch(factory, Bound, [&] {
+                insert(1);
+                stopped = inLine([&] {
+                    stoppedError = errorOf([&] {
+                        db::WriteInBatch(factory, 200ms, [&] {
+                            insert(2);
+                            c.pastTheBound();
+                            insert(3);
+                        });
+                    });
+                });
             });
         });
-        const QString firstError = errorOf([&] { first.finish(); });
         stopped.join();
 
         EXPECT_TRUE(stoppedError.contains(QLatin1String("longer than 200 ms"))) << stoppedError.toStdString();
@@ -175,9 +184,7 @@ TEST_F(BatchWriterTest, AWriterPastItsBoundIsStopped)
         }
         EXPECT_EQ(committed(), c.firstStored ? QStringLiteral("1") : QString());
     }
-    db::BatchedWrite next(factory, Bound);
-    insert(5);
-    next.finish();
+    db::WriteInBatch(factory, Bound, [&] { insert(5); });
     EXPECT_EQ(committed(), QStringLiteral("5")) << "the next writer opened a new batch";
 }
 

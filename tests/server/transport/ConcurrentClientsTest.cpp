@@ -1,6 +1,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "server/security/PasswordHash.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/QuickPasswordHashes.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,8 @@
 #include <vector>
 
 // Many clients writing and reading at once through the real server over TCP: every write
-// succeeds or fails with its own error, whatever the others in its batch do.
+// succeeds or fails with its own error and is checked against its own user's rights, whatever
+// the others in its batch do.
 namespace {
 
 constexpr int Clients = 30;
@@ -53,6 +56,17 @@ void WriteAndRead(AdminClient &admin, int client)
     }
 }
 
+QStringList StoredNames(const ServerProcess &server)
+{
+    QStringList written;
+    db::Connection database(server.databasePath());
+    db::Statement rows = database.prepare(
+        QStringLiteral("SELECT name_e FROM Units WHERE Unit_id >= 1000 ORDER BY name_e COLLATE BINARY"));
+    while (rows.next())
+        written.append(rows.toText(0));
+    return written;
+}
+
 TEST(ConcurrentClients, EveryRowWrittenAtOnceIsThereExactlyOnce)
 {
     ServerProcess server;
@@ -87,13 +101,57 @@ TEST(ConcurrentClients, EveryRowWrittenAtOnceIsThereExactlyOnce)
         }
     }
     expected.sort();
-    QStringList written;
-    db::Connection database(server.databasePath());
-    db::Statement rows = database.prepare(
-        QStringLiteral("SELECT name_e FROM Units WHERE Unit_id >= 1000 ORDER BY name_e COLLATE BINARY"));
-    while (rows.next())
-        written.append(rows.toText(0));
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(StoredNames(server), expected);
+}
+
+// A user without rights writes beside administrators: his writes share their batches, and run
+// on the thread of whichever session holds the batch's turn, yet each is checked against the
+// rights of its own session.
+TEST(ConcurrentClients, EachWriteOfABatchIsCheckedAgainstItsOwnUsersRights)
+{
+    const QString driverPassword = QStringLiteral("driver's pass");
+    ServerProcess server;
+    server.setIni("Limits", "ConnectionsPerAddress", QString::number(Clients));
+    {
+        const QuickPasswordHashes quick;
+        db::Connection database(server.databasePath());
+        database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                        "VALUES (3, 1, 'Driver', ?1, 0)"),
+                         {HashPassword(driverPassword)});
+        // Listed without a right: a screen left out of a user's list is open to him.
+        database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                        "VALUES (3, 1, 'Units_List', 0)"));
+    }
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+
+    const auto isDriver = [](int client) { return client % 2 == 1; };
+    std::vector<std::unique_ptr<AdminClient>> sessions;
+    for (int client = 0; client < Clients; ++client)
+        sessions.push_back(isDriver(client) ? std::make_unique<AdminClient>(server, RemoteTransport::Tcp,
+                                                                            QStringLiteral("Driver"), driverPassword)
+                                            : std::make_unique<AdminClient>(server, RemoteTransport::Tcp));
+    std::vector<std::thread> clients;
+    for (int client = 0; client < Clients; ++client) {
+        clients.emplace_back([&, client] {
+            for (int row = 0; row < RowsEach; ++row) {
+                const int key = 1000 + client * RowsEach + row;
+                EXPECT_EQ(sessions[client]->exec(InsertStatus(key, RowName(client, row))), !isDriver(client))
+                    << "client " << client << ": " << sessions[client]->errorMessage().toStdString();
+            }
+        });
+    }
+    for (std::thread &client : clients)
+        client.join();
+    sessions.clear();
+    EXPECT_EQ(server.stop(), 0);
+
+    QStringList expected;
+    for (int client = 0; client < Clients; client += 2) {
+        for (int row = 0; row < RowsEach; ++row)
+            expected.append(RowName(client, row));
+    }
+    expected.sort();
+    EXPECT_EQ(StoredNames(server), expected);
 }
 
 } // namespace
