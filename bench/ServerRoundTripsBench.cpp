@@ -1,8 +1,9 @@
 // Round trips per second of DravenorSvr's remote methods on one and on eight concurrent
 // connections, next to a bare TCP request and response of the same sizes on loopback, which
 // is what the transport, the dispatch and the method add their cost to, and next to PostgreSQL
-// answering the same query over loopback through libpq (where it is installed). Prints the table
-// rows as the time of one round trip on each connection.
+// answering the same query over loopback through libpq (where it is installed). Each lookup asks
+// for another row than the one before, as clients do. Prints the table rows as the time of one
+// round trip on each connection.
 //
 //   server_round_trips_bench [seconds per measurement, default 1; each is the median of 3]
 
@@ -182,25 +183,42 @@ double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
     return double(total) / seconds;
 }
 
+// A lookup's key goes round the statuses 1 to 27, as a screen's lookups name another row each
+// time: a text of its own at every call, on both servers.
+constexpr int LookupKeys = 27;
+
+QString LookupCriteria(int call)
+{
+    return QStringLiteral("Order_StatusId = %1").arg(call % LookupKeys + 1);
+}
+
 struct PeerWork {
-    QByteArray query;
+    QByteArray query; // with %1 for the lookup's criteria when it has any
     const char *name;
 };
 
 struct Workload {
     const char *method;
     RemoteTransport transport;
-    RemoteCall call;
+    RemoteCall call;   // a DLookup's criteria are made anew for every call
     RemoteReply reply; // of the size the server answers
     PeerWork peer;     // what PostgreSQL is asked for the same answer
 };
+
+bool IsLookup(const RemoteCall &call)
+{
+    return call.methodName == QLatin1String("DLookup");
+}
 
 // One round trip of the query on a libpq connection of its own, the rows read.
 std::function<void()> PeerRoundTrip(const PostgresPeer &peer, const QByteArray &query)
 {
     std::shared_ptr<PostgresConnection> connection = peer.connect();
-    return [connection, query] {
-        const PostgresResult result(connection->query(query));
+    auto calls = std::make_shared<int>(0);
+    return [connection, query, calls] {
+        const QByteArray text =
+            query.contains("%1") ? QString::fromUtf8(query).arg(LookupCriteria((*calls)++)).toUtf8() : query;
+        const PostgresResult result(connection->query(text));
         if (result.touchEveryValue() != 1)
             throw AppError(QStringLiteral("PostgreSQL answered no value."));
     };
@@ -258,8 +276,7 @@ int main(int argc, char **argv)
         lookupReply.result = RemoteValue::text(QStringLiteral("Import order"));
         const RemoteCall version{1, "TMethodAdmin", "GetVersion", {}};
         const PeerWork versionQuery{"Select '1.0.2'", "libpq, a constant"};
-        const PeerWork lookupQuery{"Select name_e From Orders_Status Where (Order_StatusId = 1)",
-                                   "libpq, point lookup"};
+        const PeerWork lookupQuery{"Select name_e From Orders_Status Where (%1)", "libpq, point lookup"};
         const Workload workloads[] = {
             {"GetVersion", RemoteTransport::Tcp, version, versionReply, versionQuery},
             {"DLookup", RemoteTransport::Tcp, lookup, lookupReply, lookupQuery},
@@ -283,8 +300,12 @@ int main(int argc, char **argv)
                 RoundTrips served = Connect(connections, [&] {
                     auto connection = std::shared_ptr<RemoteConnection>(server.connect(workload.transport));
                     connection->call(QStringLiteral("TUserSecurity"), QStringLiteral("Login_User"), login);
-                    return [connection, &workload] {
-                        connection->call(workload.call.className, workload.call.methodName, workload.call.args);
+                    auto calls = std::make_shared<int>(0);
+                    return [connection, &workload, calls] {
+                        QList<RemoteValue> args = workload.call.args;
+                        if (IsLookup(workload.call))
+                            args[2] = RemoteValue::text(EncodeUrlLetterPairs(LookupCriteria((*calls)++)));
+                        connection->call(workload.call.className, workload.call.methodName, args);
                     };
                 });
                 RoundTrips bare = Connect(connections, [&] {

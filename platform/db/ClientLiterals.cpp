@@ -41,7 +41,10 @@ bool isOneOf(QStringView word, std::initializer_list<const char *> words)
 class Scanner
 {
 public:
-    explicit Scanner(const QString &sql) : m_sql(sql) {}
+    Scanner(const QString &sql, LiteralStatements statements) : m_sql(sql), m_statements(statements)
+    {
+        m_result.text.reserve(sql.size() + 16);
+    }
 
     std::optional<ClientLiterals> scan()
     {
@@ -172,7 +175,8 @@ private:
         while (end < m_sql.size() && isNamePart(m_sql.at(end)))
             ++end;
         const QStringView word = QStringView(m_sql).mid(m_at, end - m_at);
-        if (first && !isOneOf(word, {"insert", "replace", "update", "delete"}))
+        if (first && !isOneOf(word, {"insert", "replace", "update", "delete"})
+            && !(m_statements == LiteralStatements::WritesAndQueries && isOneOf(word, {"select"})))
             return false;
         if (isOneOf(word, {"order", "group", "cast", "over", "window"}))
             return false;
@@ -194,15 +198,16 @@ private:
     }
 
     const QString &m_sql;
+    const LiteralStatements m_statements;
     qsizetype m_at = 0;
     ClientLiterals m_result;
 };
 
 } // namespace
 
-std::optional<ClientLiterals> TakeOutLiterals(const QString &sql)
+std::optional<ClientLiterals> TakeOutLiterals(const QString &sql, LiteralStatements statements)
 {
-    return Scanner(sql).scan();
+    return Scanner(sql, statements).scan();
 }
 
 } // namespace db

@@ -267,9 +267,9 @@ ClientScope::~ClientScope()
     sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, m_connection.m_serverResultColumns);
 }
 
-Statement Connection::prepare(const QString &sql, Origin origin)
+Statement Connection::prepare(const QString &sql, Origin origin, Answer answer)
 {
-    return Statement(*this, sql, origin);
+    return Statement(*this, sql, origin, answer);
 }
 
 void Connection::execute(const QString &sql, const QVariantList &parameters)

@@ -25,6 +25,12 @@ class WriteGate;
 // statements are not restricted.
 enum class Origin { Server, Client, ClientValues };
 
+// How the caller reads a query's answer. By position only (a one-value lookup): the query's
+// integer and string literals may then become parameters as a write's do (ClientLiterals.h),
+// so that lookups of one shape share one prepared statement; a column named by a literal would
+// otherwise change its name.
+enum class Answer { ByName, ByPosition };
+
 struct OpenOptions {
     bool create = false;        // create the file when it is missing
     int busyTimeoutMs = 10000;  // how long a writer waits for its turn or for another connection's lock
@@ -55,7 +61,7 @@ public:
     const QString &path() const { return m_path; }
     sqlite3 *handle() const { return m_handle.get(); }
 
-    Statement prepare(const QString &sql, Origin origin = Origin::Server);
+    Statement prepare(const QString &sql, Origin origin = Origin::Server, Answer answer = Answer::ByName);
 
     // Runs one statement to its end with the values bound to ?1, ?2, ...
     void execute(const QString &sql, const QVariantList &parameters = {});

@@ -40,19 +40,27 @@ bool holdsMoreText(sqlite3 *handle, const char *tail)
     return false;
 }
 
-// The cache key's first character, after the origins': a client text with its literals taken out.
-constexpr char16_t LiteralsTakenOut = 3;
+// The cache key's first character: the origin, and past the origins' own the origin of a text
+// with its literals taken out, so that a server's statement is never handed to a client.
+QChar keyMark(Origin origin, bool literalsTakenOut)
+{
+    constexpr int Origins = 3;
+    return QChar(char16_t(int(origin) + (literalsTakenOut ? Origins : 0)));
+}
 
 } // namespace
 
-Statement::Statement(Connection &connection, const QString &sql, Origin origin)
+Statement::Statement(Connection &connection, const QString &sql, Origin origin, Answer answer)
     : m_connection(&connection), m_origin(origin)
 {
-    if (origin == Origin::Client) {
-        if (std::optional<ClientLiterals> literals = TakeOutLiterals(sql)) {
+    const bool byPosition = answer == Answer::ByPosition;
+    if (origin == Origin::Client || byPosition) {
+        const LiteralStatements statements =
+            byPosition ? LiteralStatements::WritesAndQueries : LiteralStatements::Writes;
+        if (std::optional<ClientLiterals> literals = TakeOutLiterals(sql, statements)) {
             try {
                 m_literals = std::move(literals->values);
-                open(QChar(LiteralsTakenOut) + literals->text, literals->text);
+                open(keyMark(origin, true) + literals->text, literals->text);
                 bindLiterals();
                 return;
             } catch (const DbError &) {
@@ -64,7 +72,7 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin)
             }
         }
     }
-    open(QChar(char16_t(origin)) + sql, sql);
+    open(keyMark(origin, false) + sql, sql);
 }
 
 void Statement::open(const QString &cacheKey, const QString &sql)
@@ -84,7 +92,9 @@ void Statement::open(const QString &cacheKey, const QString &sql)
 
 void Statement::bindLiterals()
 {
-    const ClientScope scope(*m_connection);
+    std::optional<ClientScope> scope;
+    if (isClient())
+        scope.emplace(*m_connection);
     for (int i = 0; i < m_literals.size(); ++i)
         bind(i + 1, m_literals.at(i));
 }

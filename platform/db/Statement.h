@@ -19,12 +19,14 @@ namespace db {
 // A client statement (Origin::Client or ClientValues) is prepared and stepped under the client
 // policy and its bounds, and its writes of tables that the thread's write check watches are
 // checked (ClientWriteCheck.h). A client text (Origin::Client) must not contain parameters:
-// with no values to bind they would read as NULL. A client's write is kept and found again by
-// its text with the literals taken out (ClientLiterals.h), which the statement binds itself.
+// with no values to bind they would read as NULL. A client's write, and any query read by
+// position (Answer::ByPosition), is kept and found again by its text with the literals taken
+// out (ClientLiterals.h), which the statement binds itself.
 class Statement
 {
 public:
-    Statement(Connection &connection, const QString &sql, Origin origin = Origin::Server);
+    Statement(Connection &connection, const QString &sql, Origin origin = Origin::Server,
+              Answer answer = Answer::ByName);
     ~Statement();
 
     Statement(Statement &&other) noexcept;

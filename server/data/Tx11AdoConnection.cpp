@@ -42,9 +42,10 @@ void setOk(bool *ok, bool value)
 
 // The helpers bind no values, so a parameter marker left in a text would silently read NULL;
 // the statement fails instead, whoever wrote it.
-db::Statement prepareText(db::Connection &connection, const QString &sql, db::Origin origin)
+db::Statement prepareText(db::Connection &connection, const QString &sql, db::Origin origin,
+                          db::Answer answer = db::Answer::ByName)
 {
-    db::Statement statement = connection.prepare(sql, origin);
+    db::Statement statement = connection.prepare(sql, origin, answer);
     if (statement.parameterCount() > 0)
         throw db::DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
     return statement;
@@ -132,7 +133,10 @@ QVariant Tx11AdoConnection::DLookup(const QString &tableName, const QString &fie
         return {};
     try {
         const auto connection = m_factory.connection();
-        db::Statement statement = prepareText(*connection, lookupSql(tableName, fieldName, criteria), origin);
+        // Only the first column's value is read, so lookups that differ in their literals alone
+        // share a statement.
+        db::Statement statement =
+            prepareText(*connection, lookupSql(tableName, fieldName, criteria), origin, db::Answer::ByPosition);
         QVariant result = 0;
         if (statement.next() && statement.columnCount() > 0 && !statement.isNull(0))
             result = ColumnValue(statement, 0);

@@ -16,9 +16,10 @@ struct LiteralsCase {
     const char *sql;
     const char *text; // null: the text stays as it came
     QVariantList values;
+    db::LiteralStatements statements = db::LiteralStatements::Writes;
 };
 
-TEST(ClientLiterals, TakesOutIntegersAndStringsOfWritesWhereAParameterMeansTheSame)
+TEST(ClientLiterals, TakesOutIntegersAndStringsWhereAParameterMeansTheSame)
 {
     const LiteralsCase cases[] = {
         {"INSERT INTO t (a, b) VALUES (7, 'it''s')",
@@ -54,9 +55,17 @@ TEST(ClientLiterals, TakesOutIntegersAndStringsOfWritesWhereAParameterMeansTheSa
         {"INSERT INTO t VALUES (1) /* open", nullptr, {}},
         {"INSERT INTO t DEFAULT VALUES", nullptr, {}},
         {"(INSERT INTO t VALUES (1))", nullptr, {}},
+        // Queries only where asked, as a lookup reads its answer by position.
+        {"Select Max (Year_id * 100 + Month_id) As m From t Where (Center_id=5 And Name = 'x')",
+         "Select Max (Year_id * ?1 + Month_id) As m From t Where (Center_id=?2 And Name = ?3)",
+         {100LL, 5LL, QStringLiteral("x")},
+         db::LiteralStatements::WritesAndQueries},
+        {"Select a From t Where (b = 1) Order By 1", nullptr, {}, db::LiteralStatements::WritesAndQueries},
+        {"WITH c AS (SELECT 1) SELECT * FROM c", nullptr, {}, db::LiteralStatements::WritesAndQueries},
+        {"Select a From t Where (b = 1); Select 2", nullptr, {}, db::LiteralStatements::WritesAndQueries},
     };
     for (const LiteralsCase &c : cases) {
-        const std::optional<db::ClientLiterals> literals = db::TakeOutLiterals(QString::fromUtf8(c.sql));
+        const std::optional<db::ClientLiterals> literals = db::TakeOutLiterals(QString::fromUtf8(c.sql), c.statements);
         if (!c.text) {
             EXPECT_FALSE(literals) << c.sql << " became " << qPrintable(literals->text);
             continue;

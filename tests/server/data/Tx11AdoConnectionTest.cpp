@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QFile>
 
 #include <atomic>
@@ -68,36 +70,111 @@ TEST(Tx11AdoConnectionClosed, AnswersTheNeutralResults)
 
 struct LookupCase {
     const char *what;
-    std::function<QVariant(Tx11AdoConnection &)> call;
+    std::function<QVariant(Tx11AdoConnection &, db::Origin)> call;
     const char *text;  // the answer as the remote methods print it
 };
 
+// Each case twice: as the server's own text and as a client's, whose literals become parameters.
 TEST_F(Tx11AdoConnectionTest, LookupsAnswerTheValueOrZero)
 {
     const QString centers = QStringLiteral("Centers");
     const LookupCase cases[] = {
-        {"a text", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Name_a"), QStringLiteral("Center_id = 1")); },
+        {"a text", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Name_a"), QStringLiteral("Center_id = 1"), o); },
          "مركز النور"},
-        {"no row", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Name_a"), QStringLiteral("Center_id = 9")); }, "0"},
-        {"a NULL value", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Name_a"), QStringLiteral("Center_id=3")); }, "0"},
-        {"blank criteria add no Where", [&](auto &c) { return c.DLookup(centers, QStringLiteral("count(*)"), QStringLiteral("   ")); }, "3"},
-        {"an expression", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Debits - Credits"), QStringLiteral("Center_id = 1")); }, "80.25"},
-        {"money sums exactly", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Debits + 0.2"), QStringLiteral("Center_id = 2")); }, "0.3"},
-        {"a whole REAL", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Debits * 2"), QStringLiteral("Center_id = 1")); }, "201"},
-        {"a Bit column", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Is_Active"), QStringLiteral("Center_id = 1")); }, "True"},
-        {"a Bit column off", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Is_Active"), QStringLiteral("Center_id = 2")); }, "False"},
-        {"Arabic criteria by the collation", [&](auto &c) { return c.DLookup(centers, QStringLiteral("Center_id"), QStringLiteral("Name_a = 'مركز النّور  '")); }, "1"},
-        {"count", [&](auto &c) { return c.DCount(centers, QStringLiteral("Debits > 0")); }, "3"},
-        {"max", [&](auto &c) { return c.DMax(centers, QStringLiteral("Debits"), QString()); }, "100.5"},
-        {"min", [&](auto &c) { return c.DMin(centers, QStringLiteral("Debits"), QString()); }, "0.1"},
-        {"max of no rows", [&](auto &c) { return c.DMax(centers, QStringLiteral("Debits"), QStringLiteral("Center_id > 5")); }, "0"},
-        {"sum", [&](auto &c) { return c.DSum(centers, QStringLiteral("Debits"), QString()); }, "100.8"},
-        {"sum of no rows", [&](auto &c) { return c.DSum(centers, QStringLiteral("Debits"), QStringLiteral("1 = 0")); }, "0"},
+        {"no row", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Name_a"), QStringLiteral("Center_id = 9"), o); }, "0"},
+        {"a NULL value", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Name_a"), QStringLiteral("Center_id=3"), o); }, "0"},
+        {"blank criteria add no Where", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("count(*)"), QStringLiteral("   "), o); }, "3"},
+        {"an expression", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Debits - Credits"), QStringLiteral("Center_id = 1"), o); }, "80.25"},
+        {"money sums exactly", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Debits + 0.2"), QStringLiteral("Center_id = 2"), o); }, "0.3"},
+        {"a whole REAL", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Debits * 2"), QStringLiteral("Center_id = 1"), o); }, "201"},
+        {"a Bit column", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Is_Active"), QStringLiteral("Center_id = 1"), o); }, "True"},
+        {"a Bit column off", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Is_Active"), QStringLiteral("Center_id = 2"), o); }, "False"},
+        {"Arabic criteria by the collation", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Center_id"), QStringLiteral("Name_a = 'مركز النّور  '"), o); }, "1"},
+        {"a number given as text", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("Name_a"), QStringLiteral("Center_id = '2'"), o); }, "Smile"},
+        {"a literal as the value", [&](auto &c, auto o) { return c.DLookup(centers, QStringLiteral("'x' || Center_id"), QStringLiteral("Center_id = 2"), o); }, "x2"},
+        {"count", [&](auto &c, auto o) { return c.DCount(centers, QStringLiteral("Debits > 0"), o); }, "3"},
+        {"max", [&](auto &c, auto o) { return c.DMax(centers, QStringLiteral("Debits"), QString(), o); }, "100.5"},
+        {"max of an expression", [&](auto &c, auto o) { return c.DMax(centers, QStringLiteral("Center_id * 100 + 7"), QStringLiteral("Center_id < 3"), o); }, "207"},
+        {"min", [&](auto &c, auto o) { return c.DMin(centers, QStringLiteral("Debits"), QString(), o); }, "0.1"},
+        {"max of no rows", [&](auto &c, auto o) { return c.DMax(centers, QStringLiteral("Debits"), QStringLiteral("Center_id > 5"), o); }, "0"},
+        {"sum", [&](auto &c, auto o) { return c.DSum(centers, QStringLiteral("Debits"), QString(), o); }, "100.8"},
+        {"sum of no rows", [&](auto &c, auto o) { return c.DSum(centers, QStringLiteral("Debits"), QStringLiteral("1 = 0"), o); }, "0"},
     };
-    for (const LookupCase &c : cases)
-        EXPECT_EQ(DbValueText(c.call(conn)), QString::fromUtf8(c.text)) << c.what;
+    for (const db::Origin origin : {db::Origin::Server, db::Origin::Client}) {
+        for (const LookupCase &c : cases)
+            EXPECT_EQ(DbValueText(c.call(conn, origin)), QString::fromUtf8(c.text)) << c.what << " " << int(origin);
+    }
     EXPECT_EQ(conn.DLookup(centers, QStringLiteral("Is_Active"), QStringLiteral("Center_id = 1")), QVariant(true));
     EXPECT_EQ(conn.ErrorMessage(), QString());
+}
+
+// The prepared statements that this thread's connection holds.
+int StatementsHeld(Tx11AdoConnection &conn)
+{
+    int count = 0;
+    sqlite3 *handle = conn.connection()->handle();
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(handle, nullptr); statement;
+         statement = sqlite3_next_stmt(handle, statement))
+        ++count;
+    return count;
+}
+
+TEST_F(Tx11AdoConnectionTest, LookupsThatDifferInLiteralsAloneShareAStatementThroughSchemaChanges)
+{
+    ASSERT_TRUE(conn.Exec(QStringLiteral("CREATE TABLE Shapes (k Integer PRIMARY KEY, v VarChar(10));"
+                                         "INSERT INTO Shapes VALUES (1, 'one');"
+                                         "INSERT INTO Shapes VALUES (2, 'two')")));
+    const auto lookup = [&](int key, const QString &value = QStringLiteral("v")) {
+        bool ok = false;
+        const QString text = DbValueText(conn.DLookup(QStringLiteral("Shapes"), value,
+                                                      QStringLiteral("k = %1 And 'k%1' <> 'none'").arg(key), db::Origin::Client, &ok));
+        EXPECT_TRUE(ok) << conn.ErrorMessage().toStdString();
+        return text;
+    };
+    EXPECT_EQ(lookup(1), QStringLiteral("one"));
+    const int held = StatementsHeld(conn);
+    for (int key = 2; key < 60; ++key)
+        EXPECT_EQ(lookup(key), key == 2 ? QStringLiteral("two") : QStringLiteral("0")) << key;
+    EXPECT_EQ(StatementsHeld(conn), held) << "every key through the one statement";
+
+    // Another connection changes what the same texts read: the kept statements follow.
+    db::Connection other(database.path());
+    other.executeScript(QStringLiteral("DROP TABLE Shapes;"
+                                       "CREATE TABLE Shapes (v VarChar(10), k Integer PRIMARY KEY);"
+                                       "INSERT INTO Shapes VALUES ('new two', 2);"));
+    EXPECT_EQ(lookup(2), QStringLiteral("new two"));
+    EXPECT_EQ(lookup(2, QStringLiteral("*")), QStringLiteral("new two")) << "the first column is v now";
+    other.executeScript(QStringLiteral("ALTER TABLE Shapes RENAME COLUMN v TO w"));
+    bool ok = true;
+    conn.DLookup(QStringLiteral("Shapes"), QStringLiteral("v"), QStringLiteral("k = 2 And 'k2' <> 'none'"), db::Origin::Client, &ok);
+    EXPECT_FALSE(ok) << "a kept statement of a column that is gone fails as a new one would";
+    EXPECT_EQ(lookup(2, QStringLiteral("w")), QStringLiteral("new two"));
+}
+
+TEST_F(Tx11AdoConnectionTest, ALookupOfTheServersShapeStillRunsUnderTheClientPolicy)
+{
+    ASSERT_TRUE(conn.Exec(QStringLiteral("CREATE TABLE secUsers (User_id Integer PRIMARY KEY, User_pass VarChar(128));"
+                                         "INSERT INTO secUsers VALUES (1, 'hash one');"
+                                         "INSERT INTO secUsers VALUES (2, 'hash two')")));
+    const QString users = QStringLiteral("secUsers");
+    const QString password = QStringLiteral("User_pass");
+    EXPECT_EQ(conn.DLookup(users, password, QStringLiteral("User_id = 1")), QVariant(QStringLiteral("hash one")));
+    for (const char *criteria : {"User_id = 1", "User_id = 2", "User_pass = 'hash two'"}) {
+        bool ok = false;
+        EXPECT_EQ(DbValueText(conn.DLookup(users, password, QString::fromLatin1(criteria), db::Origin::Client, &ok)),
+                  QStringLiteral("0"))
+            << criteria << ": the password reads as NULL";
+        EXPECT_TRUE(ok);
+    }
+    EXPECT_EQ(conn.DCount(users, QStringLiteral("User_pass = 'hash two'"), db::Origin::Client), 0);
+
+    bool ok = true;
+    conn.DLookup(QStringLiteral("Centers"), QStringLiteral("load_extension('x')"), QString(), db::Origin::Client, &ok);
+    EXPECT_FALSE(ok) << "a function outside the client's list";
+    ok = true;
+    conn.DLookup(QStringLiteral("Centers"), QStringLiteral("Name_a"), QStringLiteral("Center_id = 1 Or Center_id = ?"),
+                 db::Origin::Client, &ok);
+    EXPECT_FALSE(ok) << "a parameter marker beside literals";
 }
 
 TEST_F(Tx11AdoConnectionTest, FailingLookupAnswersZeroAndKeepsTheTextForThisThreadOnly)

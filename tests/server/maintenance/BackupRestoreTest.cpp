@@ -83,11 +83,18 @@ TEST_F(BackupRestoreTest, FirstBackupOfTheMonthIsFullLaterOnesDifferentialAndEac
     EXPECT_EQ(ReadBackupSets(monthFile(2026, 2), key()).size(), 3);
 
     change(99);
+    // A client's lookup, whose statement is kept by its shape, reads the restored file.
+    const auto probeRows = [this](int from) {
+        return conn.DCount(QStringLiteral("Probe"), QStringLiteral("Id >= %1").arg(from), db::Origin::Client);
+    };
+    EXPECT_GT(probeRows(0), 0);
     for (const Moment &moment : moments) {
         SCOPED_TRACE(moment.day.toString().toStdString());
         QString failure;
         ASSERT_TRUE(restore(moment.file, moment.position, &failure)) << failure.toStdString();
         EXPECT_EQ(contents(), moment.contents);
+        db::Connection restored(databasePath());
+        EXPECT_EQ(probeRows(1), restored.scalar(QStringLiteral("SELECT count(*) FROM Probe WHERE Id >= 1")).toInt());
         EXPECT_FALSE(QFileInfo::exists(databasePath() + QStringLiteral(".restore")));
     }
 }
