@@ -46,11 +46,14 @@ public:
     qsizetype rowCount() const { return m_rows; }
     // The page's bytes so far.
     qsizetype size() const { return m_size; }
-    bool isFull() const { return m_size >= TargetBytes; }
+    bool isFull(qsizetype targetBytes = TargetBytes) const { return m_size >= targetBytes; }
     // The finished page, valid until the writer changes. Refused inside an unfinished row.
     QByteArrayView finishPage();
     // Starts the next page in the same buffer.
     void clearPage();
+    // Starts the next page in the writer's other buffer, so that the page just finished stays
+    // valid until the next one is finished: it can be sent while the next is written.
+    void clearPageInOtherBuffer();
     // The finished page as an array of its own; the writer starts the next one in a new buffer.
     QByteArray takePage();
 
@@ -68,6 +71,7 @@ private:
     QByteArray m_header;
     // The page is the first m_size bytes; the rest is room to write into.
     QByteArray m_page;
+    QByteArray m_otherPage;
     qsizetype m_size = 0;
     qsizetype m_rows = 0;
     qsizetype m_rowStart = -1;

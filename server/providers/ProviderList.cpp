@@ -6,16 +6,19 @@
 #include "platform/dataset/PacketPage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "server/providers/PageSender.h"
 #include "server/providers/ProviderSql.h"
 #include "server/providers/TableColumns.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 const QString Marker = QStringLiteral(":P");
+constexpr qsizetype FirstPageBytes = 64 * 1024;
 
 struct StaticProvider
 {
@@ -419,14 +422,23 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
     }
     PacketPage::Writer writer(columns.fields(typingRows));
     const FieldDefs &fields = writer.fields();
+    // Declared after the writer, whose buffers it sends from, so that it ends first.
+    PageSender sender(sink);
     int pages = 0;
+    // The first pages are small, so that the client starts reading early; they double up to
+    // the writer's target.
+    qsizetype pageBytes = FirstPageBytes;
     const auto sendIfFull = [&] {
-        if (!writer.isFull())
+        if (!writer.isFull(pageBytes))
             return;
         ++pages;
-        if (sink)
-            sink(writer.finishPage());
-        writer.clearPage();
+        pageBytes = std::min(2 * pageBytes, PacketPage::TargetBytes);
+        if (sink) {
+            sender.send(writer.finishPage());
+            writer.clearPageInOtherBuffer();
+        } else {
+            writer.clearPage();
+        }
         query.restartTimeBound();
     };
     for (const QVariantList &row : std::as_const(typingRows)) {
@@ -442,10 +454,12 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
             WriteCell(writer, fields.at(c), query, c);
         sendIfFull();
     }
+    std::optional<QByteArrayView> lastPage;
     if (writer.rowCount() > 0 || pages == 0) {
         ++pages;
-        if (sink)
-            sink(writer.finishPage());
+        lastPage = writer.finishPage();
     }
+    if (sink)
+        sender.finish(lastPage);
     return pages;
 }
