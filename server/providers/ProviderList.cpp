@@ -19,6 +19,7 @@ namespace {
 
 const QString Marker = QStringLiteral(":P");
 constexpr qsizetype FirstPageBytes = 64 * 1024;
+constexpr qsizetype LargestPageBytes = 256 * 1024;
 
 struct StaticProvider
 {
@@ -420,19 +421,20 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
         typingRows.append(StoredRow(query));
         untyped.removeIf([&](int c) { return !typingRows.last().at(c).isNull(); });
     }
-    PacketPage::Writer writer(columns.fields(typingRows));
+    // The first pages are small, so that the client starts reading early; they double up to a
+    // size whose buffer stays in the processor's cache while it is written and sent.
+    PacketPage::Writer writer(columns.fields(typingRows), FirstPageBytes);
     const FieldDefs &fields = writer.fields();
     // Declared after the writer, whose buffers it sends from, so that it ends first.
     PageSender sender(sink);
     int pages = 0;
-    // The first pages are small, so that the client starts reading early; they double up to
-    // the writer's target.
     qsizetype pageBytes = FirstPageBytes;
     const auto sendIfFull = [&] {
-        if (!writer.isFull(pageBytes))
+        if (!writer.isFull())
             return;
         ++pages;
-        pageBytes = std::min(2 * pageBytes, PacketPage::TargetBytes);
+        pageBytes = std::min(2 * pageBytes, LargestPageBytes);
+        writer.setTargetBytes(pageBytes);
         if (sink) {
             sender.send(writer.finishPage());
             writer.clearPageInOtherBuffer();
