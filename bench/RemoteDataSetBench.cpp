@@ -12,7 +12,7 @@
 #include "bench/support/BenchFigures.h"
 #include "bench/support/PostgresPeer.h"
 #include "client/core/RemoteData.h"
-#include "platform/dataset/PacketPage.h"
+#include "platform/dataset/PacketPageReader.h"
 #include "platform/db/Connection.h"
 #include "server/providers/ProviderList.h"
 #include "tests/client/core/ServedDataFixture.h"
@@ -58,7 +58,8 @@ QString SeedSql(int rows)
 }
 
 // The provider's pages read in the same process into the dataset's columns, as the client
-// reads them from the server.
+// reads them from the server: each page copied as it would arrive, and read while the next one
+// is written.
 class InProcessProvider : public DataProvider
 {
 public:
@@ -70,13 +71,9 @@ public:
 
     ColumnPacket fetchColumns(const QString &) override
     {
-        ColumnPacket packet;
-        bool first = true;
-        SendPacketPages(m_connection, m_sql, [&](QByteArrayView page) {
-            PacketPage::Read(page, packet, first);
-            first = false;
-        });
-        return packet;
+        PacketPageReader reader;
+        SendPacketPages(m_connection, m_sql, [&](QByteArrayView page) { reader.add(page.toByteArray()); });
+        return reader.finish();
     }
 
     ApplyResult applyUpdates(const QString &, const Delta &, int) override { return {}; }

@@ -1,6 +1,6 @@
 #include "client/core/RemoteDataProvider.h"
 
-#include "platform/dataset/PacketPage.h"
+#include "platform/dataset/PacketPageReader.h"
 #include "platform/remote/RemoteConnection.h"
 
 namespace {
@@ -16,13 +16,13 @@ DataPacket RemoteDataProvider::fetchData(const QString &providerName)
 
 ColumnPacket RemoteDataProvider::fetchColumns(const QString &providerName)
 {
-    ColumnPacket packet;
-    qint64 pages = 0;
-    const RemoteResult answer = m_connection.call(
-        MethodAdmin, QStringLiteral("GetProviderPages"), {RemoteValue::text(providerName)}, {}, [&](QByteArray page) {
-            PacketPage::Read(page, packet, pages == 0);
-            ++pages;
-        });
+    // Each page is read while the next one arrives.
+    PacketPageReader reader;
+    const RemoteResult answer =
+        m_connection.call(MethodAdmin, QStringLiteral("GetProviderPages"), {RemoteValue::text(providerName)}, {},
+                          [&](QByteArray page) { reader.add(std::move(page)); });
+    ColumnPacket packet = reader.finish();
+    const qint64 pages = reader.pageCount();
     if (pages == 0 || answer.result.toInteger() != pages)
         throw AppError(QStringLiteral("The server announced %1 pages of rows and sent %2.")
                            .arg(answer.result.toInteger())

@@ -61,6 +61,15 @@ public:
             grow(m_size + 1);
         m_data[m_size++] = value;
     }
+    // Room for that many more elements at the end, left for the caller to write.
+    T *extend(qsizetype count)
+    {
+        if (m_size + count > m_capacity)
+            grow(m_size + count);
+        T *at = m_data + m_size;
+        m_size += count;
+        return at;
+    }
     void append(const T *values, qsizetype count)
     {
         if (count == 0)
@@ -202,9 +211,7 @@ private:
     template <class T>
     void appendFixed(T value)
     {
-        char bytes[sizeof value];
-        std::memcpy(bytes, &value, sizeof value);
-        m_fixed.append(bytes, sizeof value);
+        std::memcpy(m_fixed.extend(sizeof value), &value, sizeof value);
     }
     template <class T>
     T fixedAt(qsizetype row) const

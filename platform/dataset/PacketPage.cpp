@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
+#include "platform/dataset/PlainMemory.h"
 
 #include <QDateTime>
 #include <QtEndian>
@@ -235,7 +236,7 @@ void ReadRows(Cursor &cursor, quint32 rowCount, ColumnPacket &packet)
 
 } // namespace
 
-Writer::Writer(FieldDefs fields) : m_fields(std::move(fields))
+Writer::Writer(FieldDefs fields, qsizetype targetBytes) : m_fields(std::move(fields)), m_targetBytes(targetBytes)
 {
     if (m_fields.size() > std::numeric_limits<quint16>::max())
         throw AppError(QStringLiteral("A data page holds at most %1 fields.").arg(std::numeric_limits<quint16>::max()));
@@ -262,9 +263,19 @@ Writer::Writer(FieldDefs fields) : m_fields(std::move(fields))
 
 void Writer::startPage()
 {
-    m_page = QByteArray(std::max(TargetBytes + TargetBytes / 4, 2 * m_header.size()), Qt::Uninitialized);
+    m_page = QByteArray(std::max(m_targetBytes + m_targetBytes / 4, 2 * m_header.size()), Qt::Uninitialized);
+    PlainMemory::prepareForWriting(m_page.data(), size_t(m_page.size()));
     std::memcpy(m_page.data(), m_header.constData(), size_t(m_header.size()));
     clearPage();
+}
+
+void Writer::clearPageInOtherBuffer()
+{
+    std::swap(m_page, m_otherPage);
+    if (m_page.isEmpty())
+        startPage();
+    else
+        clearPage();
 }
 
 void Writer::clearPage()
@@ -276,13 +287,9 @@ void Writer::clearPage()
     m_field = 0;
 }
 
-char *Writer::grow(qsizetype bytes)
+void Writer::enlarge(qsizetype bytes)
 {
-    if (bytes > m_page.size() - m_size)
-        m_page.resize(std::max(m_page.size() * 2, m_size + bytes));
-    char *at = m_page.data() + m_size;
-    m_size += bytes;
-    return at;
+    m_page.resize(std::max(m_page.size() * 2, m_size + bytes));
 }
 
 void Writer::checkRowFinished() const
@@ -303,17 +310,9 @@ void Writer::beginRow()
     ++m_rows;
 }
 
-void Writer::nextField()
+void Writer::throwValueOutsideRow()
 {
-    if (m_rowStart < 0 || m_field >= m_fields.size())
-        throw std::logic_error("a data page value outside a row");
-    ++m_field;
-}
-
-template <class T>
-void Writer::appendRaw(T value)
-{
-    qToLittleEndian(value, grow(sizeof value));
+    throw std::logic_error("a data page value outside a row");
 }
 
 void Writer::appendSized(QByteArrayView bytes)
@@ -324,55 +323,6 @@ void Writer::appendSized(QByteArrayView bytes)
     qToLittleEndian(quint32(bytes.size()), at);
     if (!bytes.isEmpty())
         std::memcpy(at + sizeof(quint32), bytes.data(), size_t(bytes.size()));
-}
-
-void Writer::appendNull()
-{
-    const int field = m_field;
-    nextField();
-    m_page.data()[m_rowStart + field / 8] |= char(1 << (field % 8));
-}
-
-void Writer::appendInteger(qint64 value)
-{
-    nextField();
-    appendRaw(value);
-}
-
-void Writer::appendFloat(double value)
-{
-    nextField();
-    appendRaw(std::bit_cast<quint64>(value));
-}
-
-void Writer::appendMoney(qint64 tenThousandths)
-{
-    nextField();
-    appendRaw(tenThousandths);
-}
-
-void Writer::appendBoolean(bool value)
-{
-    nextField();
-    appendRaw(quint8(value ? 1 : 0));
-}
-
-void Writer::appendText(QByteArrayView utf8)
-{
-    nextField();
-    appendSized(utf8);
-}
-
-void Writer::appendDateTime(qint64 msecs)
-{
-    nextField();
-    appendRaw(msecs);
-}
-
-void Writer::appendBlob(QByteArrayView bytes)
-{
-    nextField();
-    appendSized(bytes);
 }
 
 void Writer::appendValue(const QVariant &canonical)

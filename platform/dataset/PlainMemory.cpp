@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -95,6 +96,15 @@ void release(void *block, size_t bytes)
     }
     munmap(block, pagesOf(bytes));
     Mapped -= pagesOf(bytes);
+}
+
+void prepareForWriting(void *block, size_t bytes)
+{
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + PageBytes - 1) & ~uintptr_t(PageBytes - 1);
+    const uintptr_t end = (start + bytes) & ~uintptr_t(PageBytes - 1);
+    if (first < end)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 size_t mappedBytes()

@@ -14,6 +14,10 @@ void *allocate(size_t bytes);
 void *resize(void *block, size_t oldBytes, size_t newBytes);
 void release(void *block, size_t bytes);
 
+// Makes the whole pages inside a block that is about to be written at once, with one call
+// instead of a page fault each; memory the system cannot give now is left to fault later.
+void prepareForWriting(void *block, size_t bytes);
+
 // The bytes of mapped blocks held now, which the heap's own figures leave out.
 size_t mappedBytes();
 

@@ -6,16 +6,20 @@
 #include "platform/dataset/PacketPage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "server/providers/PageSender.h"
 #include "server/providers/ProviderSql.h"
 #include "server/providers/TableColumns.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 const QString Marker = QStringLiteral(":P");
+constexpr qsizetype FirstPageBytes = 64 * 1024;
+constexpr qsizetype LargestPageBytes = 256 * 1024;
 
 struct StaticProvider
 {
@@ -417,16 +421,26 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
         typingRows.append(StoredRow(query));
         untyped.removeIf([&](int c) { return !typingRows.last().at(c).isNull(); });
     }
-    PacketPage::Writer writer(columns.fields(typingRows));
+    // The first pages are small, so that the client starts reading early; they double up to a
+    // size whose buffer stays in the processor's cache while it is written and sent.
+    PacketPage::Writer writer(columns.fields(typingRows), FirstPageBytes);
     const FieldDefs &fields = writer.fields();
+    // Declared after the writer, whose buffers it sends from, so that it ends first.
+    PageSender sender(sink);
     int pages = 0;
+    qsizetype pageBytes = FirstPageBytes;
     const auto sendIfFull = [&] {
         if (!writer.isFull())
             return;
         ++pages;
-        if (sink)
-            sink(writer.finishPage());
-        writer.clearPage();
+        pageBytes = std::min(2 * pageBytes, LargestPageBytes);
+        writer.setTargetBytes(pageBytes);
+        if (sink) {
+            sender.send(writer.finishPage());
+            writer.clearPageInOtherBuffer();
+        } else {
+            writer.clearPage();
+        }
         query.restartTimeBound();
     };
     for (const QVariantList &row : std::as_const(typingRows)) {
@@ -442,10 +456,12 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
             WriteCell(writer, fields.at(c), query, c);
         sendIfFull();
     }
+    std::optional<QByteArrayView> lastPage;
     if (writer.rowCount() > 0 || pages == 0) {
         ++pages;
-        if (sink)
-            sink(writer.finishPage());
+        lastPage = writer.finishPage();
     }
+    if (sink)
+        sender.finish(lastPage);
     return pages;
 }

@@ -1,4 +1,5 @@
 #include "platform/dataset/PacketPage.h"
+#include "platform/dataset/PacketPageReader.h"
 
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
@@ -109,6 +110,76 @@ TEST(PacketPage, PagesWrittenOneAfterAnotherInOneBufferKeepTheirRows)
     pages.append(writer.finishPage().toByteArray());
     ASSERT_GT(pages.size(), 2);
     ExpectSamePacket(ReadPages(pages), packet);
+}
+
+TEST(PacketPage, APageFinishedBeforeTheNextIsWrittenInTheOtherBufferStaysWhole)
+{
+    const DataPacket packet = EveryType();
+    PacketPage::Writer writer(packet.fields);
+    writer.appendRow(packet.rows[0]);
+    const QByteArrayView first = writer.finishPage();
+    const QByteArray copy = first.toByteArray();
+    writer.clearPageInOtherBuffer();
+    for (int i = 0; i < 1000; ++i)
+        writer.appendRow(packet.rows[2]);
+    const QByteArray second = writer.finishPage().toByteArray();
+    EXPECT_EQ(first, copy);
+    ExpectSamePacket(ReadPages({copy, second}), [&] {
+        DataPacket expected = packet;
+        expected.rows = {packet.rows[0]};
+        for (int i = 0; i < 1000; ++i)
+            expected.rows.append(packet.rows[2]);
+        return expected;
+    }());
+}
+
+TEST(PacketPageReader, ReadsLargePagesAsTheyComeAndSmallOnesAtOnce)
+{
+    DataPacket packet;
+    packet.fields = {{"N", FieldType::Integer}, {"Text", FieldType::Memo}};
+    for (int i = 0; i < 60000; ++i)
+        packet.rows.append({qlonglong(i), QStringLiteral("سطر %1 of some length to fill pages").arg(i)});
+    DataPacket small = packet;
+    small.rows.resize(3);
+    for (const DataPacket &expected : {packet, small}) {
+        const QList<QByteArray> pages = PacketPage::Write(expected);
+        PacketPageReader reader;
+        for (const QByteArray &page : pages)
+            reader.add(page);
+        EXPECT_EQ(reader.pageCount(), pages.size());
+        ExpectSamePacket(reader.finish().toPacket(), expected);
+    }
+}
+
+TEST(PacketPageReader, AMalformedPageStopsTheReadingWithItsError)
+{
+    DataPacket packet;
+    packet.fields = {{"N", FieldType::Integer}, {"Text", FieldType::Memo}};
+    for (int i = 0; i < 60000; ++i)
+        packet.rows.append({qlonglong(i), QStringLiteral("row %1 of some length to fill the pages").arg(i)});
+    QList<QByteArray> pages = PacketPage::Write(packet);
+    ASSERT_GT(pages.size(), 3);
+    for (const qsizetype broken : {qsizetype(0), qsizetype(1), pages.size() - 1}) {
+        QList<QByteArray> sent = pages;
+        sent[broken].chop(1);
+        PacketPageReader reader;
+        const auto readAll = [&] {
+            for (const QByteArray &page : sent)
+                reader.add(page);
+            reader.finish();
+        };
+        try {
+            readAll();
+            ADD_FAILURE() << "page " << broken << " was read";
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().startsWith("Malformed data page: ")) << error.message().toStdString();
+        }
+        EXPECT_THROW(reader.add(pages[0]), AppError) << "pages after the failure are refused";
+    }
+    // A reader dropped halfway ends its thread without reading the rest.
+    PacketPageReader dropped;
+    dropped.add(pages[0]);
+    dropped.add(pages[1]);
 }
 
 // Offsets in the page of EveryType(): the header, then the rows.
