@@ -2,6 +2,7 @@
 
 #include "platform/db/BatchWriter.h"
 #include "platform/db/Connection.h"
+#include "platform/db/WalCheckpointer.h"
 
 #include <QMutex>
 #include <QString>
@@ -43,6 +44,12 @@ public:
 
     void addConnectionHook(ConnectionHook hook);
 
+    // From now on the file's write-ahead log is copied into it on a thread of the factory's own
+    // (WalCheckpointer.h), never by a commit. Connections open anew at their next use, so that
+    // every one reports its commits. Changing the file waits for a checkpoint under way, so no
+    // connection of the factory stays on the old file.
+    void checkpointInBackground(WalCheckpointer::Limits limits = {});
+
     // The calling thread's connection, or the shared writer connection while the thread holds a
     // BatchedWrite. Throws DbError when no file is configured or the file cannot be opened (a
     // hook's exception passes through as well).
@@ -66,6 +73,8 @@ private:
     std::atomic<quint64> m_generation{0};
     // Declared last, so that it goes first and its connection closes while the rest is there.
     std::unique_ptr<BatchWriter> m_batches;
+    // Stopped before anything else goes: its thread opens connections of the factory.
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
 // A write of the calling thread that joins the factory's batch (BatchWriter.h): while alive, the
