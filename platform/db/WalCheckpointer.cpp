@@ -113,7 +113,9 @@ void WalCheckpointer::checkpoint()
         != SQLITE_OK)
         return;
     m_checkedAt.store(frames, std::memory_order_relaxed);
-    if (frames < m_limits.restartFrames || std::chrono::steady_clock::now() < m_nextRestart)
+    // Only a log copied whole is started again: what is left to copy, and the file's flush after
+    // it, would be done while the writers wait.
+    if (frames < m_limits.restartFrames || copied < frames || std::chrono::steady_clock::now() < m_nextRestart)
         return;
     if (!restart(*connection))
         m_nextRestart = std::chrono::steady_clock::now() + m_limits.restartPause;

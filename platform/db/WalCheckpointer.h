@@ -21,7 +21,7 @@ class ConnectionFactory;
 // checkpoint, the thread copies what readers allow into the file with a PASSIVE checkpoint,
 // which takes no writer's lock; the next writer that finds the log copied whole starts it again
 // from its head. Readers that always hold an older snapshot can keep that from happening, so a
-// log of restartFrames frames or more is started again by force: the thread takes the write
+// log of restartFrames frames or more, once copied whole, is started again by force: the thread takes the write
 // gate's turn, waits readerWait at most for the readers to leave it, and lets the next writer start from
 // the head (RESTART), or cuts the file to nothing when it has grown past twice that size
 // (TRUNCATE). When readers do not allow it, it tries again restartPause later.
@@ -33,7 +33,7 @@ class WalCheckpointer
 public:
     struct Limits {
         int passiveFrames = 1000;
-        int restartFrames = 8000;
+        int restartFrames = 32768;
         std::chrono::milliseconds readerWait{20};
         std::chrono::milliseconds restartPause{1000};
     };
