@@ -3,6 +3,7 @@
 #include "platform/db/ArabicText.h"
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/DbError.h"
+#include "platform/db/GatheredWalVfs.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/WriteGate.h"
@@ -123,7 +124,8 @@ Connection::Connection(const QString &path, const OpenOptions &options)
     if (options.create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, options.vfs);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags,
+                                   options.vfs ? options.vfs : gatheredWalVfsName());
     m_handle.reset(raw);
     if (rc != SQLITE_OK) {
         const QString text = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));

@@ -37,7 +37,8 @@ struct OpenOptions {
     // Shared by the connections that write the file in turn (WriteGate.h); none: each writer
     // waits for the file's lock in SQLite's busy handler.
     std::shared_ptr<WriteGate> writeGate = nullptr;
-    // The name of a registered VFS to open the file with; the platform's own when null.
+    // The name of a registered VFS to open the file with; when null, the platform's own with the
+    // write-ahead log's writes gathered (GatheredWalVfs.h).
     const char *vfs = nullptr;
 };
 

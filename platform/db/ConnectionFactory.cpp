@@ -58,11 +58,19 @@ ConnectionFactory::ConnectionFactory(QString path, OpenOptions options)
 
 ConnectionFactory::~ConnectionFactory()
 {
+    m_checkpointer.reset();
     releaseConnection();
 }
 
 void ConnectionFactory::setPath(const QString &path)
 {
+    WalCheckpointer *checkpointer = nullptr;
+    {
+        QMutexLocker locker(&m_mutex);
+        checkpointer = m_checkpointer.get();
+    }
+    if (checkpointer)
+        checkpointer->pause();
     {
         QMutexLocker locker(&m_mutex);
         m_path = path;
@@ -72,6 +80,8 @@ void ConnectionFactory::setPath(const QString &path)
     // No connection of the factory may keep the old file open; should the writers before not
     // end in time, the next batch still opens the new file.
     m_batches->closeConnection(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.busyTimeoutMs));
+    if (checkpointer && !path.isEmpty())
+        checkpointer->resume();
 }
 
 QString ConnectionFactory::path() const
@@ -89,6 +99,14 @@ void ConnectionFactory::addConnectionHook(ConnectionHook hook)
 {
     QMutexLocker locker(&m_mutex);
     m_hooks.push_back(std::move(hook));
+    ++m_generation;
+}
+
+void ConnectionFactory::checkpointInBackground(WalCheckpointer::Limits limits)
+{
+    auto checkpointer = std::make_unique<WalCheckpointer>(*this, limits);
+    QMutexLocker locker(&m_mutex);
+    m_checkpointer = std::move(checkpointer);
     ++m_generation;
 }
 
@@ -113,10 +131,12 @@ std::shared_ptr<Connection> ConnectionFactory::open(quint64 &generation, const O
 {
     QString path;
     std::vector<ConnectionHook> hooks;
+    WalCheckpointer *checkpointer = nullptr;
     {
         QMutexLocker locker(&m_mutex);
         path = m_path;
         hooks = m_hooks;
+        checkpointer = m_checkpointer.get();
         generation = m_generation.load();
     }
     if (path.isEmpty())
@@ -125,6 +145,8 @@ std::shared_ptr<Connection> ConnectionFactory::open(quint64 &generation, const O
     auto connection = std::make_shared<Connection>(path, options);
     for (const ConnectionHook &hook : hooks)
         hook(*connection);
+    if (checkpointer)
+        checkpointer->watch(*connection);
     return connection;
 }
 

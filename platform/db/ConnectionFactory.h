@@ -2,6 +2,7 @@
 
 #include "platform/db/BatchWriter.h"
 #include "platform/db/Connection.h"
+#include "platform/db/WalCheckpointer.h"
 
 #include <QMutex>
 #include <QString>
@@ -42,9 +43,15 @@ public:
 
     void addConnectionHook(ConnectionHook hook);
 
+    // From now on the file's write-ahead log is copied into it on a thread of the factory's own
+    // (WalCheckpointer.h), never by a commit. Connections open anew at their next use, so that
+    // every one reports its commits. Changing the file waits for a checkpoint under way, so no
+    // connection of the factory stays on the old file.
+    void checkpointInBackground(WalCheckpointer::Limits limits = {});
+
     // The calling thread's connection, or the shared writer connection while the thread runs a
-    // write of the batch (WriteInBatch). Throws DbError when no file is configured or the file cannot be opened (a
-    // hook's exception passes through as well).
+    // write of the batch (WriteInBatch). Throws DbError when no file is configured or the file
+    // cannot be opened (a hook's exception passes through as well).
     std::shared_ptr<Connection> connection();
     // Closes the calling thread's connection; the next connection() opens a new one.
     void releaseConnection();
@@ -65,6 +72,8 @@ private:
     std::atomic<quint64> m_generation{0};
     // Declared last, so that it goes first and its connection closes while the rest is there.
     std::unique_ptr<BatchWriter> m_batches;
+    // Stopped before anything else goes: its thread opens connections of the factory.
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
 };
 
 // Runs the work as a write of the factory's batch (BatchWriter.h), on the calling thread or on

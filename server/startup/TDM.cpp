@@ -5,4 +5,5 @@
 TDM::TDM()
 {
     Conn.factory().addConnectionHook(registerLabFunctions);
+    Conn.factory().checkpointInBackground();
 }

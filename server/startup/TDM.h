@@ -3,7 +3,8 @@
 #include "server/data/Tx11AdoConnection.h"
 
 // The server's data module: the one database connection of the whole run. Every connection
-// it opens, on any thread, gets the schema's SQL functions.
+// it opens, on any thread, gets the schema's SQL functions, and its write-ahead log is copied into
+// the file in the background, not by the commits.
 class TDM
 {
 public:

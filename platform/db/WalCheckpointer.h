@@ -1,0 +1,75 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace db {
+
+class Connection;
+class ConnectionFactory;
+
+// Keeps the write-ahead log of a factory's file short on a thread of its own, so that no commit
+// copies the log into the file while writers wait behind it.
+//
+// Every connection of the factory reports its commits here (its WAL hook, which also turns the
+// engine's checkpoint at commit off). Once passiveFrames frames were written since the last
+// checkpoint, the thread copies what readers allow into the file with a PASSIVE checkpoint,
+// which takes no writer's lock; the next writer that finds the log copied whole starts it again
+// from its head. Readers that always hold an older snapshot can keep that from happening, so a
+// log of restartFrames frames or more, once copied whole, is started again by force: the thread takes the write
+// gate's turn, waits readerWait at most for the readers to leave it, and lets the next writer start from
+// the head (RESTART), or cuts the file to nothing when it has grown past twice that size
+// (TRUNCATE). When readers do not allow it, it tries again restartPause later.
+//
+// The thread uses a connection of the factory only while it checkpoints. pause() waits for a
+// checkpoint under way and lets none start until resume(), so the file can be swapped.
+class WalCheckpointer
+{
+public:
+    struct Limits {
+        int passiveFrames = 1000;
+        int restartFrames = 32768;
+        std::chrono::milliseconds readerWait{20};
+        std::chrono::milliseconds restartPause{1000};
+    };
+
+    WalCheckpointer(ConnectionFactory &factory, Limits limits);
+    ~WalCheckpointer();
+
+    WalCheckpointer(const WalCheckpointer &) = delete;
+    WalCheckpointer &operator=(const WalCheckpointer &) = delete;
+
+    // Takes the connection's reports of its commits.
+    void watch(Connection &connection);
+    void pause();
+    void resume();
+
+private:
+    static int committed(void *self, sqlite3 *, const char *, int frames);
+    void run();
+    void checkpoint();
+    // Starts the log again from its head while the thread holds the write turn; false when
+    // readers did not allow it.
+    bool restart(Connection &connection);
+
+    ConnectionFactory &m_factory;
+    const Limits m_limits;
+    // How long the log was at the last checkpoint.
+    std::atomic<int> m_checkedAt{0};
+    std::atomic<bool> m_requested{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    bool m_running = false;
+    bool m_paused = false;
+    bool m_stopping = false;
+    std::chrono::steady_clock::time_point m_nextRestart;
+    std::thread m_thread;
+};
+
+} // namespace db

@@ -1,0 +1,138 @@
+#include "platform/db/ConnectionFactory.h"
+#include "platform/db/Statement.h"
+
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+// The factory's log copied into the file on a thread of its own: the log stays short however
+// long the writers write while readers read, and a change of file leaves no connection on the
+// old one and checkpoints the new one.
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qint64 FrameBytes = 4096 + 24;
+
+const db::WalCheckpointer::Limits SmallLimits{
+    .passiveFrames = 50, .restartFrames = 200, .readerWait = 20ms, .restartPause = 50ms};
+
+class WalCheckpointerTest : public ::testing::Test
+{
+protected:
+    QString createDatabase(const QString &name)
+    {
+        const QString path = folder.filePath(name);
+        db::Connection(path, {.create = true}).executeScript(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY, b Blob);"));
+        return path;
+    }
+
+    static qint64 logBytes(const QString &path) { return QFileInfo(path + QStringLiteral("-wal")).size(); }
+
+    // Inserts rows of about three pages each, every one its own commit.
+    void write(int first, int count)
+    {
+        auto connection = factory.connection();
+        for (int x = first; x < first + count; ++x)
+            connection->execute(QStringLiteral("INSERT INTO t VALUES (?1, randomblob(10000))"), {x});
+        factory.releaseConnection();
+    }
+
+    TempFolder folder;
+    db::ConnectionFactory factory{createDatabase(QStringLiteral("a.db"))};
+};
+
+TEST_F(WalCheckpointerTest, TheLogStaysShortUnderSteadyWritesAndIsCutOnceReadersAllow)
+{
+    factory.checkpointInBackground(SmallLimits);
+    const QString path = factory.path();
+    std::atomic<qint64> longest = 0;
+    const auto writeAll = [&](int first) {
+        std::vector<std::thread> writers;
+        for (int writer = 0; writer < 4; ++writer) {
+            writers.emplace_back([&, writer] {
+                auto connection = factory.connection();
+                for (int x = first + writer * 1000; x < first + writer * 1000 + 250; ++x) {
+                    connection->execute(QStringLiteral("INSERT INTO t VALUES (?1, randomblob(10000))"), {x});
+                    longest = std::max(longest.load(), logBytes(path));
+                }
+                factory.releaseConnection();
+            });
+        }
+        for (std::thread &thread : writers)
+            thread.join();
+    };
+
+    // 1000 commits of three or four pages each: some 15 MB of log unless it is copied and started again.
+    writeAll(0);
+    EXPECT_LT(longest.load(), 3 * SmallLimits.restartFrames * FrameBytes);
+
+    // Readers that always hold some snapshot keep the log from starting again for a while.
+    std::atomic<bool> reading = true;
+    std::vector<std::thread> readers;
+    for (const auto held : {0ms, 0ms, 10ms}) {
+        readers.emplace_back([&, held] {
+            auto connection = factory.connection();
+            while (reading) {
+                connection->execute(QStringLiteral("BEGIN"));
+                connection->scalar(QStringLiteral("SELECT count(*) FROM t"));
+                std::this_thread::sleep_for(held);
+                connection->execute(QStringLiteral("COMMIT"));
+            }
+            factory.releaseConnection();
+        });
+    }
+    writeAll(10000);
+    reading = false;
+    for (std::thread &thread : readers)
+        thread.join();
+
+    // Once they let it, the log is cut back.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    int rows = 2000;
+    while (logBytes(path) > SmallLimits.restartFrames * FrameBytes && std::chrono::steady_clock::now() < giveUp)
+        write(20000 + rows++, 1);
+    EXPECT_LE(logBytes(path), SmallLimits.restartFrames * FrameBytes);
+    db::Connection check(path);
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), rows);
+}
+
+TEST_F(WalCheckpointerTest, AChangeOfFileLeavesNoConnectionOnTheOldOneAndCheckpointsTheNewOne)
+{
+    factory.checkpointInBackground({.passiveFrames = 1});
+    const QString files[] = {factory.path(), createDatabase(QStringLiteral("b.db"))};
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const QString &current = files[round % 2];
+        const QString &next = files[(round + 1) % 2];
+        // Every commit asks for a checkpoint, so one is likely under way at the change.
+        write(round * 100, 20);
+        factory.setPath(next);
+        {
+            // The last connection on a file copies its log in and removes it.
+            db::Connection last(current);
+            last.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(current + QStringLiteral("-wal"))) << "a connection stayed on the old file";
+    }
+
+    const QString &current = files[0];
+    factory.setPath(current);
+    const qint64 before = QFileInfo(current).size();
+    write(10000, 20);
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (QFileInfo(current).size() == before && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    EXPECT_GT(QFileInfo(current).size(), before) << "the new file's log was not copied into it";
+}
+
+} // namespace
