@@ -21,10 +21,10 @@ class ConnectionFactory;
 // checkpoint, the thread copies what readers allow into the file with a PASSIVE checkpoint,
 // which takes no writer's lock; the next writer that finds the log copied whole starts it again
 // from its head. Readers that always hold an older snapshot can keep that from happening, so a
-// log of restartFrames frames or more, once copied whole, is started again by force: the thread takes the write
-// gate's turn, waits readerWait at most for the readers to leave it, and lets the next writer start from
-// the head (RESTART), or cuts the file to nothing when it has grown past twice that size
-// (TRUNCATE). When readers do not allow it, it tries again restartPause later.
+// log of restartFrames frames or more, once copied whole, is started again by force: the thread
+// takes the write gate's turn, waits readerWait at most for the readers to leave it, and lets the
+// next writer start from the head (RESTART), or cuts the file to nothing when it has grown past
+// twice that size (TRUNCATE). When readers do not allow it, it tries again restartPause later.
 //
 // The thread uses a connection of the factory only while it checkpoints. pause() waits for a
 // checkpoint under way and lets none start until resume(), so the file can be swapped.
