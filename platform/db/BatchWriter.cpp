@@ -33,8 +33,7 @@ BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener)
 {
 }
 
-void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound,
-                        Work work)
+void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound, Work work)
 {
     Job job(std::move(work), writeBound);
     switch (m_gate->enter(job, deadline)) {
@@ -116,8 +115,8 @@ void BatchWriter::run(Job &job)
                             .arg(connection.m_lastFailure),
                         SQLITE_ABORT));
         endBatch(QStringLiteral("Another call's write in the same commit failed (%1), so nothing of this call "
-                                 "was stored; try again.")
-                      .arg(connection.m_lastFailure));
+                                "was stored; try again.")
+                     .arg(connection.m_lastFailure));
     }
 }
 
@@ -148,7 +147,7 @@ bool BatchWriter::mayGrow() const
 
 bool BatchWriter::closeConnection(std::chrono::steady_clock::time_point deadline)
 {
-    if (m_gate->heldByThisThread() || !m_gate->enter(WriteGate::Writer::Alone, deadline))
+    if (m_gate->heldByThisThread() || !m_gate->enterAlone(deadline))
         return false;
     m_connection.reset();
     m_gate->leave();

@@ -31,7 +31,7 @@ namespace db {
 // - A statement that the engine stops half way (the work's time bound, a full disk) undoes the
 //   whole transaction, not only its savepoint: then the batch's earlier writers fail too, with a
 //   text that says so, and the next writer in line opens a new batch.
-// - A writer alone (a connection of its own, WriteGate::Writer::Alone) waits until the batch
+// - A writer alone (a connection of its own, WriteGate::enterAlone) waits until the batch
 //   before it has committed; its own statements hold the turn as before.
 // Each work's statements and the server's own together may take writeBound from its start; then
 // they are stopped and the work's writes undone.

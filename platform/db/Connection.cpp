@@ -112,9 +112,7 @@ void Connection::Closer::operator()(sqlite3 *handle) const
 }
 
 Connection::Connection(const QString &path, const OpenOptions &options)
-    : m_path(path),
-      m_writeGate(options.writeGate),
-      m_busyTimeoutMs(options.busyTimeoutMs)
+    : m_path(path), m_writeGate(options.writeGate), m_busyTimeoutMs(options.busyTimeoutMs)
 {
     // No mutex of the engine's own: a connection is used by one thread at a time (the factory
     // gives every thread a connection of its own, and the others live inside one function), so
@@ -124,8 +122,8 @@ Connection::Connection(const QString &path, const OpenOptions &options)
     if (options.create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags,
-                                   options.vfs ? options.vfs : gatheredWalVfsName());
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, options.vfs ? options.vfs : gatheredWalVfsName());
     m_handle.reset(raw);
     if (rc != SQLITE_OK) {
         const QString text = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -200,8 +198,7 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
     const int operation = TableOperation(action);
     if (answer != SQLITE_DENY && operation && arg1 && (!writes || !trigger))
         NoteAccess(self->m_tableAccesses, arg1, operation);
-    if (writes && self->m_checkedWrites
-        && !self->m_checkedWrites->contains(QLatin1String(arg1), Qt::CaseInsensitive))
+    if (writes && self->m_checkedWrites && !self->m_checkedWrites->contains(QLatin1String(arg1), Qt::CaseInsensitive))
         return SQLITE_DENY;
     if (answer == SQLITE_OK && writes && !self->m_writtenTables.contains(QLatin1String(arg1), Qt::CaseInsensitive))
         self->m_writtenTables.append(QString::fromUtf8(arg1));
@@ -305,8 +302,7 @@ void Connection::enterWrite()
 {
     if (!m_writeGate || m_writing)
         return;
-    if (!m_writeGate->enter(WriteGate::Writer::Alone,
-                            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busyTimeoutMs)))
+    if (!m_writeGate->enterAlone(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busyTimeoutMs)))
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
     m_writing = true;
 }

@@ -130,7 +130,7 @@ bool WalCheckpointer::restart(Connection &connection)
                                                                                  : SQLITE_CHECKPOINT_RESTART;
     const std::shared_ptr<WriteGate> &gate = connection.writeGate();
     // Behind the batch that writes now, at most: the writers after it wait for the readers too.
-    if (gate && !gate->enter(WriteGate::Writer::Alone, std::chrono::steady_clock::now() + std::chrono::seconds(1)))
+    if (gate && !gate->enterAlone(std::chrono::steady_clock::now() + std::chrono::seconds(1)))
         return false;
     // Once the log is copied whole, readers that start read the file alone; only those that
     // started before keep the log from starting again, and they end one after another. The

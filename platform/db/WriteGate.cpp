@@ -5,13 +5,12 @@
 
 namespace db {
 
-bool WriteGate::enter(Writer writer, std::chrono::steady_clock::time_point deadline)
+bool WriteGate::enterAlone(std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock lock(m_mutex);
     if (m_turnTaken && m_holder == std::this_thread::get_id())
         throw std::logic_error("a thread that holds the write turn asked for it again");
     Waiter self;
-    self.writer = writer;
     return wait(lock, self, deadline);
 }
 
@@ -21,7 +20,6 @@ WriteGate::Entry WriteGate::enter(Job &job, std::chrono::steady_clock::time_poin
     if (m_turnTaken && m_holder == std::this_thread::get_id())
         throw std::logic_error("a thread that holds the write turn asked for it again");
     Waiter self;
-    self.writer = Writer::Batched;
     self.job = &job;
     if (!wait(lock, self, deadline))
         return Entry::Late;

@@ -23,8 +23,6 @@ namespace db {
 class WriteGate
 {
 public:
-    enum class Writer { Alone, Batched };
-
     // Work that a batched writer brings to the line. The holder of the turn may take it and run it
     // in the writer's place rather than pass the turn on: waking one thread per write costs more
     // than many a write itself.
@@ -40,9 +38,10 @@ public:
         Late,   // the deadline passed first
     };
 
-    // Waits for the writers queued before this one; false when the deadline passed first. Throws
-    // std::logic_error when the calling thread holds the turn already: it would wait for itself.
-    bool enter(Writer writer, std::chrono::steady_clock::time_point deadline);
+    // Waits for the writers queued before this one, as a writer alone; false when the deadline
+    // passed first. Throws std::logic_error when the calling thread holds the turn already: it
+    // would wait for itself.
+    bool enterAlone(std::chrono::steady_clock::time_point deadline);
     // Waits in line as a batched writer. Once the holder took its job, the writer waits on until
     // the holder ends it, past the deadline if need be: its job is under way.
     Entry enter(Job &job, std::chrono::steady_clock::time_point deadline);
@@ -59,8 +58,8 @@ public:
     bool heldByThisThread() const;
 
 private:
+    // A batched writer brings a job; a writer alone none.
     struct Waiter {
-        Writer writer;
         Job *job = nullptr;
         std::condition_variable turn;
         bool granted = false;
