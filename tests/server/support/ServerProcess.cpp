@@ -112,24 +112,27 @@ void ServerProcess::choosePorts()
 
 bool ServerProcess::start()
 {
-    // Tests run side by side: another server may take a chosen port before this one binds it.
-    constexpr int Attempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        if (startOnce())
-            return true;
-        if (attempt == Attempts || !errorOutput().contains(QStringLiteral("Address already in use")))
-            return false;
-        m_stderr.clear();
-        choosePorts();
-    }
-}
-
-bool ServerProcess::startOnce()
-{
     return startUntil(QStringLiteral(" serves TCP port "));
 }
 
 bool ServerProcess::startUntil(const QString &text)
+{
+    // Tests run side by side: another server may take a chosen port before this one binds it.
+    constexpr int Attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        errorOutput();
+        const qsizetype earlierBytes = m_stderr.size();
+        if (startOnceUntil(text))
+            return true;
+        const bool portTaken = m_stderr.mid(earlierBytes).contains("Address already in use");
+        if (attempt == Attempts || !portTaken)
+            return false;
+        m_stderr.truncate(earlierBytes);
+        choosePorts();
+    }
+}
+
+bool ServerProcess::startOnceUntil(const QString &text)
 {
     // Only this run's output counts: an earlier run's text must not pass for this one's.
     const qsizetype earlierOutput = QString::fromLocal8Bit(m_stderr).size();

@@ -43,7 +43,8 @@ public:
     // ready; exitCode() then tells how it ended.
     bool start();
     // Starts without arguments and waits (at most 20 s) until the program writes the text to
-    // standard error; answers false when it ended first or never wrote it.
+    // standard error, choosing other ports as start() does; answers false when it ended first or
+    // never wrote it.
     bool startUntil(const QString &text);
     // Starts with the arguments and the standard input and waits (at most 20 s) for the program
     // to end by itself; answers its exit code, or -1 when it had to be killed.
@@ -65,7 +66,7 @@ public:
 
 private:
     void choosePorts();
-    bool startOnce();
+    bool startOnceUntil(const QString &text);
     bool waitForEnd();
     // Waits for the text in the output from the position on.
     bool waitForOutput(const QString &text, qsizetype from);
