@@ -2,6 +2,7 @@
 
 #include "platform/remote/RemoteValue.h"
 
+#include <QList>
 #include <algorithm>
 
 namespace HttpMessage {

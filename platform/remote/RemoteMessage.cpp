@@ -1,84 +1,80 @@
 #include "platform/remote/RemoteMessage.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QVariant>
+#include "platform/remote/WireJson.h"
+
 #include <limits>
 
 namespace {
 
-const QString IdKey = QStringLiteral("id");
-const QString ClassKey = QStringLiteral("class");
-const QString MethodKey = QStringLiteral("method");
-const QString ArgsKey = QStringLiteral("args");
-const QString ResultKey = QStringLiteral("result");
-const QString OutKey = QStringLiteral("out");
-const QString ErrorKey = QStringLiteral("error");
-const QString ProgressKey = QStringLiteral("progress");
-const QString DataKey = QStringLiteral("data");
-const QString KindKey = QStringLiteral("kind");
-const QString MessageKey = QStringLiteral("message");
-const QString ErrorKind = QStringLiteral("error");
-const QString AbortKind = QStringLiteral("abort");
+using WireJson::Value;
+
+constexpr QLatin1StringView IdKey("id");
+constexpr QLatin1StringView ClassKey("class");
+constexpr QLatin1StringView MethodKey("method");
+constexpr QLatin1StringView ArgsKey("args");
+constexpr QLatin1StringView ResultKey("result");
+constexpr QLatin1StringView OutKey("out");
+constexpr QLatin1StringView ErrorKey("error");
+constexpr QLatin1StringView ProgressKey("progress");
+constexpr QLatin1StringView DataKey("data");
+constexpr QLatin1StringView KindKey("kind");
+constexpr QLatin1StringView MessageKey("message");
+constexpr QLatin1StringView ErrorKind("error");
+constexpr QLatin1StringView AbortKind("abort");
 
 [[noreturn]] void fail(const QString &message)
 {
     throw RemoteProtocolError(message);
 }
 
-QJsonObject parseObject(QByteArrayView json)
+Value rootObject(const WireJson::Document &document)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError)
-        fail(QStringLiteral("The message is no valid JSON: %1 at offset %2.")
-                 .arg(error.errorString())
-                 .arg(error.offset));
-    if (!document.isObject())
+    const Value root = document.root();
+    if (!root.isObject())
         fail(QStringLiteral("The message is not a JSON object."));
-    return document.object();
+    return root;
 }
 
-void requireOnlyKeys(const QJsonObject &object, std::initializer_list<QString> allowed, const QString &what)
+void requireOnlyKeys(const Value &object, std::initializer_list<QLatin1StringView> allowed, const QString &what)
 {
-    for (auto it = object.begin(); it != object.end(); ++it)
-        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
-            fail(QStringLiteral("Unknown field \"%1\" in %2.").arg(it.key(), what));
+    for (qsizetype i = 0; i < object.size(); ++i) {
+        const Value key = object.keyAt(i);
+        if (std::none_of(allowed.begin(), allowed.end(), [&key](QLatin1StringView name) { return key.equals(name); }))
+            fail(QStringLiteral("Unknown field \"%1\" in %2.").arg(key.toString(), what));
+    }
 }
 
-std::optional<qint64> readId(const QJsonObject &object, bool required, const QString &what)
+std::optional<qint64> readId(const Value &object, bool required, const QString &what)
 {
-    const QJsonValue id = object.value(IdKey);
+    const Value id = object.value(IdKey);
     if (id.isUndefined()) {
         if (required)
             fail(QStringLiteral("The field \"id\" is missing in %1.").arg(what));
         return std::nullopt;
     }
-    if (!id.isDouble() || id.toVariant().typeId() != QMetaType::LongLong)
+    if (!id.isInteger())
         fail(QStringLiteral("The field \"id\" of %1 must be an integer.").arg(what));
     return id.toInteger();
 }
 
-QString readName(const QJsonObject &object, const QString &key)
+QString readName(const Value &object, QLatin1StringView key)
 {
-    const QJsonValue name = object.value(key);
+    const Value name = object.value(key);
     if (!name.isString() || name.toString().isEmpty())
         fail(QStringLiteral("The field \"%1\" of a call must be a non-empty text.").arg(key));
     return name.toString();
 }
 
-QList<RemoteValue> readValues(const QJsonObject &object, const QString &key, const QString &what)
+QList<RemoteValue> readValues(const Value &object, QLatin1StringView key, const QString &what)
 {
-    const QJsonValue values = object.value(key);
+    const Value values = object.value(key);
     if (!values.isArray())
         fail(QStringLiteral("The field \"%1\" of %2 must be an array.").arg(key, what));
     QList<RemoteValue> result;
-    const QJsonArray array = values.toArray();
-    result.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
+    result.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
         try {
-            result.append(RemoteValue::fromJson(array.at(i)));
+            result.append(RemoteValue::readJson(values.at(i)));
         } catch (const RemoteProtocolError &error) {
             fail(QStringLiteral("Value %1 of \"%2\": %3").arg(i + 1).arg(key, error.message()));
         }
@@ -86,48 +82,52 @@ QList<RemoteValue> readValues(const QJsonObject &object, const QString &key, con
     return result;
 }
 
-RemoteValue readValue(const QJsonObject &object, const QString &key, const QString &what)
+RemoteValue readValue(const Value &object, QLatin1StringView key, const QString &what)
 {
-    if (!object.contains(key))
+    const Value value = object.value(key);
+    if (value.isUndefined())
         fail(QStringLiteral("The field \"%1\" is missing in %2.").arg(key, what));
     try {
-        return RemoteValue::fromJson(object.value(key));
+        return RemoteValue::readJson(value);
     } catch (const RemoteProtocolError &error) {
         fail(QStringLiteral("Field \"%1\": %2").arg(key, error.message()));
     }
 }
 
-QJsonArray toJsonArray(const QList<RemoteValue> &values)
+void writeValues(WireJson::Writer &writer, QLatin1StringView key, const QList<RemoteValue> &values)
 {
-    QJsonArray array;
+    writer.key(key);
+    writer.beginArray();
     for (const RemoteValue &value : values)
-        array.append(value.toJson());
-    return array;
+        value.writeJson(writer);
+    writer.endArray();
 }
 
-QByteArray toText(const QJsonObject &object)
+void writeId(WireJson::Writer &writer, std::optional<qint64> id)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (id) {
+        writer.key(IdKey);
+        writer.integer(*id);
+    }
 }
 
-RemoteFailure readFailure(const QJsonValue &json)
+RemoteFailure readFailure(const Value &object)
 {
-    if (!json.isObject())
+    if (!object.isObject())
         fail(QStringLiteral("The field \"error\" of a reply must be an object."));
-    const QJsonObject object = json.toObject();
     requireOnlyKeys(object, {KindKey, MessageKey}, QStringLiteral("an error"));
-    const QJsonValue kind = object.value(KindKey);
-    const QJsonValue message = object.value(MessageKey);
+    const Value kind = object.value(KindKey);
+    const Value message = object.value(MessageKey);
     if (!message.isString())
         fail(QStringLiteral("The field \"message\" of an error must be a text."));
-    if (kind == ErrorKind)
+    if (kind.equals(ErrorKind))
         return {RemoteFailure::Kind::Error, message.toString()};
-    if (kind == AbortKind)
+    if (kind.equals(AbortKind))
         return {RemoteFailure::Kind::Abort, message.toString()};
     fail(QStringLiteral("The field \"kind\" of an error must be \"error\" or \"abort\"."));
 }
 
-RemoteReply readReply(const QJsonObject &object, RemoteTransport transport)
+RemoteReply readReply(const Value &object, RemoteTransport transport)
 {
     const QString what = QStringLiteral("a reply");
     const bool http = transport == RemoteTransport::Http;
@@ -156,25 +156,32 @@ RemoteReply readReply(const QJsonObject &object, RemoteTransport transport)
 
 namespace RemoteWire {
 
+// Members go out in the order of their names, as the wire has always written them.
 QByteArray encodeCall(const RemoteCall &call)
 {
-    QJsonObject object{{ClassKey, call.className}, {MethodKey, call.methodName}, {ArgsKey, toJsonArray(call.args)}};
-    if (call.id)
-        object.insert(IdKey, *call.id);
-    return toText(object);
+    WireJson::Writer writer;
+    writer.beginObject();
+    writeValues(writer, ArgsKey, call.args);
+    writer.key(ClassKey);
+    writer.string(call.className);
+    writeId(writer, call.id);
+    writer.key(MethodKey);
+    writer.string(call.methodName);
+    writer.endObject();
+    return writer.take();
 }
 
 RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
 {
     const QString what = QStringLiteral("a call");
-    const QJsonObject object = parseObject(json);
+    const WireJson::Document document(json);
+    const Value object = rootObject(document);
     requireOnlyKeys(object, {IdKey, ClassKey, MethodKey, ArgsKey}, what);
     RemoteCall call;
     call.id = readId(object, transport == RemoteTransport::Tcp, what);
     call.className = readName(object, ClassKey);
     call.methodName = readName(object, MethodKey);
-    const QJsonValue args = object.value(ArgsKey);
-    if (args.isArray() && args.toArray().size() > MaxCallArguments)
+    if (object.value(ArgsKey).size() > MaxCallArguments)
         fail(QStringLiteral("A call carries at most %1 arguments.").arg(MaxCallArguments));
     call.args = readValues(object, ArgsKey, what);
     return call;
@@ -182,38 +189,58 @@ RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
 
 QByteArray encodeReply(const RemoteReply &reply)
 {
-    QJsonObject object;
-    if (reply.id)
-        object.insert(IdKey, *reply.id);
+    WireJson::Writer writer;
+    writer.beginObject();
     if (reply.failure) {
         const bool abort = reply.failure->kind == RemoteFailure::Kind::Abort;
-        object.insert(ErrorKey,
-                      QJsonObject{{KindKey, abort ? AbortKind : ErrorKind}, {MessageKey, reply.failure->message}});
+        writer.key(ErrorKey);
+        writer.beginObject();
+        writer.key(KindKey);
+        writer.latin1(abort ? AbortKind : ErrorKind);
+        writer.key(MessageKey);
+        writer.string(reply.failure->message);
+        writer.endObject();
+        writeId(writer, reply.id);
     } else {
-        object.insert(ResultKey, reply.result.toJson());
-        object.insert(OutKey, toJsonArray(reply.out));
+        writeId(writer, reply.id);
+        writeValues(writer, OutKey, reply.out);
     }
     if (!reply.progress.isEmpty())
-        object.insert(ProgressKey, toJsonArray(reply.progress));
-    return toText(object);
+        writeValues(writer, ProgressKey, reply.progress);
+    if (!reply.failure) {
+        writer.key(ResultKey);
+        reply.result.writeJson(writer);
+    }
+    writer.endObject();
+    return writer.take();
 }
 
 QByteArray encodeProgress(const RemoteProgress &progress)
 {
-    return toText(QJsonObject{{IdKey, progress.id}, {ProgressKey, progress.value.toJson()}});
+    WireJson::Writer writer;
+    writer.beginObject();
+    writeId(writer, progress.id);
+    writer.key(ProgressKey);
+    progress.value.writeJson(writer);
+    writer.endObject();
+    return writer.take();
 }
 
 QByteArray encodeDataHeader(const RemoteDataHeader &header)
 {
-    QJsonObject object{{DataKey, header.size}};
-    if (header.id)
-        object.insert(IdKey, *header.id);
-    return toText(object);
+    WireJson::Writer writer;
+    writer.beginObject();
+    writer.key(DataKey);
+    writer.integer(header.size);
+    writeId(writer, header.id);
+    writer.endObject();
+    return writer.take();
 }
 
 RemoteServerMessage decodeServerMessage(QByteArrayView json, RemoteTransport transport)
 {
-    const QJsonObject object = parseObject(json);
+    const WireJson::Document document(json);
+    const Value object = rootObject(document);
     if (transport == RemoteTransport::Tcp && object.contains(ProgressKey)) {
         const QString what = QStringLiteral("a progress message");
         requireOnlyKeys(object, {IdKey, ProgressKey}, what);
@@ -222,9 +249,8 @@ RemoteServerMessage decodeServerMessage(QByteArrayView json, RemoteTransport tra
     if (object.contains(DataKey)) {
         const QString what = QStringLiteral("a data message");
         requireOnlyKeys(object, {IdKey, DataKey}, what);
-        const QJsonValue size = object.value(DataKey);
-        if (!size.isDouble() || size.toVariant().typeId() != QMetaType::LongLong || size.toInteger() < 1
-            || size.toInteger() > std::numeric_limits<quint32>::max())
+        const Value size = object.value(DataKey);
+        if (!size.isInteger() || size.toInteger() < 1 || size.toInteger() > std::numeric_limits<quint32>::max())
             fail(QStringLiteral("The field \"data\" of a data message must be a frame length."));
         return RemoteDataHeader{readId(object, transport == RemoteTransport::Tcp, what), size.toInteger()};
     }

@@ -1,14 +1,14 @@
 #include "platform/remote/RemoteValue.h"
 
-#include <QJsonObject>
-#include <QVariant>
+#include "platform/remote/WireJson.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
 
-const QString MoneyKey = QStringLiteral("money");
-const QString BytesKey = QStringLiteral("bytes");
+constexpr QLatin1StringView MoneyKey("money");
+constexpr QLatin1StringView BytesKey("bytes");
 
 bool isDigit(QChar c)
 {
@@ -150,56 +150,67 @@ QByteArray RemoteValue::toBytes() const
     return std::get<QByteArray>(m_value);
 }
 
-QJsonValue RemoteValue::toJson() const
+void RemoteValue::writeJson(WireJson::Writer &writer) const
 {
     switch (kind()) {
     case Kind::Null:
-        return QJsonValue(QJsonValue::Null);
+        writer.null();
+        return;
     case Kind::Boolean:
-        return std::get<bool>(m_value);
+        writer.boolean(std::get<bool>(m_value));
+        return;
     case Kind::Integer:
-        return std::get<qint64>(m_value);
+        writer.integer(std::get<qint64>(m_value));
+        return;
     case Kind::Double:
-        return std::get<double>(m_value);
+        writer.real(std::get<double>(m_value));
+        return;
     case Kind::Text:
-        return std::get<QString>(m_value);
+        writer.string(std::get<QString>(m_value));
+        return;
     case Kind::Money:
-        return QJsonObject{{MoneyKey, std::get<MoneyText>(m_value).text}};
-    case Kind::Bytes:
-        return QJsonObject{{BytesKey, QString::fromLatin1(std::get<QByteArray>(m_value).toBase64())}};
+        writer.beginObject();
+        writer.key(MoneyKey);
+        writer.string(std::get<MoneyText>(m_value).text);
+        writer.endObject();
+        return;
+    case Kind::Bytes: {
+        writer.beginObject();
+        writer.key(BytesKey);
+        const QByteArray base64 = std::get<QByteArray>(m_value).toBase64();
+        writer.latin1(QLatin1StringView(base64));
+        writer.endObject();
+        return;
     }
-    return {};
+    }
 }
 
-RemoteValue RemoteValue::fromJson(const QJsonValue &json)
+RemoteValue RemoteValue::readJson(const WireJson::Value &json)
 {
-    switch (json.type()) {
-    case QJsonValue::Null:
+    using Json = WireJson::Value::Kind;
+    switch (json.kind()) {
+    case Json::Null:
         return {};
-    case QJsonValue::Bool:
+    case Json::Boolean:
         return boolean(json.toBool());
-    case QJsonValue::Double: {
-        // Qt's parser keeps every integral number that fits 64 bits as an integer.
-        const QVariant number = json.toVariant();
-        if (number.typeId() == QMetaType::LongLong)
-            return integer(number.toLongLong());
+    case Json::Number:
+        if (json.isInteger())
+            return integer(json.toInteger());
         return real(json.toDouble());
-    }
-    case QJsonValue::String:
+    case Json::String:
         return text(json.toString());
-    case QJsonValue::Object: {
-        const QJsonObject object = json.toObject();
-        if (object.size() == 1) {
-            const QJsonValue inner = object.begin().value();
-            if (object.contains(MoneyKey)) {
+    case Json::Object: {
+        if (json.size() == 1) {
+            const WireJson::Value inner = json.valueAt(0);
+            if (json.keyAt(0).equals(MoneyKey)) {
                 if (!inner.isString() || !IsMoneyText(inner.toString()))
                     throw RemoteProtocolError(
                         QStringLiteral("A money value must be a text with exactly four decimals."));
                 return money(inner.toString());
             }
-            if (object.contains(BytesKey)) {
+            if (json.keyAt(0).equals(BytesKey)) {
                 // Characters beyond ASCII become bytes that Base64 does not use, so they fail too.
-                const auto decoded = QByteArray::fromBase64Encoding(inner.toString().toLatin1(),
+                const auto decoded = QByteArray::fromBase64Encoding(inner.toUtf8(),
                                                                     QByteArray::AbortOnBase64DecodingErrors);
                 if (!inner.isString() || !decoded)
                     throw RemoteProtocolError(QStringLiteral("A bytes value must be a Base64 text."));
@@ -208,9 +219,9 @@ RemoteValue RemoteValue::fromJson(const QJsonValue &json)
         }
         throw RemoteProtocolError(QStringLiteral("An object value must be {\"money\": text} or {\"bytes\": text}."));
     }
-    case QJsonValue::Array:
+    case Json::Array:
         throw RemoteProtocolError(QStringLiteral("An array is not a value."));
-    case QJsonValue::Undefined:
+    case Json::Undefined:
         break;
     }
     throw RemoteProtocolError(QStringLiteral("A value is missing."));

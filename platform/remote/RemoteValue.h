@@ -3,9 +3,13 @@
 #include "platform/core/Errors.h"
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QString>
 #include <variant>
+
+namespace WireJson {
+class Value;
+class Writer;
+} // namespace WireJson
 
 // A message that breaks the wire protocol: a malformed frame, JSON text or field. The
 // receiver cannot trust the rest of the stream, so a TCP peer is disconnected after it.
@@ -45,8 +49,8 @@ public:
     QByteArray toBytes() const;
 
     // The wire form, and its strict reverse (RemoteProtocolError for anything malformed).
-    QJsonValue toJson() const;
-    static RemoteValue fromJson(const QJsonValue &json);
+    void writeJson(WireJson::Writer &writer) const;
+    static RemoteValue readJson(const WireJson::Value &json);
 
     friend bool operator==(const RemoteValue &, const RemoteValue &) = default;
 

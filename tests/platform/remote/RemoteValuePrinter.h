@@ -1,13 +1,14 @@
 #pragma once
 
 #include "platform/remote/RemoteValue.h"
+#include "platform/remote/WireJson.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <ostream>
 
 // Failures show a value in its wire form.
 inline void PrintTo(const RemoteValue &value, std::ostream *os)
 {
-    *os << QJsonDocument(QJsonArray{value.toJson()}).toJson(QJsonDocument::Compact).toStdString();
+    WireJson::Writer writer;
+    value.writeJson(writer);
+    *os << writer.take().toStdString();
 }

@@ -25,6 +25,7 @@ QList<RemoteValue> everyKind()
         RemoteValue::real(-1.25e300),
         RemoteValue::text(QString()),
         RemoteValue::text(QStringLiteral("مختبر \"الأسنان\"\n\\ tab\t")),
+        RemoteValue::text(QString::fromUtf8("\x01\x1f/\b\f\r \xF0\x9F\xA6\xB7 tooth \xE2\x80\x8F")),
         RemoteValue::money(QStringLiteral("0.0000")),
         RemoteValue::money(QStringLiteral("-1234567.8901")),
         RemoteValue::money(QStringLiteral("922337203685477.5807")),
@@ -143,6 +144,88 @@ TEST(RemoteWireTest, MalformedCallsAreRefusedWithTheReason)
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason))) << c.json << " -> " << error.what();
         }
     }
+}
+
+// What any JSON reader of the peer would refuse or read otherwise is refused, with the place.
+TEST(RemoteWireTest, TheJsonTextIsReadStrictly)
+{
+    const auto call = [](const char *args) {
+        return QByteArray("{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[") + args + "]}";
+    };
+    const struct
+    {
+        QByteArray json;
+        const char *reason;
+    } refused[] = {
+        {call("\"\xc0\xaf\""), "no UTF-8"},         // an overlong slash
+        {call("\"\xed\xa0\x80\""), "no UTF-8"},     // a surrogate written in UTF-8
+        {call("\"\xf4\x90\x80\x80\""), "no UTF-8"}, // beyond U+10FFFF
+        {call("\"\xe2\x82\""), "no UTF-8"},         // cut short
+        {call("\"a\x01\""), "control character"},
+        {call("\"\\ud83e\""), "high surrogate without its low one"},
+        {call("\"\\udc00\""), "lone low surrogate"},
+        {call("\"\\x41\""), "unknown escape"},
+        {call("\"\\u12\""), "four hex digits"},
+        {call("01"), "lacks a comma or its end"},
+        {"{} {}", "text follows the end"},
+        {call("1."), "digits after its point"},
+        {call("1e"), "digits of its exponent"},
+        {call("-"), "lacks its digits"},
+        {call("1e999"), "beyond the range"},
+        {call("+1"), "no value begins here"},
+        {call("tru"), "unknown word"},
+        {call("1,]"), "no value begins here"},
+        {"{\"id\":1,\"id\":2,\"class\":\"C\",\"method\":\"M\",\"args\":[]}", "appears twice at offset 8"},
+        {"{\"id\":1,\"class\":\"C\",\"cl\\u0061ss\":\"D\",\"method\":\"M\",\"args\":[]}", "appears twice"},
+        {call(QByteArray(40, '[').constData()), "nested more than 16 deep"},
+        {"{\"id\" 1}", "lacks its colon"},
+        {"{\"id\":1 \"class\":\"C\"}", "lacks a comma"},
+        {"{id:1}", "must be a string"},
+    };
+    for (const auto &c : refused) {
+        try {
+            RemoteWire::decodeCall(c.json, RemoteTransport::Tcp);
+            ADD_FAILURE() << "accepted: " << c.json.toStdString();
+        } catch (const RemoteProtocolError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason))) << c.json.toStdString() << " -> "
+                                                                               << error.what();
+        }
+    }
+
+    const struct
+    {
+        QByteArray args;
+        RemoteValue value;
+    } read[] = {
+        {" \t\r\n\"\\u0041\\u00e9\\u0661\\ud83e\\udeb7\\/\" ", RemoteValue::text(QString::fromUtf8("A\xc3\xa9\xd9\xa1\xf0\x9f\xaa\xb7/"))},
+        {"-0", RemoteValue::integer(0)},
+        {"9223372036854775807", RemoteValue::integer(std::numeric_limits<qint64>::max())},
+        {"9223372036854775808", RemoteValue::real(9223372036854775808.0)},
+        {"1E2", RemoteValue::real(100)},
+        {"2.5e-1", RemoteValue::real(0.25)},
+        {"1e-999", RemoteValue::real(0)},
+        {"{\"bytes\":\"QUJD\\/w==\"}", RemoteValue::bytes(QByteArray("ABC\xff", 4))},
+    };
+    for (const auto &r : read) {
+        const RemoteCall decoded = RemoteWire::decodeCall(call(r.args.constData()), RemoteTransport::Tcp);
+        ASSERT_EQ(decoded.args.size(), 1) << r.args.toStdString();
+        EXPECT_EQ(decoded.args[0], r.value) << r.args.toStdString();
+    }
+}
+
+TEST(RemoteWireTest, MessagesKeepTheirMembersInTheOrderOfTheirNames)
+{
+    RemoteReply reply;
+    reply.id = 3;
+    reply.result = RemoteValue::integer(2);
+    reply.progress = {RemoteValue::integer(1)};
+    EXPECT_EQ(RemoteWire::encodeReply(reply), R"({"id":3,"out":[],"progress":[1],"result":2})");
+    EXPECT_EQ(RemoteWire::encodeReply(RemoteWire::errorReply(4, "x\"y")),
+              R"({"error":{"kind":"error","message":"x\"y"},"id":4})");
+    EXPECT_EQ(RemoteWire::encodeCall({5, "C", "M", {RemoteValue::money("1.5000"), RemoteValue::real(0.1)}}),
+              R"({"args":[{"money":"1.5000"},0.1],"class":"C","id":5,"method":"M"})");
+    EXPECT_EQ(RemoteWire::encodeProgress({6, RemoteValue()}), R"({"id":6,"progress":null})");
+    EXPECT_EQ(RemoteWire::encodeDataHeader({7, 100}), R"({"data":100,"id":7})");
 }
 
 TEST(RemoteWireTest, HttpCallsMayLeaveOutTheId)
