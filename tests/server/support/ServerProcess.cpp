@@ -95,7 +95,8 @@ void ServerProcess::hashPasswordsQuickly(bool quick)
 
 QString ServerProcess::errorOutput()
 {
-    m_stderr += m_process.readAllStandardError();
+    if (m_process.isOpen())
+        m_stderr += m_process.readAllStandardError();
     return QString::fromLocal8Bit(m_stderr);
 }
 
