@@ -72,9 +72,12 @@ QList<RemoteValue> readValues(const Value &object, QLatin1StringView key, const 
         fail(QStringLiteral("The field \"%1\" of %2 must be an array.").arg(key, what));
     QList<RemoteValue> result;
     result.reserve(values.size());
+    Value element = values.at(0);
     for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            element = element.following();
         try {
-            result.append(RemoteValue::readJson(values.at(i)));
+            result.append(RemoteValue::readJson(element));
         } catch (const RemoteProtocolError &error) {
             fail(QStringLiteral("Value %1 of \"%2\": %3").arg(i + 1).arg(key, error.message()));
         }

@@ -2,6 +2,7 @@
 
 #include "platform/remote/RemoteValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -530,6 +531,11 @@ Value Value::at(qsizetype index) const
     return Value(m_document, child(index));
 }
 
+Value Value::following() const
+{
+    return Value(m_document, m_document->m_nodes[size_t(m_node)].next);
+}
+
 Value Value::keyAt(qsizetype index) const
 {
     if (!isObject() || index < 0 || index >= size())
@@ -639,7 +645,10 @@ void Writer::string(const QString &value)
 {
     separate();
     static constexpr char Hex[] = "0123456789abcdef";
-    m_text.reserve(m_text.size() + value.size() * 3 + 2);
+    // Room for the worst case, growing by half at least so that many strings copy the text rarely.
+    const qsizetype needed = m_text.size() + value.size() * 3 + 2;
+    if (m_text.capacity() < needed)
+        m_text.reserve(std::max(needed, m_text.capacity() + m_text.capacity() / 2));
     m_text.append('"');
     const char16_t *units = reinterpret_cast<const char16_t *>(value.constData());
     const qsizetype count = value.size();

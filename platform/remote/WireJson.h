@@ -43,6 +43,8 @@ public:
     // Elements of an array, members of an object.
     qsizetype size() const;
     Value at(qsizetype index) const; // of an array, in order
+    // The element after this one in its array; only for an element before the array's last.
+    Value following() const;
     Value value(QLatin1StringView key) const; // of an object; Undefined when missing
     bool contains(QLatin1StringView key) const { return !value(key).isUndefined(); }
     Value keyAt(qsizetype index) const; // of an object, in the text's order

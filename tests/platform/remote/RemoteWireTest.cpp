@@ -228,6 +228,17 @@ TEST(RemoteWireTest, MessagesKeepTheirMembersInTheOrderOfTheirNames)
     EXPECT_EQ(RemoteWire::encodeDataHeader({7, 100}), R"({"data":100,"id":7})");
 }
 
+TEST(RemoteWireTest, ALongListOfValuesArrivesWholeAndInOrder)
+{
+    RemoteReply reply;
+    reply.id = 1;
+    for (int i = 0; i < 100000; ++i)
+        reply.out.append(i % 3 == 0 ? RemoteValue::integer(i) : RemoteValue::text(QString::number(i)));
+    const auto decoded
+        = std::get<RemoteReply>(RemoteWire::decodeServerMessage(RemoteWire::encodeReply(reply), RemoteTransport::Tcp));
+    EXPECT_EQ(decoded.out, reply.out);
+}
+
 TEST(RemoteWireTest, HttpCallsMayLeaveOutTheId)
 {
     const RemoteCall call = RemoteWire::decodeCall("{\"class\":\"TMethodAdmin\",\"method\":\"GetVersion\",\"args\":[]}",
