@@ -465,10 +465,7 @@ bool Value::isInteger() const
 
 qint64 Value::toInteger() const
 {
-    if (!isNumber())
-        return 0;
-    const Document::Node &node = m_document->m_nodes[size_t(m_node)];
-    return node.flag ? node.number.integer : qint64(node.number.real);
+    return isInteger() ? m_document->m_nodes[size_t(m_node)].number.integer : 0;
 }
 
 double Value::toDouble() const

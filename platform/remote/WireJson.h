@@ -33,7 +33,7 @@ public:
     bool toBool() const;
     // A number written without fraction and exponent that fits 64 bits is an integer.
     bool isInteger() const;
-    qint64 toInteger() const;
+    qint64 toInteger() const; // 0 for anything but an integer
     double toDouble() const;
     QString toString() const;
     QByteArray toUtf8() const; // the string's UTF-8 bytes, without a detour through UTF-16
