@@ -215,7 +215,7 @@ private:
     // Whether an earlier member of the object has the key's name.
     bool hasKey(qsizetype object, qsizetype key) const
     {
-        Document::Node const &added = m_nodes[size_t(key)];
+        const Document::Node &added = m_nodes[size_t(key)];
         const bool plain = !added.flag;
         qsizetype child = object + 1;
         for (qint32 i = 0; i < m_nodes[size_t(object)].count; i += 2) {
@@ -569,30 +569,37 @@ void Writer::separate()
     m_first = false;
 }
 
-void Writer::beginObject()
+void Writer::open(char bracket)
 {
     separate();
-    m_text.append('{');
+    m_text.append(bracket);
     m_first = true;
+}
+
+void Writer::close(char bracket)
+{
+    m_text.append(bracket);
+    m_first = false;
+}
+
+void Writer::beginObject()
+{
+    open('{');
 }
 
 void Writer::endObject()
 {
-    m_text.append('}');
-    m_first = false;
+    close('}');
 }
 
 void Writer::beginArray()
 {
-    separate();
-    m_text.append('[');
-    m_first = true;
+    open('[');
 }
 
 void Writer::endArray()
 {
-    m_text.append(']');
-    m_first = false;
+    close(']');
 }
 
 void Writer::key(QLatin1StringView name)

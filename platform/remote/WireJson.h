@@ -109,6 +109,8 @@ public:
 
 private:
     void separate();
+    void open(char bracket);
+    void close(char bracket);
 
     QByteArray m_text;
     bool m_first = true; // no comma before the next value or key
