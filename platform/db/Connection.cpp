@@ -28,13 +28,44 @@ bool statementWriting(sqlite3 *handle)
     return false;
 }
 
-// The engine's mutexes as glibc's adaptive mutexes, which spin a moment before they sleep. The
+// The engine's mutexes wait for a while by watching the mutex before they sleep on it. The
 // connections of all threads take the mutex of the WAL index at the start and end of every read
-// transaction and hold it for a few hundred instructions; a sleeping waiter costs a context
-// switch each time, which serialized short reads on many connections.
+// transaction; its holder sometimes makes a lock call to the kernel under it, which outlasts
+// glibc's adaptive spin. Once one waiter slept, every later one queued behind the wake-ups (a
+// convoy that halved lookups on eight connections and did not clear by itself).
 struct EngineMutex {
     pthread_mutex_t mutex;
+    bool recursive = false;
 };
+
+// About 20-40 us of watching, longer than a lock call to the kernel, shorter than a time slice.
+constexpr int SpinsBeforeSleeping = 1000;
+
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+void lockSpinningFirst(EngineMutex &engineMutex)
+{
+    pthread_mutex_t *mutex = &engineMutex.mutex;
+    // Its holder may be this thread, which the lock word does not tell.
+    if (engineMutex.recursive) {
+        pthread_mutex_lock(mutex);
+        return;
+    }
+    for (int spin = 0; spin < SpinsBeforeSleeping; ++spin) {
+        // Reading the lock word first keeps the waiters from bouncing its cache line.
+        if (__atomic_load_n(&mutex->__data.__lock, __ATOMIC_RELAXED) == 0 && pthread_mutex_trylock(mutex) == 0)
+            return;
+        cpuRelax();
+    }
+    pthread_mutex_lock(mutex);
+}
 
 constexpr int StaticEngineMutexes = 16;
 EngineMutex StaticMutexes[StaticEngineMutexes];
@@ -43,9 +74,10 @@ void initMutex(EngineMutex &engineMutex, bool recursive)
 {
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutexattr_settype(&attributes, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_NORMAL);
     pthread_mutex_init(&engineMutex.mutex, &attributes);
     pthread_mutexattr_destroy(&attributes);
+    engineMutex.recursive = recursive;
 }
 
 pthread_mutex_t *native(sqlite3_mutex *engineMutex)
@@ -53,7 +85,7 @@ pthread_mutex_t *native(sqlite3_mutex *engineMutex)
     return &reinterpret_cast<EngineMutex *>(engineMutex)->mutex;
 }
 
-const sqlite3_mutex_methods AdaptiveMutexes = {
+const sqlite3_mutex_methods SpinningMutexes = {
     [] {
         for (EngineMutex &engineMutex : StaticMutexes)
             initMutex(engineMutex, false);
@@ -76,7 +108,7 @@ const sqlite3_mutex_methods AdaptiveMutexes = {
         pthread_mutex_destroy(&owned->mutex);
         delete owned;
     },
-    [](sqlite3_mutex *engineMutex) { pthread_mutex_lock(native(engineMutex)); },
+    [](sqlite3_mutex *engineMutex) { lockSpinningFirst(*reinterpret_cast<EngineMutex *>(engineMutex)); },
     [](sqlite3_mutex *engineMutex) {
         return pthread_mutex_trylock(native(engineMutex)) == 0 ? SQLITE_OK : SQLITE_BUSY;
     },
@@ -86,14 +118,14 @@ const sqlite3_mutex_methods AdaptiveMutexes = {
 };
 
 // Turns off the engine's count of its memory, which takes one process-wide mutex on every
-// allocation and so makes the threads' connections wait for each other, and gives it adaptive
-// mutexes. Takes effect only before the engine's first use.
+// allocation and so makes the threads' connections wait for each other, and gives it mutexes that
+// spin before they sleep. Takes effect only before the engine's first use.
 void configureEngine()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        sqlite3_config(SQLITE_CONFIG_MUTEX, &AdaptiveMutexes);
+        sqlite3_config(SQLITE_CONFIG_MUTEX, &SpinningMutexes);
     });
 }
 
