@@ -48,6 +48,22 @@ QChar keyMark(Origin origin, bool literalsTakenOut)
     return QChar(char16_t(int(origin) + (literalsTakenOut ? Origins : 0)));
 }
 
+Stored StoredOf(int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return Stored::Integer;
+    case SQLITE_FLOAT:
+        return Stored::Float;
+    case SQLITE_TEXT:
+        return Stored::Text;
+    case SQLITE_BLOB:
+        return Stored::Blob;
+    default:
+        return Stored::Null;
+    }
+}
+
 } // namespace
 
 Statement::Statement(Connection &connection, const QString &sql, Origin origin, Answer answer)
@@ -465,20 +481,9 @@ void Statement::restartTimeBound()
         std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
 }
 
-Statement::Stored Statement::stored(int column) const
+Stored Statement::stored(int column) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER:
-        return Stored::Integer;
-    case SQLITE_FLOAT:
-        return Stored::Float;
-    case SQLITE_TEXT:
-        return Stored::Text;
-    case SQLITE_BLOB:
-        return Stored::Blob;
-    default:
-        return Stored::Null;
-    }
+    return StoredOf(sqlite3_column_type(m_statement, column));
 }
 
 QByteArrayView Statement::textBytes(int column) const
@@ -491,6 +496,38 @@ QByteArrayView Statement::blobBytes(int column) const
 {
     const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
     return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+Cell Statement::cell(int column) const
+{
+    return Cell(sqlite3_column_value(m_statement, column));
+}
+
+Stored Cell::stored() const
+{
+    return StoredOf(sqlite3_value_type(m_value));
+}
+
+qint64 Cell::toInt64() const
+{
+    return sqlite3_value_int64(m_value);
+}
+
+double Cell::toDouble() const
+{
+    return sqlite3_value_double(m_value);
+}
+
+QByteArrayView Cell::textBytes() const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
+    return QByteArrayView(text, sqlite3_value_bytes(m_value));
+}
+
+QByteArrayView Cell::blobBytes() const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_value_blob(m_value));
+    return QByteArrayView(bytes, sqlite3_value_bytes(m_value));
 }
 
 } // namespace db

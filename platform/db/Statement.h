@@ -9,8 +9,31 @@
 #include <QVariantList>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace db {
+
+// The storage class of a value.
+enum class Stored { Null, Integer, Float, Text, Blob };
+
+// One column's value of a statement's current row, valid until the next step. Reading a row
+// cell by cell through it asks the engine for the column once instead of once for its type and
+// again for its value, which counts when a page of thousands of rows is written.
+class Cell
+{
+public:
+    explicit Cell(sqlite3_value *value) : m_value(value) {}
+
+    Stored stored() const;
+    qint64 toInt64() const;
+    double toDouble() const;
+    // The bytes of a text (UTF-8) or blob value.
+    QByteArrayView textBytes() const;
+    QByteArrayView blobBytes() const;
+
+private:
+    sqlite3_value *m_value;
+};
 
 // A prepared statement. A text may hold one statement, optionally followed by ';', blanks
 // and comments; more text after it is refused, so nothing is silently left unrun.
@@ -71,10 +94,13 @@ public:
 
     // The storage class of the value in the column, and the bytes of a text (UTF-8) or blob
     // value, valid until the next step.
-    enum class Stored { Null, Integer, Float, Text, Blob };
+    using Stored = db::Stored;
     Stored stored(int column) const;
     QByteArrayView textBytes(int column) const;
     QByteArrayView blobBytes(int column) const;
+    // The column's value for reading it in more than one way. The connection is used by one
+    // thread at a time, so the engine's value needs none of its own protection.
+    Cell cell(int column) const;
 
 private:
     bool isClient() const { return m_origin != Origin::Server; }

@@ -194,8 +194,9 @@ std::optional<qint64> IsoDateTimeMsecs(QByteArrayView text)
 // forms directly, everything else through the conversion that ReadDataPacket uses.
 void WriteCell(PacketPage::Writer &writer, const FieldDef &def, const db::Statement &query, int c)
 {
-    using Stored = db::Statement::Stored;
-    const Stored stored = query.stored(c);
+    using db::Stored;
+    const db::Cell cell = query.cell(c);
+    const Stored stored = cell.stored();
     if (stored == Stored::Null) {
         writer.appendNull();
         return;
@@ -205,7 +206,7 @@ void WriteCell(PacketPage::Writer &writer, const FieldDef &def, const db::Statem
     case FieldType::SmallInt:
     case FieldType::LargeInt:
         if (stored == Stored::Integer) {
-            const qint64 n = query.toInt64(c);
+            const qint64 n = cell.toInt64();
             if (def.type == FieldType::LargeInt || (def.type == FieldType::Integer ? n == qint32(n) : n == qint16(n))) {
                 writer.appendInteger(n);
                 return;
@@ -214,18 +215,18 @@ void WriteCell(PacketPage::Writer &writer, const FieldDef &def, const db::Statem
         break;
     case FieldType::Float:
         if (stored == Stored::Integer || stored == Stored::Float) {
-            writer.appendFloat(query.toDouble(c));
+            writer.appendFloat(cell.toDouble());
             return;
         }
         break;
     case FieldType::Money:
         try {
             if (stored == Stored::Float) {
-                writer.appendMoney(Money::fromDouble(query.toDouble(c)).units());
+                writer.appendMoney(Money::fromDouble(cell.toDouble()).units());
                 return;
             }
             if (stored == Stored::Integer) {
-                writer.appendMoney(Money::fromInteger(query.toInt64(c)).units());
+                writer.appendMoney(Money::fromInteger(cell.toInt64()).units());
                 return;
             }
         } catch (const AppError &) {
@@ -235,7 +236,7 @@ void WriteCell(PacketPage::Writer &writer, const FieldDef &def, const db::Statem
     case FieldType::String:
     case FieldType::Memo:
         if (stored == Stored::Text) {
-            if (const QByteArrayView text = query.textBytes(c); text.isValidUtf8()) {
+            if (const QByteArrayView text = cell.textBytes(); text.isValidUtf8()) {
                 writer.appendText(text);
                 return;
             }
@@ -243,13 +244,13 @@ void WriteCell(PacketPage::Writer &writer, const FieldDef &def, const db::Statem
         break;
     case FieldType::Boolean:
         if (stored == Stored::Integer) {
-            writer.appendBoolean(query.toInt64(c) != 0);
+            writer.appendBoolean(cell.toInt64() != 0);
             return;
         }
         break;
     case FieldType::DateTime:
         if (stored == Stored::Text) {
-            if (const std::optional<qint64> msecs = IsoDateTimeMsecs(query.textBytes(c))) {
+            if (const std::optional<qint64> msecs = IsoDateTimeMsecs(cell.textBytes())) {
                 writer.appendDateTime(*msecs);
                 return;
             }
@@ -257,7 +258,7 @@ void WriteCell(PacketPage::Writer &writer, const FieldDef &def, const db::Statem
         break;
     case FieldType::Blob:
         if (stored == Stored::Blob) {
-            writer.appendBlob(query.blobBytes(c));
+            writer.appendBlob(cell.blobBytes());
             return;
         }
         break;
