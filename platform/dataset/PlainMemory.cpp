@@ -12,7 +12,7 @@ namespace PlainMemory {
 
 namespace {
 
-constexpr size_t MappedBytes = 128 * 1024;
+constexpr size_t MappedBytes = 1024 * 1024;
 // A huge page is 2 MiB: asked for only where the rounding costs a small share of the block.
 constexpr size_t HugeBytes = 8 * 1024 * 1024;
 constexpr size_t PageBytes = 4096;
