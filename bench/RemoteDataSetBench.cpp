@@ -212,7 +212,7 @@ int main(int argc, char *argv[])
                     expect(result.rows(), rows, "PostgreSQL");
                     result.touchEveryValue();
                 });
-            const std::vector<double> ms = InterleavedMedians(actions, rows > SmallRows ? 3 : 5);
+            const std::vector<double> ms = InterleavedMedians(actions, 5);
             const double ours = ms[0];
             const double bare = ms[2];
             const QString peerFigure =

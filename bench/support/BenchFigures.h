@@ -31,13 +31,17 @@ inline double Milliseconds(const std::function<void()> &action)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Runs each action once per round, in turns, and answers the median milliseconds of each.
+// Runs each action once per round, in turns, and answers the median milliseconds of each. Each
+// round starts one action further on, so that no action always runs right after the same other
+// one and inherits the caches and memory that one left behind.
 inline std::vector<double> InterleavedMedians(const std::vector<std::function<void()>> &actions, int rounds)
 {
     std::vector<std::vector<double>> times(actions.size());
     for (int round = 0; round < rounds; ++round)
-        for (size_t i = 0; i < actions.size(); ++i)
+        for (size_t turn = 0; turn < actions.size(); ++turn) {
+            const size_t i = (turn + size_t(round)) % actions.size();
             times[i].push_back(Milliseconds(actions[i]));
+        }
     std::vector<double> medians;
     for (const auto &each : times)
         medians.push_back(Median(each));
