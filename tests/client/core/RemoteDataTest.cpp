@@ -72,6 +72,21 @@ TEST_F(RemoteDataTest, FieldTypesSizesAndTextComeThrough)
     EXPECT_EQ(dataset->fieldByName("Name_a").asString(), QStringLiteral("مركز النور"));
 }
 
+// A page writes the common stored forms straight; a value stored otherwise than its column's
+// type must take the general conversion, or the client would refuse the whole page.
+TEST_F(RemoteDataTest, ValuesStoredOtherwiseThanTheirColumnsTypeOpenConverted)
+{
+    ASSERT_TRUE(served.connection().Exec(
+        QStringLiteral("UPDATE Centers SET Name_a = CAST(x'ff41' AS TEXT), Debits = '2.5' WHERE Center_id = 3")));
+    const auto dataset = open(data);
+    ASSERT_TRUE(dataset);
+    ASSERT_TRUE(dataset->locate("Center_id", 3));
+    EXPECT_EQ(dataset->fieldByName("Name_a").asString(), QStringLiteral("\uFFFDA"));
+    EXPECT_EQ(dataset->fieldByName("Debits").asMoney().toString(), "2.5000");
+    ASSERT_TRUE(dataset->locate("Center_id", 1));
+    EXPECT_EQ(dataset->fieldByName("Name_a").asString(), QStringLiteral("مركز النور"));
+}
+
 TEST_F(RemoteDataTest, EditsInsertsAndDeletesReachTheTableAndComeBackOnReopening)
 {
     auto dataset = open(data);
