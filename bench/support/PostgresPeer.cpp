@@ -231,21 +231,22 @@ void PostgresConnection::copyTable(db::Connection &sqlite, const QString &table)
         for (int c = 0; c < rows.columnCount(); ++c) {
             if (c > 0)
                 chunk.append('\t');
-            switch (rows.stored(c)) {
-            case db::Statement::Stored::Null:
+            const db::Cell cell = rows.cell(c);
+            switch (cell.stored()) {
+            case db::Stored::Null:
                 chunk.append("\\N");
                 break;
-            case db::Statement::Stored::Integer:
-                chunk.append(booleans.at(c) ? (rows.toInt64(c) ? "t" : "f") : QByteArray::number(rows.toInt64(c)));
+            case db::Stored::Integer:
+                chunk.append(booleans.at(c) ? (cell.toInt64() ? "t" : "f") : QByteArray::number(cell.toInt64()));
                 break;
-            case db::Statement::Stored::Float:
-                chunk.append(QByteArray::number(rows.toDouble(c), 'g', 17));
+            case db::Stored::Float:
+                chunk.append(QByteArray::number(cell.toDouble(), 'g', 17));
                 break;
-            case db::Statement::Stored::Text:
-                AppendCopyText(chunk, rows.textBytes(c));
+            case db::Stored::Text:
+                AppendCopyText(chunk, cell.textBytes());
                 break;
-            case db::Statement::Stored::Blob:
-                AppendCopyText(chunk, rows.blobBytes(c).toByteArray().toHex());
+            case db::Stored::Blob:
+                AppendCopyText(chunk, cell.blobBytes().toByteArray().toHex());
                 break;
             }
         }

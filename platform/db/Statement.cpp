@@ -48,22 +48,6 @@ QChar keyMark(Origin origin, bool literalsTakenOut)
     return QChar(char16_t(int(origin) + (literalsTakenOut ? Origins : 0)));
 }
 
-Stored StoredOf(int type)
-{
-    switch (type) {
-    case SQLITE_INTEGER:
-        return Stored::Integer;
-    case SQLITE_FLOAT:
-        return Stored::Float;
-    case SQLITE_TEXT:
-        return Stored::Text;
-    case SQLITE_BLOB:
-        return Stored::Blob;
-    default:
-        return Stored::Null;
-    }
-}
-
 } // namespace
 
 Statement::Statement(Connection &connection, const QString &sql, Origin origin, Answer answer)
@@ -481,23 +465,6 @@ void Statement::restartTimeBound()
         std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
 }
 
-Stored Statement::stored(int column) const
-{
-    return StoredOf(sqlite3_column_type(m_statement, column));
-}
-
-QByteArrayView Statement::textBytes(int column) const
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
-}
-
-QByteArrayView Statement::blobBytes(int column) const
-{
-    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-    return QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column));
-}
-
 Cell Statement::cell(int column) const
 {
     return Cell(sqlite3_column_value(m_statement, column));
@@ -505,7 +472,18 @@ Cell Statement::cell(int column) const
 
 Stored Cell::stored() const
 {
-    return StoredOf(sqlite3_value_type(m_value));
+    switch (sqlite3_value_type(m_value)) {
+    case SQLITE_INTEGER:
+        return Stored::Integer;
+    case SQLITE_FLOAT:
+        return Stored::Float;
+    case SQLITE_TEXT:
+        return Stored::Text;
+    case SQLITE_BLOB:
+        return Stored::Blob;
+    default:
+        return Stored::Null;
+    }
 }
 
 qint64 Cell::toInt64() const

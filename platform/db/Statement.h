@@ -92,14 +92,9 @@ public:
     // By the stored value's type: qint64, double, QString, QByteArray, or a null variant.
     QVariant value(int column) const;
 
-    // The storage class of the value in the column, and the bytes of a text (UTF-8) or blob
-    // value, valid until the next step.
-    using Stored = db::Stored;
-    Stored stored(int column) const;
-    QByteArrayView textBytes(int column) const;
-    QByteArrayView blobBytes(int column) const;
-    // The column's value for reading it in more than one way. The connection is used by one
-    // thread at a time, so the engine's value needs none of its own protection.
+    // The column's value, for reading its storage class and then its number or bytes. The
+    // connection is used by one thread at a time, so the engine's value needs none of its own
+    // protection.
     Cell cell(int column) const;
 
 private:
