@@ -35,16 +35,22 @@ bool WriteGate::wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chro
         return true;
     }
     m_queue.push_back(&self);
-    const auto answered = [&self] { return self.granted || (self.taken && self.job->ended); };
-    if (!self.turn.wait_until(lock, deadline, answered)) {
-        if (!self.taken) {
-            m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &self));
-            return false;
-        }
-        self.turn.wait(lock, answered);
+    self.queued = true;
+    lock.unlock();
+    std::unique_lock own(self.mutex);
+    const auto answered = [&self] { return self.granted || self.ended; };
+    if (self.answer.wait_until(own, deadline, answered))
+        return true;
+    own.unlock();
+    lock.lock();
+    if (self.queued) {
+        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &self));
+        return false;
     }
-    if (self.granted)
-        m_holder = std::this_thread::get_id();
+    lock.unlock();
+    // Granted or taken just now: the answer is on its way.
+    own.lock();
+    self.answer.wait(own, answered);
     return true;
 }
 
@@ -56,23 +62,27 @@ WriteGate::Job *WriteGate::takeJob()
     Waiter *first = m_queue.front();
     m_queue.pop_front();
     // Left asleep: it has nothing to do until its job ends.
-    first->taken = true;
+    first->queued = false;
     m_taken.emplace(first->job, first);
     return first->job;
 }
 
 void WriteGate::endJobs(const std::vector<Job *> &jobs)
 {
-    std::lock_guard lock(m_mutex);
-    for (Job *job : jobs) {
-        const auto waiter = m_taken.find(job);
-        if (waiter == m_taken.end())
-            continue;
-        job->ended = true;
-        // Under the mutex: the waiter may not return, and its condition go, before it is told.
-        waiter->second->turn.notify_one();
-        m_taken.erase(waiter);
+    std::vector<Waiter *> ended;
+    ended.reserve(jobs.size());
+    {
+        std::lock_guard lock(m_mutex);
+        for (Job *job : jobs) {
+            const auto waiter = m_taken.find(job);
+            if (waiter == m_taken.end())
+                continue;
+            ended.push_back(waiter->second);
+            m_taken.erase(waiter);
+        }
     }
+    for (Waiter *waiter : ended)
+        tell(*waiter, &Waiter::ended);
 }
 
 void WriteGate::leave()
@@ -102,9 +112,17 @@ void WriteGate::grantFirst()
     }
     Waiter *next = m_queue.front();
     m_queue.pop_front();
-    next->granted = true;
-    // Under the mutex: the waiter may not return, and its condition go, before it is told.
-    next->turn.notify_one();
+    next->queued = false;
+    m_holder = next->thread;
+    tell(*next, &Waiter::granted);
+}
+
+void WriteGate::tell(Waiter &waiter, bool Waiter::*answer)
+{
+    // Under the waiter's mutex: it may not return, and its condition go, before it is told.
+    std::lock_guard lock(waiter.mutex);
+    waiter.*answer = true;
+    waiter.answer.notify_one();
 }
 
 } // namespace db

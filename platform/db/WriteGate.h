@@ -28,8 +28,6 @@ public:
     // than many a write itself.
     class Job
     {
-        friend class WriteGate;
-        bool ended = false;
     };
     // How a writer that brought a job came out of the line.
     enum class Entry {
@@ -58,19 +56,28 @@ public:
     bool heldByThisThread() const;
 
 private:
-    // A batched writer brings a job; a writer alone none.
+    // A batched writer brings a job; a writer alone none. Each waiter is told on a lock of its
+    // own: a holder that wakes a batch's writers one after another, and the next holder that
+    // wakes meanwhile, do not queue for the gate's lock behind one another.
     struct Waiter {
         Job *job = nullptr;
-        std::condition_variable turn;
+        std::thread::id thread = std::this_thread::get_id();
+        // Under the gate's mutex: still in the line, not yet granted the turn nor taken.
+        bool queued = false;
+        std::mutex mutex;
+        std::condition_variable answer;
+        // Under the waiter's own mutex.
         bool granted = false;
-        bool taken = false;
+        bool ended = false;
     };
 
     // Queues the waiter and waits until its turn came or its job was taken and ended; false when
     // the deadline passed first (it is out of the line then).
     bool wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chrono::steady_clock::time_point deadline);
-    // Hands the turn to the first in line, under the mutex.
+    // Hands the turn to the first in line, under the gate's mutex.
     void grantFirst();
+    // Sets one of the waiter's answers and wakes it; the waiter lives until its mutex is let go.
+    static void tell(Waiter &waiter, bool Waiter::*answer);
 
     mutable std::mutex m_mutex;
     std::deque<Waiter *> m_queue;

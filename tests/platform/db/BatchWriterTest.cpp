@@ -188,4 +188,33 @@ TEST_F(BatchWriterTest, AWriterPastItsBoundIsStopped)
     EXPECT_EQ(committed(), QStringLiteral("5")) << "the next writer opened a new batch";
 }
 
+// The line itself: a writer whose deadline passes while it waits leaves the line, but one whose
+// job the holder took waits on for that job's end, however late that is.
+TEST(WriteGateTest, ALateWriterLeavesTheLineButATakenJobWaitsForItsEnd)
+{
+    using Clock = std::chrono::steady_clock;
+    db::WriteGate gate;
+    ASSERT_TRUE(gate.enterAlone(Clock::now() + Bound));
+
+    db::WriteGate::Job late;
+    std::thread([&] { EXPECT_EQ(gate.enter(late, Clock::now() + 30ms), db::WriteGate::Entry::Late); }).join();
+    EXPECT_EQ(gate.waiting(), 0) << "the late writer is out of the line";
+
+    db::WriteGate::Job taken;
+    std::atomic<bool> answered = false;
+    std::thread writer([&] {
+        EXPECT_EQ(gate.enter(taken, Clock::now() + 30ms), db::WriteGate::Entry::Served);
+        answered = true;
+    });
+    while (gate.waiting() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(gate.takeJob(), &taken);
+    std::this_thread::sleep_for(100ms);
+    gate.leave();
+    EXPECT_FALSE(answered) << "its job is under way past its deadline";
+    gate.endJobs({&taken});
+    writer.join();
+    EXPECT_TRUE(answered);
+}
+
 } // namespace
