@@ -49,7 +49,8 @@ void WalCheckpointer::pause()
 {
     std::unique_lock lock(m_mutex);
     m_paused = true;
-    m_idle.wait(lock, [this] { return !m_running; });
+    m_wake.notify_one();
+    m_idle.wait(lock, [this] { return !m_running && !m_holdsConnection; });
 }
 
 void WalCheckpointer::resume()
@@ -83,15 +84,25 @@ void WalCheckpointer::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || (m_requested.load() && !m_paused); });
+        m_wake.wait(lock, [this] {
+            return m_stopping || (m_paused && m_holdsConnection) || (m_requested.load() && !m_paused);
+        });
         if (m_stopping)
             break;
+        if (m_paused) {
+            // The file may be swapped now: no connection of the factory stays on it.
+            lock.unlock();
+            m_factory.releaseConnection();
+            lock.lock();
+            m_holdsConnection = false;
+            m_idle.notify_all();
+            continue;
+        }
         m_requested = false;
         m_running = true;
+        m_holdsConnection = true;
         lock.unlock();
         checkpoint();
-        // No connection of the factory stays open while the thread waits: the file may be swapped.
-        m_factory.releaseConnection();
         lock.lock();
         m_running = false;
         m_idle.notify_all();

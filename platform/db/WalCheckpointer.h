@@ -26,8 +26,10 @@ class ConnectionFactory;
 // next writer start from the head (RESTART), or cuts the file to nothing when it has grown past
 // twice that size (TRUNCATE). When readers do not allow it, it tries again restartPause later.
 //
-// The thread uses a connection of the factory only while it checkpoints. pause() waits for a
-// checkpoint under way and lets none start until resume(), so the file can be swapped.
+// The thread keeps its connection of the factory from one checkpoint to the next (opening one
+// reads the whole schema, some milliseconds each time). pause() waits for a checkpoint under way,
+// has the thread let its connection go and lets no checkpoint start until resume(), so the file
+// can be swapped.
 class WalCheckpointer
 {
 public:
@@ -66,6 +68,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     bool m_running = false;
+    bool m_holdsConnection = false;
     bool m_paused = false;
     bool m_stopping = false;
     std::chrono::steady_clock::time_point m_nextRestart;

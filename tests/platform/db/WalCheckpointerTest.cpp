@@ -53,6 +53,8 @@ protected:
 
 TEST_F(WalCheckpointerTest, TheLogStaysShortUnderSteadyWritesAndIsCutOnceReadersAllow)
 {
+    std::atomic<int> opened = 0;
+    factory.addConnectionHook([&](db::Connection &) { ++opened; });
     factory.checkpointInBackground(SmallLimits);
     const QString path = factory.path();
     std::atomic<qint64> longest = 0;
@@ -75,6 +77,7 @@ TEST_F(WalCheckpointerTest, TheLogStaysShortUnderSteadyWritesAndIsCutOnceReaders
     // 1000 commits of three or four pages each: some 15 MB of log unless it is copied and started again.
     writeAll(0);
     EXPECT_LT(longest.load(), 3 * SmallLimits.restartFrames * FrameBytes);
+    EXPECT_LE(opened.load(), 4 + 1) << "the checkpoints share one connection of their own";
 
     // Readers that always hold some snapshot keep the log from starting again for a while.
     std::atomic<bool> reading = true;
