@@ -61,17 +61,20 @@ void BatchWriter::lead(Job &own)
         throw;
     }
     m_batch = std::make_shared<Batch>();
+    const auto batchStart = std::chrono::steady_clock::now();
     std::vector<WriteGate::Job *> taken;
     for (Job *job = &own; job;) {
         run(*job);
         if (!m_batch || !mayGrow())
             break;
-        job = static_cast<Job *>(m_gate->takeJob());
+        job = nextJob(batchStart);
         if (job)
             taken.push_back(job);
     }
-    if (m_batch)
+    if (m_batch) {
+        m_lastBatchWriters = m_batch->writers;
         commitBatch();
+    }
     m_gate->leave();
     // The next writer in line goes first; the batch's writers hear of its end after.
     m_gate->endJobs(taken);
@@ -143,6 +146,13 @@ void BatchWriter::endBatch(const QString &failure)
 bool BatchWriter::mayGrow() const
 {
     return m_batch->writers < MaxWriters;
+}
+
+BatchWriter::Job *BatchWriter::nextJob(std::chrono::steady_clock::time_point batchStart) const
+{
+    if (m_lastBatchWriters < CompanyAfter || m_batch->writers >= m_lastBatchWriters)
+        return static_cast<Job *>(m_gate->takeJob());
+    return static_cast<Job *>(m_gate->takeJob(batchStart + CompanyWait));
 }
 
 bool BatchWriter::closeConnection(std::chrono::steady_clock::time_point deadline)

@@ -24,6 +24,11 @@ namespace db {
 //   own writes and those of the batch's earlier ones.
 // - A work that succeeds keeps its savepoint; one that fails rolls back to it (its writes go, the
 //   batch's stay), and its writer gets its own error.
+// - Under steady load a batch's writers come back together, and the first of them would find
+//   nobody in line, commit alone and pay a whole flush for one write while the rest queue behind
+//   it. So a holder whose last batch had CompanyAfter writers or more waits for company, up to
+//   CompanyWait from the batch's start and as many writers as that batch had at most; a writer
+//   alone in line ends the wait. A lone client never waits.
 // - When no batched writer is in line, or the batch is full, the holder commits, and that one
 //   commit and flush stores the whole batch. It passes the turn on, then wakes the batch's
 //   writers: each hears back only now, once its writes are on disk; a failed commit fails every
@@ -50,6 +55,9 @@ public:
     // A batch stops taking writers when it holds this many, so the first writer's wait for the
     // commit stays short however many line up.
     static constexpr int MaxWriters = 64;
+    // When a holder waits for company, and how long at most.
+    static constexpr int CompanyAfter = 4;
+    static constexpr std::chrono::microseconds CompanyWait{600};
 
     BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener);
 
@@ -74,12 +82,16 @@ private:
     // Ends the batch: stored when failure is empty, undone otherwise.
     void endBatch(const QString &failure);
     bool mayGrow() const;
+    // The next batched writer's job for the batch: the first in line, or one that comes while
+    // the holder waits for company; null when the batch commits now.
+    Job *nextJob(std::chrono::steady_clock::time_point batchStart) const;
 
     std::shared_ptr<WriteGate> m_gate;
     Opener m_opener;
     // Used only by the holder of the gate's turn.
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<Batch> m_batch;
+    int m_lastBatchWriters = 0;
 };
 
 } // namespace db

@@ -36,7 +36,10 @@ bool WriteGate::wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chro
     }
     m_queue.push_back(&self);
     self.queued = true;
+    const bool holderWaits = m_holderWaitsForCompany;
     lock.unlock();
+    if (holderWaits)
+        m_arrival.notify_one();
     std::unique_lock own(self.mutex);
     const auto answered = [&self] { return self.granted || self.ended; };
     if (self.answer.wait_until(own, deadline, answered))
@@ -57,6 +60,20 @@ bool WriteGate::wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chro
 WriteGate::Job *WriteGate::takeJob()
 {
     std::lock_guard lock(m_mutex);
+    return takeFirstJob();
+}
+
+WriteGate::Job *WriteGate::takeJob(std::chrono::steady_clock::time_point until)
+{
+    std::unique_lock lock(m_mutex);
+    m_holderWaitsForCompany = true;
+    m_arrival.wait_until(lock, until, [this] { return !m_queue.empty(); });
+    m_holderWaitsForCompany = false;
+    return takeFirstJob();
+}
+
+WriteGate::Job *WriteGate::takeFirstJob()
+{
     if (m_queue.empty() || !m_queue.front()->job)
         return nullptr;
     Waiter *first = m_queue.front();

@@ -27,8 +27,7 @@ public:
     // in the writer's place rather than pass the turn on: waking one thread per write costs more
     // than many a write itself.
     class Job
-    {
-    };
+    {};
     // How a writer that brought a job came out of the line.
     enum class Entry {
         Turn,   // it holds the turn
@@ -46,6 +45,9 @@ public:
     // For the holder: takes the job of the first in line when that one brought a job; null
     // otherwise, and the turn stays with the holder.
     Job *takeJob();
+    // The same, but when nobody is in line, waits until the first writer comes or the time is
+    // up; null when that writer comes alone, or nobody came.
+    Job *takeJob(std::chrono::steady_clock::time_point until);
     // For the holder, once it has let go of the turn: wakes the writers of the jobs it took.
     void endJobs(const std::vector<Job *> &jobs);
     // Gives the turn to the first writer in line, or frees it.
@@ -76,6 +78,8 @@ private:
     bool wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chrono::steady_clock::time_point deadline);
     // Hands the turn to the first in line, under the gate's mutex.
     void grantFirst();
+    // Takes the first in line's job, under the gate's mutex.
+    Job *takeFirstJob();
     // Sets one of the waiter's answers and wakes it; the waiter lives until its mutex is let go.
     static void tell(Waiter &waiter, bool Waiter::*answer);
 
@@ -83,6 +87,9 @@ private:
     std::deque<Waiter *> m_queue;
     // The waiters whose jobs the holder took and has not ended yet, by job.
     std::unordered_map<Job *, Waiter *> m_taken;
+    // The holder waits on it for a writer to come; under the gate's mutex.
+    std::condition_variable m_arrival;
+    bool m_holderWaitsForCompany = false;
     bool m_turnTaken = false;
     std::thread::id m_holder;
 };

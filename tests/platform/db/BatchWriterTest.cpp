@@ -217,4 +217,39 @@ TEST(WriteGateTest, ALateWriterLeavesTheLineButATakenJobWaitsForItsEnd)
     EXPECT_TRUE(answered);
 }
 
+// A holder waiting for company takes the job of a batched writer that comes; a writer alone that
+// comes ends the wait without a job, since it needs the turn itself; with nobody, the time is up.
+TEST(WriteGateTest, TheHolderWaitingForCompanyTakesWhoComesOrGivesUpAtItsTime)
+{
+    using Clock = std::chrono::steady_clock;
+    enum class Comer { Batched, Alone, Nobody };
+    for (const Comer comer : {Comer::Batched, Comer::Alone, Comer::Nobody}) {
+        SCOPED_TRACE(int(comer));
+        db::WriteGate gate;
+        ASSERT_TRUE(gate.enterAlone(Clock::now() + Bound));
+        db::WriteGate::Job job;
+        std::thread writer([&] {
+            std::this_thread::sleep_for(20ms);
+            if (comer == Comer::Batched)
+                EXPECT_EQ(gate.enter(job, Clock::now() + Bound), db::WriteGate::Entry::Served);
+            else if (comer == Comer::Alone) {
+                EXPECT_TRUE(gate.enterAlone(Clock::now() + Bound));
+                gate.leave();
+            }
+        });
+        const auto start = Clock::now();
+        const auto until = start + (comer == Comer::Nobody ? 100ms : Bound);
+        db::WriteGate::Job *taken = gate.takeJob(until);
+        EXPECT_EQ(taken, comer == Comer::Batched ? &job : nullptr);
+        if (comer == Comer::Nobody)
+            EXPECT_GE(Clock::now(), until);
+        else
+            EXPECT_LT(Clock::now() - start, Bound / 2) << "the comer ended the wait";
+        gate.leave();
+        if (taken)
+            gate.endJobs({taken});
+        writer.join();
+    }
+}
+
 } // namespace
