@@ -52,7 +52,12 @@ ConnectionFactory::ConnectionFactory(QString path, OpenOptions options)
                                           current.reset(); // the old file's connection closes before the new one opens
                                           OpenOptions options = m_options;
                                           options.writeGate = nullptr;
-                                          return open(*writerGeneration, options);
+                                          std::shared_ptr<Connection> writer = open(*writerGeneration, options);
+                                          // Each batched write runs in a savepoint, which keeps the
+                                          // pages it changes in a statement journal; on a temporary
+                                          // file that is a system call per page and write.
+                                          writer->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+                                          return writer;
                                       });
 }
 

@@ -132,7 +132,8 @@ TEST(ServerStartup, BringsAnOlderDatabaseVersionUpToDateAndSaysSo)
 }
 
 // A database made before the usage triggers, the later indexes, the books' paid-total triggers
-// or the stored bounds gets them at start; a bounds trigger of another text is put right.
+// or the stored bounds gets them at start; a bounds trigger or paid-total view of another text is
+// put right.
 TEST(ServerStartup, GivesADatabaseMadeBeforeTheLaterTriggersAndIndexesThemOnEveryStart)
 {
     const QString later = QStringLiteral("(type = 'trigger' AND (name GLOB '*_KeepWhileUsed' OR name GLOB '*_Bounds_*' "
@@ -168,7 +169,10 @@ TEST(ServerStartup, GivesADatabaseMadeBeforeTheLaterTriggersAndIndexesThemOnEver
             QStringLiteral("CREATE TRIGGER Vouchers_Bounds_Insert BEFORE INSERT ON Vouchers BEGIN SELECT 1; END"));
         older.execute(QStringLiteral("DROP INDEX Order_Details_Key_3"));
         older.execute(QStringLiteral("DROP INDEX Vouchers_Key_4"));
+        // The view as older builds made it.
         older.execute(QStringLiteral("DROP VIEW OrderCashPaid"));
+        older.execute(QStringLiteral("CREATE VIEW OrderCashPaid AS SELECT Order_id, 0 AS Units FROM Vouchers "
+                                     "WHERE Voucher_type IN (0, 1) GROUP BY Order_id"));
         ASSERT_NE(older.scalar(added).toString(), made);
     }
 

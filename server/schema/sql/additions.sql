@@ -53,11 +53,15 @@ END;
 CREATE INDEX IF NOT EXISTS Vouchers_Key_4 ON Vouchers (Order_id);
 
 -- What each order was paid in cash, in ten-thousandths: its collect vouchers less its outlay
--- vouchers, deleted ones left out, each amount taken to four decimals first.
-CREATE VIEW IF NOT EXISTS OrderCashPaid AS
+-- vouchers, deleted ones left out, each amount taken to four decimals first. The plus keeps the
+-- voucher type out of the index search: as a search key the IN list is a temporary table built
+-- anew for every use, and the triggers below use the view on every insert into Orders. Made
+-- anew on every start, so that a database of an older build takes this text.
+DROP VIEW IF EXISTS OrderCashPaid;
+CREATE VIEW OrderCashPaid AS
 SELECT Order_id, SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER)
                      - CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)) AS Units
-FROM Vouchers WHERE Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1) GROUP BY Order_id;
+FROM Vouchers WHERE Pay_method = 0 AND Deleted = 0 AND +Voucher_type IN (0, 1) GROUP BY Order_id;
 
 -- An order's paid total (Orders.Credits) is that sum. Whoever writes the column writes it; the
 -- server rewrites it after every voucher it saves or deletes.

@@ -402,4 +402,17 @@ TEST_F(SchemaTest, MoneyIsStoredAsReal)
     EXPECT_EQ(db().row("SELECT typeof(Debits), typeof(Credits) FROM Centers"), "real|real");
 }
 
+// Every insert into Orders asks the view for the order's paid total (its triggers): the query
+// must not build a temporary table each time it runs.
+TEST_F(SchemaTest, ThePaidTotalOfAnOrderIsReadWithoutATemporaryTable)
+{
+    db::Statement program(db().connection(),
+                          QStringLiteral("EXPLAIN SELECT Units FROM OrderCashPaid WHERE Order_id = 7"));
+    QStringList opcodes;
+    while (program.next())
+        opcodes << program.toText(1);
+    ASSERT_TRUE(opcodes.contains(QStringLiteral("SeekGE"))) << opcodes.join(' ').toStdString();
+    EXPECT_FALSE(opcodes.contains(QStringLiteral("OpenEphemeral"))) << opcodes.join(' ').toStdString();
+}
+
 } // namespace
