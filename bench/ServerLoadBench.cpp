@@ -173,15 +173,18 @@ Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int b
     return timings;
 }
 
+// The clients' calls from the moment every thread is there until the deadline.
 Timings Measure(std::vector<std::unique_ptr<LoadClient>> &clients, int count, std::chrono::milliseconds duration,
                 int batch)
 {
     std::vector<Timings> each(count);
     std::vector<std::thread> threads;
-    const auto start = Clock::now();
-    const auto deadline = start + duration;
+    std::atomic<bool> go{false};
+    Clock::time_point deadline; // written before go
     for (int i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
+            while (!go)
+                std::this_thread::yield();
             try {
                 each[i] = Work(*clients[i], i, deadline, batch);
             } catch (const std::exception &error) {
@@ -189,6 +192,9 @@ Timings Measure(std::vector<std::unique_ptr<LoadClient>> &clients, int count, st
             }
         });
     }
+    const auto start = Clock::now();
+    deadline = start + duration;
+    go = true;
     for (std::thread &thread : threads)
         thread.join();
     Timings all;

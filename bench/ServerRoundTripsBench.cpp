@@ -155,26 +155,26 @@ RoundTrips Connect(int connections, const std::function<std::function<void()>()>
 }
 
 // Runs each connection's round trips on a thread of its own for the given time and answers the
-// round trips per second of all of them together.
+// round trips per second of all of them together. The time starts once every thread is there, and
+// each makes one round trip at least, however late the machine lets it run.
 double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
 {
     std::atomic<bool> go{false};
     std::atomic<long long> total{0};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    const auto start = Clock::now();
-    const auto deadline = start + duration;
+    Clock::time_point deadline; // written before go
     std::vector<std::thread> threads;
     for (auto &roundTrip : roundTrips) {
-        threads.emplace_back([&go, &total, &roundTrip, &failure, &failureMutex, deadline] {
+        threads.emplace_back([&go, &total, &roundTrip, &failure, &failureMutex, &deadline] {
             while (!go)
                 std::this_thread::yield();
             long long count = 0;
             try {
-                while (Clock::now() < deadline) {
+                do {
                     roundTrip();
                     ++count;
-                }
+                } while (Clock::now() < deadline);
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
                 failure = std::current_exception();
@@ -182,6 +182,8 @@ double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
             total += count;
         });
     }
+    const auto start = Clock::now();
+    deadline = start + duration;
     go = true;
     for (auto &thread : threads)
         thread.join();
