@@ -6,11 +6,13 @@
 // - PostgreSQL over loopback through libpq, the same rows and values copied into it, every value
 //   of the result read (where PostgreSQL is installed; scripts/bench runs one). glibc gives the
 //   freed result of one query back to the system, so the next one takes its pages anew: the page
-//   faults of each open are printed beside its time.
+//   faults of each open are printed beside its time. So libpq is also measured keeping its heap:
+//   in a process of its own whose glibc keeps what is freed, the second of two queries is timed.
 // Five runs after a warm-up run; each ratio is the median of the runs' ratios. Also the server's
 // memory around an open, once: it holds still from run to run.
 //
 //   remote_dataset_bench [large row count, default 1000000]
+//   remote_dataset_bench --libpq-kept-heap CONNECTION SQL   (the bench runs itself so)
 
 #include "bench/support/BenchFigures.h"
 #include "bench/support/PostgresPeer.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 
 #include <cmath>
 #include <cstdio>
@@ -121,10 +124,51 @@ QString Count(int rows)
     return QLocale(QLocale::English).toString(rows);
 }
 
+const char KeptHeapOption[] = "--libpq-kept-heap";
+
+// In this process, whose glibc keeps freed memory: one query that grows the heap, then the same
+// query timed, every value read. Prints its milliseconds and page faults.
+int KeptHeapQuery(const QByteArray &connectionString, const QByteArray &sql)
+{
+    try {
+        PostgresConnection postgres(connectionString);
+        PostgresResult(postgres.query(sql)).touchEveryValue();
+        const double faultsBefore = PageFaults();
+        const double ms = Milliseconds([&] { PostgresResult(postgres.query(sql)).touchEveryValue(); });
+        std::printf("%f %f\n", ms, PageFaults() - faultsBefore);
+        return 0;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
+
+// The milliseconds and page faults of KeptHeapQuery, run in a new process of this program with
+// glibc's trimming and mapping of large blocks turned off.
+std::pair<double, double> KeptHeapFigures(const QByteArray &connectionString, const QByteArray &sql)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       QStringLiteral("glibc.malloc.trim_threshold=4294967296:glibc.malloc.mmap_threshold=33554432"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(KeptHeapOption), QString::fromUtf8(connectionString), QString::fromUtf8(sql)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw AppError(QStringLiteral("libpq's query with its heap kept failed."));
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        throw AppError(QStringLiteral("libpq's query with its heap kept answered no figures."));
+    return {figures[0].toDouble(), figures[1].toDouble()};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 4 && qstrcmp(argv[1], KeptHeapOption) == 0)
+        return KeptHeapQuery(argv[2], argv[3]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int largeRows = argc > 1 ? qMax(SmallRows, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultLargeRows;
@@ -161,8 +205,8 @@ int main(int argc, char *argv[])
             const QByteArray sqlBytes = sql.toUtf8();
             // The time of each run's open and its page faults, where the time goes to taking
             // pages anew.
-            std::vector<Series> ms(4);
-            std::vector<Series> faults(4);
+            std::vector<Series> ms(5);
+            std::vector<Series> faults(5);
             const auto counted = [&](size_t action, const std::function<void()> &open) {
                 return [&, action, open](bool record) {
                     const double faultsBefore = PageFaults();
@@ -190,17 +234,25 @@ int main(int argc, char *argv[])
                         }),
                 counted(2, [&] { expect(SqliteRowLoop(local.handle(), sqlBytes), rows, "the bare loop"); }),
             };
-            if (postgres)
+            if (postgres) {
                 steps.push_back(counted(3, [&] {
                     const PostgresResult result(postgres->query(sqlBytes));
                     expect(result.rows(), rows, "PostgreSQL");
                     result.touchEveryValue();
                 }));
+                steps.push_back([&](bool record) {
+                    const auto [took, pageFaults] = KeptHeapFigures(peer->connectionString(), sqlBytes);
+                    if (record) {
+                        ms[4].push_back(took);
+                        faults[4].push_back(pageFaults);
+                    }
+                });
+            }
             RunInTurns(Runs, steps);
             std::printf("%s orders, median page faults per open: server %.0f, in-process %.0f, bare loop %.0f, "
-                        "libpq %.0f\n",
+                        "libpq %.0f, libpq keeping its heap %.0f\n",
                         qPrintable(Count(rows)), Median(faults[0]), Median(faults[1]), Median(faults[2]),
-                        Median(faults[3]));
+                        Median(faults[3]), Median(faults[4]));
             const QString bareFigure = Ms(Median(ms[2])) + QStringLiteral(" bare SQLite row loop");
             Row server{.measure = QStringLiteral("open %1 orders (36 columns) through the server").arg(Count(rows)),
                        .ours = Ms(Median(ms[0])),
@@ -213,6 +265,13 @@ int main(int argc, char *argv[])
                 server.peerRatio = RatioText(RatioOf(ms[0], ms[3]));
             }
             PrintRow(server);
+            if (postgres) {
+                server.measure += QStringLiteral(", libpq keeping its heap");
+                server.peer = QStringLiteral("%1 (libpq, every value read; %2 page faults)")
+                                  .arg(Ms(Median(ms[4])), Count(int(Median(faults[4]))));
+                server.peerRatio = RatioText(RatioOf(ms[0], ms[4]));
+                PrintRow(server);
+            }
             PrintRow({.measure = QStringLiteral("the same %1 orders in-process, without the transport").arg(Count(rows)),
                       .ours = Ms(Median(ms[1])),
                       .baseline = bareFigure,
