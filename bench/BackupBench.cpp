@@ -96,8 +96,8 @@ int main(int argc, char **argv)
     BackUpRestoreSQLServer restore;
     const auto restoreSet = [&](const BackupSetHeader &set) {
         QString failure;
-        const bool done = restore.RestoreSQLDataBase(database, backupFile, conn, int(set.type), set.position,
-                                                     [] { return true; }, &failure);
+        const bool done = restore.RestoreSQLDataBase(
+            database, backupFile, conn, int(set.type), set.position, [] { return true; }, &failure);
         if (!done) {
             std::printf("restore failed: %s\n", qPrintable(failure));
             std::exit(1);

@@ -142,11 +142,11 @@ int main(int argc, char **argv)
         loginTimes.push_back(times.loginMs);
     }
     std::printf("median of %d starts; the goal is %.0f ms\n", runs, GoalMs);
-    BenchFigures::PrintRow(
-        {.measure = QStringLiteral("client start to the login dialog"),
-         .ours = QStringLiteral("%1 ms").arg(BenchFigures::Median(loginTimes), 0, 'f', 0),
-         .baseline = QStringLiteral("goal %1 ms").arg(GoalMs, 0, 'f', 0),
-         .ratio = BenchFigures::RatioText(BenchFigures::RatioOf(loginTimes, BenchFigures::Series(loginTimes.size(), GoalMs))),
-         .runs = runs});
+    BenchFigures::PrintRow({.measure = QStringLiteral("client start to the login dialog"),
+                            .ours = QStringLiteral("%1 ms").arg(BenchFigures::Median(loginTimes), 0, 'f', 0),
+                            .baseline = QStringLiteral("goal %1 ms").arg(GoalMs, 0, 'f', 0),
+                            .ratio = BenchFigures::RatioText(
+                                BenchFigures::RatioOf(loginTimes, BenchFigures::Series(loginTimes.size(), GoalMs))),
+                            .runs = runs});
     return 0;
 }

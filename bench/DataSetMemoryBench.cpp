@@ -8,9 +8,9 @@
 #include "bench/support/PostgresPeer.h"
 #include "bench/support/SqliteRowLoop.h"
 #include "client/core/RemoteData.h"
-#include "platform/db/Connection.h"
 #include "platform/dataset/PacketPage.h"
 #include "platform/dataset/PlainMemory.h"
+#include "platform/db/Connection.h"
 #include "tests/client/core/ServedDataFixture.h"
 
 #include <QApplication>
@@ -140,8 +140,9 @@ int main(int argc, char *argv[])
     // before.
     openOrders();
     QList<QByteArray> pages;
-    data.provider().connection().call(QStringLiteral("TMethodAdmin"), QStringLiteral("GetProviderPages"), {RemoteValue::text(Provider)},
-                                      {}, [&](QByteArray page) { pages.append(std::move(page)); });
+    data.provider().connection().call(QStringLiteral("TMethodAdmin"), QStringLiteral("GetProviderPages"),
+                                      {RemoteValue::text(Provider)}, {},
+                                      [&](QByteArray page) { pages.append(std::move(page)); });
     qint64 pageBytes = 0;
     for (const QByteArray &page : pages)
         pageBytes += page.size();
@@ -168,7 +169,8 @@ int main(int argc, char *argv[])
     Series libpqResultMb;
     std::vector<std::function<void(bool)>> steps = {
         [&](bool record) {
-            const double ms = Milliseconds([&] { expect(SqliteRowLoop(local.handle(), Query.toUtf8()), "SQLite loop"); });
+            const double ms =
+                Milliseconds([&] { expect(SqliteRowLoop(local.handle(), Query.toUtf8()), "SQLite loop"); });
             if (record)
                 bareLoop.push_back(ms);
         },
@@ -216,41 +218,38 @@ int main(int argc, char *argv[])
 
     std::printf("%.1f MB of pages; median page faults per open: dataset %.0f, libpq %.0f\n",
                 double(pageBytes) / (1024 * 1024), Median(dataSet.pageFaults), Median(libpq.pageFaults));
-    PrintRow({.measure = QStringLiteral("client memory holding 1,000,000 orders (heap in use)"),
-              .ours = Mb(Median(dataSet.heap)),
-              .baseline = Mb(Median(rowWise.heap)) + QStringLiteral(" as a row-wise packet"),
-              .ratio = RatioText(RatioOf(dataSet.heap, rowWise.heap)),
-              .runs = Runs});
+    Row heap{.measure = QStringLiteral("client memory holding 1,000,000 orders (heap in use)"),
+             .ours = Mb(Median(dataSet.heap)),
+             .baseline = Mb(Median(rowWise.heap)) + QStringLiteral(" as a row-wise packet"),
+             .ratio = RatioText(RatioOf(dataSet.heap, rowWise.heap)),
+             .runs = Runs};
+    Row open{.measure = QStringLiteral("open 1,000,000 orders through the server"),
+             .ours = Ms(Median(dataSet.milliseconds)),
+             .baseline = Ms(Median(bareLoop)) + QStringLiteral(" bare SQLite row loop"),
+             .ratio = RatioText(RatioOf(dataSet.milliseconds, bareLoop)),
+             .runs = Runs};
+    if (postgres) {
+        heap.peer =
+            QStringLiteral("%1 libpq result (%2 heap in use)").arg(Mb(Median(libpqResultMb)), Mb(Median(libpq.heap)));
+        heap.peerRatio = RatioText(RatioOf(dataSet.heap, libpqResultMb));
+        open.peer = QStringLiteral("%1 (libpq, values untouched; %2 page faults)")
+                        .arg(Ms(Median(libpq.milliseconds)),
+                             QLocale(QLocale::English).toString(qint64(Median(libpq.pageFaults))));
+        open.peerRatio = RatioText(RatioOf(dataSet.milliseconds, libpq.milliseconds));
+    } else {
+        std::printf("PostgreSQL comparison skipped: %s\n", qPrintable(PostgresPeer::skippedReason()));
+    }
+    PrintRow(heap);
     PrintRow({.measure = QStringLiteral("same, resident"),
               .ours = Mb(Median(dataSet.resident)),
               .baseline = Mb(Median(rowWise.resident)) + QStringLiteral(" as a row-wise packet"),
+              .ratio = RatioText(RatioOf(dataSet.resident, rowWise.resident)),
               .runs = Runs});
-    PrintRow({.measure = QStringLiteral("open 1,000,000 orders through the server"),
-              .ours = Ms(Median(dataSet.milliseconds)),
-              .baseline = Ms(Median(bareLoop)) + QStringLiteral(" bare SQLite row loop"),
-              .ratio = RatioText(RatioOf(dataSet.milliseconds, bareLoop)),
-              .runs = Runs});
+    PrintRow(open);
     PrintRow({.measure = QStringLiteral("decode their pages into columns"),
               .ours = Ms(Median(columnDecode)),
               .baseline = Ms(Median(rowWise.milliseconds)) + QStringLiteral(" row by row into a packet"),
               .ratio = RatioText(RatioOf(columnDecode, rowWise.milliseconds)),
               .runs = Runs});
-    if (postgres) {
-        PrintRow({.measure = QStringLiteral("client memory holding 1,000,000 orders, against PostgreSQL"),
-                  .ours = Mb(Median(dataSet.heap)),
-                  .baseline = QStringLiteral("%1 libpq result (%2 heap in use)")
-                                  .arg(Mb(Median(libpqResultMb)), Mb(Median(libpq.heap))),
-                  .ratio = RatioText(RatioOf(dataSet.heap, libpqResultMb)),
-                  .runs = Runs});
-        PrintRow({.measure = QStringLiteral("open 1,000,000 orders, against PostgreSQL over loopback"),
-                  .ours = Ms(Median(dataSet.milliseconds)),
-                  .baseline = QStringLiteral("%1 libpq, values untouched (%2 page faults)")
-                                  .arg(Ms(Median(libpq.milliseconds)))
-                                  .arg(Median(libpq.pageFaults), 0, 'f', 0),
-                  .ratio = RatioText(RatioOf(dataSet.milliseconds, libpq.milliseconds)),
-                  .runs = Runs});
-    } else {
-        std::printf("PostgreSQL comparison skipped: %s\n", qPrintable(PostgresPeer::skippedReason()));
-    }
     return countsRight ? 0 : 1;
 }

@@ -76,23 +76,22 @@ int main(int argc, char *argv[])
     list.resize(900, 700);
     list.show();
     list.grab();
-    const std::vector<Series> ms = TimeInTurns(
-        {
-            [&] {
-                std::unique_ptr<DataSet> orders;
-                OpenRemoteDataSet(session.data(), orders, QStringLiteral("OrderListBench"), sql);
-                bareRows = orders ? orders->recordCount() : 0;
-            },
-            [&] {
-                TOrderListForm opened(ModelOrdersListDesign());
-                opened.resize(900, 700);
-                opened.show();
-                opened.grab();
-                listRows = opened.db().recordCount();
-            },
-            [&] { list.Refresh(); },
+    const std::vector<std::function<void()>> actions = {
+        [&] {
+            std::unique_ptr<DataSet> orders;
+            OpenRemoteDataSet(session.data(), orders, QStringLiteral("OrderListBench"), sql);
+            bareRows = orders ? orders->recordCount() : 0;
         },
-        Runs);
+        [&] {
+            TOrderListForm opened(ModelOrdersListDesign());
+            opened.resize(900, 700);
+            opened.show();
+            opened.grab();
+            listRows = opened.db().recordCount();
+        },
+        [&] { list.Refresh(); },
+    };
+    const std::vector<Series> ms = TimeInTurns(actions, Runs);
     const Series &bareOpen = ms[0];
     const Series &listOpen = ms[1];
     const Series &refresh = ms[2];
@@ -113,11 +112,12 @@ int main(int argc, char *argv[])
     std::sort(pages.begin(), pages.end());
 
     std::printf("rows: remote dataset %d, model list %d\n", bareRows, listRows);
-    PrintRow({.measure = QStringLiteral("open the model list over 20,000 orders (query, rows' texts, grid, first paint)"),
-              .ours = Ms(Median(listOpen)),
-              .baseline = QStringLiteral("the list's query as a bare remote dataset ") + Ms(Median(bareOpen)),
-              .ratio = RatioText(RatioOf(listOpen, bareOpen)),
-              .runs = Runs});
+    PrintRow(
+        {.measure = QStringLiteral("open the model list over 20,000 orders (query, rows' texts, grid, first paint)"),
+         .ours = Ms(Median(listOpen)),
+         .baseline = QStringLiteral("the list's query as a bare remote dataset ") + Ms(Median(bareOpen)),
+         .ratio = RatioText(RatioOf(listOpen, bareOpen)),
+         .runs = Runs});
     PrintRow({.measure = QStringLiteral("refresh it, keeping the current order"),
               .ours = Ms(Median(refresh)),
               .baseline = QStringLiteral("the bare remote dataset ") + Ms(Median(bareOpen)),

@@ -272,11 +272,12 @@ int main(int argc, char *argv[])
                 server.peerRatio = RatioText(RatioOf(ms[0], ms[4]));
                 PrintRow(server);
             }
-            PrintRow({.measure = QStringLiteral("the same %1 orders in-process, without the transport").arg(Count(rows)),
-                      .ours = Ms(Median(ms[1])),
-                      .baseline = bareFigure,
-                      .ratio = RatioText(RatioOf(ms[1], ms[2])),
-                      .runs = Runs});
+            PrintRow(
+                {.measure = QStringLiteral("the same %1 orders in-process, without the transport").arg(Count(rows)),
+                 .ours = Ms(Median(ms[1])),
+                 .baseline = bareFigure,
+                 .ratio = RatioText(RatioOf(ms[1], ms[2])),
+                 .runs = Runs});
         }
 
         const qint64 pid = served.serverProcessId();

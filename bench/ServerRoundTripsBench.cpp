@@ -352,7 +352,8 @@ int main(int argc, char **argv)
                             Median(servedMicros), Median(bareMicros), Median(peerMicros));
                 Row row{.measure = name,
                         .ours = QStringLiteral("%1 µs").arg(Median(servedMicros), 0, 'f', 1),
-                        .baseline = QStringLiteral("%1 µs bare TCP request/response").arg(Median(bareMicros), 0, 'f', 1),
+                        .baseline =
+                            QStringLiteral("%1 µs bare TCP request/response").arg(Median(bareMicros), 0, 'f', 1),
                         .ratio = RatioText(RatioOf(servedMicros, bareMicros)),
                         .runs = Runs};
                 if (peer) {
