@@ -1,7 +1,9 @@
 // Backs up and restores a 200 MB database through the backup sets and prints each step against
-// a plain copy of the file (copied and flushed to disk): the sets must cost about what copying the
-// bytes costs. A differential set is set against the full set.
+// a plain copy of the file (copied and flushed to disk) taken in the same run: the sets must cost
+// about what copying the bytes costs. A differential set is set against the full set. Five runs
+// after a warm-up run; each ratio is the median of the runs' ratios.
 // Usage: backup_bench [folder]   (a temporary folder by default)
+#include "bench/support/BenchFigures.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -11,25 +13,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
+using namespace BenchFigures;
+
 namespace {
 
 constexpr int RowCount = 100000; // of 2000 bytes each: about 200 MB
-constexpr int Runs = 3;
-
-double secondsSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+constexpr int Runs = 5;
 
 void makeDatabase(const QString &path)
 {
@@ -45,35 +42,30 @@ void makeDatabase(const QString &path)
 }
 
 // A copy of the file made to last: written and flushed to disk.
-double timedCopy(const QString &from, const QString &to)
+void copyToDisk(const QString &from, const QString &to)
 {
     QFile::remove(to);
-    QElapsedTimer timer;
-    timer.start();
     QFile::copy(from, to);
     QFile copy(to);
     copy.open(QIODevice::ReadWrite);
     ::fsync(copy.handle());
-    return secondsSince(timer);
 }
 
-// The best of a few runs: the machine is shared. Each run starts with the disks caught up, so that
-// no run pays for writing what an earlier step left in the cache.
-template <typename Step>
-double best(Step step)
+// A step of a run, timed from disks caught up, so that no step pays for writing what an earlier
+// one left in the cache.
+std::function<void(bool)> timedStep(Series &times, std::function<void()> step)
 {
-    double result = 1e9;
-    for (int run = 0; run < Runs; ++run) {
+    return [&times, step](bool record) {
         ::sync();
-        result = std::min(result, step());
-    }
-    return result;
+        const double ms = Milliseconds(step);
+        if (record)
+            times.push_back(ms);
+    };
 }
 
-void row(const char *measure, double seconds, double baselineSeconds, const char *baseline)
+QString Ms(const Series &times)
 {
-    std::printf("| %s | %.0f ms | %.0f ms %s | %.2fx |\n", measure, seconds * 1000, baselineSeconds * 1000, baseline,
-                seconds / baselineSeconds);
+    return QStringLiteral("%1 ms").arg(Median(times), 0, 'f', 0);
 }
 
 } // namespace
@@ -84,14 +76,13 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
     const QString database = folder.filePath(QStringLiteral("Bench.db"));
+    const QString copyFile = folder.filePath(QStringLiteral("copy.db"));
     const QString backupFile = folder.filePath(QStringLiteral("202601.bak"));
     for (const QString &path : {database, backupFile})
         QFile::remove(path);
 
     makeDatabase(database);
     std::printf("database: %.1f MB\n", double(QFileInfo(database).size()) / (1 << 20));
-    const double copySeconds = best([&] { return timedCopy(database, folder.filePath(QStringLiteral("copy.db"))); });
-    QFile::remove(folder.filePath(QStringLiteral("copy.db")));
 
     // The backup key goes beside a program file in the folder, where the restore looks for it.
     InitProgramPaths(folder.filePath(QStringLiteral("DravenorSvr")));
@@ -102,53 +93,62 @@ int main(int argc, char **argv)
     const auto append = [&](BackupSetType type) {
         return AppendBackupSet(*conn.connection(), backupFile, type, database, QDateTime::currentDateTime(), key);
     };
-    QElapsedTimer timer;
-    BackupSetHeader full;
-    const double fullSeconds = best([&] {
-        QFile::remove(backupFile);
-        timer.start();
-        full = append(BackupSetType::Full);
-        return secondsSince(timer);
-    });
-    row("full backup set, 200 MB database", fullSeconds, copySeconds, "plain copy + fsync");
-
-    conn.connection()->execute(QStringLiteral("UPDATE Probe SET Data = randomblob(2000) WHERE Id % 100 = 0"));
-    const QByteArray withFullSet = [&] {
-        QFile file(backupFile);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }();
-    BackupSetHeader diff;
-    const double diffSeconds = best([&] {
-        QFile file(backupFile);
-        file.open(QIODevice::ReadWrite);
-        file.resize(withFullSet.size());
-        file.close();
-        timer.start();
-        diff = append(BackupSetType::Differential);
-        return secondsSince(timer);
-    });
-    std::printf("pages stored: full %u, differential %u of %u (%.1f %%)\n", full.storedPages, diff.storedPages,
-                diff.pageCount, 100.0 * diff.storedPages / diff.pageCount);
-    row("differential set with 2 % of pages changed", diffSeconds, fullSeconds, "full set");
-
     BackUpRestoreSQLServer restore;
-    const auto timedRestore = [&](const BackupSetHeader &set) {
+    const auto restoreSet = [&](const BackupSetHeader &set) {
         QString failure;
-        timer.start();
-        const bool done = restore.RestoreSQLDataBase(database, backupFile, conn, int(set.type), set.position,
-                                                     [] { return true; }, &failure);
-        const double seconds = secondsSince(timer);
+        const bool done = restore.RestoreSQLDataBase(
+            database, backupFile, conn, int(set.type), set.position, [] { return true; }, &failure);
         if (!done) {
             std::printf("restore failed: %s\n", qPrintable(failure));
             std::exit(1);
         }
         conn.Open(database);
-        return seconds;
     };
-    row("restore", best([&] { return timedRestore(full); }), copySeconds, "plain copy + fsync");
-    const double diffRestoreSeconds = best([&] { return timedRestore(diff); });
-    std::printf("restore of the differential set: %.0f ms (%.2fx the copy)\n", diffRestoreSeconds * 1000,
-                diffRestoreSeconds / copySeconds);
+
+    // Each run in the order the steps build on: a new full set, 1 % of the rows changed (2 % of
+    // the pages), a differential set of them, the full set restored, then the differential one,
+    // which leaves the changed database for the next run.
+    Series copy, fullSet, differentialSet, fullRestore, differentialRestore;
+    BackupSetHeader full;
+    BackupSetHeader diff;
+    RunInTurns(Runs,
+               {
+                   timedStep(copy, [&] { copyToDisk(database, copyFile); }),
+                   timedStep(fullSet,
+                             [&] {
+                                 QFile::remove(backupFile);
+                                 full = append(BackupSetType::Full);
+                             }),
+                   [&](bool) {
+                       conn.connection()->execute(
+                           QStringLiteral("UPDATE Probe SET Data = randomblob(2000) WHERE Id % 100 = 0"));
+                   },
+                   timedStep(differentialSet, [&] { diff = append(BackupSetType::Differential); }),
+                   timedStep(fullRestore, [&] { restoreSet(full); }),
+                   timedStep(differentialRestore, [&] { restoreSet(diff); }),
+               },
+               Turns::InOrder);
+    QFile::remove(copyFile);
+
+    std::printf("pages stored: full %u, differential %u of %u (%.1f %%)\n", full.storedPages, diff.storedPages,
+                diff.pageCount, 100.0 * diff.storedPages / diff.pageCount);
+    std::printf("restore of the differential set: %s, %s the copy\n", qPrintable(Ms(differentialRestore)),
+                qPrintable(RatioText(RatioOf(differentialRestore, copy))));
+    const QString plainCopy = Ms(copy) + QStringLiteral(" plain copy + fsync");
+    PrintRow({.measure = QStringLiteral("full backup set, 200 MB database"),
+              .ours = Ms(fullSet),
+              .baseline = plainCopy,
+              .ratio = RatioText(RatioOf(fullSet, copy)),
+              .runs = Runs});
+    PrintRow({.measure = QStringLiteral("differential set with 2 % of pages changed"),
+              .ours = Ms(differentialSet),
+              .baseline = Ms(fullSet) + QStringLiteral(" full set"),
+              .ratio = RatioText(RatioOf(differentialSet, fullSet)),
+              .runs = Runs});
+    PrintRow({.measure = QStringLiteral("restore"),
+              .ours = Ms(fullRestore),
+              .baseline = plainCopy,
+              .ratio = RatioText(RatioOf(fullRestore, copy)),
+              .runs = Runs});
     return 0;
 }

@@ -3,9 +3,12 @@
 // line "TSecLogin.FormShow" to its log when the dialog shows; the bench starts the program and
 // polls its log for that line, then ends the program. On a loaded machine the wall time grows;
 // the busy time (the client's main thread on a processor) tells what the start itself costs.
+// The first start only warms the caches; the figure is the median of the starts after it, set
+// against the goal start by start.
 //
 //   client_start_bench [runs, default 7]
 
+#include "bench/support/BenchFigures.h"
 #include "foundation/utils/IniFile.h"
 #include "tests/server/support/ServerProcess.h"
 
@@ -126,7 +129,7 @@ int main(int argc, char **argv)
     const ClientFolder folder(server.tcpPort());
     startOnce(folder); // the first start fills the caches of the file system and the fonts
 
-    std::vector<double> loginTimes;
+    BenchFigures::Series loginTimes;
     for (int run = 1; run <= runs; ++run) {
         const StartTimes times = startOnce(folder);
         if (times.loginMs < 0) {
@@ -138,10 +141,12 @@ int main(int argc, char **argv)
                     times.connectMs, times.loginMs, times.busyMs);
         loginTimes.push_back(times.loginMs);
     }
-    std::sort(loginTimes.begin(), loginTimes.end());
-    const double median = loginTimes[loginTimes.size() / 2];
     std::printf("median of %d starts; the goal is %.0f ms\n", runs, GoalMs);
-    std::printf("| client start to the login dialog | %.0f ms | - (goal %.0f ms) | %.2fx the goal |\n", median, GoalMs,
-                median / GoalMs);
+    BenchFigures::PrintRow({.measure = QStringLiteral("client start to the login dialog"),
+                            .ours = QStringLiteral("%1 ms").arg(BenchFigures::Median(loginTimes), 0, 'f', 0),
+                            .baseline = QStringLiteral("goal %1 ms").arg(GoalMs, 0, 'f', 0),
+                            .ratio = BenchFigures::RatioText(
+                                BenchFigures::RatioOf(loginTimes, BenchFigures::Series(loginTimes.size(), GoalMs))),
+                            .runs = runs});
     return 0;
 }

@@ -2,14 +2,15 @@
 // opened through the real server over loopback TCP: the memory the client keeps for them and the
 // time the open takes, against the bare SQLite row loop of the same query, the same rows as a
 // row-wise data packet, and, where PostgreSQL is installed, the result set libpq keeps for the
-// same rows.
+// same rows. Three runs in turns after a warm-up run; each ratio is the median of the runs'.
 
+#include "bench/support/BenchFigures.h"
 #include "bench/support/PostgresPeer.h"
+#include "bench/support/SqliteRowLoop.h"
 #include "client/core/RemoteData.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Statement.h"
 #include "platform/dataset/PacketPage.h"
 #include "platform/dataset/PlainMemory.h"
+#include "platform/db/Connection.h"
 #include "tests/client/core/ServedDataFixture.h"
 
 #include <QApplication>
@@ -23,9 +24,12 @@
 #include <libpq-fe.h>
 #endif
 
+using namespace BenchFigures;
+
 namespace {
 
 constexpr int Orders = 1000000;
+constexpr int Runs = 3;
 const QString Provider = QStringLiteral("OrdersMemoryBench");
 const QString Query = QStringLiteral("Select * from Orders");
 
@@ -44,11 +48,6 @@ const QString OrderValues = QStringLiteral(
     "(i % 3 = 0), 20260102 + i % 27, (i % 5 = 0), 20260103 + i % 26, (i % 7 = 0), (i % 11 = 0), i % 4, i * 0.25, "
     "0, i, 'remark ' || i, (i % 13 = 0), 'reason ' || i % 10, i % 4, i % 3, i % 10 * 0.125, 'E' || i % 5, "
     "i % 20 + 1, 2");
-
-double MsSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // Bytes the allocator has handed out and not taken back, with the pages the columns map for
 // their large arrays, in MB.
@@ -71,35 +70,36 @@ double ResidentMegabytes()
     return -1;
 }
 
-// What this process holds more than before while the thing made is kept.
-struct Held
-{
-    double heap = 0;
-    double resident = 0;
-    double milliseconds = 0;
-    qsizetype rows = 0;
+// What this process holds more than before while the thing made is kept, and the time and page
+// faults the making took, from a heap given back to the system. Answers the number of rows made.
+struct Held {
+    Series heap;
+    Series resident;
+    Series milliseconds;
+    Series pageFaults;
+
+    template <class Make>
+    qsizetype add(Make make, bool record)
+    {
+        const double heapBefore = HeapMegabytes();
+        const double residentBefore = ResidentMegabytes();
+        const double faultsBefore = PageFaults();
+        QElapsedTimer timer;
+        timer.start();
+        const auto kept = make();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double faults = PageFaults() - faultsBefore;
+        const double heapHeld = HeapMegabytes() - heapBefore;
+        const double residentHeld = ResidentMegabytes() - residentBefore;
+        if (record) {
+            milliseconds.push_back(ms);
+            pageFaults.push_back(faults);
+            heap.push_back(heapHeld);
+            resident.push_back(residentHeld);
+        }
+        return kept.second;
+    }
 };
-
-template <class Make>
-Held Hold(Make make)
-{
-    const double heap = HeapMegabytes();
-    const double resident = ResidentMegabytes();
-    QElapsedTimer timer;
-    timer.start();
-    const auto kept = make();
-    Held held;
-    held.milliseconds = MsSince(timer);
-    held.rows = kept.second;
-    held.heap = HeapMegabytes() - heap;
-    held.resident = ResidentMegabytes() - resident;
-    return held;
-}
-
-void PrintRow(const char *measure, const QString &ours, const QString &baseline, double ratio)
-{
-    std::printf("| %s | %s | %s | %.2fx |\n", measure, qPrintable(ours), qPrintable(baseline), ratio);
-}
 
 QString Mb(double mb)
 {
@@ -125,99 +125,131 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "seeding failed: %s\n", qPrintable(served.connection().ErrorMessage()));
         return 1;
     }
-
     db::Connection local(served.databasePath());
-    qsizetype bareRows = 0;
-    QElapsedTimer timer;
-    timer.start();
-    {
-        db::Statement query = local.prepare(Query);
-        while (query.next()) {
-            for (int c = 0; c < query.columnCount(); ++c)
-                query.value(c);
-            ++bareRows;
-        }
-    }
-    const double bareLoop = MsSince(timer);
-
     const auto session = served.login(ServedData::AdminId);
     ClientRemoteData data(*session);
-    const Held dataSet = Hold([&] {
+    const auto openOrders = [&] {
         auto orders = std::make_unique<DataSet>();
         OpenRemoteDataSet(data, orders, Provider, Query);
         const qsizetype rows = orders->isActive() ? orders->recordCount() : 0;
         return std::make_pair(std::move(orders), rows);
-    });
+    };
 
-    // The pages as they came, decoded again in-process: by column, as the dataset holds them,
-    // and row by row into a data packet, as the dataset held them before.
+    // The pages as they come from the server, decoded again in-process in each run: by column,
+    // as the dataset holds them, and row by row into a data packet, as the dataset held them
+    // before.
+    openOrders();
     QList<QByteArray> pages;
-    data.provider().connection().call(QStringLiteral("TMethodAdmin"), QStringLiteral("GetProviderPages"), {RemoteValue::text(Provider)},
-                                      {}, [&](QByteArray page) { pages.append(std::move(page)); });
-    timer.restart();
-    {
-        ColumnPacket columns;
-        for (qsizetype i = 0; i < pages.size(); ++i)
-            PacketPage::Read(pages[i], columns, i == 0);
-    }
-    const double columnDecode = MsSince(timer);
-    const Held rowWise = Hold([&] {
-        auto packet = std::make_unique<DataPacket>();
-        for (qsizetype i = 0; i < pages.size(); ++i)
-            PacketPage::Read(pages[i], *packet, i == 0);
-        const qsizetype rows = packet->rows.size();
-        return std::make_pair(std::move(packet), rows);
-    });
+    data.provider().connection().call(QStringLiteral("TMethodAdmin"), QStringLiteral("GetProviderPages"),
+                                      {RemoteValue::text(Provider)}, {},
+                                      [&](QByteArray page) { pages.append(std::move(page)); });
     qint64 pageBytes = 0;
     for (const QByteArray &page : pages)
         pageBytes += page.size();
-    pages.clear();
-    pages.squeeze();
 
-    // libpq's result of the same rows and values: its own size, and the heap it takes while held.
-    struct LibpqResult {
-        double milliseconds = 0;
-        double resultMb = 0;
-        double heapMb = 0;
-    };
-    std::optional<LibpqResult> postgres;
     const std::unique_ptr<PostgresPeer> peer = PostgresPeer::start();
-#ifdef DRAVENOR_HAVE_LIBPQ
+    std::unique_ptr<PostgresConnection> postgres;
     if (peer) {
-        const std::unique_ptr<PostgresConnection> connection = peer->connect();
-        connection->copyTable(local, QStringLiteral("Orders"));
-        connection->execute(QStringLiteral("ANALYZE Orders"));
-        malloc_trim(0);
-        const double heapBefore = HeapMegabytes();
-        QElapsedTimer queryTimer;
-        queryTimer.start();
-        const PostgresResult result(connection->query(Query.toUtf8()));
-        LibpqResult figures;
-        figures.milliseconds = MsSince(queryTimer);
-        figures.resultMb = double(PQresultMemorySize(result.get())) / (1024 * 1024);
-        figures.heapMb = HeapMegabytes() - heapBefore;
-        postgres = figures;
+        postgres = peer->connect();
+        postgres->copyTable(local, QStringLiteral("Orders"));
     }
-#endif
 
-    std::printf("rows: SQLite loop %lld, dataset %lld, row-wise packet %lld; %.1f MB of pages\n", qlonglong(bareRows),
-                qlonglong(dataSet.rows), qlonglong(rowWise.rows), double(pageBytes) / (1024 * 1024));
-    PrintRow("client memory holding 1,000,000 orders (heap in use)", Mb(dataSet.heap), Mb(rowWise.heap) + " as a row-wise packet",
-             dataSet.heap / rowWise.heap);
-    std::printf("| same, resident | %s | %s as a row-wise packet | - |\n", qPrintable(Mb(dataSet.resident)), qPrintable(Mb(rowWise.resident)));
-    PrintRow("open 1,000,000 orders through the server", Ms(dataSet.milliseconds), Ms(bareLoop) + " bare SQLite row loop",
-             dataSet.milliseconds / bareLoop);
-    PrintRow("decode their pages into columns", Ms(columnDecode), Ms(rowWise.milliseconds) + " row by row into a packet",
-             columnDecode / rowWise.milliseconds);
+    bool countsRight = true;
+    const auto expect = [&](qint64 got, const char *what) {
+        if (got != Orders) {
+            std::fprintf(stderr, "%s: %lld rows of %d\n", what, qlonglong(got), Orders);
+            countsRight = false;
+        }
+    };
+    Series bareLoop;
+    Series columnDecode;
+    Held dataSet;
+    Held rowWise;
+    Held libpq; // the result of the same query, its values untouched
+    Series libpqResultMb;
+    std::vector<std::function<void(bool)>> steps = {
+        [&](bool record) {
+            const double ms =
+                Milliseconds([&] { expect(SqliteRowLoop(local.handle(), Query.toUtf8()), "SQLite loop"); });
+            if (record)
+                bareLoop.push_back(ms);
+        },
+        [&](bool record) { expect(dataSet.add(openOrders, record), "dataset"); },
+        [&](bool record) {
+            const double ms = Milliseconds([&] {
+                ColumnPacket columns;
+                for (qsizetype i = 0; i < pages.size(); ++i)
+                    PacketPage::Read(pages[i], columns, i == 0);
+            });
+            if (record)
+                columnDecode.push_back(ms);
+        },
+        [&](bool record) {
+            expect(rowWise.add(
+                       [&] {
+                           auto packet = std::make_unique<DataPacket>();
+                           for (qsizetype i = 0; i < pages.size(); ++i)
+                               PacketPage::Read(pages[i], *packet, i == 0);
+                           const qsizetype rows = packet->rows.size();
+                           return std::make_pair(std::move(packet), rows);
+                       },
+                       record),
+                   "row-wise packet");
+        },
+    };
+#ifdef DRAVENOR_HAVE_LIBPQ
+    if (postgres)
+        steps.push_back([&](bool record) {
+            double resultMb = 0;
+            expect(libpq.add(
+                       [&] {
+                           auto result = std::make_unique<PostgresResult>(postgres->query(Query.toUtf8()));
+                           resultMb = double(PQresultMemorySize(result->get())) / (1024 * 1024);
+                           const qsizetype rows = result->rows();
+                           return std::make_pair(std::move(result), rows);
+                       },
+                       record),
+                   "libpq");
+            if (record)
+                libpqResultMb.push_back(resultMb);
+        });
+#endif
+    RunInTurns(Runs, steps);
+
+    std::printf("%.1f MB of pages; median page faults per open: dataset %.0f, libpq %.0f\n",
+                double(pageBytes) / (1024 * 1024), Median(dataSet.pageFaults), Median(libpq.pageFaults));
+    Row heap{.measure = QStringLiteral("client memory holding 1,000,000 orders (heap in use)"),
+             .ours = Mb(Median(dataSet.heap)),
+             .baseline = Mb(Median(rowWise.heap)) + QStringLiteral(" as a row-wise packet"),
+             .ratio = RatioText(RatioOf(dataSet.heap, rowWise.heap)),
+             .runs = Runs};
+    Row open{.measure = QStringLiteral("open 1,000,000 orders through the server"),
+             .ours = Ms(Median(dataSet.milliseconds)),
+             .baseline = Ms(Median(bareLoop)) + QStringLiteral(" bare SQLite row loop"),
+             .ratio = RatioText(RatioOf(dataSet.milliseconds, bareLoop)),
+             .runs = Runs};
     if (postgres) {
-        const double resultMb = postgres->resultMb;
-        PrintRow("client memory holding 1,000,000 orders, against PostgreSQL", Mb(dataSet.heap),
-                 QStringLiteral("%1 libpq result (%2 heap in use)").arg(Mb(resultMb), Mb(postgres->heapMb)),
-                 dataSet.heap / resultMb);
-        PrintRow("open 1,000,000 orders, against PostgreSQL over loopback", Ms(dataSet.milliseconds),
-                 Ms(postgres->milliseconds) + " libpq, values untouched", dataSet.milliseconds / postgres->milliseconds);
+        heap.peer =
+            QStringLiteral("%1 libpq result (%2 heap in use)").arg(Mb(Median(libpqResultMb)), Mb(Median(libpq.heap)));
+        heap.peerRatio = RatioText(RatioOf(dataSet.heap, libpqResultMb));
+        open.peer = QStringLiteral("%1 (libpq, values untouched; %2 page faults)")
+                        .arg(Ms(Median(libpq.milliseconds)),
+                             QLocale(QLocale::English).toString(qint64(Median(libpq.pageFaults))));
+        open.peerRatio = RatioText(RatioOf(dataSet.milliseconds, libpq.milliseconds));
     } else {
         std::printf("PostgreSQL comparison skipped: %s\n", qPrintable(PostgresPeer::skippedReason()));
     }
-    return bareRows == Orders && dataSet.rows == Orders && rowWise.rows == Orders ? 0 : 1;
+    PrintRow(heap);
+    PrintRow({.measure = QStringLiteral("same, resident"),
+              .ours = Mb(Median(dataSet.resident)),
+              .baseline = Mb(Median(rowWise.resident)) + QStringLiteral(" as a row-wise packet"),
+              .ratio = RatioText(RatioOf(dataSet.resident, rowWise.resident)),
+              .runs = Runs});
+    PrintRow(open);
+    PrintRow({.measure = QStringLiteral("decode their pages into columns"),
+              .ours = Ms(Median(columnDecode)),
+              .baseline = Ms(Median(rowWise.milliseconds)) + QStringLiteral(" row by row into a packet"),
+              .ratio = RatioText(RatioOf(columnDecode, rowWise.milliseconds)),
+              .runs = Runs});
+    return countsRight ? 0 : 1;
 }

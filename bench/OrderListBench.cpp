@@ -1,7 +1,10 @@
 // Opens the model stage's order list over 20,000 orders through the real server over loopback
 // TCP and scrolls it page by page, against opening the same query as a bare remote dataset:
-// the list must cost the rows it paints, never the rows it holds.
+// the list must cost the rows it paints, never the rows it holds. Opening, refreshing and the
+// bare open take turns over five runs after a warm-up run; the paging is one pass over all pages
+// afterwards, its figures those of the pages.
 
+#include "bench/support/BenchFigures.h"
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
 #include "client/orders/lists/OrderListForm.h"
@@ -21,32 +24,21 @@
 #include <cstdio>
 #include <vector>
 
+using namespace BenchFigures;
+
 namespace {
 
 constexpr int Orders = 20000;
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 
 double MsSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-template <class Action>
-double BestMilliseconds(Action action)
+QString Ms(double ms)
 {
-    double best = 0;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        action();
-        best = run == 0 ? MsSince(timer) : std::min(best, MsSince(timer));
-    }
-    return best;
-}
-
-void PrintRow(const char *measure, double ms, const QString &baseline, double baselineMs)
-{
-    std::printf("| %s | %.1f ms | %s %.1f ms | %.2fx |\n", measure, ms, qPrintable(baseline), baselineMs, ms / baselineMs);
+    return QStringLiteral("%1 ms").arg(ms, 0, 'f', 1);
 }
 
 } // namespace
@@ -78,27 +70,31 @@ int main(int argc, char *argv[])
     CurrentUser().User_id = ServedData::AdminId;
 
     int bareRows = 0;
-    const QString sql = OrderListSql(ModelOrdersListDesign(), {}, false, ServedData::AdminId);
-    const double bareOpen = BestMilliseconds([&] {
-        std::unique_ptr<DataSet> orders;
-        OpenRemoteDataSet(session.data(), orders, QStringLiteral("OrderListBench"), sql);
-        bareRows = orders ? orders->recordCount() : 0;
-    });
-
     int listRows = 0;
-    const double listOpen = BestMilliseconds([&] {
-        TOrderListForm list(ModelOrdersListDesign());
-        list.resize(900, 700);
-        list.show();
-        list.grab();
-        listRows = list.db().recordCount();
-    });
-
+    const QString sql = OrderListSql(ModelOrdersListDesign(), {}, false, ServedData::AdminId);
     TOrderListForm list(ModelOrdersListDesign());
     list.resize(900, 700);
     list.show();
     list.grab();
-    const double refresh = BestMilliseconds([&] { list.Refresh(); });
+    const std::vector<std::function<void()>> actions = {
+        [&] {
+            std::unique_ptr<DataSet> orders;
+            OpenRemoteDataSet(session.data(), orders, QStringLiteral("OrderListBench"), sql);
+            bareRows = orders ? orders->recordCount() : 0;
+        },
+        [&] {
+            TOrderListForm opened(ModelOrdersListDesign());
+            opened.resize(900, 700);
+            opened.show();
+            opened.grab();
+            listRows = opened.db().recordCount();
+        },
+        [&] { list.Refresh(); },
+    };
+    const std::vector<Series> ms = TimeInTurns(actions, Runs);
+    const Series &bareOpen = ms[0];
+    const Series &listOpen = ms[1];
+    const Series &refresh = ms[2];
 
     QScrollBar *bar = list.G->verticalScrollBar();
     QPixmap canvas(list.G->viewport()->size());
@@ -116,12 +112,24 @@ int main(int argc, char *argv[])
     std::sort(pages.begin(), pages.end());
 
     std::printf("rows: remote dataset %d, model list %d\n", bareRows, listRows);
-    PrintRow("open the model list over 20,000 orders (query, rows' texts, grid, first paint)", listOpen,
-             QStringLiteral("the list's query as a bare remote dataset"), bareOpen);
-    PrintRow("refresh it, keeping the current order", refresh, QStringLiteral("the bare remote dataset"), bareOpen);
-    std::printf("| page down through the model list (%zu pages, %.0f ms in all), median per page | %.2f ms | worst page "
-                "%.2f ms, 99th percentile %.2f ms | - |\n",
-                pages.size(), scroll, pages[pages.size() / 2], pages.back(), pages[pages.size() * 99 / 100]);
+    PrintRow(
+        {.measure = QStringLiteral("open the model list over 20,000 orders (query, rows' texts, grid, first paint)"),
+         .ours = Ms(Median(listOpen)),
+         .baseline = QStringLiteral("the list's query as a bare remote dataset ") + Ms(Median(bareOpen)),
+         .ratio = RatioText(RatioOf(listOpen, bareOpen)),
+         .runs = Runs});
+    PrintRow({.measure = QStringLiteral("refresh it, keeping the current order"),
+              .ours = Ms(Median(refresh)),
+              .baseline = QStringLiteral("the bare remote dataset ") + Ms(Median(bareOpen)),
+              .ratio = RatioText(RatioOf(refresh, bareOpen)),
+              .runs = Runs});
+    PrintRow({.measure = QStringLiteral("page down through the model list (%1 pages, %2 ms in all), median per page")
+                             .arg(pages.size())
+                             .arg(scroll, 0, 'f', 0),
+              .ours = QStringLiteral("%1 ms").arg(pages[pages.size() / 2], 0, 'f', 2),
+              .baseline = QStringLiteral("worst page %1 ms, 99th percentile %2 ms")
+                              .arg(pages.back(), 0, 'f', 2)
+                              .arg(pages[pages.size() * 99 / 100], 0, 'f', 2)});
     SetCurrentSession(nullptr);
     return bareRows == Orders && listRows == Orders ? 0 : 1;
 }

@@ -4,13 +4,19 @@
 //   no transport between them;
 // - the bare SQLite row loop of the same query, every value read;
 // - PostgreSQL over loopback through libpq, the same rows and values copied into it, every value
-//   of the result read (where PostgreSQL is installed; scripts/bench runs one).
-// Also the server's memory around an open.
+//   of the result read (where PostgreSQL is installed; scripts/bench runs one). glibc gives the
+//   freed result of one query back to the system, so the next one takes its pages anew: the page
+//   faults of each open are printed beside its time. So libpq is also measured keeping its heap:
+//   in a process of its own whose glibc keeps what is freed, the second of two queries is timed.
+// Five runs after a warm-up run; each ratio is the median of the runs' ratios. Also the server's
+// memory around an open, once: it holds still from run to run.
 //
 //   remote_dataset_bench [large row count, default 1000000]
+//   remote_dataset_bench --libpq-kept-heap CONNECTION SQL   (the bench runs itself so)
 
 #include "bench/support/BenchFigures.h"
 #include "bench/support/PostgresPeer.h"
+#include "bench/support/SqliteRowLoop.h"
 #include "client/core/RemoteData.h"
 #include "platform/dataset/PacketPageReader.h"
 #include "platform/db/Connection.h"
@@ -19,8 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
-
-#include <sqlite3.h>
+#include <QProcess>
 
 #include <cmath>
 #include <cstdio>
@@ -29,6 +34,7 @@ using namespace BenchFigures;
 
 namespace {
 
+constexpr int Runs = 5;
 constexpr int SmallRows = 20000;
 constexpr int DefaultLargeRows = 1000000;
 
@@ -83,41 +89,6 @@ private:
     QString m_sql;
 };
 
-// The engine alone: prepare, step, and read every column by its stored type.
-qint64 BareRowLoop(sqlite3 *handle, const QByteArray &sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        throw AppError(QString::fromUtf8(sqlite3_errmsg(handle)));
-    qint64 rows = 0;
-    qint64 sum = 0;
-    const int columns = sqlite3_column_count(statement);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER:
-                sum += sqlite3_column_int64(statement, c);
-                break;
-            case SQLITE_FLOAT:
-                sum += qint64(sqlite3_column_double(statement, c));
-                break;
-            case SQLITE_TEXT:
-                sum += *sqlite3_column_text(statement, c) + sqlite3_column_bytes(statement, c);
-                break;
-            case SQLITE_BLOB:
-                sum += sqlite3_column_bytes(statement, c);
-                break;
-            default:
-                break;
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    asm volatile("" : : "r"(sum));
-    return rows;
-}
-
 // A line of the process's status file in MB ("VmRSS", "VmHWM").
 double StatusMegabytes(qint64 pid, const char *key)
 {
@@ -153,10 +124,51 @@ QString Count(int rows)
     return QLocale(QLocale::English).toString(rows);
 }
 
+const char KeptHeapOption[] = "--libpq-kept-heap";
+
+// In this process, whose glibc keeps freed memory: one query that grows the heap, then the same
+// query timed, every value read. Prints its milliseconds and page faults.
+int KeptHeapQuery(const QByteArray &connectionString, const QByteArray &sql)
+{
+    try {
+        PostgresConnection postgres(connectionString);
+        PostgresResult(postgres.query(sql)).touchEveryValue();
+        const double faultsBefore = PageFaults();
+        const double ms = Milliseconds([&] { PostgresResult(postgres.query(sql)).touchEveryValue(); });
+        std::printf("%f %f\n", ms, PageFaults() - faultsBefore);
+        return 0;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
+
+// The milliseconds and page faults of KeptHeapQuery, run in a new process of this program with
+// glibc's trimming and mapping of large blocks turned off.
+std::pair<double, double> KeptHeapFigures(const QByteArray &connectionString, const QByteArray &sql)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       QStringLiteral("glibc.malloc.trim_threshold=4294967296:glibc.malloc.mmap_threshold=33554432"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(KeptHeapOption), QString::fromUtf8(connectionString), QString::fromUtf8(sql)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw AppError(QStringLiteral("libpq's query with its heap kept failed."));
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        throw AppError(QStringLiteral("libpq's query with its heap kept answered no figures."));
+    return {figures[0].toDouble(), figures[1].toDouble()};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 4 && qstrcmp(argv[1], KeptHeapOption) == 0)
+        return KeptHeapQuery(argv[2], argv[3]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int largeRows = argc > 1 ? qMax(SmallRows, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultLargeRows;
@@ -191,38 +203,81 @@ int main(int argc, char *argv[])
         for (const int rows : {SmallRows, largeRows}) {
             const QString sql = OrdersSql(rows);
             const QByteArray sqlBytes = sql.toUtf8();
-            std::vector<std::function<void()>> actions = {
-                [&] {
-                    std::unique_ptr<DataSet> orders;
-                    OpenRemoteDataSet(data, orders, QStringLiteral("OrdersBench"), sql);
-                    expect(orders ? orders->recordCount() : 0, rows, "the server");
-                },
-                [&] {
-                    inProcess.setSql(sql);
-                    DataSet orders;
-                    orders.setProvider(&inProcess);
-                    orders.open();
-                    expect(orders.recordCount(), rows, "in-process");
-                },
-                [&] { expect(BareRowLoop(local.handle(), sqlBytes), rows, "the bare loop"); },
+            // The time of each run's open and its page faults, where the time goes to taking
+            // pages anew.
+            std::vector<Series> ms(5);
+            std::vector<Series> faults(5);
+            const auto counted = [&](size_t action, const std::function<void()> &open) {
+                return [&, action, open](bool record) {
+                    const double faultsBefore = PageFaults();
+                    const double took = Milliseconds(open);
+                    if (record) {
+                        ms[action].push_back(took);
+                        faults[action].push_back(PageFaults() - faultsBefore);
+                    }
+                };
             };
-            if (postgres)
-                actions.push_back([&] {
+            std::vector<std::function<void(bool)>> steps = {
+                counted(0,
+                        [&] {
+                            std::unique_ptr<DataSet> orders;
+                            OpenRemoteDataSet(data, orders, QStringLiteral("OrdersBench"), sql);
+                            expect(orders ? orders->recordCount() : 0, rows, "the server");
+                        }),
+                counted(1,
+                        [&] {
+                            inProcess.setSql(sql);
+                            DataSet orders;
+                            orders.setProvider(&inProcess);
+                            orders.open();
+                            expect(orders.recordCount(), rows, "in-process");
+                        }),
+                counted(2, [&] { expect(SqliteRowLoop(local.handle(), sqlBytes), rows, "the bare loop"); }),
+            };
+            if (postgres) {
+                steps.push_back(counted(3, [&] {
                     const PostgresResult result(postgres->query(sqlBytes));
                     expect(result.rows(), rows, "PostgreSQL");
                     result.touchEveryValue();
+                }));
+                steps.push_back([&](bool record) {
+                    const auto [took, pageFaults] = KeptHeapFigures(peer->connectionString(), sqlBytes);
+                    if (record) {
+                        ms[4].push_back(took);
+                        faults[4].push_back(pageFaults);
+                    }
                 });
-            const std::vector<double> ms = InterleavedMedians(actions, 5);
-            const double ours = ms[0];
-            const double bare = ms[2];
-            const QString peerFigure =
-                postgres ? Ms(ms[3]) + QStringLiteral(" (libpq, every value read)") : QStringLiteral("-");
-            const QString peerRatio = postgres ? Ratio(ours / ms[3]) : QStringLiteral("-");
-            const QString bareFigure = Ms(bare) + QStringLiteral(" bare SQLite row loop");
-            PrintRow(QStringLiteral("open %1 orders (36 columns) through the server").arg(Count(rows)), Ms(ours),
-                     bareFigure, Ratio(ours / bare), peerFigure, peerRatio);
-            PrintRow(QStringLiteral("the same %1 orders in-process, without the transport").arg(Count(rows)), Ms(ms[1]),
-                     bareFigure, Ratio(ms[1] / bare));
+            }
+            RunInTurns(Runs, steps);
+            std::printf("%s orders, median page faults per open: server %.0f, in-process %.0f, bare loop %.0f, "
+                        "libpq %.0f, libpq keeping its heap %.0f\n",
+                        qPrintable(Count(rows)), Median(faults[0]), Median(faults[1]), Median(faults[2]),
+                        Median(faults[3]), Median(faults[4]));
+            const QString bareFigure = Ms(Median(ms[2])) + QStringLiteral(" bare SQLite row loop");
+            Row server{.measure = QStringLiteral("open %1 orders (36 columns) through the server").arg(Count(rows)),
+                       .ours = Ms(Median(ms[0])),
+                       .baseline = bareFigure,
+                       .ratio = RatioText(RatioOf(ms[0], ms[2])),
+                       .runs = Runs};
+            if (postgres) {
+                server.peer = QStringLiteral("%1 (libpq, every value read; %2 page faults)")
+                                  .arg(Ms(Median(ms[3])), Count(int(Median(faults[3]))));
+                server.peerRatio = RatioText(RatioOf(ms[0], ms[3]));
+            }
+            PrintRow(server);
+            if (postgres) {
+                server.measure += QStringLiteral(", libpq keeping its heap");
+                server.peer = QStringLiteral("%1 (libpq, every value read; %2 page faults)")
+                                  .arg(Ms(Median(ms[4])), Count(int(Median(faults[4]))));
+                server.peerRatio = RatioText(RatioOf(ms[0], ms[4]));
+                PrintRow(server);
+            }
+            PrintRow(
+                {.measure = QStringLiteral("the same %1 orders in-process, without the transport").arg(Count(rows)),
+                 .ours = Ms(Median(ms[1])),
+                 .baseline = bareFigure,
+                 .ratio = RatioText(RatioOf(ms[1], ms[2])),
+                 .runs = Runs});
         }
 
         const qint64 pid = served.serverProcessId();
@@ -234,10 +289,10 @@ int main(int argc, char *argv[])
         OpenRemoteDataSet(data, held, QStringLiteral("OrdersHeld"), OrdersSql(SmallRows));
         const double after = StatusMegabytes(pid, "VmRSS:");
         const double peak = StatusMegabytes(pid, "VmHWM:");
-        PrintRow(QStringLiteral("server memory per session holding a 20k-row dataset"),
-                 QStringLiteral("%1 kept after the open (peak %2 while sending)")
-                     .arg(SignedMegabytes(after - before), SignedMegabytes(peak - before)),
-                 QStringLiteral("%1 MB before the open").arg(before, 0, 'f', 1), QStringLiteral("-"));
+        PrintRow({.measure = QStringLiteral("server memory per session holding a 20k-row dataset"),
+                  .ours = QStringLiteral("%1 kept after the open (peak %2 while sending)")
+                              .arg(SignedMegabytes(after - before), SignedMegabytes(peak - before)),
+                  .baseline = QStringLiteral("%1 MB before the open").arg(before, 0, 'f', 1)});
         return countsRight ? 0 : 1;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

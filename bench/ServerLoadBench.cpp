@@ -1,18 +1,22 @@
 // The time of each call while thirty clients read and write through DravenorSvr over TCP at
 // once, next to one client alone doing the same, and next to PostgreSQL doing the same work with
-// thirty libpq connections over loopback. Each client looks a row up three times for every row it
-// inserts; every insert is committed on its own and durable when it is answered. The clients take
-// order numbers one after another, as the laboratory's reception does, and PostgreSQL's table has
-// the indexes of the laboratory's Orders table.
+// one and with thirty libpq connections over loopback. Each client looks a row up three times for
+// every row it inserts; every insert is committed on its own and durable when it is answered. The
+// clients take order numbers one after another, as the laboratory's reception does. PostgreSQL's
+// table is a copy of the server's Orders table (its 36 columns, defaults, key and indexes), and
+// each of its connections prepares its insert and lookup once, as the server keeps its statements.
 //
-//   server_load_bench [seconds per measurement, default 3] [rounds, default 3]
+//   server_load_bench [seconds per measurement, default 3] [runs, default 3]
 //
-// The rounds alternate between the two servers and each figure is the median of the rounds.
+// In each run the four measurements (ours alone, ours thirty, PostgreSQL alone, PostgreSQL
+// thirty) take turns, after a shorter warm-up run; each ratio is the median of the runs' ratios.
 // PostgreSQL is the benches' peer (bench/support/PostgresPeer), with fsync and synchronous_commit
-// on; the bench makes and drops its own table there.
+// on; the bench makes its own table there.
 
+#include "bench/support/BenchFigures.h"
 #include "bench/support/PostgresPeer.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
 
 #include <QCoreApplication>
@@ -28,9 +32,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <vector>
+
+using namespace BenchFigures;
 
 namespace {
 
@@ -58,11 +63,6 @@ double Percentile(std::vector<double> values, double fraction)
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
-}
-
-double Median(std::vector<double> values)
-{
-    return Percentile(std::move(values), 0.5);
 }
 
 // What one client does: insert the row of the key, then read the key and the two before it.
@@ -97,6 +97,7 @@ private:
 
 #ifdef DRAVENOR_HAVE_LIBPQ
 
+// Prepares its insert and lookup once, as the server keeps its statements.
 class PostgresClient : public LoadClient
 {
 public:
@@ -106,21 +107,36 @@ public:
         if (PQstatus(m_connection) != CONNECTION_OK)
             throw AppError(
                 QStringLiteral("No connection to PostgreSQL: %1").arg(QString::fromUtf8(PQerrorMessage(m_connection))));
+        prepare("insert", "INSERT INTO orders (order_id, order_statusid, patient_name_e) VALUES ($1, 1, $2)", 2);
+        prepare("lookup", "SELECT patient_name_e FROM orders WHERE order_id = $1", 1);
     }
     ~PostgresClient() override { PQfinish(m_connection); }
 
     void insert(int key) override
     {
-        run(QStringLiteral("INSERT INTO orders (order_id, order_statusid, patient_name_e) VALUES (%1, 1, 'load %1')").arg(key),
-            PGRES_COMMAND_OK);
+        const QByteArray id = QByteArray::number(key);
+        const QByteArray name = "load " + id;
+        run("insert", {id.constData(), name.constData()}, PGRES_COMMAND_OK);
     }
     void lookup(int key) override
     {
-        run(QStringLiteral("SELECT patient_name_e FROM orders WHERE order_id = %1").arg(key), PGRES_TUPLES_OK);
+        const QByteArray id = QByteArray::number(key);
+        run("lookup", {id.constData()}, PGRES_TUPLES_OK);
     }
-    void run(const QString &sql, ExecStatusType expected)
+
+private:
+    void prepare(const char *name, const char *sql, int parameters)
     {
-        PGresult *result = PQexec(m_connection, sql.toUtf8().constData());
+        check(PQprepare(m_connection, name, sql, parameters, nullptr), PGRES_COMMAND_OK);
+    }
+    void run(const char *statement, std::initializer_list<const char *> values, ExecStatusType expected)
+    {
+        const std::vector<const char *> parameters(values);
+        check(PQexecPrepared(m_connection, statement, int(parameters.size()), parameters.data(), nullptr, nullptr, 0),
+              expected);
+    }
+    void check(PGresult *result, ExecStatusType expected)
+    {
         const bool ok = PQresultStatus(result) == expected;
         // The value is taken as the server's lookup answer is.
         if (ok && expected == PGRES_TUPLES_OK && PQntuples(result) > 0)
@@ -130,7 +146,6 @@ public:
             throw AppError(QString::fromUtf8(PQerrorMessage(m_connection)));
     }
 
-private:
     PGconn *m_connection;
     QString m_lastValue;
 };
@@ -138,7 +153,7 @@ private:
 #endif
 
 // Calls until the deadline: inserts a row of its own, then looks rows up.
-Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int round)
+Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int batch)
 {
     Timings timings;
     const auto timed = [&](auto call) {
@@ -148,7 +163,7 @@ Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int r
     };
     for (int row = 0; Clock::now() < deadline; ++row) {
         // The numbers the thirty clients take interleave, as next numbers handed out in turn do.
-        const int key = 100000 + round * 10000000 + row * Clients + clientId;
+        const int key = 100000 + batch * 10000000 + row * Clients + clientId;
         const double insert = timed([&] { client.insert(key); });
         timings.all.push_back(insert);
         timings.inserts.push_back(insert);
@@ -158,22 +173,28 @@ Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int r
     return timings;
 }
 
+// The clients' calls from the moment every thread is there until the deadline.
 Timings Measure(std::vector<std::unique_ptr<LoadClient>> &clients, int count, std::chrono::milliseconds duration,
-                int round)
+                int batch)
 {
     std::vector<Timings> each(count);
     std::vector<std::thread> threads;
-    const auto start = Clock::now();
-    const auto deadline = start + duration;
+    std::atomic<bool> go{false};
+    Clock::time_point deadline; // written before go
     for (int i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
+            while (!go)
+                std::this_thread::yield();
             try {
-                each[i] = Work(*clients[i], i, deadline, round);
+                each[i] = Work(*clients[i], i, deadline, batch);
             } catch (const std::exception &error) {
                 std::fprintf(stderr, "client %d: %s\n", i, error.what());
             }
         });
     }
+    const auto start = Clock::now();
+    deadline = start + duration;
+    go = true;
     for (std::thread &thread : threads)
         thread.join();
     Timings all;
@@ -183,9 +204,9 @@ Timings Measure(std::vector<std::unique_ptr<LoadClient>> &clients, int count, st
     return all;
 }
 
-// The figures of the rounds of one server, each the median over the rounds.
+// The figures of one server with one count of clients, one value per run.
 struct Figures {
-    std::vector<double> p50, p99, insertsP50, insertsP99, callsPerSecond;
+    Series p50, p99, insertsP50, insertsP99, callsPerSecond;
 
     void add(const Timings &timings)
     {
@@ -195,58 +216,47 @@ struct Figures {
         insertsP99.push_back(Percentile(timings.inserts, 0.99));
         callsPerSecond.push_back(timings.callsPerSecond());
     }
-    void print(const char *name) const
+    void print(const char *name, int clients) const
     {
-        std::printf("%s, %d clients: p50 %.2f ms, p99 %.2f ms, inserts p50 %.2f ms, p99 %.2f ms, %.0f calls/s\n", name,
-                    Clients, Median(p50), Median(p99), Median(insertsP50), Median(insertsP99), Median(callsPerSecond));
+        std::printf("%s, %d client%s: p50 %.2f ms, p99 %.2f ms, inserts p50 %.2f ms, p99 %.2f ms, %.0f calls/s\n", name,
+                    clients, clients == 1 ? "" : "s", Median(p50), Median(p99), Median(insertsP50), Median(insertsP99),
+                    Median(callsPerSecond));
     }
 };
 
-// The PostgreSQL that scripts/bench runs, or a throw-away one of the installed PostgreSQL; its
-// connection string, or none when PostgreSQL is not measured.
-std::optional<QByteArray> PostgresConnectionString(const PostgresPeer *peer)
-{
-    if (!peer) {
-        std::printf("PostgreSQL: not measured (%s)\n", qPrintable(PostgresPeer::skippedReason()));
-        return std::nullopt;
-    }
-    return peer->connectionString();
-}
-
-// Thirty libpq connections to a new, empty orders table like the laboratory's; none when
-// PostgreSQL is not measured.
-std::vector<std::unique_ptr<LoadClient>> PostgresClients(const std::optional<QByteArray> &connectionString)
+// Thirty libpq connections to a copy of the server's Orders table (its columns, defaults, key
+// and indexes, empty), each with its insert and lookup prepared; none when PostgreSQL is not
+// measured.
+std::vector<std::unique_ptr<LoadClient>> PostgresClients(const PostgresPeer *peer, const ServerProcess &server)
 {
     std::vector<std::unique_ptr<LoadClient>> clients;
-#ifdef DRAVENOR_HAVE_LIBPQ
-    if (!connectionString)
+    if (!peer) {
+        std::printf("PostgreSQL: not measured (%s)\n", qPrintable(PostgresPeer::skippedReason()));
         return clients;
-    PostgresClient setup(*connectionString);
-    setup.run(QStringLiteral("DROP TABLE IF EXISTS orders"), PGRES_COMMAND_OK);
-    setup.run(QStringLiteral("CREATE TABLE orders (order_id integer PRIMARY KEY, center_id smallint DEFAULT 0, "
-                             "doctor_id smallint DEFAULT 0, order_statusid smallint DEFAULT 0, "
-                             "patient_name_e varchar(80), delivery_date integer, user_id smallint DEFAULT 0, "
-                             "touser_id smallint DEFAULT 0)"),
-              PGRES_COMMAND_OK);
-    // The laboratory's Orders table carries these seven indexes, so each insert updates them.
-    for (const char *column :
-         {"order_id", "center_id", "doctor_id", "user_id", "order_statusid", "delivery_date", "touser_id"})
-        setup.run(QStringLiteral("CREATE INDEX ON orders (%1)").arg(QLatin1String(column)), PGRES_COMMAND_OK);
+    }
+#ifdef DRAVENOR_HAVE_LIBPQ
+    db::Connection database(server.databasePath());
+    peer->connect()->copyTable(database, QStringLiteral("Orders"));
     for (int i = 0; i < Clients; ++i)
-        clients.push_back(std::make_unique<PostgresClient>(*connectionString));
+        clients.push_back(std::make_unique<PostgresClient>(peer->connectionString()));
 #else
-    Q_UNUSED(connectionString);
+    Q_UNUSED(server);
 #endif
     return clients;
 }
 
 } // namespace
 
+QString Ms(const Series &values)
+{
+    return QStringLiteral("%1 ms").arg(Median(values), 0, 'f', 2);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
-    const int rounds = argc > 2 ? qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), 15) : 3;
+    const int runs = argc > 2 ? qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), 15) : 3;
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
 
     try {
@@ -261,41 +271,58 @@ int main(int argc, char **argv)
         for (int i = 0; i < Clients; ++i)
             ours.push_back(std::make_unique<DravenorClient>(server));
         const std::unique_ptr<PostgresPeer> postgres = PostgresPeer::start();
-        std::vector<std::unique_ptr<LoadClient>> peer = PostgresClients(PostgresConnectionString(postgres.get()));
+        std::vector<std::unique_ptr<LoadClient>> peer = PostgresClients(postgres.get(), server);
 
-        const Timings alone = Measure(ours, 1, duration, 0);
-        Figures oursTogether;
-        Figures peerTogether;
-        for (int round = 1; round <= rounds; ++round) {
-            oursTogether.add(Measure(ours, Clients, duration, round));
-            if (!peer.empty())
-                peerTogether.add(Measure(peer, Clients, duration, round));
-        }
-
-        const double aloneP99 = Percentile(alone.all, 0.99);
-        const double oursP99 = Median(oursTogether.p99);
-        const double oursRate = Median(oursTogether.callsPerSecond);
-        std::printf("one client: %zu calls, p50 %.2f ms, p99 %.2f ms; inserts p99 %.2f ms; %.0f calls/s\n",
-                    alone.all.size(), Percentile(alone.all, 0.5), aloneP99, Percentile(alone.inserts, 0.99),
-                    alone.callsPerSecond());
-        oursTogether.print("DravenorSvr");
-        if (!peer.empty())
-            peerTogether.print("PostgreSQL");
-        // The table's rows: ours, one client alone and the ratio, then PostgreSQL and the ratio.
-        const auto peerCells = [&](double ours, double theirs, int decimals, const char *unit) {
-            return peer.empty() ? QStringLiteral("- | -")
-                                : QStringLiteral("%1%2 | %3x")
-                                      .arg(theirs, 0, 'f', decimals)
-                                      .arg(unit)
-                                      .arg(ours / theirs, 0, 'f', 2);
+        // Every measurement takes order numbers of its own.
+        int batch = 0;
+        const auto step = [&](std::vector<std::unique_ptr<LoadClient>> &clients, int count, Figures &figures) {
+            return [&, count, all = &clients, kept = &figures](bool record) {
+                const Timings timings = Measure(*all, count, record ? duration : duration / 4, ++batch);
+                if (record)
+                    kept->add(timings);
+            };
         };
-        std::printf("| 30 clients reading and writing, TCP: p99 | %.2f ms | %.2f ms one client alone | %.2fx | %s |\n",
-                    oursP99, aloneP99, oursP99 / aloneP99,
-                    qPrintable(peerCells(oursP99, Median(peerTogether.p99), 2, " ms")));
-        std::printf("| 30 clients reading and writing, TCP: calls/s | %.0f | %.0f one client alone | %.2fx | %s |\n",
-                    oursRate, alone.callsPerSecond(), oursRate / alone.callsPerSecond(),
-                    qPrintable(peerCells(oursRate, Median(peerTogether.callsPerSecond), 0, "")));
+        Figures oursAlone, oursTogether, peerAlone, peerTogether;
+        std::vector<std::function<void(bool)>> steps = {step(ours, 1, oursAlone), step(ours, Clients, oursTogether)};
+        if (!peer.empty()) {
+            steps.push_back(step(peer, 1, peerAlone));
+            steps.push_back(step(peer, Clients, peerTogether));
+        }
+        RunInTurns(runs, steps);
         server.stop();
+
+        oursAlone.print("DravenorSvr", 1);
+        oursTogether.print("DravenorSvr", Clients);
+        if (!peer.empty()) {
+            peerAlone.print("PostgreSQL", 1);
+            peerTogether.print("PostgreSQL", Clients);
+        }
+        // The table's rows: ours and the baseline, then PostgreSQL doing the same, each ratio the
+        // median of the runs' ratios.
+        const auto row = [&](const QString &measure, const QString &ours, const QString &baseline, const QString &ratio,
+                             const Series &oursValues, const Series &peerValues, const QString &peerFigure) {
+            Row cells{.measure = measure, .ours = ours, .baseline = baseline, .ratio = ratio, .runs = runs};
+            if (!peer.empty()) {
+                cells.peer = peerFigure;
+                cells.peerRatio = RatioText(RatioOf(oursValues, peerValues));
+            }
+            PrintRow(cells);
+        };
+        const auto rate = [](const Series &values) { return QStringLiteral("%1").arg(Median(values), 0, 'f', 0); };
+        row(QStringLiteral("30 clients reading and writing, TCP: p99"), Ms(oursTogether.p99),
+            Ms(oursAlone.p99) + QStringLiteral(" one client alone"),
+            RatioText(RatioOf(oursTogether.p99, oursAlone.p99)), oursTogether.p99, peerTogether.p99,
+            Ms(peerTogether.p99));
+        row(QStringLiteral("30 clients reading and writing, TCP: calls/s"), rate(oursTogether.callsPerSecond),
+            rate(oursAlone.callsPerSecond) + QStringLiteral(" one client alone"),
+            RatioText(RatioOf(oursTogether.callsPerSecond, oursAlone.callsPerSecond)), oursTogether.callsPerSecond,
+            peerTogether.callsPerSecond, rate(peerTogether.callsPerSecond));
+        row(QStringLiteral("one writer alone, TCP: insert p50"), Ms(oursAlone.insertsP50), QStringLiteral("-"),
+            QStringLiteral("-"), oursAlone.insertsP50, peerAlone.insertsP50,
+            Ms(peerAlone.insertsP50) + QStringLiteral(" (one libpq writer)"));
+        row(QStringLiteral("one writer alone, TCP: insert p99"), Ms(oursAlone.insertsP99), QStringLiteral("-"),
+            QStringLiteral("-"), oursAlone.insertsP99, peerAlone.insertsP99,
+            Ms(peerAlone.insertsP99) + QStringLiteral(" (one libpq writer)"));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

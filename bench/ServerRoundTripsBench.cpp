@@ -1,13 +1,18 @@
-// Round trips per second of DravenorSvr's remote methods on one and on eight concurrent
-// connections, next to a bare TCP request and response of the same sizes on loopback, which
-// is what the transport, the dispatch and the method add their cost to, and next to PostgreSQL
-// answering the same query over loopback through libpq (where it is installed). Each lookup asks
-// for another row than the one before, as clients do. Prints the table rows as the time of one
-// round trip on each connection.
+// Round trips per second of DravenorSvr's remote methods on 1, 8 and 32 concurrent connections,
+// next to a bare TCP request and response of the same sizes on loopback, which is what the
+// transport, the dispatch and the method add their cost to, and next to PostgreSQL answering the
+// same query over loopback through libpq (where it is installed). Each lookup asks for another row
+// than the one before, as clients do. The three take turns over three runs after a shorter
+// warm-up run; the table rows give the time of one round trip on each connection, each ratio the
+// median of the runs' ratios.
 //
-//   server_round_trips_bench [seconds per measurement, default 1; each is the median of 3]
+//   server_round_trips_bench [--busy[=N]] [seconds per measurement, default 1]
+//
+// --busy keeps N processes spinning beside the bench (by default one per processor but one), so
+// that the figures of a busy machine can be taken again under the same load.
 
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BusyMachine.h"
 #include "bench/support/PostgresPeer.h"
 #include "foundation/utils/Encodings.h"
 #include "platform/db/Connection.h"
@@ -30,11 +35,14 @@
 
 #include <sys/socket.h>
 
+using namespace BenchFigures;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Rounds = 3;
+constexpr int Runs = 3;
+constexpr int ConnectionCounts[] = {1, 8, 32};
 
 // A loopback server that answers every frame with a frame of a fixed size.
 class BareServer
@@ -147,26 +155,26 @@ RoundTrips Connect(int connections, const std::function<std::function<void()>()>
 }
 
 // Runs each connection's round trips on a thread of its own for the given time and answers the
-// round trips per second of all of them together.
+// round trips per second of all of them together. The time starts once every thread is there, and
+// each makes one round trip at least, however late the machine lets it run.
 double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
 {
     std::atomic<bool> go{false};
     std::atomic<long long> total{0};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    const auto start = Clock::now();
-    const auto deadline = start + duration;
+    Clock::time_point deadline; // written before go
     std::vector<std::thread> threads;
     for (auto &roundTrip : roundTrips) {
-        threads.emplace_back([&go, &total, &roundTrip, &failure, &failureMutex, deadline] {
+        threads.emplace_back([&go, &total, &roundTrip, &failure, &failureMutex, &deadline] {
             while (!go)
                 std::this_thread::yield();
             long long count = 0;
             try {
-                while (Clock::now() < deadline) {
+                do {
                     roundTrip();
                     ++count;
-                }
+                } while (Clock::now() < deadline);
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
                 failure = std::current_exception();
@@ -174,6 +182,8 @@ double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
             total += count;
         });
     }
+    const auto start = Clock::now();
+    deadline = start + duration;
     go = true;
     for (auto &thread : threads)
         thread.join();
@@ -235,17 +245,16 @@ qsizetype PayloadSize(const RemoteReply &reply)
 }
 
 // The table's name of the measure, as "DLookup round trips over HTTP, 8 connections".
-QString MeasureName(const Workload &workload, int connections)
+QString MeasureName(const Workload &workload, int connections, int busyProcesses)
 {
-    if (workload.transport == RemoteTransport::Tcp)
-        return QStringLiteral("%1 round trips, %2 TCP connection%3")
-            .arg(QLatin1String(workload.method))
-            .arg(connections)
-            .arg(connections == 1 ? "" : "s");
-    return QStringLiteral("%1 round trips over HTTP, %2 connection%3")
-        .arg(QLatin1String(workload.method))
-        .arg(connections)
-        .arg(connections == 1 ? "" : "s");
+    const QString plural = connections == 1 ? QString() : QStringLiteral("s");
+    QString name = workload.transport == RemoteTransport::Tcp
+                       ? QStringLiteral("%1 round trips, %2 TCP connection%3")
+                       : QStringLiteral("%1 round trips over HTTP, %2 connection%3");
+    name = name.arg(QLatin1String(workload.method)).arg(connections).arg(plural);
+    if (busyProcesses > 0)
+        name += QStringLiteral(", busy machine (%1 spinning processes)").arg(busyProcesses);
+    return name;
 }
 
 } // namespace
@@ -253,12 +262,17 @@ QString MeasureName(const Workload &workload, int connections)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 1.0;
+    QStringList arguments = app.arguments().mid(1);
+    const int busyProcesses = BusyMachine::TakeOption(arguments);
+    const double seconds = arguments.isEmpty() ? 1.0 : arguments.first().toDouble();
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
     RemoteSocket::ignoreBrokenPipeSignal();
 
     try {
         ServerProcess server;
+        // Room for the largest count of connections, and for those of the count before it while
+        // the server closes them.
+        server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QStringLiteral("80"));
         if (!server.start()) {
             std::fprintf(stderr, "DravenorSvr did not start:\n%s\n", server.errorOutput().toLocal8Bit().constData());
             return 1;
@@ -293,10 +307,11 @@ int main(int argc, char **argv)
         const QList<RemoteValue> login{RemoteValue::text(EncodeUrlLetterPairs("Admin")),
                                        RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))};
 
-        std::vector<QStringList> rows;
+        const BusyMachine busy(busyProcesses);
+        std::vector<Row> rows;
         for (const Workload &workload : workloads) {
             BareServer bareServer(PayloadSize(workload.reply));
-            for (const int connections : {1, 8}) {
+            for (const int connections : ConnectionCounts) {
                 RoundTrips served = Connect(connections, [&] {
                     auto connection = std::shared_ptr<RemoteConnection>(server.connect(workload.transport));
                     connection->call(QStringLiteral("TUserSecurity"), QStringLiteral("Login_User"), login);
@@ -315,39 +330,44 @@ int main(int argc, char **argv)
                 RoundTrips peered;
                 if (peer)
                     peered = Connect(connections, [&] { return PeerRoundTrip(*peer, workload.peer.query); });
-                // In turns, so that the machine's other load falls on all three alike.
-                std::vector<double> servedRates, bareRates, peerRates;
-                for (int round = 0; round < Rounds; ++round) {
-                    servedRates.push_back(Measure(served, duration));
-                    bareRates.push_back(Measure(bare, duration));
-                    if (peer)
-                        peerRates.push_back(Measure(peered, duration));
+                // The time of one round trip on each connection in each run: each connection waits
+                // for its answer, so one round trip takes connections / rate.
+                Series servedMicros, bareMicros, peerMicros;
+                const auto step = [&](RoundTrips &roundTrips, Series &micros) {
+                    return [&, trips = &roundTrips, times = &micros](bool record) {
+                        if (!record) {
+                            Measure(*trips, duration / 4);
+                            return;
+                        }
+                        times->push_back(connections * 1e6 / Measure(*trips, duration));
+                    };
+                };
+                std::vector<std::function<void(bool)>> steps = {step(served, servedMicros), step(bare, bareMicros)};
+                if (peer)
+                    steps.push_back(step(peered, peerMicros));
+                RunInTurns(Runs, steps);
+
+                const QString name = MeasureName(workload, connections, busyProcesses);
+                std::printf("%s: %.1f µs, bare TCP %.1f µs, PostgreSQL %.1f µs\n", qPrintable(name),
+                            Median(servedMicros), Median(bareMicros), Median(peerMicros));
+                Row row{.measure = name,
+                        .ours = QStringLiteral("%1 µs").arg(Median(servedMicros), 0, 'f', 1),
+                        .baseline =
+                            QStringLiteral("%1 µs bare TCP request/response").arg(Median(bareMicros), 0, 'f', 1),
+                        .ratio = RatioText(RatioOf(servedMicros, bareMicros)),
+                        .runs = Runs};
+                if (peer) {
+                    row.peer = QStringLiteral("%1 µs (%2)")
+                                   .arg(Median(peerMicros), 0, 'f', 1)
+                                   .arg(QLatin1String(workload.peer.name));
+                    row.peerRatio = RatioText(RatioOf(servedMicros, peerMicros));
                 }
-                const double servedRate = BenchFigures::Median(servedRates);
-                const double baseline = BenchFigures::Median(bareRates);
-                const double peerRate = BenchFigures::Median(peerRates);
-                const QString name = MeasureName(workload, connections);
-                std::printf("%s: %.0f round trips/s, bare TCP %.0f/s, PostgreSQL %.0f/s\n", qPrintable(name), servedRate, baseline,
-                            peerRate);
-                // Each connection waits for its answer, so one round trip takes connections / rate.
-                const double servedMicros = connections * 1e6 / servedRate;
-                const double bareMicros = connections * 1e6 / baseline;
-                const double peerMicros = peer ? connections * 1e6 / peerRate : 0;
-                if (workload.transport == RemoteTransport::Http || connections > 1)
-                    rows.push_back(
-                        QStringList{name, QStringLiteral("%1 µs").arg(servedMicros, 0, 'f', 1),
-                                    QStringLiteral("%1 µs bare TCP request/response").arg(bareMicros, 0, 'f', 1),
-                                    BenchFigures::Ratio(servedMicros / bareMicros),
-                                    peer ? QStringLiteral("%1 µs (%2)")
-                                               .arg(peerMicros, 0, 'f', 1)
-                                               .arg(QLatin1String(workload.peer.name))
-                                         : QStringLiteral("-"),
-                                    peer ? BenchFigures::Ratio(servedMicros / peerMicros) : QStringLiteral("-")});
+                rows.push_back(row);
             }
         }
         server.stop();
-        for (const QStringList &cells : rows)
-            BenchFigures::PrintRow(cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]);
+        for (const Row &row : rows)
+            PrintRow(row);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -77,6 +77,21 @@ QString PostgresType(const QString &declared)
     return QStringLiteral("text");
 }
 
+// The column's default where SQLite's is a plain number or text, which PostgreSQL reads alike
+// (a Bit's 0 or 1 as a Boolean); none otherwise.
+QString PostgresDefault(const QString &sqliteDefault, bool boolean)
+{
+    const QString value = sqliteDefault.trimmed();
+    if (value.isEmpty())
+        return {};
+    bool number = false;
+    value.toDouble(&number);
+    if (number && boolean)
+        return value.toDouble() != 0 ? QStringLiteral(" DEFAULT true") : QStringLiteral(" DEFAULT false");
+    const bool text = value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''));
+    return number || text ? QStringLiteral(" DEFAULT ") + value : QString();
+}
+
 // A value in COPY's text form: backslash, tab, newline and carriage return escaped.
 void AppendCopyText(QByteArray &line, QByteArrayView text)
 {
@@ -204,8 +219,9 @@ void PostgresConnection::copyTable(db::Connection &sqlite, const QString &table)
     db::Statement info = sqlite.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
     while (info.next()) {
         const QString type = PostgresType(info.toText(2));
-        definitions.append(info.toText(1) + QLatin1Char(' ') + type);
-        booleans.append(type == QLatin1String("boolean"));
+        const bool boolean = type == QLatin1String("boolean");
+        definitions.append(info.toText(1) + QLatin1Char(' ') + type + PostgresDefault(info.toText(4), boolean));
+        booleans.append(boolean);
         if (info.toInt64(5) > 0)
             keys.append(info.toText(1));
     }
@@ -264,6 +280,19 @@ void PostgresConnection::copyTable(db::Connection &sqlite, const QString &table)
                            .arg(table, QString::fromUtf8(PQerrorMessage(m_connection))));
     while (PGresult *rest = PQgetResult(m_connection))
         PQclear(rest);
+    // The table's own indexes, made after the rows as a restore makes them.
+    db::Statement indexes = sqlite.prepare(QStringLiteral("PRAGMA index_list(%1)").arg(table));
+    while (indexes.next()) {
+        if (indexes.toText(3) != QLatin1String("c"))
+            continue;
+        QStringList columns;
+        db::Statement indexColumns = sqlite.prepare(QStringLiteral("PRAGMA index_info(%1)").arg(indexes.toText(1)));
+        while (indexColumns.next())
+            columns.append(indexColumns.toText(2));
+        execute(QStringLiteral("CREATE %1INDEX ON %2 (%3)")
+                    .arg(indexes.toInt64(2) ? QStringLiteral("UNIQUE ") : QString(), table,
+                         columns.join(QStringLiteral(", "))));
+    }
     execute(QStringLiteral("ANALYZE %1").arg(table));
 }
 

@@ -29,9 +29,10 @@ public:
     // Runs a query whose rows the caller takes over (into a PostgresResult); throws AppError
     // when it fails.
     pg_result *query(const QByteArray &sql);
-    // Copies the rows of the SQLite table into a new table of the same name, columns and values:
-    // integers stay integers, REAL amounts become numeric(19,4), texts stay texts (date-times as
-    // timestamps), Bit columns Booleans.
+    // Copies the rows of the SQLite table into a new table of the same name, columns, plain
+    // defaults, key and indexes, and values: integers stay integers, REAL amounts become
+    // numeric(19,4), texts stay texts (date-times as timestamps), Bit columns Booleans. The
+    // table's triggers stay behind.
     void copyTable(db::Connection &sqlite, const QString &table);
 
 private:

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+#include <sys/types.h>
+
+#include <vector>
+
+// Processes that keep processors busy beside a bench, so that "a busy machine" is the same load
+// each time it is measured: each spins on a processor of its own choosing until the bench ends
+// (or dies, when the processes go with it).
+class BusyMachine
+{
+public:
+    explicit BusyMachine(int processes);
+    ~BusyMachine();
+    BusyMachine(const BusyMachine &) = delete;
+    BusyMachine &operator=(const BusyMachine &) = delete;
+
+    int processes() const { return int(m_children.size()); }
+
+    // Takes "--busy" (one process per processor but one) or "--busy=N" out of the arguments and
+    // answers the number of processes; 0 without it.
+    static int TakeOption(QStringList &arguments);
+
+private:
+    std::vector<pid_t> m_children;
+};
