@@ -1,12 +1,14 @@
 #include "client/core/RemoteData.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/OrderStatus.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Encodings.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/remote/RemoteConnection.h"
@@ -89,6 +91,28 @@ int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const Q
     return key;
 }
 
+QString OrderMoveRefusalText(int code, int fromStatus)
+{
+    // The server's ErrorMessageCode of each reason of a refused move.
+    constexpr int NotAStepCode = 9004;
+    constexpr int NoRightCode = 9005;
+    constexpr int OutsideOrderCode = 9006;
+    switch (code) {
+    case NotAStepCode:
+        return BiDiText(QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."),
+                        QStringLiteral("The order is at the status \"%1\", from which this step cannot be taken."))
+            .arg(OrderStatusName(fromStatus).trimmed());
+    case NoRightCode:
+        return BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
+                        QStringLiteral("You do not have permission to do this task"));
+    case OutsideOrderCode:
+        return BiDiText(QStringLiteral("رُفض تعديل الطلب ولم يحفظ منه شيء."),
+                        QStringLiteral("The change of the order was refused; nothing of it was saved."));
+    default:
+        return {};
+    }
+}
+
 OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
                           int historyStatus, const QString &remarks)
 {
@@ -99,9 +123,11 @@ OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, c
                                      RemoteValue::integer(CurrentUser().User_id)})
             .toBool())
         return OrderMove::Done;
-    if (data.callAdmin("ErrorMessageCode").toInt() == OrderMovedCode)
+    const int code = data.callAdmin("ErrorMessageCode").toInt();
+    if (code == OrderMovedCode)
         return OrderMove::Elsewhere;
-    ShowError(data.callAdmin("ErrorMessage").toText());
+    const QString refusal = OrderMoveRefusalText(code, fromStatus);
+    ShowError(refusal.isEmpty() ? data.callAdmin("ErrorMessage").toText() : refusal);
     return OrderMove::Refused;
 }
 

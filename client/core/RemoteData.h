@@ -60,6 +60,9 @@ enum class OrderMove {
     Elsewhere, // the order had left the status the caller read; nothing changed
     Refused,   // the server's error text was shown; nothing changed
 };
+// A refused move's reason, by the server's ErrorMessageCode, in the staff's words and the
+// interface's language; empty for a code that names no such reason.
+QString OrderMoveRefusalText(int code, int fromStatus);
 // Runs the ';'-separated statements and, for a history status above 0, appends the order's
 // history row with the remarks and the current user, all in one step on the server and only
 // while the order is still at fromStatus.
@@ -113,6 +116,9 @@ int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, 
 bool RemoteDeleteStockDocument(ClientRemoteData &data, int type, int id);
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria);
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
+// A refused move's reason, by the server's ErrorMessageCode, in the staff's words and the
+// interface's language; empty for a code that names no such reason.
+QString OrderMoveRefusalText(int code, int fromStatus);
 // Runs the ';'-separated statements; on false shows the server's error text.
 bool RemoteExec(ClientRemoteData &data, const QString &statements);
 

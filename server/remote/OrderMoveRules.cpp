@@ -20,11 +20,11 @@ bool IsLabStage(int status)
     return (status >= ModelStatus && status <= Empress2Status && status % 2 == 0) || status == Ceramist2Status;
 }
 
-[[noreturn]] void Refuse(const QString &text)
+[[noreturn]] void Refuse(int code, const QString &text)
 {
     if (SessionWriteRules *rules = SessionWriteRules::current())
         LogRefusal(rules->sessionUser().value_or(0), text);
-    throw AppError(text);
+    throw OrderMoveRefusal(code, text);
 }
 
 bool BelongsTo(const QVariantList &row, int orderId)
@@ -56,7 +56,8 @@ void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QLi
     int holdType = 0;
     for (const db::RowWatch::Change &change : changes) {
         if (!BelongsTo(change.before, move.orderId) || !BelongsTo(change.after, move.orderId))
-            Refuse(QStringLiteral("No permission to change rows of %1 that do not belong to order %2 while moving it.\n"
+            Refuse(OrderMoveOutsideOrderErrorCode,
+                   QStringLiteral("No permission to change rows of %1 that do not belong to order %2 while moving it.\n"
                                   "لا توجد صلاحية لتعديل سجلات من %1 لا تخص الطلب %2 أثناء نقله.")
                        .arg(change.table)
                        .arg(move.orderId));
@@ -66,7 +67,8 @@ void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QLi
         }
     }
     if (move.historyStatus > 0 && (move.historyStatus != toStatus || toStatus == move.fromStatus))
-        Refuse(QStringLiteral("No permission to record status %1 in the history of order %2, which is at status %3.\n"
+        Refuse(OrderMoveOutsideOrderErrorCode,
+               QStringLiteral("No permission to record status %1 in the history of order %2, which is at status %3.\n"
                               "لا توجد صلاحية لتسجيل الحالة %1 في تاريخ الطلب %2 وحالته %3.")
                    .arg(move.historyStatus)
                    .arg(move.orderId)
@@ -81,6 +83,10 @@ void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QLi
         QStringLiteral("لنقل الطلب %1 من الحالة %2 إلى %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
     if (IsLabStage(move.fromStatus) && screen == QLatin1String("LabWork_Order") && toStatus != move.fromStatus
         && toStatus != move.fromStatus + 1)
-        Refuse(NoPermissionText(taskE, taskA, {}, QStringLiteral("Edit")));
-    rules->requireScreenRight(connection, {screen}, QStringLiteral("Edit"), taskE, taskA);
+        Refuse(OrderMoveNotAStepErrorCode, NoPermissionText(taskE, taskA, {}, QStringLiteral("Edit")));
+    try {
+        rules->requireScreenRight(connection, {screen}, QStringLiteral("Edit"), taskE, taskA);
+    } catch (const AppError &refusal) {
+        throw OrderMoveRefusal(OrderMoveNoRightErrorCode, refusal.message());
+    }
 }

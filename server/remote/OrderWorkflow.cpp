@@ -163,6 +163,10 @@ bool TMethodAdmin::MoveOrder(int OrderID, int FromStatus, const QString &Stateme
             appendOrderHistory(*connection, OrderID, HistoryStatus, Remarks, PUserID);
         transaction.commit();
         return true;
+    } catch (const OrderMoveRefusal &refusal) {
+        ErrorCode = refusal.code();
+        ErrorMsg = refusal.message();
+        return false;
     } catch (const std::exception &error) {
         ErrorMsg = QString::fromUtf8(error.what());
         return false;

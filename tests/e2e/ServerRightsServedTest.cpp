@@ -334,29 +334,39 @@ TEST_F(ServerRights, TablesThatOnlyTheServerWritesAreRefusedToEveryone)
     EXPECT_EQ(stored("SELECT End_debits FROM Cash_ledger"), QStringLiteral("50"));
 }
 
-// What a move may touch and record, whatever rights its user holds.
+// What a move may touch and record, whatever rights its user holds; each refusal tells its
+// reason by its code, for the client to say in its own words.
 TEST_F(ServerRights, AMoveChangesOnlyItsOwnOrderAndRecordsOnlyWhereItWent)
 {
     give({"LabWork_Order", "Edit"});
+    constexpr int NotAStep = 9004;
+    constexpr int NoRight = 9005;
+    constexpr int OutsideOrder = 9006;
     struct Move {
         const char *what;
         const char *statements;
         int history;
+        int code;
     } moves[] = {
-        {"another order moved too", "Update Orders Set Order_StatusId = 7 Where Order_id in (7, 8)", 7},
+        {"another order moved too", "Update Orders Set Order_StatusId = 7 Where Order_id in (7, 8)", 7, OutsideOrder},
         {"a row of another order",
          "Update Orders Set Order_StatusId = 7 Where Order_id = 7; "
          "Update Orders Set Remarks = 'x' Where Order_id = 9",
-         7},
-        {"a history row without a move", "", 7},
-        {"a history row of another status", "Update Orders Set Order_StatusId = 7 Where Order_id = 7", 12},
-        {"a stage jumping past its approval", "Update Orders Set Order_StatusId = 12 Where Order_id = 7", 12},
+         7, OutsideOrder},
+        {"a history row without a move", "", 7, OutsideOrder},
+        {"a history row of another status", "Update Orders Set Order_StatusId = 7 Where Order_id = 7", 12,
+         OutsideOrder},
+        {"a stage jumping past its approval", "Update Orders Set Order_StatusId = 12 Where Order_id = 7", 12,
+         NotAStep},
+        {"a hold as delivered without the delivery's right",
+         "Update Orders Set Is_Holded = 1, HoldedType_id = 2 Where Order_id = 7", 0, NoRight},
     };
     for (const Move &move : moves) {
         EXPECT_FALSE(call("MoveOrder", {Int(7), Int(6), UL(QString::fromLatin1(move.statements)), Int(move.history),
                                         Text({}), Int(StaffId)})
                          .result.toBool())
             << move.what;
+        EXPECT_EQ(call("ErrorMessageCode", {}).result.toInt(), move.code) << move.what;
     }
     EXPECT_EQ(stored("SELECT group_concat(Order_StatusId || ':' || ifnull(Remarks, '-')) FROM (SELECT * FROM Orders "
                      "ORDER BY Order_id)"),

@@ -207,6 +207,19 @@ void TeethChartModel::clearWritten()
     emit changed();
 }
 
+void TeethChartModel::setUnsaved(const QList<int> &teeth)
+{
+    if (teeth == m_unsaved)
+        return;
+    m_unsaved = teeth;
+    emit changed();
+}
+
+QString TeethChartModel::buttonCaption(int tooth) const
+{
+    return QString::number(tooth) + (isUnsaved(tooth) ? QStringLiteral("*") : QString());
+}
+
 std::optional<WinColor::Value> TeethChartModel::buttonColor(int tooth) const
 {
     const auto written = m_written.constFind(tooth);

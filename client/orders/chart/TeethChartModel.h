@@ -3,6 +3,7 @@
 #include "foundation/utils/WinColor.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -128,6 +129,12 @@ public:
     void setWrittenOnly(bool writtenOnly);
     bool isSelectable(int tooth) const { return IsToothNumber(tooth) && (!m_writtenOnly || isWritten(tooth)); }
 
+    // The teeth whose entries were changed and are not saved; their buttons carry a mark.
+    void setUnsaved(const QList<int> &teeth);
+    bool isUnsaved(int tooth) const { return m_unsaved.contains(tooth); }
+    // The caption of the tooth's button: its number, marked when its entries are not saved.
+    QString buttonCaption(int tooth) const;
+
     // The captions of zones 1 to 9 (index 0 to 8).
     const std::array<QString, ZoneCount> &zoneCaptions() const { return m_zoneCaptions; }
     void setZoneCaption(int zone, const QString &caption);
@@ -141,5 +148,6 @@ private:
     int m_selectedTooth = 0;
     QHash<int, bool> m_written;
     bool m_writtenOnly = false;
+    QList<int> m_unsaved;
     std::array<QString, ZoneCount> m_zoneCaptions;
 };

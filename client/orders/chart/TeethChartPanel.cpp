@@ -10,6 +10,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -19,6 +20,8 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -131,7 +134,10 @@ TeethChartPanel::TeethChartPanel(const QString &rowProvider, QWidget *parent)
     ConnectGuarded(m_chart, &TeethChartView::toothClicked, this, &TeethChartPanel::LoadTooth);
     ConnectGuarded(m_zones, &ZoneGridView::zoneClicked, this, &TeethChartPanel::zoneClicked);
     ConnectGuarded(m_toothRemarks, &QPlainTextEdit::textChanged, this,
-                   [this] { m_entries.row.remarks = m_toothRemarks->toPlainText(); });
+                   [this] {
+                       m_entries.row.remarks = m_toothRemarks->toPlainText();
+                       entriesEdited();
+                   });
     showEntries();
 }
 
@@ -206,6 +212,7 @@ void TeethChartPanel::ResetChart()
 {
     m_entries = InitialToothEntries();
     m_unchangedRow = m_entries.row;
+    m_kept.clear();
     m_model.select(0);
     m_model.clearWritten();
     m_model.clearZoneCaptions();
@@ -229,6 +236,11 @@ void TeethChartPanel::LoadTooth(int tooth)
 {
     if (!IsToothNumber(tooth))
         return;
+    keepChosenEntries();
+    if (m_kept.contains(tooth)) {
+        showKeptEntries(tooth);
+        return;
+    }
     ClientSession &session = CurrentSession();
     m_model.select(tooth);
     std::unique_ptr<DataSet> rowData;
@@ -236,6 +248,7 @@ void TeethChartPanel::LoadTooth(int tooth)
     if (!rowData || !rowData->isActive()) {
         // A save must not write another tooth's entries over a row that could not be read.
         m_model.select(0);
+        showEntries();
         throw SilentAbort();
     }
     const std::optional<ToothRow> stored = ToothRowFromDataSet(*rowData);
@@ -275,6 +288,7 @@ bool TeethChartPanel::WriteTooth(int userId, bool *updated)
         return false;
     m_model.markWritten(tooth, m_entries.row.dislocated);
     m_unchangedRow = m_entries.row;
+    entriesEdited();
     if (updated)
         *updated = written;
     return true;
@@ -283,6 +297,60 @@ bool TeethChartPanel::WriteTooth(int userId, bool *updated)
 bool TeethChartPanel::EntriesChanged() const
 {
     return m_model.selectedTooth() != 0 && m_entries.row != m_unchangedRow;
+}
+
+QList<int> TeethChartPanel::UnsavedTeeth() const
+{
+    QList<int> teeth = m_kept.keys();
+    if (EntriesChanged()) {
+        const int chosen = m_model.selectedTooth();
+        teeth.insert(std::lower_bound(teeth.begin(), teeth.end(), chosen), chosen);
+    }
+    return teeth;
+}
+
+QMap<int, QString> TeethChartPanel::TypedRemarks() const
+{
+    QMap<int, QString> remarks;
+    for (auto kept = m_kept.cbegin(); kept != m_kept.cend(); ++kept) {
+        if (kept->entries.row.remarks != kept->unchangedRow.remarks)
+            remarks.insert(kept.key(), kept->entries.row.remarks);
+    }
+    if (const int chosen = m_model.selectedTooth())
+        remarks.insert(chosen, m_entries.row.remarks);
+    return remarks;
+}
+
+void TeethChartPanel::AcceptEntries()
+{
+    m_unchangedRow = m_entries.row;
+    m_kept.clear();
+    entriesEdited();
+}
+
+void TeethChartPanel::keepChosenEntries()
+{
+    if (EntriesChanged())
+        m_kept.insert(m_model.selectedTooth(), {m_entries, m_unchangedRow});
+}
+
+// The kept entries come back as they were left, with the colours picked for the tooth's own zones.
+void TeethChartPanel::showKeptEntries(int tooth)
+{
+    const KeptEntries kept = m_kept.take(tooth);
+    m_model.select(tooth);
+    m_entries = kept.entries;
+    m_unchangedRow = kept.unchangedRow;
+    refillWorkTypes(m_entries.row.list(ToothControl::Material));
+    showZoneCaptions(m_entries.row.colors);
+    showEntries();
+    showPictures();
+    emit toothLoaded(tooth, m_model.isWritten(tooth));
+}
+
+void TeethChartPanel::entriesEdited()
+{
+    m_model.setUnsaved(UnsavedTeeth());
 }
 
 void TeethChartPanel::showEntries()
@@ -303,6 +371,13 @@ void TeethChartPanel::showEntries()
         const QSignalBlocker quiet(m_toothRemarks);
         m_toothRemarks->setPlainText(row.remarks);
     }
+    // Remarks belong to a tooth: without one chosen they would have nowhere to go.
+    const bool toothChosen = m_model.selectedTooth() != 0;
+    m_toothRemarks->setReadOnly(!toothChosen);
+    m_toothRemarks->setPlaceholderText(toothChosen ? QString()
+                                                   : BiDiText(QStringLiteral("اختر سنا لكتابة ملاحظاته."),
+                                                              QStringLiteral("Choose a tooth to write its remarks.")));
+    entriesEdited();
 }
 
 void TeethChartPanel::showPictures()
@@ -328,6 +403,7 @@ void TeethChartPanel::listChanged(ToothControl control)
 {
     const int value = list(control)->Data().toInt();
     m_entries.row.list(control) = value;
+    entriesEdited();
     switch (control) {
     case ToothControl::Material:
         m_entries.row.list(ToothControl::WorkType) = 0;
@@ -373,4 +449,5 @@ void TeethChartPanel::zoneClicked(int zone)
     const int color = picked < 0 ? 0 : picked;
     m_entries.row.colors[std::size_t(zone - 1)] = color;
     m_model.setZoneCaption(zone, ZoneCaption(CurrentSession().lookups(), color, InterfaceIsArabic()));
+    entriesEdited();
 }

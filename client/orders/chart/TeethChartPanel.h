@@ -4,6 +4,7 @@
 #include "client/orders/chart/TeethChartRules.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QWidget>
 
 #include <array>
@@ -93,6 +94,14 @@ public:
     bool WriteTooth(int userId, bool *updated = nullptr);
     // Whether the chosen tooth's entries differ from those it was loaded or last written with.
     bool EntriesChanged() const;
+    // The teeth whose entries hold changes not written, in tooth order: the chosen tooth's, and
+    // those of teeth chosen before, which are kept and shown again when their tooth is chosen.
+    QList<int> UnsavedTeeth() const;
+    // The technician's remarks typed for the teeth: the chosen tooth's as they stand, and the
+    // changed ones kept for other teeth.
+    QMap<int, QString> TypedRemarks() const;
+    // The entries shown and kept count as written: nothing is unsaved any more.
+    void AcceptEntries();
 
 signals:
     // A tooth was loaded; written tells whether it has a row.
@@ -107,11 +116,21 @@ private:
     void boxClicked(ToothControl control);
     void zoneClicked(int zone);
     void refillWorkTypes(int materialId);
+    // Keeps the chosen tooth's changed entries for when it is chosen again.
+    void keepChosenEntries();
+    void showKeptEntries(int tooth);
+    // The marks of the unsaved teeth, and the tooth remark open to typing only for a chosen tooth.
+    void entriesEdited();
 
     QString m_rowProvider;
     TeethChartModel m_model;
     ToothEntries m_entries = InitialToothEntries();
     ToothRow m_unchangedRow = m_entries.row; // the chosen tooth's row as loaded or last written
+    struct KeptEntries {
+        ToothEntries entries;
+        ToothRow unchangedRow;
+    };
+    QMap<int, KeptEntries> m_kept; // changed entries of teeth not chosen, by tooth
     int m_orderId = 0;
     bool m_workTypesByMaterial = true;
     bool m_readOnly = false;

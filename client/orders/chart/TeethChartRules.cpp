@@ -362,3 +362,11 @@ QString ChartPictureFile(ScreenLookups &lookups, const QString &picturesFolder, 
     const QString imagePath = lookups.DLookup(picture.table, QStringLiteral("Image_Path"), picture.criteria).toString();
     return PictureFilePath(PictureFolder(picturesFolder, picture.folder), imagePath);
 }
+
+QString ToothNumbersText(const QList<int> &teeth, bool arabic)
+{
+    QStringList numbers;
+    for (const int tooth : teeth)
+        numbers.append(QString::number(tooth));
+    return numbers.join(arabic ? QStringLiteral("، ") : QStringLiteral(", "));
+}

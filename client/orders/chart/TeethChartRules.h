@@ -86,6 +86,9 @@ void LoadToothEntries(ToothEntries &entries, const std::optional<ToothRow> &stor
 // The check before a save: 0 to go on, else the message number (2 no tooth chosen, 4 a
 // dislocated tooth without saddle relation, 1 an entry missing).
 int ToothSaveRefusal(int selectedTooth, const ToothRow &row);
+
+// Tooth numbers as a message names them: "11, 21", with the Arabic comma in Arabic.
+QString ToothNumbersText(const QList<int> &teeth, bool arabic);
 constexpr int SaddleRelationRefusal = 4;
 
 // The statements that write a tooth's row: the insert of a tooth without one, stamped with the

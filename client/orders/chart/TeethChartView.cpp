@@ -60,7 +60,7 @@ void TeethChartView::paintEvent(QPaintEvent *)
         QStyleOptionButton button;
         button.initFrom(this);
         button.rect = buttonRect(tooth);
-        button.text = QString::number(tooth);
+        button.text = m_model.buttonCaption(tooth);
         button.state |= tooth == m_model.selectedTooth() ? QStyle::State_Sunken : QStyle::State_Raised;
         if (!m_model.isSelectable(tooth)) {
             button.state &= ~QStyle::State_Enabled;

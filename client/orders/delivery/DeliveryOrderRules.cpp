@@ -63,6 +63,11 @@ DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state)
     return buttons;
 }
 
+bool DriverCallOffered(const DeliveryOrderState &state, int chosenDriver)
+{
+    return DeliveryButtonsOf(state).driverCalled && (state.calledDriver == 0 || chosenDriver != state.calledDriver);
+}
+
 QString OrderCashVoucherCriteria(int orderId)
 {
     return QStringLiteral("(Pay_method=0) And (Order_id=%1) And (Deleted=0) and (Voucher_type in (0,1)) ").arg(orderId);
@@ -135,4 +140,9 @@ QString DeliveryDriverCriteria(int orderId)
         .arg(orderId)
         .arg(TransType::DeliveryDriverCalled)
         .arg(TransType::Delivered);
+}
+
+QString DriverCallCriteria(int orderId)
+{
+    return QStringLiteral("(Order_id = %1) AND (TransType = %2)").arg(orderId).arg(TransType::DeliveryDriverCalled);
 }

@@ -24,6 +24,7 @@ struct DeliveryOrderState {
     int prevStatus = 0; // PrevOrder_StatusId
     bool held = false;
     bool denied = false;
+    int calledDriver = 0; // the delivery driver of the order's driver call; 0 before a call
 };
 DeliveryOrderState DeliveryOrderStateOf(const DataSet &order);
 
@@ -44,6 +45,9 @@ struct DeliveryButtons {
     friend bool operator==(const DeliveryButtons &, const DeliveryButtons &) = default;
 };
 DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state);
+// Driver Called, where the state allows it, once the chosen driver (0: none) is not the one
+// already called: a call made is not made again, another driver may still be called.
+bool DriverCallOffered(const DeliveryOrderState &state, int chosenDriver);
 
 // The server's three amounts of the order's invoice.
 // An amount of the invoice summary as the delivery print (report 406) writes it: grouped, with
@@ -75,6 +79,8 @@ QString OrderCashVoucherCriteria(int orderId);
 
 // The criteria of the order's steps that name its delivery driver: the driver's call and the delivery.
 QString DeliveryDriverCriteria(int orderId);
+// The criteria of the order's driver call.
+QString DriverCallCriteria(int orderId);
 
 // The save: the total when one was computed (a held or denied order keeps the stored one) and
 // the paid amount.

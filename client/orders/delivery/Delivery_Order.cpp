@@ -123,6 +123,7 @@ TDeliveryOrder::TDeliveryOrder(int orderId, QWidget *parent)
     ConnectGuarded(xDriver2_id, &LookupComboBase::changed, this, [this] {
         if (chosenDriver() != 0)
             showDriver(chosenDriver());
+        showDriverCall();
     });
     fillDrivers();
     // Wide enough for the header's three pairs of captions and values and the grid's columns.
@@ -254,6 +255,9 @@ void TDeliveryOrder::loadOrder()
     ScreenLookups &lookups = session.lookups();
     const std::unique_ptr<DataSet> order = OpenWorkOrderRow(OrderProvider, DeliveryOrderSql(m_orderId), m_orderId);
     m_state = DeliveryOrderStateOf(*order);
+    m_state.calledDriver = RemoteDLookup(session.data(), QStringLiteral("Order_details"), QStringLiteral("Driver2_id"),
+                                         DriverCallCriteria(m_orderId))
+                               .toInt();
     header->showHeader(PrepareHeaderOf(*order, lookups, InterfaceIsArabic()));
     lCenterAddress->setText(ShownLookup(lookups, QStringLiteral("Centers"), QStringLiteral("Address"),
                                         KeyCriteria(QStringLiteral("Center_id"), m_state.centreId)));
@@ -325,7 +329,7 @@ void TDeliveryOrder::showButtons()
     const DeliveryButtons buttons = DeliveryButtonsOf(m_state);
     btnPayment->setEnabled(buttons.payment);
     btnOrderDelivered->setEnabled(buttons.delivered);
-    btnDriverCalled->setEnabled(buttons.driverCalled);
+    showDriverCall();
     btnDeliveryHolded->setVisible(buttons.heldShown);
     btnDeliveryHolded->setEnabled(buttons.heldEnabled);
     btnSave->setEnabled(buttons.save);
@@ -337,9 +341,15 @@ void TDeliveryOrder::showButtons()
     lblRejectReason->setVisible(buttons.rejectedShown);
 }
 
+void TDeliveryOrder::showDriverCall()
+{
+    btnDriverCalled->setEnabled(DriverCallOffered(m_state, chosenDriver()));
+}
+
 void TDeliveryOrder::chooseDriver(int driverId)
 {
     xDriver2_id->setData(driverId > 0 ? QString::number(driverId) : QString());
+    showDriverCall();
 }
 
 int TDeliveryOrder::chosenDriver() const

@@ -96,6 +96,8 @@ private:
     void showSteps();
     void showCosts(bool computed);
     void showButtons();
+    // Driver Called by the order's state and the chosen driver.
+    void showDriverCall();
     // Chooses the driver in the list; 0 chooses none.
     void chooseDriver(int driverId);
     int chosenDriver() const;

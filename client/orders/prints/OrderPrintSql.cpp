@@ -80,6 +80,11 @@ QString DeliveryPrintSql(int orderId)
         + OrderCondition(orderId);
 }
 
+QString HeldOrDeniedOrderCriteria(int orderId)
+{
+    return QStringLiteral("(Order_id = %1) And ((Is_Holded <> 0) Or (Is_Denied <> 0))").arg(orderId);
+}
+
 QString PrintDriverCriteria(int driverId)
 {
     return QStringLiteral("Driver_id=") + QString::number(driverId);

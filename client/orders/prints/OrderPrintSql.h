@@ -17,6 +17,8 @@ QString OrderReceiptSql(int orderId);
 // with their times) and its total and paid amount; the called delivery driver as driver_id,
 // into "db".
 QString DeliveryPrintSql(int orderId);
+// The criteria under which the order counts as held or denied.
+QString HeldOrDeniedOrderCriteria(int orderId);
 
 // The called driver's row, as the prints look up its names and its phone.
 QString PrintDriverCriteria(int driverId);

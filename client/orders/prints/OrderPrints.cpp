@@ -1,6 +1,7 @@
 #include "client/orders/prints/OrderPrints.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/RemoteData.h"
 #include "client/orders/prints/OrderPrintData.h"
 #include "client/orders/workorders/OrderRowFields.h"
 #include "foundation/common/ReportLoading.h"
@@ -177,19 +178,30 @@ void TRep406::dbCalcFields(DataSet &order)
     order.fieldByName(QStringLiteral("Dues"))
         .setAsMoney(order.fieldByName(QStringLiteral("Total_Cost")).asMoney()
                     - order.fieldByName(QStringLiteral("Credits")).asMoney());
-    order.fieldByName(QStringLiteral("MaterialCost")).setAsMoney(m_materialCost);
-    order.fieldByName(QStringLiteral("EarlyCost")).setAsMoney(m_earlyCost);
-    order.fieldByName(QStringLiteral("LabTestCost")).setAsMoney(m_labTestCost);
+    const std::pair<const char *, Money> costs[] = {
+        {"MaterialCost", m_costs.materials}, {"EarlyCost", m_costs.early}, {"LabTestCost", m_costs.labTests}};
+    for (const auto &[name, amount] : costs) {
+        Field &field = order.fieldByName(QLatin1String(name));
+        if (m_costsComputed)
+            field.setAsMoney(amount);
+        else
+            field.clear();
+    }
 }
 
 bool TRep406::PrintOrder(int orderId)
 {
     if (!LoadTemplate())
         return false;
-    auto &methods = CurrentSession().methodAdmin();
-    m_materialCost = methods.CalcMaterialsCosts(orderId);
-    m_earlyCost = methods.CalcEarlyDeliveryCost(orderId);
-    m_labTestCost = methods.CalcLabTestCosts(orderId);
+    ClientSession &session = CurrentSession();
+    // The costs make up the total only of an order whose total the delivery computes; a held or
+    // denied order shows its stored total and paid amount without costs that do not add up to them.
+    m_costsComputed = RemoteDCount(session.data(), QStringLiteral("Orders"), HeldOrDeniedOrderCriteria(orderId)) == 0;
+    if (m_costsComputed) {
+        auto &methods = session.methodAdmin();
+        m_costs = {methods.CalcMaterialsCosts(orderId), methods.CalcEarlyDeliveryCost(orderId),
+                   methods.CalcLabTestCosts(orderId)};
+    }
     OpenOrderAndTeeth(DeliveryPrintSql(orderId), orderId);
     return PrintReportDirectly(frxReport, DeliveryCopies);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/HotKeyForm.h"
+#include "client/orders/delivery/DeliveryOrderRules.h"
 #include "foundation/common/ReportLoading.h"
 #include "platform/core/Money.h"
 #include "platform/report/Report.h"
@@ -101,8 +102,8 @@ private:
 };
 
 // The delivery order (report 406): the order with its steps, delivery driver and money summary
-// (MaterialCost, EarlyCost and LabTestCost from the server's cost methods, Dues the total less
-// the paid amount).
+// (MaterialCost, EarlyCost and LabTestCost from the server's cost methods, empty for a held or
+// denied order, whose total the delivery does not compute; Dues the total less the paid amount).
 class TRep406 : public TOrderTeethReport
 {
     Q_OBJECT
@@ -117,9 +118,8 @@ public:
 private:
     void dbCalcFields(DataSet &order) override;
 
-    Money m_materialCost;
-    Money m_earlyCost;
-    Money m_labTestCost;
+    DeliveryCosts m_costs;
+    bool m_costsComputed = false;
 };
 
 // Shows the order's job order; an open one is brought to the front instead.

@@ -24,7 +24,7 @@ QString ApprovalOrderSql(int orderId)
     return QStringLiteral("Select Order_id , Delivery_date , Patient_name_a , Patient_name_e , Patient_Phone , "
                           "Gender_id , Patient_Age , Center_id , Doctor_id , Order_StatusId , Dental_StatusId , "
                           "Is_ApplicableTest , Applicable_date , Is_ColorTest , ColorTest_date , Is_Holded , "
-                          "Is_Denied , Remarks , GumCount, ShoulderCount, GoldWeight, EmaxType, User_id , Photo_1, "
+                          "Is_Denied , DeniedReason , Remarks , GumCount, ShoulderCount, GoldWeight, EmaxType, User_id , Photo_1, "
                           "Photo_2, Photo_3, ToUser_id From Orders Where Order_id = ")
            + QString::number(orderId);
 }
@@ -65,16 +65,23 @@ ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus)
             nextStatus, BitOf(order, "Is_Holded"), BitOf(order, "Is_Denied")};
 }
 
+bool AwaitsApproval(const ApprovalOrderState &state)
+{
+    return !state.denied && state.status != OrderStatus::Denied
+           && (state.status <= OrderStatus::JobOrderApproved || StageOfApprovalStatus(state.status) != 0);
+}
+
 ApprovalButtons ApprovalButtonsOf(const ApprovalOrderState &state)
 {
-    const bool open = !state.held && !state.denied;
+    const bool awaits = AwaitsApproval(state);
     const bool beforeCadCam = state.nextStatus <= OrderStatus::ModelApproved;
     ApprovalButtons buttons;
     buttons.holdShown = beforeCadCam;
-    buttons.holdEnabled = open;
+    buttons.holdEnabled = awaits && !state.held;
     buttons.denyShown = beforeCadCam || state.status == OrderStatus::ModelApproved;
-    buttons.denyEnabled = open;
-    buttons.backEnabled = state.status > OrderStatus::JobOrderApproved;
+    buttons.denyEnabled = awaits && !state.held;
+    buttons.backEnabled = awaits && state.status > OrderStatus::JobOrderApproved;
+    buttons.approveEnabled = awaits;
     return buttons;
 }
 

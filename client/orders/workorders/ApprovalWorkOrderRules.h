@@ -35,13 +35,20 @@ struct ApprovalOrderState {
 };
 ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus);
 
-// How the buttons of the actions stand at load.
+// Whether the order waits for this screen: not denied, and registered up to its job order's
+// approval or done with a laboratory stage. An order at a stage is the laboratory's, a denied or
+// delivered one the delivery's.
+bool AwaitsApproval(const ApprovalOrderState &state);
+
+// How the buttons of the actions stand for the order as loaded: the moves only while the order
+// awaits approval, hold and denial only while it is not held.
 struct ApprovalButtons {
     bool holdShown = true;
     bool holdEnabled = true;
     bool denyShown = true;
     bool denyEnabled = true;
     bool backEnabled = true;
+    bool approveEnabled = true;
     friend bool operator==(const ApprovalButtons &, const ApprovalButtons &) = default;
 };
 ApprovalButtons ApprovalButtonsOf(const ApprovalOrderState &state);

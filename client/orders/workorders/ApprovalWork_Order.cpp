@@ -260,7 +260,10 @@ void TApprovalWorkOrder::loadOrder()
     const OrderEntries entries = OrderEntriesOf(*order);
     showEntryBoxes(entries);
     xRemarks->setPlainText(entries.remarks);
-    xDeniedReason->clear();
+    // A denied order shows why; its reason is no longer typed here.
+    xDeniedReason->setPlainText(m_state.denied ? order->fieldByName(QStringLiteral("DeniedReason")).asString()
+                                               : QString());
+    xDeniedReason->setReadOnly(m_state.denied);
     MMsg->clear();
     showButtons();
 
@@ -279,6 +282,7 @@ void TApprovalWorkOrder::showButtons()
     btnDenied->setVisible(buttons.denyShown);
     btnDenied->setEnabled(buttons.denyEnabled);
     btnPrevStatus->setEnabled(buttons.backEnabled);
+    btnApproval->setEnabled(buttons.approveEnabled);
 }
 
 ApprovalEntries TApprovalWorkOrder::typedEntries() const
@@ -322,7 +326,7 @@ void TApprovalWorkOrder::Hold()
         return;
     m_state.held = true;
     ShowMsg(Fx->GetBiString(ApprovalMessage::HoldedDone));
-    btnDenied->setEnabled(false);
+    showButtons();
 }
 
 void TApprovalWorkOrder::Deny()

@@ -31,9 +31,17 @@ QString ToothRemarksSql(int orderId, int tooth, const QString &remarks)
         + QStringLiteral(" Where (Order_id = %1) And (Tooth_id = %2);").arg(orderId).arg(tooth);
 }
 
-QString ApprovalRequestSql(int orderId, int stageStatus, int tooth, const QString &toothRemarks)
+QString TeethRemarksSql(int orderId, const TeethRemarks &remarks)
 {
-    return ToothRemarksSql(orderId, tooth, toothRemarks)
+    QString statements;
+    for (auto tooth = remarks.cbegin(); tooth != remarks.cend(); ++tooth)
+        statements += ToothRemarksSql(orderId, tooth.key(), tooth.value());
+    return statements;
+}
+
+QString ApprovalRequestSql(int orderId, int stageStatus, const TeethRemarks &remarks)
+{
+    return TeethRemarksSql(orderId, remarks)
         + QStringLiteral("Update Orders Set Order_StatusId = %1 , PrevOrder_StatusId = %2 Where Order_id = %3;")
               .arg(ApprovalStatusOf(stageStatus))
               .arg(stageStatus)

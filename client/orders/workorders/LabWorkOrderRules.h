@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // The lab-stage work order's rules: the order it shows and the statements of its two actions.
@@ -17,10 +18,13 @@ int ApprovalRequestRefusal(int loadedStatus);
 // The tooth's technician remarks written into its row; empty (nothing to send) for no tooth
 // chosen or blank remarks.
 QString ToothRemarksSql(int orderId, int tooth, const QString &remarks);
+// The technician remarks of the teeth, by tooth, each written as ToothRemarksSql writes it.
+using TeethRemarks = QMap<int, QString>;
+QString TeethRemarksSql(int orderId, const TeethRemarks &remarks);
 // The order moved from its lab stage to the status that waits for that stage's approval, the
-// stage kept as the previous status; after the tooth's remarks when there are any. The stage
+// stage kept as the previous status; after the teeth's remarks when there are any. The stage
 // must have passed ApprovalRequestRefusal.
-QString ApprovalRequestSql(int orderId, int stageStatus, int tooth, const QString &toothRemarks);
+QString ApprovalRequestSql(int orderId, int stageStatus, const TeethRemarks &remarks);
 // A held order handed over to approval: still held, now waiting for approval.
 QString CancelHoldedSql(int orderId);
 

@@ -33,6 +33,7 @@ constexpr int HoldCancelledMessage = 5;
 constexpr int TransferQuestion = 6;
 constexpr int CancelHoldQuestion = 7;
 constexpr int OrderMovedMessage = 9;
+constexpr int UnsavedRemarksMessage = 10;
 
 } // namespace
 
@@ -55,6 +56,10 @@ TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
     messages.Add(OrderMovedMessage, QStringLiteral("تغيرت حالة الطلب منذ فتح هذه الشاشة، وسيعرض كما هو الآن."),
                  QStringLiteral("The order has moved since this screen opened; it is shown again as it is now."),
                  RaNothing);
+    messages.Add(UnsavedRemarksMessage, QStringLiteral("ملاحظات الفني للأسنان %1 لم تحفظ؛ يحفظها زر إنهاء مرحلة."),
+                 QStringLiteral("The technician remarks of teeth %1 are not saved; Request Approval saves them."),
+                 RaNothing);
+    Fx->setCloseQuery([this] { return mayLeave(); });
 
     btnApproval = SpeedButton(this, QStringLiteral("btnApproval"), QStringLiteral("إنهاء مرحلة"),
                               QStringLiteral("Request Approval"));
@@ -156,19 +161,27 @@ void TLabWorkOrder::loadOrder()
 void TLabWorkOrder::RequestApproval()
 {
     AbortOnRefusal(ApprovalRequestRefusal(m_loadedStatus));
-    const int tooth = chart()->model().selectedTooth();
-    const QString toothRemarks = xToothRemarks->toPlainText();
+    const TeethRemarks remarks = chart()->TypedRemarks();
     if (!Sure(Fx->BiStrings().GetBiString(TransferQuestion))) {
-        // The remarks typed for the tooth are kept whatever the answer.
-        if (const auto remarksOnly = OrderMoves::LabToothRemarks(OrderId(), m_loadedStatus, tooth, toothRemarks))
-            move(*remarksOnly, OrderMovedMessage);
+        // The remarks typed for the teeth are kept whatever the answer.
+        if (const auto remarksOnly = OrderMoves::LabToothRemarks(OrderId(), m_loadedStatus, remarks);
+            remarksOnly && move(*remarksOnly, OrderMovedMessage))
+            chart()->AcceptEntries();
         return;
     }
-    if (!move(OrderMoves::LabApprovalRequest(OrderId(), m_loadedStatus, tooth, toothRemarks, MMsg->toPlainText()),
+    if (!move(OrderMoves::LabApprovalRequest(OrderId(), m_loadedStatus, remarks, MMsg->toPlainText()),
               OrderMovedMessage))
         return;
+    chart()->AcceptEntries();
     ShowMsg(Fx->BiStrings().GetBiString(TransferedMessage));
     close();
+}
+
+bool TLabWorkOrder::mayLeave() const
+{
+    const QList<int> teeth = chart()->UnsavedTeeth();
+    return teeth.isEmpty()
+           || Sure(Fx->BiStrings().GetBiString(UnsavedRemarksMessage).arg(ToothNumbersText(teeth, InterfaceIsArabic())));
 }
 
 void TLabWorkOrder::CancelHolded()

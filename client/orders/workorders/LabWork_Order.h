@@ -36,6 +36,8 @@ public:
 private:
     void loadOrder() override;
     QWidget *buildSidePanel();
+    // True when no typed technician remarks would be lost, or the user agrees to lose them.
+    bool mayLeave() const;
 
     int m_loadedStatus = 0;
 };

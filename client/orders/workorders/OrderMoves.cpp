@@ -1,22 +1,20 @@
 #include "client/orders/workorders/OrderMoves.h"
 
 #include "client/core/OrderStatus.h"
-#include "client/orders/workorders/LabWorkOrderRules.h"
 
 namespace OrderMoves {
 
-std::optional<OrderMoveStep> LabToothRemarks(int orderId, int loadedStatus, int tooth, const QString &remarks)
+std::optional<OrderMoveStep> LabToothRemarks(int orderId, int loadedStatus, const TeethRemarks &remarks)
 {
-    const QString statements = ToothRemarksSql(orderId, tooth, remarks);
+    const QString statements = TeethRemarksSql(orderId, remarks);
     if (statements.isEmpty())
         return std::nullopt;
     return OrderMoveStep{orderId, loadedStatus, statements, 0, QString()};
 }
 
-OrderMoveStep LabApprovalRequest(int orderId, int loadedStatus, int tooth, const QString &toothRemarks,
-                                 const QString &message)
+OrderMoveStep LabApprovalRequest(int orderId, int loadedStatus, const TeethRemarks &remarks, const QString &message)
 {
-    return {orderId, loadedStatus, ApprovalRequestSql(orderId, loadedStatus, tooth, toothRemarks),
+    return {orderId, loadedStatus, ApprovalRequestSql(orderId, loadedStatus, remarks),
             ApprovalStatusOf(loadedStatus), message};
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
 #include "client/orders/delivery/DeliveryOrderRules.h"
+#include "client/orders/workorders/LabWorkOrderRules.h"
 
 #include <QString>
 
@@ -24,11 +25,10 @@ struct OrderMoveStep {
 // The moves of the work-order screens, each built from the values the screen read or the user typed.
 namespace OrderMoves {
 
-// The lab stage: the tooth's technician remarks alone (nothing for no tooth or blank remarks),
-// the request of the stage's approval, and a held order handed over to approval.
-std::optional<OrderMoveStep> LabToothRemarks(int orderId, int loadedStatus, int tooth, const QString &remarks);
-OrderMoveStep LabApprovalRequest(int orderId, int loadedStatus, int tooth, const QString &toothRemarks,
-                                 const QString &message);
+// The lab stage: the teeth's technician remarks alone (nothing when none is to be written), the
+// request of the stage's approval, and a held order handed over to approval.
+std::optional<OrderMoveStep> LabToothRemarks(int orderId, int loadedStatus, const TeethRemarks &remarks);
+OrderMoveStep LabApprovalRequest(int orderId, int loadedStatus, const TeethRemarks &remarks, const QString &message);
 OrderMoveStep LabCancelHold(int orderId, int loadedStatus);
 
 // The approval: the approval to the next stage, the hold for delivery, the denial and the way back

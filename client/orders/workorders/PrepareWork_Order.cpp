@@ -42,6 +42,7 @@ constexpr int SavingToothMessage = 3;
 constexpr int InvalidCountMessage = 5; // the refusal of OrderEntriesRefusal
 constexpr int ExitUnsavedMessage = 6;
 constexpr int SavingOrderMessage = 7;
+constexpr int UnsavedTeethMessage = 8;
 
 // The picture of the label button: a few bars of a Code 39 barcode.
 QIcon BarcodeIcon()
@@ -74,6 +75,8 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
                  QStringLiteral("Exit without saving the order."), RaNothing);
     messages.Add(SavingOrderMessage, QStringLiteral("سيتم حفظ بيانات الطلب."), QStringLiteral("Saving order data."),
                  RaNothing);
+    messages.Add(UnsavedTeethMessage, QStringLiteral("أسنان لم تحفظ بياناتها: %1."),
+                 QStringLiteral("Teeth whose entries are not saved: %1."), RaNothing);
     Fx->setCloseQuery([this] { return m_leaving || mayLeave(); });
 
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));
@@ -198,14 +201,16 @@ bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int statu
     return true;
 }
 
-bool TPrepareWorkOrder::holdsUnsavedEntries() const
-{
-    return chart()->EntriesChanged() || typedEntries() != m_savedEntries;
-}
-
 bool TPrepareWorkOrder::mayLeave() const
 {
-    return !holdsUnsavedEntries() || Sure(Fx->BiStrings().GetBiString(ExitUnsavedMessage));
+    const QList<int> teeth = chart()->UnsavedTeeth();
+    if (teeth.isEmpty() && typedEntries() == m_savedEntries)
+        return true;
+    const TxBiStrings &messages = Fx->BiStrings();
+    const QString exit = messages.GetBiString(ExitUnsavedMessage);
+    if (teeth.isEmpty())
+        return Sure(exit);
+    return Sure(messages.GetBiString(UnsavedTeethMessage).arg(ToothNumbersText(teeth, InterfaceIsArabic())) + QLatin1Char(' ') + exit);
 }
 
 void TPrepareWorkOrder::PrintLabel()

@@ -42,10 +42,8 @@ private:
     // Writes the order's entries with the status (0 leaves it) and the doctor's remarks; false
     // when the server refused a statement (its error shown).
     bool writeOrderEntries(const OrderEntries &entries, int status);
-    // Whether the tooth's entries, the order's entries or the doctor's remarks hold changes that
-    // are not saved.
-    bool holdsUnsavedEntries() const;
-    // True when nothing unsaved would be lost, or the user agrees to lose it.
+    // True when nothing unsaved (the teeth's entries, the order's entries, the doctor's remarks)
+    // would be lost, or the user agrees to lose it; the unsaved teeth are named.
     bool mayLeave() const;
     void closeWithLabel();
 

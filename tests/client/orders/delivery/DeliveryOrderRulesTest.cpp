@@ -99,6 +99,33 @@ TEST(DeliveryOrderRules, ButtonsFollowTheLoadedState)
         EXPECT_EQ(DeliveryButtonsOf(c.state), c.buttons) << c.what;
 }
 
+// A call made is not made again for the same driver; another driver may still be called, and
+// an order whose state allows no call offers none.
+TEST(DeliveryOrderRules, DriverCalledIsOfferedUntilTheChosenDriverIsCalled)
+{
+    const auto called = [](int status, int driver) {
+        DeliveryOrderState state = State(status);
+        state.calledDriver = driver;
+        return state;
+    };
+    const struct {
+        DeliveryOrderState state;
+        int chosen;
+        bool offered;
+        const char *what;
+    } cases[] = {
+        {called(22, 0), 0, true, "no call yet, no driver: the click names the missing driver"},
+        {called(22, 0), Driver, true, "no call yet"},
+        {called(22, Driver), Driver, false, "the chosen driver is called"},
+        {called(22, Driver), Driver + 1, true, "another driver"},
+        {called(22, Driver), 0, true, "no driver chosen after a call"},
+        {called(25, 0), Driver, false, "a delivered order"},
+        {called(4, 0), Driver, false, "an order at the reception"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DriverCallOffered(c.state, c.chosen), c.offered) << c.what;
+}
+
 TEST(DeliveryOrderRules, TheTotalIsTheExactSumOfTheThreeAmounts)
 {
     const struct {

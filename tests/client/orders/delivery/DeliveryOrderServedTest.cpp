@@ -486,6 +486,68 @@ TEST_F(DeliveryOrderServed, PrintSavesAndPrintsTwoCopiesInEitherLanguage)
     }
 }
 
+// Driver Called is done once the chosen driver is called: the button stays off for that driver,
+// also when the window opens again, and comes back for another driver.
+TEST_F(DeliveryOrderServed, DriverCalledIsOffOnceTheChosenDriverIsCalled)
+{
+    exec("INSERT INTO Drivers (Driver_id, Name_a, Name_e, Phone) VALUES (62, 'ماجد', 'Majed Driver', '0551234567')");
+    const auto choose = [](TDeliveryOrder *screen, int driver) {
+        screen->xDriver2_id->setData(QString::number(driver));
+        emit screen->xDriver2_id->changed();
+    };
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        exec("DELETE FROM Order_Details WHERE Order_id = 1901 AND TransType = 22");
+        TDeliveryOrder *screen = open(Ready);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->btnDriverCalled->isEnabled());
+        choose(screen, Driver);
+        click(screen->btnDriverCalled, {});
+        EXPECT_EQ(deliverySteps(Ready), "22:61:1:2");
+        EXPECT_FALSE(screen->btnDriverCalled->isEnabled()) << "the call is made";
+
+        TDeliveryOrder *again = open(Ready);
+        ASSERT_NE(again, nullptr);
+        EXPECT_FALSE(again->btnDriverCalled->isEnabled());
+        choose(again, 62);
+        EXPECT_TRUE(again->btnDriverCalled->isEnabled()) << "another driver may be called";
+        click(again->btnDriverCalled, {});
+        EXPECT_EQ(deliverySteps(Ready), "22:62:1:2");
+        EXPECT_FALSE(again->btnDriverCalled->isEnabled());
+        for (QMdiSubWindow *frame : main.area->subWindowList())
+            delete frame;
+    }
+}
+
+// A denied order's print shows its stored total, the paid amount and the dues, without costs
+// beside them that do not make up that total.
+TEST_F(DeliveryOrderServed, ADeniedOrdersPrintShowsItsOwnFigures)
+{
+    writeTooth(Denied, 11, 3, 4, 0, false);
+    exec("INSERT INTO Vouchers (Voucher_type, Voucher_id, Center_id, Order_id, Debits, Credits, Pay_method, Deleted) "
+         "VALUES (0, 6, 41, 1906, 0, 20, 0, 0)");
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        const QString pdf = output.filePath(QStringLiteral("denied-%1.pdf").arg(int(direction)));
+        DirectPrinterSetup() = [&pdf](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        };
+        TDeliveryOrder *screen = open(Denied);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(click(screen->btnPrint, {}), QStringList());
+        EXPECT_EQ(order(Denied).section('|', 1, 2), "75.5|20.0") << "the stored total, the cash paid";
+        QString text = PdfText(pdf, 1).normalized(QString::NormalizationForm_KC);
+        text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+        for (const char *figure : {"75.50", "20.00", "55.50"})
+            EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure << " in " << text.toStdString();
+        EXPECT_FALSE(text.contains("150.25")) << "no materials cost beside a total it is not part of";
+        screen->close();
+    }
+}
+
 TEST_F(DeliveryOrderServed, ScreenshotsInBothLanguages)
 {
     SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),

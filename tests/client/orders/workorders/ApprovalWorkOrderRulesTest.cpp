@@ -67,19 +67,27 @@ TEST(ApprovalWorkOrderRules, NextStatusGivesTheSectionWhoseTechniciansTakeTheOrd
         EXPECT_EQ(LabSectionOf(c.next), c.section) << "next status " << c.next;
 }
 
+// The moves are offered only while the order waits for approval: an order sent back to a lab
+// stage is the laboratory's, a denied one the delivery's.
 TEST(ApprovalWorkOrderRules, ButtonsFollowTheLoadedState)
 {
     const struct {
         ApprovalOrderState state;
-        ApprovalButtons buttons; // hold shown, enabled; deny shown, enabled; back enabled
+        ApprovalButtons buttons; // hold shown, enabled; deny shown, enabled; back enabled; approve enabled
         const char *what;
     } cases[] = {
-        {State(5, 6), {true, true, true, true, false}, "a job order approved: no way back"},
-        {State(7, 8), {false, true, true, true, true}, "model approved: denial without hold"},
-        {State(9, 10), {false, true, false, true, true}, "past the model: neither hold nor denial"},
-        {State(5, 6, true), {true, false, true, false, false}, "held: hold and denial disabled"},
-        {State(7, 6, false, true), {true, false, true, false, true}, "denied: hold and denial disabled"},
-        {State(4, 6), {true, true, true, true, false}, "before approval: no way back"},
+        {State(5, 6), {true, true, true, true, false, true}, "a job order approved: no way back"},
+        {State(7, 8), {false, true, true, true, true, true}, "model approved: denial without hold"},
+        {State(9, 10), {false, true, false, true, true, true}, "past the model: neither hold nor denial"},
+        {State(5, 6, true), {true, false, true, false, false, true}, "held: hold and denial disabled"},
+        {State(7, 6, false, true), {true, false, true, false, false, false}, "denied: no move at all"},
+        {State(23, 0), {true, false, true, false, false, false}, "at the denied status: no move at all"},
+        {State(4, 6), {true, true, true, true, false, true}, "before approval: no way back"},
+        {State(6, 8), {false, false, false, false, false, false}, "sent back to the model stage: the lab's"},
+        {State(26, 22), {false, false, false, false, false, false}, "at the ceramist 2 stage: the lab's"},
+        {State(27, 22), {false, true, false, true, true, true}, "ceramist 2 approved"},
+        {State(22, 0), {true, false, true, false, false, false}, "ready for delivery: the delivery's"},
+        {State(25, 0), {true, false, true, false, false, false}, "closed: the delivery's"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ApprovalButtonsOf(c.state), c.buttons) << c.what;

@@ -302,6 +302,93 @@ TEST_F(ApprovalWorkOrderServed, WayBackReturnsToThePreviousStatusWithTheMessage)
     EXPECT_EQ(history(NoTeeth), QString());
 }
 
+// After a move the window offers what the order's new status allows: sent back to a lab stage it
+// is the laboratory's, denied it is the delivery's and shows its reason; held, it can no longer be
+// held or denied.
+TEST_F(ApprovalWorkOrderServed, AfterAMoveTheButtonsAreThoseOfTheNewStatus)
+{
+    const auto moves = [](TApprovalWorkOrder *screen) {
+        QStringList enabled;
+        for (Tx11SpeedButton *button :
+             {screen->btnApproval, screen->btnHolded, screen->btnDenied, screen->btnPrevStatus})
+            if (button->isEnabled())
+                enabled << button->objectName();
+        return enabled.join(',');
+    };
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool arabic = direction == Qt::RightToLeft;
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        const QString yes = arabic ? QStringLiteral("نعم") : QStringLiteral("Yes");
+        exec("UPDATE Orders SET Order_StatusId = 9, PrevOrder_StatusId = 0 WHERE Order_id = 1701");
+        exec("UPDATE Orders SET Order_StatusId = 5, Is_Denied = 0, DeniedReason = NULL, Is_Holded = 0, "
+             "HoldedType_id = 0 WHERE Order_id = 1702");
+
+        TApprovalWorkOrder *back = open(CadCamApproved);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(moves(back), "btnApproval,btnHolded,btnDenied,btnPrevStatus");
+        back->MMsg->setPlainText("again");
+        click(back->btnPrevStatus, {yes, "OK"});
+        EXPECT_EQ(back->loaded().status, 8);
+        EXPECT_EQ(back->lDrApprovalFrom->text(), OrderStatusName(8));
+        EXPECT_EQ(moves(back), QString()) << "an order at a lab stage is the laboratory's";
+
+        TApprovalWorkOrder *denied = open(JobOrderApproved);
+        ASSERT_NE(denied, nullptr);
+        denied->xDeniedReason->setPlainText(Hostile);
+        click(denied->btnDenied, {yes, "OK"});
+        EXPECT_EQ(moves(denied), QString()) << "a denied order is the delivery's";
+        EXPECT_EQ(denied->xDeniedReason->toPlainText(), Hostile) << "the denial page shows why";
+        EXPECT_TRUE(denied->xDeniedReason->isReadOnly());
+
+        exec("UPDATE Orders SET Order_StatusId = 5, Is_Denied = 0 WHERE Order_id = 1702");
+        TApprovalWorkOrder *held = open(JobOrderApproved);
+        ASSERT_NE(held, nullptr);
+        click(held->btnHolded, {yes, "OK"});
+        EXPECT_EQ(moves(held), "btnApproval") << "approval tells why a held order waits";
+        for (QMdiSubWindow *frame : main.area->subWindowList())
+            delete frame;
+    }
+}
+
+// The server's refusal of a move reaches the user in the staff's words, in the interface's
+// language, and changes nothing.
+TEST_F(ApprovalWorkOrderServed, ARefusedMoveIsToldInTheStaffsWords)
+{
+    exec("UPDATE Orders SET Order_StatusId = 6 WHERE Order_id = 1702");
+    const struct {
+        const char *what;
+        QString statements;
+        int history;
+        QString english;
+        QString arabic;
+    } cases[] = {
+        {"a stage past its approval", "Update Orders Set Order_StatusId = 8 Where Order_id = 1702;", 8,
+         "The order is at the status \"Model order\", from which this step cannot be taken.",
+         "الطلب في حالة \"امر عمل جبس\"، ولا يمكن تنفيذ هذه الخطوة منها."},
+        {"another order's row",
+         "Update Orders Set Order_StatusId = 7 Where Order_id = 1702; Update Orders Set Remarks = 'x' Where "
+         "Order_id = 1701;",
+         7, "The change of the order was refused; nothing of it was saved.", "رُفض تعديل الطلب ولم يحفظ منه شيء."},
+    };
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const QStringList shown = AnswerBoxesDuring(
+                [&] {
+                    EXPECT_EQ(RemoteMoveOrder(session->data(), JobOrderApproved, 6, c.statements, c.history, QString()),
+                              OrderMove::Refused);
+                },
+                {"OK"});
+            EXPECT_EQ(shown, QStringList{direction == Qt::RightToLeft ? c.arabic : c.english});
+        }
+    }
+    EXPECT_EQ(order(JobOrderApproved), "6|0|0|0|0|0");
+    EXPECT_EQ(scalar("SELECT Remarks FROM Orders WHERE Order_id = 1701").toString(), "Keep the old shade");
+    EXPECT_EQ(history(JobOrderApproved), QString());
+}
+
 // A window whose order another session has moved on is told so, writes nothing and shows the
 // order as it now stands; of two approvers at once only the first moves the order.
 TEST_F(ApprovalWorkOrderServed, AStaleWindowCannotMoveTheOrderAgain)

@@ -22,14 +22,14 @@ TEST(LabWorkOrderRules, OnlyTheNineLabStagesRequestApproval)
             continue;
         }
         EXPECT_EQ(ApprovalRequestRefusal(status), 0);
-        EXPECT_EQ(ApprovalRequestSql(40, status, 0, QString()),
+        EXPECT_EQ(ApprovalRequestSql(40, status, {}),
                   QStringLiteral("Update Orders Set Order_StatusId = %1 , PrevOrder_StatusId = %2 Where Order_id = 40;")
                       .arg(stage->second)
                       .arg(status));
     }
 }
 
-// The tooth's remarks go first, as one quoted literal whatever they hold; without a chosen
+// The teeth's remarks go first, each as one quoted literal whatever it holds; without a chosen
 // tooth or with blank remarks nothing is written for a tooth.
 TEST(LabWorkOrderRules, ToothRemarksTravelAsOneQuotedLiteral)
 {
@@ -51,8 +51,14 @@ TEST(LabWorkOrderRules, ToothRemarksTravelAsOneQuotedLiteral)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.remarks.toStdString());
         EXPECT_EQ(ToothRemarksSql(7, c.tooth, c.remarks), c.remarksSql);
-        EXPECT_EQ(ApprovalRequestSql(7, 10, c.tooth, c.remarks), c.remarksSql + move);
+        EXPECT_EQ(ApprovalRequestSql(7, 10, {{c.tooth, c.remarks}}), c.remarksSql + move);
     }
+    const TeethRemarks several{{21, QStringLiteral("saddle")}, {0, QStringLiteral("none")}, {11, QStringLiteral("margin")}};
+    EXPECT_EQ(ApprovalRequestSql(7, 10, several),
+              "Update Work_Order Set Remarks = 'margin' Where (Order_id = 7) And (Tooth_id = 11);"
+              "Update Work_Order Set Remarks = 'saddle' Where (Order_id = 7) And (Tooth_id = 21);"
+                  + move)
+        << "every tooth's remarks, in tooth order";
 }
 
 TEST(LabWorkOrderRules, AHeldOrderOffersCancelHoldedWhichLeavesItHeldForApproval)

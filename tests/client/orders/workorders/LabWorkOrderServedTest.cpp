@@ -210,6 +210,51 @@ TEST_F(LabWorkOrderServed, ARequestThatMustNotMoveTheOrderWritesAtMostTheRemarks
     EXPECT_EQ(history(), QString());
 }
 
+// Remarks belong to a tooth: with none chosen the memo takes no typing and says why, in the
+// interface's language. Remarks typed for several teeth stay with each across the switches,
+// closing before the request asks about them by tooth, and the request writes them all.
+TEST_F(LabWorkOrderServed, TechnicianRemarksAreKeptForEveryTooth)
+{
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool arabic = direction == Qt::RightToLeft;
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        exec("UPDATE Orders SET Order_StatusId = 10, PrevOrder_StatusId = 9 WHERE Order_id = 1701");
+        exec("UPDATE Work_Order SET Remarks = NULL WHERE Order_id = 1701");
+        const QPointer<TLabWorkOrder> screen = open();
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_TRUE(screen->xToothRemarks->isReadOnly());
+        EXPECT_EQ(screen->xToothRemarks->placeholderText(),
+                  arabic ? QStringLiteral("اختر سنا لكتابة ملاحظاته.") : QStringLiteral("Choose a tooth to write its remarks."));
+        screen->xToothRemarks->setFocus();
+        QTest::keyClicks(screen->xToothRemarks, "lost");
+        EXPECT_EQ(screen->xToothRemarks->toPlainText(), QString());
+
+        clickTooth(screen, 11);
+        EXPECT_FALSE(screen->xToothRemarks->isReadOnly());
+        QTest::keyClicks(screen->xToothRemarks, "Margin");
+        clickTooth(screen, 21);
+        QTest::keyClicks(screen->xToothRemarks, "Saddle");
+        clickTooth(screen, 11);
+        EXPECT_EQ(screen->xToothRemarks->toPlainText(), "Margin");
+
+        const QStringList asked =
+            AnswerBoxesDuring([&] { QTest::mouseClick(screen->btnClose, Qt::LeftButton); }, {arabic ? "لا" : "No"});
+        EXPECT_EQ(asked, QStringList{arabic ? "ملاحظات الفني للأسنان 11، 21 لم تحفظ؛ يحفظها زر إنهاء مرحلة. هل أنت متأكد؟"
+                                            : "The technician remarks of teeth 11, 21 are not saved; Request Approval "
+                                              "saves them. Are you sure?"});
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_TRUE(screen->isVisible());
+
+        EXPECT_EQ(click(screen->btnApproval, {arabic ? "نعم" : "Yes", "OK"}).size(), 2);
+        EXPECT_EQ(orderRow(), "11|10|0|0");
+        EXPECT_EQ(toothRemarks(11), "Margin");
+        EXPECT_EQ(toothRemarks(21), "Saddle");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(screen.isNull() || !screen->isVisible()) << "closed without a question";
+    }
+}
+
 // A held order offers Cancel Holded, which leaves it held for approval, with no status or
 // history change, and the screen open; the approval list then lists it.
 TEST_F(LabWorkOrderServed, CancelHoldedHandsAHeldOrderToApproval)

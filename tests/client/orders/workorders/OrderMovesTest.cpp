@@ -28,9 +28,9 @@ std::vector<MoveCase> EveryMove()
     const Money paid = Money::fromString(QStringLiteral("12.5"));
     const std::optional<Money> total = Money::fromString(QStringLiteral("80"));
     return {
-        {"lab tooth remarks", *OrderMoves::LabToothRemarks(OrderId, 10, 21, QStringLiteral("tech's")), 10, 0, {}},
+        {"lab tooth remarks", *OrderMoves::LabToothRemarks(OrderId, 10, {{21, QStringLiteral("tech's")}}), 10, 0, {}},
         {"lab approval request",
-         OrderMoves::LabApprovalRequest(OrderId, 10, 21, QStringLiteral("tech's"), QStringLiteral("ready")), 10,
+         OrderMoves::LabApprovalRequest(OrderId, 10, {{21, QStringLiteral("tech's")}}, QStringLiteral("ready")), 10,
          ApprovalStatusOf(10), QStringLiteral("ready")},
         {"lab cancel hold", OrderMoves::LabCancelHold(OrderId, 11), 11, 0, {}},
         {"approval", OrderMoves::Approve(approval, 7, entries, ApprovalStamp, QStringLiteral("go on")), 11, 12,
@@ -112,9 +112,9 @@ TEST(OrderMoves, EveryMoveCarriesItsLoadedStatusAndHistory)
 
 TEST(OrderMoves, ToothRemarksAloneAreNoMoveWithoutATooth)
 {
-    EXPECT_FALSE(OrderMoves::LabToothRemarks(OrderId, 10, 0, QStringLiteral("typed")));
-    EXPECT_FALSE(OrderMoves::LabToothRemarks(OrderId, 10, 21, QStringLiteral("  ")));
-    EXPECT_EQ(OrderMoves::LabToothRemarks(OrderId, 10, 21, QStringLiteral("typed"))->historyStatus, 0);
+    EXPECT_FALSE(OrderMoves::LabToothRemarks(OrderId, 10, {{0, QStringLiteral("typed")}}));
+    EXPECT_FALSE(OrderMoves::LabToothRemarks(OrderId, 10, {{21, QStringLiteral("  ")}}));
+    EXPECT_EQ(OrderMoves::LabToothRemarks(OrderId, 10, {{21, QStringLiteral("typed")}})->historyStatus, 0);
 }
 
 // What the server lets a move do: change the order it names and its own rows, nothing else.

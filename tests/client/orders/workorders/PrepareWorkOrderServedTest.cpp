@@ -5,6 +5,7 @@
 #include "client/orders/chart/TeethChartView.h"
 #include "client/orders/workorders/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -366,6 +367,7 @@ TEST_F(PrepareWorkOrderServed, LeavingUnsavedEntriesAsksFirst)
         Qt::LayoutDirection direction;
         std::function<void(TPrepareWorkOrder *)> change;
         std::function<void(TPrepareWorkOrder *)> close;
+        QString unsavedTeeth; // how the question names them
     } cases[] = {
         {"the doctor's remarks, Esc", Qt::RightToLeft,
          [](TPrepareWorkOrder *screen) {
@@ -375,12 +377,15 @@ TEST_F(PrepareWorkOrderServed, LeavingUnsavedEntriesAsksFirst)
          [](TPrepareWorkOrder *screen) {
              screen->xGumCount->setFocus();
              QTest::keyClick(screen->window()->focusWidget(), Qt::Key_Escape);
-         }},
+         },
+         {}},
         {"a tooth's entries, the frame's close box", Qt::LeftToRight,
          [](TPrepareWorkOrder *screen) { writeDislocated(screen, 21); },
-         [](TPrepareWorkOrder *screen) { screen->parentWidget()->close(); }},
+         [](TPrepareWorkOrder *screen) { screen->parentWidget()->close(); },
+         "Teeth whose entries are not saved: 21. "},
         {"a gum count, Close", Qt::LeftToRight, [](TPrepareWorkOrder *screen) { retype(screen->xGumCount, "3"); },
-         [](TPrepareWorkOrder *screen) { QTest::mouseClick(screen->btnClose, Qt::LeftButton); }},
+         [](TPrepareWorkOrder *screen) { QTest::mouseClick(screen->btnClose, Qt::LeftButton); },
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,8 +395,8 @@ TEST_F(PrepareWorkOrderServed, LeavingUnsavedEntriesAsksFirst)
         ASSERT_FALSE(screen.isNull());
         c.change(screen);
         const QStringList asked = AnswerBoxesDuring([&] { c.close(screen); }, {arabic ? "لا" : "No"});
-        EXPECT_EQ(asked, QStringList{arabic ? "سيتم الخروج بدون حفظ الطلب. هل أنت متأكد؟"
-                                            : "Exit without saving the order. Are you sure?"});
+        EXPECT_EQ(asked, QStringList{c.unsavedTeeth + (arabic ? "سيتم الخروج بدون حفظ الطلب. هل أنت متأكد؟"
+                                                              : "Exit without saving the order. Are you sure?")});
         ASSERT_FALSE(screen.isNull());
         EXPECT_TRUE(screen->isVisible());
         EXPECT_EQ(FindOpenForm(QStringLiteral("OrderLabelPreview")), nullptr) << "no label before the answer";
@@ -422,6 +427,86 @@ TEST_F(PrepareWorkOrderServed, SaveWithoutAToothStoresTheRemarksAndTheOrdersEntr
     EXPECT_EQ(writtenTeeth(), 0);
     EXPECT_EQ(AnswerBoxesDuring([&] { QTest::mouseClick(screen->btnClose, Qt::LeftButton); }, {}), QStringList());
     EXPECT_TRUE(screen.isNull() || !screen->isVisible());
+}
+
+// A tooth's unsaved entries stay with it when another tooth is chosen, written or not, and come
+// back when it is chosen again, its button marked meanwhile; leaving, also by the language
+// switch, names the teeth still unsaved in the interface's language, and a saved tooth drops
+// out of them.
+TEST_F(PrepareWorkOrderServed, UnsavedTeethKeepTheirEntriesAcrossSwitches)
+{
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool arabic = direction == Qt::RightToLeft;
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        exec("DELETE FROM Work_Order");
+        exec("INSERT INTO Work_Order (Order_id, Tooth_id, Is_DisLocated, SaddleRelation_id, Remarks) VALUES (1601, "
+             "21, 1, 2, 'stored')");
+        const QPointer<TPrepareWorkOrder> screen = open();
+        ASSERT_FALSE(screen.isNull());
+        TeethChartPanel *chart = screen->chart();
+        writeDislocated(screen, 11);
+        clickTooth(screen, 21);
+        EXPECT_EQ(chart->list(ToothControl::SaddleRelation)->Data(), "2") << "a written tooth shows its row";
+        screen->chart()->toothRemarks()->setPlainText("changed");
+        clickTooth(screen, 12);
+        clickTooth(screen, 11);
+        EXPECT_TRUE(chart->box(ToothControl::Dislocated)->Checked());
+        EXPECT_EQ(chart->list(ToothControl::SaddleRelation)->Data(), "1");
+        clickTooth(screen, 11);
+        EXPECT_EQ(chart->list(ToothControl::SaddleRelation)->Data(), "1") << "choosing it again keeps it";
+        clickTooth(screen, 21);
+        EXPECT_EQ(chart->toothRemarks()->toPlainText(), "changed");
+        EXPECT_EQ(chart->list(ToothControl::SaddleRelation)->Data(), "2");
+        EXPECT_EQ(chart->model().buttonCaption(11), "11*");
+        EXPECT_EQ(chart->model().buttonCaption(21), "21*");
+        EXPECT_EQ(chart->model().buttonCaption(12), "12");
+
+        const QStringList asked = AnswerBoxesDuring([] { EXPECT_FALSE(CloseAllScreens()); }, {arabic ? "لا" : "No"});
+        EXPECT_EQ(asked, QStringList{arabic ? "أسنان لم تحفظ بياناتها: 11، 21. سيتم الخروج بدون حفظ الطلب. هل أنت متأكد؟"
+                                            : "Teeth whose entries are not saved: 11, 21. Exit without saving the "
+                                              "order. Are you sure?"});
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_TRUE(screen->isVisible());
+
+        save(screen, {arabic ? "نعم" : "Yes"});
+        EXPECT_EQ(scalar("SELECT Remarks FROM Work_Order WHERE Order_id = 1601 AND Tooth_id = 21").toString(),
+                  "changed");
+        EXPECT_EQ(chart->UnsavedTeeth(), QList<int>{11});
+        EXPECT_EQ(chart->model().buttonCaption(21), "21");
+        EXPECT_EQ(writtenTeeth(), 1) << "tooth 11 is still unsaved";
+
+        EXPECT_EQ(AnswerBoxesDuring([] { EXPECT_TRUE(CloseAllScreens()); }, {arabic ? "نعم" : "Yes"}).size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(screen.isNull() || !screen->isVisible());
+        EXPECT_EQ(writtenTeeth(), 1);
+        delete FindOpenForm(QStringLiteral("OrderLabelPreview"));
+    }
+}
+
+// Remarks belong to a tooth: before one is chosen the memo takes no typing and says why.
+TEST_F(PrepareWorkOrderServed, TechnicianRemarksWaitForATooth)
+{
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        const QPointer<TPrepareWorkOrder> screen = open();
+        ASSERT_FALSE(screen.isNull());
+        QPlainTextEdit *remarks = screen->chart()->toothRemarks();
+        EXPECT_TRUE(remarks->isReadOnly());
+        EXPECT_EQ(remarks->placeholderText(), direction == Qt::RightToLeft
+                                                  ? QStringLiteral("اختر سنا لكتابة ملاحظاته.")
+                                                  : QStringLiteral("Choose a tooth to write its remarks."));
+        screen->Pages->setActivePage(screen->Page_3);
+        remarks->setFocus();
+        QTest::keyClicks(remarks, "lost");
+        EXPECT_EQ(remarks->toPlainText(), QString());
+        clickTooth(screen, 14);
+        EXPECT_FALSE(remarks->isReadOnly());
+        EXPECT_EQ(remarks->placeholderText(), QString());
+        screen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete FindOpenForm(QStringLiteral("OrderLabelPreview"));
+    }
 }
 
 TEST_F(PrepareWorkOrderServed, ScreenshotsInBothLanguages)
