@@ -1,6 +1,7 @@
 #include "client/core/RemoteData.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/OrderChanges.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
@@ -97,8 +98,10 @@ OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, c
     if (data.callAdmin("MoveOrder", {RemoteValue::integer(orderId), RemoteValue::integer(fromStatus), UL(statements),
                                      RemoteValue::integer(historyStatus), RemoteValue::text(remarks),
                                      RemoteValue::integer(CurrentUser().User_id)})
-            .toBool())
+            .toBool()) {
+        OrderChanges::announce();
         return OrderMove::Done;
+    }
     if (data.callAdmin("ErrorMessageCode").toInt() == OrderMovedCode)
         return OrderMove::Elsewhere;
     ShowError(data.callAdmin("ErrorMessage").toText());
@@ -111,8 +114,10 @@ OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
     constexpr int OrderMissingCode = 9002;
     constexpr int OrderHasVouchersCode = 9003;
     if (data.callAdmin("DeleteOrder", {RemoteValue::integer(orderId), RemoteValue::integer(CurrentUser().User_id)})
-            .toBool())
+            .toBool()) {
+        OrderChanges::announce();
         return OrderDeletion::Done;
+    }
     switch (data.callAdmin("ErrorMessageCode").toInt()) {
     case OrderMissingCode:
         return OrderDeletion::Missing;
