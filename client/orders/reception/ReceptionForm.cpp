@@ -39,10 +39,8 @@ QString n(int value)
 
 QLabel *ValueLabel(QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
+    QLabel *label = ::ValueLabel(parent, qPrintable(name));
     label->setMinimumWidth(90);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
