@@ -1,6 +1,7 @@
 #include "client/core/RemoteData.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/OrderChanges.h"
 #include "client/core/OrderStatus.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11LookupCombo.h"
@@ -121,8 +122,10 @@ OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, c
     if (data.callAdmin("MoveOrder", {RemoteValue::integer(orderId), RemoteValue::integer(fromStatus), UL(statements),
                                      RemoteValue::integer(historyStatus), RemoteValue::text(remarks),
                                      RemoteValue::integer(CurrentUser().User_id)})
-            .toBool())
+            .toBool()) {
+        OrderChanges::announce();
         return OrderMove::Done;
+    }
     const int code = data.callAdmin("ErrorMessageCode").toInt();
     if (code == OrderMovedCode)
         return OrderMove::Elsewhere;
@@ -137,8 +140,10 @@ OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
     constexpr int OrderMissingCode = 9002;
     constexpr int OrderHasVouchersCode = 9003;
     if (data.callAdmin("DeleteOrder", {RemoteValue::integer(orderId), RemoteValue::integer(CurrentUser().User_id)})
-            .toBool())
+            .toBool()) {
+        OrderChanges::announce();
         return OrderDeletion::Done;
+    }
     switch (data.callAdmin("ErrorMessageCode").toInt()) {
     case OrderMissingCode:
         return OrderDeletion::Missing;

@@ -73,8 +73,15 @@ ScreenBase::ScreenBase(QWidget *form, const ScreenDesign &design) : m_form(form)
     Fx->setCaption_a(design.captionA);
     Fx->setCaption_e(design.captionE);
     m_column = new QVBoxLayout(form);
-    if (design.captionPanel)
-        m_column->addWidget(GradientCaptionPanel(form, PanelText(design.captionA), PanelText(design.captionE)));
+    if (design.captionPanel) {
+        Tx11Panel *caption = GradientCaptionPanel(form, PanelText(design.captionA), PanelText(design.captionE));
+        if (design.captionColor != 0) {
+            caption->setObjectName(QStringLiteral("FormCap"));
+            caption->setGradFill(false);
+            caption->setColor(design.captionColor);
+        }
+        m_column->addWidget(caption);
+    }
     // The form component switches the menu captions only when the language changes.
     Fx->setBeforeOpen([this, form](QObject *, bool &) {
         form->setLayoutDirection(QGuiApplication::layoutDirection());

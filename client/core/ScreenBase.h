@@ -2,6 +2,7 @@
 
 #include "client/core/ModalForm.h"
 #include "foundation/controls/Tx11Form.h"
+#include "foundation/utils/WinColor.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,6 +19,8 @@ struct ScreenDesign
     QString captionE;
     TxFormOptions options;
     bool captionPanel = true; // the blue caption panel on top, which drags the window
+    // The caption panel's plain colour in place of the blue gradient (0: the gradient).
+    WinColor::Value captionColor = 0;
 };
 
 // What every screen does once, whether it lives in the main window's MDI area (TScreenForm)

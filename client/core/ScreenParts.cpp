@@ -1,6 +1,7 @@
 #include "client/core/ScreenParts.h"
 
 #include "client/core/ClientDates.h"
+#include "client/core/OrderChanges.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11PageControl.h"
@@ -199,6 +200,7 @@ RefreshOnClose::RefreshOnClose(QWidget *list, std::function<void()> refresh)
     : QObject(list), m_refresh(std::move(refresh)), m_list(list)
 {
     setObjectName(QStringLiteral("RefreshOnClose"));
+    connect(&OrderChanges::instance(), &OrderChanges::orderMoved, this, &RefreshOnClose::refreshSoon);
 }
 
 void RefreshOnClose::open(const std::function<void()> &opener)
@@ -227,9 +229,22 @@ void RefreshOnClose::watch(QMdiSubWindow *window)
     m_watched.insert(window);
     connect(window, &QObject::destroyed, this, [this, window] {
         m_watched.remove(window);
-        QMetaObject::invokeMethod(
-            this, [this] { Guarded(m_refresh); }, Qt::QueuedConnection);
+        refreshSoon();
     });
+}
+
+void RefreshOnClose::refreshSoon()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshPending = false;
+            Guarded(m_refresh);
+        },
+        Qt::QueuedConnection);
 }
 
 QLabel *ValueLabel(QWidget *parent, const char *name)
@@ -237,6 +252,11 @@ QLabel *ValueLabel(QWidget *parent, const char *name)
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A plain label aligns by its text's own direction: a number, a time or a Latin name would
+    // stand at the far side of an Arabic form, beside the next caption. The value keeps to the
+    // side of its own caption, the start of the interface's direction.
+    const Qt::Alignment start = QGuiApplication::isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+    label->setAlignment(start | Qt::AlignAbsolute | Qt::AlignVCenter);
     return label;
 }
 

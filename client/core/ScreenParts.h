@@ -29,7 +29,8 @@ class TxCustomDBGrid;
 // The controls that screens build alike, made in one place. Labels come from DialogParts.h:
 // ControlCaption (a bilingual label, optionally focusing a control) and FieldLabel.
 
-// A read-only value label of that name, selectable beside its caption.
+// A read-only value label of that name, selectable, its text at the side of its caption (the start
+// of the interface's direction) whatever the text's own direction.
 QLabel *ValueLabel(QWidget *parent, const char *name);
 
 // Screens show the Arabic names of looked-up rows while the application runs right to left.
@@ -101,7 +102,8 @@ private:
 };
 
 // Opens screens from a list and reads the list again when such a screen closes, so that the list
-// shows what was done there (an order that moved on leaves a stage's list). A child of the list.
+// shows what was done there, and whenever an order moves anywhere in the client (OrderChanges),
+// so that an order entering or leaving the list shows without Refresh. A child of the list.
 class RefreshOnClose : public QObject
 {
 public:
@@ -113,8 +115,11 @@ public:
 
 private:
     void watch(QMdiSubWindow *window);
+    // Reads the list once the event loop is back, once for any number of reasons meanwhile.
+    void refreshSoon();
 
     std::function<void()> m_refresh;
     QWidget *m_list;
     QSet<QObject *> m_watched;
+    bool m_refreshPending = false;
 };

@@ -100,6 +100,9 @@ void ShowScreen(QWidget *screen)
         screen->show();
         return;
     }
+    // A closing screen hands the front back to the screen that was active before it, the one it
+    // was opened from, not to its neighbour in the order of opening.
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     QMdiSubWindow *frame = area->addSubWindow(screen);
     frame->setAttribute(Qt::WA_DeleteOnClose, screen->testAttribute(Qt::WA_DeleteOnClose));
     QObject::connect(screen, &QObject::destroyed, frame, &QObject::deleteLater);

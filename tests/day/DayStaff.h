@@ -33,7 +33,7 @@ inline const QList<StaffGroup> &Groups()
         {10,
          "Reception الاستقبال",
          {"New_Order", "Orders_List", "SearchOrders_List", "JobOrders_List", "PrepareWork_Order", "PatientWork_Order",
-          "HoldedOrders_List"}},
+          "HoldedOrders_List", "Centers_List", "Doctors_List", "Drivers_List"}},
         {20,
          "Laboratory المعمل",
          {"ModelOrders_List", "WaxOrders_List", "MetalOrders_List", "ExpressOrders_List", "Ceramic1Orders_List",

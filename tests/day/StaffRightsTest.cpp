@@ -13,7 +13,10 @@
 #include "tests/day/Workstation.h"
 #include "tests/support/ModalBoxes.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -195,6 +198,32 @@ TEST(StaffRights, EachDeskOpensItsOwnScreensAndNoOtherRolesScreens)
             EXPECT_EQ(boxes, QStringList{QStringLiteral("You do not have permission to do this task")});
         desk.closeScreens();
     }
+}
+
+// The reception's role holds the lists behind the New buttons of New Order: the button opens the
+// list's dialog for Reem.
+TEST(StaffRights, TheReceptionsNewButtonsOpenTheirLists)
+{
+    DayLaboratory lab;
+    Workstation desk(lab, RemoteTransport::Tcp, Workstation::Language::English);
+    desk.logIn(QStringLiteral("Reem"), DayStaff::Password);
+    desk.click(QStringLiteral("btnNewOrder"));
+    ASSERT_EQ(desk.area()->subWindowList().size(), 1);
+    QWidget *screen = desk.area()->subWindowList().first()->widget();
+    for (const char *button : {"btnNewCenter", "btnNewDriver"}) {
+        SCOPED_TRACE(button);
+        QStringList opened;
+        ModalAnswer answer([&opened](QWidget *box) {
+            opened << box->objectName();
+            box->close();
+        });
+        auto *control = screen->findChild<QAbstractButton *>(QLatin1String(button));
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(control, Qt::LeftButton);
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened.value(0).endsWith(QLatin1String("List"))) << opened.join(' ').toStdString();
+    }
+    desk.closeScreens();
 }
 
 } // namespace

@@ -65,7 +65,8 @@ QString LabUsersDeleteSql(qint64 procId)
 
 QString LabUserChoicesSql()
 {
-    return QStringLiteral("Select User_id,User_name   From  SecUsers Where User_id > 1 Order By User_id ");
+    // Accounts only: a group (Parent_id 0) works no order.
+    return QStringLiteral("Select User_id,User_name   From  SecUsers Where User_id > 1 And Parent_id > 0 Order By User_id ");
 }
 
 QString LabUserNameCriteria(qint64 userId)

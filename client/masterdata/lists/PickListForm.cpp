@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/PickListForm.h"
 
-#include "foundation/common/ScreenPermissions.h"
+#include "client/core/ScreenBase.h"
+
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/grids/Tx60DBGrid.h"
@@ -202,8 +203,8 @@ void TPickListForm::StartNewRowsWith(const QString &field, const QVariant &value
 bool PickFromList(const QString &screenKey, int &id,
                   const std::function<std::unique_ptr<TPickListForm>(QWidget *owner)> &makeDialog)
 {
-    if (!HasPermission(screenKey, QStringLiteral("Open")))
-        return false;
+    // A New button that does nothing would leave the user guessing: the refusal is told.
+    RequireScreenRight(screenKey, QStringLiteral("Open"));
     const std::unique_ptr<TPickListForm> dialog = makeDialog(QApplication::activeWindow());
     ShowModalDialog(*dialog);
     if (!dialog->Opened())

@@ -79,9 +79,9 @@ private:
     bool m_opened = false;
 };
 
-// A pick routine: without the screen's "Open" right it does nothing; otherwise it runs the
-// dialog made for the application's window modally. When the dialog opened, the picked id is
-// written to id and the answer is true; when it closed itself first (a refused "Add", a list
-// that could not be read), id stays as it was.
+// A pick routine: without the screen's "Open" right it shows the rights refusal and aborts;
+// otherwise it runs the dialog made for the application's window modally. When the dialog
+// opened, the picked id is written to id and the answer is true; when it closed itself first (a
+// refused "Add", a list that could not be read), id stays as it was.
 bool PickFromList(const QString &screenKey, int &id,
                   const std::function<std::unique_ptr<TPickListForm>(QWidget *owner)> &makeDialog);

@@ -4,7 +4,9 @@
 
 namespace {
 
-// Three of the lists have their own message 2: the refusal of a row in use is number 5 in all four.
+// A row that a work order or an order names is never deleted (usedBy of each list): its orders
+// would lose their tooth, status or relation and print blanks. Three of the lists have their own
+// message 2: the refusal of a row in use is number 5 in all four.
 const ListMessage InUse = InUseMessage(5);
 
 // A list with an Arabic and an English name: refusals 2 (both blank), 3 and 4 (duplicates), no

@@ -56,11 +56,13 @@ void TReferenceListForm::buildGridLayout()
     row->addWidget(buttons.bar);
     Column()->addLayout(row, 1);
     m_rows->setFocusTargets(G, G, G);
-    // A new row is typed from its first column after the key, which the server gives.
+    // A new row is typed from its first column after the key, which the server gives, wherever
+    // the focus was when Add was clicked or its key pressed.
     DataSetEvents &events = m_rows->rows().events;
     events.afterInsert = [this, chained = events.afterInsert](DataSet &rows) {
         if (chained)
             chained(rows);
+        G->setFocus();
         G->setSelectedIndex(1);
     };
     // Wide enough for every column beside the bar.

@@ -51,6 +51,8 @@ ListRefusal ListPostRefusal(DataSet &rows, const ListDesign &design, ScreenLooku
         rows.fieldByName(design.keyField).setAsVariant(NextListKey(design, lookups));
     switch (design.postCheck) {
     case PostCheck::NamePair:
+        // The duplicates are looked for once a blank name holds the other one, so that a name
+        // typed in one language only is checked in both columns.
         if (const ListRefusal refusal = NamePairRefusal(rows, design))
             return refusal;
         return DuplicateRefusal(rows, design, lookups);

@@ -69,6 +69,7 @@ struct OrderListDesign
     bool newOrderButtons = false;
     QString buttonsOpen;
     WinColor::Value formColor = 0;       // 0: the window's own colour
+    WinColor::Value titleColor = 0;      // the title panel's; 0: the screens' blue gradient
     WinColor::Value gridColor = 14604755;
     WinColor::Value titleColors[2] = {14405051, 13087126};
 };

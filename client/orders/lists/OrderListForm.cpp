@@ -23,6 +23,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QToolButton>
 
 namespace {
@@ -59,7 +60,12 @@ Tx11Edit *FilterEdit(const QString &name)
 } // namespace
 
 TOrderListForm::TOrderListForm(const OrderListDesign &design, QWidget *parent)
-    : TScreenForm({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition | FoAutoFree}, parent),
+    : TScreenForm({.name = design.formName,
+                   .captionA = design.captionA,
+                   .captionE = design.captionE,
+                   .options = FoAutoCenter | FoSavePosition | FoAutoFree,
+                   .captionColor = design.titleColor},
+                  parent),
       m_design(design),
       m_db(std::make_unique<DataSet>()),
       m_source(new DataSource(m_db.get(), this)),
@@ -137,7 +143,8 @@ void TOrderListForm::buildGrid()
         column->Title().setColor(m_design.titleColors[index++ % 2]);
     }
     if (m_design.dueDateColors) {
-        // The painted row is the dataset's row; the server's date was read with the rows.
+        // The painted row is the dataset's row; the server's date was read with the rows. On the
+        // dark due colours (red, green, blue) the text turns white to stay readable.
         G->setOnCellColor([this](QObject *, int, WinColor::Value &font, WinColor::Value &cell) {
             const WinColor::Value gridColor = cell;
             DueDateColor(m_db->fieldByName(QStringLiteral("Deliverydate")).asInteger(), m_serverDate, cell);
@@ -284,6 +291,8 @@ void TOrderListForm::ClearAll()
     PSearch->hide();
 }
 
+// The current order stays current when it is still listed, so that a refresh, the user's or
+// the one after an order moved, does not lose the user's place.
 void TOrderListForm::Refresh()
 {
     const int orderId = currentOrderId();
@@ -367,9 +376,18 @@ void ShowOrderList(const OrderListDesign &design, const std::function<TOrderList
 {
     if (design.showsRefusal)
         RequireScreenRight(design.screenKey, QStringLiteral("Open"));
-    if (!HasPermission(design.screenKey, QStringLiteral("Open")) || ActivateFormIfOpen(design.formName))
+    if (!HasPermission(design.screenKey, QStringLiteral("Open")))
         return;
-    ShowScreen(create());
+    QWidget *open = FindOpenForm(design.formName);
+    if (!open) {
+        ShowScreen(create());
+        return;
+    }
+    ActivateFormIfOpen(design.formName);
+    // An open list brought forward shows what other computers did meanwhile too.
+    auto *frame = qobject_cast<QMdiSubWindow *>(open);
+    if (auto *list = qobject_cast<TOrderListForm *>(frame ? frame->widget() : open))
+        list->Refresh();
 }
 
 void OpenOrderList(const OrderListDesign &design)

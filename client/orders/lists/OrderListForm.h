@@ -96,7 +96,8 @@ private:
     int m_serverDate = 0;
 };
 
-// Shows the list in the main window when the user may open it; brings an open one forward.
+// Shows the list in the main window when the user may open it; brings an open one forward and
+// reads it again.
 // A user without the right sees nothing, or the rights refusal where the design says so.
 void ShowOrderList(const OrderListDesign &design, const std::function<TOrderListForm *()> &create);
 // The same for a list that its design alone makes: how every member but the order search opens.

@@ -150,8 +150,10 @@ OrderListDesign CADCAMOrdersListDesign()
 
 OrderListDesign WaxOrdersListDesign()
 {
-    return StageList(QStringLiteral("WaxOrders_List"), QStringLiteral("معمل الشمع"), QStringLiteral("Wax Orders List"),
-                     OrderStatus::Wax);
+    OrderListDesign design = StageList(QStringLiteral("WaxOrders_List"), QStringLiteral("معمل الشمع"),
+                                       QStringLiteral("Wax Orders List"), OrderStatus::Wax);
+    design.titleColor = 14475740;
+    return design;
 }
 
 OrderListDesign MetalOrdersListDesign()
@@ -272,9 +274,10 @@ OrderListDesign SearchOrdersListDesign()
     design.filterStart = QStringLiteral("Where (1=1) ");
     design.statusFilter = true;
     design.opensByStatus = true;
+    // The centres' long names get the room the list has left at 1024 by 768.
     design.columns =
         Sized({OrderIdColumn, CenterColumn, PatientColumn, DoctorColumn, ReceivedColumn, DeliveryColumn, StatusColumn},
-              {69, 122, 132, 142, 117, 104, 130});
+              {69, 190, 132, 142, 117, 104, 130});
     design.dueDateColors = false;
     design.toolbarShown = true;
     MakeCream(design);

@@ -3,6 +3,7 @@
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/ListSql.h"
+#include "client/core/OrderChanges.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/ScreenLookups.h"
@@ -38,10 +39,8 @@ QString n(int value)
 
 QLabel *ValueLabel(QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
+    QLabel *label = ::ValueLabel(parent, qPrintable(name));
     label->setMinimumWidth(90);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -99,7 +98,11 @@ public:
 
     int InsertOrder(const QString &sql) override
     {
-        return RemoteInsertWithNextID(m_session.data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {}, sql);
+        const int orderId =
+            RemoteInsertWithNextID(m_session.data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {}, sql);
+        if (orderId != 0)
+            OrderChanges::announce();
+        return orderId;
     }
     bool Exec(const QString &sql) override { return RemoteExec(m_session.data(), sql); }
     bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) override
@@ -109,6 +112,7 @@ public:
     void AddHistory(int orderId, int status, int userId) override
     {
         m_session.methodAdmin().InsertOrderHistory(orderId, status, QString(), userId);
+        OrderChanges::announce();
     }
 
 private:

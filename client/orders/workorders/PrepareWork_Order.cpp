@@ -1,6 +1,7 @@
 #include "client/orders/workorders/PrepareWork_Order.h"
 
 #include "client/core/ClientSession.h"
+#include "client/core/OrderChanges.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
@@ -180,6 +181,7 @@ void TPrepareWorkOrder::SaveTooth()
     if (!chart()->WriteTooth(userId) || !writeOrderEntries(entries, OrderStatus::JobOrderApproved))
         return;
     CurrentSession().methodAdmin().InsertOrderHistory(OrderId(), OrderStatus::JobOrderApproved, QString(), userId);
+    OrderChanges::announce();
 }
 
 void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)

@@ -339,8 +339,8 @@ INSERT INTO Dental_Status VALUES (11, 'Natural', 'Natural', '11.jpg');
 INSERT INTO Dental_Status VALUES (12, 'Youthful', 'Youthful', '12.jpg');
 
 -- The Arabic text stands in both columns.
-INSERT INTO CorrespondRelations VALUES (1, 'ملامس للمقابل', 'ملامس للمقابل');
-INSERT INTO CorrespondRelations VALUES (2, 'غير ملامس للمقابل', 'غير ملامس للمقابل');
+INSERT INTO CorrespondRelations VALUES (1, 'ملامس للمقابل', 'Touching the opposite');
+INSERT INTO CorrespondRelations VALUES (2, 'غير ملامس للمقابل', 'Not touching the opposite');
 
 INSERT INTO ContactPoints VALUES (1, '1', '1', '');
 INSERT INTO ContactPoints VALUES (2, '2', '2', '');

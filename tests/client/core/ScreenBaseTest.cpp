@@ -1,17 +1,24 @@
 #include "client/core/ScreenBase.h"
 #include "client/core/ScreenParts.h"
+#include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Panel.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "tests/client/core/ScreensWindow.h"
 #include "tests/support/ModalBoxes.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -129,6 +136,76 @@ TEST_F(ScreenForms, SaveAndCancelFollowThePartThatHasTheFocus)
     for (const auto &move : moves) {
         move.focus->setFocus();
         EXPECT_EQ(save->dataSource(), move.bound);
+    }
+}
+
+// A screen that closes gives the front back to the screen it was opened from, not to the
+// screen opened last before it.
+TEST_F(ScreenForms, AClosingScreenHandsTheFrontBackToItsOpener)
+{
+    ScreensWindow main;
+    const auto screen = [](const char *name) {
+        auto *form = new TScreenForm({QLatin1String(name), QLatin1String(name), QLatin1String(name), FoAutoFree});
+        ShowScreen(form);
+        QApplication::processEvents();
+        return form;
+    };
+    TScreenForm *opener = screen("Opener");
+    screen("Other");
+    main.area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(opener->parentWidget()));
+    TScreenForm *opened = screen("Opened");
+    ASSERT_EQ(main.area->activeSubWindow()->widget(), opened);
+    opened->close();
+    QApplication::processEvents();
+    ASSERT_NE(main.area->activeSubWindow(), nullptr);
+    EXPECT_EQ(main.area->activeSubWindow()->widget(), opener);
+}
+
+// The columns of the label's picture that hold ink: the first and the last.
+std::pair<int, int> InkColumns(QLabel *label)
+{
+    const QImage image = label->grab().toImage();
+    const QColor background = image.pixelColor(0, 0);
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) != background) {
+                first = std::min(first, x);
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// A value stands at its caption's side of a wide cell in both languages, whatever the direction
+// of its own text: numbers, times and phones beside an Arabic caption too.
+TEST_F(ScreenForms, AValueStandsBesideItsCaptionInBothLanguages)
+{
+    constexpr int Near = 12;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        for (const QString &text : {QStringLiteral("1234"), QStringLiteral("7:32"), QStringLiteral("Hope Centre"),
+                                    QStringLiteral("مركز الأمل")}) {
+            QWidget row;
+            row.setLayoutDirection(direction);
+            auto *layout = new QHBoxLayout(&row);
+            layout->addWidget(ControlCaption(&row, QStringLiteral("رقم الطلب"), QStringLiteral("Order #")));
+            QLabel *value = ValueLabel(&row, "lValue");
+            value->setText(text);
+            layout->addWidget(value, 1);
+            row.resize(420, 30);
+            row.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+            const auto [first, last] = InkColumns(value);
+            ASSERT_LE(first, last) << text.toStdString();
+            if (direction == Qt::RightToLeft)
+                EXPECT_GT(last, value->width() - Near) << text.toStdString() << " stands at the right, by its caption";
+            else
+                EXPECT_LT(first, Near) << text.toStdString() << " stands at the left, by its caption";
+        }
     }
 }
 

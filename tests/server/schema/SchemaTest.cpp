@@ -285,7 +285,7 @@ TEST_F(SchemaTest, SeedRowsHoldTheListedValues)
          "11,12,13,14,15,16,17,18,21,22,23,24,25,26,27,28,31,32,33,34,35,36,37,38,41,42,43,44,45,46,47,48"},
         {"SELECT * FROM Dental_Status WHERE Dental_StatusId = 9", "9|Vigarous|Vigarous|9.jpg"},
         {"SELECT typeof(Image_Path) FROM Dental_Status WHERE Dental_StatusId = 1", "text"},
-        {"SELECT * FROM CorrespondRelations WHERE CorresRelation_id = 2", "2|غير ملامس للمقابل|غير ملامس للمقابل"},
+        {"SELECT * FROM CorrespondRelations WHERE CorresRelation_id = 2", "2|غير ملامس للمقابل|Not touching the opposite"},
         {"SELECT * FROM ContactPoints WHERE ContactPoint_id = 3", "3|3|3|"},
         {"SELECT * FROM SaddleRelations WHERE SaddleRelation_id = 3", "3|Modified ridge lab|Modified ridge lab|"},
         {"SELECT * FROM InternalColors WHERE Color_id = 14", "14|CT-O-P|CT-O-P"},

@@ -133,7 +133,7 @@ TEST(LabProcRules, SeededDepartmentsAreKeptAsTheyAre)
 TEST(LabProcRules, TheUsersQueryKeepsTheKeyApartFromOrderBy)
 {
     EXPECT_EQ(LabUsersSql(11), QStringLiteral("Select * From LabUsers Where Lab_id = 11 Order By Lab_id "));
-    EXPECT_TRUE(LabUserChoicesSql().contains(QStringLiteral("Where User_id > 1")));
+    EXPECT_TRUE(LabUserChoicesSql().contains(QStringLiteral("Where User_id > 1 And Parent_id > 0")));
 }
 
 TEST(MaterialDeptDesigns, BothScreensJoinTheListsAndCountRoutesBothWays)

@@ -255,11 +255,11 @@ TEST_F(Materials, WithoutMaterialsTheDetailsStayClosedAndTakeNoRow)
 TEST_F(Departments, ANewDepartmentTakesTwoTechnicians)
 {
     exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (4, 1, 'Omar عمر', 0), "
-         "(5, 1, 'Huda هدى', 0)");
+         "(5, 1, 'Huda هدى', 0), (6, 0, 'Technicians الفنيون', 0)");
     auto *screen = open<TLabProcsList>(OpenLabProcsList);
     ASSERT_NE(screen, nullptr);
     EXPECT_LE(screen->height(), 459);
-    EXPECT_EQ(screen->xUser_id->Values(), QStringList({"2", "3", "4", "5"})) << "never the users 0 and 1";
+    EXPECT_EQ(screen->xUser_id->Values(), QStringList({"2", "3", "4", "5"})) << "never the users 0 and 1 nor a group";
 
     Click(screen->bar.btnAdd);
     screen->db().fieldByName("Name_a").setAsString("فني الزيركون");

@@ -13,6 +13,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/dataset/Field.h"
 #include "platform/desktop/KeyboardLayouts.h"
+#include "platform/core/Errors.h"
 #include "tests/client/app/BoxScript.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
@@ -221,8 +222,8 @@ TEST_F(PickLists, TheRowCurrentWhenTheDialogClosesIsPicked)
     }
 }
 
-// Without the "Open" right nothing opens; without the "Add" right the dialog shows the refusal
-// and closes. Either way the caller's value stays.
+// Without the "Open" right the refusal is told and nothing opens; without the "Add" right the
+// dialog shows the refusal and closes. Either way the caller's value stays.
 TEST_F(PickLists, ARefusedPickLeavesTheCallersValue)
 {
     for (const PickCase &c : Cases()) {
@@ -239,9 +240,15 @@ TEST_F(PickLists, ARefusedPickLeavesTheCallersValue)
                     static_cast<QDialog *>(window)->reject();
             });
             int id = 77;
-            EXPECT_FALSE(c.pick(id));
+            bool picked = true;
+            try {
+                picked = c.pick(id);
+            } catch (const SilentAbort &) {
+                picked = false;
+            }
+            EXPECT_FALSE(picked);
             EXPECT_EQ(id, 77);
-            EXPECT_EQ(seen, mayOpen ? QStringList{RightRefused} : QStringList{});
+            EXPECT_EQ(seen, QStringList{RightRefused});
             EXPECT_EQ(count(c, c.rowCount + 1), 0);
         }
     }

@@ -260,6 +260,21 @@ TEST_P(ReferenceListServed, RefusesARowInUseAndARowItCannotAccept)
     EXPECT_TRUE(list.isNull()) << "Esc closes the list at rest, which frees itself";
 }
 
+// Add clicked with the mouse, wherever the focus was, leaves it in the new row: what the user
+// types next is the row's first name.
+TEST_P(ReferenceListServed, WhatIsTypedAfterAddGoesIntoTheNewRow)
+{
+    const int key = scalar(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(design.keyField, design.table)).toInt();
+    form->setFocus();
+    QTest::mouseClick(form->buttons.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(db().state(), DataSetState::Insert);
+    TypeKeys(form.get(), QStringLiteral("Qz"));
+    const BoxSeen saved = save();
+    ASSERT_FALSE(saved.opened) << saved.message.toStdString();
+    const QString typed = stored(design.nameA, key).toString();
+    EXPECT_EQ(typed, QStringLiteral("Qz"));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryList, ReferenceListServed, ::testing::ValuesIn(Lists),
                          [](const ::testing::TestParamInfo<ServedList> &info) { return std::string(info.param.name); });
 

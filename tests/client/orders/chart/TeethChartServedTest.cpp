@@ -105,6 +105,16 @@ TEST_F(TeethChartServed, ListsHoldTheirReferenceRows)
               scalar("SELECT count(*) FROM WorkPrices WHERE Material_id = 3"));
 }
 
+// The contact key point list names its relations in the interface's language: in English the
+// English names, not the Arabic ones.
+TEST_F(TeethChartServed, TheContactKeyPointListSpeaksEnglishInEnglish)
+{
+    Tx11FixedDropList *list = panel->list(ToothControl::CorresRelation);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->itemText(0).endsWith("Touching the opposite")) << list->itemText(0).toStdString();
+    EXPECT_TRUE(list->itemText(1).endsWith("Not touching the opposite")) << list->itemText(1).toStdString();
+}
+
 // A new tooth is inserted with its entries and the writer; saving it again updates the one row,
 // the dislocated mark included, and keeps its writer. A hostile remark stays text.
 TEST_F(TeethChartServed, ASavedToothStaysOneRowWithItsEntries)

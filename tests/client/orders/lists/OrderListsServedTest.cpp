@@ -1,8 +1,12 @@
 #include "client/core/ScreenBase.h"
 #include "client/orders/lists/OrderListForm.h"
+#include "client/orders/lists/SearchOrders_List.h"
+#include "client/orders/workorders/OrderMoveSender.h"
+#include "client/orders/workorders/OrderMoves.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
+#include "foundation/controls/Tx11Panel.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
@@ -335,6 +339,43 @@ TEST_F(OrderListsServed, AListShowsTheMoveOfAnOrderOnceTheScreenItOpenedCloses)
     EXPECT_TRUE(list->isVisible());
 }
 
+// Every open list reads itself again when an order moves anywhere in the client: the list it
+// enters and the search list as well as the one it leaves, without Refresh.
+TEST_F(OrderListsServed, OpenListsFollowAnOrderThatMoves)
+{
+    TOrderListForm *model = open(ModelOrdersListDesign);
+    TOrderListForm *approval = open(ApprovalOrdersListDesign);
+    OpenSearchOrdersList();
+    QApplication::processEvents();
+    auto *search = qobject_cast<TOrderListForm *>(main.area->subWindowList().last()->widget());
+    ASSERT_TRUE(model && approval && search);
+    const auto statusIn = [](TOrderListForm *list, int orderId) {
+        return list->db().locate(QStringLiteral("Order_id"), orderId)
+                   ? list->db().fieldByName(QStringLiteral("Order_statusid")).asInteger()
+                   : 0;
+    };
+    ASSERT_TRUE(listed(model).contains(106));
+    ASSERT_FALSE(listed(approval).contains(106));
+    ASSERT_EQ(statusIn(search, 106), 6);
+
+    ASSERT_TRUE(SendOrderMove(OrderMoves::LabApprovalRequest(106, 6, 0, {}, QStringLiteral("done")), {}, [] {}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed(approval).contains(106); })) << "the list it enters";
+    EXPECT_FALSE(listed(model).contains(106)) << "the list it leaves";
+    EXPECT_EQ(statusIn(search, 106), 7) << "the search list";
+
+    ASSERT_TRUE(SendOrderMove(OrderMoves::SendBack(106, 7, 6, QStringLiteral("again")), {}, [] {}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed(model).contains(106); })) << "Prev. Status";
+    EXPECT_FALSE(listed(approval).contains(106));
+
+    // A move made on another computer shows when the list's bar button brings it forward.
+    exec("UPDATE Orders SET Order_StatusId = 7 WHERE Order_id = 106");
+    const int frames = main.area->subWindowList().size();
+    OpenOrderList(ModelOrdersListDesign());
+    EXPECT_EQ(main.area->subWindowList().size(), frames) << "the open list is brought forward";
+    EXPECT_EQ(main.area->activeSubWindow()->widget(), model);
+    EXPECT_FALSE(listed(model).contains(106));
+}
+
 // A stage list opens an order only for the user it was transferred to; the other lists open
 // it for everyone.
 TEST_F(OrderListsServed, StageListsOpenOnlyTheAssigneesOrders)
@@ -376,6 +417,18 @@ TEST_F(OrderListsServed, ReturnedListButtonsFollowTheRow)
     EXPECT_EQ(opened, QList<int>({124, 0}));
 }
 
+// The wax list's title panel is plain RGB 220, 225, 220; the other lists keep the screens' blue.
+TEST_F(OrderListsServed, TheWaxListHasItsOwnTitleColour)
+{
+    TOrderListForm *wax = open(WaxOrdersListDesign);
+    auto *title = wax->findChild<Tx11Panel *>(QStringLiteral("FormCap"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->grab().toImage().pixelColor(3, 3), QColor(220, 225, 220));
+    EXPECT_EQ(wax->findChild<Tx11Panel *>(QStringLiteral("pnlCaption")), nullptr);
+    TOrderListForm *model = open(ModelOrdersListDesign);
+    EXPECT_NE(model->findChild<Tx11Panel *>(QStringLiteral("pnlCaption")), nullptr);
+}
+
 TEST_F(OrderListsServed, WritesScreenshotsInBothLanguages)
 {
     // The model stage with an order of every due-date colour: past, 0 to 6 days, a week ahead
@@ -387,6 +440,7 @@ TEST_F(OrderListsServed, WritesScreenshotsInBothLanguages)
     for (const auto &[key, opener] : {std::pair{"ModelOrders_List", &ModelOrdersListDesign},
                                       std::pair{"DeliveryOrders_List", &DeliveryOrdersListDesign},
                                       std::pair{"ApprovalOrders_List", &ApprovalOrdersListDesign},
+                                      std::pair{"WaxOrders_List", &WaxOrdersListDesign},
                                       std::pair{"ReturnOrders_List", &ReturnOrdersListDesign}})
         SaveScreenshotsInBothLanguages(main, folder, QLatin1String(key), [&, opener = opener] { return open(opener); });
 }

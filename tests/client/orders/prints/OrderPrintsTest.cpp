@@ -3,6 +3,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
+#include "platform/report/PreparedReport.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/platform/report/ReportFitting.h"
@@ -21,7 +22,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <variant>
 
 namespace {
 
@@ -53,6 +56,35 @@ struct Language {
 const Language English{Qt::LeftToRight, "en", {"Al Noor Centre", "Dr Samir", "Huda O'Neil [x]"},
                        {"Full crown", "Veneer", "Inlay", "E.max", "P.F.M /Ni", "Point"}};
 const Language Arabic{Qt::RightToLeft, "ar", {"مركز النور", "سمير", "هدى"}, {"تاج كامل", "ايماكس كامل"}};
+
+// The numbers of the first page that stand away from the caption before them: a number whose
+// box touches a caption's on the same line, the caption at its start (its left in an English
+// print, its right in an Arabic one), must stand at that side of its box, not beside the next
+// caption.
+QStringList NumbersAwayFromTheirCaptions(const PreparedReport &report)
+{
+    QList<const TextItem *> texts;
+    for (const PageItem &item : report.pages.front().items) {
+        if (const auto *text = std::get_if<TextItem>(&item))
+            texts.append(text);
+    }
+    const auto touch = [](double a, double b) { return std::abs(a - b) < 0.01; };
+    QStringList away;
+    for (const TextItem *value : std::as_const(texts)) {
+        if (!value->number.isValid())
+            continue;
+        for (const TextItem *caption : std::as_const(texts)) {
+            if (caption->number.isValid() || !touch(value->rect.top(), caption->rect.top()))
+                continue;
+            const bool before = report.rightToLeft ? touch(caption->rect.left(), value->rect.right())
+                                                   : touch(caption->rect.right(), value->rect.left());
+            const Qt::Alignment side = report.rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+            if (before && !(value->alignment & side))
+                away.append(caption->text + QStringLiteral(" ") + value->text);
+        }
+    }
+    return away;
+}
 
 // The arranged orders printed from the templates the build puts beside the client, over a main
 // window: order 1207 with three written teeth, its order step and a called driver; order 1208
@@ -158,6 +190,7 @@ TEST_F(OrderPrints, TheJobOrderShowsEveryWrittenToothAndTheOrdersBarcode)
                                           "A3", "B2", "ND2", "ND3", "Nd4"});
         EXPECT_FALSE(text.contains("0 / 0 / 0")) << "the colour test date is not set";
         EXPECT_EQ(CutTexts(preview->report()), QStringList()) << "the captions and values print whole";
+        EXPECT_EQ(NumbersAwayFromTheirCaptions(preview->report()), QStringList());
         EXPECT_EQ(barcodeOf(pdf), "1207");
         preview->close();
         QApplication::processEvents();
@@ -216,6 +249,7 @@ TEST_F(OrderPrints, TheReceiptShowsTheOrderItsCentreAndTheCalledDriver)
         expectAll(textOf(pdf), language.centre + language.dates({"1 / 11 / 2024", "2 / 11 / 2024"})
                                    + QStringList{"1207", "R-77", "Olaya Street 12", "0114567890", "0567778888", "9:30",
                                                  driver, "0559876543", "14:15"});
+        EXPECT_EQ(NumbersAwayFromTheirCaptions(preview->report()), QStringList());
         EXPECT_EQ(barcodeOf(pdf), "1207");
         preview->close();
         QApplication::processEvents();

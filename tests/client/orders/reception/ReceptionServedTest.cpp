@@ -5,6 +5,7 @@
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
 #include "client/masterdata/lists/PickListForm.h"
+#include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11LookupCombo.h"
@@ -469,6 +470,23 @@ TEST_F(ReceptionServed, TheNewButtonsPickARowAddedInTheirDialog)
     EXPECT_EQ(screen->xCenter_id->Data(), "43");
     EXPECT_EQ(screen->lCenterPhone->text(), "0117778888");
     EXPECT_EQ(screen->xDoctor_id->count(), 0) << "the doctors of another centre are gone";
+}
+
+// A New button of a list the user may not open says so, in the interface's language, and
+// changes nothing.
+TEST_F(ReceptionServed, ARefusedNewButtonSaysSo)
+{
+    TNewOrder *screen = openNew();
+    ASSERT_NE(screen, nullptr);
+    const int centres = scalar("SELECT count(*) FROM Centers").toInt();
+    PermissionList() = {{"Centers_List", "Centers_List", "Centers_List", false, true, true, true},
+                        {"Drivers_List", "Drivers_List", "Drivers_List", false, true, true, true}};
+    EXPECT_EQ(clickThrough(screen->btnNewCenter, {CloseBox}),
+              QStringList{"You do not have permission to do this task"});
+    EXPECT_EQ(clickThrough(screen->btnNewDriver, {CloseBox}),
+              QStringList{"You do not have permission to do this task"});
+    EXPECT_EQ(screen->xDriver_id->Data(), "");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Centers").toInt(), centres);
 }
 
 TEST_F(ReceptionServed, AReceivedOrderOpensLocked)

@@ -517,12 +517,14 @@ TEST_F(ApprovalWorkOrderServed, TheHistoryShowsTheStepsAndTheirMessagesWhole)
     for (int step = 1; step <= 4; ++step)
         exec("UPDATE Order_History SET Remarks = ?1 WHERE Order_id = 1701 AND TransID = ?2",
              {QString::fromUtf8(messages[step - 1]), step});
+    // The longest step name there is.
+    exec("INSERT INTO Order_History (TransID, Order_id, Status_id, Remarks, User_id) VALUES (6, 1701, 17, 'Ok', 2)");
     for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         QGuiApplication::setLayoutDirection(direction);
         TApprovalWorkOrder *screen = open(CadCamApproved);
         ASSERT_NE(screen, nullptr);
         DataSet &steps = screen->history();
-        ASSERT_EQ(steps.recordCount(), 5);
+        ASSERT_EQ(steps.recordCount(), 6);
         QStringList cut;
         for (int column = 0; column < screen->G1->Columns().Count(); ++column) {
             const TxColumn *shown = screen->G1->Columns()[column];

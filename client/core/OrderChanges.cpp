@@ -1,0 +1,12 @@
+#include "client/core/OrderChanges.h"
+
+OrderChanges &OrderChanges::instance()
+{
+    static OrderChanges changes;
+    return changes;
+}
+
+void OrderChanges::announce()
+{
+    emit instance().orderMoved();
+}
