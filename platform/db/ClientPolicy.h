@@ -16,7 +16,8 @@
 // resolution OR ROLLBACK) is the server's: a client text that opened or ended a transaction could
 // keep the write lock past its call, or end the transaction that other writes share.
 //
-// Bounds: a client statement is stopped when it runs longer than StatementMilliseconds, a value
+// Bounds: a client statement is stopped when it runs longer than StatementMilliseconds or the
+// server's memory grows by StatementMemoryBytes while it runs, a value
 // it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it answers
 // AnswerBytes in all. A call that writes holds the database's write turn CallWriteMilliseconds at
 // most, its statements and the server's own together.
@@ -26,6 +27,10 @@ inline constexpr const char *ProtectedTable = "secUsers";
 inline constexpr const char *ProtectedColumn = "User_pass";
 
 inline constexpr int StatementMilliseconds = 5000;
+// A client statement is stopped when the server's memory has grown by more than this since it
+// started: sorts, temporary tables and statement journals of the writer connection are kept in
+// memory.
+inline constexpr qint64 StatementMemoryBytes = 128 * 1024 * 1024;
 inline constexpr int CallWriteMilliseconds = 5000;
 inline constexpr int ValueBytes = 1024 * 1024;
 inline constexpr int ResultColumns = 500;

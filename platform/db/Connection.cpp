@@ -10,6 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -244,7 +249,39 @@ int Connection::progress(void *connection)
         self->m_turnExpired = true;
         return 1;
     }
-    return self->m_clientDepth > 0 && std::chrono::steady_clock::now() > self->m_clientDeadline ? 1 : 0;
+    if (self->m_clientDepth == 0)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now > self->m_clientDeadline)
+        return 1;
+    // Looked at every few milliseconds: reading the figure is a system call.
+    if (self->m_clientMemoryStart > 0 && now >= self->m_nextMemoryCheck) {
+        self->m_nextMemoryCheck = now + std::chrono::milliseconds(2);
+        if (residentBytes() - self->m_clientMemoryStart > clientpolicy::StatementMemoryBytes) {
+            self->m_clientMemoryExceeded = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+qint64 Connection::residentBytes()
+{
+    // /proc/self/statm: size, resident, ... in pages.
+    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    char text[128];
+    const ssize_t length = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    if (length <= 0)
+        return 0;
+    text[length] = '\0';
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    if (std::sscanf(text, "%llu %llu", &size, &resident) != 2)
+        return 0;
+    return static_cast<qint64>(resident) * ::sysconf(_SC_PAGESIZE);
 }
 
 QString Connection::expiredTurnText() const

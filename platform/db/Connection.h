@@ -86,13 +86,20 @@ private:
     friend class BatchWriter;
     friend class RowWatch;
 
+public:
+    // The process's resident memory in bytes, 0 when the system does not tell.
+    static qint64 residentBytes();
+
+private:
+
     struct Closer {
         void operator()(sqlite3 *handle) const;
     };
 
     static int authorize(void *connection, int action, const char *arg1, const char *arg2,
                          const char *database, const char *trigger);
-    // Interrupts a client statement that runs past its deadline.
+    // Interrupts a client statement that runs past its deadline or makes the memory grow past
+    // its bound.
     static int progress(void *connection);
 
     // Takes the write gate's turn unless this connection holds it; throws DbError (SQLITE_BUSY)
@@ -130,6 +137,11 @@ private:
     // What it reads and writes, as the authorizer reported it while it was prepared.
     TableAccesses m_tableAccesses;
     std::chrono::steady_clock::time_point m_clientDeadline;
+    // The process's resident memory when the client statement started, when it is looked at
+    // next, and whether its growth stopped the statement.
+    qint64 m_clientMemoryStart = 0;
+    std::chrono::steady_clock::time_point m_nextMemoryCheck;
+    bool m_clientMemoryExceeded = false;
     bool m_inBatchTurn = false;
     bool m_turnExpired = false;
     std::chrono::milliseconds m_turnBound{0};

@@ -140,6 +140,14 @@ void Statement::checkClientStatement(const QString &sql)
         throw DbError(QStringLiteral("A statement that writes may not answer rows (RETURNING): %1").arg(sql), SQLITE_AUTH);
     m_writtenTables = m_connection->m_writtenTables;
     m_tableAccesses = m_connection->m_tableAccesses;
+    // REPLACE deletes the rows in its way and writes its own over them: in every table it
+    // writes, it changes and deletes rows as well as adding them.
+    if (clientpolicy::usesReplace(sqlite3_sql(m_statement))) {
+        for (TableAccess &access : m_tableAccesses) {
+            if (access.operations & (TableAccess::Insert | TableAccess::Update))
+                access.operations |= TableAccess::Update | TableAccess::Delete;
+        }
+    }
 }
 
 Statement::~Statement()
@@ -339,6 +347,9 @@ bool Statement::step()
     QString message = QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
     if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
         message = m_connection->expiredTurnText();
+    else if (code == SQLITE_INTERRUPT && isClient() && m_connection->m_clientMemoryExceeded)
+        message = QStringLiteral("The statement took more than %1 MiB of the server's memory and was stopped.")
+                      .arg(clientpolicy::StatementMemoryBytes / (1024 * 1024));
     else if (code == SQLITE_INTERRUPT && isClient())
         message = QStringLiteral("The statement ran longer than %1 ms and was stopped.")
                       .arg(clientpolicy::StatementMilliseconds);
@@ -463,6 +474,9 @@ void Statement::restartTimeBound()
 {
     m_connection->m_clientDeadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+    m_connection->m_clientMemoryStart = Connection::residentBytes();
+    m_connection->m_nextMemoryCheck = {};
+    m_connection->m_clientMemoryExceeded = false;
 }
 
 Cell Statement::cell(int column) const

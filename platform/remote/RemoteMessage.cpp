@@ -182,6 +182,8 @@ RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
     requireOnlyKeys(object, {IdKey, ClassKey, MethodKey, ArgsKey}, what);
     RemoteCall call;
     call.id = readId(object, transport == RemoteTransport::Tcp, what);
+    if (call.id == NoticeId)
+        fail(QStringLiteral("The id %1 is reserved for the server's notices; a call takes 1, 2, 3, ...").arg(NoticeId));
     call.className = readName(object, ClassKey);
     call.methodName = readName(object, MethodKey);
     if (object.value(ArgsKey).size() > MaxCallArguments)

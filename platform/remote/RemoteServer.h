@@ -23,7 +23,8 @@ struct RemoteServerOptions
     int maxConnectionsPerAddress = 16;
     // Logged-in HTTP sessions; a session that has not logged in is not kept after its call.
     int maxHttpSessions = 1000;
-    std::chrono::milliseconds sessionTimeout{1200000}; // HTTP sessions end after this idle time
+    // A logged-in session (an HTTP session, a TCP connection) ends after this time without a call.
+    std::chrono::milliseconds sessionTimeout{1200000};
     // A TCP connection that has not logged in ends after this time without a call.
     std::chrono::milliseconds anonymousIdleTimeout{1200000};
     // A message (TCP frame, HTTP request) must arrive whole within this time plus one second

@@ -235,6 +235,9 @@ void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &sess
         if (!bytes) {
             if (decoder.hasPartialFrame())
                 throw RemoteProtocolError(QStringLiteral("The frame did not arrive in time."));
+            if (session.loggedInUser())
+                throw RemoteProtocolError(
+                    QStringLiteral("No call came within %1 ms; the session has ended.").arg(m_options.sessionTimeout.count()));
             throw RemoteProtocolError(
                 QStringLiteral("No call came within %1 ms before login.").arg(m_options.anonymousIdleTimeout.count()));
         }
@@ -309,9 +312,7 @@ std::optional<std::chrono::milliseconds> TcpServerTransport::receiveTimeout(cons
         const auto left = frameStarted + m_options.messageTime(decoder.partialBytes()) - Clock::now();
         return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left));
     }
-    if (!session.loggedInUser())
-        return m_options.anonymousIdleTimeout;
-    return std::nullopt;
+    return session.loggedInUser() ? m_options.sessionTimeout : m_options.anonymousIdleTimeout;
 }
 
 bool TcpServerTransport::fitsFrame(QByteArrayView message) const

@@ -13,8 +13,8 @@
 // The TCP side of the server: one session and one worker thread per connection, frames of a
 // 4-byte big-endian length and a JSON message. A broken frame ends only its own connection.
 // A peer cannot hold connections for nothing: each address has a share of the connections, a
-// frame must arrive in time, a connection that has not logged in ends when idle or, when the
-// server is full, to make room for a new one.
+// frame must arrive in time, a connection ends when idle (sooner before login) and one that has
+// not logged in also when the server is full, to make room for a new one.
 // Stopping takes no more connections or calls, lets the running calls end and send their
 // answers, then closes every connection.
 class TcpServerTransport

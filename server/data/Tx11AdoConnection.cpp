@@ -208,8 +208,17 @@ bool Tx11AdoConnection::Exec(const QString &sql, db::Origin origin)
         return false;
     try {
         const auto connection = m_factory.connection();
-        for (const QString &statement : SqlStatements(sql))
+        const QStringList statements = SqlStatements(sql);
+        // A client's text of several statements is stored whole or not at all: an answer false
+        // means that nothing of it was stored. (It holds no transaction control; the server's
+        // own texts may.)
+        std::optional<db::JoinedTransaction> whole;
+        if (origin != db::Origin::Server && statements.size() > 1)
+            whole.emplace(*connection, QStringLiteral("exec_text"));
+        for (const QString &statement : statements)
             prepareText(*connection, statement, origin).run();
+        if (whole)
+            whole->commit();
         return true;
     } catch (const std::exception &error) {
         setErrorMessage(QString::fromUtf8(error.what()));

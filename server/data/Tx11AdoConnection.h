@@ -67,8 +67,9 @@ public:
                   db::Origin origin = db::Origin::Server, bool *ok = nullptr);
 
     // Cuts the text at every ';' outside quoted literals and names (SqlStatements) and runs the
-    // pieces in turn, without a transaction. The first failing piece stops the run: its text goes to ErrorMessage and the
-    // answer is false; the pieces before it stay done. False when not connected.
+    // pieces in turn, a client's several pieces in one savepoint. The first failing piece stops
+    // the run: its text goes to ErrorMessage and the answer is false; the pieces of a client's
+    // text before it are undone, those of the server's own stay done. False when not connected.
     bool Exec(const QString &sql, db::Origin origin = db::Origin::Server);
 
     // The maximum of the key column (over the rows matching criteria) plus one. Numeric columns

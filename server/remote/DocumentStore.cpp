@@ -8,6 +8,8 @@
 #include "platform/db/Statement.h"
 #include "server/data/RecordSet.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/DocumentClaims.h"
+#include "server/remote/SessionWriteRules.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -86,7 +88,20 @@ QStringList DocumentNames(const RecordSet &rows, const QString &field)
     return names;
 }
 
+// Files older than this that no row names are swept away.
+QDateTime UnclaimedSince()
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-std::chrono::seconds(DocumentUploads::UnclaimedLife).count());
+}
+
 } // namespace
+
+void SweepStoredDocuments(Tx11AdoConnection &connection)
+{
+    const QString folder = StorageFolder(connection, false);
+    if (!folder.isEmpty())
+        SweepUnnamedDocuments(folder, NamedDocuments(*connection.connection()), UnclaimedSince());
+}
 
 QString NewDocumentFileName()
 {
@@ -146,13 +161,20 @@ QString TMethodAdmin::storeDocument(const QByteArray &data, const DocumentProgre
     try {
         if (data.size() > MaxDocumentBytes)
             throw AppError(QStringLiteral("The document is larger than %1 bytes.").arg(MaxDocumentBytes));
+        const QString folder = StorageFolder(Conn, true);
+        const QSet<QString> named = NamedDocuments(*Conn.connection());
+        SweepUnnamedDocuments(folder, named, UnclaimedSince());
+        const SessionWriteRules *rules = SessionWriteRules::current();
+        const int user = rules ? rules->sessionUser().value_or(0) : 0;
+        DocumentUploads::instance().admit(user, data.size(), folder, named);
         const QString name = NewDocumentFileName();
-        const QString path = QDir(StorageFolder(Conn, true)).filePath(name);
+        const QString path = QDir(folder).filePath(name);
         QByteArray content = data;
         QBuffer stream(&content);
         stream.open(QIODevice::ReadOnly);
         if (!CopyStreamToFile(stream, path, progress))
             throw AppError(QStringLiteral("The document could not be written."));
+        DocumentUploads::instance().record(user, name, data.size());
         return name;
     } catch (const std::exception &failure) {
         ErrorMsg = QString::fromUtf8(failure.what());
@@ -204,7 +226,7 @@ std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview(int pUser_ID, const
         return std::nullopt;
     try {
         const QString criteria = DecodeUrlLetterPairs(FCRI);
-        const QString table = DecodeUrlLetterPairs(pTableName);
+        const QString table = DocumentTable(*Conn.connection(), DecodeUrlLetterPairs(pTableName));
         const QString field = DecodeUrlLetterPairs(pFieldName);
         const std::optional<RecordSet> rows = Conn.OpenRecordSet(
             QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria, db::Origin::Client);
@@ -245,7 +267,7 @@ bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &pFieldNam
                              const QString &ProvName)
 {
     try {
-        const QString table = DecodeUrlLetterPairs(pTableName);
+        const QString table = DocumentTable(*Conn.connection(), DecodeUrlLetterPairs(pTableName));
         const QString field = DecodeUrlLetterPairs(pFieldName);
         const QString criteria = DecodeUrlLetterPairs(FCRI);
         const QString provider = DecodeUrlLetterPairs(ProvName);
@@ -261,14 +283,9 @@ bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &pFieldNam
             .run();
         const QString folder = StorageFolder(Conn, false);
         for (const QString &name : names) {
-            // A file that other rows of the table still name stays.
-            db::Statement stillNamed =
-                connection->prepare(QStringLiteral("Select count(*) From ") + table + QStringLiteral(" Where ") + field
-                                        + QStringLiteral(" = ?1"),
-                                    db::Origin::ClientValues);
-            stillNamed.bind(1, name);
+            // A file that a row of any table still names stays.
             const QString path = StoredFilePath(folder, name);
-            if (stillNamed.next() && stillNamed.toInt64(0) == 0 && !path.isEmpty())
+            if (!path.isEmpty() && !IsDocumentNamed(*connection, name))
                 QFile::remove(path);
         }
         Provs.Refresh(*connection, provider);

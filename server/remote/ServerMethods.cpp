@@ -66,7 +66,11 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
     const QString callName = className + QLatin1Char('.') + methodName;
     const bool batched = IsBatchedCall(className, methodName);
     m_dispatcher.addMethod(className, methodName, argumentCount,
-                           [connection, callName, batched, handler = std::move(handler)](RemoteCallContext &call) {
+                           [connection, className, methodName, callName, batched,
+                            handler = std::move(handler)](RemoteCallContext &call) {
+                               if (connection->Connected())
+                                   EndSessionOfLostAccount(call.session(), className, methodName,
+                                                           *connection->connectionOutsideTransaction());
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
                                    return connection->connectionOutsideTransaction();
                                });

@@ -5,6 +5,10 @@
 class RemoteSession;
 struct RemoteCall;
 
+namespace db {
+class Connection;
+}
+
 // The answer to every call of a session that has not logged in, except those below.
 inline constexpr const char *NotLoggedInText = "Not logged in.";
 
@@ -14,3 +18,14 @@ bool IsAnonymousCall(const QString &className, const QString &methodName);
 // The dispatcher's gate: throws AppError(NotLoggedInText) for any other call of a session
 // without a logged-in user.
 void RefuseAnonymousCall(const RemoteSession &session, const RemoteCall &call);
+
+// The answer to a call of a session whose account may no longer log in.
+inline constexpr const char *AccountGoneText =
+    "The account of this session no longer exists or may no longer log in; the session has ended.";
+
+// Ends the login of a session whose account was deleted, made a group or left without a
+// password since it logged in, and throws AppError(AccountGoneText): rights taken away end the
+// sessions that hold them at their next call. The calls that an anonymous session may make are
+// let through.
+void EndSessionOfLostAccount(RemoteSession &session, const QString &className, const QString &methodName,
+                             db::Connection &connection);

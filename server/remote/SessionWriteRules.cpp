@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 struct SessionWriteRules::Table {
     const char *name;
     const char *query;
@@ -172,13 +174,37 @@ void SessionWriteRules::checkOrderStatuses()
     }
 }
 
+void SessionWriteRules::checkOrderNumbers()
+{
+    const std::optional<qint64> given = std::exchange(m_givenOrderNumber, std::nullopt);
+    bool givenTaken = false;
+    for (const db::RowWatch::Change &change : m_orderWatch->changes()) {
+        if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty())
+            continue;
+        const QVariant number = change.after.at(1);
+        if (!change.before.isEmpty()) {
+            if (change.before.at(1) == number)
+                continue;
+        } else if (given && !givenTaken && number.toLongLong() == *given) {
+            givenTaken = true; // one new order per number given
+            continue;
+        }
+        refuse(QStringLiteral("No permission to choose or change the number of an order (%1): the server gives "
+                              "a new order its number (InsertWithNextID), and an order keeps it.\n"
+                              "لا توجد صلاحية لاختيار رقم الطلب أو تغييره (%1): الخادم يعطي الطلب الجديد رقمه، "
+                              "ويبقى للطلب رقمه.")
+                   .arg(number.toString()));
+    }
+}
+
 void SessionWriteRules::before(db::Connection &connection, const QStringList &tables)
 {
     m_snapshots.clear();
     m_rights = {};
     m_orderWatch.reset();
+    // A move watches its own rows (OrderMoveRules), which keep every row to the order it names.
     if (!m_movingOrder && tables.contains(QLatin1String(OrdersTable), Qt::CaseInsensitive))
-        m_orderWatch.emplace(connection, QStringList{QStringLiteral("Order_StatusId")},
+        m_orderWatch.emplace(connection, QStringList{QStringLiteral("Order_StatusId"), QStringLiteral("Order_id")},
                              QStringList{QLatin1String(OrdersTable)});
     // Accounts first: the screen rights of a deleted account go with it.
     for (const Table *table : Watched) {
@@ -205,6 +231,7 @@ void SessionWriteRules::before(db::Connection &connection, const QStringList &ta
 void SessionWriteRules::after(db::Connection &connection)
 {
     if (m_orderWatch) {
+        checkOrderNumbers();
         checkOrderStatuses();
         m_orderWatch.reset();
     }

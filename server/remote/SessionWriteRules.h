@@ -28,6 +28,9 @@
 // - no change may leave no account that can edit permissions and log in (Administrators.h);
 // - Settings rows 2 to 6 (storage and backup) are written only by the server, and rows 108 to
 //   111 only by the user they belong to.
+// - an order's number is the server's to give (InsertWithNextID): a client statement neither
+//   chooses the number of a new order nor changes that of an order, so the mark of the numbers
+//   given (KeyMarks) rises only by the numbers the server gave;
 // - outside a move of an order (MoveOrder, which checks its own steps), an order's status
 //   changes only to one of reception and the job order's approval (5 or below): the preparation
 //   work order sends an order back to its approval, but only moves take it further.
@@ -64,6 +67,8 @@ public:
 
     // The call moves an order: its statements' status changes are MoveOrder's to check.
     void setMovingOrder() { m_movingOrder = true; }
+    // The server gave this number to the order that the next client statement inserts.
+    void giveOrderNumber(qint64 number) { m_givenOrderNumber = number; }
 
     void checkAccess(db::Connection &connection, const db::TableAccesses &accesses) override;
     bool watches(const QString &table) const override;
@@ -87,11 +92,13 @@ private:
     [[noreturn]] void refuse(const QString &text) const;
 
     void checkOrderStatuses();
+    void checkOrderNumbers();
 
     std::optional<int> m_sessionUser;
     OutsideTransaction m_outsideTransaction;
     std::optional<UserRights> m_userRights;
     bool m_movingOrder = false;
+    std::optional<qint64> m_givenOrderNumber;
     std::optional<db::RowWatch> m_orderWatch;
     TzSecUsersPreviliges m_rights;
     std::vector<Snapshot> m_snapshots;

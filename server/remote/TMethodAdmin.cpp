@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "server/data/DbValues.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/SessionWriteRules.h"
 
 #include <cmath>
 #include <limits>
@@ -134,6 +135,10 @@ int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &Fiel
         if (insert.parameterCount() != 1)
             throw AppError(QStringLiteral("The statement must hold exactly one parameter, ?1, for the key: %1").arg(sql));
         insert.bind(1, key);
+        SessionWriteRules *rules = SessionWriteRules::current();
+        if (rules && DecodeLetterPairs(TableName).compare(QLatin1String("Orders"), Qt::CaseInsensitive) == 0
+            && DecodeLetterPairs(FieldName).compare(QLatin1String("Order_id"), Qt::CaseInsensitive) == 0)
+            rules->giveOrderNumber(key);
         insert.run();
         transaction.commit();
         return key;

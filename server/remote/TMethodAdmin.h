@@ -222,19 +222,22 @@ public:
     // the storage folder (Settings row 2); no other name reaches the file system.
     using DocumentProgress = std::function<void(int)>;
     // The stored name of the uploaded bytes; empty on failure, with the text in ErrorMessage.
+    // Uploads are bounded per file and per user's uploads that no row names yet
+    // (DocumentClaims.h).
     QString DocCheckIn(const QByteArray &pFileData, const DocumentProgress &pCallBack);
     // (L): the same, only with the pass phrase of the server's ini.
     QString DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData, const DocumentProgress &pCallBack);
-    // (UL, UL, UL, P): as DocCopyOutForPreview_2 when a row of the table that matches the
-    // criteria names the document in the field.
+    // (UL, UL, UL, P): as DocCopyOutForPreview_2 when a row of the table (a table's name,
+    // nothing else) that matches the criteria names the document in the field.
     std::optional<QByteArray> DocCopyOutForPreview(int pUser_ID, const QString &pTableName, const QString &pFieldName,
                                                    const QString &FCRI, const QString &CheckPath, int &FIndex);
     // (P): the stored file's bytes and its entry in the download list; none for an empty,
     // foreign or missing name.
     std::optional<QByteArray> DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex);
-    // (UL, UL, UL, UL): deletes the matching rows, then the stored files that they name in the
-    // field and no remaining row of the table names, and reads the provider's open datasets
-    // again. False, deleting no file, when the rows stay or lack the field.
+    // (UL, UL, UL, UL): deletes the matching rows of the table (a table's name, nothing else),
+    // then the stored files that they name in the field and no remaining row of any table names,
+    // and reads the provider's open datasets again. False, deleting no file, when the rows stay
+    // or lack the field.
     bool DocDelete(const QString &pTableName, const QString &pFieldName, const QString &FCRI, const QString &ProvName);
     // Clears an entry of the download list; false with an error text for an index outside it.
     bool FreeFileList(int Index);
@@ -279,6 +282,9 @@ inline constexpr int OrderHasVouchersErrorCode = 9003;
 
 // The largest upload the document store accepts.
 inline constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;
+
+// Removes the stored documents that no row has named for a day.
+void SweepStoredDocuments(Tx11AdoConnection &connection);
 
 // 32 upper-case hexadecimal digits: a new GUID's bytes in the order the GUID record keeps them.
 QString NewDocumentFileName();

@@ -20,11 +20,26 @@ const QSet<QString> &KeptTotals()
     return columns;
 }
 
-bool KeepsTotal(const QString &table, const QString &column)
+// The money columns that the books read: they take no NULL, which no sum or check could count.
+const QSet<QString> &BookColumns()
+{
+    static const QSet<QString> columns = {
+        QStringLiteral("cust_ledger.*"),   QStringLiteral("cash_ledger.*"),      QStringLiteral("centers.debits"),
+        QStringLiteral("centers.credits"), QStringLiteral("orders.credits"),     QStringLiteral("orders.total_cost"),
+        QStringLiteral("vouchers.debits"), QStringLiteral("vouchers.credits"),
+    };
+    return columns;
+}
+
+bool Lists(const QSet<QString> &columns, const QString &table, const QString &column)
 {
     const QString lower = table.toLower();
-    return KeptTotals().contains(lower + QStringLiteral(".*"))
-           || KeptTotals().contains(lower + u'.' + column.toLower());
+    return columns.contains(lower + QStringLiteral(".*")) || columns.contains(lower + u'.' + column.toLower());
+}
+
+bool KeepsTotal(const QString &table, const QString &column)
+{
+    return Lists(KeptTotals(), table, column);
 }
 
 // One check of a column: the condition its new value must meet and the refusal's text.
@@ -45,10 +60,11 @@ ColumnCheck MoneyCheck(const QString &table, const QString &column)
     const bool total = KeepsTotal(table, column);
     const QString low = total ? u'-' + Whole(LargestTotal) : QStringLiteral("0");
     const QString high = Whole(total ? LargestTotal : LargestAmount);
+    const QString amount = QStringLiteral("typeof(%1) IN ('integer', 'real') AND %1 BETWEEN %2 AND %3 "
+                                          "AND %1 = round(%1, 4)")
+                               .arg(value, low, high);
     return {column,
-            QStringLiteral("%1 IS NULL OR (typeof(%1) IN ('integer', 'real') AND %1 BETWEEN %2 AND %3 "
-                           "AND %1 = round(%1, 4))")
-                .arg(value, low, high),
+            Lists(BookColumns(), table, column) ? amount : QStringLiteral("%1 IS NULL OR (%2)").arg(value, amount),
             QStringLiteral("%1.%2 takes amounts from %3 to %4 with at most four decimals.")
                 .arg(table, column, low, high)};
 }

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 
 // How hard the server makes guessing passwords.
 struct LoginLimits {
@@ -16,38 +18,66 @@ struct LoginLimits {
     int failuresPerPeer = 20;
     // How long a block lasts, and how long a failure is remembered.
     std::chrono::milliseconds blockTime{60000};
+    // How long an attempt waits at most for the checks under way whose failures could reach a
+    // limit; then it is refused.
+    std::chrono::milliseconds checksWait{30000};
 };
 
 // Counts failed logins per account and peer address, and per peer address, across all sessions.
-// An attempt is counted as a failure when it begins, in the same step as the check against the
-// limits, so parallel attempts cannot pass a limit together; a success gives its count back.
-// A refused attempt answers at once: nothing here waits. Safe from any thread.
+// Only failures count. An attempt holds a place while its password is checked, so parallel
+// attempts cannot pass a limit together: one that only the checks under way could bring to a
+// limit waits for them (a hash check each), and goes on when they succeeded. A blocked attempt
+// is refused at once. Safe from any thread.
 class LoginThrottle
 {
 public:
+    // One attempt while its password is checked; it ends as a failure unless it succeeded.
+    class Attempt
+    {
+    public:
+        Attempt(Attempt &&other) noexcept;
+        Attempt &operator=(Attempt &&) = delete;
+        Attempt(const Attempt &) = delete;
+        ~Attempt();
+
+        // The password was right: the account's failures from the peer are forgotten.
+        void succeeded();
+
+    private:
+        friend class LoginThrottle;
+        Attempt(LoginThrottle &throttle, QString account, QString peer);
+
+        LoginThrottle *m_throttle;
+        QString m_account;
+        QString m_peer;
+    };
+
     explicit LoginThrottle(LoginLimits limits = {}) : m_limits(limits) {}
 
     const LoginLimits &limits() const { return m_limits; }
 
-    // False, counting nothing, while the account is blocked for the peer or the peer is blocked;
-    // otherwise counts the attempt as failed and answers true.
-    bool beginAttempt(const QString &account, const QString &peer);
-    // The attempt succeeded: the account's failures from the peer are forgotten and the peer
-    // gets its counted attempt back.
-    void recordSuccess(const QString &account, const QString &peer);
+    // None, counting nothing, while the account is blocked for the peer or the peer is blocked
+    // (also when the checks under way end in failures that block it); otherwise the attempt.
+    std::optional<Attempt> beginAttempt(const QString &account, const QString &peer);
 
 private:
     using Clock = std::chrono::steady_clock;
     struct Record {
         int failures = 0;
+        int checking = 0; // attempts whose password is being checked
         Clock::time_point lastFailure{};
         Clock::time_point blockedUntil{};
     };
     using AccountAtPeer = QPair<QString, QString>;
+    enum class Outcome { Failure, Success };
 
+    void end(const QString &account, const QString &peer, Outcome outcome);
     bool stale(const Record &record, Clock::time_point now) const;
     template <class Key>
     bool blocked(const QHash<Key, Record> &records, const Key &key, Clock::time_point now) const;
+    // Whether the failures and the checks under way leave room for one more attempt.
+    template <class Key>
+    bool hasRoom(const QHash<Key, Record> &records, const Key &key, int limit) const;
     template <class Key>
     void count(QHash<Key, Record> &records, const Key &key, int limit, Clock::time_point now);
     // Drops the records that no longer count; once per block time, so the tables hold only what
@@ -56,6 +86,7 @@ private:
 
     const LoginLimits m_limits;
     std::mutex m_mutex;
+    std::condition_variable m_checked;
     QHash<AccountAtPeer, Record> m_accounts;
     QHash<QString, Record> m_peers;
     Clock::time_point m_lastSweep = Clock::now();

@@ -96,7 +96,8 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
 
     const QString account = userId ? QStringLiteral("#%1").arg(*userId) : FoldedUserName(userName);
     const int accountId = userId.value_or(NoAccountId);
-    if (!m_throttle->beginAttempt(account, peer)) {
+    std::optional<LoginThrottle::Attempt> attempt = m_throttle->beginAttempt(account, peer);
+    if (!attempt) {
         ErrorMsg = tooManyFailures();
         WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts.").arg(loggedName(userName), peer));
         return {accountId, false, QStringLiteral("Login refused from %1: too many failed attempts").arg(peer)};
@@ -108,7 +109,7 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
                 userId ? QStringLiteral("Failed login from %1: wrong password").arg(peer)
                        : QStringLiteral("Failed login from %1 as %2: no such user").arg(peer, loggedName(userName))};
     }
-    m_throttle->recordSuccess(account, peer);
+    attempt->succeeded();
     return {*userId, true, QStringLiteral("Login from %1").arg(peer)};
 }
 

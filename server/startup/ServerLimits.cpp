@@ -25,5 +25,6 @@ void ReadServerLimits(RemoteServerOptions &options)
     ReadLimit(QStringLiteral("ConnectionsPerAddress"), options.maxConnectionsPerAddress);
     ReadLimit(QStringLiteral("Sessions"), options.maxHttpSessions);
     ReadLimit(QStringLiteral("AnonymousIdleTimeout"), options.anonymousIdleTimeout);
+    ReadLimit(QStringLiteral("SessionTimeout"), options.sessionTimeout);
     ReadLimit(QStringLiteral("MessageTimeout"), options.messageTimeout);
 }

@@ -8,5 +8,6 @@ struct RemoteServerOptions;
 //   "ConnectionsPerAddress"  of those, from one network address
 //   "Sessions"               logged-in HTTP sessions
 //   "AnonymousIdleTimeout"   ms a TCP connection may wait before login without a call
+//   "SessionTimeout"         ms a logged-in session (TCP or HTTP) may wait without a call
 //   "MessageTimeout"         ms a frame or request may take, plus a second for every 64 KiB
 void ReadServerLimits(RemoteServerOptions &options);

@@ -6,6 +6,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
 #include "server/data/SettingsTable.h"
+#include "server/remote/TMethodAdmin.h"
 
 #include <QDir>
 
@@ -58,6 +59,11 @@ ServerSettingsAccess ServerSettingsOf(Tx11AdoConnection &connection)
 
 BackupCheck RunServerTimerTasks(Tx11AdoConnection &connection)
 {
+    try {
+        SweepStoredDocuments(connection);
+    } catch (const std::exception &error) {
+        WriteLogLine(QStringLiteral("The sweep of the stored documents failed: %1").arg(QString::fromUtf8(error.what())));
+    }
     // The check reloads the settings as its first step.
     return RunScheduledBackup(connection, ServerSettingsOf(connection));
 }

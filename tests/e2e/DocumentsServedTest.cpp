@@ -5,6 +5,8 @@
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -44,10 +46,24 @@ protected:
         return client->call("TMethodAdmin", method, args, progress);
     }
 
+    QString upload(const QByteArray &data)
+    {
+        return call("DocCheckIn", {Int(adminId), Text({}), Text({}), Text({}), RemoteValue::bytes(data), Text({})})
+            .result.toText();
+    }
+    QString errorMessage() { return call("ErrorMessage", {}).result.toText(); }
+    void write(const QString &sql) { db::Connection(server.databasePath()).executeScript(sql); }
+    QString storedPath(const QString &name) const { return QDir(server.folder()).filePath(QStringLiteral("Files/") + name); }
+
     ServerProcess server;
     std::unique_ptr<RemoteConnection> client;
     int adminId = 0;
 };
+
+RemoteValue UL(const QString &text)
+{
+    return Text(EncodeUrlLetterPairs(text));
+}
 
 TEST_F(DocumentsServedTest, AnUploadReportsItsBlocksAndComesBackByItsName)
 {
@@ -89,6 +105,67 @@ TEST_F(DocumentsServedTest, AnAnonymousSessionCannotUpload)
                                  {Int(0), Text(EncodeLetterPairs(QStringLiteral("KQVfernTaloprix60471;"))),
                                   RemoteValue::bytes("x")}),
                  AppError);
+}
+
+// A stored file belongs to every row that names it: a row of another table given its name
+// neither deletes it with itself nor reads it.
+TEST_F(DocumentsServedTest, AFileIsDeletedOnlyWhenNoRowOfAnyTableNamesIt)
+{
+    const QString photo = upload("the order's photo");
+    ASSERT_EQ(photo.size(), 32);
+    write(QStringLiteral("INSERT INTO Orders (Order_id, Photo_1) VALUES (1, '%1');"
+                         "INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (5, 'u', '%1')")
+              .arg(photo));
+    EXPECT_TRUE(call("DocDelete", {Int(adminId), UL("Units"), UL("Name_e"), UL("Unit_id = 5"), Text({}), UL({})})
+                    .result.toBool())
+        << errorMessage().toStdString();
+    EXPECT_EQ(db::Connection(server.databasePath()).scalar(QStringLiteral("SELECT count(*) FROM Units")).toInt(), 0);
+    ASSERT_TRUE(QFile::exists(storedPath(photo)));
+    EXPECT_EQ(call("DocCopyOutForPreview", {Int(adminId), UL("Orders"), UL("Photo_1"), UL("Order_id = 1"), Text(photo)})
+                  .result,
+              RemoteValue::bytes("the order's photo"));
+
+    // The table argument is a table's name: no sub-query that names any file it likes.
+    const QString unnamed = upload("no row names it");
+    for (const QString &table : {QStringLiteral("(SELECT '%1' AS F)").arg(unnamed),
+                                 QStringLiteral("Orders, (SELECT '%1' AS F)").arg(unnamed), QStringLiteral("sqlite_schema")}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(call("DocCopyOutForPreview", {Int(adminId), UL(table), UL("F"), UL("1 = 1"), Text(unnamed)}).result,
+                  RemoteValue());
+        EXPECT_TRUE(errorMessage().contains(QStringLiteral("is not the name of a table"))) << errorMessage().toStdString();
+        EXPECT_FALSE(call("DocDelete", {Int(adminId), UL(table), UL("F"), UL("1 = 1"), Text({}), UL({})}).result.toBool());
+    }
+    EXPECT_TRUE(QFile::exists(storedPath(unnamed)));
+}
+
+// One user's uploads that no row names are bounded, and such files are swept away after a day.
+TEST_F(DocumentsServedTest, UnnamedUploadsAreBoundedAndSweptAfterADay)
+{
+    QStringList names;
+    for (int file = 0; file < 64; ++file) {
+        names << upload(QByteArray::number(file));
+        ASSERT_EQ(names.last().size(), 32) << errorMessage().toStdString();
+    }
+    EXPECT_EQ(upload("one more"), QString());
+    EXPECT_TRUE(errorMessage().contains(QStringLiteral("named by no row yet"))) << errorMessage().toStdString();
+
+    // A row names the first: there is room for one more.
+    write(QStringLiteral("INSERT INTO Orders (Order_id, Photo_1) VALUES (1, '%1')").arg(names.first()));
+    const QString more = upload("one more");
+    EXPECT_EQ(more.size(), 32) << errorMessage().toStdString();
+
+    // Two days later the files that no row names go at the next upload; the named one stays.
+    const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+    for (const QString &name : names) {
+        QFile file(storedPath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
+    }
+    const QString next = upload("the next day");
+    EXPECT_EQ(next.size(), 32) << errorMessage().toStdString();
+    EXPECT_TRUE(QFile::exists(storedPath(names.first())));
+    EXPECT_FALSE(QFile::exists(storedPath(names.last())));
+    EXPECT_EQ(QDir(server.folder() + QStringLiteral("/Files")).entryList(QDir::Files).size(), 3); // named, more, next
 }
 
 } // namespace

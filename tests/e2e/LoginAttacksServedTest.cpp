@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -69,6 +70,45 @@ TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
     for (std::thread &guesser : guessers)
         guesser.join();
     EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), Guesses - 5);
+}
+
+// Eight right passwords sent at once from one address (a terminal server, a proxy): only
+// failures count, so every one of them logs in.
+TEST_P(ParallelGuesses, RightPasswordsAtOnceAllLogIn)
+{
+    ServerProcess server;
+    // The password hashed at the real cost: checks that take long enough to overlap.
+    server.hashPasswordsQuickly(false);
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    {
+        PeerConnection admin(QStringLiteral("127.0.0.1"), server.tcpPort());
+        ASSERT_EQ(loginFrom(admin, ServerProcess::AdminPassword), RemoteValue::boolean(true));
+        ASSERT_EQ(admin.call(SecurityClass, QStringLiteral("SetUserPassword"),
+                             {RemoteValue::integer(2), UL(ServerProcess::AdminPassword)})
+                      .result,
+                  RemoteValue::boolean(true));
+    }
+    constexpr int Logins = 8;
+    std::vector<std::unique_ptr<RemoteConnection>> connections;
+    for (int login = 0; login < Logins; ++login)
+        connections.push_back(server.connect(GetParam()));
+
+    std::latch start(Logins);
+    std::atomic<int> loggedIn = 0;
+    std::vector<std::thread> users;
+    for (int login = 0; login < Logins; ++login) {
+        users.emplace_back([&, login] {
+            TUserSecurityClient security(*connections[login]);
+            start.arrive_and_wait();
+            if (security.Login_User(EncodeUrlLetterPairs(QStringLiteral("Admin")),
+                                    EncodeUrlLetterPairs(ServerProcess::AdminPassword)))
+                ++loggedIn;
+        });
+    }
+    for (std::thread &user : users)
+        user.join();
+    EXPECT_EQ(loggedIn, Logins);
+    EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTransports, ParallelGuesses, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),

@@ -3,13 +3,17 @@
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/SharedServer.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 // Each screen's right enforced by the real server: a user whose rights withhold it fails the
 // call and changes nothing, whatever the client sends; the same call succeeds once the
@@ -398,6 +402,211 @@ TEST_F(ServerRights, StatusesPastTheJobOrderChangeOnlyByMoves)
 
     EXPECT_TRUE(call("Exec", {UL("Update Orders Set Order_StatusId = 4 Where Order_id = 9")}).result.toBool())
         << staffError().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Order numbers are the server's to give: no statement chooses or changes one, so nobody can
+// take the last number and leave the reception without new numbers for good.
+TEST_F(ServerRights, OrderNumbersAreGivenOnlyByTheServer)
+{
+    give({"New_Order", "Add"}); // and the cash book's edit of orders, a screen without a row
+    const char *attacks[] = {
+        "INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Total_Cost, Credits) "
+        "VALUES (2147483647, 1, 1, 1, 10, 0)",
+        "UPDATE Orders SET Order_id = 2147483647 WHERE Order_id = 9",
+        "INSERT INTO Orders (Order_id, Order_StatusId) VALUES (9, 1) "
+        "ON CONFLICT (Order_id) DO UPDATE SET Order_id = 2147483647",
+        "INSERT INTO Orders (Order_id, Order_StatusId) SELECT max(Order_id) + 1, 1 FROM Orders",
+    };
+    for (const char *sql : attacks) {
+        for (RemoteConnection *session : {admin.get(), staff.get()}) {
+            EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(sql))}).result.toBool()) << sql;
+            EXPECT_TRUE(session->call("TMethodAdmin", "ErrorMessage", {}).result.toText().contains(
+                QStringLiteral("number of an order")))
+                << sql;
+        }
+    }
+    EXPECT_EQ(stored("SELECT group_concat(Order_id) FROM (SELECT Order_id FROM Orders ORDER BY Order_id)"),
+              QStringLiteral("7,8,9,10"));
+    EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("10"));
+
+    // The reception's insert takes the next number; an order's other columns stay the screens'.
+    const QString reception = QStringLiteral("Insert into Orders (Order_id, Center_id, Order_StatusId) Values (?1, 1, 1)");
+    EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(reception)}).result.toInt(), 11)
+        << staffError().toStdString();
+    EXPECT_TRUE(call("Exec", {UL("UPDATE Orders SET Order_id = Order_id, Remarks = 'kept' WHERE Order_id = 11")})
+                    .result.toBool())
+        << staffError().toStdString();
+    EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("11"));
+}
+
+// One Exec is one savepoint: when it answers false, nothing of it was stored, whichever of its
+// statements failed and why.
+TEST_F(ServerRights, AnExecOfSeveralStatementsIsStoredWholeOrNotAtAll)
+{
+    give({"Units_List", "Add"});
+    const QString unit20 = QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (20, 'u', 'u'); ");
+    const QString failing[] = {
+        unit20 + QStringLiteral("DELETE FROM Vouchers"),
+        unit20 + QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (8, 'taken', 'taken')"),
+        unit20 + QStringLiteral("INSERT INTO Units VALUS (21)"),
+        unit20 + QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (21, 'u', 'u'); BEGIN"),
+    };
+    for (const QString &sql : failing) {
+        EXPECT_FALSE(call("Exec", {UL(sql)}).result.toBool()) << sql.toStdString();
+        EXPECT_EQ(stored("SELECT count(*) FROM Units WHERE Unit_id >= 20"), QStringLiteral("0")) << sql.toStdString();
+    }
+
+    give({"New_Order", "Edit"});
+    EXPECT_FALSE(call("Exec", {UL("UPDATE Orders SET Remarks = 'half' WHERE Order_id = 9; "
+                                  "UPDATE Orders SET Order_StatusId = 25 WHERE Order_id = 9")})
+                     .result.toBool());
+    EXPECT_EQ(stored("SELECT ifnull(Remarks, '-') || '/' || Order_StatusId FROM Orders WHERE Order_id = 9"),
+              QStringLiteral("-/2"));
+
+    give({"Units_List", "Add"});
+    EXPECT_TRUE(call("Exec", {UL(unit20 + QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (21, "
+                                                         "'u', 'u')"))})
+                    .result.toBool())
+        << staffError().toStdString();
+    EXPECT_EQ(stored("SELECT count(*) FROM Units WHERE Unit_id >= 20"), QStringLiteral("2"));
+}
+
+// REPLACE deletes the row in its way and writes its own: it needs the rights to change and to
+// delete rows of the table besides the right to add; an upsert's DO UPDATE the right to change.
+TEST_F(ServerRights, ReplacingARowNeedsTheRightsToChangeAndDeleteIt)
+{
+    database().execute(QStringLiteral("INSERT INTO TechHistory (Order_id, User_id, Lab_id, Trans_date) "
+                                      "VALUES (7, 3, 1, 20260101)"));
+    const struct {
+        Right right;
+        const char *sql;
+    } attacks[] = {
+        {{"Units_List", "Add"}, "INSERT OR REPLACE INTO Units (Unit_id, Name_a, Name_e) VALUES (9, 'kg', 'replaced')"},
+        {{"Units_List", "Add"}, "REPLACE INTO Units (Unit_id, Name_a, Name_e) VALUES (9, 'kg', 'replaced')"},
+        {{"Units_List", "Edit"}, "UPDATE OR REPLACE Units SET Unit_id = 9, Name_e = 'replaced' WHERE Unit_id = 8"},
+        {{"Units_List", "Add"},
+         "INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (9, 'kg', 'x') "
+         "ON CONFLICT (Unit_id) DO UPDATE SET Name_e = 'replaced'"},
+        {{"ApprovalWork_Order", "Add"},
+         "REPLACE INTO TechHistory (Order_id, User_id, Lab_id, Trans_date) VALUES (7, 3, 1, 20991231)"},
+    };
+    for (const auto &attack : attacks) {
+        give(attack.right);
+        EXPECT_FALSE(call("Exec", {UL(QString::fromLatin1(attack.sql))}).result.toBool()) << attack.sql;
+        EXPECT_TRUE(staffError().startsWith(QStringLiteral("No permission"))) << staffError().toStdString();
+    }
+    EXPECT_EQ(stored("SELECT group_concat(Unit_id || ':' || Name_e) FROM (SELECT * FROM Units ORDER BY Unit_id)"),
+              QStringLiteral("8:Unit 8,9:Unit"));
+    EXPECT_EQ(stored("SELECT Trans_date FROM TechHistory"), QStringLiteral("20260101"));
+
+    // A user who may add, change and delete units replaces one.
+    EXPECT_TRUE(admin->call("TMethodAdmin", "Exec",
+                            {UL("INSERT OR REPLACE INTO Units (Unit_id, Name_a, Name_e) VALUES (9, 'kg', 'replaced')")})
+                    .result.toBool());
+    EXPECT_EQ(stored("SELECT Name_e FROM Units WHERE Unit_id = 9"), QStringLiteral("replaced"));
+}
+
+} // namespace
+
+namespace {
+
+// A session whose account may no longer log in ends at its next call, on TCP and HTTP alike:
+// its password removed, the account made a group, or deleted.
+TEST_F(ServerRights, SessionsEndWithTheirAccount)
+{
+    const char *losses[] = {
+        "UPDATE secUsers SET User_pass = NULL WHERE User_id = 3",
+        "UPDATE secUsers SET Parent_id = 0 WHERE User_id = 3",
+        "DELETE FROM secUsers WHERE User_id = 3",
+    };
+    const QList<RemoteValue> countCentres{L("Centers"), UL({})};
+    for (const char *loss : losses) {
+        SCOPED_TRACE(loss);
+        give({});
+        ASSERT_EQ(admin->call("TUserSecurity", "SetUserPassword", {Int(StaffId), UL(StaffPassword)}).result,
+                  RemoteValue::boolean(true));
+        staff = login(QStringLiteral("Staff"), StaffPassword);
+        auto staffHttp = server.connect(RemoteTransport::Http);
+        ASSERT_EQ(staffHttp->call("TUserSecurity", "Login_User", {UL("Staff"), UL(StaffPassword)}).result,
+                  RemoteValue::boolean(true));
+        EXPECT_EQ(call("DCount", countCentres).result, RemoteValue::integer(1));
+        EXPECT_EQ(staffHttp->call("TMethodAdmin", "DCount", countCentres).result, RemoteValue::integer(1));
+
+        database().execute(QString::fromLatin1(loss));
+        for (RemoteConnection *session : {staff.get(), staffHttp.get()}) {
+            const QString ended = errorOf([&] { session->call("TMethodAdmin", "DCount", countCentres); });
+            EXPECT_EQ(ended, QStringLiteral("The account of this session no longer exists or may no longer log in; "
+                                            "the session has ended."));
+            EXPECT_NE(errorOf([&] { session->call("TMethodAdmin", "DCount", countCentres); }),
+                      QStringLiteral("(no error)"))
+                << "no call after it";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A figure of /proc/<pid>/status ("VmRSS:", "VmHWM:") in bytes, -1 when it cannot be read.
+qint64 StatusBytes(qint64 processId, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// A user without rights sorts over a gigabyte of large values in one Exec: the statement is stopped
+// before it takes much of the server's memory, and another user's calls are answered meanwhile.
+TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    give({});
+    const qint64 processId = server.processId();
+    {
+        QFile peak(QStringLiteral("/proc/%1/clear_refs").arg(processId));
+        ASSERT_TRUE(peak.open(QIODevice::WriteOnly) && peak.write("5") == 1) << "the peak is counted from now";
+    }
+    const qint64 before = StatusBytes(processId, "VmRSS:");
+    ASSERT_GT(before, 0);
+
+    std::atomic<bool> done = false;
+    bool stored = true;
+    QString refusal;
+    std::thread attacker([&] {
+        try {
+            stored = call("Exec", {UL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                                      "SELECT printf('%.*c', 800000, 'x') || i AS v FROM n ORDER BY v")})
+                         .result.toBool();
+            refusal = staffError();
+        } catch (const AppError &error) {
+            stored = false;
+            refusal = error.message();
+        }
+        done = true;
+    });
+    int answered = 0;
+    while (!done) {
+        EXPECT_EQ(admin->call("TMethodAdmin", "DCount", {L("Units"), UL({})}).result, Int(2));
+        ++answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    attacker.join();
+    EXPECT_GT(answered, 0);
+    EXPECT_FALSE(stored);
+    // Stopped by its memory, or on a busy machine by its time before it took that much.
+    EXPECT_TRUE(refusal.contains(QStringLiteral("memory")) || refusal.contains(QStringLiteral("longer than")))
+        << refusal.toStdString();
+    EXPECT_LT(StatusBytes(processId, "VmHWM:") - before, 256 * MiB);
 }
 
 } // namespace

@@ -52,6 +52,15 @@ END;
 -- An order's vouchers: its paid total is summed from them whenever it is written.
 CREATE INDEX IF NOT EXISTS Vouchers_Key_4 ON Vouchers (Order_id);
 
+-- A voucher books on its order's centre (the voucher methods check it), so an order that has
+-- vouchers keeps its centre: moved alone, it would leave its payments on the old centre's account.
+CREATE TRIGGER IF NOT EXISTS Orders_KeepCentreOfVouchers BEFORE UPDATE OF Center_id ON Orders
+WHEN NEW.Center_id IS NOT OLD.Center_id
+     AND EXISTS (SELECT 1 FROM Vouchers WHERE Order_id = OLD.Order_id AND Deleted = 0)
+BEGIN
+    SELECT RAISE(ABORT, 'An order that has vouchers keeps its centre: its vouchers are booked on it.');
+END;
+
 -- What each order was paid in cash, in ten-thousandths: its collect vouchers less its outlay
 -- vouchers, deleted ones left out, each amount taken to four decimals first. The plus keeps the
 -- voucher type out of the index search: as a search key the IN list is a temporary table built

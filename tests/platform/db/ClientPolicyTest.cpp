@@ -247,6 +247,12 @@ TEST_F(ClientPolicyTest, TheThreadsCheckSeesEachStatementsTablesBeforeItRuns)
         {"UPDATE Orders SET Patient = (SELECT User_name FROM secUsers WHERE User_id = 2)",
          {{"Orders", A::Update}, {"secUsers", A::Read}}},
         {"INSERT INTO Orders SELECT 5, Patient FROM Orders", {{"Orders", A::Insert | A::Read}}},
+        // REPLACE deletes and overwrites the rows in its way.
+        {"REPLACE INTO Orders VALUES (5, 'Omar')", {{"Orders", A::Insert | A::Update | A::Delete}}},
+        {"UPDATE OR REPLACE Orders SET Patient = 'Sami' WHERE Order_id = 5",
+         {{"Orders", A::Update | A::Delete | A::Read}}},
+        {"INSERT INTO Orders VALUES (5, 'Sami') ON CONFLICT DO UPDATE SET Patient = 'Sami'",
+         {{"Orders", A::Insert | A::Update}}},
         // The trigger's own insert is the trigger's, not the statement's.
         {"DELETE FROM Orders WHERE Order_id = 5", {{"Orders", A::Delete | A::Read}}},
     };

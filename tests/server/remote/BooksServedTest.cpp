@@ -36,13 +36,6 @@ protected:
                              "Values (31, 7, 22, 100)"));
     }
 
-    // Writes beside the server, as data of an older program or of the past would be.
-    void write(const QString &sql)
-    {
-        db::Connection database(server.databasePath());
-        database.execute(sql);
-    }
-
     // Every row that a voucher writes: the vouchers, both ledgers, the centres' balances and the
     // orders' paid totals.
     QString books()
@@ -126,7 +119,8 @@ TEST_F(BooksServed, AmountsWrittenByStatementsAndDeltasKeepToTheBounds)
         bool taken;
     } totals[] = {
         {"922337203685477", false}, {"1000000000.0001", false}, {"12.34567", false}, {"-1", false},
-        {"'much'", false},          {"1000000000", true},       {"12.3456", true},   {"0", true},
+        {"'much'", false},          {"0.0/0", false},           {"NULL", false},     {"1000000000", true},
+        {"12.3456", true},          {"0", true},
     };
     for (const auto &total : totals) {
         SCOPED_TRACE(total.total);
@@ -199,7 +193,14 @@ TEST_F(BooksServed, AVoucherPaysForAnOrderThatExistsOnThatOrdersCentre)
     EXPECT_FALSE(admin->exec("Update Orders Set Credits = 1000 Where Order_id = 31"));
     EXPECT_EQ(admin->errorMessage(),
               QStringLiteral("Orders.Credits is the paid total of the order: what its cash vouchers paid."));
+    // Its voucher is booked on its centre: the paid order stays there.
+    EXPECT_FALSE(admin->exec("Update Orders Set Center_id = 8 Where Order_id = 31"));
+    EXPECT_EQ(admin->errorMessage(),
+              QStringLiteral("An order that has vouchers keeps its centre: its vouchers are booked on it."));
     EXPECT_EQ(books(), before);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = 31")).toInt(), 7);
+    write(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId) VALUES (32, 7, 2)"));
+    EXPECT_TRUE(admin->exec("Update Orders Set Center_id = 8 Where Order_id = 32")) << admin->errorMessage().toStdString();
 
     // The delivery screen writes the paid total that the vouchers make.
     EXPECT_TRUE(admin->exec("Update Orders Set Credits = 40 Where Order_id = 31"))

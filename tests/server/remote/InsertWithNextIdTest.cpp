@@ -21,7 +21,7 @@ using InsertWithNextId = AdminServerTest;
 
 TEST_F(InsertWithNextId, TakesTheLargestKeyPlusOneOverTheRowsOfTheCriteria)
 {
-    ASSERT_TRUE(admin->exec("Insert into Orders (Order_id, Center_id) Values (5, 1), (200, 2)"));
+    write("Insert into Orders (Order_id, Center_id) Values (5, 1), (200, 2)");
     EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(3).arg("R-1")), 201);
     EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "Order_id < 100", OrderInsert.arg(4).arg("R-2")), 6);
     EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Center_id || ':' || Received_id, ' ') FROM"
@@ -38,7 +38,7 @@ TEST_F(InsertWithNextId, AnOrderNumberOnceGivenIsNeverGivenAgain)
     constexpr int AdminId = 2;
     ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-1")), 1);
     ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-2")), 2);
-    ASSERT_TRUE(admin->exec("Insert into Orders (Order_id, Center_id) Values (9, 1)"));
+    write("Insert into Orders (Order_id, Center_id) Values (9, 1)");
     for (const int order : {9, 2})
         ASSERT_TRUE(admin->deleteOrder(order, AdminId)) << admin->errorMessage().toStdString();
     EXPECT_EQ(admin->nextId("Orders", "Order_id"), 10);
@@ -85,7 +85,7 @@ TEST_F(InsertWithNextId, TwoClientsInsertingAtOnceGetDistinctKeys)
 // key that the refused ones would have taken.
 TEST_F(InsertWithNextId, ARefusedInsertWritesNothing)
 {
-    ASSERT_TRUE(admin->exec("Insert into Orders (Order_id, Received_id) Values (50, 'kept')"));
+    write("Insert into Orders (Order_id, Received_id) Values (50, 'kept')");
     struct Case {
         const char *what;
         QString table;

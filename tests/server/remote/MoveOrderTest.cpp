@@ -135,8 +135,9 @@ TEST_F(MoveOrder, AMoveThatWritesTooLongIsStoppedWholeWhileOthersWrite)
     AdminClient other(server, RemoteTransport::Tcp);
     int written = 0;
     QString refused;
-    for (int key = 100; moving && refused.isEmpty(); ++key) {
-        if (other.exec(QStringLiteral("Insert into Orders (Order_id, Order_StatusId) Values (%1, 1)").arg(key)))
+    while (moving && refused.isEmpty()) {
+        if (other.insertWithNextId("Orders", "Order_id", "", "Insert into Orders (Order_id, Order_StatusId) Values (?1, 1)")
+            > 0)
             ++written;
         else
             refused = other.errorMessage();
@@ -147,7 +148,7 @@ TEST_F(MoveOrder, AMoveThatWritesTooLongIsStoppedWholeWhileOthersWrite)
     EXPECT_TRUE(moveError.contains(QLatin1String("longer than"))) << moveError.toStdString();
     EXPECT_EQ(order(), "7|6|0");
     EXPECT_EQ(history(), "");
-    EXPECT_EQ(stored("SELECT count(*) FROM Orders WHERE Order_id >= 100").toInt(), written);
+    EXPECT_EQ(stored("SELECT count(*) FROM Orders WHERE Order_id > 7").toInt(), written);
 }
 
 TEST_F(MoveOrder, TwoApproversMovingTheSameOrderAtOnceMoveItOnce)

@@ -46,8 +46,8 @@ TEST_F(SaveVoucher, TwoCashiersSavingAtOnceGetDistinctNumbersAndEveryPosting)
 
 TEST_F(SaveVoucher, OnlyTheSessionsOwnUserMaySave)
 {
-    ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (7, 'a', 'b'); "
-                            "Insert into Orders (Order_id, Center_id, Total_Cost) Values (31, 7, 100)"));
+    ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (7, 'a', 'b')"));
+    write("Insert into Orders (Order_id, Center_id, Total_Cost) Values (31, 7, 100)");
     EXPECT_THROW(admin->saveVoucher(Collect, 0, 20240305, 7, 31, "0.0000", "40.0000", AdminId + 1), AppError);
     EXPECT_EQ(stored("SELECT count(*) FROM Vouchers").toInt(), 0);
 

@@ -60,6 +60,8 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
             throw AppError("failed after writing");
     });
     const RemoteDispatcher dispatcher = table.takeDispatcher();
+    ASSERT_TRUE(dm.Conn.Exec(
+        "INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) VALUES (2, 1, 'Admin', 'hash', 0)"));
     RemoteSession session("probe");
     session.setLoggedInUser(2);
 

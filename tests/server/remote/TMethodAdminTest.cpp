@@ -124,7 +124,7 @@ TEST_F(TMethodAdminTest, NextIdIsTheLargestKeyPlusOne)
     EXPECT_EQ(admin.Get_Next_ID(L("Centers"), L("Center_id"), L("Center_id < 3")), 3);
 }
 
-TEST_F(TMethodAdminTest, ExecRunsEachStatementUntilTheFirstFailure)
+TEST_F(TMethodAdminTest, ExecRunsItsStatementsWholeOrNotAtAll)
 {
     EXPECT_TRUE(admin.Exec(UL("")));
     EXPECT_EQ(admin.ErrorMessage(), "");
@@ -133,7 +133,7 @@ TEST_F(TMethodAdminTest, ExecRunsEachStatementUntilTheFirstFailure)
     EXPECT_EQ(centers(), 2);
 
     EXPECT_FALSE(admin.Exec(UL("DELETE FROM Centers WHERE Center_id = 2; INSERT INTO Nowhere VALUES (1)")));
-    EXPECT_EQ(centers(), 1) << "the statement before the failing one stays done";
+    EXPECT_EQ(centers(), 2) << "the statement before the failing one is undone with it";
     EXPECT_TRUE(admin.ErrorMessage().contains("no such table: Nowhere")) << admin.ErrorMessage().toStdString();
 
     EXPECT_TRUE(admin.Exec(UL("UPDATE Centers SET Phone = '2'")));

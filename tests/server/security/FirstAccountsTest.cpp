@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <sodium.h>
 
 namespace {
@@ -69,6 +72,7 @@ TEST(FirstAccounts, RefusedEntriesLeaveNoDatabase)
     }
 }
 
+// An attempt that is let go without succeeding counts as a failure.
 TEST(LoginThrottle, AnAccountIsBlockedOnlyForTheAddressThatFailed)
 {
     LoginThrottle throttle(LoginLimits{.failuresPerAccount = 2, .failuresPerPeer = 3, .blockTime = std::chrono::minutes(1)});
@@ -82,24 +86,61 @@ TEST(LoginThrottle, AnAccountIsBlockedOnlyForTheAddressThatFailed)
     EXPECT_FALSE(throttle.beginAttempt(QStringLiteral("#8"), attacker)); // the peer, for every account
 }
 
-TEST(LoginThrottle, ASuccessGivesItsCountBack)
+TEST(LoginThrottle, OnlyFailuresCount)
 {
-    LoginThrottle throttle(LoginLimits{.failuresPerAccount = 2, .failuresPerPeer = 2, .blockTime = std::chrono::minutes(1)});
+    LoginThrottle throttle(LoginLimits{.failuresPerAccount = 2,
+                                       .failuresPerPeer = 2,
+                                       .blockTime = std::chrono::minutes(1),
+                                       .checksWait = std::chrono::milliseconds(0)});
     const QString peer = QStringLiteral("10.0.0.9");
     // Many users behind one address log in all day: successes never add up to a block.
     for (int login = 0; login < 5; ++login) {
-        ASSERT_TRUE(throttle.beginAttempt(QStringLiteral("#%1").arg(login), peer));
-        throttle.recordSuccess(QStringLiteral("#%1").arg(login), peer);
+        std::optional<LoginThrottle::Attempt> attempt = throttle.beginAttempt(QStringLiteral("#%1").arg(login), peer);
+        ASSERT_TRUE(attempt);
+        attempt->succeeded();
     }
     EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#2"), peer));
-    EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#2"), peer)); // counted at once: the peer's limit
-    EXPECT_FALSE(throttle.beginAttempt(QStringLiteral("#3"), peer));
-    throttle.recordSuccess(QStringLiteral("#2"), peer); // the second one was right after all
+    {
+        std::optional<LoginThrottle::Attempt> checking = throttle.beginAttempt(QStringLiteral("#2"), peer);
+        ASSERT_TRUE(checking);
+        // One failure and one check under way make the peer's limit: no room until it ends.
+        EXPECT_FALSE(throttle.beginAttempt(QStringLiteral("#3"), peer));
+        checking->succeeded();
+    }
     EXPECT_TRUE(throttle.beginAttempt(QStringLiteral("#3"), peer));
+    EXPECT_FALSE(throttle.beginAttempt(QStringLiteral("#4"), peer)); // two failures: the peer is blocked
 
     LoginThrottle brief(LoginLimits{.failuresPerAccount = 1, .blockTime = std::chrono::milliseconds(0)});
     EXPECT_TRUE(brief.beginAttempt(QStringLiteral("#2"), peer));
     EXPECT_TRUE(brief.beginAttempt(QStringLiteral("#2"), peer)); // the block is over
+}
+
+// Attempts beyond the room that the checks under way leave wait for them: they go on when the
+// checks succeed, and are refused when the checks' failures block the account.
+TEST(LoginThrottle, AnAttemptWaitsForTheChecksUnderWay)
+{
+    LoginThrottle throttle(LoginLimits{.failuresPerAccount = 2, .blockTime = std::chrono::minutes(1)});
+    const QString peer = QStringLiteral("10.0.0.9");
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "right passwords" : "wrong passwords");
+        const QString account = right ? QStringLiteral("#2") : QStringLiteral("#3");
+        std::optional<LoginThrottle::Attempt> first = throttle.beginAttempt(account, peer);
+        std::optional<LoginThrottle::Attempt> second = throttle.beginAttempt(account, peer);
+        ASSERT_TRUE(first && second);
+        constexpr int Waiting = -1;
+        std::atomic<int> third = Waiting;
+        std::thread waiter([&] { third = throttle.beginAttempt(account, peer).has_value() ? 1 : 0; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(third, Waiting);
+        if (right) {
+            first->succeeded();
+            second->succeeded();
+        }
+        first.reset();
+        second.reset();
+        waiter.join();
+        EXPECT_EQ(third, right ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -24,6 +24,14 @@ protected:
         return database.scalar(sql);
     }
 
+    // Writes beside the server, as data of the past would be: rows that no client statement may
+    // write as they stand, such as orders of chosen numbers.
+    void write(const QString &sql)
+    {
+        db::Connection database(server.databasePath());
+        database.executeScript(sql);
+    }
+
     ServerProcess &server = SharedServer::Fresh();
     std::unique_ptr<AdminClient> admin;
 };

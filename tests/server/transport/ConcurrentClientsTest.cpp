@@ -26,20 +26,14 @@ QString RowName(int client, int row)
     return QStringLiteral("c%1-r%2").arg(client).arg(row);
 }
 
-QString KeptName(int client, int row)
-{
-    return QStringLiteral("kept-c%1-r%2").arg(client).arg(row);
-}
-
 QString InsertStatus(int key, const QString &name)
 {
     return QStringLiteral("INSERT INTO Units (Unit_id, name_a, name_e) VALUES (%1, '%2', '%2')").arg(key).arg(name);
 }
 
 // Writes the client's rows one by one and reads each back; every fifth row also sends a text
-// whose second insert collides with the row just written: its first insert stays, as the pieces
-// of a failed Exec before the failing one always have, and nothing else of the batch it ran in
-// is touched.
+// whose second insert collides with the row just written: the Exec fails whole, its first insert
+// undone with it, and nothing else of the batch it ran in is touched.
 void WriteAndRead(AdminClient &admin, int client)
 {
     for (int row = 0; row < RowsEach; ++row) {
@@ -48,11 +42,10 @@ void WriteAndRead(AdminClient &admin, int client)
         EXPECT_EQ(admin.lookup("Units", "name_e", QStringLiteral("Unit_id = %1").arg(key)), RowName(client, row));
         if (row % 5 != 0)
             continue;
-        const int kept = 5000 + client * RowsEach + row;
-        EXPECT_FALSE(admin.exec(QStringLiteral("%1; %2").arg(InsertStatus(kept, KeptName(client, row)),
+        const int undone = 5000 + client * RowsEach + row;
+        EXPECT_FALSE(admin.exec(QStringLiteral("%1; %2").arg(InsertStatus(undone, QStringLiteral("undone")),
                                                              InsertStatus(key, QStringLiteral("again")))));
         EXPECT_TRUE(admin.errorMessage().contains(QStringLiteral("UNIQUE"))) << admin.errorMessage().toStdString();
-        EXPECT_EQ(admin.lookup("Units", "name_e", QStringLiteral("Unit_id = %1").arg(kept)), KeptName(client, row));
     }
 }
 
@@ -94,11 +87,8 @@ TEST(ConcurrentClients, EveryRowWrittenAtOnceIsThereExactlyOnce)
 
     QStringList expected;
     for (int client = 0; client < Clients; ++client) {
-        for (int row = 0; row < RowsEach; ++row) {
+        for (int row = 0; row < RowsEach; ++row)
             expected.append(RowName(client, row));
-            if (row % 5 == 0)
-                expected.append(KeptName(client, row));
-        }
     }
     expected.sort();
     EXPECT_EQ(StoredNames(server), expected);

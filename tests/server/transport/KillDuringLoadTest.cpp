@@ -23,21 +23,15 @@ namespace {
 constexpr int Kills = 20;
 constexpr int Writers = 12;
 
-int Key(int round, int writer, int row)
-{
-    return 1000000 + round * 100000 + writer * 5000 + row;
-}
-
 // Writes rows until the connection breaks; answers the keys of the writes the server acknowledged.
-QList<int> WriteUntilKilled(AdminClient &client, int round, int writer, std::atomic<int> &acknowledged)
+QList<int> WriteUntilKilled(AdminClient &client, std::atomic<int> &acknowledged)
 {
     QList<int> keys;
     try {
         for (int row = 0; row < 5000; ++row) {
-            const int key = Key(round, writer, row);
-            if (client.exec(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) "
-                                           "VALUES (%1, 1, 'k')")
-                                .arg(key))) {
+            const int key = client.insertWithNextId(
+                "Orders", "Order_id", "", "INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) VALUES (?1, 1, 'k')");
+            if (key > 0) {
                 keys.append(key);
                 ++acknowledged;
             }
@@ -66,7 +60,7 @@ TEST(KillDuringLoad, NothingAcknowledgedIsLost)
         std::vector<std::thread> threads;
         for (int writer = 0; writer < Writers; ++writer)
             threads.emplace_back(
-                [&, writer] { keys[writer] = WriteUntilKilled(*clients[writer], round, writer, acknowledged); });
+                [&, writer] { keys[writer] = WriteUntilKilled(*clients[writer], acknowledged); });
         // Killed at another moment of the load each round.
         const int before = 100 + 37 * round;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -84,8 +78,7 @@ TEST(KillDuringLoad, NothingAcknowledgedIsLost)
     QSet<int> stored;
     db::Connection database(server.databasePath());
     EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    db::Statement rows = database.prepare(QStringLiteral("SELECT Order_id FROM Orders "
-                                                         "WHERE Order_id >= 1000000"));
+    db::Statement rows = database.prepare(QStringLiteral("SELECT Order_id FROM Orders"));
     while (rows.next())
         stored.insert(int(rows.toInt64(0)));
     const QSet<int> lost = acknowledgedKeys - stored;

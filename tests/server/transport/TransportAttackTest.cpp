@@ -157,6 +157,20 @@ TEST_F(TransportAttack, ALoggedInTcpConnectionMayIdleLongerThanAnAnonymousOne)
     EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
 }
 
+// A logged-in TCP connection ends when idle past the sessions' limit, as an HTTP session does.
+TEST_F(TransportAttack, ALoggedInTcpConnectionEndsWhenIdlePastTheSessionLimit)
+{
+    start({{"SessionTimeout", "800"}});
+    auto user = loggedIn(RemoteTransport::Tcp);
+    for (int call = 0; call < 3; ++call) {
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
+    }
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_NE(errorOf([&] { user->call("TMethodAdmin", "DCount", CountUsersArgs); }), "(no error)");
+    EXPECT_TRUE(server.logText().contains("the session has ended")) << server.logText().toStdString();
+}
+
 TEST_F(TransportAttack, SlowHttpRequestsFromManyAddressesDoNotStopOtherClients)
 {
     // More slow requests than the server has threads: the one that has waited longest ends.
@@ -315,6 +329,30 @@ TEST_F(TransportAttack, ACallCarriesAtMost64Arguments)
                         client->call("TMethodAdmin", "GetVersion", QList<RemoteValue>(65, RemoteValue()));
                     }).contains("at most 64 arguments"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Id 0 is the server's notices': a call that takes it is malformed, on TCP (a notice, then the
+// connection ends) and on HTTP (a 400) alike, and is not run.
+TEST_F(TransportAttack, ACallWithTheNoticesIdIsRefused)
+{
+    start();
+    const QByteArray call = RemoteWire::encodeCall({0, "TMethodAdmin", "GetVersion", {}});
+    const RawPeer tcp(Attacker, server.tcpPort());
+    tcp.send(RemoteFrame::encode(call));
+    const auto notice = tcp.readUntilClosed(Patience);
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->contains("reserved for the server's notices")) << notice->toStdString();
+    EXPECT_FALSE(notice->contains("1.0.2"));
+
+    auto raw = http();
+    const auto answer = post(*raw, call);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400);
+    EXPECT_NE(answer->body.find("reserved for the server's notices"), std::string::npos) << answer->body;
 }
 
 } // namespace

@@ -524,13 +524,15 @@ TEST_F(GroupsUsersScreen, DeletionsThatWouldLeaveNobodyInChargeAreRefused)
 
 TEST_F(GroupsUsersScreen, TheServerRefusesToDeleteTheLastUser)
 {
-    // The clerk is left the only user; the session's account, turned into a group, keeps the
-    // right to delete groups that the server checks.
-    exec("UPDATE secUsers SET Parent_id = 0, Features = 2 WHERE User_id = 2");
+    // The session's account is left the only user, with the rights to delete users and groups
+    // but not the right to edit permissions that would keep it as the last administrator: the
+    // clerk's account is turned into a group. (A session whose own account may no longer log in
+    // ends, so the last user is the session's.)
+    exec("UPDATE secUsers SET Features = 10 WHERE User_id = 2");
+    exec("UPDATE secUsers SET Parent_id = 0 WHERE User_id = 3");
     exec("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (4, 0, 'Empty', 4095)");
     screen->ReloadTree();
-    exec("UPDATE secUsers SET Features = 0 WHERE User_id = 3");
-    select(ServedData::ClerkId);
+    select(ServedData::AdminId);
     const BoxSeen last = AnswerBoxDuring([&] { screen->mDeleteClick(); }, QStringLiteral("OK"));
     EXPECT_EQ(last.message, "You can't delete this record it has related data");
 
