@@ -65,12 +65,14 @@ double Percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
 }
 
-// What one client does: insert the row of the key, then read the key and the two before it.
+// What one client does: insert an order, then read it and the two before it. The server gives
+// its order numbers itself; PostgreSQL takes the number the bench hands out in turn.
 class LoadClient
 {
 public:
     virtual ~LoadClient() = default;
-    virtual void insert(int key) = 0;
+    // The order's number.
+    virtual int insert(int key) = 0;
     virtual void lookup(int key) = 0;
 };
 
@@ -79,12 +81,14 @@ class DravenorClient : public LoadClient
 public:
     explicit DravenorClient(const ServerProcess &server) : m_client(server, RemoteTransport::Tcp) {}
 
-    void insert(int key) override
+    int insert(int) override
     {
-        if (!m_client.exec(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) "
-                                          "VALUES (%1, 1, 'load %1')")
-                               .arg(key)))
+        const int key = m_client.insertWithNextId(
+            QStringLiteral("Orders"), QStringLiteral("Order_id"), QString(),
+            QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) VALUES (?1, 1, 'load')"));
+        if (key == 0)
             throw AppError(m_client.errorMessage());
+        return key;
     }
     void lookup(int key) override
     {
@@ -112,11 +116,11 @@ public:
     }
     ~PostgresClient() override { PQfinish(m_connection); }
 
-    void insert(int key) override
+    int insert(int key) override
     {
         const QByteArray id = QByteArray::number(key);
-        const QByteArray name = "load " + id;
-        run("insert", {id.constData(), name.constData()}, PGRES_COMMAND_OK);
+        run("insert", {id.constData(), "load"}, PGRES_COMMAND_OK);
+        return key;
     }
     void lookup(int key) override
     {
@@ -163,8 +167,8 @@ Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int b
     };
     for (int row = 0; Clock::now() < deadline; ++row) {
         // The numbers the thirty clients take interleave, as next numbers handed out in turn do.
-        const int key = 100000 + batch * 10000000 + row * Clients + clientId;
-        const double insert = timed([&] { client.insert(key); });
+        int key = 100000 + batch * 10000000 + row * Clients + clientId;
+        const double insert = timed([&] { key = client.insert(key); });
         timings.all.push_back(insert);
         timings.inserts.push_back(insert);
         for (int i = 0; i < LookupsPerInsert; ++i)
