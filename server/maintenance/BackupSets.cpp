@@ -247,6 +247,9 @@ void writeAll(QFile &file, const QByteArray &bytes)
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(file)));
 }
 
+// Backup files and restored databases hold every row of the laboratory: for the server's user only.
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 void syncToDisk(QFile &file)
 {
     if (!file.flush() || ::fsync(file.handle()) != 0)
@@ -682,7 +685,8 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     }
 
     QFile out(fileName);
-    if (!out.open(newFile ? QIODevice::ReadWrite | QIODevice::NewOnly : QIODevice::ReadWrite))
+    if (!out.open(newFile ? QIODevice::ReadWrite | QIODevice::NewOnly : QIODevice::ReadWrite, OwnerOnly)
+        || !out.setPermissions(OwnerOnly))
         throw BackupFileError(QStringLiteral("Cannot write the backup file %1").arg(fileError(out)));
     try {
         MomentReaders moment(live);
@@ -766,7 +770,7 @@ BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 
     QFile out(target);
     if (!in.open(QIODevice::ReadOnly))
         throw BackupFileError(QStringLiteral("Cannot read the backup file %1").arg(fileError(in)));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly) || !out.setPermissions(OwnerOnly))
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
     try {
         const PageHasher hasher(key);
