@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -227,10 +228,12 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
             throw AppError(QStringLiteral("%1 is not the database that the server uses.").arg(DDName));
         removeDatabaseFiles(staged);
         const BackupKey key = BackupKey::load(BackupKeyFileName());
-        const QList<BackupSetHeader> sets = ReadBackupSets(BackupFileName, key);
-        if (BackUpPos < 1 || BackUpPos > sets.size() || int(sets[BackUpPos - 1].type) != BackUpType)
+        const QList<BackupSetHeader> sets = ListBackupSets(BackupFileName, key).sets;
+        const auto chosen = std::find_if(sets.cbegin(), sets.cend(),
+                                         [BackUpPos](const BackupSetHeader &set) { return set.position == BackUpPos; });
+        if (chosen == sets.cend() || int(chosen->type) != BackUpType)
             throw AppError(QStringLiteral("The backup file %1 has changed since it was listed.").arg(BackupFileName));
-        const quint32 identity = source == RestoreSource::AnotherDatabase ? sets[BackUpPos - 1].databaseId
+        const quint32 identity = source == RestoreSource::AnotherDatabase ? chosen->databaseId
                                                                           : DatabaseIdentity(*DBConn.connection());
         BuildBackupState(BackupFileName, BackUpPos, identity, staged, key);
         KeepBackupOptions(*DBConn.connection(), staged);

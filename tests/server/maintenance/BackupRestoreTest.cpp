@@ -2,6 +2,7 @@
 
 #include "foundation/common/SetupData.h"
 #include "server/maintenance/BackupSets.h"
+#include "server/maintenance/ServerQuestions.h"
 #include "tests/server/maintenance/BackupFixture.h"
 #include "tests/support/ModalBoxes.h"
 
@@ -226,6 +227,32 @@ TEST_F(BackupRestoreTest, ClockSetBackWritesTheNewFullSetBeforeFutureSetsGo)
     ASSERT_TRUE(restore(monthFile(2026, 7), 1));
     EXPECT_EQ(contents(), earlier);
     EXPECT_NE(contents(), july);
+}
+
+// The daily backup finds its month's file damaged (cut inside its last set): it keeps the file
+// aside as ".old" and starts the month again with a full set; without a display it does so
+// unasked, and says so in the log.
+TEST_F(BackupRestoreTest, ADamagedMonthFileIsMovedAsideAndTheMonthStartsAgain)
+{
+    ASSERT_TRUE(backUpOn(At(2026, 9, 1)));
+    change(1);
+    ASSERT_TRUE(backUpOn(At(2026, 9, 2)));
+    const QByteArray whole = folder.read(QStringLiteral("BackUp/202609.bak"));
+    const QByteArray cut = whole.left(whole.size() - 100);
+    folder.write(QStringLiteral("BackUp/202609.bak"), cut);
+    change(2);
+    const QString today = contents();
+    SetQuestionsUnattended(true);
+    const bool made = backUpOn(At(2026, 9, 3));
+    SetQuestionsUnattended(false);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(folder.read(QStringLiteral("BackUp/202609.bak.old")), cut);
+    const QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 9), key());
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].type, BackupSetType::Full);
+    change(3);
+    ASSERT_TRUE(restore(monthFile(2026, 9), 1));
+    EXPECT_EQ(contents(), today);
 }
 
 class RestoreRefusalTest : public BackupRestoreTest
