@@ -1,5 +1,6 @@
 #include "foundation/common/AppAbout.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "server/maintenance/ServerQuestions.h"
 #include "server/startup/HeadlessSetUp.h"
 #include "server/startup/ServerStartup.h"
 #include "server/ui/ServerBoxes.h"
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
     InitProgramPaths(QCoreApplication::applicationFilePath());
     ProcessCommandLine(app);
     SetStartUpBoxesLoggedOnly(!HasDisplay());
+    SetQuestionsUnattended(!HasDisplay());
     ServerWindows windows;
     return RunServer(app, windows);
 }

@@ -134,6 +134,75 @@ OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, c
     return OrderMove::Refused;
 }
 
+namespace {
+
+// Lists travel as their items joined by ";", an item's fields by ":".
+QString ListText(const QList<QStringList> &items)
+{
+    QStringList joined;
+    for (const QStringList &item : items)
+        joined.append(item.join(u':'));
+    return joined.join(u';');
+}
+
+bool ShownUnless(ClientRemoteData &data, bool done)
+{
+    if (!done)
+        ShowError(data.callAdmin("ErrorMessage").toText());
+    return done;
+}
+
+} // namespace
+
+int RemoteSaveReception(ClientRemoteData &data, const ReceptionRow &reception)
+{
+    QList<QStringList> steps;
+    for (const OrderStepRow &step : reception.steps)
+        steps.append({QString::number(step.transType), QString::number(step.time), QString::number(step.date)});
+    using V = RemoteValue;
+    const int orderId =
+        data.callAdmin("SaveReception", {V::integer(reception.orderId), V::boolean(reception.returnOrder),
+                                         V::integer(reception.centre), V::integer(reception.doctor),
+                                         V::text(reception.receivedId), V::integer(reception.returnType),
+                                         V::integer(reception.driver), V::text(ListText(steps)),
+                                         V::integer(CurrentUser().User_id)})
+            .toInt();
+    ShownUnless(data, orderId != 0);
+    return orderId;
+}
+
+bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRow &row)
+{
+    QList<QStringList> types;
+    for (const int type : row.labTestTypes)
+        types.append({QString::number(type)});
+    using V = RemoteValue;
+    return ShownUnless(
+        data, data.callAdmin("SavePatientWorkOrder",
+                             {V::integer(row.orderId), V::text(row.nameA), V::text(row.nameE), V::text(row.phone),
+                              V::integer(row.gender), V::integer(row.age), V::integer(row.deliveryDate),
+                              V::boolean(row.applicableTest), V::integer(row.applicableDate),
+                              V::boolean(row.colorTest), V::integer(row.colorDate), V::boolean(row.labTest),
+                              V::text(ListText(types)), V::integer(row.testTime), V::integer(row.testDate),
+                              V::integer(CurrentUser().User_id)})
+                  .toBool());
+}
+
+bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
+{
+    QList<QStringList> values;
+    for (const auto &[column, value] : row.toothValues)
+        values.append({column, QString::number(value)});
+    using V = RemoteValue;
+    return ShownUnless(
+        data, data.callAdmin("SavePreparation",
+                             {V::integer(row.orderId), V::integer(row.tooth), V::text(ListText(values)),
+                              V::text(row.toothRemarks), V::integer(row.dentalStatus), V::text(row.gumCount),
+                              V::text(row.shoulderCount), V::text(row.goldWeight), V::text(row.emaxType),
+                              V::text(row.remarks), V::integer(CurrentUser().User_id)})
+                  .toBool());
+}
+
 OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
 {
     // The server's ErrorMessageCode of a missing order and of an order with vouchers.

@@ -68,6 +68,60 @@ QString OrderMoveRefusalText(int code, int fromStatus);
 // while the order is still at fromStatus.
 OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
                           int historyStatus, const QString &remarks);
+// The screens' saves of an order. Each is one call and one transaction on the server, which
+// holds their rules; it answers the order's number (reception) or true, else 0 or false after
+// showing the server's error text (nothing written then). The current user acts.
+// A step of an order as the screen stamped it: its Order_details type, time hhmm, date yyyymmdd.
+struct OrderStepRow {
+    int transType = 0;
+    int time = 0;
+    int date = 0;
+};
+// A reception: the order (0: a new one, numbered by the server), its choices (received number as
+// stored) and the registration stamp with every step marked on the screen.
+struct ReceptionRow {
+    int orderId = 0;
+    bool returnOrder = false;
+    int centre = 0;
+    int doctor = 0;
+    QString receivedId;
+    int returnType = 0;
+    int driver = 0;
+    QList<OrderStepRow> steps;
+};
+int RemoteSaveReception(ClientRemoteData &data, const ReceptionRow &reception);
+// The patient work order: the order's patient columns and the lab test types it keeps (all at
+// one time hhmm and date yyyymmdd; the order's other lab tests go).
+struct PatientWorkOrderRow {
+    int orderId = 0;
+    QString nameA, nameE, phone;
+    int gender = 0;
+    int age = 0;
+    int deliveryDate = 0;
+    bool applicableTest = false;
+    int applicableDate = 0;
+    bool colorTest = false;
+    int colorDate = 0;
+    bool labTest = false;
+    QList<int> labTestTypes;
+    int testTime = 0;
+    int testDate = 0;
+};
+bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRow &row);
+// The preparation work order: a tooth's Work_Order values by column (tooth 0: none) and the
+// order's entries (counts as number texts, empty remarks keep the order's). With a tooth the
+// order goes to its approval (status 5, with its history row).
+struct PreparationRow {
+    int orderId = 0;
+    int tooth = 0;
+    QList<std::pair<QString, int>> toothValues;
+    QString toothRemarks;
+    int dentalStatus = 0;
+    QString gumCount, shoulderCount, goldWeight;
+    QString emaxType;
+    QString remarks;
+};
+bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row);
 // How a deletion of an order ended; nothing changed unless it is Done.
 enum class OrderDeletion {
     Done,

@@ -5,4 +5,6 @@
 struct ServerStamp {
     int date = 0;
     int time = 0;
+
+    bool operator==(const ServerStamp &) const = default;
 };

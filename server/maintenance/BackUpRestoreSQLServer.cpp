@@ -1,18 +1,21 @@
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 
-#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupFiles.h"
 #include "server/maintenance/BackupSets.h"
 #include "server/maintenance/ProgressBarForm.h"
+#include "server/maintenance/ServerQuestions.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +80,29 @@ void swapIn(const QString &staged, const QString &live)
     if (QFileInfo::exists(staged + QStringLiteral("-wal")))
         throw AppError(QStringLiteral("The restored database was not closed; nothing was restored."));
     QFile::remove(live + QStringLiteral("-shm"));
+    QFile::remove(staged + QStringLiteral("-shm"));
     renameOver(staged, live);
+}
+
+// The backup options (Settings rows 3 to 6: the switch, the folder, the last date, the count)
+// belong to this installation, not to the database restored: a restore on a new machine would
+// otherwise bring back the old machine's folder and switch.
+void KeepBackupOptions(db::Connection &live, const QString &staged)
+{
+    const QString options = QStringLiteral("Setting_id BETWEEN 3 AND 6 AND Dept_ID = 0 AND User_ID = 0");
+    db::Statement rows = live.prepare(
+        QStringLiteral("SELECT Setting_id, Setting_name, Setting_value FROM Settings WHERE ") + options);
+    QList<QVariantList> kept;
+    while (rows.next())
+        kept.append({rows.value(0), rows.value(1), rows.value(2)});
+    db::Connection restored(staged);
+    db::Transaction transaction(restored);
+    restored.execute(QStringLiteral("DELETE FROM Settings WHERE ") + options);
+    for (const QVariantList &row : kept)
+        restored.execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                        "User_ID) VALUES (?1, ?2, ?3, 0, 0)"),
+                         row);
+    transaction.commit();
 }
 
 } // namespace
@@ -104,10 +129,10 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
     }
 
     // The clock stands before the last backup: the sets of that later month go, but only once
-    // the new full set is safely written.
-    if (!Sure(inLanguage(QStringLiteral("تم تعديل تاريخ النظام .لعمل نسخة إحتياطية جديدة  سيتم حذف النسخ الاحتياطية فى التواريخ المتقدمة "),
-                         QStringLiteral("System date has been changed, To make a new backup every backups with future dates will be deleted")),
-              false))
+    // the new full set is safely written. Unattended, nothing is deleted and no set is made.
+    if (!AskServerQuestion(inLanguage(QStringLiteral("تم تعديل تاريخ النظام .لعمل نسخة إحتياطية جديدة  سيتم حذف النسخ الاحتياطية فى التواريخ المتقدمة "),
+                                   QStringLiteral("System date has been changed, To make a new backup every backups with future dates will be deleted")),
+                           false))
         return false;
     int year = 0, month = 0, day = 0;
     SplitIntDate(LastBackupDate, year, month, day);
@@ -161,9 +186,10 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
         } catch (const UnusableBackupFileError &error) {
             logFailure(QStringLiteral("SQLServerDBBackup"), error.message());
             progress.CloseProgressBar();
-            if (!Sure(inLanguage(QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   "),
-                                 QStringLiteral("There is another backup file belong to the another database in the same path will be deleted ")),
-                      false))
+            // The file is kept aside, never deleted, so unattended the answer is yes.
+            if (!AskServerQuestion(inLanguage(QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   "),
+                                              QStringLiteral("There is another backup file belong to the another database in the same path will be deleted ")),
+                                   true))
                 return false;
             // The other database's sets (or the damaged file) are kept beside, never deleted.
             const QString aside = unusedAsideName(BackupFileName);
@@ -202,12 +228,15 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
             throw AppError(QStringLiteral("%1 is not the database that the server uses.").arg(DDName));
         removeDatabaseFiles(staged);
         const BackupKey key = BackupKey::load(BackupKeyFileName());
-        const QList<BackupSetHeader> sets = ReadBackupSets(BackupFileName, key);
-        if (BackUpPos < 1 || BackUpPos > sets.size() || int(sets[BackUpPos - 1].type) != BackUpType)
+        const QList<BackupSetHeader> sets = ListBackupSets(BackupFileName, key).sets;
+        const auto chosen = std::find_if(sets.cbegin(), sets.cend(),
+                                         [BackUpPos](const BackupSetHeader &set) { return set.position == BackUpPos; });
+        if (chosen == sets.cend() || int(chosen->type) != BackUpType)
             throw AppError(QStringLiteral("The backup file %1 has changed since it was listed.").arg(BackupFileName));
-        const quint32 identity = source == RestoreSource::AnotherDatabase ? sets[BackUpPos - 1].databaseId
+        const quint32 identity = source == RestoreSource::AnotherDatabase ? chosen->databaseId
                                                                           : DatabaseIdentity(*DBConn.connection());
         BuildBackupState(BackupFileName, BackUpPos, identity, staged, key);
+        KeepBackupOptions(*DBConn.connection(), staged);
         if (!maySwap || !maySwap())
             throw AppError(QStringLiteral("Sessions still use the database; nothing was restored."));
         DBConn.Close();

@@ -141,10 +141,143 @@ qint64 manifestOffsetOf(const BackupSetHeader &set)
 struct BackupFile
 {
     quint32 databaseId = 0;
-    QList<BackupSetHeader> sets;
+    QList<BackupSetHeader> sets;         // the whole sets, each verified with the key
+    QList<BackupSetFault> faults;        // the sets passed over: damaged, missing or built on one
     qint64 wholeLength = FileHeaderSize; // where the next set starts
 };
 
+// What is found at an offset where a set should start.
+enum class SetState {
+    Whole,
+    Unfinished, // a write that never finished (or nothing more than a few bytes)
+    Cut,        // a finished set that the file ends inside
+    Damaged,
+};
+struct SetAt {
+    SetState state = SetState::Damaged;
+    BackupSetHeader set;
+    QString why;
+};
+
+// Reads the set header at the offset. A header that the key does not verify throws
+// UnverifiedBackupError when strict, and counts as damaged otherwise (a search for the next set
+// meets such bytes by chance).
+SetAt readSetAt(QFile &file, qint64 offset, qint64 size, const BackupKey &key, const QString &fileName,
+                int expectedPosition, bool strict)
+{
+    SetAt at;
+    file.seek(offset);
+    const QByteArray start = file.read(8);
+    if (start.size() < 8)
+        return {SetState::Unfinished, {}, {}};
+    if (!start.startsWith(QByteArray(SetMagic, 4)))
+        return {SetState::Damaged, {}, QStringLiteral("no set starts at byte %1").arg(offset)};
+    const quint32 headerSize = qFromLittleEndian<quint32>(start.constData() + 4);
+    if (headerSize < FixedHeaderSize + ClosingSize || headerSize > FixedHeaderSize + MaxNameSize + ClosingSize)
+        return {SetState::Damaged, {}, QStringLiteral("the set at byte %1 has a bad header").arg(offset)};
+    if (offset + headerSize > size)
+        return {SetState::Unfinished, {}, {}};
+    file.seek(offset);
+    const QByteArray header = file.read(headerSize);
+    const QByteArray body = header.left(headerSize - ClosingSize);
+    const QByteArray hash = header.mid(body.size(), HashSize);
+    if (hash == QByteArray(HashSize, '\0'))
+        return {SetState::Unfinished, {}, {}};
+    if (QCryptographicHash::hash(body, HashKind) != hash)
+        return {SetState::Damaged, {}, QStringLiteral("its header fails its checksum")};
+    // The header holds the payload's checksum, so the keyed hash vouches for the payload too.
+    if (!key.verifies(body, header.right(MacSize))) {
+        if (!strict)
+            return {SetState::Damaged, {}, QStringLiteral("its header does not verify")};
+        throw UnverifiedBackupError(QStringLiteral("Set %1 of the backup file %2 does not verify with this server's "
+                                                   "backup key: it was changed after it was written, or written by "
+                                                   "another server. Nothing is restored from this file.")
+                                        .arg(expectedPosition)
+                                        .arg(fileName));
+    }
+    try {
+        ByteReader in(body);
+        in.raw(8);
+        at.set.position = int(in.u32());
+        at.set.type = BackupSetType(in.u32());
+        at.set.finishDate = QDateTime::fromMSecsSinceEpoch(qint64(in.u64()));
+        at.set.databaseId = in.u32();
+        at.set.basePosition = int(in.u32());
+        at.set.pageSize = in.u32();
+        at.set.pageCount = in.u32();
+        at.set.storedPages = in.u32();
+        at.set.payloadSize = qint64(in.u64());
+        at.set.manifestHash = in.raw(HashSize);
+        at.set.databaseName = QString::fromUtf8(in.raw(in.u32()));
+    } catch (const std::out_of_range &) {
+        return {SetState::Damaged, {}, QStringLiteral("its header is short")};
+    }
+    at.set.payloadOffset = offset + headerSize;
+    // Against what is left of the file: a size near the top of the range would overflow.
+    at.state = at.set.payloadSize > size - at.set.payloadOffset ? SetState::Cut : SetState::Whole;
+    return at;
+}
+
+const BackupSetHeader *setAt(const QList<BackupSetHeader> &sets, int position)
+{
+    for (const BackupSetHeader &set : sets)
+        if (set.position == position)
+            return &set;
+    return nullptr;
+}
+
+// Why the whole set does not fit the file (empty when it does): its fields against each other,
+// the file and its base among the whole sets before it.
+QString misfit(const BackupFile &file, const BackupSetHeader &set, int expectedPosition)
+{
+    const bool full = set.type == BackupSetType::Full;
+    const bool fits = set.position >= expectedPosition && (full || set.type == BackupSetType::Differential)
+                      && set.databaseId == file.databaseId && validPageSize(set.pageSize)
+                      && set.payloadSize == payloadSizeOf(set)
+                      && (full ? set.basePosition == 0 && set.storedPages == set.pageCount
+                               : set.basePosition >= 1 && set.basePosition < set.position);
+    return fits ? QString() : QStringLiteral("it does not fit the file");
+}
+
+// A differential set's base must be a whole full set of its page size; pages beyond the base's
+// count are all stored, so the rebuilt file never outgrows the pages the file holds.
+QString baseFault(const BackupFile &file, const BackupSetHeader &set)
+{
+    if (set.type == BackupSetType::Full)
+        return {};
+    const BackupSetHeader *base = setAt(file.sets, set.basePosition);
+    if (!base)
+        return QStringLiteral("it builds on set %1, which is damaged or missing").arg(set.basePosition);
+    if (base->type != BackupSetType::Full || base->pageSize != set.pageSize
+        || set.pageCount > qint64(base->pageCount) + set.storedPages)
+        return QStringLiteral("it does not fit the file");
+    return {};
+}
+
+// The offset of the next whole set after the offset, whose position is at least the one
+// expected; -1 when there is none.
+qint64 nextWholeSet(QFile &file, qint64 after, qint64 size, const BackupKey &key, const QString &fileName,
+                    const BackupFile &backup, int expectedPosition)
+{
+    const QByteArray magic(SetMagic, 4);
+    for (qint64 chunkStart = after + 1; chunkStart < size; chunkStart += CopyChunk) {
+        file.seek(chunkStart);
+        const QByteArray chunk = file.read(CopyChunk + magic.size() - 1);
+        for (qsizetype found = chunk.indexOf(magic); found >= 0 && found < CopyChunk;
+             found = chunk.indexOf(magic, found + 1)) {
+            const qint64 candidate = chunkStart + found;
+            const SetAt at = readSetAt(file, candidate, size, key, fileName, expectedPosition, false);
+            if (at.state != SetState::Damaged && at.state != SetState::Unfinished
+                && misfit(backup, at.set, expectedPosition).isEmpty())
+                return candidate;
+        }
+    }
+    return -1;
+}
+
+// The sets of the file. A damaged set is passed over with the sets that build on it: the next
+// whole set is searched for after it, and the positions between are faults. A finished set that
+// the file ends inside is a fault too; only a write that never finished is left out silently.
 BackupFile readBackupFile(const QString &fileName, const BackupKey &key)
 {
     QFile file(fileName);
@@ -169,76 +302,56 @@ BackupFile readBackupFile(const QString &fileName, const BackupKey &key)
     result.databaseId = qFromLittleEndian<quint32>(head.constData() + 12);
     const qint64 size = file.size();
     qint64 offset = FileHeaderSize;
+    int expected = 1;
     while (offset < size) {
-        file.seek(offset);
-        const QByteArray start = file.read(8);
-        if (start.size() < 8)
-            break; // cut short
-        if (!start.startsWith(QByteArray(SetMagic, 4)))
-            damaged(fileName, QStringLiteral("no set starts at byte %1").arg(offset));
-        const quint32 headerSize = qFromLittleEndian<quint32>(start.constData() + 4);
-        if (headerSize < FixedHeaderSize + ClosingSize || headerSize > FixedHeaderSize + MaxNameSize + ClosingSize)
-            damaged(fileName, QStringLiteral("the set at byte %1 has a bad header").arg(offset));
-        if (offset + headerSize > size)
+        const SetAt at = readSetAt(file, offset, size, key, fileName, expected, true);
+        if (at.state == SetState::Unfinished)
             break;
-        file.seek(offset);
-        const QByteArray header = file.read(headerSize);
-        const QByteArray body = header.left(headerSize - ClosingSize);
-        const QByteArray hash = header.mid(body.size(), HashSize);
-        if (hash == QByteArray(HashSize, '\0'))
-            break; // a set whose writing never finished
-        if (QCryptographicHash::hash(body, HashKind) != hash)
-            damaged(fileName, QStringLiteral("the header of set %1 fails its checksum").arg(result.sets.size() + 1));
-        // The header holds the payload's checksum, so the keyed hash vouches for the payload too.
-        if (!key.verifies(body, header.right(MacSize)))
-            throw UnverifiedBackupError(QStringLiteral("Set %1 of the backup file %2 does not verify with this server's "
-                                                       "backup key: it was changed after it was written, or written by "
-                                                       "another server. Nothing is restored from this file.")
-                                            .arg(result.sets.size() + 1)
-                                            .arg(fileName));
-
-        BackupSetHeader set;
-        try {
-            ByteReader in(body);
-            in.raw(8);
-            set.position = int(in.u32());
-            set.type = BackupSetType(in.u32());
-            set.finishDate = QDateTime::fromMSecsSinceEpoch(qint64(in.u64()));
-            set.databaseId = in.u32();
-            set.basePosition = int(in.u32());
-            set.pageSize = in.u32();
-            set.pageCount = in.u32();
-            set.storedPages = in.u32();
-            set.payloadSize = qint64(in.u64());
-            set.manifestHash = in.raw(HashSize);
-            set.databaseName = QString::fromUtf8(in.raw(in.u32()));
-        } catch (const std::out_of_range &) {
-            damaged(fileName, QStringLiteral("the header of set %1 is short").arg(result.sets.size() + 1));
+        QString why = at.why;
+        if (at.state == SetState::Cut) {
+            for (int missing = expected; missing < at.set.position; ++missing)
+                result.faults.append({missing, QStringLiteral("it is missing")});
+            result.faults.append({std::max(at.set.position, expected), QStringLiteral("the file ends inside it")});
+            break;
         }
-        set.payloadOffset = offset + headerSize;
-        // Against what is left of the file: a size near the top of the range would overflow.
-        if (set.payloadSize > size - set.payloadOffset)
-            break;
-
-        const bool full = set.type == BackupSetType::Full;
-        const bool consistent =
-            set.position == result.sets.size() + 1 && (full || set.type == BackupSetType::Differential)
-            && set.databaseId == result.databaseId && validPageSize(set.pageSize)
-            && set.payloadSize == payloadSizeOf(set)
-            && (full ? set.basePosition == 0 && set.storedPages == set.pageCount
-                     : set.basePosition >= 1 && set.basePosition < set.position
-                           && result.sets[set.basePosition - 1].type == BackupSetType::Full
-                           && result.sets[set.basePosition - 1].pageSize == set.pageSize
-                           // Pages beyond the base's count are all stored, so the rebuilt file
-                           // never outgrows the pages the file holds.
-                           && set.pageCount <= qint64(result.sets[set.basePosition - 1].pageCount) + set.storedPages);
-        if (!consistent)
-            damaged(fileName, QStringLiteral("set %1 does not fit the file").arg(result.sets.size() + 1));
-        result.sets.append(set);
-        offset = set.payloadOffset + set.payloadSize;
+        if (at.state == SetState::Whole)
+            why = misfit(result, at.set, expected);
+        if (!why.isEmpty()) {
+            const qint64 next = nextWholeSet(file, offset, size, key, fileName, result, expected);
+            if (next < 0) {
+                result.faults.append(
+                    {expected, why + QStringLiteral("; nothing after it in the file can be read")});
+                break;
+            }
+            result.faults.append({expected, why});
+            const SetAt found = readSetAt(file, next, size, key, fileName, expected, false);
+            for (int missing = expected + 1; missing < found.set.position; ++missing)
+                result.faults.append({missing, QStringLiteral("it is missing")});
+            expected = found.set.position;
+            offset = next;
+            continue;
+        }
+        for (int missing = expected; missing < at.set.position; ++missing)
+            result.faults.append({missing, QStringLiteral("it is missing")});
+        expected = at.set.position + 1;
+        offset = at.set.payloadOffset + at.set.payloadSize;
+        if (const QString fault = baseFault(result, at.set); !fault.isEmpty()) {
+            result.faults.append({at.set.position, fault});
+            continue;
+        }
+        result.sets.append(at.set);
         result.wholeLength = offset;
     }
     return result;
+}
+
+// The file as a whole, for writing a set into it: any fault makes it damaged.
+BackupFile readWholeBackupFile(const QString &fileName, const BackupKey &key)
+{
+    BackupFile backup = readBackupFile(fileName, key);
+    if (!backup.faults.isEmpty())
+        damaged(fileName, QStringLiteral("set %1: %2").arg(backup.faults.first().position).arg(backup.faults.first().text));
+    return backup;
 }
 
 void writeAll(QFile &file, const QByteArray &bytes)
@@ -246,6 +359,9 @@ void writeAll(QFile &file, const QByteArray &bytes)
     if (file.write(bytes) != bytes.size())
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(file)));
 }
+
+// Backup files and restored databases hold every row of the laboratory: for the server's user only.
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 void syncToDisk(QFile &file)
 {
@@ -657,7 +773,13 @@ quint32 EnsureDatabaseIdentity(db::Connection &database)
 
 QList<BackupSetHeader> ReadBackupSets(const QString &fileName, const BackupKey &key)
 {
-    return readBackupFile(fileName, key).sets;
+    return readWholeBackupFile(fileName, key).sets;
+}
+
+BackupListing ListBackupSets(const QString &fileName, const BackupKey &key)
+{
+    BackupFile backup = readBackupFile(fileName, key);
+    return {std::move(backup.sets), std::move(backup.faults)};
 }
 
 BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, BackupSetType wanted,
@@ -673,7 +795,7 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     BackupFile existing;
     if (!newFile) {
         try {
-            existing = readBackupFile(fileName, key);
+            existing = readWholeBackupFile(fileName, key);
         } catch (const BackupFileError &error) {
             throw UnusableBackupFileError(error.message());
         }
@@ -682,7 +804,8 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     }
 
     QFile out(fileName);
-    if (!out.open(newFile ? QIODevice::ReadWrite | QIODevice::NewOnly : QIODevice::ReadWrite))
+    if (!out.open(newFile ? QIODevice::ReadWrite | QIODevice::NewOnly : QIODevice::ReadWrite, OwnerOnly)
+        || !out.setPermissions(OwnerOnly))
         throw BackupFileError(QStringLiteral("Cannot write the backup file %1").arg(fileError(out)));
     try {
         MomentReaders moment(live);
@@ -756,17 +879,21 @@ BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 
     const BackupFile backup = readBackupFile(fileName, key);
     if (backup.databaseId != expectedDatabaseId)
         throw ForeignBackupError(QStringLiteral("The backup file %1 belongs to another database.").arg(fileName));
-    if (position < 1 || position > backup.sets.size())
+    for (const BackupSetFault &fault : backup.faults)
+        if (fault.position == position)
+            throw BackupFileError(
+                QStringLiteral("Set %1 of the backup file %2 cannot be restored: %3.").arg(position).arg(fileName, fault.text));
+    const BackupSetHeader *found = setAt(backup.sets, position);
+    if (!found)
         throw BackupFileError(QStringLiteral("The backup file %1 holds no set %2.").arg(fileName).arg(position));
-    const BackupSetHeader &chosen = backup.sets[position - 1];
-    const BackupSetHeader &full =
-        chosen.type == BackupSetType::Full ? chosen : backup.sets[chosen.basePosition - 1];
+    const BackupSetHeader &chosen = *found;
+    const BackupSetHeader &full = chosen.type == BackupSetType::Full ? chosen : *setAt(backup.sets, chosen.basePosition);
 
     QFile in(fileName);
     QFile out(target);
     if (!in.open(QIODevice::ReadOnly))
         throw BackupFileError(QStringLiteral("Cannot read the backup file %1").arg(fileError(in)));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly) || !out.setPermissions(OwnerOnly))
         throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
     try {
         const PageHasher hasher(key);

@@ -71,10 +71,29 @@ public:
 quint32 EnsureDatabaseIdentity(db::Connection &database);
 quint32 DatabaseIdentity(db::Connection &database);
 
-// The whole sets of the file, in order, each verified with the key. A set cut short at the end of
-// the file (a write that never finished) is left out. Throws UnverifiedBackupError for a set that
-// the key does not verify and BackupFileError for anything else that is wrong.
+// The whole sets of the file, in order, each verified with the key. A set whose writing never
+// finished (at the end of the file) is left out. Throws UnverifiedBackupError for a set that the
+// key does not verify and BackupFileError for anything else that is wrong, a damaged set too.
 QList<BackupSetHeader> ReadBackupSets(const QString &fileName, const BackupKey &key);
+
+// A set of a file that cannot be restored, by its position, and why (English).
+struct BackupSetFault
+{
+    int position = 0;
+    QString text;
+
+    bool operator==(const BackupSetFault &) const = default;
+};
+// What a file still offers: the whole sets, and the faults of the others. A damaged set loses
+// itself and the differential sets that build on it; the sets after it are found again. A
+// finished set that the file ends inside is a fault too. Throws as ReadBackupSets for a file that
+// is no backup file at all, of another version, or whose readable sets the key does not verify.
+struct BackupListing
+{
+    QList<BackupSetHeader> sets;
+    QList<BackupSetFault> faults;
+};
+BackupListing ListBackupSets(const QString &fileName, const BackupKey &key);
 
 // Reads the live database's pages once, at one moment (one read transaction of a connection of
 // its own, so other connections keep reading and writing), checks that moment with

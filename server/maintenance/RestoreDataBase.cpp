@@ -12,6 +12,7 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMap>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -41,10 +43,18 @@ Tx11BitBtn *button(QWidget *parent, const char *name, const QString &arabic, con
 
 constexpr int AnotherDatabaseMessage = 7;
 
+// The list's note of a set that cannot be restored.
+QString SetFaultNote(const BackupSetFault &fault)
+{
+    return BiDiText(QStringLiteral("تالفة أو مفقودة: %1").arg(fault.text),
+                    QStringLiteral("damaged or missing: %1").arg(fault.text));
+}
+
 const FieldDefs BackupContentFields = {
     {QStringLiteral("Position"), FieldType::SmallInt, 0, false, true},
     {QStringLiteral("BackupType"), FieldType::Integer, 0, false, true},
     {QStringLiteral("BackupFinishDate"), FieldType::DateTime, 0, false, true},
+    {QStringLiteral("Note"), FieldType::String, 200, false, true},
 };
 
 } // namespace
@@ -108,7 +118,8 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
         QString arabic;
         QString english;
     } columns[] = {{"Position", QStringLiteral("رقم النسخة"), QStringLiteral("Backup #")},
-                   {"BackupFinishDate", QStringLiteral("تاريخ النسخة"), QStringLiteral("Backup Date")}};
+                   {"BackupFinishDate", QStringLiteral("تاريخ النسخة"), QStringLiteral("Backup Date")},
+                   {"Note", QStringLiteral("ملاحظة"), QStringLiteral("Note")}};
     for (const auto &definition : columns) {
         TxColumn *column = G->Columns().Add();
         column->setFieldName(QLatin1String(definition.field));
@@ -191,14 +202,20 @@ void TRestoreDataBase::ListBackups()
     if (!QFileInfo(fileName).isFile())
         ShowErrorAbort(Fx->GetBiString(5), cbMonth);
 
-    const QList<BackupSetHeader> sets = ReadBackupSets(fileName, BackupKey::load(BackupKeyFileName()));
+    // The sets that cannot be restored are listed too, in their place, with why.
+    const BackupListing listing = ListBackupSets(fileName, BackupKey::load(BackupKeyFileName()));
+    QMap<int, QVariantList> rows;
+    for (const BackupSetHeader &set : listing.sets)
+        rows.insert(set.position, {set.position, int(set.type), set.finishDate, QString()});
+    for (const BackupSetFault &fault : listing.faults)
+        rows.insert(fault.position, {fault.position, QVariant(), QVariant(), SetFaultNote(fault)});
     DataPacket packet;
     packet.fields = BackupContentFields;
-    for (const BackupSetHeader &set : sets)
-        packet.rows.append({set.position, int(set.type), set.finishDate});
+    for (const QVariantList &row : rows)
+        packet.rows.append(row);
     dsBackupContent->setData(packet);
     m_listedFile = fileName;
-    m_listedSets = sets;
+    m_listedSets = listing.sets;
 }
 
 void TRestoreDataBase::RestoreChosenSet()
@@ -207,6 +224,8 @@ void TRestoreDataBase::RestoreChosenSet()
         return;
     const int position = dsBackupContent->fieldByName(QStringLiteral("Position")).value().toInt();
     const int type = dsBackupContent->fieldByName(QStringLiteral("BackupType")).value().toInt();
+    if (const QString note = dsBackupContent->fieldByName(QStringLiteral("Note")).asString(); !note.isEmpty())
+        ShowErrorAbort(Fx->GetBiString(6) + QStringLiteral("\n") + note);
     if (!Sure(Fx->GetBiString(2), false))
         return;
     RestoreSource source = RestoreSource::ThisDatabase;

@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -196,6 +197,169 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
         Admin(call).GetTransDateTime(call.intArg(0), call.intArg(1), time, date);
         call.addOut(RemoteValue::integer(time));
         call.addOut(RemoteValue::integer(date));
+    });
+}
+
+// A list travels as its items joined by ";", each item's fields by ":" (empty: no items).
+QList<QStringList> ListItems(const QString &text, int fields, const char *what)
+{
+    QList<QStringList> items;
+    if (text.isEmpty())
+        return items;
+    for (const QString &item : text.split(u';')) {
+        const QStringList parts = item.split(u':');
+        if (parts.size() != fields)
+            throw AppError(QStringLiteral("\"%1\" is not %2.").arg(item, QLatin1String(what)));
+        items.append(parts);
+    }
+    return items;
+}
+
+int WholeNumber(const QString &text)
+{
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber);
+    if (!isNumber)
+        throw AppError(QStringLiteral("\"%1\" is not a whole number.").arg(text));
+    return value;
+}
+
+double Number(const QString &text)
+{
+    bool isNumber = false;
+    const double value = text.toDouble(&isNumber);
+    if (!isNumber)
+        throw AppError(QStringLiteral("\"%1\" is not a number.").arg(text));
+    return value;
+}
+
+// Steps as "type:time:date".
+QList<OrderStepStamp> StepsFromText(const QString &text)
+{
+    QList<OrderStepStamp> steps;
+    for (const QStringList &item : ListItems(text, 3, "a step with its time and date"))
+        steps.append({WholeNumber(item.at(0)), WholeNumber(item.at(1)), WholeNumber(item.at(2))});
+    return steps;
+}
+
+QList<int> NumbersFromText(const QString &text)
+{
+    QList<int> numbers;
+    for (const QStringList &item : ListItems(text, 1, "a number"))
+        numbers.append(WholeNumber(item.at(0)));
+    return numbers;
+}
+
+// A tooth's values as "column:value".
+QList<std::pair<QString, int>> ToothValuesFromText(const QString &text)
+{
+    QList<std::pair<QString, int>> values;
+    for (const QStringList &item : ListItems(text, 2, "a tooth's column and value"))
+        values.append({item.at(0), WholeNumber(item.at(1))});
+    return values;
+}
+
+bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const QList<Need> &needs)
+{
+    for (const Need &need : needs)
+        if (!Permitted(call, connection, need))
+            return false;
+    return true;
+}
+
+// The screens' saves of an order: each is one call and one transaction on the server, with the
+// right of the screen that saves.
+void AddOrderSaveMethods(ServerMethodTable &table)
+{
+    Tx11AdoConnection &connection = table.connection();
+    // (P order, P return order, P centre, P doctor, P received number, P return type, P driver,
+    // P steps, acting user): a new order (0) needs "Add", an existing one and every step past the
+    // registration "Edit" of New_Order, or of ReturnNew_Order for a return order.
+    table.addMethod(ClassName, QStringLiteral("SaveReception"), 9, [&connection](RemoteCallContext &call) {
+        ReceptionEntry entry;
+        entry.Order_id = call.intArg(0);
+        entry.ReturnOrder = call.boolArg(1);
+        entry.Center_id = call.intArg(2);
+        entry.Doctor_id = call.intArg(3);
+        entry.Received_id = call.textArg(4);
+        entry.ReturnType_id = call.intArg(5);
+        entry.Driver_id = call.intArg(6);
+        entry.Steps = StepsFromText(call.textArg(7));
+        const int user = ActingUser(call, 8);
+        const QString screen = entry.ReturnOrder ? QStringLiteral("ReturnNew_Order") : QStringLiteral("New_Order");
+        const bool stepped = std::any_of(entry.Steps.cbegin(), entry.Steps.cend(),
+                                         [](const OrderStepStamp &step) { return step.TransType > 1; });
+        QList<Need> needs;
+        if (entry.Order_id == 0)
+            needs.append({{screen}, QStringLiteral("Add"), QStringLiteral("register a new order"),
+                          QStringLiteral("لتسجيل طلب جديد")});
+        if (entry.Order_id != 0 || stepped)
+            needs.append({{screen}, QStringLiteral("Edit"),
+                          QStringLiteral("record the reception of order %1").arg(entry.Order_id),
+                          QStringLiteral("لتسجيل استلام الطلب %1").arg(entry.Order_id)});
+        call.setResult(
+            RemoteValue::integer(PermittedAll(call, connection, needs) ? Admin(call).SaveReception(entry, user) : 0));
+    });
+    // (P order, P Arabic name, P English name, P phone, P gender, P age, P delivery date,
+    // P applicable test, P its date, P colour test, P its date, P lab test, P test types,
+    // P test time, P test date, acting user)
+    table.addMethod(ClassName, QStringLiteral("SavePatientWorkOrder"), 16, [&connection](RemoteCallContext &call) {
+        PatientEntry entry;
+        entry.Order_id = call.intArg(0);
+        entry.Patient_name_a = call.textArg(1);
+        entry.Patient_name_e = call.textArg(2);
+        entry.Patient_Phone = call.textArg(3);
+        entry.Gender_id = call.intArg(4);
+        entry.Patient_Age = call.intArg(5);
+        entry.Delivery_date = call.intArg(6);
+        entry.Is_ApplicableTest = call.boolArg(7);
+        entry.Applicable_date = call.intArg(8);
+        entry.Is_ColorTest = call.boolArg(9);
+        entry.ColorTest_date = call.intArg(10);
+        entry.Is_labTest = call.boolArg(11);
+        entry.LabTestTypes = NumbersFromText(call.textArg(12));
+        entry.Test_time = call.intArg(13);
+        entry.Test_date = call.intArg(14);
+        const int user = ActingUser(call, 15);
+        const bool permitted = Permitted(call, connection,
+                                         {{QStringLiteral("PatientWork_Order")}, QStringLiteral("Edit"),
+                                          QStringLiteral("save the patient work order of order %1").arg(entry.Order_id),
+                                          QStringLiteral("لحفظ بيانات المريض للطلب %1").arg(entry.Order_id)});
+        call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePatientWorkOrder(entry, user)));
+    });
+    // (P order, P tooth, P tooth values, P tooth remarks, P dental status, P gum count,
+    // P shoulder count, P gold weight, P Emax type, P remarks, acting user): "Edit" of
+    // PrepareWork_Order, and "Add" for a tooth not written yet.
+    table.addMethod(ClassName, QStringLiteral("SavePreparation"), 11, [&connection](RemoteCallContext &call) {
+        PreparationEntry entry;
+        entry.Order_id = call.intArg(0);
+        entry.Tooth_id = call.intArg(1);
+        entry.ToothValues = ToothValuesFromText(call.textArg(2));
+        entry.ToothRemarks = call.textArg(3);
+        entry.Dental_StatusId = call.intArg(4);
+        entry.GumCount = Number(call.textArg(5));
+        entry.ShoulderCount = Number(call.textArg(6));
+        entry.GoldWeight = Number(call.textArg(7));
+        entry.EmaxType = call.textArg(8);
+        entry.Remarks = call.textArg(9);
+        const int user = ActingUser(call, 10);
+        const QString screen = QStringLiteral("PrepareWork_Order");
+        QList<Need> needs{{{screen}, QStringLiteral("Edit"),
+                           QStringLiteral("save the job order of order %1").arg(entry.Order_id),
+                           QStringLiteral("لحفظ أمر العمل للطلب %1").arg(entry.Order_id)}};
+        const bool newTooth =
+            entry.Tooth_id != 0
+            && connection.connectionOutsideTransaction()
+                       ->scalar(QStringLiteral("SELECT count(*) FROM Work_Order WHERE Order_id = ?1 AND Tooth_id = ?2"),
+                                {entry.Order_id, entry.Tooth_id})
+                       .toInt()
+                   == 0;
+        if (newTooth)
+            needs.append({{screen}, QStringLiteral("Add"),
+                          QStringLiteral("add tooth %1 to order %2").arg(entry.Tooth_id).arg(entry.Order_id),
+                          QStringLiteral("لإضافة السن %1 إلى الطلب %2").arg(entry.Tooth_id).arg(entry.Order_id)});
+        call.setResult(
+            RemoteValue::boolean(PermittedAll(call, connection, needs) && Admin(call).SavePreparation(entry, user)));
     });
 }
 
@@ -504,6 +668,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::real(Admin(call).GetCurrentSQLServerDateTime()));
     });
     AddOrderWorkflowMethods(table);
+    AddOrderSaveMethods(table);
     AddOrderCostMethods(table);
     AddLedgerMethods(table);
     AddCashMethods(table);

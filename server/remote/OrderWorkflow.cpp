@@ -218,26 +218,32 @@ void TMethodAdmin::writeOrderDetail(const QString &driverColumn, int TransType, 
 {
     const auto connection = Conn.connection();
     db::Transaction transaction(*connection);
+    saveOrderDetail(*connection, driverColumn, TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);
+    transaction.commit();
+}
+
+void TMethodAdmin::saveOrderDetail(db::Connection &connection, const QString &driverColumn, int TransType,
+                                   int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID)
+{
     const bool exists =
-        connection->scalar(QStringLiteral("SELECT COUNT(*) FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
-                           {Order_id, TransType})
+        connection.scalar(QStringLiteral("SELECT COUNT(*) FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
+                          {Order_id, TransType})
             .toInt() > 0;
     if (exists) {
-        connection->execute(QStringLiteral("UPDATE Order_Details SET Trans_time = ?1, Trans_date = ?2, %1 = ?3, "
-                                           "User_id = ?4 WHERE Order_id = ?5 AND TransType = ?6")
-                                .arg(driverColumn),
-                            {Trans_time, Trans_date, Driver_id, PUserID, Order_id, TransType});
-    } else {
-        // Numbered within the order, as the client numbers them too: numbered over the whole table,
-        // the small integer column would run out after some thousands of orders.
-        const qint64 transId = NextNumber(*connection, QStringLiteral("Order_Details"), QStringLiteral("TransID"),
-                                          QStringLiteral("Order_id = ?1"), {Order_id});
-        connection->execute(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, "
-                                           "Trans_date, %1, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
-                                .arg(driverColumn),
-                            {TransType, transId, Order_id, Trans_time, Trans_date, Driver_id, PUserID});
+        connection.execute(QStringLiteral("UPDATE Order_Details SET Trans_time = ?1, Trans_date = ?2, %1 = ?3, "
+                                          "User_id = ?4 WHERE Order_id = ?5 AND TransType = ?6")
+                               .arg(driverColumn),
+                           {Trans_time, Trans_date, Driver_id, PUserID, Order_id, TransType});
+        return;
     }
-    transaction.commit();
+    // Numbered within the order, as the client numbers them too: numbered over the whole table,
+    // the small integer column would run out after some thousands of orders.
+    const qint64 transId = NextNumber(connection, QStringLiteral("Order_Details"), QStringLiteral("TransID"),
+                                      QStringLiteral("Order_id = ?1"), {Order_id});
+    connection.execute(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, "
+                                      "Trans_date, %1, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+                           .arg(driverColumn),
+                       {TransType, transId, Order_id, Trans_time, Trans_date, Driver_id, PUserID});
 }
 
 void TMethodAdmin::InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id,

@@ -76,7 +76,18 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         ServerLogLine(QStringLiteral("No database was set up; the server ends."));
         return StartFailed;
     }
+    const auto stopServing = [&] {
+        container.Stop();
+        dm.Conn.Close();
+        ServerLogLine(QStringLiteral("Dravenor Server stopped."));
+    };
     RunLoggedStep("The backup check", [&] { RunServerTimerTasks(dm.Conn); });
+    // A signal that came while the check ran (a question open) ends the server here: the main
+    // loop that it asked to end has not started yet.
+    if (IsServerEnding()) {
+        stopServing();
+        return 0;
+    }
 
     ServerLogLine(QStringLiteral("Dravenor Server %1 serves TCP port %2 and HTTP port %3 on %4.")
                       .arg(QString::fromLatin1(ServerVersion))
@@ -84,9 +95,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
                       .arg(ports.HTTP)
                       .arg(ports.address));
     const int exitCode = app.exec();
-    container.Stop();
-    dm.Conn.Close();
-    ServerLogLine(QStringLiteral("Dravenor Server stopped."));
+    stopServing();
     return exitCode;
 }
 

@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,7 @@ TEST(DayBackup, ANewServerOnAnotherMachineRestoresTheLostServersLastSet)
     const QString copiedKey = newMachine.filePath(QStringLiteral("DravenorSvr.backupkey"));
     QString atTheLastSet;
     QString lostDatabase;
+    QString lostBackups;
     {
         DayLaboratory lab;
         {
@@ -103,6 +106,7 @@ TEST(DayBackup, ANewServerOnAnotherMachineRestoresTheLostServersLastSet)
         CopyFolder(lab.backupFolder(), copiedBackups);
         ASSERT_TRUE(QFile::copy(lab.server().folder() + QStringLiteral("/DravenorSvr.backupkey"), copiedKey));
         lostDatabase = lab.databasePath();
+        lostBackups = lab.backupFolder();
     }
     ASSERT_FALSE(QFile::exists(lostDatabase)) << "the old machine is gone";
 
@@ -116,6 +120,13 @@ TEST(DayBackup, ANewServerOnAnotherMachineRestoresTheLostServersLastSet)
     ASSERT_EQ(server.stop(), 0);
     ASSERT_TRUE(QFile::copy(copiedKey, server.folder() + QStringLiteral("/DravenorSvr.backupkey")));
 
+    const auto backupOptions = [&database] {
+        return db::Connection(database)
+            .scalar(QStringLiteral("SELECT group_concat(Setting_id || '=' || Setting_value, ' ') FROM (SELECT * FROM "
+                                   "Settings WHERE Setting_id BETWEEN 3 AND 6 AND User_ID = 0 ORDER BY Setting_id)"))
+            .toString();
+    };
+    const QString ownOptions = backupOptions();
     const ServerSite site = SiteOf(server, database);
     for (const bool arabic : {false, true})
         ShootTheRestoreWindow(site, copiedBackups, arabic, QStringLiteral("09-restore-new-machine"));
@@ -125,7 +136,17 @@ TEST(DayBackup, ANewServerOnAnotherMachineRestoresTheLostServersLastSet)
                                           "current database. Are you sure?")
                                .arg(lostDatabase),
                            QStringLiteral("Current connection will be closed to restore database")}));
-    EXPECT_EQ(SnapshotDifferences(atTheLastSet, TablesSnapshot(database)), QStringList());
+    // Every row is the set's but the backup options (Settings rows 3 to 6), which stay this
+    // installation's: backups off, its own folder.
+    QStringList differences = SnapshotDifferences(atTheLastSet, TablesSnapshot(database));
+    differences.removeIf([](const QString &line) {
+        return line.contains(QRegularExpression(QStringLiteral("^[-+] Settings: [3-6]\\|")));
+    });
+    EXPECT_EQ(differences, QStringList());
+    EXPECT_EQ(backupOptions(), ownOptions);
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    ASSERT_EQ(server.stop(), 0);
+    EXPECT_FALSE(QFileInfo::exists(lostBackups)) << "the first start writes nothing into the old machine's folder";
 
     SwitchOnBackups(site, copiedBackups);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();

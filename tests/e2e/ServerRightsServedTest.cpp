@@ -217,6 +217,24 @@ const RightCase Cases[] = {
                 > 0;
      },
      "SELECT count(*) FROM Orders"},
+    {"register a new order in one save",
+     {"New_Order", "Add"},
+     [](ServerRights &t) {
+         return t.call("SaveReception", {Int(0), RemoteValue::boolean(false), Int(1), Int(0), Text("5"), Int(0),
+                                         Int(0), Text("1:930:20260102"), Int(StaffId)})
+                    .result.toInt()
+                > 0;
+     },
+     "SELECT count(*) FROM Orders"},
+    {"record a return order's reception in one save",
+     {"ReturnNew_Order", "Edit"},
+     [](ServerRights &t) {
+         return t.call("SaveReception", {Int(9), RemoteValue::boolean(true), Int(1), Int(0), Text("5"), Int(0),
+                                         Int(1), Text("4:1000:20260102"), Int(StaffId)})
+                    .result.toInt()
+                > 0;
+     },
+     "SELECT Order_StatusId || '/' || (SELECT count(*) FROM Order_Details) FROM Orders WHERE Order_id = 9"},
     {"save a cash deposit",
      {"Cash_Deposit", "Add"},
      [](ServerRights &t) {

@@ -286,12 +286,17 @@ bool TeethChartPanel::WriteTooth(int userId, bool *updated)
                                       : InsertToothRowSql(m_orderId, tooth, m_entries.row, userId);
     if (!RemoteExec(session.data(), statement))
         return false;
-    m_model.markWritten(tooth, m_entries.row.dislocated);
-    m_unchangedRow = m_entries.row;
-    entriesEdited();
+    ToothWritten();
     if (updated)
         *updated = written;
     return true;
+}
+
+void TeethChartPanel::ToothWritten()
+{
+    m_model.markWritten(m_model.selectedTooth(), m_entries.row.dislocated);
+    m_unchangedRow = m_entries.row;
+    entriesEdited();
 }
 
 bool TeethChartPanel::EntriesChanged() const

@@ -92,6 +92,9 @@ public:
     // the statement (its error shown), and nothing is coloured. Tells through updated whether
     // the row existed.
     bool WriteTooth(int userId, bool *updated = nullptr);
+    // The chosen tooth's entries were written by another call: its button is coloured and its
+    // entries count as unchanged.
+    void ToothWritten();
     // Whether the chosen tooth's entries differ from those it was loaded or last written with.
     bool EntriesChanged() const;
     // The teeth whose entries hold changes not written, in tooth order: the chosen tooth's, and

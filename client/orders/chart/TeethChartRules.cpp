@@ -43,26 +43,12 @@ QString ColorColumn(int zone)
     return QStringLiteral("Color_%1").arg(zone);
 }
 
-QString Bit(bool mark)
-{
-    return mark ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 // The written columns and their values, in the order of the insert statement.
 QList<std::pair<QString, QString>> RowValues(const ToothRow &row)
 {
     QList<std::pair<QString, QString>> values;
-    for (ToothControl control :
-         {ToothControl::CeramicColor, ToothControl::PrepareColor, ToothControl::ContactPoint,
-          ToothControl::CorresRelation, ToothControl::SaddleRelation, ToothControl::WorkType,
-          ToothControl::AbutmentType, ToothControl::Material, ToothControl::GumColor, ToothControl::CeramicShoulder,
-          ToothControl::ImplantSys})
-        values.append({Column(control), QString::number(row.list(control))});
-    for (int zone = 1; zone <= ZoneCount; ++zone)
-        values.append({ColorColumn(zone), QString::number(row.colors[std::size_t(zone - 1)])});
-    values.append({QStringLiteral("Is_ImplantReady"), Bit(row.implantReady)});
-    values.append({QStringLiteral("Is_Implant"), Bit(row.implant)});
-    values.append({QStringLiteral("Is_DisLocated"), Bit(row.dislocated)});
+    for (const auto &[column, value] : ToothRowNumbers(row))
+        values.append({column, QString::number(value)});
     values.append({QStringLiteral("Remarks"), QuotedSqlText(row.remarks)});
     return values;
 }
@@ -170,6 +156,23 @@ int ToothSaveRefusal(int selectedTooth, const ToothRow &row)
                       WorkType})
         ? 0
         : 1;
+}
+
+QList<std::pair<QString, int>> ToothRowNumbers(const ToothRow &row)
+{
+    QList<std::pair<QString, int>> values;
+    for (ToothControl control :
+         {ToothControl::CeramicColor, ToothControl::PrepareColor, ToothControl::ContactPoint,
+          ToothControl::CorresRelation, ToothControl::SaddleRelation, ToothControl::WorkType,
+          ToothControl::AbutmentType, ToothControl::Material, ToothControl::GumColor, ToothControl::CeramicShoulder,
+          ToothControl::ImplantSys})
+        values.append({Column(control), row.list(control)});
+    for (int zone = 1; zone <= ZoneCount; ++zone)
+        values.append({ColorColumn(zone), row.colors[std::size_t(zone - 1)]});
+    values.append({QStringLiteral("Is_ImplantReady"), int(row.implantReady)});
+    values.append({QStringLiteral("Is_Implant"), int(row.implant)});
+    values.append({QStringLiteral("Is_DisLocated"), int(row.dislocated)});
+    return values;
 }
 
 QString InsertToothRowSql(int orderId, int tooth, const ToothRow &row, int userId)

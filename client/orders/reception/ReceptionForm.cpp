@@ -90,29 +90,28 @@ void FillList(Tx11FixedDropList &list, const QString &sql, const QString &idFiel
     FillFixedDropList(CurrentSession().data(), list, sql, idField, QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 
-// The save's writes through the session: statements, the order's step rows and its history.
+// A save goes to the server in one call, which writes it whole or not at all.
 class SessionReceptionWriter : public ReceptionWriter
 {
 public:
     explicit SessionReceptionWriter(ClientSession &session) : m_session(session) {}
 
-    int InsertOrder(const QString &sql) override
+    int Save(const ReceptionValues &values) override
     {
-        const int orderId =
-            RemoteInsertWithNextID(m_session.data(), QStringLiteral("Orders"), QStringLiteral("Order_id"), {}, sql);
+        ReceptionRow row{.orderId = values.orderId,
+                         .returnOrder = values.returnOrder,
+                         .centre = values.choice.centerId,
+                         .doctor = values.choice.doctorId,
+                         .receivedId = values.choice.receivedId,
+                         .returnType = values.choice.returnTypeId,
+                         .driver = values.choice.driverId,
+                         .steps = {}};
+        for (const ReceptionStep &step : values.steps)
+            row.steps.append({step.transType, step.stamp.time, step.stamp.date});
+        const int orderId = RemoteSaveReception(m_session.data(), row);
         if (orderId != 0)
             OrderChanges::announce();
         return orderId;
-    }
-    bool Exec(const QString &sql) override { return RemoteExec(m_session.data(), sql); }
-    bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) override
-    {
-        return SaveOrderTransition(transType, orderId, stamp.time, stamp.date, driverId);
-    }
-    void AddHistory(int orderId, int status, int userId) override
-    {
-        m_session.methodAdmin().InsertOrderHistory(orderId, status, QString(), userId);
-        OrderChanges::announce();
     }
 
 private:
@@ -494,16 +493,16 @@ void TReceptionForm::stepButton(ReceptionButton button)
     OpenRecordIn(QStringLiteral("PatientWork_Order"), orderId);
 }
 
-// False when a statement was refused (its error shown); the steps after it are not written. A new
-// order takes the next free number in the insert itself, so that two receptions saving at once
-// never share one; the screen keeps it and shows it.
+// False when the server refused the save (its error shown); nothing of it was written. A new
+// order takes the next free number on the server as it is stored, so that two receptions saving
+// at once never share one; the screen keeps it and shows it.
 bool TReceptionForm::save()
 {
     const ReceptionChoice chosen = choice();
     AbortOnRefusal(ReceptionRefusal(m_design, ReceptionButton::Save, chosen));
     ClientSession &session = CurrentSession();
     SessionReceptionWriter writer(session);
-    const bool saved = SaveReception(m_design, m_order, chosen, CurrentUser().User_id, session.lookups(), writer);
+    const bool saved = SaveReception(m_design, m_order, chosen, writer);
     if (m_order.stored)
         lOrderID->setText(n(m_order.orderId));
     return saved;

@@ -2,7 +2,6 @@
 
 #include "client/core/OrderStatus.h"
 #include "client/core/ScreenLookups.h"
-#include "foundation/utils/SqlText.h"
 
 namespace {
 
@@ -52,7 +51,6 @@ const ReceptionDesign &NewOrderDesign()
                                         .captionE = QStringLiteral("New Order"),
                                         .returnOrder = false,
                                         .checksCenterAndDriver = true,
-                                        .writesHistory = true,
                                         .labReceivedRow = true,
                                         .driverCallSaves = true,
                                         .linksCenterAndDoctor = true,
@@ -89,73 +87,35 @@ int NewDoctorRefusal(int centerId)
     return centerId == 0 ? CenterNameMessage : 0;
 }
 
-QList<ReceptionStepWrite> ReceptionStepWrites(const ReceptionDesign &design, const ReceptionMarks &marks,
-                                              bool inserted)
+ReceptionValues ReceptionValuesOf(const ReceptionDesign &design, const ReceptionOrder &order,
+                                  const ReceptionChoice &choice)
 {
-    const bool history = design.writesHistory;
-    const ReceptionStepWrite driverCall{TransType::DriverCalled, OrderStatus::Export, history};
-    const ReceptionStepWrite labReception{design.labReceivedRow ? TransType::ReceivedInLab : 0, OrderStatus::InLab,
-                                          history};
-    QList<ReceptionStepWrite> writes;
-    if (inserted) {
-        writes.append({TransType::Registered, 0, false});
-        if (marks.driverCalled)
-            writes.append(driverCall);
-        if (marks.labReceived)
-            writes.append(labReception);
-    } else if (marks.labReceived) {
-        writes.append(labReception);
-    } else if (marks.driverCalled) {
-        writes.append(driverCall);
-    }
-    if (marks.orderReceived)
-        writes.append({TransType::ReceivedFromDriver, OrderStatus::Received, history});
-    return writes;
-}
-
-const ServerStamp *ReceptionOrder::stampOf(int transType) const
-{
-    switch (transType) {
-    case TransType::Registered:
-        return &registered;
-    case TransType::DriverCalled:
-        return &called;
-    case TransType::ReceivedInLab:
-        return &labReceived;
-    case TransType::ReceivedFromDriver:
-        return &received;
-    default:
-        return nullptr;
-    }
+    ReceptionValues values;
+    values.orderId = order.stored ? order.orderId : 0;
+    values.returnOrder = design.returnOrder;
+    values.choice = choice;
+    values.choice.receivedId = ReceivedNumberText(choice.receivedId);
+    if (!order.stored)
+        values.steps.append({TransType::Registered, order.registered});
+    if (order.marks.driverCalled)
+        values.steps.append({TransType::DriverCalled, order.called});
+    if (order.marks.labReceived)
+        values.steps.append({TransType::ReceivedInLab, order.labReceived});
+    if (order.marks.orderReceived)
+        values.steps.append({TransType::ReceivedFromDriver, order.received});
+    return values;
 }
 
 ReceptionWriter::~ReceptionWriter() = default;
 
-bool SaveReception(const ReceptionDesign &design, ReceptionOrder &order, const ReceptionChoice &choice, int userId,
-                   ScreenLookups &lookups, ReceptionWriter &writer)
+bool SaveReception(const ReceptionDesign &design, ReceptionOrder &order, const ReceptionChoice &choice,
+                   ReceptionWriter &writer)
 {
-    const bool inserting = !order.stored;
-    if (inserting) {
-        const int orderId = writer.InsertOrder(OrderInsertSql(design, choice, userId));
-        if (orderId == 0)
-            return false;
-        order.orderId = orderId;
-        order.stored = true;
-    } else {
-        if (lookups.DCount(QStringLiteral("Order_details"), ReceivedFromDriverCriteria(order.orderId)) > 0)
-            return true;
-        if (!writer.Exec(OrderUpdateSql(order.orderId, choice)))
-            return false;
-    }
-    for (const ReceptionStepWrite &write : ReceptionStepWrites(design, order.marks, inserting)) {
-        const ServerStamp *stamp = order.stampOf(write.transType);
-        if (stamp && !writer.SaveStep(write.transType, order.orderId, *stamp, choice.driverId))
-            return false;
-        if (write.status != 0 && !writer.Exec(OrderStatusSql(order.orderId, write.status)))
-            return false;
-        if (write.history)
-            writer.AddHistory(order.orderId, write.status, userId);
-    }
+    const int orderId = writer.Save(ReceptionValuesOf(design, order, choice));
+    if (orderId == 0)
+        return false;
+    order.orderId = orderId;
+    order.stored = true;
     return true;
 }
 
@@ -177,30 +137,6 @@ QString ReceivedNumberText(const QString &typed)
     return number.isEmpty() ? QStringLiteral(" ") : number;
 }
 
-QString OrderInsertSql(const ReceptionDesign &design, const ReceptionChoice &choice, int userId)
-{
-    const QString returnColumn = design.returnOrder ? QStringLiteral(", ReturnType_id") : QString();
-    const QString returnValue = design.returnOrder ? QStringLiteral(", ") + n(choice.returnTypeId) : QString();
-    return QStringLiteral("Insert into Orders (Order_id, Center_id, Doctor_id, Received_id, Order_StatusId")
-           + returnColumn + QStringLiteral(", User_id) Values (?1, ") + n(choice.centerId) + QStringLiteral(", ")
-           + n(choice.doctorId) + QStringLiteral(", ") + QuotedSqlText(ReceivedNumberText(choice.receivedId))
-           + QStringLiteral(", ") + n(OrderStatus::Import) + returnValue + QStringLiteral(", ") + n(userId)
-           + QStringLiteral(")");
-}
-
-QString OrderUpdateSql(int orderId, const ReceptionChoice &choice)
-{
-    return QStringLiteral("Update Orders set Center_id = ") + n(choice.centerId) + QStringLiteral(", Doctor_id = ")
-           + n(choice.doctorId) + QStringLiteral(", Received_id = ")
-           + QuotedSqlText(ReceivedNumberText(choice.receivedId)) + QStringLiteral(" Where Order_id = ") + n(orderId);
-}
-
-QString OrderStatusSql(int orderId, int status)
-{
-    return QStringLiteral("Update Orders Set Order_StatusId = ") + n(status) + QStringLiteral(" Where Order_id = ")
-           + n(orderId);
-}
-
 QString ExistingOrderSql(const ReceptionDesign &design, int orderId)
 {
     return QStringLiteral("Select Order_id, Center_id, Doctor_id, Received_id, Order_StatusId")
@@ -217,12 +153,6 @@ QString LockingStepsCriteria(int orderId)
 {
     return OrderRowCriteria(orderId) + QStringLiteral(" And ((TransType = ") + n(TransType::ReceivedInLab)
            + QStringLiteral(") Or (TransType = ") + n(TransType::ReceivedFromDriver) + QStringLiteral("))");
-}
-
-QString ReceivedFromDriverCriteria(int orderId)
-{
-    return OrderRowCriteria(orderId) + QStringLiteral(" And (TransType = ") + n(TransType::ReceivedFromDriver)
-           + QStringLiteral(")");
 }
 
 QString OrderDriverCriteria(int orderId)

@@ -8,7 +8,7 @@
 class ScreenLookups;
 
 // The rules of the two reception screens, the new order and the return order: what each button
-// requires, which steps a save writes and the statements it sends. No widgets.
+// requires, what a save sends and what an order allows when it opens. No widgets.
 
 // Messages of the screens' Fx.
 inline constexpr int ExitUnsavedMessage = 3;
@@ -32,8 +32,6 @@ struct ReceptionDesign
     // Save needs a centre, "Driver Called " and "Order received" a driver, "Lab received" no
     // driver and a received number; otherwise only "Order received" needs its number.
     bool checksCenterAndDriver = false;
-    // The steps 2 to 4 add Order_History rows.
-    bool writesHistory = false;
     // "Lab received" writes its Order_details row (TransType 3).
     bool labReceivedRow = false;
     // "Driver Called " stamps and saves at once (and prints the receipt); otherwise it only
@@ -80,24 +78,6 @@ struct ReceptionMarks
     bool orderReceived = false;
 };
 
-// One write of a save after its statement on Orders: the Order_details row of the step
-// (TransType, 0 for none), the status written (0 for none) and whether a history row of that
-// status is added.
-struct ReceptionStepWrite
-{
-    int transType = 0;
-    int status = 0;
-    bool history = false;
-
-    bool operator==(const ReceptionStepWrite &) const = default;
-};
-
-// The writes of a save, in order: after the insert of a new order its registration row and then
-// every marked step; after the update of an existing one the lab reception or else the driver
-// call, then the reception from the driver.
-QList<ReceptionStepWrite> ReceptionStepWrites(const ReceptionDesign &design, const ReceptionMarks &marks,
-                                              bool inserted);
-
 // The order as the screen holds it between saves: its number once stored (0 before a new
 // order's first save), the steps marked and the stamps they took.
 struct ReceptionOrder
@@ -109,32 +89,42 @@ struct ReceptionOrder
     ServerStamp called;
     ServerStamp labReceived;
     ServerStamp received;
-
-    // The stamp of the step's Order_details row (TransType); null for a type without one.
-    const ServerStamp *stampOf(int transType) const;
 };
 
-// The writes of a save as the server takes them. Each answers false when the server refused it
-// (its error was shown), which ends the save.
+// A step as a save sends it: its Order_details type and the stamp it took.
+struct ReceptionStep
+{
+    int transType = 0;
+    ServerStamp stamp;
+
+    bool operator==(const ReceptionStep &) const = default;
+};
+
+// What a save sends to the server, which writes it in one step (the order, its step rows, its
+// statuses and history rows, or nothing): the order (0 while new), the choices with the received
+// number as stored, and the registration stamp with every step marked on the screen.
+struct ReceptionValues
+{
+    int orderId = 0;
+    bool returnOrder = false;
+    ReceptionChoice choice;
+    QList<ReceptionStep> steps;
+};
+ReceptionValues ReceptionValuesOf(const ReceptionDesign &design, const ReceptionOrder &order,
+                                  const ReceptionChoice &choice);
+
+// Sends a save; answers the order's number, 0 when the server refused it (its error was shown).
 class ReceptionWriter
 {
 public:
     virtual ~ReceptionWriter();
-    // Inserts the order (OrderInsertSql) under the next free number; that number, 0 when refused.
-    virtual int InsertOrder(const QString &sql) = 0;
-    virtual bool Exec(const QString &sql) = 0;
-    // Inserts the order's row of the step, or rewrites the one it has.
-    virtual bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) = 0;
-    virtual void AddHistory(int orderId, int status, int userId) = 0;
+    virtual int Save(const ReceptionValues &values) = 0;
 };
 
-// The save of a choice that passed ReceptionRefusal, in order: a new order is inserted (and
-// stored, with its number); a stored one is left alone once received from the driver, else its
-// centre, doctor and received number are updated; then each of ReceptionStepWrites: the step's
-// row with its stamp and the choice's driver, its status, its history row. False at the first
-// refused write; what was written before it stays.
-bool SaveReception(const ReceptionDesign &design, ReceptionOrder &order, const ReceptionChoice &choice, int userId,
-                   ScreenLookups &lookups, ReceptionWriter &writer);
+// The save of a choice that passed ReceptionRefusal: a new order is stored with the number the
+// server gave it. False when refused; nothing was written then.
+bool SaveReception(const ReceptionDesign &design, ReceptionOrder &order, const ReceptionChoice &choice,
+                   ReceptionWriter &writer);
 
 // What an existing order allows when it opens, from its status, whether it has a step that
 // locks its details (TransType 3 or 4) and whether the driver call was stamped.
@@ -153,12 +143,6 @@ ReceptionOpenState ReceptionStateOnOpen(const ReceptionDesign &design, int statu
 // empty.
 QString ReceivedNumberText(const QString &typed);
 
-// The insert of a new order with status 1 and the registering user; its key is ?1, bound by the
-// server (RemoteInsertWithNextID).
-QString OrderInsertSql(const ReceptionDesign &design, const ReceptionChoice &choice, int userId);
-// Centre, doctor and received number of an existing order.
-QString OrderUpdateSql(int orderId, const ReceptionChoice &choice);
-QString OrderStatusSql(int orderId, int status);
 // The columns the screen shows of an existing order.
 QString ExistingOrderSql(const ReceptionDesign &design, int orderId);
 
@@ -168,11 +152,9 @@ int NextOrderNumber(ScreenLookups &lookups);
 int OrderDriverOf(ScreenLookups &lookups, int orderId);
 bool HasLockingStep(ScreenLookups &lookups, int orderId);
 
-// Criteria: the order's row, its steps that lock its details, its reception from the driver,
-// the step rows that name a driver.
+// Criteria: the order's row, its steps that lock its details, the step rows that name a driver.
 QString OrderRowCriteria(int orderId);
 QString LockingStepsCriteria(int orderId);
-QString ReceivedFromDriverCriteria(int orderId);
 QString OrderDriverCriteria(int orderId);
 
 // The drop lists' queries.

@@ -1,7 +1,6 @@
 #include "client/orders/workorders/PatientWorkOrderRules.h"
 
 #include "foundation/utils/IntDates.h"
-#include "foundation/utils/SqlText.h"
 
 namespace {
 
@@ -109,25 +108,3 @@ QList<int> LabTestTypesToSave(const LabTestChoice &tests)
     return types;
 }
 
-QString DeleteOtherLabTestsSql(int orderId, const QList<int> &kept)
-{
-    QString sql = QStringLiteral("Delete From LabTest_Details Where (Order_id = ") + n(orderId) + QStringLiteral(")");
-    if (kept.isEmpty())
-        return sql;
-    QStringList ids;
-    for (int type : kept)
-        ids.append(n(type));
-    return sql + QStringLiteral(" And (LabTestType_id Not In (") + ids.join(QStringLiteral(", ")) + QStringLiteral("))");
-}
-
-QString UpdatePatientOrderSql(int orderId, const PatientOrder &order)
-{
-    return QStringLiteral("Update Orders set Patient_name_a = ") + QuotedSqlText(order.nameA)
-           + QStringLiteral(" , Patient_name_e = ") + QuotedSqlText(order.nameE) + QStringLiteral(" , Patient_Phone = ")
-           + QuotedSqlText(order.phone) + QStringLiteral(" , Gender_id = ") + n(order.genderId)
-           + QStringLiteral(" , Patient_Age = ") + n(order.age) + QStringLiteral(" , Delivery_date = ")
-           + n(order.deliveryDate) + QStringLiteral(" , Is_ApplicableTest = ") + n(order.applicableTest)
-           + QStringLiteral(" , Applicable_date = ") + n(order.applicableDate) + QStringLiteral(" , Is_ColorTest = ")
-           + n(order.colorTest) + QStringLiteral(" , ColorTest_date = ") + n(order.colorDate)
-           + QStringLiteral(" , Is_labTest = ") + n(order.labTest) + QStringLiteral(" Where Order_id = ") + n(orderId);
-}

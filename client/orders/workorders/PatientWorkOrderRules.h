@@ -82,7 +82,3 @@ LabTestChoice LabTestsFromRows(const QList<LabTestRow> &rows);
 // The test types to write, in slot order without repeats; a slot without a chosen type writes
 // nothing, and nothing is written when laboratory tests are not requested.
 QList<int> LabTestTypesToSave(const LabTestChoice &tests);
-// Deletes the order's rows of every type not in kept (all of them when kept is empty).
-QString DeleteOtherLabTestsSql(int orderId, const QList<int> &kept);
-// The update of the order's patient columns; texts are quoted, numbers formatted.
-QString UpdatePatientOrderSql(int orderId, const PatientOrder &order);

@@ -3,7 +3,6 @@
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/ListSql.h"
-#include "client/core/OrderTransactions.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/workorders/PrepareWork_Order.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -368,8 +367,8 @@ LabTestChoice TPatientWorkOrder::collectLabTests() const
     return tests;
 }
 
-// Everything is checked before the first statement; a refused statement keeps the screen open
-// with what was typed.
+// Everything is checked before the save, which the server writes whole; a refused save keeps the
+// screen open with what was typed.
 void TPatientWorkOrder::save()
 {
     PatientOrder order = collectOrder();
@@ -378,13 +377,22 @@ void TPatientWorkOrder::save()
     const LabTestChoice tests = collectLabTests();
     AbortOnRefusal(LabTestsRefusal(tests));
 
-    ClientRemoteData &data = CurrentSession().data();
-    const QList<int> types = LabTestTypesToSave(tests);
-    if (!RemoteExec(data, DeleteOtherLabTestsSql(m_orderId, types)))
-        return;
-    for (int type : types)
-        SaveLabTest(type, m_orderId, tests.time, tests.date);
-    if (!RemoteExec(data, UpdatePatientOrderSql(m_orderId, order)))
+    const PatientWorkOrderRow row{.orderId = m_orderId,
+                                  .nameA = order.nameA,
+                                  .nameE = order.nameE,
+                                  .phone = order.phone,
+                                  .gender = order.genderId,
+                                  .age = order.age,
+                                  .deliveryDate = order.deliveryDate,
+                                  .applicableTest = order.applicableTest,
+                                  .applicableDate = order.applicableDate,
+                                  .colorTest = order.colorTest,
+                                  .colorDate = order.colorDate,
+                                  .labTest = order.labTest,
+                                  .labTestTypes = LabTestTypesToSave(tests),
+                                  .testTime = tests.time,
+                                  .testDate = tests.date};
+    if (!RemoteSavePatientWorkOrder(CurrentSession().data(), row))
         return;
     // The next step of the order's writing: its teeth.
     const int orderId = m_orderId;

@@ -85,16 +85,6 @@ int OrderEntriesRefusal(const OrderEntries &entries)
     return 0;
 }
 
-QString OrderEntriesSql(int orderId, const OrderEntries &entries, int status)
-{
-    const QString statusSql = status != 0 ? QStringLiteral(" , Order_StatusId = %1").arg(status) : QString();
-    return QStringLiteral("Update Orders Set Dental_StatusId = %1 , GumCount = %2 , ShoulderCount = %3 , "
-                          "GoldWeight = %4 , EmaxType = %5%6 Where Order_id = %7;")
-        .arg(QString::number(entries.dentalStatus), OrderCountSql(entries.gumCount),
-             OrderCountSql(entries.shoulderCount), OrderCountSql(entries.goldWeight),
-             QuotedSqlText(entries.emaxType.trimmed()), statusSql, QString::number(orderId));
-}
-
 QString OrderRemarksSql(int orderId, const QString &remarks)
 {
     if (remarks.trimmed().isEmpty())

@@ -46,13 +46,10 @@ OrderEntries OrderEntriesOf(const DataSet &order);
 // The number of a count box: blank is 0; empty when the text is no number (a paste passes the
 // key filter).
 std::optional<double> OrderCountValue(const QString &text);
-// A count as a statement writes it: blank, or no number, is 0.
+// A count as it is written: blank, or no number, is 0.
 QString OrderCountSql(const QString &text);
 // The message number of the first count that is no number (5), else 0.
 int OrderEntriesRefusal(const OrderEntries &entries);
-// The order's entries written back, and its status set (0 leaves the status). The counts must
-// have passed OrderEntriesRefusal.
-QString OrderEntriesSql(int orderId, const OrderEntries &entries, int status);
 // The doctor's remarks written into the order; empty (nothing to send) when the remarks are
 // blank, so that an empty memo leaves the stored remarks.
 QString OrderRemarksSql(int orderId, const QString &remarks);

@@ -177,10 +177,9 @@ void TPrepareWorkOrder::SaveTooth()
     AbortOnRefusal(OrderEntriesRefusal(entries));
     if (!Sure(Fx->BiStrings().GetBiString(SavingToothMessage)))
         return;
-    const int userId = CurrentUser().User_id;
-    if (!chart()->WriteTooth(userId) || !writeOrderEntries(entries, OrderStatus::JobOrderApproved))
+    if (!writeOrderEntries(entries, chart()->model().selectedTooth()))
         return;
-    CurrentSession().methodAdmin().InsertOrderHistory(OrderId(), OrderStatus::JobOrderApproved, QString(), userId);
+    chart()->ToothWritten();
     OrderChanges::announce();
 }
 
@@ -191,13 +190,25 @@ void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)
         writeOrderEntries(entries, 0);
 }
 
-bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int status)
+// One call writes the tooth's row (tooth 0: none) with the order's entries and, with a tooth,
+// sends the order to its approval with its history row, all or nothing.
+bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int tooth)
 {
-    ClientRemoteData &data = CurrentSession().data();
-    if (!RemoteExec(data, OrderEntriesSql(OrderId(), entries, status)))
-        return false;
-    const QString remarks = OrderRemarksSql(OrderId(), entries.remarks);
-    if (!remarks.isEmpty() && !RemoteExec(data, remarks))
+    PreparationRow row{.orderId = OrderId(),
+                       .tooth = tooth,
+                       .toothValues = {},
+                       .toothRemarks = {},
+                       .dentalStatus = entries.dentalStatus,
+                       .gumCount = OrderCountSql(entries.gumCount),
+                       .shoulderCount = OrderCountSql(entries.shoulderCount),
+                       .goldWeight = OrderCountSql(entries.goldWeight),
+                       .emaxType = entries.emaxType.trimmed(),
+                       .remarks = entries.remarks.trimmed().isEmpty() ? QString() : entries.remarks};
+    if (tooth != 0) {
+        row.toothValues = ToothRowNumbers(chart()->entries().row);
+        row.toothRemarks = chart()->entries().row.remarks;
+    }
+    if (!RemoteSavePreparation(CurrentSession().data(), row))
         return false;
     m_savedEntries = entries;
     return true;

@@ -39,9 +39,9 @@ private:
     OrderEntries typedEntries() const;
     void showDescriptionPicture();
     void saveOrderEntries(const OrderEntries &entries);
-    // Writes the order's entries with the status (0 leaves it) and the doctor's remarks; false
-    // when the server refused a statement (its error shown).
-    bool writeOrderEntries(const OrderEntries &entries, int status);
+    // Writes the order's entries and the doctor's remarks, with a tooth (0: none) also its row
+    // and the order's approval; false when the server refused (its error shown, nothing written).
+    bool writeOrderEntries(const OrderEntries &entries, int tooth);
     // True when nothing unsaved (the teeth's entries, the order's entries, the doctor's remarks)
     // would be lost, or the user agrees to lose it; the unsaved teeth are named.
     bool mayLeave() const;

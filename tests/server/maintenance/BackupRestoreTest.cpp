@@ -2,6 +2,7 @@
 
 #include "foundation/common/SetupData.h"
 #include "server/maintenance/BackupSets.h"
+#include "server/maintenance/ServerQuestions.h"
 #include "tests/server/maintenance/BackupFixture.h"
 #include "tests/support/ModalBoxes.h"
 
@@ -99,6 +100,39 @@ TEST_F(BackupRestoreTest, FirstBackupOfTheMonthIsFullLaterOnesDifferentialAndEac
     }
 }
 
+// A restore on a new machine: the backup options stay this installation's (not the old
+// machine's switch and folder, which would have the next start write there), while every other
+// row comes back; the restored database and the backup file are for the server's user only.
+TEST_F(BackupRestoreTest, ARestoreKeepsThisInstallationsBackupOptions)
+{
+    const auto options = [this] {
+        return db::Connection(databasePath())
+            .scalar(QStringLiteral("SELECT group_concat(Setting_value, '|') FROM (SELECT Setting_value FROM Settings "
+                                   "WHERE Setting_id BETWEEN 3 AND 6 ORDER BY Setting_id)"))
+            .toString();
+    };
+    setOptions(true, QStringLiteral("/old/machine/Backups/"), 12, 20260130);
+    change(1);
+    ASSERT_TRUE(backUpOn(At(2026, 1, 30)));
+    const QString backedUp = contents();
+    const QString oldOptions = options();
+
+    setOptions(false, backupPath(), 3, 0);
+    const QString ownOptions = options();
+    change(2);
+    QString failure;
+    ASSERT_TRUE(restore(monthFile(2026, 1), 1, &failure)) << failure.toStdString();
+    EXPECT_EQ(options(), ownOptions);
+    EXPECT_NE(options(), oldOptions);
+    setOptions(true, QStringLiteral("/old/machine/Backups/"), 12, 20260130);
+    EXPECT_EQ(contents(), backedUp) << "everything else is the backup's";
+
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(databasePath()).permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(monthFile(2026, 1)).permissions() & others, QFileDevice::Permissions());
+}
+
 TEST_F(BackupRestoreTest, TheMonthsFileDeletedByHandAfterTodaysBackupWaitsForTheNextDay)
 {
     ASSERT_TRUE(backUpOn(At(2026, 3, 4)));
@@ -193,6 +227,32 @@ TEST_F(BackupRestoreTest, ClockSetBackWritesTheNewFullSetBeforeFutureSetsGo)
     ASSERT_TRUE(restore(monthFile(2026, 7), 1));
     EXPECT_EQ(contents(), earlier);
     EXPECT_NE(contents(), july);
+}
+
+// The daily backup finds its month's file damaged (cut inside its last set): it keeps the file
+// aside as ".old" and starts the month again with a full set; without a display it does so
+// unasked, and says so in the log.
+TEST_F(BackupRestoreTest, ADamagedMonthFileIsMovedAsideAndTheMonthStartsAgain)
+{
+    ASSERT_TRUE(backUpOn(At(2026, 9, 1)));
+    change(1);
+    ASSERT_TRUE(backUpOn(At(2026, 9, 2)));
+    const QByteArray whole = folder.read(QStringLiteral("BackUp/202609.bak"));
+    const QByteArray cut = whole.left(whole.size() - 100);
+    folder.write(QStringLiteral("BackUp/202609.bak"), cut);
+    change(2);
+    const QString today = contents();
+    SetQuestionsUnattended(true);
+    const bool made = backUpOn(At(2026, 9, 3));
+    SetQuestionsUnattended(false);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(folder.read(QStringLiteral("BackUp/202609.bak.old")), cut);
+    const QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 9), key());
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].type, BackupSetType::Full);
+    change(3);
+    ASSERT_TRUE(restore(monthFile(2026, 9), 1));
+    EXPECT_EQ(contents(), today);
 }
 
 class RestoreRefusalTest : public BackupRestoreTest

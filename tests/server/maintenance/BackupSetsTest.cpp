@@ -173,24 +173,93 @@ TEST_F(BackupSetsTest, SizesInAHostileHeaderAreBoundByTheFile)
         const char *what;
         int fieldAt;
         QByteArray value; // little-endian
-        qsizetype listed; // -1: the file is refused
     };
     const Case cases[] = {
         // A payload end at the top of the range must not overflow and pass as one that fits.
-        {"payload size at the top of the range", PayloadSizeAt, QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8), 1},
+        {"payload size at the top of the range", PayloadSizeAt, QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8)},
         // A page count must not stretch the rebuilt file: terabytes from a few KB.
-        {"differential with more pages than it and its base hold", PageCountAt, QByteArray(4, '\xFF'), -1},
+        {"differential with more pages than it and its base hold", PageCountAt, QByteArray(4, '\xFF')},
     };
     for (const Case &hostile : cases) {
         SCOPED_TRACE(hostile.what);
         folder.write(QStringLiteral("BackUp/202601.bak"), intact);
         rewriteHeaderField(secondStart, sets[1].payloadOffset, hostile.fieldAt, hostile.value);
-        if (hostile.listed < 0)
-            EXPECT_THROW(ReadBackupSets(file(), key()), BackupFileError);
-        else
-            EXPECT_EQ(ReadBackupSets(file(), key()).size(), hostile.listed);
+        EXPECT_THROW(ReadBackupSets(file(), key()), BackupFileError);
+        const BackupListing listing = ListBackupSets(file(), key());
+        EXPECT_EQ(listing.sets.size(), 1);
+        ASSERT_EQ(listing.faults.size(), 1);
+        EXPECT_EQ(listing.faults[0].position, 2);
         EXPECT_THROW(BuildBackupState(file(), 2, identity, target, key()), BackupFileError);
         EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
+QList<int> Positions(const QList<BackupSetHeader> &sets)
+{
+    QList<int> positions;
+    for (const BackupSetHeader &set : sets)
+        positions.append(set.position);
+    return positions;
+}
+
+QList<int> Positions(const QList<BackupSetFault> &faults)
+{
+    QList<int> positions;
+    for (const BackupSetFault &fault : faults)
+        positions.append(fault.position);
+    return positions;
+}
+
+// A damaged set header loses that set and the differential sets that build on it, not the month:
+// the sets after it are found again and restore their moments. A file cut inside a set says so.
+TEST_F(BackupSetsTest, ADamagedSetLosesOnlyItselfAndTheSetsBuiltOnIt)
+{
+    QStringList moments;
+    for (const BackupSetType type : {BackupSetType::Full, BackupSetType::Differential, BackupSetType::Differential,
+                                     BackupSetType::Full, BackupSetType::Differential}) {
+        change(int(moments.size()) + 1);
+        append(type);
+        moments.append(contents());
+    }
+    const QByteArray intact = folder.read(QStringLiteral("BackUp/202601.bak"));
+    const QList<BackupSetHeader> sets = ReadBackupSets(file(), key());
+    ASSERT_EQ(sets.size(), 5);
+    const quint32 identity = DatabaseIdentity(*conn.connection());
+    const QString target = folder.filePath(QStringLiteral("built.db"));
+
+    struct Case {
+        const char *what;
+        qint64 flipAt; // -1: the file is cut at cutAt instead
+        qint64 cutAt;
+        QList<int> whole;
+        QList<int> lost;
+    };
+    const auto setStart = [&sets](int index) {
+        return index == 0 ? qint64(16) : sets[index - 1].payloadOffset + sets[index - 1].payloadSize;
+    };
+    const Case cases[] = {
+        {"the first full set's header", setStart(0) + 20, 0, {4, 5}, {1, 2, 3}},
+        {"a differential set's header", setStart(1) + 20, 0, {1, 3, 4, 5}, {2}},
+        {"the second full set's magic", setStart(3) + 1, 0, {1, 2, 3}, {4, 5}},
+        {"cut inside the third set", -1, sets[2].payloadOffset + 100, {1, 2}, {3}},
+    };
+    for (const Case &damage : cases) {
+        SCOPED_TRACE(damage.what);
+        folder.write(QStringLiteral("BackUp/202601.bak"), damage.flipAt < 0 ? intact.left(damage.cutAt) : intact);
+        if (damage.flipAt >= 0)
+            flipByte(damage.flipAt);
+        const BackupListing listing = ListBackupSets(file(), key());
+        EXPECT_EQ(Positions(listing.sets), damage.whole);
+        EXPECT_EQ(Positions(listing.faults), damage.lost);
+        for (const int position : damage.whole) {
+            BuildBackupState(file(), position, identity, target, key());
+            db::Connection built(target);
+            EXPECT_EQ(contentsOf(built), moments[position - 1]) << position;
+        }
+        for (const int position : damage.lost)
+            EXPECT_THROW(BuildBackupState(file(), position, identity, target, key()), BackupFileError) << position;
+        EXPECT_THROW(ReadBackupSets(file(), key()), BackupFileError) << "no set is written into a damaged file";
+        EXPECT_THROW(append(BackupSetType::Differential), UnusableBackupFileError);
     }
 }
 
@@ -214,7 +283,9 @@ TEST_F(BackupSetsTest, AnUnfinishedSetAtTheEndIsIgnoredAndCutByTheNextBackup)
     change(2);
     append(BackupSetType::Differential);
     // A write that stopped half way: the second set's header never got its checksum.
+    const BackupSetHeader second = ReadBackupSets(file(), key()).at(1);
     QByteArray torn = folder.read(QStringLiteral("BackUp/202601.bak"));
+    torn.replace(second.payloadOffset - 64, 64, QByteArray(64, '\0'));
     torn.truncate(whole.size() + (torn.size() - whole.size()) / 2);
     folder.write(QStringLiteral("BackUp/202601.bak"), torn);
     EXPECT_EQ(ReadBackupSets(file(), key()).size(), 1);

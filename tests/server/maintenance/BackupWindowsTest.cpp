@@ -244,6 +244,31 @@ TEST_F(RestoreWindowTest, RestoresTheChosenSetOfTheListedFileThenEndsTheServer)
     EXPECT_EQ(contents(), june2);
 }
 
+// A file cut inside its last set lists that set in its place with why it cannot be restored,
+// and choosing it restores nothing.
+TEST_F(RestoreWindowTest, ASetThatCannotBeRestoredIsListedWithWhy)
+{
+    appendSet(QStringLiteral("202606"), BackupSetType::Full);
+    change(1);
+    appendSet(QStringLiteral("202606"), BackupSetType::Differential);
+    const QString live = contents();
+    const QByteArray whole = folder.read(QStringLiteral("BackUp/202606.bak"));
+    folder.write(QStringLiteral("BackUp/202606.bak"), whole.left(whole.size() - 100));
+
+    ASSERT_FALSE(list(QStringLiteral("6"), QStringLiteral("2026")).opened);
+    ASSERT_EQ(listedRows(), 2);
+    window->dsBackupContent->setRecNo(2);
+    EXPECT_EQ(window->dsBackupContent->fieldByName(QStringLiteral("Position")).value().toInt(), 2);
+    const QString note = window->dsBackupContent->fieldByName(QStringLiteral("Note")).asString();
+    EXPECT_EQ(note, QStringLiteral("damaged or missing: the file ends inside it"));
+    const BoxSeen seen = AnswerBoxDuring([&] { window->btnOk->Click(); }, QStringLiteral("OK"));
+    EXPECT_TRUE(seen.message.contains(note)) << seen.message.toStdString();
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(contents(), live);
+    window->dsBackupContent->setRecNo(1);
+    EXPECT_EQ(window->dsBackupContent->fieldByName(QStringLiteral("Note")).asString(), QString());
+}
+
 TEST_F(RestoreWindowTest, AFailedRestoreSaysWhyAndKeepsTheWindowAndTheDatabase)
 {
     appendSet(QStringLiteral("202606"), BackupSetType::Full);

@@ -60,6 +60,21 @@ QString AdminClient::lookup(const QString &table, const QString &field, const QS
         .result.toText();
 }
 
+RemoteValue AdminClient::call(const QString &method, const QList<RemoteValue> &args)
+{
+    return m_connection->call(Admin, method, args).result;
+}
+
+int AdminClient::saveReception(int orderId, int centre, int driver, const QString &received, const QString &steps,
+                               int userId, bool returnOrder)
+{
+    using V = RemoteValue;
+    return call(QStringLiteral("SaveReception"),
+                {V::integer(orderId), V::boolean(returnOrder), V::integer(centre), V::integer(0), V::text(received),
+                 V::integer(0), V::integer(driver), V::text(steps), V::integer(userId)})
+        .toInt();
+}
+
 QString AdminClient::errorMessage()
 {
     return m_connection->call(Admin, QStringLiteral("ErrorMessage")).result.toText();

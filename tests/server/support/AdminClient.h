@@ -42,6 +42,13 @@ public:
     bool deleteVoucher(int type, int id);
     // TMethodAdmin.SetProviderSQLEncr, then ApplyProviderUpdates of the delta: the refused changes.
     QList<UpdateError> applyUpdates(const QString &provider, const QString &sql, const Delta &delta);
+    // TMethodAdmin.<method> with the arguments as they travel: its result.
+    RemoteValue call(const QString &method, const QList<RemoteValue> &args);
+    // TMethodAdmin.SaveReception of a new order (0) or a stored one at the centre with the driver
+    // and the received number, with its steps as "type:time:date;...": the order's number, 0
+    // when it was refused (errorMessage() tells why).
+    int saveReception(int orderId, int centre, int driver, const QString &received, const QString &steps, int userId,
+                      bool returnOrder = false);
     // TMethodAdmin.ErrorMessageCode of the session's last refusal.
     int errorCode();
     // TMethodAdmin.DLookup: the field's text in the first row matching the criteria.

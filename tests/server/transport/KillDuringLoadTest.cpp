@@ -17,7 +17,7 @@
 #include <vector>
 
 // The real server killed with SIGKILL while many clients write through it, over and over: every
-// write it answered as stored is in the file when it starts again, and the file is sound.
+// write it answered as stored is in the file when it starts again, whole, and the file is sound.
 namespace {
 
 constexpr int Kills = 20;
@@ -84,6 +84,80 @@ TEST(KillDuringLoad, NothingAcknowledgedIsLost)
     const QSet<int> lost = acknowledgedKeys - stored;
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << acknowledgedKeys.size() << " acknowledged writes were lost";
     EXPECT_GE(acknowledgedKeys.size(), Kills * 100);
+}
+
+// Receives new orders with their driver call until the connection breaks; answers the numbers of
+// the orders the server acknowledged.
+QList<int> ReceiveUntilKilled(AdminClient &client, std::atomic<int> &acknowledged)
+{
+    constexpr int AdminId = 2;
+    QList<int> orders;
+    try {
+        for (int row = 0; row < 5000; ++row) {
+            const int order = client.saveReception(0, 1, 1, QString::number(row),
+                                                   QStringLiteral("1:930:20261214;2:945:20261214"), AdminId);
+            if (order > 0) {
+                orders.append(order);
+                ++acknowledged;
+            }
+        }
+    } catch (const AppError &) {
+        // The server is gone; the save under way was not acknowledged.
+    }
+    return orders;
+}
+
+// Receptions killed under load: every order is there with both its steps, its status and its
+// history row, or not at all.
+TEST(KillDuringLoad, NoOrderIsLeftWithoutItsStepsAndHistory)
+{
+    ServerProcess server;
+    server.setIni("Limits", "ConnectionsPerAddress", QString::number(Writers));
+    QSet<int> acknowledgedOrders;
+    for (int round = 0; round < Kills; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        std::vector<std::unique_ptr<AdminClient>> clients;
+        for (int writer = 0; writer < Writers; ++writer)
+            clients.push_back(
+                std::make_unique<AdminClient>(server, writer % 2 == 0 ? RemoteTransport::Tcp : RemoteTransport::Http));
+
+        std::atomic<int> acknowledged = 0;
+        std::vector<QList<int>> orders(Writers);
+        std::vector<std::thread> threads;
+        for (int writer = 0; writer < Writers; ++writer)
+            threads.emplace_back([&, writer] { orders[writer] = ReceiveUntilKilled(*clients[writer], acknowledged); });
+        const int before = 40 + 17 * round;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (acknowledged < before && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(acknowledged, before) << "the server stopped acknowledging receptions";
+        server.stop(SIGKILL);
+        for (std::thread &thread : threads)
+            thread.join();
+        for (const QList<int> &saved : orders)
+            for (int order : saved)
+                acknowledgedOrders.insert(order);
+    }
+
+    db::Connection database(server.databasePath());
+    EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QSet<int> stored;
+    db::Statement rows = database.prepare(QStringLiteral("SELECT Order_id FROM Orders"));
+    while (rows.next())
+        stored.insert(int(rows.toInt64(0)));
+    const QSet<int> lost = acknowledgedOrders - stored;
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << acknowledgedOrders.size()
+                                << " acknowledged orders were lost";
+    const int unwhole =
+        database
+            .scalar(QStringLiteral(
+                "SELECT count(*) FROM Orders O WHERE O.Order_StatusId <> 2 "
+                "OR (SELECT count(*) FROM Order_Details D WHERE D.Order_id = O.Order_id) <> 2 "
+                "OR (SELECT count(*) FROM Order_History H WHERE H.Order_id = O.Order_id AND H.Status_id = 2) <> 1"))
+            .toInt();
+    EXPECT_EQ(unwhole, 0) << "orders without their steps, status or history";
+    EXPECT_GE(acknowledgedOrders.size(), Kills * 40);
 }
 
 } // namespace

@@ -54,38 +54,6 @@ TEST(ReceptionButtons, EachButtonRefusesWhatItLacks)
     EXPECT_EQ(NewDoctorRefusal(3), 0);
 }
 
-TEST(ReceptionSteps, ASaveWritesTheMarkedStepsWithTheirStatusAndHistory)
-{
-    using namespace OrderStatus;
-    const ReceptionStepWrite registered{TransType::Registered, 0, false};
-    struct Case {
-        const char *what;
-        const ReceptionDesign *design;
-        ReceptionMarks marks;
-        bool inserted;
-        QList<ReceptionStepWrite> writes;
-    };
-    const Case cases[] = {
-        {"new order, plain save", &NewOrder, {}, true, {registered}},
-        {"new order, driver called", &NewOrder, {.driverCalled = true}, true, {registered, {2, Export, true}}},
-        {"new order, lab received", &NewOrder, {.labReceived = true}, true, {registered, {3, InLab, true}}},
-        {"new order, driver called and received", &NewOrder, {.driverCalled = true, .orderReceived = true}, true,
-         {registered, {2, Export, true}, {4, Received, true}}},
-        {"stored order, plain save", &NewOrder, {}, false, {}},
-        {"stored order, save after the driver call", &NewOrder, {.driverCalled = true}, false, {{2, Export, true}}},
-        {"stored order, lab reception wins over the call", &NewOrder, {.driverCalled = true, .labReceived = true}, false,
-         {{3, InLab, true}}},
-        {"stored order, received from the driver", &NewOrder, {.driverCalled = true, .orderReceived = true}, false,
-         {{2, Export, true}, {4, Received, true}}},
-        {"return order, driver called", &ReturnOrder, {.driverCalled = true}, true, {registered, {2, Export, false}}},
-        {"return order, lab received writes no row", &ReturnOrder, {.labReceived = true}, true,
-         {registered, {0, InLab, false}}},
-        {"stored return order, received", &ReturnOrder, {.orderReceived = true}, false, {{4, Received, false}}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ReceptionStepWrites(*c.design, c.marks, c.inserted), c.writes) << c.what;
-}
-
 TEST(ReceptionSteps, AReceivedOrderOpensWithItsStepsLocked)
 {
     struct Case {
@@ -115,118 +83,86 @@ TEST(ReceptionSteps, AReceivedOrderOpensWithItsStepsLocked)
     }
 }
 
-// A received number is pasted past the digit filter: it stays one literal, capped at the
-// column's 15 characters, and an empty one is stored as a single blank.
-TEST(ReceptionStatements, TheReceivedNumberStaysOneCappedLiteral)
+// A received number is pasted past the digit filter: it is capped at the column's 15
+// characters, and an empty one is stored as a single blank.
+TEST(ReceptionValues, TheReceivedNumberIsCappedAndNeverEmpty)
 {
     struct Case {
         QString typed;
-        QString literal;
+        QString stored;
     };
     const Case cases[] = {
-        {"", "' '"},
-        {"4711", "'4711'"},
-        {"O'Brien", "'O''Brien'"},
-        {"1'); Delete From Orders; --", "'1''); Delete Fro'"},
-        {"12345678901234567890", "'123456789012345'"},
+        {"", " "},
+        {"4711", "4711"},
+        {"1'); Delete From Orders; --", "1'); Delete Fro"},
+        {"12345678901234567890", "123456789012345"},
     };
-    ReceptionChoice choice{.centerId = 3, .doctorId = 9, .driverId = 5, .returnTypeId = 2, .receivedId = {}};
-    for (const Case &c : cases) {
-        choice.receivedId = c.typed;
-        EXPECT_EQ(OrderInsertSql(NewOrder, choice, 7),
-                  "Insert into Orders (Order_id, Center_id, Doctor_id, Received_id, Order_StatusId, User_id) Values (?1, "
-                  "3, 9, " + c.literal + ", 1, 7)")
+    for (const Case &c : cases)
+        EXPECT_EQ(ReceptionValuesOf(NewOrder, {}, Chosen(3, 5, c.typed)).choice.receivedId, c.stored)
             << c.typed.toStdString();
-        EXPECT_EQ(OrderUpdateSql(1207, choice),
-                  "Update Orders set Center_id = 3, Doctor_id = 9, Received_id = " + c.literal + " Where Order_id = 1207")
-            << c.typed.toStdString();
-    }
-    choice.receivedId = "8";
-    EXPECT_EQ(OrderInsertSql(ReturnOrder, choice, 7),
-              "Insert into Orders (Order_id, Center_id, Doctor_id, Received_id, Order_StatusId, ReturnType_id, User_id)"
-              " Values (?1, 3, 9, '8', 1, 2, 7)");
-    EXPECT_EQ(OrderStatusSql(1207, OrderStatus::Received), "Update Orders Set Order_StatusId = 4 Where Order_id = 1207");
     EXPECT_EQ(LockingStepsCriteria(1207), "(Order_id = 1207) And ((TransType = 3) Or (TransType = 4))");
 }
 
-// Notes each write of a save as a line and refuses the one numbered refuseAt (1 the first).
-class WriteLog : public ReceptionWriter
+// A save sends the registration stamp while the order is new and every step marked with its
+// stamp; the server picks what to write from them.
+TEST(ReceptionValues, ASaveSendsTheRegistrationWhileNewAndEveryMarkedStep)
+{
+    ReceptionOrder order;
+    order.registered = {20261213, 930};
+    order.called = {20261213, 945};
+    order.received = {20261213, 1010};
+    order.marks.driverCalled = true;
+    order.marks.orderReceived = true;
+    const ReceptionValues fresh = ReceptionValuesOf(ReturnOrder, order, Chosen(3, 5, "12"));
+    EXPECT_EQ(fresh.orderId, 0);
+    EXPECT_TRUE(fresh.returnOrder);
+    EXPECT_EQ(fresh.steps, (QList<ReceptionStep>{{TransType::Registered, {20261213, 930}},
+                                                  {TransType::DriverCalled, {20261213, 945}},
+                                                  {TransType::ReceivedFromDriver, {20261213, 1010}}}));
+    order.orderId = 88;
+    order.stored = true;
+    order.marks = {.labReceived = true};
+    const ReceptionValues stored = ReceptionValuesOf(NewOrder, order, Chosen(3, 0, "12"));
+    EXPECT_EQ(stored.orderId, 88);
+    EXPECT_FALSE(stored.returnOrder);
+    EXPECT_EQ(stored.steps, (QList<ReceptionStep>{{TransType::ReceivedInLab, {}}}));
+}
+
+// Answers each save with the next of its numbers (0: refused) and keeps what was sent.
+class SaveLog : public ReceptionWriter
 {
 public:
-    explicit WriteLog(int refuseAt = 0) : m_refuseAt(refuseAt) {}
+    explicit SaveLog(QList<int> answers) : m_answers(std::move(answers)) {}
 
-    QStringList lines;
+    QList<ReceptionValues> sent;
 
-    int InsertOrder(const QString &sql) override { return write(sql) ? 1207 : 0; }
-    bool Exec(const QString &sql) override { return write(sql); }
-    bool SaveStep(int transType, int orderId, ServerStamp stamp, int driverId) override
+    int Save(const ReceptionValues &values) override
     {
-        return write(QStringLiteral("step %1 of %2 at %3 %4 driver %5")
-                         .arg(transType)
-                         .arg(orderId)
-                         .arg(stamp.date)
-                         .arg(stamp.time)
-                         .arg(driverId));
-    }
-    void AddHistory(int orderId, int status, int userId) override
-    {
-        write(QStringLiteral("history %1 of %2 by %3").arg(status).arg(orderId).arg(userId));
+        sent.append(values);
+        return m_answers.takeFirst();
     }
 
 private:
-    bool write(const QString &line)
-    {
-        lines.append(line);
-        return lines.size() != m_refuseAt;
-    }
-
-    int m_refuseAt;
+    QList<int> m_answers;
 };
 
-ReceptionOrder CalledNewOrder()
+// A new order takes the number the server gave it and is sent as stored afterwards; a refused
+// save leaves it new.
+TEST(ReceptionSave, ANewOrderKeepsTheServersNumberOnlyOnceSaved)
 {
     ReceptionOrder order;
-    order.marks.driverCalled = true;
-    order.registered = {20261213, 930};
-    order.called = {20261213, 945};
-    return order;
-}
-
-const ReceptionChoice Driver5{.centerId = 3, .doctorId = 9, .driverId = 5, .returnTypeId = 0, .receivedId = "12"};
-
-TEST(ReceptionSave, ANewOrderIsInsertedThenEachStepWithItsStampStatusAndHistory)
-{
-    ReceptionOrder order = CalledNewOrder();
-    FakeScreenLookups lookups;
-    WriteLog log;
-    EXPECT_TRUE(SaveReception(NewOrder, order, Driver5, 7, lookups, log));
-    EXPECT_EQ(log.lines, QStringList({OrderInsertSql(NewOrder, Driver5, 7), "step 1 of 1207 at 20261213 930 driver 5",
-                                      "step 2 of 1207 at 20261213 945 driver 5",
-                                      OrderStatusSql(1207, OrderStatus::Export), "history 2 of 1207 by 7"}));
+    order.orderId = 1206;
+    SaveLog log({0, 1207, 1207});
+    EXPECT_FALSE(SaveReception(NewOrder, order, Chosen(3, 5, "12"), log));
+    EXPECT_FALSE(order.stored);
+    EXPECT_TRUE(SaveReception(NewOrder, order, Chosen(3, 5, "12"), log));
     EXPECT_TRUE(order.stored);
     EXPECT_EQ(order.orderId, 1207);
-    EXPECT_TRUE(lookups.asked().isEmpty()) << "a new order has no steps to look up";
-}
-
-TEST(ReceptionSave, AStoredOrderIsUpdatedUnlessReceivedFromTheDriver)
-{
-    ReceptionOrder order{.orderId = 88, .stored = true};
-    order.marks.orderReceived = true;
-    order.received = {20261214, 1010};
-    {
-        FakeScreenLookups lookups;
-        lookups.answerCount("Order_details", ReceivedFromDriverCriteria(88), 0);
-        WriteLog log;
-        EXPECT_TRUE(SaveReception(ReturnOrder, order, Driver5, 7, lookups, log));
-        EXPECT_EQ(log.lines, QStringList({OrderUpdateSql(88, Driver5), "step 4 of 88 at 20261214 1010 driver 5",
-                                          OrderStatusSql(88, OrderStatus::Received)}))
-            << "a return order writes no history";
-    }
-    FakeScreenLookups lookups;
-    lookups.answerCount("Order_details", ReceivedFromDriverCriteria(88), 1);
-    WriteLog log;
-    EXPECT_TRUE(SaveReception(ReturnOrder, order, Driver5, 7, lookups, log));
-    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(" | ").toStdString();
+    EXPECT_TRUE(SaveReception(NewOrder, order, Chosen(3, 5, "12"), log));
+    ASSERT_EQ(log.sent.size(), 3);
+    EXPECT_EQ(log.sent.at(1).orderId, 0) << "the number shown is only reserved on the screen";
+    EXPECT_EQ(log.sent.at(2).orderId, 1207);
+    EXPECT_TRUE(log.sent.at(2).steps.isEmpty()) << "the registration is written once";
 }
 
 TEST(ReceptionLookups, AnOpenedOrderShowsItsDriverAndWhetherAStepLocksIt)
@@ -240,30 +176,6 @@ TEST(ReceptionLookups, AnOpenedOrderShowsItsDriverAndWhetherAStepLocksIt)
     EXPECT_EQ(OrderDriverOf(lookups, 88), 5);
     EXPECT_TRUE(HasLockingStep(lookups, 88));
     EXPECT_FALSE(HasLockingStep(lookups, 89));
-}
-
-// The first refused write ends the save: nothing after it is sent, what came before stays.
-TEST(ReceptionSave, TheFirstRefusedWriteEndsTheSave)
-{
-    struct Case {
-        int refuseAt;
-        int linesSent;
-        bool stored;
-    };
-    const Case cases[] = {
-        {1, 1, false}, // the insert: the order stays new
-        {2, 2, true},  // the registration row
-        {3, 3, true},  // the driver call's row: no status, no history
-        {4, 4, true},  // the status: no history
-    };
-    for (const Case &c : cases) {
-        ReceptionOrder order = CalledNewOrder();
-        FakeScreenLookups lookups;
-        WriteLog log(c.refuseAt);
-        EXPECT_FALSE(SaveReception(NewOrder, order, Driver5, 7, lookups, log)) << "refused at " << c.refuseAt;
-        EXPECT_EQ(log.lines.size(), c.linesSent) << "refused at " << c.refuseAt;
-        EXPECT_EQ(order.stored, c.stored) << "refused at " << c.refuseAt;
-    }
 }
 
 } // namespace

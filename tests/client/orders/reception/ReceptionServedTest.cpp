@@ -306,9 +306,9 @@ TEST_F(ReceptionServed, EachStepButtonReachesItsStatusWithItsStampsAndHistory)
     }
 }
 
-// A step refused by its checks changes nothing on the screen; a statement the server refuses
-// ends the step: no later row, no history, no receipt, and the screen stays.
-TEST_F(ReceptionServed, ARefusedStepChangesNothingAndARefusedStatementEndsTheChain)
+// A step refused by its checks changes nothing on the screen; a save the server refuses writes
+// nothing of itself: no order, no row, no history, no receipt, and the screen stays.
+TEST_F(ReceptionServed, ARefusedStepChangesNothingAndARefusedSaveWritesNothing)
 {
     TNewOrder *screen = openNew();
     ASSERT_NE(screen, nullptr);
@@ -329,8 +329,9 @@ TEST_F(ReceptionServed, ARefusedStepChangesNothingAndARefusedStatementEndsTheCha
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen.first().contains("calls are stopped")) << seen.first().toStdString();
     EXPECT_FALSE(printed);
-    EXPECT_EQ(storedOrder(901), QStringLiteral("41|0|' '|1|0|%1").arg(ServedData::AdminId));
-    EXPECT_EQ(storedHistory(901), QString()) << "the history row after the refused status is not written";
+    EXPECT_EQ(storedOrder(901), QString()) << "the order goes with its refused status";
+    EXPECT_EQ(scalar("SELECT count(*) FROM Order_Details").toInt(), 0);
+    EXPECT_EQ(storedHistory(901), QString());
     ASSERT_NE(opened<TNewOrder>(), nullptr);
 }
 

@@ -168,33 +168,4 @@ TEST(PatientWorkOrderLabTests, StoredRowsFillTheFirstFourSlots)
     EXPECT_EQ(none.date, 0);
 }
 
-TEST(PatientWorkOrderStatements, UnwantedTestsAreDeleted)
-{
-    EXPECT_EQ(DeleteOtherLabTestsSql(812, {}), QStringLiteral("Delete From LabTest_Details Where (Order_id = 812)"));
-    EXPECT_EQ(DeleteOtherLabTestsSql(812, {3, 5}),
-              QStringLiteral("Delete From LabTest_Details Where (Order_id = 812) And (LabTestType_id Not In (3, 5))"));
-}
-
-TEST(PatientWorkOrderStatements, TypedTextsStayLiteralsAndNumbersAreFormatted)
-{
-    PatientOrder order;
-    order.nameA = QStringLiteral("ع' , Patient_Age = 1 --");
-    order.nameE = QStringLiteral("O'Brien'; Delete From Orders; --");
-    order.phone = QStringLiteral("0101'");
-    order.genderId = 2;
-    order.age = 41;
-    order.deliveryDate = Delivery;
-    order.applicableTest = true;
-    order.applicableDate = Today;
-    order.colorTest = false;
-    order.colorDate = 0;
-    order.labTest = true;
-    EXPECT_EQ(UpdatePatientOrderSql(812, order),
-              QStringLiteral("Update Orders set Patient_name_a = 'ع'' , Patient_Age = 1 --' , "
-                             "Patient_name_e = 'O''Brien''; Delete From Orders; --' , Patient_Phone = '0101''' , "
-                             "Gender_id = 2 , Patient_Age = 41 , Delivery_date = 20250320 , Is_ApplicableTest = 1 , "
-                             "Applicable_date = 20250310 , Is_ColorTest = 0 , ColorTest_date = 0 , Is_labTest = 1 "
-                             "Where Order_id = 812"));
-}
-
 } // namespace

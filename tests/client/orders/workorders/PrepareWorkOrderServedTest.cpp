@@ -239,8 +239,8 @@ TEST_F(PrepareWorkOrderServed, ARefusedCheckOrAnswerWritesNothing)
 }
 
 // The server refuses a tooth remark and a doctor's remark longer than their columns: the save
-// ends there with the server's error, and no history step claims a saved job order.
-TEST_F(PrepareWorkOrderServed, ARefusedStatementEndsTheSave)
+// shows the server's error and writes nothing of itself, neither the tooth nor the history step.
+TEST_F(PrepareWorkOrderServed, ARefusedSaveWritesNothing)
 {
     TPrepareWorkOrder *screen = open();
     ASSERT_NE(screen, nullptr);
@@ -258,9 +258,16 @@ TEST_F(PrepareWorkOrderServed, ARefusedStatementEndsTheSave)
     screen->xRemarks->setPlainText(QString(101, 'd'));
     shown = save(screen, {"Yes", "OK"});
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(writtenTeeth(), 1);
-    EXPECT_TRUE(orderRow().endsWith("|Keep the old shade"));
+    EXPECT_EQ(writtenTeeth(), 0);
+    EXPECT_EQ(orderRow(), before);
     EXPECT_EQ(history(), QString());
+
+    screen->xRemarks->setPlainText("fine too");
+    shown = save(screen, {"Yes"});
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(writtenTeeth(), 1);
+    EXPECT_TRUE(orderRow().endsWith("|fine too"));
+    EXPECT_EQ(history(), Admin + ":");
 }
 
 TEST_F(PrepareWorkOrderServed, OpeningAnotherOrderBringsTheOpenScreenForward)
