@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -34,8 +35,9 @@ namespace db {
 //   writers: each hears back only now, once its writes are on disk; a failed commit fails every
 //   writer of the batch, and nothing of it is stored.
 // - A statement that the engine stops half way (the work's time bound, a full disk) undoes the
-//   whole transaction, not only its savepoint: then the batch's earlier writers fail too, with a
-//   text that says so, and the next writer in line opens a new batch.
+//   whole transaction, not only its savepoint. Its writer fails with its own reason; the batch's
+//   earlier writers, not yet answered, run again in a new batch that takes nobody else from the
+//   line, so one writer's failure fails that writer alone.
 // - A writer alone (a connection of its own, WriteGate::enterAlone) waits until the batch
 //   before it has committed; its own statements hold the turn as before.
 // Each work's statements and the server's own together may take writeBound from its start; then
@@ -76,8 +78,12 @@ private:
 
     // With the turn: runs the batch from the writer's own job on, then commits and passes on.
     void lead(Job &own);
-    // Runs one job in its savepoint; ends the batch when the job's statement undid it.
-    void run(Job &job);
+    // Runs one job in its savepoint; false when the job's statement undid the batch, which is
+    // then gone.
+    bool run(Job &job);
+    void openBatch();
+    // Opens the batch anew for the jobs to run again; when that fails, they fail with it.
+    bool reopenBatch(std::deque<Job *> &pending);
     void commitBatch();
     // Ends the batch: stored when failure is empty, undone otherwise.
     void endBatch(const QString &failure);

@@ -105,14 +105,21 @@ private:
     void executeQuietly(const char *sql);
 
     // A writer's turn in a batch (BatchWriter.h): until endBatchTurn(), every statement is
-    // stopped once the bound has passed, and none runs once the batch's transaction is gone.
+    // stopped once the bound has passed, a client statement once clientpolicy::TurnMilliseconds
+    // have (when that is shorter), and none runs once the batch's transaction is gone.
     void beginBatchTurn(std::chrono::milliseconds bound);
     void endBatchTurn();
+    // Whether a bound of the turn has passed at now for a statement (a client's or not); marks
+    // the turn expired when it has.
+    bool turnPassed(bool client, std::chrono::steady_clock::time_point now);
     // Whether the turn's bound stopped a statement, and the text that says so.
     bool batchTurnExpired() const { return m_turnExpired; }
     QString expiredTurnText() const;
-    // Throws DbError before a statement of a batch turn that may not run any more.
-    void checkBatchTurn();
+    // Throws DbError before a statement of a batch turn that may not run any more, and after a
+    // client statement's preparing that took it past its bound.
+    void checkBatchTurn(bool client);
+    // Throws DbError for a client text too long to be prepared in a batch turn.
+    void checkTurnText(qsizetype bytes) const;
 
     QString m_path;
     std::unique_ptr<sqlite3, Closer> m_handle;
@@ -134,6 +141,10 @@ private:
     bool m_turnExpired = false;
     std::chrono::milliseconds m_turnBound{0};
     std::chrono::steady_clock::time_point m_turnDeadline;
+    std::chrono::milliseconds m_clientTurnBound{0};
+    std::chrono::steady_clock::time_point m_clientTurnDeadline;
+    // The client statements' bound stopped the turn, not the call's.
+    bool m_clientTurnExpired = false;
     // Why the authorizer refused the statement being prepared, when the engine's text would not say.
     const char *m_refusalText = nullptr;
     // The text of the last failure of a statement, for the answer of a batch it undid.
