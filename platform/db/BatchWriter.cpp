@@ -31,8 +31,8 @@ struct BatchWriter::Job : WriteGate::Job {
     bool undidBatch = false;
 };
 
-BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener)
-    : m_gate(std::move(gate)), m_opener(std::move(opener))
+BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeBatch beforeBatch)
+    : m_gate(std::move(gate)), m_opener(std::move(opener)), m_beforeBatch(std::move(beforeBatch))
 {
 }
 
@@ -62,6 +62,8 @@ void BatchWriter::lead(Job &own)
 {
     try {
         m_connection = m_opener(std::exchange(m_connection, nullptr));
+        if (m_beforeBatch)
+            m_beforeBatch(*m_connection);
         openBatch();
     } catch (...) {
         m_gate->leave();

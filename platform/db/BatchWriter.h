@@ -61,7 +61,10 @@ public:
     static constexpr int CompanyAfter = 4;
     static constexpr std::chrono::microseconds CompanyWait{600};
 
-    BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener);
+    // Runs with the turn on the connection before each batch opens, outside any transaction.
+    using BeforeBatch = std::function<void(Connection &connection)>;
+
+    BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeBatch beforeBatch = {});
 
     // Runs the work in a batch and returns once its writes are on disk. Throws the work's own
     // exception, DbError SQLITE_BUSY when the deadline passed before it came to run, and DbError
@@ -94,6 +97,7 @@ private:
 
     std::shared_ptr<WriteGate> m_gate;
     Opener m_opener;
+    BeforeBatch m_beforeBatch;
     // Used only by the holder of the gate's turn.
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<Batch> m_batch;

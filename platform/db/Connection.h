@@ -76,6 +76,8 @@ public:
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int changes() const;
 
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
+
     // The gate through which the connection takes its write turn; null when it has none.
     const std::shared_ptr<WriteGate> &writeGate() const { return m_writeGate; }
 
