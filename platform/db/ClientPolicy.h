@@ -19,8 +19,8 @@
 // Bounds: a client statement is stopped when it runs longer than StatementMilliseconds, a value
 // it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it answers
 // AnswerBytes in all. A call that writes holds the database's write turn CallWriteMilliseconds at
-// most, its statements and the server's own together, and its client statements, preparing them
-// included, must have ended TurnMilliseconds into it: every writer in line waits for whatever
+// most, its statements and the server's own together, and the texts its client sent, preparing
+// them included, must have ended TurnMilliseconds into it: every writer in line waits for whatever
 // runs in the turn. A client text prepared in the turn may be TurnTextBytes long at most, since
 // preparing a text cannot be stopped half way.
 namespace db::clientpolicy {

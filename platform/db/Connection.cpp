@@ -242,7 +242,7 @@ int Connection::progress(void *connection)
 {
     auto *self = static_cast<Connection *>(connection);
     const auto now = std::chrono::steady_clock::now();
-    if (self->m_inBatchTurn && self->turnPassed(self->m_clientDepth > 0, now))
+    if (self->m_inBatchTurn && self->turnPassed(self->m_stepsClientText, now))
         return 1;
     return self->m_clientDepth > 0 && now > self->m_clientDeadline ? 1 : 0;
 }

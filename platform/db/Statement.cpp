@@ -54,7 +54,7 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin, 
     : m_connection(&connection), m_origin(origin)
 {
     const bool byPosition = answer == Answer::ByPosition;
-    if (isClient())
+    if (origin == Origin::Client)
         m_connection->checkTurnText(sql.size());
     if (origin == Origin::Client || byPosition) {
         const LiteralStatements statements =
@@ -114,7 +114,8 @@ void Statement::prepareNew(const QString &sql)
         m_connection->m_tableAccesses.clear();
     }
 
-    if (isClient())
+    const bool clientText = m_origin == Origin::Client;
+    if (clientText)
         m_connection->checkBatchTurn(true);
 
     const char *tail = nullptr;
@@ -123,7 +124,7 @@ void Statement::prepareNew(const QString &sql)
     if (rc != SQLITE_OK && m_connection->m_refusalText)
         throw DbError(QString::fromUtf8(m_connection->m_refusalText), SQLITE_AUTH);
     checkResult(handle, rc);
-    if (isClient()) {
+    if (clientText) {
         try {
             m_connection->checkBatchTurn(true); // preparing counts in the turn's bound
         } catch (...) {
@@ -339,9 +340,12 @@ bool Statement::step()
         scope.emplace(*m_connection); // the engine may prepare the statement again while stepping
     if (!sqlite3_stmt_readonly(m_statement))
         m_connection->enterWrite();
-    m_connection->checkBatchTurn(isClient());
+    const bool clientText = m_origin == Origin::Client;
+    m_connection->checkBatchTurn(clientText);
     const QStringList *outer = std::exchange(m_connection->m_checkedWrites, isClient() ? &m_writtenTables : nullptr);
+    const bool outerText = std::exchange(m_connection->m_stepsClientText, clientText);
     const int rc = sqlite3_step(m_statement);
+    m_connection->m_stepsClientText = outerText;
     m_connection->m_checkedWrites = outer;
     m_schemaChecked = true; // the engine prepared it anew at this step if the schema had changed
     if (rc == SQLITE_ROW)
