@@ -95,7 +95,7 @@ void BatchWriter::lead(Job &own)
         pending.insert(pending.begin(), ran.begin(), ran.end());
         ran.clear();
         takeMore = false;
-        if (!reopenBatch(pending))
+        if (pending.empty() || !reopenBatch(pending))
             break;
     }
     if (m_batch) {
