@@ -57,9 +57,13 @@ Figures Write(std::vector<std::unique_ptr<AdminClient>> &writers, std::chrono::m
                 const int key = 100000 + round * 1000000 + row * Writers + int(i);
                 bool stored = false;
                 each[i].times.push_back(BenchFigures::Milliseconds([&] {
-                    stored = writers[i]->exec(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, "
-                                                             "Patient_name_e) VALUES (%1, 1, 'order %1')")
-                                                  .arg(key));
+                    try {
+                        stored = writers[i]->exec(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, "
+                                                                 "Patient_name_e) VALUES (%1, 1, 'order %1')")
+                                                      .arg(key));
+                    } catch (const AppError &error) {
+                        std::fprintf(stderr, "writer %zu: %s\n", i, qPrintable(error.message()));
+                    }
                 }));
                 if (!stored)
                     ++each[i].failures;
@@ -118,11 +122,19 @@ int main(int argc, char **argv)
         std::atomic<long> attacksStored = 0;
         std::vector<std::thread> attackerThreads;
         std::vector<double> attackTimes[Attackers];
+        QString refusal;
         for (int i = 0; i < Attackers; ++i) {
             attackerThreads.emplace_back([&, i] {
                 while (attacking) {
                     bool stored = false;
-                    attackTimes[i].push_back(BenchFigures::Milliseconds([&] { stored = attackers[i]->exec(Endless); }));
+                    attackTimes[i].push_back(BenchFigures::Milliseconds([&] {
+                        try {
+                            stored = attackers[i]->exec(Endless);
+                        } catch (const AppError &error) {
+                            if (i == 0)
+                                refusal = error.message();
+                        }
+                    }));
                     ++attacks;
                     if (stored)
                         ++attacksStored;
@@ -140,7 +152,7 @@ int main(int argc, char **argv)
         Print("10 writers alone", quiet);
         Print("10 writers beside 3 endless statements", attacked);
         std::printf("the 3 endless statements: %ld calls, p50 %.1f ms, %ld stored; the last refusal: %s\n", attacks.load(),
-                    Percentile(attackAll, 0.5), attacksStored.load(), qPrintable(attackers.front()->errorMessage()));
+                    Percentile(attackAll, 0.5), attacksStored.load(), qPrintable(refusal));
         const double quietP99 = Percentile(quiet.times, 0.99);
         const double attackedP99 = Percentile(attacked.times, 0.99);
         BenchFigures::PrintRow(QStringLiteral("10 writers' p99 while 3 clients' statements run to their bound (%1 of "

@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <deque>
 #include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct BatchWriter::Job : WriteGate::Job {
     std::exception_ptr failure;
     // Its statement undid the batch it ran in: its own failure is its answer.
     bool undidBatch = false;
+    bool stoppedAtBound = false;
 };
 
 BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeBatch beforeBatch)
@@ -36,9 +39,26 @@ BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeB
 {
 }
 
+namespace {
+
+// When the calling thread's next write may join the line.
+thread_local std::chrono::steady_clock::time_point threadWritesFrom;
+
+} // namespace
+
 void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound, Work work)
 {
+    if (threadWritesFrom > std::chrono::steady_clock::now())
+        std::this_thread::sleep_until(std::min(threadWritesFrom, deadline));
     Job job(std::move(work), writeBound);
+    struct Pause {
+        Job &job;
+        ~Pause()
+        {
+            if (job.stoppedAtBound)
+                threadWritesFrom = std::chrono::steady_clock::now() + StoppedWriterPause;
+        }
+    } pause{job};
     switch (m_gate->enter(job, deadline)) {
     case WriteGate::Entry::Late:
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
@@ -146,6 +166,7 @@ bool BatchWriter::run(Job &job)
         job.failure = std::current_exception();
     }
     connection.endBatchTurn();
+    job.stoppedAtBound = connection.batchTurnExpired();
     if (connection.batchTurnExpired()) {
         keep = false;
         if (!job.failure)

@@ -60,13 +60,18 @@ public:
     // When a holder waits for company, and how long at most.
     static constexpr int CompanyAfter = 4;
     static constexpr std::chrono::microseconds CompanyWait{600};
+    // How long a thread whose write was stopped at its time bound waits before its next write
+    // joins the line: every writer in line waits for whatever runs in the turn, and one that
+    // sends such writes without end would otherwise hold the turn once in every round of the line.
+    static constexpr std::chrono::milliseconds StoppedWriterPause{1000};
 
     // Runs with the turn on the connection before each batch opens, outside any transaction.
     using BeforeBatch = std::function<void(Connection &connection)>;
 
     BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeBatch beforeBatch = {});
 
-    // Runs the work in a batch and returns once its writes are on disk. Throws the work's own
+    // Runs the work in a batch and returns once its writes are on disk; after a write of the
+    // calling thread that was stopped at its bound, only once StoppedWriterPause has passed. Throws the work's own
     // exception, DbError SQLITE_BUSY when the deadline passed before it came to run, and DbError
     // when its writes are not stored: the time bound stopped it, or the batch was undone or could
     // not be committed.
