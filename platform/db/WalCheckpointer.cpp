@@ -178,9 +178,12 @@ void WalCheckpointer::keepLogBound(Connection &connection)
         frameBytes = pageSize(connection.handle()) + FrameHeaderSize;
         m_frameBytes.store(frameBytes, std::memory_order_relaxed);
     }
-    if (m_logFrames.load(std::memory_order_relaxed) * frameBytes <= m_limits.maxLogBytes)
+    const auto now = std::chrono::steady_clock::now();
+    if (m_logFrames.load(std::memory_order_relaxed) * frameBytes <= m_limits.maxLogBytes || now < m_nextBoundTry)
         return;
-    restartHeld(connection, SQLITE_CHECKPOINT_TRUNCATE, std::chrono::steady_clock::now() + m_limits.boundWait);
+    // Readers that hold the log for long (a backup's) would otherwise cost every batch the wait.
+    if (!restartHeld(connection, SQLITE_CHECKPOINT_TRUNCATE, now + m_limits.boundWait))
+        m_nextBoundTry = std::chrono::steady_clock::now() + m_limits.restartPause;
 }
 
 } // namespace db

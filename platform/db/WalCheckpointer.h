@@ -31,7 +31,7 @@ class ConnectionFactory;
 // Should the log still grow past maxLogBytes (readers that never let go, a thread that cannot keep
 // up), the writers wait: the next batch's holder, with the turn, copies the log whole and cuts it
 // to nothing before it opens its batch, waiting boundWait at most for the readers; when they do
-// not allow it by then, it writes all the same and the next batch tries again.
+// not allow it by then, it writes all the same, and a batch tries again restartPause later.
 //
 // The thread keeps its connection of the factory from one checkpoint to the next (opening one
 // reads the whole schema, some milliseconds each time). pause() waits for a checkpoint under way,
@@ -89,6 +89,8 @@ private:
     bool m_paused = false;
     bool m_stopping = false;
     std::chrono::steady_clock::time_point m_nextRestart;
+    // Used by the holders of the write turn only, one at a time.
+    std::chrono::steady_clock::time_point m_nextBoundTry;
     std::thread m_thread;
 };
 

@@ -110,12 +110,13 @@ TEST_F(WalCheckpointerTest, TheLogStaysShortUnderSteadyWritesAndIsCutOnceReaders
 }
 
 // Readers that always hold a snapshot, and a thread that never forces the log back: the writers
-// themselves keep the log under its bound, and lose nothing.
+// themselves keep the log under its bound, and lose nothing. Every batch tries when the log is
+// past it, without the pause that spares the writers a backup's long-held readers.
 TEST_F(WalCheckpointerTest, WritersKeepTheLogUnderItsBoundWhenTheThreadCannot)
 {
     constexpr qint64 Bound = 2 * 1024 * 1024;
     factory.checkpointInBackground(
-        {.passiveFrames = 50, .restartFrames = 1 << 30, .maxLogBytes = Bound, .boundWait = 200ms});
+        {.passiveFrames = 50, .restartFrames = 1 << 30, .restartPause = 0ms, .maxLogBytes = Bound, .boundWait = 200ms});
     const QString path = factory.path();
     std::atomic<bool> reading = true;
     std::vector<std::thread> readers;
