@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <deque>
 #include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,16 +29,36 @@ struct BatchWriter::Job : WriteGate::Job {
     // The batch it ran in, and its own failure; set by the thread that ran it.
     std::shared_ptr<Batch> batch;
     std::exception_ptr failure;
+    // Its statement undid the batch it ran in: its own failure is its answer.
+    bool undidBatch = false;
+    bool stoppedAtBound = false;
 };
 
-BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener)
-    : m_gate(std::move(gate)), m_opener(std::move(opener))
+BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeBatch beforeBatch)
+    : m_gate(std::move(gate)), m_opener(std::move(opener)), m_beforeBatch(std::move(beforeBatch))
 {
 }
 
+namespace {
+
+// When the calling thread's next write may join the line.
+thread_local std::chrono::steady_clock::time_point threadWritesFrom;
+
+} // namespace
+
 void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound, Work work)
 {
+    if (threadWritesFrom > std::chrono::steady_clock::now())
+        std::this_thread::sleep_until(std::min(threadWritesFrom, deadline));
     Job job(std::move(work), writeBound);
+    struct Pause {
+        Job &job;
+        ~Pause()
+        {
+            if (job.stoppedAtBound)
+                threadWritesFrom = std::chrono::steady_clock::now() + StoppedWriterPause;
+        }
+    } pause{job};
     switch (m_gate->enter(job, deadline)) {
     case WriteGate::Entry::Late:
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
@@ -45,31 +68,55 @@ void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chr
     case WriteGate::Entry::Served:
         break;
     }
-    if (job.failure)
+    if (job.undidBatch)
         std::rethrow_exception(job.failure);
+    // A batch that was not stored fails every job in it, also one that failed on its own: what
+    // it failed on (a key taken by an earlier job, say) was never stored either.
     if (!job.batch->failure.isEmpty())
         throw DbError(job.batch->failure, SQLITE_ABORT);
+    if (job.failure)
+        std::rethrow_exception(job.failure);
 }
 
 void BatchWriter::lead(Job &own)
 {
     try {
         m_connection = m_opener(std::exchange(m_connection, nullptr));
-        m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        if (m_beforeBatch)
+            m_beforeBatch(*m_connection);
+        openBatch();
     } catch (...) {
         m_gate->leave();
         throw;
     }
-    m_batch = std::make_shared<Batch>();
     const auto batchStart = std::chrono::steady_clock::now();
     std::vector<WriteGate::Job *> taken;
-    for (Job *job = &own; job;) {
-        run(*job);
-        if (!m_batch || !mayGrow())
+    // The jobs of the open batch that ran, and those to run in it next.
+    std::vector<Job *> ran;
+    std::deque<Job *> pending{&own};
+    bool takeMore = true;
+    while (m_batch) {
+        if (pending.empty()) {
+            Job *next = takeMore && mayGrow() ? nextJob(batchStart) : nullptr;
+            if (!next)
+                break;
+            taken.push_back(next);
+            pending.push_back(next);
+        }
+        Job *job = pending.front();
+        pending.pop_front();
+        if (run(*job)) {
+            ran.push_back(job);
+            continue;
+        }
+        // The job's statement undid the batch. The jobs that ran in it before were not answered:
+        // they run again in a new batch, which takes nobody else from the line, so that another
+        // such job that comes cannot undo it again and again.
+        pending.insert(pending.begin(), ran.begin(), ran.end());
+        ran.clear();
+        takeMore = false;
+        if (pending.empty() || !reopenBatch(pending))
             break;
-        job = nextJob(batchStart);
-        if (job)
-            taken.push_back(job);
     }
     if (m_batch) {
         m_lastBatchWriters = m_batch->writers;
@@ -80,9 +127,33 @@ void BatchWriter::lead(Job &own)
     m_gate->endJobs(taken);
 }
 
-void BatchWriter::run(Job &job)
+void BatchWriter::openBatch()
+{
+    m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    m_batch = std::make_shared<Batch>();
+}
+
+bool BatchWriter::reopenBatch(std::deque<Job *> &pending)
+{
+    try {
+        openBatch();
+        return true;
+    } catch (const std::exception &error) {
+        const auto failed = std::make_shared<Batch>();
+        failed->failure = QStringLiteral("Another call's write in the same commit failed (%1), so nothing of this "
+                                         "call was stored; try again.")
+                              .arg(QString::fromUtf8(error.what()));
+        for (Job *job : pending)
+            job->batch = failed;
+        pending.clear();
+        return false;
+    }
+}
+
+bool BatchWriter::run(Job &job)
 {
     job.batch = m_batch;
+    job.failure = nullptr;
     ++m_batch->writers;
     Connection &connection = *m_connection;
     bool keep = false;
@@ -95,6 +166,7 @@ void BatchWriter::run(Job &job)
         job.failure = std::current_exception();
     }
     connection.endBatchTurn();
+    job.stoppedAtBound = connection.batchTurnExpired();
     if (connection.batchTurnExpired()) {
         keep = false;
         if (!job.failure)
@@ -111,16 +183,16 @@ void BatchWriter::run(Job &job)
             connection.executeQuietly("ROLLBACK");
         }
     }
-    if (!connection.inTransaction()) {
-        if (!job.failure)
-            job.failure = std::make_exception_ptr(
-                DbError(QStringLiteral("The call's writes were undone (%1); nothing of it was stored.")
-                            .arg(connection.m_lastFailure),
-                        SQLITE_ABORT));
-        endBatch(QStringLiteral("Another call's write in the same commit failed (%1), so nothing of this call "
-                                "was stored; try again.")
-                     .arg(connection.m_lastFailure));
-    }
+    if (connection.inTransaction())
+        return true;
+    if (!job.failure)
+        job.failure = std::make_exception_ptr(
+            DbError(QStringLiteral("The call's writes were undone (%1); nothing of it was stored.")
+                        .arg(connection.m_lastFailure),
+                    SQLITE_ABORT));
+    job.undidBatch = true;
+    m_batch.reset();
+    return false;
 }
 
 void BatchWriter::commitBatch()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -34,8 +35,9 @@ namespace db {
 //   writers: each hears back only now, once its writes are on disk; a failed commit fails every
 //   writer of the batch, and nothing of it is stored.
 // - A statement that the engine stops half way (the work's time bound, a full disk) undoes the
-//   whole transaction, not only its savepoint: then the batch's earlier writers fail too, with a
-//   text that says so, and the next writer in line opens a new batch.
+//   whole transaction, not only its savepoint. Its writer fails with its own reason; the batch's
+//   earlier writers, not yet answered, run again in a new batch that takes nobody else from the
+//   line, so one writer's failure fails that writer alone.
 // - A writer alone (a connection of its own, WriteGate::enterAlone) waits until the batch
 //   before it has committed; its own statements hold the turn as before.
 // Each work's statements and the server's own together may take writeBound from its start; then
@@ -58,10 +60,18 @@ public:
     // When a holder waits for company, and how long at most.
     static constexpr int CompanyAfter = 4;
     static constexpr std::chrono::microseconds CompanyWait{600};
+    // How long a thread whose write was stopped at its time bound waits before its next write
+    // joins the line: every writer in line waits for whatever runs in the turn, and one that
+    // sends such writes without end would otherwise hold the turn once in every round of the line.
+    static constexpr std::chrono::milliseconds StoppedWriterPause{1000};
 
-    BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener);
+    // Runs with the turn on the connection before each batch opens, outside any transaction.
+    using BeforeBatch = std::function<void(Connection &connection)>;
 
-    // Runs the work in a batch and returns once its writes are on disk. Throws the work's own
+    BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeBatch beforeBatch = {});
+
+    // Runs the work in a batch and returns once its writes are on disk; after a write of the
+    // calling thread that was stopped at its bound, only once StoppedWriterPause has passed. Throws the work's own
     // exception, DbError SQLITE_BUSY when the deadline passed before it came to run, and DbError
     // when its writes are not stored: the time bound stopped it, or the batch was undone or could
     // not be committed.
@@ -76,8 +86,12 @@ private:
 
     // With the turn: runs the batch from the writer's own job on, then commits and passes on.
     void lead(Job &own);
-    // Runs one job in its savepoint; ends the batch when the job's statement undid it.
-    void run(Job &job);
+    // Runs one job in its savepoint; false when the job's statement undid the batch, which is
+    // then gone.
+    bool run(Job &job);
+    void openBatch();
+    // Opens the batch anew for the jobs to run again; when that fails, they fail with it.
+    bool reopenBatch(std::deque<Job *> &pending);
     void commitBatch();
     // Ends the batch: stored when failure is empty, undone otherwise.
     void endBatch(const QString &failure);
@@ -88,6 +102,7 @@ private:
 
     std::shared_ptr<WriteGate> m_gate;
     Opener m_opener;
+    BeforeBatch m_beforeBatch;
     // Used only by the holder of the gate's turn.
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<Batch> m_batch;

@@ -20,7 +20,10 @@
 // server's memory grows by StatementMemoryBytes while it runs, a value
 // it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it answers
 // AnswerBytes in all. A call that writes holds the database's write turn CallWriteMilliseconds at
-// most, its statements and the server's own together.
+// most, its statements and the server's own together, and the texts its client sent, preparing
+// them included, must have ended TurnMilliseconds into it: every writer in line waits for whatever
+// runs in the turn. A client text prepared in the turn may be TurnTextBytes long at most, since
+// preparing a text cannot be stopped half way.
 namespace db::clientpolicy {
 
 inline constexpr const char *ProtectedTable = "secUsers";
@@ -32,6 +35,8 @@ inline constexpr int StatementMilliseconds = 5000;
 // memory.
 inline constexpr qint64 StatementMemoryBytes = 128 * 1024 * 1024;
 inline constexpr int CallWriteMilliseconds = 5000;
+inline constexpr int TurnMilliseconds = 200;
+inline constexpr int TurnTextBytes = 64 * 1024;
 inline constexpr int ValueBytes = 1024 * 1024;
 inline constexpr int ResultColumns = 500;
 inline constexpr qint64 AnswerBytes = 16 * 1024 * 1024;

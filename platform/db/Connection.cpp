@@ -13,8 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -245,13 +245,11 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
 int Connection::progress(void *connection)
 {
     auto *self = static_cast<Connection *>(connection);
-    if (self->m_inBatchTurn && std::chrono::steady_clock::now() > self->m_turnDeadline) {
-        self->m_turnExpired = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (self->m_inBatchTurn && self->turnPassed(self->m_stepsClientText, now))
         return 1;
-    }
     if (self->m_clientDepth == 0)
         return 0;
-    const auto now = std::chrono::steady_clock::now();
     if (now > self->m_clientDeadline)
         return 1;
     // Looked at every few milliseconds: reading the figure is a system call.
@@ -263,6 +261,20 @@ int Connection::progress(void *connection)
         }
     }
     return 0;
+}
+
+bool Connection::turnPassed(bool client, std::chrono::steady_clock::time_point now)
+{
+    if (now > m_turnDeadline) {
+        m_turnExpired = true;
+        return true;
+    }
+    if (client && now > m_clientTurnDeadline) {
+        m_turnExpired = true;
+        m_clientTurnExpired = true;
+        return true;
+    }
+    return false;
 }
 
 qint64 Connection::residentBytes()
@@ -286,16 +298,24 @@ qint64 Connection::residentBytes()
 
 QString Connection::expiredTurnText() const
 {
+    if (m_clientTurnExpired)
+        return QStringLiteral("The call's statements held the write turn for longer than %1 ms and were stopped; "
+                              "nothing of the call was stored.")
+            .arg(m_clientTurnBound.count());
     return QStringLiteral("The call wrote for longer than %1 ms and was stopped; nothing of it was stored.")
         .arg(m_turnBound.count());
 }
 
 void Connection::beginBatchTurn(std::chrono::milliseconds bound)
 {
+    const auto now = std::chrono::steady_clock::now();
     m_inBatchTurn = true;
     m_turnExpired = false;
+    m_clientTurnExpired = false;
     m_turnBound = bound;
-    m_turnDeadline = std::chrono::steady_clock::now() + bound;
+    m_turnDeadline = now + bound;
+    m_clientTurnBound = std::min(bound, std::chrono::milliseconds(clientpolicy::TurnMilliseconds));
+    m_clientTurnDeadline = now + m_clientTurnBound;
 }
 
 void Connection::endBatchTurn()
@@ -303,11 +323,11 @@ void Connection::endBatchTurn()
     m_inBatchTurn = false;
 }
 
-void Connection::checkBatchTurn()
+void Connection::checkBatchTurn(bool client)
 {
     if (!m_inBatchTurn)
         return;
-    if (m_turnExpired || std::chrono::steady_clock::now() > m_turnDeadline) {
+    if (m_turnExpired || turnPassed(client, std::chrono::steady_clock::now())) {
         m_turnExpired = true;
         throw DbError(expiredTurnText(), SQLITE_INTERRUPT);
     }
@@ -315,6 +335,15 @@ void Connection::checkBatchTurn()
         throw DbError(QStringLiteral("The call's writes were undone (%1); nothing of it was stored.")
                           .arg(m_lastFailure),
                       SQLITE_ABORT);
+}
+
+void Connection::checkTurnText(qsizetype bytes) const
+{
+    if (m_inBatchTurn && bytes > clientpolicy::TurnTextBytes)
+        throw DbError(QStringLiteral("A statement of a call that writes may be %1 bytes long at most; this one has %2.")
+                          .arg(clientpolicy::TurnTextBytes)
+                          .arg(bytes),
+                      SQLITE_TOOBIG);
 }
 
 ClientScope::ClientScope(Connection &connection) : m_connection(connection)

@@ -76,6 +76,8 @@ public:
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int changes() const;
 
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
+
     // The gate through which the connection takes its write turn; null when it has none.
     const std::shared_ptr<WriteGate> &writeGate() const { return m_writeGate; }
 
@@ -112,14 +114,23 @@ private:
     void executeQuietly(const char *sql);
 
     // A writer's turn in a batch (BatchWriter.h): until endBatchTurn(), every statement is
-    // stopped once the bound has passed, and none runs once the batch's transaction is gone.
+    // stopped once the bound has passed, a client's text once clientpolicy::TurnMilliseconds
+    // have (when that is shorter), and none runs once the batch's transaction is gone. The
+    // server's statements that write a client's values (deltas) keep the call's bound.
     void beginBatchTurn(std::chrono::milliseconds bound);
     void endBatchTurn();
+    // Whether a bound of the turn has passed at now for a statement (a client's or not); marks
+    // the turn expired when it has.
+    bool turnPassed(bool client, std::chrono::steady_clock::time_point now);
     // Whether the turn's bound stopped a statement, and the text that says so.
     bool batchTurnExpired() const { return m_turnExpired; }
     QString expiredTurnText() const;
-    // Throws DbError before a statement of a batch turn that may not run any more.
-    void checkBatchTurn();
+    // Throws DbError before a statement of a batch turn that may not run any more (client says
+    // whether its text came from a client), and after a client text's preparing that took it
+    // past its bound.
+    void checkBatchTurn(bool client);
+    // Throws DbError for a client text too long to be prepared in a batch turn.
+    void checkTurnText(qsizetype bytes) const;
 
     QString m_path;
     std::unique_ptr<sqlite3, Closer> m_handle;
@@ -146,6 +157,12 @@ private:
     bool m_turnExpired = false;
     std::chrono::milliseconds m_turnBound{0};
     std::chrono::steady_clock::time_point m_turnDeadline;
+    std::chrono::milliseconds m_clientTurnBound{0};
+    std::chrono::steady_clock::time_point m_clientTurnDeadline;
+    // The client statements' bound stopped the turn, not the call's.
+    bool m_clientTurnExpired = false;
+    // While a statement whose text came from a client steps.
+    bool m_stepsClientText = false;
     // Why the authorizer refused the statement being prepared, when the engine's text would not say.
     const char *m_refusalText = nullptr;
     // The text of the last failure of a statement, for the answer of a batch it undid.

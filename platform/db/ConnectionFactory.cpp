@@ -58,6 +58,15 @@ ConnectionFactory::ConnectionFactory(QString path, OpenOptions options)
                                           // file that is a system call per page and write.
                                           writer->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
                                           return writer;
+                                      },
+                                      [this](Connection &writer) {
+                                          WalCheckpointer *checkpointer = nullptr;
+                                          {
+                                              QMutexLocker locker(&m_mutex);
+                                              checkpointer = m_checkpointer.get();
+                                          }
+                                          if (checkpointer)
+                                              checkpointer->keepLogBound(writer);
                                       });
 }
 

@@ -54,6 +54,8 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin, 
     : m_connection(&connection), m_origin(origin)
 {
     const bool byPosition = answer == Answer::ByPosition;
+    if (origin == Origin::Client)
+        m_connection->checkTurnText(sql.size());
     if (origin == Origin::Client || byPosition) {
         const LiteralStatements statements =
             byPosition ? LiteralStatements::WritesAndQueries : LiteralStatements::Writes;
@@ -64,6 +66,8 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin, 
                 bindLiterals();
                 return;
             } catch (const DbError &) {
+                if (m_connection->batchTurnExpired())
+                    throw;
                 // The engine takes no parameter where a literal stood (a name written as a
                 // string): the text as it came, which fails the same way as before or runs.
                 finalize();
@@ -110,12 +114,25 @@ void Statement::prepareNew(const QString &sql)
         m_connection->m_tableAccesses.clear();
     }
 
+    const bool clientText = m_origin == Origin::Client;
+    if (clientText)
+        m_connection->checkBatchTurn(true);
+
     const char *tail = nullptr;
     m_connection->m_refusalText = nullptr;
     const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1, &m_statement, &tail);
     if (rc != SQLITE_OK && m_connection->m_refusalText)
         throw DbError(QString::fromUtf8(m_connection->m_refusalText), SQLITE_AUTH);
     checkResult(handle, rc);
+    if (clientText) {
+        try {
+            m_connection->checkBatchTurn(true); // preparing counts in the turn's bound
+        } catch (...) {
+            m_failed = true;
+            finalize();
+            throw;
+        }
+    }
     try {
         if (holdsMoreText(handle, tail))
             throw DbError(QStringLiteral("Only one statement may be run at a time: %1").arg(sql));
@@ -331,9 +348,12 @@ bool Statement::step()
         scope.emplace(*m_connection); // the engine may prepare the statement again while stepping
     if (!sqlite3_stmt_readonly(m_statement))
         m_connection->enterWrite();
-    m_connection->checkBatchTurn();
+    const bool clientText = m_origin == Origin::Client;
+    m_connection->checkBatchTurn(clientText);
     const QStringList *outer = std::exchange(m_connection->m_checkedWrites, isClient() ? &m_writtenTables : nullptr);
+    const bool outerText = std::exchange(m_connection->m_stepsClientText, clientText);
     const int rc = sqlite3_step(m_statement);
+    m_connection->m_stepsClientText = outerText;
     m_connection->m_checkedWrites = outer;
     m_schemaChecked = true; // the engine prepared it anew at this step if the schema had changed
     if (rc == SQLITE_ROW)

@@ -65,6 +65,7 @@ void WalCheckpointer::resume()
 int WalCheckpointer::committed(void *self, sqlite3 *, const char *, int frames)
 {
     auto &checkpointer = *static_cast<WalCheckpointer *>(self);
+    checkpointer.m_logFrames.store(frames, std::memory_order_relaxed);
     int checked = checkpointer.m_checkedAt.load(std::memory_order_relaxed);
     if (frames < checked) {
         // The log started again from its head.
@@ -143,10 +144,18 @@ bool WalCheckpointer::restart(Connection &connection)
     // Behind the batch that writes now, at most: the writers after it wait for the readers too.
     if (gate && !gate->enterAlone(std::chrono::steady_clock::now() + std::chrono::seconds(1)))
         return false;
+    const bool restarted = restartHeld(connection, mode, std::chrono::steady_clock::now() + m_limits.readerWait);
+    if (gate)
+        gate->leave();
+    return restarted;
+}
+
+bool WalCheckpointer::restartHeld(Connection &connection, int mode, std::chrono::steady_clock::time_point deadline)
+{
+    sqlite3 *handle = connection.handle();
     // Once the log is copied whole, readers that start read the file alone; only those that
     // started before keep the log from starting again, and they end one after another. The
     // engine stops asking the busy handler after its first refusal, so it is asked again here.
-    const auto deadline = std::chrono::steady_clock::now() + m_limits.readerWait;
     int rc = SQLITE_BUSY;
     for (auto now = std::chrono::steady_clock::now(); rc == SQLITE_BUSY && now < deadline;
          now = std::chrono::steady_clock::now()) {
@@ -154,11 +163,27 @@ bool WalCheckpointer::restart(Connection &connection)
         sqlite3_busy_timeout(handle, std::max(1, int(left.count())));
         rc = sqlite3_wal_checkpoint_v2(handle, nullptr, mode, nullptr, nullptr);
     }
-    if (gate)
-        gate->leave();
-    if (rc == SQLITE_OK)
+    sqlite3_busy_timeout(handle, connection.busyTimeoutMs());
+    if (rc == SQLITE_OK) {
         m_checkedAt.store(0, std::memory_order_relaxed);
+        m_logFrames.store(0, std::memory_order_relaxed);
+    }
     return rc == SQLITE_OK;
+}
+
+void WalCheckpointer::keepLogBound(Connection &connection)
+{
+    qint64 frameBytes = m_frameBytes.load(std::memory_order_relaxed);
+    if (frameBytes == 0) {
+        frameBytes = pageSize(connection.handle()) + FrameHeaderSize;
+        m_frameBytes.store(frameBytes, std::memory_order_relaxed);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (m_logFrames.load(std::memory_order_relaxed) * frameBytes <= m_limits.maxLogBytes || now < m_nextBoundTry)
+        return;
+    // Readers that hold the log for long (a backup's) would otherwise cost every batch the wait.
+    if (!restartHeld(connection, SQLITE_CHECKPOINT_TRUNCATE, now + m_limits.boundWait))
+        m_nextBoundTry = std::chrono::steady_clock::now() + m_limits.restartPause;
 }
 
 } // namespace db

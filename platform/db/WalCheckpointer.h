@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -26,6 +28,11 @@ class ConnectionFactory;
 // next writer start from the head (RESTART), or cuts the file to nothing when it has grown past
 // twice that size (TRUNCATE). When readers do not allow it, it tries again restartPause later.
 //
+// Should the log still grow past maxLogBytes (readers that never let go, a thread that cannot keep
+// up), the writers wait: the next batch's holder, with the turn, copies the log whole and cuts it
+// to nothing before it opens its batch, waiting boundWait at most for the readers; when they do
+// not allow it by then, it writes all the same, and a batch tries again restartPause later.
+//
 // The thread keeps its connection of the factory from one checkpoint to the next (opening one
 // reads the whole schema, some milliseconds each time). pause() waits for a checkpoint under way,
 // has the thread let its connection go and lets no checkpoint start until resume(), so the file
@@ -35,9 +42,11 @@ class WalCheckpointer
 public:
     struct Limits {
         int passiveFrames = 1000;
-        int restartFrames = 32768;
+        int restartFrames = 4096;
         std::chrono::milliseconds readerWait{20};
         std::chrono::milliseconds restartPause{1000};
+        qint64 maxLogBytes = 64 * 1024 * 1024;
+        std::chrono::milliseconds boundWait{200};
     };
 
     WalCheckpointer(ConnectionFactory &factory, Limits limits);
@@ -48,6 +57,9 @@ public:
 
     // Takes the connection's reports of its commits.
     void watch(Connection &connection);
+    // For a writer that holds the write turn and is in no transaction: when the log has grown
+    // past maxLogBytes, copies it whole into the file and cuts it (the writers in line wait).
+    void keepLogBound(Connection &connection);
     void pause();
     void resume();
 
@@ -58,11 +70,16 @@ private:
     // Starts the log again from its head while the thread holds the write turn; false when
     // readers did not allow it.
     bool restart(Connection &connection);
+    // The same for a caller that holds the turn: waits until the deadline at most for the readers.
+    bool restartHeld(Connection &connection, int mode, std::chrono::steady_clock::time_point deadline);
 
     ConnectionFactory &m_factory;
     const Limits m_limits;
     // How long the log was at the last checkpoint.
     std::atomic<int> m_checkedAt{0};
+    // How long the log was at the last commit reported, in frames, and its frames' size.
+    std::atomic<int> m_logFrames{0};
+    std::atomic<qint64> m_frameBytes{0};
     std::atomic<bool> m_requested{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -72,6 +89,8 @@ private:
     bool m_paused = false;
     bool m_stopping = false;
     std::chrono::steady_clock::time_point m_nextRestart;
+    // Used by the holders of the write turn only, one at a time.
+    std::chrono::steady_clock::time_point m_nextBoundTry;
     std::thread m_thread;
 };
 

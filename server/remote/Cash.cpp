@@ -11,33 +11,19 @@
 
 namespace {
 
-// Vouchers paid in cash, not deleted, of a type that moves the cash box.
-QString CashVoucherTest()
+// The rows of CashDays (the cash of each day, kept by the vouchers' triggers) that hold a
+// user's cash: the user's own, or for 0 and below the whole box's.
+int CashBox(int user)
 {
-    return QStringLiteral("Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1, 3, 4)");
+    return user > 0 ? user : 0;
 }
 
-// The user is bound to ?2; 0 or below stands for every user.
-QString UserTest()
+// The cash of the box's days that pass the date test, its date bound to ?1.
+Money CashOf(db::Connection &connection, const QString &dateTest, int date, int user)
 {
-    return QStringLiteral("(?2 <= 0 OR User_id = ?2)");
-}
-
-// Credits minus debits in ten-thousandths. Each amount is rounded to four decimals before it is
-// summed, so the sum is exact whatever binary doubles the columns hold.
-QString CashUnits()
-{
-    return QStringLiteral("COALESCE(SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER) - "
-                          "CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)), 0)");
-}
-
-// The cash of the vouchers that pass the test, its date bound to ?1 and its user to ?2.
-Money CashOf(db::Connection &connection, const QString &test, int date, int user)
-{
-    db::Statement sum(connection,
-                      QStringLiteral("SELECT ") + CashUnits() + QStringLiteral(" FROM Vouchers WHERE ") +
-                          CashVoucherTest() + QStringLiteral(" AND ") + test);
-    sum.bind({date, user});
+    db::Statement sum(connection, QStringLiteral("SELECT COALESCE(SUM(Units), 0) FROM CashDays WHERE User_id = ?2 AND ") +
+                                      dateTest);
+    sum.bind({date, CashBox(user)});
     sum.next();
     return Money::fromUnits(sum.toInt64(0));
 }
@@ -68,19 +54,21 @@ bool RefuseCash(bool raise, const QString &text)
 
 Money TMethodAdmin::UserCashAmount(int vUser_ID, int ADate)
 {
-    return CashOf(*Conn.connection(), QStringLiteral("Voucher_date <= ?1 AND ") + UserTest(), ADate, vUser_ID);
+    return CashOf(*Conn.connection(), QStringLiteral("Voucher_date <= ?1"), ADate, vUser_ID);
 }
 
 Money TMethodAdmin::PreviousCashAmount(int ADate, int vUser_ID)
 {
-    return CashOf(*Conn.connection(), QStringLiteral("Voucher_date < ?1 AND ") + UserTest(), ADate, vUser_ID);
+    return CashOf(*Conn.connection(), QStringLiteral("Voucher_date < ?1"), ADate, vUser_ID);
 }
 
 Money TMethodAdmin::DayCashAmountForOthers(int vUser_ID, int ADate)
 {
     if (vUser_ID <= 0)
         return Money();
-    return CashOf(*Conn.connection(), QStringLiteral("Voucher_date = ?1 AND User_id <> ?2"), ADate, vUser_ID);
+    db::Connection &connection = *Conn.connection();
+    return CashOf(connection, QStringLiteral("Voucher_date = ?1"), ADate, 0) -
+           CashOf(connection, QStringLiteral("Voucher_date = ?1"), ADate, vUser_ID);
 }
 
 bool TMethodAdmin::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate,
@@ -147,11 +135,9 @@ bool TMethodAdmin::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewV
     if (!later)
         return true;
 
-    db::Statement days(*Conn.connection(),
-                       QStringLiteral("SELECT Voucher_date, ") + CashUnits() + QStringLiteral(" FROM Vouchers WHERE ") +
-                           CashVoucherTest() + QStringLiteral(" AND Voucher_date > ?1 AND ") + UserTest() +
-                           QStringLiteral(" GROUP BY Voucher_date ORDER BY Voucher_date"));
-    days.bind({firstDate, UserID});
+    db::Statement days(*Conn.connection(), QStringLiteral("SELECT Voucher_date, Units FROM CashDays WHERE User_id = ?2 "
+                                                          "AND Voucher_date > ?1 ORDER BY Voucher_date"));
+    days.bind({firstDate, CashBox(UserID)});
     while (days.next()) {
         if (!reached && days.toInt64(0) >= secondDate) {
             balance += second;

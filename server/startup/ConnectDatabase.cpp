@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "server/schema/DatabaseSchema.h"
+#include "server/startup/LogRecoveryCheck.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/StartUpWindows.h"
 #include "server/startup/TDM.h"
@@ -33,6 +34,7 @@ QString ConfiguredDatabaseFile(const QString &host)
 void OpenDatabase(TDM &dm, const QString &file, StartUpWindows &windows)
 {
     try {
+        CheckDatabaseAfterUncleanEnd(file);
         windows.UpgradeDatabase(file);
         dm.Conn.Open(file);
         if (!HasRequiredTables(*dm.Conn.connection()))

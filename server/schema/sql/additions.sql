@@ -86,3 +86,69 @@ WHEN CAST(ROUND(COALESCE(NEW.Credits, 0) * 10000) AS INTEGER)
 BEGIN
     SELECT RAISE(ABORT, 'Orders.Credits is the paid total of the order: what its cash vouchers paid.');
 END;
+
+-- The cash of each day, in ten-thousandths: what the cash vouchers of that day brought in less
+-- what they took out, each amount taken to four decimals first. User_id 0 holds the whole box,
+-- every other row one user's own. The cash check reads a user's cash up to a day from these rows
+-- instead of summing every voucher the user ever wrote; the triggers below keep them equal to
+-- the vouchers, whoever writes those.
+CREATE TABLE IF NOT EXISTS CashDays (
+    User_id      Integer NOT NULL,
+    Voucher_date Integer NOT NULL,
+    Units        Integer NOT NULL DEFAULT 0,
+    PRIMARY KEY (User_id, Voucher_date)
+) WITHOUT ROWID;
+
+-- Filled from the vouchers when the table is new: once a cash voucher exists, so does its day.
+INSERT INTO CashDays (User_id, Voucher_date, Units)
+SELECT Box, Voucher_date, SUM(Units) FROM (
+    SELECT 0 AS Box, Voucher_date, CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER)
+                                   - CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER) AS Units
+    FROM Vouchers
+    WHERE Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1, 3, 4) AND Voucher_date IS NOT NULL
+    UNION ALL
+    SELECT User_id, Voucher_date, CAST(ROUND(COALESCE(Credits, 0) * 10000) AS INTEGER)
+                                  - CAST(ROUND(COALESCE(Debits, 0) * 10000) AS INTEGER)
+    FROM Vouchers
+    WHERE Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1, 3, 4) AND Voucher_date IS NOT NULL
+          AND User_id > 0)
+WHERE NOT EXISTS (SELECT 1 FROM CashDays)
+GROUP BY Box, Voucher_date;
+
+CREATE TRIGGER IF NOT EXISTS Vouchers_CashDays_Insert AFTER INSERT ON Vouchers
+WHEN NEW.Pay_method = 0 AND NEW.Deleted = 0 AND NEW.Voucher_type IN (0, 1, 3, 4) AND NEW.Voucher_date IS NOT NULL
+BEGIN
+    INSERT INTO CashDays (User_id, Voucher_date, Units)
+    SELECT Box, NEW.Voucher_date, CAST(ROUND(COALESCE(NEW.Credits, 0) * 10000) AS INTEGER)
+                                  - CAST(ROUND(COALESCE(NEW.Debits, 0) * 10000) AS INTEGER)
+    FROM (SELECT 0 AS Box UNION ALL SELECT NEW.User_id WHERE NEW.User_id > 0)
+    WHERE true
+    ON CONFLICT (User_id, Voucher_date) DO UPDATE SET Units = Units + excluded.Units;
+END;
+
+CREATE TRIGGER IF NOT EXISTS Vouchers_CashDays_Delete AFTER DELETE ON Vouchers
+WHEN OLD.Pay_method = 0 AND OLD.Deleted = 0 AND OLD.Voucher_type IN (0, 1, 3, 4) AND OLD.Voucher_date IS NOT NULL
+BEGIN
+    UPDATE CashDays SET Units = Units - (CAST(ROUND(COALESCE(OLD.Credits, 0) * 10000) AS INTEGER)
+                                         - CAST(ROUND(COALESCE(OLD.Debits, 0) * 10000) AS INTEGER))
+    WHERE Voucher_date = OLD.Voucher_date AND (User_id = 0 OR (OLD.User_id > 0 AND User_id = OLD.User_id));
+END;
+
+CREATE TRIGGER IF NOT EXISTS Vouchers_CashDays_UpdateOld AFTER UPDATE ON Vouchers
+WHEN OLD.Pay_method = 0 AND OLD.Deleted = 0 AND OLD.Voucher_type IN (0, 1, 3, 4) AND OLD.Voucher_date IS NOT NULL
+BEGIN
+    UPDATE CashDays SET Units = Units - (CAST(ROUND(COALESCE(OLD.Credits, 0) * 10000) AS INTEGER)
+                                         - CAST(ROUND(COALESCE(OLD.Debits, 0) * 10000) AS INTEGER))
+    WHERE Voucher_date = OLD.Voucher_date AND (User_id = 0 OR (OLD.User_id > 0 AND User_id = OLD.User_id));
+END;
+
+CREATE TRIGGER IF NOT EXISTS Vouchers_CashDays_UpdateNew AFTER UPDATE ON Vouchers
+WHEN NEW.Pay_method = 0 AND NEW.Deleted = 0 AND NEW.Voucher_type IN (0, 1, 3, 4) AND NEW.Voucher_date IS NOT NULL
+BEGIN
+    INSERT INTO CashDays (User_id, Voucher_date, Units)
+    SELECT Box, NEW.Voucher_date, CAST(ROUND(COALESCE(NEW.Credits, 0) * 10000) AS INTEGER)
+                                  - CAST(ROUND(COALESCE(NEW.Debits, 0) * 10000) AS INTEGER)
+    FROM (SELECT 0 AS Box UNION ALL SELECT NEW.User_id WHERE NEW.User_id > 0)
+    WHERE true
+    ON CONFLICT (User_id, Voucher_date) DO UPDATE SET Units = Units + excluded.Units;
+END;

@@ -1,5 +1,6 @@
 #include "platform/db/ConnectionFactory.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/WriteGate.h"
 
@@ -7,6 +8,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -140,9 +143,10 @@ TEST_F(BatchWriterTest, AWriterAloneAndANestedTransactionKeepTheirPlaces)
     EXPECT_EQ(committed(), QStringLiteral("1,4"));
 }
 
-// A writer past its bound between two statements loses its own writes only; one stopped inside
-// a statement takes the whole transaction with it, and the batch's other writers hear so.
-TEST_F(BatchWriterTest, AWriterPastItsBoundIsStopped)
+// A writer past its bound loses its own writes only, whether it was stopped between two
+// statements or inside one: a statement stopped half way takes the whole transaction with it, and
+// the batch's earlier writers, not yet answered, are run again in a new batch.
+TEST_F(BatchWriterTest, AWriterPastItsBoundIsStoppedAndFailsAlone)
 {
     const QString slowUpdate =
         QStringLiteral("UPDATE t SET x = x WHERE (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) "
@@ -150,42 +154,117 @@ TEST_F(BatchWriterTest, AWriterPastItsBoundIsStopped)
     struct Case {
         const char *name;
         std::function<void()> pastTheBound;
-        bool firstStored;
     };
     const Case cases[] = {
-        {"between statements", [] { std::this_thread::sleep_for(300ms); }, true},
-        {"inside a statement", [&] { factory.connection()->execute(slowUpdate); }, false},
+        {"between statements", [] { std::this_thread::sleep_for(300ms); }},
+        {"inside a statement", [&] { factory.connection()->execute(slowUpdate); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         factory.connection()->execute(QStringLiteral("DELETE FROM t"));
         QString stoppedError;
         std::thread stopped;
+        int firstRuns = 0;
         const QString firstError = errorOf([&] {
             db::WriteInBatch(factory, Bound, [&] {
+                ++firstRuns;
                 insert(1);
-                stopped = inLine([&] {
-                    stoppedError = errorOf([&] {
-                        db::WriteInBatch(factory, 200ms, [&] {
-                            insert(2);
-                            c.pastTheBound();
-                            insert(3);
+                if (firstRuns == 1) {
+                    stopped = inLine([&] {
+                        stoppedError = errorOf([&] {
+                            db::WriteInBatch(factory, 200ms, [&] {
+                                insert(2);
+                                c.pastTheBound();
+                                insert(3);
+                            });
                         });
                     });
-                });
+                }
             });
         });
         stopped.join();
 
         EXPECT_TRUE(stoppedError.contains(QLatin1String("longer than 200 ms"))) << stoppedError.toStdString();
-        EXPECT_EQ(firstError.isEmpty(), c.firstStored) << firstError.toStdString();
-        if (!c.firstStored) {
-            EXPECT_TRUE(firstError.contains(QLatin1String("Another call's write"))) << firstError.toStdString();
-        }
-        EXPECT_EQ(committed(), c.firstStored ? QStringLiteral("1") : QString());
+        EXPECT_EQ(firstError, QString()) << "only the writer past its bound fails";
+        EXPECT_EQ(committed(), QStringLiteral("1"));
     }
     db::WriteInBatch(factory, Bound, [&] { insert(5); });
-    EXPECT_EQ(committed(), QStringLiteral("5")) << "the next writer opened a new batch";
+    EXPECT_EQ(committed(), QStringLiteral("1,5"));
+}
+
+// A writer that failed on what an earlier writer of its batch wrote answers only from what is
+// stored: when the batch is undone, both run again.
+TEST_F(BatchWriterTest, AnUndoneBatchsWritersAnswerFromWhatIsStored)
+{
+    const QString endless =
+        QStringLiteral("UPDATE t SET x = x WHERE (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) "
+                       "SELECT count(*) FROM (SELECT n FROM c LIMIT 2000000000)) > 0");
+    std::atomic<bool> firstInTurn = false;
+    std::thread first([&] {
+        db::WriteInBatch(factory, Bound, [&] {
+            insert(1);
+            if (!firstInTurn.exchange(true))
+                waitUntil([&] { return gate->waiting() == 2; });
+        });
+    });
+    waitUntil([&] { return firstInTurn.load(); });
+    QStringList sawFirstRow;
+    std::thread reader = inLine([&] {
+        db::WriteInBatch(factory, Bound, [&] {
+            sawFirstRow << rows(*factory.connection());
+            insert(10);
+        });
+    });
+    QString stoppedError;
+    std::thread stopped([&] {
+        stoppedError = errorOf([&] {
+            db::WriteInBatch(factory, 100ms, [&] { factory.connection()->execute(endless); });
+        });
+    });
+    for (std::thread *thread : {&first, &reader, &stopped})
+        thread->join();
+
+    EXPECT_TRUE(stoppedError.contains(QLatin1String("longer than 100 ms"))) << stoppedError.toStdString();
+    EXPECT_EQ(sawFirstRow, (QStringList{QStringLiteral("1"), QStringLiteral("1")})) << "it ran again";
+    EXPECT_EQ(committed(), QStringLiteral("1,10"));
+}
+
+// Whatever the call's own bound, a client statement holds the turn a short while only, its
+// preparing included, so the writers in line behind it wait for it no longer than that.
+TEST_F(BatchWriterTest, AClientStatementHoldsTheTurnAShortWhileOnly)
+{
+    const QString endlessInsert =
+        QStringLiteral("INSERT INTO t SELECT n + 100 FROM (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                       "FROM c) SELECT n FROM c) WHERE n < 0");
+    QString longText = QStringLiteral("INSERT INTO t SELECT 7 WHERE 1 IN (");
+    for (int i = 0; longText.size() < 100 * 1024; ++i)
+        longText += QString::number(i) + QLatin1Char(',');
+    longText += QStringLiteral("0)");
+    struct Case {
+        const char *name;
+        QString sql;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"a statement that runs on", endlessInsert, "held the write turn for longer than 200 ms"},
+        {"a text too long to prepare in the turn", longText, "65536 bytes long at most"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString error = errorOf([&] {
+            db::WriteInBatch(factory, Bound, [&] {
+                insert(1);
+                db::Statement statement = factory.connection()->prepare(c.sql, db::Origin::Client);
+                statement.run();
+            });
+        });
+        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        EXPECT_EQ(committed(), QString());
+    }
+    db::WriteInBatch(factory, Bound, [&] {
+        factory.connection()->prepare(QStringLiteral("INSERT INTO t VALUES (2)"), db::Origin::Client).run();
+    });
+    EXPECT_EQ(committed(), QStringLiteral("2")) << "a short client statement writes as before";
 }
 
 // The line itself: a writer whose deadline passes while it waits leaves the line, but one whose

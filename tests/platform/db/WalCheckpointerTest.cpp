@@ -109,6 +109,54 @@ TEST_F(WalCheckpointerTest, TheLogStaysShortUnderSteadyWritesAndIsCutOnceReaders
     EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), rows);
 }
 
+// Readers that always hold a snapshot, and a thread that never forces the log back: the writers
+// themselves keep the log under its bound, and lose nothing. Every batch tries when the log is
+// past it, without the pause that spares the writers a backup's long-held readers.
+TEST_F(WalCheckpointerTest, WritersKeepTheLogUnderItsBoundWhenTheThreadCannot)
+{
+    constexpr qint64 Bound = 2 * 1024 * 1024;
+    factory.checkpointInBackground(
+        {.passiveFrames = 50, .restartFrames = 1 << 30, .restartPause = 0ms, .maxLogBytes = Bound, .boundWait = 200ms});
+    const QString path = factory.path();
+    std::atomic<bool> reading = true;
+    std::vector<std::thread> readers;
+    for (const auto held : {0ms, 2ms, 5ms}) {
+        readers.emplace_back([&, held] {
+            auto connection = factory.connection();
+            while (reading) {
+                connection->execute(QStringLiteral("BEGIN"));
+                connection->scalar(QStringLiteral("SELECT count(*) FROM t"));
+                std::this_thread::sleep_for(held);
+                connection->execute(QStringLiteral("COMMIT"));
+            }
+            factory.releaseConnection();
+        });
+    }
+    std::atomic<qint64> longest = 0;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 4; ++writer) {
+        writers.emplace_back([&, writer] {
+            for (int x = writer * 1000; x < writer * 1000 + 300; ++x) {
+                db::WriteInBatch(factory, 5000ms, [&] {
+                    factory.connection()->execute(QStringLiteral("INSERT INTO t VALUES (?1, randomblob(10000))"), {x});
+                });
+                longest = std::max(longest.load(), logBytes(path));
+            }
+        });
+    }
+    for (std::thread &thread : writers)
+        thread.join();
+    reading = false;
+    for (std::thread &thread : readers)
+        thread.join();
+
+    // 1200 commits of three pages and more: some 15 MB of log unless the writers cut it. A batch
+    // adds its frames past the bound, and a few more when readers keep the cut back for a while.
+    EXPECT_LT(longest.load(), Bound + Bound / 2);
+    db::Connection check(path);
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1200);
+}
+
 TEST_F(WalCheckpointerTest, AChangeOfFileLeavesNoConnectionOnTheOldOneAndCheckpointsTheNewOne)
 {
     factory.checkpointInBackground({.passiveFrames = 1});

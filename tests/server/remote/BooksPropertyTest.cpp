@@ -563,6 +563,16 @@ protected:
                                          .arg(Units("Credits"), Units("Debits"));
         EXPECT_EQ(stored.value(negativeCash).toInt(), 0) << "a user's cash below zero on some day";
 
+        // The cash of each day that the cash check reads: the whole box's (user 0) and each user's.
+        const QString cashDays =
+            QStringLiteral("SELECT count(*) FROM (SELECT Box, Day FROM (SELECT 0 AS Box, Voucher_date AS Day, %1 - %2 AS "
+                           "U FROM Vouchers WHERE %3 UNION ALL SELECT User_id, Voucher_date, %1 - %2 FROM Vouchers "
+                           "WHERE %3 AND User_id > 0 UNION ALL SELECT User_id, Voucher_date, -Units FROM CashDays) "
+                           "GROUP BY Box, Day HAVING SUM(U) <> 0)")
+                .arg(Units("Credits"), Units("Debits"),
+                     QStringLiteral("Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1, 3, 4)"));
+        EXPECT_EQ(stored.value(cashDays).toInt(), 0) << "a day's cash in CashDays is not its vouchers'";
+
         const QString negativeStock = QStringLiteral("SELECT count(*) FROM (SELECT PMaterial_id FROM Stock_b GROUP BY "
                                                      "PMaterial_id HAVING SUM(%1 - %2) < 0)")
                                           .arg(Units("Qty_in"), Units("Qty_out"));

@@ -94,9 +94,9 @@ TEST_F(MoveOrder, ARefusedStatementUndoesTheWholeMove)
     EXPECT_EQ(order(), "7|6|0");
 }
 
-// Statements that each stay under their own bound but would together hold the write lock for
-// longer than a writer waits: the move is stopped whole after the call's bound, and another user's
-// writes meanwhile all go through.
+// Statements that would together hold the write lock for longer than a writer waits: the move is
+// stopped whole at the bound of a client's texts in the write turn, and another user's writes
+// meanwhile all go through.
 TEST_F(MoveOrder, AMoveThatWritesTooLongIsStoppedWholeWhileOthersWrite)
 {
     // A count that keeps one statement busy for about a second on this machine.

@@ -99,6 +99,7 @@ const TableKey tables[] = {
     {"Stock_a", "Trans_type, Trans_ID"},
     {"Stock_b", "Trans_type, Trans_ID, Row_id"},
     {"KeyMarks", "Table_name, Field_name"},
+    {"CashDays", "User_id, Voucher_date"},
 };
 
 TEST_F(SchemaTest, HasEveryTableWithItsKeyAndNoRowid)

@@ -1,3 +1,4 @@
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/security/PasswordHash.h"
@@ -9,6 +10,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -138,6 +140,65 @@ TEST(ConcurrentClients, EachWriteOfABatchIsCheckedAgainstItsOwnUsersRights)
     QStringList expected;
     for (int client = 0; client < Clients; client += 2) {
         for (int row = 0; row < RowsEach; ++row)
+            expected.append(RowName(client, row));
+    }
+    expected.sort();
+    EXPECT_EQ(StoredNames(server), expected);
+}
+
+// Clients whose statements write on and on, sent again and again beside the laboratory's
+// writers: each such statement is stopped at the short bound of a client's text and fails alone,
+// and every other write, also one that shared its batch, is stored.
+TEST(ConcurrentClients, AStatementStoppedAtItsBoundFailsOnlyItsOwnCall)
+{
+    constexpr int Writers = 10;
+    constexpr int Endless = 3;
+    // Each write may wait behind the three statements' bounds: a few rows show it.
+    constexpr int Rows = 5;
+    ServerProcess server;
+    server.setIni("Limits", "ConnectionsPerAddress", QString::number(Writers + Endless));
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+
+    std::vector<std::unique_ptr<AdminClient>> sessions;
+    for (int client = 0; client < Writers + Endless; ++client)
+        sessions.push_back(std::make_unique<AdminClient>(server, RemoteTransport::Tcp));
+    std::atomic<int> writing = Writers;
+    std::vector<std::thread> clients;
+    for (int client = 0; client < Writers; ++client) {
+        clients.emplace_back([&, client] {
+            for (int row = 0; row < Rows; ++row) {
+                const int key = 1000 + client * Rows + row;
+                EXPECT_TRUE(sessions[client]->exec(InsertStatus(key, RowName(client, row))))
+                    << "client " << client << ": " << sessions[client]->errorMessage().toStdString();
+            }
+            --writing;
+        });
+    }
+    for (int client = Writers; client < Writers + Endless; ++client) {
+        clients.emplace_back([&, client] {
+            AdminClient &endless = *sessions[client];
+            do {
+                // The call fails as a whole: its reply is the error.
+                QString error;
+                try {
+                    endless.exec(QStringLiteral(
+                        "INSERT INTO Units (Unit_id, name_a, name_e) SELECT n + 900000, 'never', 'never' FROM (WITH "
+                        "RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT n FROM c) WHERE n < 0"));
+                } catch (const AppError &failure) {
+                    error = failure.message();
+                }
+                EXPECT_TRUE(error.contains(QStringLiteral("longer than 200 ms"))) << error.toStdString();
+            } while (writing > 0);
+        });
+    }
+    for (std::thread &client : clients)
+        client.join();
+    sessions.clear();
+    EXPECT_EQ(server.stop(), 0);
+
+    QStringList expected;
+    for (int client = 0; client < Writers; ++client) {
+        for (int row = 0; row < Rows; ++row)
             expected.append(RowName(client, row));
     }
     expected.sort();

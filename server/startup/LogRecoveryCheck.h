@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The database's write-ahead log after a start that finds it not closed cleanly (the server was
+// killed, the machine lost power). SQLite then recovers what the log holds up to its first frame
+// that does not read back whole, and a log cut short or changed by a damaged disk loses commits
+// without a word; worse, pages that a checkpoint had already copied from the lost part stay in
+// the file beside older ones, and an index no longer matches its table.
+//
+// The check reads the log and its index file (-shm) before SQLite touches them: when the index
+// names more committed frames than the log still holds, commits are lost. Then it opens the file
+// and checks all of it (PRAGMA integrity_check). A database that fails is not served: its files
+// are moved into a folder beside it and the check throws AppError with a text that says so and
+// points to the restore.
+void CheckDatabaseAfterUncleanEnd(const QString &file);
