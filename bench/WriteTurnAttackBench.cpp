@@ -46,21 +46,23 @@ double Percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
 }
 
-Figures Write(std::vector<std::unique_ptr<AdminClient>> &writers, std::chrono::milliseconds duration, int round)
+Figures Write(std::vector<std::unique_ptr<AdminClient>> &writers, std::chrono::milliseconds duration)
 {
     std::vector<Figures> each(writers.size());
     std::vector<std::thread> threads;
     const auto start = Clock::now();
     for (size_t i = 0; i < writers.size(); ++i) {
         threads.emplace_back([&, i] {
-            for (int row = 0; Clock::now() < start + duration; ++row) {
-                const int key = 100000 + round * 1000000 + row * Writers + int(i);
+            while (Clock::now() < start + duration) {
                 bool stored = false;
                 each[i].times.push_back(BenchFigures::Milliseconds([&] {
                     try {
-                        stored = writers[i]->exec(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, "
-                                                                 "Patient_name_e) VALUES (%1, 1, 'order %1')")
-                                                      .arg(key));
+                        // A new order, numbered by the server as the reception's are.
+                        stored = writers[i]->insertWithNextId(QStringLiteral("Orders"), QStringLiteral("Order_id"),
+                                                              QString(),
+                                                              QStringLiteral("INSERT INTO Orders (Order_id, "
+                                                                             "Order_StatusId, Patient_name_e) "
+                                                                             "VALUES (?1, 1, 'order')")) != 0;
                     } catch (const AppError &error) {
                         std::fprintf(stderr, "writer %zu: %s\n", i, qPrintable(error.message()));
                     }
@@ -116,7 +118,7 @@ int main(int argc, char **argv)
         std::vector<std::unique_ptr<AdminClient>> writers = LogIn(server, Writers);
         std::vector<std::unique_ptr<AdminClient>> attackers = LogIn(server, Attackers);
 
-        const Figures quiet = Write(writers, duration, 0);
+        const Figures quiet = Write(writers, duration);
         std::atomic<bool> attacking = true;
         std::atomic<long> attacks = 0;
         std::atomic<long> attacksStored = 0;
@@ -141,7 +143,7 @@ int main(int argc, char **argv)
                 }
             });
         }
-        const Figures attacked = Write(writers, duration, 1);
+        const Figures attacked = Write(writers, duration);
         attacking = false;
         for (std::thread &thread : attackerThreads)
             thread.join();
