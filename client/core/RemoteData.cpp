@@ -1,6 +1,7 @@
 #include "client/core/RemoteData.h"
 
 #include "client/core/ClientSession.h"
+#include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
@@ -136,8 +137,11 @@ int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher)
                         V::text(voucher.checkBank), V::integer(voucher.cardType), V::text(voucher.remarks),
                         V::integer(CurrentUser().User_id)})
             .toInt();
-    if (id == 0)
-        ShowError(data.callAdmin("ErrorMessage").toText());
+    if (id == 0) {
+        // The server words its refusals in English; the cash check's it names by a code.
+        const QString cashRefusal = CashRefusalText(data.callAdmin("ErrorMessageCode").toInt());
+        ShowError(cashRefusal.isEmpty() ? data.callAdmin("ErrorMessage").toText() : cashRefusal);
+    }
     return id;
 }
 
