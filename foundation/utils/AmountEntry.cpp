@@ -75,7 +75,9 @@ QString AmountTypingHint()
     return BiDiText(QStringLiteral("يكتب المبلغ بالأرقام مع فاصلة عشرية واحدة (. أو ٫) وحتى %1 أرقام بعدها، "
                                    "بلا فواصل للآلاف.")
                         .arg(AmountDecimals),
-                    QStringLiteral("An amount takes digits and one decimal point (. or ٫) with up to %1 decimals, "
-                                   "without thousands separators.")
+                    // The Arabic separator would read as a comma in an English line: the Arabic
+                    // text names it.
+                    QStringLiteral("An amount takes digits and one decimal point \".\", with up to %1 decimals and "
+                                   "no thousands separators.")
                         .arg(AmountDecimals));
 }
