@@ -3,6 +3,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/OrderChanges.h"
 #include "client/core/OrderStatus.h"
+#include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
@@ -95,8 +96,8 @@ int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const Q
 QString OrderMoveRefusalText(int code, int fromStatus)
 {
     // The server's ErrorMessageCode of each reason of a refused move.
-    constexpr int NotAStepCode = 9004;
-    constexpr int NoRightCode = 9005;
+    constexpr int NotAStepCode = 9005;
+    constexpr int NoRightCode = 9004;
     constexpr int OutsideOrderCode = 9006;
     switch (code) {
     case NotAStepCode:
@@ -236,8 +237,11 @@ int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher)
                         V::text(voucher.checkBank), V::integer(voucher.cardType), V::text(voucher.remarks),
                         V::integer(CurrentUser().User_id)})
             .toInt();
-    if (id == 0)
-        ShowError(data.callAdmin("ErrorMessage").toText());
+    if (id == 0) {
+        // The server words its refusals in English; the cash check's it names by a code.
+        const QString cashRefusal = CashRefusalText(data.callAdmin("ErrorMessageCode").toInt());
+        ShowError(cashRefusal.isEmpty() ? data.callAdmin("ErrorMessage").toText() : cashRefusal);
+    }
     return id;
 }
 

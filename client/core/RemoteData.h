@@ -152,7 +152,8 @@ struct VoucherRow {
 // the order's paid total (Orders.Credits, from the order's cash vouchers of types 0 and 1) in one
 // step on the server, after the cash check of the voucher's user on its day and every later day.
 // A new voucher is numbered within its type and belongs to the current user. Answers the voucher's
-// number, or 0 after showing the server's error text (nothing changed then).
+// number, or 0 after showing the server's error text, a refusal of the cash check in the interface's
+// language (nothing changed then).
 int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher);
 // A stock document's line: a primary material and its quantity; the server gives it the
 // material's unit.

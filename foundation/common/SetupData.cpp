@@ -22,7 +22,8 @@ auto fieldOf(Record &r, int id)
     using Text = std::conditional_t<isConst, const QString, QString>;
     using Int = std::conditional_t<isConst, const int, int>;
     using Bool = std::conditional_t<isConst, const bool, bool>;
-    using Field = std::variant<std::monostate, Text *, Int *, Bool *>;
+    using Amount = std::conditional_t<isConst, const Money, Money>;
+    using Field = std::variant<std::monostate, Text *, Int *, Bool *, Amount *>;
 
     auto &label = r.BarcodeLabel;
     switch (id) {
@@ -114,6 +115,28 @@ std::optional<bool> toBoolean(const QVariant &value)
     return std::nullopt;
 }
 
+std::optional<Money> toMoney(const QVariant &value)
+{
+    try {
+        if (isNumber(value))
+            return Money::fromDouble(value.toDouble());
+        return Money::fromString(value.toString());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// Every digit and no trailing zeros: "12.5", "20".
+QString MoneySettingText(Money amount)
+{
+    QString text = amount.toString();
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 template <typename T, typename Convert>
 void assign(T &field, int id, const QVariant &value, Convert convert)
 {
@@ -154,6 +177,8 @@ void ApplySetting(TAppSetupDataRec &record, int id, const QVariant &value)
                 assign(*field, id, value, toInteger);
             else if constexpr (std::is_same_v<Field, bool>)
                 assign(*field, id, value, toBoolean);
+            else if constexpr (std::is_same_v<Field, Money>)
+                assign(*field, id, value, toMoney);
         },
         fieldOf(record, id));
 }
@@ -164,6 +189,8 @@ QVariant SettingValue(const TAppSetupDataRec &record, int id)
         [](auto field) -> QVariant {
             if constexpr (std::is_same_v<decltype(field), std::monostate>)
                 return {};
+            else if constexpr (std::is_same_v<decltype(field), const Money *>)
+                return MoneySettingText(*field);
             else
                 return QVariant(*field);
         },

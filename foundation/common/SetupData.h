@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Money.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -44,7 +46,8 @@ struct TAppSetupDataRec {
     QString DesktopBackground;
     qint16 Language = 0;
     int EarlyDaysCount = 0;
-    int EarlyDayCost = 0;
+    // An amount of money: the books keep its fraction.
+    Money EarlyDayCost;
     bool TimeAM_PM = false;
     bool UseHijriDate = false;
     bool ShowHijriInReport = false;

@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <QValidator>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString ErrorText = QStringLiteral("#Error#");
@@ -28,25 +31,30 @@ bool isDigit(QChar character)
 class DataEntryValidator : public QValidator
 {
 public:
-    DataEntryValidator(TxDataEntry entry, QLineEdit *edit)
-        : QValidator(edit),
-          m_syntax(entry == DeInteger ? QStringLiteral("^-?[0-9]*$") : QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$")),
-          m_fits(fits(edit->text()))
+    DataEntryValidator(std::function<bool(const QString &)> syntax, QLineEdit *edit)
+        : QValidator(edit), m_syntax(std::move(syntax)), m_fits(m_syntax(edit->text()))
     {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_fits = fits(text); });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_fits = m_syntax(text); });
     }
 
     State validate(QString &input, int &) const override
     {
-        return fits(input) ? Acceptable : m_fits ? Invalid : Intermediate;
+        return m_syntax(input) ? Acceptable : m_fits ? Invalid : Intermediate;
     }
 
 private:
-    bool fits(const QString &text) const { return m_syntax.match(text).hasMatch(); }
-
-    QRegularExpression m_syntax;
+    std::function<bool(const QString &)> m_syntax;
     bool m_fits;
 };
+
+std::function<bool(const QString &)> EntrySyntax(TxDataEntry entry, const AmountFormat &amount)
+{
+    if (entry == DeAmount)
+        return [amount](const QString &text) { return IsAmountInTyping(text, amount); };
+    QRegularExpression pattern(entry == DeInteger ? QStringLiteral("^-?[0-9]*$")
+                                                  : QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"));
+    return [pattern](const QString &text) { return pattern.match(text).hasMatch(); };
+}
 
 } // namespace
 
@@ -67,7 +75,7 @@ void Tx11Edit::setDataEntry(TxDataEntry entry)
 {
     m_dataEntry = entry;
     delete validator();
-    setValidator(entry == DeAnything ? nullptr : new DataEntryValidator(entry, this));
+    setValidator(entry == DeAnything ? nullptr : new DataEntryValidator(EntrySyntax(entry, m_amountFormat), this));
 }
 
 WinColor::Value Tx11Edit::color() const
@@ -161,6 +169,9 @@ bool Tx11Edit::holdsNumber() const
         return number.isEmpty() || TextToInt(text()).has_value();
     case DeFloat:
         return number.isEmpty() || TextToFloat(text()).has_value();
+    case DeAmount:
+        return number.isEmpty()
+               || (IsAmountInTyping(number, m_amountFormat) && std::any_of(number.cbegin(), number.cend(), isDigit));
     }
     return true;
 }
@@ -175,6 +186,8 @@ void Tx11Edit::keyPressEvent(QKeyEvent *event)
         const QString typed = event->text();
         const bool character = typed.size() == 1 && typed[0].category() != QChar::Other_Control
                                && !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
+        if (m_dataEntry == DeAmount && TypeAmountKey(this, event, m_amountFormat, [] { return true; }))
+            return;
         if (m_dataEntry != DeAnything && character && !acceptsTyped(typed[0])) {
             QApplication::beep();
             return;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "foundation/controls/AmountTyping.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/WinColor.h"
 
 #include <QLineEdit>
 
-enum TxDataEntry { DeAnything, DeInteger, DeFloat };
+// DeAmount: an amount of money as the books keep it (AmountTyping.h).
+enum TxDataEntry { DeAnything, DeInteger, DeFloat, DeAmount };
 
 // The plain text box of the screens: an optional filter for whole or decimal numbers with a
 // check when the box is left, fixed widths in steps and a fixed height, colours for the
@@ -29,6 +31,9 @@ public:
     void setColorDisabled(WinColor::Value color) { m_colorDisabled = color; }
     TxDataEntry DataEntry() const { return m_dataEntry; }
     void setDataEntry(TxDataEntry entry);
+    // What an amount's box takes; set before setDataEntry(DeAmount).
+    const AmountFormat &amountFormat() const { return m_amountFormat; }
+    void setAmountFormat(const AmountFormat &format) { m_amountFormat = format; }
 
     // The background colour shown now.
     WinColor::Value color() const;
@@ -67,4 +72,5 @@ private:
     WinColor::Value m_colorEnabled = 0xFFFFFF;
     WinColor::Value m_colorDisabled = 0xF0F0F0;
     TxDataEntry m_dataEntry = DeAnything;
+    AmountFormat m_amountFormat;
 };

@@ -1,5 +1,6 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 
+#include "foundation/controls/AmountTyping.h"
 #include "foundation/controls/FixedSizes.h"
 #include "foundation/controls/FormFocus.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -86,6 +87,12 @@ void Tx11dbEdit::writeField()
         target->setText(text());
 }
 
+bool Tx11dbEdit::takesAmount() const
+{
+    const Field *bound = field();
+    return bound && bound->dataType() == FieldType::Money;
+}
+
 bool Tx11dbEdit::takesEnglishKeyboard() const
 {
     const Field *bound = field();
@@ -102,6 +109,8 @@ void Tx11dbEdit::keyPressEvent(QKeyEvent *event)
             selectAll();
             return;
         }
+        if (!isReadOnly() && takesAmount() && TypeAmountKey(this, event, {}, [this] { return startEditing(); }))
+            return;
         if (!isReadOnly() && ChangesText(event) && !MayChangeText(field(), event, [this] { return startEditing(); }))
             return;
         QLineEdit::keyPressEvent(event);

@@ -13,7 +13,8 @@ class Tx11BitBtn;
 // the dataset or a read-only field or dataset refuses the key), characters the field does not
 // take are refused, and the text is written to the field when the edit is left (a refused
 // value keeps the focus here and shows why) or when the dataset posts. Esc shows the field's
-// value again. Enter, Up and Down move between the form's controls. A decimal or money field
+// value again. Enter, Up and Down move between the form's controls. A money field takes what
+// an amount's box takes (AmountTyping.h), refusing other keys with a hint. A decimal or money field
 // switches the keyboard to English while the edit has the focus. Fixed widths, a height of
 // 21 pixels and the colours of the enabled and the disabled state as the plain edits have.
 class Tx11dbEdit : public QLineEdit, public FieldBinding
@@ -49,6 +50,7 @@ private:
     bool startEditing();
     void typed();
     void writeField();
+    bool takesAmount() const;
     bool takesEnglishKeyboard() const;
 
     bool m_focused = false;

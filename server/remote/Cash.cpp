@@ -1,5 +1,6 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/common/CashRefusals.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
@@ -28,26 +29,14 @@ Money CashOf(db::Connection &connection, const QString &dateTest, int date, int 
     return Money::fromUnits(sum.toInt64(0));
 }
 
-QString CashBelowZeroText()
-{
-    return BiDiText(QStringLiteral("لا يمكن اتمام هذا الاجراء سيصبح رصيد الصندوق اقل من صفر"),
-                    QStringLiteral("This procedure can not be completed. cash ledger will be less than zero"));
-}
-
-QString CashBelowZeroLaterText()
-{
-    return BiDiText(QStringLiteral("لا يمكن اتمام هذا الاجراء سيصبح رصيد الصندوق اقل من صفر فى أحد الأيام المقبلة"),
-                    QStringLiteral("This procedure can not be completed. cash ledger will be less than zero on "
-                                   "one of the future days"));
-}
-
-// A refused cash change: false, or the text as the call's error when the caller asked for one.
-bool RefuseCash(bool raise, const QString &text)
+// A refused cash change: false, or the refusal as the call's error when the caller asked for one.
+bool RefuseCash(bool raise, int code)
 {
     if (!raise)
         return false;
+    const QString text = CashRefusalText(code);
     WriteLogLine(text);
-    throw AppError(text);
+    throw CodedRefusal(code, text);
 }
 
 } // namespace
@@ -131,7 +120,7 @@ bool TMethodAdmin::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewV
         later = first + second <= Money();
     }
     if (balance < Money())
-        return RefuseCash(AllowRaiseError, CashBelowZeroText());
+        return RefuseCash(AllowRaiseError, CashBelowZeroCode);
     if (!later)
         return true;
 
@@ -146,12 +135,12 @@ bool TMethodAdmin::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewV
         }
         balance += Money::fromUnits(days.toInt64(1));
         if (balance < Money())
-            return RefuseCash(AllowRaiseError, CashBelowZeroLaterText());
+            return RefuseCash(AllowRaiseError, CashBelowZeroLaterCode);
         if (!later)
             return true;
     }
     // Money moved to a day after the last voucher counts there too.
     if (!reached && balance + second < Money())
-        return RefuseCash(AllowRaiseError, CashBelowZeroLaterText());
+        return RefuseCash(AllowRaiseError, CashBelowZeroLaterCode);
     return true;
 }

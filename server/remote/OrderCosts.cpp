@@ -71,7 +71,7 @@ Money TMethodAdmin::CalcEarlyDeliveryCost(int OrderID)
                 continue;
             const int earlyDays = setup->EarlyDaysCount - WholeDaysBetween(date, deliveryDate);
             if (earlyDays > 0 && earlyDays <= setup->EarlyDaysCount)
-                total += Money::fromInteger(setup->EarlyDayCost) * earlyDays;
+                total += setup->EarlyDayCost * earlyDays;
         }
     }
     return total;

@@ -30,8 +30,8 @@ struct OrderMove {
 
 // The reasons of a refused move, as MoveOrder's ErrorMessageCode tells them, so that the client
 // can say them in its own words and language.
-inline constexpr int OrderMoveNotAStepErrorCode = 9004;    // no screen takes that step from the status
-inline constexpr int OrderMoveNoRightErrorCode = 9005;     // the user lacks the screen's "Edit" right
+inline constexpr int OrderMoveNotAStepErrorCode = 9005;    // no screen takes that step from the status
+inline constexpr int OrderMoveNoRightErrorCode = 9004;     // the user lacks the screen's "Edit" right, as NoPermissionErrorCode
 inline constexpr int OrderMoveOutsideOrderErrorCode = 9006; // other rows, or a history status it did not reach
 
 // A refused move: the bilingual text for the log and the reason's code.

@@ -2,6 +2,7 @@
 
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Money.h"
 #include "platform/remote/RemoteSession.h"
 #include "server/providers/ProviderList.h"
@@ -119,6 +120,17 @@ struct PreparationEntry {
 
 // ErrorMessageCode after a call refused for want of a right.
 inline constexpr int NoPermissionErrorCode = 9004;
+
+// A refusal that a method which answers through ErrorMessage also names by ErrorMessageCode.
+class CodedRefusal : public AppError
+{
+public:
+    CodedRefusal(int code, const QString &text) : AppError(text), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
 
 // The session's generic table methods, server time and error texts. Text arguments arrive
 // in their wire forms and each method decodes its own: L (letter pairs), UL (ANSI text,
@@ -269,14 +281,16 @@ public:
                             int VoucherType, bool AllowRaiseError);
     // Marks the voucher deleted after checking the cash and reversing its postings in both
     // ledgers, all in one transaction. False for an invalid key, a voucher already deleted or a
-    // refused posting (nothing changed then); throws for a missing voucher and a cash refusal.
+    // refused posting (nothing changed then); throws for a missing voucher and a cash refusal,
+    // which ErrorMessageCode then names as SaveVoucher's does.
     bool DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm);
     // Stores a voucher (Voucher_id 0: a new one, numbered within its type and belonging to the
     // acting user) in one transaction: the cash check of the voucher's user from the stored
     // amount to the new one, the stored row's postings taken back, the row written, the new
     // postings booked and, for a collect or outlay voucher, the paid total of its order
     // (Orders.Credits) rewritten from the order's cash vouchers. Answers the voucher's number, or
-    // 0 with the reason in ErrorMessage and nothing changed.
+    // 0 with the reason in ErrorMessage and nothing changed; a refusal of the cash check is also
+    // named by ErrorMessageCode (CashBelowZeroCode, CashBelowZeroLaterCode).
     int SaveVoucher(const VoucherEntry &Voucher, int PUserID);
 
     // Stock documents (StockDocuments.cpp). Both write in one immediate transaction and refuse,

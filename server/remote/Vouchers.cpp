@@ -171,6 +171,8 @@ void Post(db::Connection &connection, const VoucherRow &row, int sign)
 
 bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
 {
+    ErrorMsg.clear();
+    ErrorCode = 0;
     if (Voucher_id <= 0 || Voucher_type < 0 || Voucher_type > 4)
         return false;
     const auto connection = Conn.connection();
@@ -204,9 +206,16 @@ bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
     if (voucher->deleted)
         return false;
 
-    if (voucher->cash)
-        ValidateCashLedger(voucher->user, 0, Money(), voucher->date, voucher->cashAmount(Voucher_type), Voucher_type,
-                           true);
+    if (voucher->cash) {
+        try {
+            ValidateCashLedger(voucher->user, 0, Money(), voucher->date, voucher->cashAmount(Voucher_type),
+                               Voucher_type, true);
+        } catch (const CodedRefusal &refusal) {
+            ErrorMsg = refusal.message();
+            ErrorCode = refusal.code();
+            throw;
+        }
+    }
     try {
         Post(*connection, *voucher, -1);
     } catch (const AppError &) {
@@ -294,6 +303,10 @@ int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
         }
         transaction.commit();
         return id;
+    } catch (const CodedRefusal &refusal) {
+        ErrorMsg = refusal.message();
+        ErrorCode = refusal.code();
+        return 0;
     } catch (const std::exception &error) {
         ErrorMsg = QString::fromUtf8(error.what());
         return 0;

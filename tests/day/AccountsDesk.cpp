@@ -78,14 +78,18 @@ QString LabelText(const QObject *parent, const QString &name)
     return Find<QLabel>(parent, name)->text();
 }
 
-// The whole units of an amount as the screens show it ("1,350" is 1350).
-QString Digits(const QString &shown)
+// An amount as the screens show it, typed as a person types it: without the thousands
+// separators ("1,350.25" is 1350.25).
+QString AmountAsTyped(const QString &shown)
 {
-    QString digits;
-    for (const QChar c : shown)
+    QString typed;
+    for (const QChar c : shown) {
         if (c.isDigit())
-            digits += QChar(u'0' + c.digitValue());
-    return digits;
+            typed += QChar(u'0' + c.digitValue());
+        else if (c == u'.')
+            typed += c;
+    }
+    return typed;
 }
 
 // One modal window the step expects, answered by a script of clicks and typing.
@@ -342,7 +346,7 @@ ClosedDay CloseCashBook(Workstation &desk, int shot)
     ShootIf(desk, Shot(shot, "cash-book"));
     WithModals(QStringLiteral("the draw"), [&] { Click(book, QStringLiteral("BtnDraw")); }, {});
     auto *draw = OpenedVoucher(desk, "Cash_Draw", "cash draw");
-    Type(draw, QStringLiteral("xAmount"), Digits(LabelText(draw, QStringLiteral("xCurCashAmount"))));
+    Type(draw, QStringLiteral("xAmount"), AmountAsTyped(LabelText(draw, QStringLiteral("xCurCashAmount"))));
     ShootIf(desk, Shot(shot > 0 ? shot + 2 : 0, "cash-draw"));
     WithModals(QStringLiteral("saving the draw"), [&] { Click(draw, QStringLiteral("btnSave")); }, {});
     day.drawVoucher = LabelText(draw, QStringLiteral("xVoucher_id")).toInt();

@@ -65,7 +65,7 @@ DaysAccounts CloseTheDaysAccounts(Workstation &desk, const QString &folder)
     using namespace AccountsDesk;
     const QDir output(folder);
     DaysAccounts day;
-    day.deposit = DepositCash(desk, QStringLiteral("500"), QStringLiteral("Opening cash"));
+    day.deposit = DepositCash(desk, QStringLiteral("500.25"), QStringLiteral("Opening cash"));
     day.ahmed = DeliverOrder(desk, {Patient(DayOrders::Ahmed), DayNames::Salem, {}, output.filePath("ahmed.pdf"), 45});
     day.sara = DeliverOrder(desk, {Patient(DayOrders::Sara), DayNames::Fahad, QStringLiteral("500"),
                                    output.filePath("sara.pdf"), 0});

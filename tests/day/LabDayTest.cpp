@@ -138,13 +138,13 @@ protected:
                                                 "ORDER BY Voucher_type, Voucher_id"),
                                  delivered),
                   QStringList({"0 | 1 | 1 | 1 | 1800 | 0 | 0 | 31 | 0 | 1", "0 | 2 | 0 | 2 | 500 | 0 | 0 | 31 | 0 | 1",
-                               "1 | 1 | 0 | 2 | 0 | 50 | 0 | 31 | 0 | 1", "3 | 1 | 0 | 0 | 500 | 0 | 0 | 31 | 0 | 1",
-                               "4 | 1 | 0 | 0 | 0 | 2750 | 0 | 31 | 0 | 1"}));
+                               "1 | 1 | 0 | 2 | 0 | 50 | 0 | 31 | 0 | 1", "3 | 1 | 0 | 0 | 500.25 | 0 | 0 | 31 | 0 | 1",
+                               "4 | 1 | 0 | 0 | 0 | 2750.25 | 0 | 31 | 0 | 1"}));
         // Money in is the cash ledger's debit side; the day's cash went out again by the draw.
         EXPECT_EQ(lab.storedRows(QStringLiteral("SELECT Year_id * 100 + Month_id = ?1 / 100, Trans_debits, "
                                                 "Trans_credits, End_debits - End_credits FROM Cash_ledger"),
                                  {Today()}),
-                  QStringList{"1 | 2800 | 2800 | 0"});
+                  QStringList{"1 | 2800.25 | 2800.25 | 0"});
         // The centres' ledgers: what each centre paid (credits) and was paid back (debits).
         EXPECT_EQ(lab.storedRows(QStringLiteral("SELECT Center_id, Trans_debits, Trans_credits FROM Cust_ledger ORDER "
                                                 "BY Center_id")),
@@ -253,12 +253,12 @@ TEST_P(LabDay, TheLaboratorysDay)
     EXPECT_EQ(day.paidBack.voucherId, 1);
     EXPECT_EQ(day.paidBack.amount, "50") << "the voucher offers what was paid beyond the cost";
     const ClosedDay &cash = day.cashBook;
-    EXPECT_EQ(cash.beforeDraw.credits, "2,800") << "500 deposited, 1800 and 500 collected";
+    EXPECT_EQ(cash.beforeDraw.credits, "2,800.25") << "500.25 deposited, 1800 and 500 collected";
     EXPECT_EQ(cash.beforeDraw.debits, "50");
-    EXPECT_EQ(cash.beforeDraw.current, "2,750");
+    EXPECT_EQ(cash.beforeDraw.current, "2,750.25");
     EXPECT_EQ(cash.drawVoucher, 1);
-    EXPECT_EQ(cash.afterDraw.credits, "2,800");
-    EXPECT_EQ(cash.afterDraw.debits, "2,800");
+    EXPECT_EQ(cash.afterDraw.credits, "2,800.25") << "the draw of the cash as shown took its fraction too";
+    EXPECT_EQ(cash.afterDraw.debits, "2,800.25");
     EXPECT_EQ(cash.afterDraw.previous, cash.beforeDraw.previous);
     EXPECT_EQ(cash.afterDraw.current, "") << "the cash book leaves a cash of 0 blank";
     checkAccounts(day.ahmed, day.sara);

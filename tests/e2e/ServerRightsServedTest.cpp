@@ -361,8 +361,8 @@ TEST_F(ServerRights, TablesThatOnlyTheServerWritesAreRefusedToEveryone)
 TEST_F(ServerRights, AMoveChangesOnlyItsOwnOrderAndRecordsOnlyWhereItWent)
 {
     give({"LabWork_Order", "Edit"});
-    constexpr int NotAStep = 9004;
-    constexpr int NoRight = 9005;
+    constexpr int NotAStep = 9005;
+    constexpr int NoRight = 9004;
     constexpr int OutsideOrder = 9006;
     struct Move {
         const char *what;

@@ -6,6 +6,7 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
+#include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -21,6 +22,7 @@
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -341,8 +343,17 @@ void TCashBook::DeleteVoucher()
                                       m_db->fieldByName(QStringLiteral("VoucherTypeNameE")).asString());
     if (!Sure(DeleteQuestionText(Fx->GetBiString(CashBookMessage::DeleteQuestion), typeName, voucherId)))
         return;
-    // The client has asked: the server is told not to.
-    CurrentSession().methodAdmin().DeleteVoucher(type, voucherId, false);
+    // The client has asked: the server is told not to. The server words a refusal of its cash
+    // check in English and names it by a code, shown here in the interface's language.
+    try {
+        CurrentSession().methodAdmin().DeleteVoucher(type, voucherId, false);
+    } catch (const AppError &) {
+        const QString cashRefusal =
+            CashRefusalText(CurrentSession().data().callAdmin("ErrorMessageCode").toInt());
+        if (cashRefusal.isEmpty())
+            throw;
+        throw AppError(cashRefusal);
+    }
     LoadDay();
 }
 

@@ -30,9 +30,10 @@ enum : int {
 };
 }
 
-// How the date button picks a voucher's date: a Gregorian calendar from today, or the setup's
-// calendar from the date shown. Either way the date is stored Gregorian.
-enum class DatePick { GregorianFromToday, SetupCalendarFromShownDate };
+// How the date button picks a voucher's date: a Gregorian calendar from the workstation's today
+// or from the server's, or the setup's calendar from the date shown. Either way the date is
+// stored Gregorian.
+enum class DatePick { GregorianFromToday, GregorianFromServerDate, SetupCalendarFromShownDate };
 
 // Where a voucher screen runs: a modal dialog that answers the voucher it saved, or a window in
 // the main window's screens area, one per design, brought to the front when opened again.
@@ -86,7 +87,10 @@ struct VoucherDesign {
     QMap<int, QString> templates; // the print's template by pay method
     QString printTimeField;       // the print's calculated text of Voucher_time
     DatePick datePick = DatePick::GregorianFromToday;
-    // A draw of the shown (rounded) cash takes the user's cash exactly, fraction and all.
+    // The voucher's date may also be typed into its box (TypedVoucherDate); else only picked.
+    bool typedDate = false;
+    // A draw of the cash as shown, or of the cash rounded to whole units, takes the user's cash
+    // exactly, fraction and all.
     bool drawsShownBalance = false;
 
     QString amountField() const

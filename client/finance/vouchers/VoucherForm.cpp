@@ -61,6 +61,14 @@ QWidget *SideBySide(QWidget *panel, const QList<QWidget *> &widgets)
     return box;
 }
 
+// The centre's name in the interface's language, not its Arabic name in both: an English window
+// shows the English name, the Arabic one where the centre has none.
+QString ShownCentreName(ScreenLookups &lookups, int centreId)
+{
+    const QString name = CentreName(lookups, centreId, InterfaceIsArabic());
+    return name.trimmed().isEmpty() ? CentreName(lookups, centreId, true) : name;
+}
+
 TxFormOptions WindowOptions(VoucherWindow window)
 {
     // A window of the screens area is freed when closed; a dialog belongs to its opener.
@@ -92,7 +100,10 @@ TVoucherForm::TVoucherForm(const VoucherDesign &design, int voucherId, VoucherOr
 
     DataSetEvents &events = m_db->events;
     events.afterOpen = [this](DataSet &set) {
-        ShowAsDate(set.fieldByName(QStringLiteral("Voucher_date")));
+        Field &date = set.fieldByName(QStringLiteral("Voucher_date"));
+        ShowAsDate(date);
+        if (m_design.typedDate)
+            date.events.onSetText = [](Field &typed, const QString &text) { typed.setAsInteger(TypedVoucherDate(text)); };
         if (xCheck_date)
             ShowAsDate(set.fieldByName(QStringLiteral("Check_date")));
         if (xPay_method)
@@ -172,7 +183,8 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         rows.add(QStringLiteral("رقم السند :"), QStringLiteral("Voucher no.:"), xVoucher_id, beside);
         break;
     case VoucherField::Date:
-        xVoucher_date = VoucherDateEdit(panel, m_editor, "xVoucher_date", QStringLiteral("Voucher_date"));
+        xVoucher_date =
+            VoucherDateEdit(panel, m_editor, "xVoucher_date", QStringLiteral("Voucher_date"), m_design.typedDate);
         // Ctrl+D is the voucher's date alone: a hidden maturity date would still answer it.
         xVoucher_date->setHotKey(KeyCtrlD);
         rows.add(QStringLiteral("التاريخ :"), QStringLiteral("Date :"), xVoucher_date, beside);
@@ -192,7 +204,6 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         break;
     case VoucherField::Amount: {
         xAmount = edit("xAmount", m_design.amountField());
-        TypeWholeUnits(xAmount);
         QWidget *besideAmount = beside;
         if (!m_design.ofOrder) {
             xCurCashAmount = ValueLabel(panel, "xCurCashAmount");
@@ -314,7 +325,7 @@ void TVoucherForm::ShowOrderFacts()
     if (xOrder_id)
         xOrder_id->setText(QString::number(orderId));
     if (xCenterName)
-        xCenterName->setText(centreId > 0 ? CentreName(lookups, centreId, InterfaceIsArabic()) : QString());
+        xCenterName->setText(centreId > 0 ? ShownCentreName(lookups, centreId) : QString());
     if (xBill_dues)
         xBill_dues->setText(orderId > 0 ? MoneyToText(OrderDues(lookups, orderId)) : QString());
     if (xCustBalance)
@@ -341,6 +352,8 @@ void TVoucherForm::ShowPayMethodControls()
         label->setCaption_a(item.StrArabic);
         label->setCaption_e(item.StrEnglish);
     };
+    // Both languages follow the pay method: an English cheque voucher calls its bank "Cheque
+    // bank :", never "Card type :", the caption the form starts with.
     caption(xlblCheck_ID, controls->numberCaption);
     caption(xlblCheck_Bank, controls->bankCaption);
     // The rows shown change the dialog's size at once, not at the next layout pass.

@@ -91,7 +91,7 @@ private:
     // The texts beside the row: the centre, the order's dues and the centre's balance.
     void ShowOrderFacts();
     void ShowPayMethodControls();
-    // The user's cash up to the voucher's day, in whole units.
+    // The user's cash up to the voucher's day, with its fraction.
     void ShowCurrentCash();
     // The frame in the main window takes the size the shown texts give the window.
     void FitFrame();

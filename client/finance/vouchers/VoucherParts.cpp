@@ -10,6 +10,7 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11Label.h"
+#include "foundation/dataaware/IntDateTimeFields.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IntDates.h"
@@ -19,8 +20,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -28,20 +27,6 @@
 namespace {
 
 constexpr int RowHeight = 23;
-
-class WholeUnitsFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("."))
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 Tx11dbSpeedButton *BarButton(QWidget *parent, DataSource *source, const char *name, const char *arabic,
                              const char *english, TxEnabledWhenType enabledWhen, TShortCut hotKey)
@@ -54,17 +39,15 @@ Tx11dbSpeedButton *BarButton(QWidget *parent, DataSource *source, const char *na
 
 } // namespace
 
-void TypeWholeUnits(QLineEdit *amount)
-{
-    amount->installEventFilter(new WholeUnitsFilter(amount));
-}
-
 VoucherEditor::VoucherEditor(const VoucherDesign &design, int voucherId)
     : m_design(design),
       m_voucherId(std::max(voucherId, 0)),
       m_db(std::make_unique<DataSet>()),
       m_ds(m_db.get())
 {
+    // A typed date needs a field that takes the date's separators.
+    if (design.typedDate)
+        m_db->createField<Tx11DateField>(QStringLiteral("Voucher_date"));
 }
 
 void VoucherEditor::Load()
@@ -121,7 +104,7 @@ void VoucherEditor::PickDateInto(const QString &fieldName)
         const int shown = field.isNull() ? 0 : field.asInteger();
         date = GregorianDate(PickDateValue(SetupData()->UseHijriDate, IntDateToSetupCalendar(shown)));
     } else {
-        date = TodayIntDate();
+        date = m_design.datePick == DatePick::GregorianFromServerDate ? ServerDate() : TodayIntDate();
         if (!PickDate(date, false))
             date = 0;
     }
@@ -132,13 +115,14 @@ void VoucherEditor::PickDateInto(const QString &fieldName)
     field.setAsInteger(date);
 }
 
-Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const char *name, const QString &field)
+Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const char *name, const QString &field,
+                                  bool typed)
 {
     auto *date = new Tx11dbEditButton(panel);
     date->setObjectName(QLatin1String(name));
     date->setDataSource(editor.source());
     date->setDataField(field);
-    date->setReadonly(true);
+    date->setReadonly(!typed);
     FitEditButtonToDates(date);
     ConnectGuarded(date, &Tx11dbEditButton::buttonClicked, panel, [&editor, field] { editor.PickDateInto(field); });
     return date;

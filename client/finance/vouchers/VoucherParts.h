@@ -12,7 +12,6 @@
 
 class QBoxLayout;
 class QGridLayout;
-class QLineEdit;
 class QWidget;
 class Tx11dbEditButton;
 class Tx11dbSpeedButton;
@@ -20,9 +19,6 @@ class Tx11Label;
 
 // The voucher form's parts: the voucher's row with its loading, saving, printing and date button,
 // the rows of the data panel, the amount's edit and the button bar.
-
-// Amounts are typed in whole units: the edit drops the decimal point.
-void TypeWholeUnits(QLineEdit *amount);
 
 // The voucher a screen shows: its row read from the design's provider, saved through the server
 // in one step, printed from the design.
@@ -58,8 +54,10 @@ private:
     DataSource m_ds;
 };
 
-// The read-only box of the date field with the button that picks it through the editor.
-Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const char *name, const QString &field);
+// The box of the date field with the button that picks it through the editor; read-only unless
+// the date may be typed.
+Tx11dbEditButton *VoucherDateEdit(QWidget *panel, VoucherEditor &editor, const char *name, const QString &field,
+                                  bool typed = false);
 
 // The rows of a voucher screen's data panel, one under another: a caption, its control at the
 // leading edge of the next column and, where given, a widget beside it at the leading edge of a

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/utils/AmountEntry.h"
+#include "platform/core/Money.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +14,13 @@ inline constexpr int NumberBoxDigits = 4;
 QString NumberBoxPattern();
 // A number box's value: its digits as a number; blank (or anything that is not digits only) is 0.
 int NumberBoxValue(const QString &text);
+
+// The early-delivery cost is money: up to NumberBoxDigits whole units and the books' decimals.
+inline constexpr AmountFormat CostBoxFormat{.wholeDigits = NumberBoxDigits, .signedAmount = false};
+// The cost box's amount; blank (or anything that is not such an amount) is 0.
+Money CostBoxValue(const QString &text);
+// The cost as its box shows it: every digit and no trailing zeros.
+QString CostBoxText(Money cost);
 
 // The position to select in a printer list for a stored position: the same position while
 // the list has it, else -1 (nothing selected; printing then goes to the system's default).

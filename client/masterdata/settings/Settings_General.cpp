@@ -116,6 +116,18 @@ Tx11Edit *NumberBox(const QString &name)
     return box;
 }
 
+// An amount of money: its fraction is typed after a decimal point.
+Tx11Edit *CostBox(const QString &name)
+{
+    auto *box = new Tx11Edit;
+    box->setObjectName(name);
+    box->setAmountFormat(CostBoxFormat);
+    box->setDataEntry(DeAmount);
+    box->setMaxLength(NumberBoxDigits + 1 + AmountDecimals);
+    box->setFixedSize(1);
+    return box;
+}
+
 QComboBox *PrinterList(const QString &name)
 {
     auto *list = new QComboBox;
@@ -203,7 +215,7 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
     xEarlyDaysCount = NumberBox(QStringLiteral("xEarlyDaysCount"));
     fields->addRow(QStringLiteral("إحتساب التسليم مبكر قبل عدد ايام :"),
                    QStringLiteral("Delivery before these days as early:"), xEarlyDaysCount);
-    xEarlyCostPerDay = NumberBox(QStringLiteral("xEarlyCostPerDay"));
+    xEarlyCostPerDay = CostBox(QStringLiteral("xEarlyCostPerDay"));
     fields->addRow(QStringLiteral("تكلفة تسليم اليوم المبكر لكل سن:"),
                    QStringLiteral("Early delivery cost per day to each tooth:"), xEarlyCostPerDay);
     TimeAM_PM = new Tx11CheckBox;
@@ -231,7 +243,7 @@ void TSettingsGeneral::FormBeforeOpen()
     PhotosPath->setText(setup->PhotosPath);
     TimeAM_PM->setChecked(setup->TimeAM_PM);
     xEarlyDaysCount->setText(QString::number(setup->EarlyDaysCount));
-    xEarlyCostPerDay->setText(QString::number(setup->EarlyDayCost));
+    xEarlyCostPerDay->setText(CostBoxText(setup->EarlyDayCost));
     setFixedSize(sizeHint());
 }
 
@@ -264,7 +276,7 @@ void TSettingsGeneral::Save()
     setup.DefaultPrinter = cbDefaultPrinter->currentIndex();
     setup.TimeAM_PM = TimeAM_PM->Checked();
     setup.EarlyDaysCount = NumberBoxValue(xEarlyDaysCount->text());
-    setup.EarlyDayCost = NumberBoxValue(xEarlyCostPerDay->text());
+    setup.EarlyDayCost = CostBoxValue(xEarlyCostPerDay->text());
     PublishSetupData(std::move(setup));
     const bool saved = SaveSetupData(CurrentSession().data(), CurrentUser().User_id, 0);
     ApplyDesktopBackground();

@@ -54,7 +54,7 @@ TEST_F(ClientSetupDataTest, ABadValueCostsOnlyItsOwnFieldAndAnEmptyOneReadsAsThe
     LoadSetupData(data, ServedData::AdminId, 0);
     const auto setup = SetupData();
     EXPECT_EQ(setup->EarlyDaysCount, 6);
-    EXPECT_EQ(setup->EarlyDayCost, 33);
+    EXPECT_EQ(setup->EarlyDayCost, Money::fromInteger(33));
     EXPECT_TRUE(setup->UseHijriDate);
     EXPECT_EQ(setup->FirmInfo.FirmName, QStringLiteral("إسم المنشأة"));
     EXPECT_EQ(value(100, 0), "") << "the stored empty name is not rewritten";

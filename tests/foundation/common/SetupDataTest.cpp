@@ -87,7 +87,7 @@ TEST(SetupData, ReadersSeeWholeSnapshotsWhileLoadsArePublished)
         TAppSetupDataRec record = *SetupData();
         record.EarlyDaysCount = i;
         record.FirmInfo.FirmName = QString::number(i);
-        record.EarlyDayCost = i;
+        record.EarlyDayCost = Money::fromInteger(i);
         PublishSetupData(std::move(record));
     };
     publish(0);
@@ -98,7 +98,8 @@ TEST(SetupData, ReadersSeeWholeSnapshotsWhileLoadsArePublished)
         readers.emplace_back([&] {
             while (!done) {
                 const auto data = SetupData();
-                if (data->EarlyDaysCount != data->EarlyDayCost || data->FirmInfo.FirmName != QString::number(data->EarlyDayCost))
+                if (data->EarlyDayCost != Money::fromInteger(data->EarlyDaysCount)
+                    || data->FirmInfo.FirmName != QString::number(data->EarlyDaysCount))
                     ++torn;
             }
         });
@@ -109,7 +110,7 @@ TEST(SetupData, ReadersSeeWholeSnapshotsWhileLoadsArePublished)
     for (std::thread &reader : readers)
         reader.join();
     EXPECT_EQ(torn.load(), 0);
-    EXPECT_EQ(SetupData()->EarlyDayCost, 2000);
+    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(2000));
 }
 
 } // namespace

@@ -51,6 +51,14 @@ TEST(Tx11Edit, FilterRefusesWhatTheNumberCannotHold)
         {DeFloat, "3", "e,2", "32"},
         {DeFloat, "7", "\u066b5", "75"}, // nor is the Arabic decimal separator a point
         {DeAnything, "a", "-\u0663.", "a-\u0663."},
+        // An amount takes the books' four decimals, after "." or the Arabic separator, and
+        // digits of either script; a thousands separator has no place in it.
+        {DeAmount, "", "300.50", "300.50"},
+        {DeAmount, "", "\u0663\u0660\u0660\u066b\u0665", "300.5"},
+        {DeAmount, "", "1,061.75", "1061.75"},
+        {DeAmount, "1.234", "56", "1.2345"},
+        {DeAmount, "", "-2.5.1", "-2.51"},
+        {DeAmount, "5", "-", "5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace {
 
@@ -276,6 +277,46 @@ TEST_F(DataAwareControls, EditRefusesCharactersAndValuesTheFieldDoesNotTake)
 
     QTest::keyClick(rate, Qt::Key_Escape);
     EXPECT_EQ(rate->text(), "0.5") << "Esc shows the field's value again";
+}
+
+// A part-payment typed with its fraction must not become a hundredfold one: the separator goes
+// in, in either language's form, and a key the amount does not take says why.
+TEST_F(DataAwareControls, MoneyEditTakesTheDecimalSeparatorAndSaysWhyItRefusesAKey)
+{
+    auto *balance = edit("Balance");
+    auto *name = edit("Name_e");
+    showWindow();
+    const struct {
+        const char *typed;
+        const char *shown;
+        bool hinted;
+    } cases[] = {
+        {"300.50", "300.50", false},
+        {"\u0663\u0660\u0660\u066b\u0665", "300.5", false},
+        {"1,061.75", "1061.75", true},
+        {"2.12345", "2.1234", true},
+        {"7.5.", "7.5", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QToolTip::hideText();
+        typeInto(balance, QString::fromUtf8(c.typed));
+        EXPECT_EQ(balance->text(), QLatin1String(c.shown));
+        EXPECT_EQ(QToolTip::isVisible(), c.hinted);
+        if (c.hinted) {
+            EXPECT_TRUE(QToolTip::text().contains(QLatin1String("decimal point"))) << QToolTip::text().toStdString();
+        }
+    }
+    typeInto(balance, QStringLiteral("300.50"));
+    name->setFocus(Qt::TabFocusReason);
+    centres.post();
+    EXPECT_EQ(field("Balance").asMoney(), Money::fromString("300.5"));
+
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    typeInto(balance, QStringLiteral("1,"));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("فاصلة عشرية"))) << QToolTip::text().toStdString();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QToolTip::hideText();
 }
 
 TEST_F(DataAwareControls, EditKeepsItsSizeAndColoursAndMovesOnEnterAndArrows)

@@ -65,7 +65,7 @@ TEST_F(SettingsTableTest, FirstLoadCreatesEveryRowWithItsNameAndDefault)
     EXPECT_EQ(record.BackupCount, 10);
     EXPECT_FALSE(record.DoBackup);
     EXPECT_EQ(record.EarlyDaysCount, 6);
-    EXPECT_EQ(record.EarlyDayCost, 20);
+    EXPECT_EQ(record.EarlyDayCost, Money::fromInteger(20));
     EXPECT_EQ(record.FirmInfo.FirmName, QStringLiteral("إسم المنشأة"));
     EXPECT_EQ(record.CurrNames[3], QStringLiteral("ريالاً"));
     EXPECT_EQ(record.BarcodeLabel.VerBarcode, QStringLiteral("12"));
@@ -90,7 +90,7 @@ TEST_F(SettingsTableTest, StoredValuesWinAndEmptyOnesReadAsTheDefault)
     EXPECT_EQ(row(6).value(1), QVariant()) << "a NULL value stays in its row";
     EXPECT_EQ(record.EarlyDaysCount, 6) << "a value that is not a number reads as the default";
     EXPECT_TRUE(log().contains(QStringLiteral("Setting 126 \"EarlyDaysCount\": the value \"six\" is not valid")));
-    EXPECT_EQ(record.EarlyDayCost, 35) << "and the load goes on with the next id";
+    EXPECT_EQ(record.EarlyDayCost, Money::fromInteger(35)) << "and the load goes on with the next id";
     EXPECT_EQ(record.FirmInfo.FirmName, QStringLiteral("Lab"));
     EXPECT_EQ(record.DesktopBackground, QStringLiteral("mine.jpg"));
     EXPECT_EQ(conn.DCount(QStringLiteral("Settings"), QStringLiteral("Setting_id = 108")), 1);

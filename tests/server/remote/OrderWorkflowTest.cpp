@@ -196,7 +196,7 @@ TEST_F(OrderMethodsTest, EarlyDeliveryIsChargedPerToothUpToTheFirstDislocatedOne
     const auto saved = SetupData();
     TAppSetupDataRec setup = *saved;
     setup.EarlyDaysCount = 6;
-    setup.EarlyDayCost = 20;
+    setup.EarlyDayCost = Money::fromInteger(20);
     PublishSetupData(setup);
 
     struct Case {

@@ -1,5 +1,6 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/common/CashRefusals.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "tests/server/remote/CentreDatabase.h"
@@ -187,16 +188,18 @@ TEST_F(VouchersTest, ARefusedSaveChangesNothing)
     VoucherEntry missing = taken;
     missing.Voucher_id = 99;
 
+    // The cash check's refusals are named by a code too, for the client to show in its language.
     struct Case {
         const char *name;
         VoucherEntry voucher;
         QString reason;
+        int code = 0;
     };
     const Case cases[] = {
-        {"the cash of a later day would fall below zero", lowered, LaterRefusal},
-        {"moving the money after the draw", later, LaterRefusal},
+        {"the cash of a later day would fall below zero", lowered, LaterRefusal, CashBelowZeroLaterCode},
+        {"moving the money after the draw", later, LaterRefusal, CashBelowZeroLaterCode},
         {"a draw beyond the cash", cashOnly(Draw, "10.01", 20240321),
-         QStringLiteral("This procedure can not be completed. cash ledger will be less than zero")},
+         QStringLiteral("This procedure can not be completed. cash ledger will be less than zero"), CashBelowZeroCode},
         {"a column the table refuses, after the take-back", tooLong, QStringLiteral("CHECK constraint failed")},
         {"an amount on the wrong side", wrongSide, QStringLiteral("Credits only")},
         {"a card for a deposit", cardDeposit, QStringLiteral("pay method")},
@@ -209,6 +212,7 @@ TEST_F(VouchersTest, ARefusedSaveChangesNothing)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(admin.SaveVoucher(c.voucher, Cashier), 0);
         EXPECT_TRUE(admin.ErrorMessage().contains(c.reason)) << admin.ErrorMessage().toStdString();
+        EXPECT_EQ(admin.ErrorMessageCode(), c.code);
         EXPECT_EQ(everything(), before);
     }
 }

@@ -69,7 +69,7 @@ TEST_F(ServerSettingsTest, TheFirstLoadInsertsTheMissingBackupRowsWithTheirDefau
     const auto setup = SetupData();
     EXPECT_FALSE(setup->DoBackup);
     EXPECT_EQ(setup->BackupCount, 10);
-    EXPECT_EQ(setup->EarlyDayCost, 35);
+    EXPECT_EQ(setup->EarlyDayCost, Money::fromInteger(35));
     EXPECT_EQ(setup->EarlyDaysCount, 6);
 }
 
@@ -77,14 +77,14 @@ TEST_F(ServerSettingsTest, WithoutAnOpenConnectionEveryFieldTakesItsDefault)
 {
     TAppSetupDataRec before;
     before.DoBackup = true;
-    before.EarlyDayCost = 99;
+    before.EarlyDayCost = Money::fromInteger(99);
     PublishSetupData(before);
     dm.Conn.Close();
 
     LoadServerSettings(dm.Conn);
 
     EXPECT_FALSE(SetupData()->DoBackup) << "backups count as switched off";
-    EXPECT_EQ(SetupData()->EarlyDayCost, 20);
+    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(20));
 }
 
 TEST_F(ServerSettingsTest, ABackupWithABlankFolderGoesToTheBackUpFolderBesideTheProgram)
@@ -110,7 +110,7 @@ TEST_F(ServerSettingsTest, SavingWritesTheBackupFirmAndTimeRowsAndNothingElse)
     changed.FirmInfo.Fax = QStringLiteral("555-1");
     changed.TimeAM_PM = true;
     changed.Version = QStringLiteral("9.9");
-    changed.EarlyDayCost = 77;
+    changed.EarlyDayCost = Money::fromInteger(77);
     changed.BackupLastDate = 20260101;
     PublishSetupData(changed);
 

@@ -177,13 +177,13 @@ TEST_F(ServerMainFormTest, TheTimersReloadSeesAChangedEarlyDeliverySetting)
 {
     TServerMainForm form(dm, container);
     form.Timer1Timer();
-    EXPECT_EQ(SetupData()->EarlyDayCost, 20);
+    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(20));
 
     db::Connection(file).execute(QStringLiteral("UPDATE Settings SET Setting_value = '45' WHERE Setting_id = 127"));
     db::Connection(file).execute(QStringLiteral("UPDATE Settings SET Setting_value = '3' WHERE Setting_id = 126"));
-    EXPECT_EQ(SetupData()->EarlyDayCost, 20) << "nothing changes before the tick";
+    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(20)) << "nothing changes before the tick";
     QMetaObject::invokeMethod(form.Timer1(), "timeout");
-    EXPECT_EQ(SetupData()->EarlyDayCost, 45);
+    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(45));
     EXPECT_EQ(SetupData()->EarlyDaysCount, 3);
 }
 

@@ -307,10 +307,20 @@ TEST_F(CashBookServed, ADeletionThatWouldTakeTheCashBelowZeroOnALaterDayIsRefuse
     TCashBook *book = openAt(Admin, 20240130);
     ASSERT_NE(book, nullptr);
     ASSERT_TRUE(locate(*book, 3, deposit));
-    // Without the deposit the first of February would end at -100.25.
+    // Without the deposit the first of February would end at -100.25; the refusal comes in the
+    // interface's language.
     const QStringList seen = clickDelete(*book, {BoxScript::click("btnYes"), BoxScript::click("btnOk")});
     ASSERT_EQ(seen.size(), 2);
-    EXPECT_TRUE(seen[1].contains(QLatin1String("less than zero"))) << seen[1].toStdString();
+    EXPECT_TRUE(seen[1].contains(QStringLiteral("This procedure can not be completed. cash ledger will be less than "
+                                                "zero on one of the future days")))
+        << seen[1].toStdString();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const QStringList seenInArabic = clickDelete(*book, {BoxScript::click("btnYes"), BoxScript::click("btnOk")});
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    ASSERT_EQ(seenInArabic.size(), 2);
+    EXPECT_TRUE(seenInArabic[1].contains(
+        QStringLiteral("لا يمكن اتمام هذا الاجراء سيصبح رصيد الصندوق اقل من صفر فى أحد الأيام المقبلة")))
+        << seenInArabic[1].toStdString();
     EXPECT_FALSE(deleted(3, deposit));
     EXPECT_EQ(ledgers(), ledgersBefore);
     EXPECT_EQ(book->Totals().current(), Amount("1000"));

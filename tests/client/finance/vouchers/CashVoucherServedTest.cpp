@@ -2,9 +2,11 @@
 
 #include "client/finance/cash/Cash_Book.h"
 
+#include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
+#include "client/finance/vouchers/VoucherRules.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/utils/DateTime.h"
@@ -90,20 +92,20 @@ TEST_F(CashVouchers, ANewDepositPostsTheCashOnceAndTheWindowStaysOnTheStoredRow)
     EXPECT_EQ(screen->xVoucher_id->text(), "2") << "the next deposit's number, as a hint";
     EXPECT_EQ(screen->xVoucher_date->text(), DateBoxText(today));
     EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.5") << "the cash with its fraction, as the cash book shows it";
-    Type(screen->xAmount, QStringLiteral("2.00"));
+    Type(screen->xAmount, QStringLiteral("300.50"));
     Type(screen->xRemarks, QStringLiteral("Change for the day"));
     EXPECT_TRUE(Click(screen->btnSave).isEmpty());
 
     EXPECT_EQ(screen->VoucherNumber(), 2);
     EXPECT_FALSE(screen->db().isEditing());
-    EXPECT_EQ(screen->xCurCashAmount->text(), "1,434.5");
-    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2"), "200.0000")
-        << "the typed point is dropped";
+    EXPECT_EQ(screen->xCurCashAmount->text(), "1,535");
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2"), "300.5000")
+        << "the typed point is kept: not 30,050";
     EXPECT_EQ(scalar("SELECT Order_id || ' ' || coalesce(Center_id, 0) || ' ' || Pay_method || ' ' || User_id"
                      " FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2")
                   .toString(),
               QStringLiteral("0 0 0 %1").arg(ServedData::AdminId));
-    EXPECT_EQ(cashIn(today), "200.0000");
+    EXPECT_EQ(cashIn(today), "300.5000");
     EXPECT_EQ(cashOut(today), "0.0000");
     EXPECT_EQ(scalar("SELECT count(*) FROM Cust_ledger").toInt(), 0) << "no centre's ledger";
 }
@@ -160,30 +162,92 @@ TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
     EXPECT_EQ(again->VoucherNumber(), 0) << "a new window, not the closed one";
 }
 
+// The cash is shown with its fraction and can be drawn as shown; a draw beyond it is refused in
+// the interface's language.
 TEST_F(CashVouchers, DrawingTheShownCashTakesItExactlyAndADrawBeyondItIsRefused)
 {
     const int today = TodayIntDate();
+    save(3, today, "0.25");
+    const struct {
+        Qt::LayoutDirection direction;
+        const char *refusal;
+    } languages[] = {
+        {Qt::LeftToRight, "This procedure can not be completed. cash ledger will be less than zero"},
+        {Qt::RightToLeft, "لا يمكن اتمام هذا الاجراء سيصبح رصيد الصندوق اقل من صفر"},
+    };
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.refusal);
+        QGuiApplication::setLayoutDirection(language.direction);
+        auto *screen = open("Cash_Draw", 0);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.75");
+        Type(screen->xAmount, QStringLiteral("1234.76"));
+        EXPECT_EQ(Click(screen->btnSave), QStringList{QString::fromUtf8(language.refusal)});
+        EXPECT_TRUE(screen->db().isEditing());
+        EXPECT_EQ(vouchers(4), 0);
+        Click(screen->btnCancel);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(cashOut(today), "0.0000");
+
     auto *screen = open("Cash_Draw", 0);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->windowTitle(), "Cash draw");
-    Type(screen->xAmount, QStringLiteral("1235"));
-    const QStringList shown = Click(screen->btnSave);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().contains("cash ledger will be less than zero")) << shown.first().toStdString();
-    EXPECT_TRUE(screen->db().isEditing());
-    EXPECT_EQ(vouchers(4), 0);
-    EXPECT_EQ(cashOut(today), "0.0000");
-
     Type(screen->xAmount, QStringLiteral("0"));
     EXPECT_EQ(Click(screen->btnSave), QStringList{"Incorrect amount of money."});
 
-    Type(screen->xAmount, QStringLiteral("1234"));
+    Type(screen->xAmount, QStringLiteral("1,234.75"));
+    EXPECT_EQ(screen->xAmount->text(), "1234.75") << "the thousands separator is refused, the point kept";
     EXPECT_TRUE(Click(screen->btnSave).isEmpty());
-    EXPECT_EQ(amount("SELECT Debits FROM Vouchers WHERE Voucher_type = 4 AND Voucher_id = 1"), "1234.5000")
-        << "the shown 1,234 is the whole cash with its half";
-    EXPECT_EQ(cashOut(today), "1234.5000");
+    EXPECT_EQ(amount("SELECT Debits FROM Vouchers WHERE Voucher_type = 4 AND Voucher_id = 1"), "1234.7500")
+        << "the cash as shown, fraction and all";
+    EXPECT_EQ(cashOut(today), "1234.7500");
     EXPECT_EQ(adminCash(), "0.0000");
     EXPECT_EQ(screen->xCurCashAmount->text(), "");
+}
+
+// The date is typed as its box shows it, in either language, or picked from a calendar that
+// starts at the server's date whatever the box shows.
+TEST_F(CashVouchers, TheDateIsTypedAsShownOrPickedFromTheServersDate)
+{
+    const int lastMonth = MonthsFromToday(-1);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        auto *screen = open("Cash_Deposit", 0);
+        ASSERT_NE(screen, nullptr);
+        // Leaving the date's box writes it; the focus moves so only in the active window.
+        QApplication::setActiveWindow(&main.window);
+        Type(screen->xVoucher_date, DateBoxText(lastMonth));
+        screen->xRemarks->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), lastMonth);
+        EXPECT_EQ(screen->xVoucher_date->text(), DateBoxText(lastMonth));
+        EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.5") << "the cash up to the typed day";
+
+        Type(screen->xVoucher_date, QStringLiteral("31/02/2026"));
+        const QStringList refused = Answering([&] { screen->xRemarks->setFocus(Qt::TabFocusReason); });
+        EXPECT_EQ(refused, QStringList{direction == Qt::RightToLeft ? QStringLiteral("قيمة التاريخ غير صحيحة.")
+                                                                    : QStringLiteral("Invalid date value.")});
+        EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), lastMonth);
+        Type(screen->xVoucher_date, DateBoxText(lastMonth));
+        screen->xRemarks->setFocus(Qt::TabFocusReason);
+
+        int started = 0;
+        BoxScript calendar({[&](QWidget *picker) {
+            const auto part = [picker](const char *name) {
+                return picker->findChild<QLineEdit *>(QLatin1String(name))->text().toInt();
+            };
+            started = MakeIntDate(part("edtYear"), part("edtMonth"), part("edtDay"));
+            BoxScript::click("btnCancel")(picker);
+        }});
+        QTest::mouseClick(screen->xVoucher_date->findChild<QAbstractButton *>(), Qt::LeftButton);
+        EXPECT_EQ(started, ServerDate()) << "not the typed day";
+        Click(screen->btnCancel);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRefused)

@@ -79,7 +79,7 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
         shownNumber = dialog->xVoucher_id->text();
         EXPECT_FALSE(dialog->xCheck_id->isVisibleTo(dialog)) << "cash shows no cheque or card";
         EXPECT_FALSE(dialog->xCard_type->isVisibleTo(dialog));
-        Type(dialog->xAmount, QStringLiteral("10.0"));
+        Type(dialog->xAmount, QStringLiteral("100.25"));
         boxes = Click(dialog->btnSave);
         savedNumber = dialog->xVoucher_id->text();
         EXPECT_FALSE(dialog->btnSave->isEnabled()) << "the stored voucher is shown";
@@ -96,14 +96,14 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_EQ(answer, 9) << "the number the server gave";
     EXPECT_EQ(savedNumber, "9");
-    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 0 AND Voucher_id = 9"), "100.0000")
-        << "the typed point is dropped: amounts are whole units";
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 0 AND Voucher_id = 9"), "100.2500")
+        << "a part-payment keeps its fraction, not a hundredfold amount";
     EXPECT_EQ(scalar("SELECT Voucher_date FROM Vouchers WHERE Voucher_id = 9").toInt(), today);
     EXPECT_EQ(scalar("SELECT User_id FROM Vouchers WHERE Voucher_id = 9").toInt(), ServedData::AdminId);
-    EXPECT_EQ(centreCredits(today), "100.0000");
-    EXPECT_EQ(amount("SELECT Credits FROM Centers WHERE Center_id = 41"), "100.0000");
-    EXPECT_EQ(cashDebits(today), "100.0000");
-    EXPECT_EQ(orderPaid(), "100.0000");
+    EXPECT_EQ(centreCredits(today), "100.2500");
+    EXPECT_EQ(amount("SELECT Credits FROM Centers WHERE Center_id = 41"), "100.2500");
+    EXPECT_EQ(cashDebits(today), "100.2500");
+    EXPECT_EQ(orderPaid(), "100.2500");
 }
 
 // The balance a voucher shows is the one the centre's statement computes: its delivered orders
@@ -163,6 +163,39 @@ TEST_F(VoucherCollect, AChequeNeedsItsDetailsAndPostsOnlyTheCentresLedger)
     EXPECT_TRUE(dialog->xCard_type->isVisibleTo(dialog.get()));
     EXPECT_EQ(dialog->xlblCheck_Bank->caption(), "Card type :");
     EXPECT_EQ(Click(dialog->btnSave), QStringList{"Please enter credit card information correctly."});
+}
+
+// Each language names the cheque's and the card's details in its own words, and the centre by
+// its name in that language (its Arabic one where it has no English name).
+TEST_F(VoucherCollect, TheDetailsCaptionsAndTheCentresNameFollowTheLanguage)
+{
+    exec("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (42, 'مركز الشفاء', '')");
+    const struct {
+        Qt::LayoutDirection direction;
+        const char *centre;
+        const char *unnamed;
+        const char *chequeNumber;
+        const char *chequeBank;
+        const char *cardNumber;
+        const char *cardType;
+    } cases[] = {
+        {Qt::LeftToRight, "Al Noor Centre", "مركز الشفاء", "Cheque no. :", "Cheque bank :", "Card no. :", "Card type :"},
+        {Qt::RightToLeft, "مركز النور", "مركز الشفاء", "رقم الشيك :", "اسم البنك :", "رقم البطاقة :", "نوع البطاقة :"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.centre);
+        QGuiApplication::setLayoutDirection(c.direction);
+        auto dialog = open(-1);
+        EXPECT_EQ(dialog->xCenterName->text(), QString::fromUtf8(c.centre));
+        Choose(dialog->xPay_method, PayMethod::Cheque);
+        EXPECT_EQ(dialog->xlblCheck_ID->caption(), QString::fromUtf8(c.chequeNumber));
+        EXPECT_EQ(dialog->xlblCheck_Bank->caption(), QString::fromUtf8(c.chequeBank));
+        Choose(dialog->xPay_method, PayMethod::CreditCard);
+        EXPECT_EQ(dialog->xlblCheck_ID->caption(), QString::fromUtf8(c.cardNumber));
+        EXPECT_EQ(dialog->xlblCheck_Bank->caption(), QString::fromUtf8(c.cardType));
+        const auto unnamed = ShownDialog(design(), -1, {Order, 42});
+        EXPECT_EQ(unnamed->xCenterName->text(), QString::fromUtf8(c.unnamed));
+    }
 }
 
 TEST_F(VoucherCollect, EditingAVoucherMovesItsPostings)

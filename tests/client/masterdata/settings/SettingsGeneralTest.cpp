@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 
 #include <iostream>
 
@@ -132,7 +133,7 @@ TEST_F(SettingsGeneral, OkSavesTheUsersOwnRowsForTheUserAndTheRestForEveryone)
     // its own; what the clerk saves leaves the administrator's rows alone.
     ASSERT_TRUE(logInAs(ServedData::ClerkId));
     EXPECT_EQ(SetupData()->EarlyDaysCount, 4);
-    EXPECT_EQ(SetupData()->EarlyDayCost, 35);
+    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(35));
     EXPECT_TRUE(SetupData()->TimeAM_PM);
     EXPECT_EQ(SetupData()->PhotosPath, QString());
     EXPECT_EQ(SetupData()->DesktopBackground,
@@ -157,25 +158,53 @@ TEST_F(SettingsGeneral, OkSavesTheUsersOwnRowsForTheUserAndTheRestForEveryone)
     EXPECT_EQ(screen->xEarlyCostPerDay->text(), QStringLiteral("35"));
 }
 
-TEST_F(SettingsGeneral, TheNumberBoxesTakeFourDigitsOnlyAndAClearedBoxStoresZero)
+// The days are whole; the cost is money, typed with its fraction in either language's separator,
+// and a key the box does not take is refused with a hint, never dropped without a word.
+TEST_F(SettingsGeneral, TheDaysBoxTakesFourDigitsTheCostBoxAnAmountAndAClearedBoxStoresZero)
 {
     TSettingsGeneral *screen = open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->xEarlyDaysCount->text(), QStringLiteral("6")) << "the default rule";
     EXPECT_EQ(screen->xEarlyCostPerDay->text(), QStringLiteral("20"));
 
-    for (Tx11Edit *box : {screen->xEarlyDaysCount, screen->xEarlyCostPerDay}) {
-        box->clear();
-        box->setFocus();
-        QTest::keyClicks(box, QStringLiteral("1a-2.3 45"));
-        EXPECT_EQ(box->text(), QStringLiteral("1234")) << box->objectName().toStdString();
+    const struct {
+        Tx11Edit *box;
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {screen->xEarlyDaysCount, "1a-2.3 45", "1234"},
+        {screen->xEarlyCostPerDay, "12.5", "12.5"},
+        {screen->xEarlyCostPerDay, "١٢٫٧٥", "12.75"},
+        {screen->xEarlyCostPerDay, "12345.678912", "1234.6789"},
+        {screen->xEarlyCostPerDay, "1a-2,3 .4.5", "123.45"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.box->clear();
+        c.box->setFocus();
+        // The Arabic characters come as the text of a key, as an Arabic keyboard sends them.
+        for (const QChar character : QString::fromUtf8(c.typed)) {
+            if (character.unicode() < 128)
+                QTest::keyClick(c.box, char(character.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, c.box, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        }
+        EXPECT_EQ(c.box->text(), QLatin1String(c.shown));
     }
+    QToolTip::hideText();
+    QTest::keyClicks(screen->xEarlyCostPerDay, QStringLiteral(","));
+    EXPECT_TRUE(QToolTip::text().contains(QLatin1String("decimal point"))) << QToolTip::text().toStdString();
+
+    screen->xEarlyCostPerDay->setFocus();
+    screen->xEarlyCostPerDay->clear();
+    QTest::keyClicks(screen->xEarlyCostPerDay, QStringLiteral("12.5"));
     screen->xEarlyDaysCount->clear();
     screen->btnOk->Click();
     QApplication::processEvents();
     EXPECT_EQ(stored(126, 0).toString(), QStringLiteral("0"));
-    EXPECT_EQ(stored(127, 0).toString(), QStringLiteral("1234"));
+    EXPECT_EQ(stored(127, 0).toString(), QStringLiteral("12.5")) << "not 125";
     EXPECT_EQ(SetupData()->EarlyDaysCount, 0);
+    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromString(QStringLiteral("12.5")));
 }
 
 TEST_F(SettingsGeneral, ChoosingAPhotosFolderMakesItsThreeFoldersAtOnceAndCancelKeepsTheOldPath)
@@ -260,13 +289,13 @@ TEST_F(SettingsGeneral, TheSavedEarlyDeliveryRuleReachesTheServersCostAfterItsSe
     TSettingsGeneral *screen = open();
     ASSERT_NE(screen, nullptr);
     screen->xEarlyDaysCount->setText(QStringLiteral("5"));
-    screen->xEarlyCostPerDay->setText(QStringLiteral("50"));
+    screen->xEarlyCostPerDay->setText(QStringLiteral("12.5"));
     screen->btnOk->Click();
     QApplication::processEvents();
     EXPECT_EQ(cost(), Money::fromInteger(80)) << "the server has not read its settings again yet";
 
     served.restartServer();
-    EXPECT_EQ(cost(), Money::fromInteger(150)) << "three early days at 50";
+    EXPECT_EQ(cost(), Money::fromString(QStringLiteral("37.5"))) << "three early days at 12.5";
 }
 
 TEST_F(SettingsGeneral, WritesScreenshotsOfBothPagesInBothLanguages)
