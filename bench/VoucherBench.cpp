@@ -45,8 +45,8 @@ const int SaveDate = IntDate(FirstDay.addDays(FilledDays + 1));
 
 int Save(AdminClient &client)
 {
-    const int id = client.saveVoucher(Deposit, 0, SaveDate, 0, 0, QStringLiteral("0.0000"), QStringLiteral("1.0000"),
-                                      AdminId);
+    const int id =
+        client.saveVoucher(Deposit, 0, SaveDate, 0, 0, QStringLiteral("0.0000"), QStringLiteral("1.0000"), AdminId);
     if (id == 0)
         throw AppError(client.errorMessage());
     return id;
@@ -130,7 +130,8 @@ int main(int argc, char **argv)
         server.stop();
         FillVouchers(server.databasePath());
         if (!server.start()) {
-            std::fprintf(stderr, "DravenorSvr did not start again:\n%s\n", server.errorOutput().toLocal8Bit().constData());
+            std::fprintf(stderr, "DravenorSvr did not start again:\n%s\n",
+                         server.errorOutput().toLocal8Bit().constData());
             return 1;
         }
         std::vector<std::unique_ptr<AdminClient>> clients = LogIn(server, Cashiers);
@@ -141,13 +142,14 @@ int main(int argc, char **argv)
         std::printf("SaveVoucher p50: %.2f ms on a new database, %.2f ms at %d vouchers; %.0f saves/s alone, "
                     "%.0f saves/s with %d cashiers\n",
                     fresh, grown, FilledVouchers, alone, together, Cashiers);
-        BenchFigures::PrintRow(QStringLiteral("SaveVoucher at 100,000 vouchers, p50"), QStringLiteral("%1 ms").arg(grown, 0, 'f', 2),
-                               QStringLiteral("%1 ms on a new database").arg(fresh, 0, 'f', 2),
-                               BenchFigures::Ratio(grown / fresh));
-        BenchFigures::PrintRow(QStringLiteral("SaveVoucher, %1 cashiers at once: saves/s").arg(Cashiers),
-                               QString::number(together, 'f', 0),
-                               QStringLiteral("%1 one cashier alone").arg(alone, 0, 'f', 0),
-                               BenchFigures::Ratio(together / alone));
+        BenchFigures::PrintRow({QStringLiteral("SaveVoucher at 100,000 vouchers, p50"),
+                                QStringLiteral("%1 ms").arg(grown, 0, 'f', 2),
+                                QStringLiteral("%1 ms on a new database").arg(fresh, 0, 'f', 2),
+                                BenchFigures::RatioOfOneRun(grown / fresh)});
+        BenchFigures::PrintRow({QStringLiteral("SaveVoucher, %1 cashiers at once: saves/s").arg(Cashiers),
+                                QString::number(together, 'f', 0),
+                                QStringLiteral("%1 one cashier alone").arg(alone, 0, 'f', 0),
+                                BenchFigures::RatioOfOneRun(together / alone)});
         server.stop();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

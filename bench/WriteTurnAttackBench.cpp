@@ -62,7 +62,8 @@ Figures Write(std::vector<std::unique_ptr<AdminClient>> &writers, std::chrono::m
                                                               QString(),
                                                               QStringLiteral("INSERT INTO Orders (Order_id, "
                                                                              "Order_StatusId, Patient_name_e) "
-                                                                             "VALUES (?1, 1, 'order')")) != 0;
+                                                                             "VALUES (?1, 1, 'order')"))
+                                 != 0;
                     } catch (const AppError &error) {
                         std::fprintf(stderr, "writer %zu: %s\n", i, qPrintable(error.message()));
                     }
@@ -153,16 +154,16 @@ int main(int argc, char **argv)
 
         Print("10 writers alone", quiet);
         Print("10 writers beside 3 endless statements", attacked);
-        std::printf("the 3 endless statements: %ld calls, p50 %.1f ms, %ld stored; the last refusal: %s\n", attacks.load(),
-                    Percentile(attackAll, 0.5), attacksStored.load(), qPrintable(refusal));
+        std::printf("the 3 endless statements: %ld calls, p50 %.1f ms, %ld stored; the last refusal: %s\n",
+                    attacks.load(), Percentile(attackAll, 0.5), attacksStored.load(), qPrintable(refusal));
         const double quietP99 = Percentile(quiet.times, 0.99);
         const double attackedP99 = Percentile(attacked.times, 0.99);
-        BenchFigures::PrintRow(QStringLiteral("10 writers' p99 while 3 clients' statements run to their bound (%1 of "
-                                              "their calls failed)")
-                                   .arg(attacked.failures),
-                               QStringLiteral("%1 ms").arg(attackedP99, 0, 'f', 1),
-                               QStringLiteral("%1 ms without them").arg(quietP99, 0, 'f', 1),
-                               BenchFigures::Ratio(attackedP99 / quietP99));
+        BenchFigures::PrintRow({QStringLiteral("10 writers' p99 while 3 clients' statements run to their bound (%1 of "
+                                               "their calls failed)")
+                                    .arg(attacked.failures),
+                                QStringLiteral("%1 ms").arg(attackedP99, 0, 'f', 1),
+                                QStringLiteral("%1 ms without them").arg(quietP99, 0, 'f', 1),
+                                BenchFigures::RatioOfOneRun(attackedP99 / quietP99)});
         server.stop();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -118,6 +118,12 @@ inline QString RatioText(const Spread &ratio)
         .arg(ratio.high, 0, 'f', 2);
 }
 
+// "1.19x": a ratio of figures taken in one run, which has no spread to show.
+inline QString RatioOfOneRun(double ratio)
+{
+    return QStringLiteral("%1x").arg(ratio, 0, 'f', 2);
+}
+
 // A row of the README's table: the measure, our figure, the baseline taken in the same runs and
 // our figure over it, then PostgreSQL's figure for the same work and our figure over that ("-"
 // where there is none), and the number of runs the figures are the medians of.
