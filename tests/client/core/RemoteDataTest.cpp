@@ -216,7 +216,7 @@ TEST_F(RemoteDataTest, ClientsCannotWriteTheServersSettingsNorAnotherUsersOwn)
             << row.id << "/" << row.user;
 }
 
-TEST_F(RemoteDataTest, ExecShowsTheFailingStatementsTextAndKeepsTheOnesBefore)
+TEST_F(RemoteDataTest, ExecShowsTheFailingStatementsTextAndStoresNothingOfTheCall)
 {
     bool done = true;
     const BoxSeen seen = AnswerBoxDuring(
@@ -224,7 +224,7 @@ TEST_F(RemoteDataTest, ExecShowsTheFailingStatementsTextAndKeepsTheOnesBefore)
         "OK");
     EXPECT_FALSE(done);
     EXPECT_TRUE(seen.message.contains("NoTable")) << seen.message.toStdString();
-    EXPECT_EQ(RemoteDCount(data, "Centers", "Phone = '1'"), 1);
+    EXPECT_EQ(RemoteDCount(data, "Centers", "Phone = '1'"), 0) << "the statement before the failing one";
     EXPECT_EQ(RemoteGetNextID(data, "Centers", "Center_id", "").toInt(), 4);
 }
 
