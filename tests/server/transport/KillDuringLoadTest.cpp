@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,14 +24,16 @@ namespace {
 constexpr int Kills = 20;
 constexpr int Writers = 12;
 
-// Writes rows until the connection breaks; answers the keys of the writes the server acknowledged.
-QList<int> WriteUntilKilled(AdminClient &client, std::atomic<int> &acknowledged)
+// One acknowledged write of a client: the key it stored, 0 when the server refused it.
+using Write = std::function<int(AdminClient &client, int row)>;
+
+// Writes until the connection breaks; answers the keys of the writes the server acknowledged.
+QList<int> WriteUntilKilled(AdminClient &client, const Write &write, std::atomic<int> &acknowledged)
 {
     QList<int> keys;
     try {
         for (int row = 0; row < 5000; ++row) {
-            const int key = client.insertWithNextId(
-                "Orders", "Order_id", "", "INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) VALUES (?1, 1, 'k')");
+            const int key = write(client, row);
             if (key > 0) {
                 keys.append(key);
                 ++acknowledged;
@@ -42,14 +45,19 @@ QList<int> WriteUntilKilled(AdminClient &client, std::atomic<int> &acknowledged)
     return keys;
 }
 
-TEST(KillDuringLoad, NothingAcknowledgedIsLost)
+// Starts the server Kills times and kills it while Writers clients (TCP and HTTP in turn) write,
+// each round once `first + step * round` writes were acknowledged, so at another moment of the
+// load; answers the keys of every acknowledged write.
+QSet<int> KillUnderLoad(ServerProcess &server, const Write &write, int first, int step)
 {
-    ServerProcess server;
     server.setIni("Limits", "ConnectionsPerAddress", QString::number(Writers));
     QSet<int> acknowledgedKeys;
     for (int round = 0; round < Kills; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        if (!server.start()) {
+            ADD_FAILURE() << server.errorOutput().toStdString();
+            break;
+        }
         std::vector<std::unique_ptr<AdminClient>> clients;
         for (int writer = 0; writer < Writers; ++writer)
             clients.push_back(
@@ -60,9 +68,8 @@ TEST(KillDuringLoad, NothingAcknowledgedIsLost)
         std::vector<std::thread> threads;
         for (int writer = 0; writer < Writers; ++writer)
             threads.emplace_back(
-                [&, writer] { keys[writer] = WriteUntilKilled(*clients[writer], acknowledged); });
-        // Killed at another moment of the load each round.
-        const int before = 100 + 37 * round;
+                [&, writer] { keys[writer] = WriteUntilKilled(*clients[writer], write, acknowledged); });
+        const int before = first + step * round;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (acknowledged < before && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -74,81 +81,56 @@ TEST(KillDuringLoad, NothingAcknowledgedIsLost)
             for (int key : written)
                 acknowledgedKeys.insert(key);
     }
+    return acknowledgedKeys;
+}
 
-    QSet<int> stored;
-    db::Connection database(server.databasePath());
+// The orders stored in the file, after the file is checked whole.
+QSet<int> StoredOrders(db::Connection &database)
+{
     EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QSet<int> stored;
     db::Statement rows = database.prepare(QStringLiteral("SELECT Order_id FROM Orders"));
     while (rows.next())
         stored.insert(int(rows.toInt64(0)));
-    const QSet<int> lost = acknowledgedKeys - stored;
-    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << acknowledgedKeys.size() << " acknowledged writes were lost";
-    EXPECT_GE(acknowledgedKeys.size(), Kills * 100);
+    return stored;
 }
 
-// Receives new orders with their driver call until the connection breaks; answers the numbers of
-// the orders the server acknowledged.
-QList<int> ReceiveUntilKilled(AdminClient &client, std::atomic<int> &acknowledged)
+TEST(KillDuringLoad, NothingAcknowledgedIsLost)
 {
-    constexpr int AdminId = 2;
-    QList<int> orders;
-    try {
-        for (int row = 0; row < 5000; ++row) {
-            const int order = client.saveReception(0, 1, 1, QString::number(row),
-                                                   QStringLiteral("1:930:20261214;2:945:20261214"), AdminId);
-            if (order > 0) {
-                orders.append(order);
-                ++acknowledged;
-            }
-        }
-    } catch (const AppError &) {
-        // The server is gone; the save under way was not acknowledged.
-    }
-    return orders;
+    ServerProcess server;
+    const QSet<int> acknowledged = KillUnderLoad(
+        server,
+        [](AdminClient &client, int) {
+            return client.insertWithNextId("Orders", "Order_id", "",
+                                           "INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) "
+                                           "VALUES (?1, 1, 'k')");
+        },
+        100, 37);
+
+    db::Connection database(server.databasePath());
+    const QSet<int> lost = acknowledged - StoredOrders(database);
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << acknowledged.size() << " acknowledged writes were lost";
+    EXPECT_GE(acknowledged.size(), Kills * 100);
 }
 
 // Receptions killed under load: every order is there with both its steps, its status and its
 // history row, or not at all.
 TEST(KillDuringLoad, NoOrderIsLeftWithoutItsStepsAndHistory)
 {
+    constexpr int AdminId = 2;
     ServerProcess server;
-    server.setIni("Limits", "ConnectionsPerAddress", QString::number(Writers));
-    QSet<int> acknowledgedOrders;
-    for (int round = 0; round < Kills; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-        std::vector<std::unique_ptr<AdminClient>> clients;
-        for (int writer = 0; writer < Writers; ++writer)
-            clients.push_back(
-                std::make_unique<AdminClient>(server, writer % 2 == 0 ? RemoteTransport::Tcp : RemoteTransport::Http));
-
-        std::atomic<int> acknowledged = 0;
-        std::vector<QList<int>> orders(Writers);
-        std::vector<std::thread> threads;
-        for (int writer = 0; writer < Writers; ++writer)
-            threads.emplace_back([&, writer] { orders[writer] = ReceiveUntilKilled(*clients[writer], acknowledged); });
-        const int before = 40 + 17 * round;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (acknowledged < before && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_GE(acknowledged, before) << "the server stopped acknowledging receptions";
-        server.stop(SIGKILL);
-        for (std::thread &thread : threads)
-            thread.join();
-        for (const QList<int> &saved : orders)
-            for (int order : saved)
-                acknowledgedOrders.insert(order);
-    }
+    const QSet<int> acknowledged = KillUnderLoad(
+        server,
+        [](AdminClient &client, int row) {
+            // A new order with its driver call.
+            return client.saveReception(0, 1, 1, QString::number(row), QStringLiteral("1:930:20261214;2:945:20261214"),
+                                        AdminId);
+        },
+        40, 17);
 
     db::Connection database(server.databasePath());
-    EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    QSet<int> stored;
-    db::Statement rows = database.prepare(QStringLiteral("SELECT Order_id FROM Orders"));
-    while (rows.next())
-        stored.insert(int(rows.toInt64(0)));
-    const QSet<int> lost = acknowledgedOrders - stored;
-    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << acknowledgedOrders.size()
-                                << " acknowledged orders were lost";
+    const QSet<int> lost = acknowledged - StoredOrders(database);
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << acknowledged.size() << " acknowledged orders were lost";
     const int unwhole =
         database
             .scalar(QStringLiteral(
@@ -157,7 +139,7 @@ TEST(KillDuringLoad, NoOrderIsLeftWithoutItsStepsAndHistory)
                 "OR (SELECT count(*) FROM Order_History H WHERE H.Order_id = O.Order_id AND H.Status_id = 2) <> 1"))
             .toInt();
     EXPECT_EQ(unwhole, 0) << "orders without their steps, status or history";
-    EXPECT_GE(acknowledgedOrders.size(), Kills * 40);
+    EXPECT_GE(acknowledged.size(), Kills * 40);
 }
 
 } // namespace
