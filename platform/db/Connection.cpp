@@ -252,10 +252,14 @@ int Connection::progress(void *connection)
         return 0;
     if (now > self->m_clientDeadline)
         return 1;
-    // Looked at every few milliseconds: reading the figure is a system call.
-    if (self->m_clientMemoryStart > 0 && now >= self->m_nextMemoryCheck) {
+    // Looked at every few milliseconds: reading the figure is a system call. The first look takes
+    // the statement's starting figure (0 when it cannot be read: then there is no bound).
+    if (self->m_clientMemoryStart != 0 && now >= self->m_nextMemoryCheck) {
         self->m_nextMemoryCheck = now + std::chrono::milliseconds(2);
-        if (residentBytes() - self->m_clientMemoryStart > clientpolicy::StatementMemoryBytes) {
+        const qint64 resident = residentBytes();
+        if (self->m_clientMemoryStart == MemoryNotReadYet) {
+            self->m_clientMemoryStart = resident;
+        } else if (resident - self->m_clientMemoryStart > clientpolicy::StatementMemoryBytes) {
             self->m_clientMemoryExceeded = true;
             return 1;
         }

@@ -148,8 +148,9 @@ private:
     // What it reads and writes, as the authorizer reported it while it was prepared.
     TableAccesses m_tableAccesses;
     std::chrono::steady_clock::time_point m_clientDeadline;
-    // The process's resident memory when the client statement started, when it is looked at
-    // next, and whether its growth stopped the statement.
+    // The process's resident memory when the client statement started (MemoryNotReadYet until
+    // its first look), when it is looked at next, and whether its growth stopped the statement.
+    static constexpr qint64 MemoryNotReadYet = -1;
     qint64 m_clientMemoryStart = 0;
     std::chrono::steady_clock::time_point m_nextMemoryCheck;
     bool m_clientMemoryExceeded = false;

@@ -492,10 +492,13 @@ QVariant Statement::value(int column) const
 
 void Statement::restartTimeBound()
 {
-    m_connection->m_clientDeadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
-    m_connection->m_clientMemoryStart = Connection::residentBytes();
-    m_connection->m_nextMemoryCheck = {};
+    const auto now = std::chrono::steady_clock::now();
+    m_connection->m_clientDeadline = now + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+    // Reading the memory is a system call: a statement that ends within its first millisecond,
+    // as nearly every lookup does, makes none, and what a statement can take in that time stays
+    // far below the bound.
+    m_connection->m_clientMemoryStart = Connection::MemoryNotReadYet;
+    m_connection->m_nextMemoryCheck = now + std::chrono::milliseconds(1);
     m_connection->m_clientMemoryExceeded = false;
 }
 
