@@ -275,6 +275,19 @@ qint64 nextWholeSet(QFile &file, qint64 after, qint64 size, const BackupKey &key
     return -1;
 }
 
+// Positions from..to-1 are missing. A month holds a few dozen sets; a gap wider than any month's
+// comes from a damaged position field and is told as one fault, not one per position.
+void appendMissing(BackupFile &result, int from, int to)
+{
+    constexpr int MaxListedMissing = 1000;
+    if (to - from > MaxListedMissing) {
+        result.faults.append({from, QStringLiteral("it and the sets up to %1 are missing").arg(to - 1)});
+        return;
+    }
+    for (int missing = from; missing < to; ++missing)
+        result.faults.append({missing, QStringLiteral("it is missing")});
+}
+
 // The sets of the file. A damaged set is passed over with the sets that build on it: the next
 // whole set is searched for after it, and the positions between are faults. A finished set that
 // the file ends inside is a fault too; only a write that never finished is left out silently.
@@ -309,8 +322,7 @@ BackupFile readBackupFile(const QString &fileName, const BackupKey &key)
             break;
         QString why = at.why;
         if (at.state == SetState::Cut) {
-            for (int missing = expected; missing < at.set.position; ++missing)
-                result.faults.append({missing, QStringLiteral("it is missing")});
+            appendMissing(result, expected, at.set.position);
             result.faults.append({std::max(at.set.position, expected), QStringLiteral("the file ends inside it")});
             break;
         }
@@ -325,14 +337,12 @@ BackupFile readBackupFile(const QString &fileName, const BackupKey &key)
             }
             result.faults.append({expected, why});
             const SetAt found = readSetAt(file, next, size, key, fileName, expected, false);
-            for (int missing = expected + 1; missing < found.set.position; ++missing)
-                result.faults.append({missing, QStringLiteral("it is missing")});
+            appendMissing(result, expected + 1, found.set.position);
             expected = found.set.position;
             offset = next;
             continue;
         }
-        for (int missing = expected; missing < at.set.position; ++missing)
-            result.faults.append({missing, QStringLiteral("it is missing")});
+        appendMissing(result, expected, at.set.position);
         expected = at.set.position + 1;
         offset = at.set.payloadOffset + at.set.payloadSize;
         if (const QString fault = baseFault(result, at.set); !fault.isEmpty()) {
