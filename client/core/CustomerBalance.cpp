@@ -35,7 +35,7 @@ QString CustomerBalanceText(int year, int month, int centerId)
     if (balance == Money())
         return {};
     const Money amount = balance < Money() ? -balance : balance;
-    return MoneyToText(amount) + QLatin1Char(' ')
+    return MoneyDisplayText(amount) + QLatin1Char(' ')
            + (balance < Money() ? BiDiText(QStringLiteral("دائن"), QStringLiteral("Creditor"))
                                 : BiDiText(QStringLiteral("مدين"), QStringLiteral("Debitor")));
 }

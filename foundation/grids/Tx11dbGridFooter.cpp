@@ -64,7 +64,7 @@ public:
         const QString format = IsNumericFieldType(type) ? m_field->displayFormat() : QString();
         switch (type) {
         case FieldType::Money:
-            return format.isEmpty() ? MoneyToText(m_money) : FormatFloat(format, m_money);
+            return format.isEmpty() ? MoneyDisplayText(m_money) : FormatFloat(format, m_money);
         case FieldType::Integer:
         case FieldType::SmallInt:
         case FieldType::LargeInt:

@@ -526,7 +526,9 @@ QString MoneyField::getText(bool displayText) const
     if (isNull())
         return QString();
     const QString &format = displayText ? displayFormat() : editFormat();
-    return format.isEmpty() ? asString() : FormatFloat(format, asMoney());
+    if (!format.isEmpty())
+        return FormatFloat(format, asMoney());
+    return displayText ? MoneyDisplayText(asMoney()) : asString();
 }
 
 StringField::StringField(const QString &fieldName, int size, FieldType type) : Field(fieldName, type, size)

@@ -357,3 +357,8 @@ QString MoneyToText(Money value)
         text.chop(1);
     return text;
 }
+
+QString MoneyDisplayText(Money value)
+{
+    return FormatFloat(MoneyDisplayFormat, value);
+}

@@ -19,5 +19,11 @@ QString FormatFloat(const QString &pattern, qint64 value);
 
 // The shortest text of a double with up to 15 significant digits: "0.1", "-2.5", "1E20".
 QString FloatToText(double value);
-// Every digit and no trailing zeros: "12.5", "0.3", "-7".
+// Every digit and no trailing zeros: "12.5", "0.3", "-7". The form an amount is typed and kept in.
 QString MoneyToText(Money value);
+
+// The one form an amount of money is shown in, on the screens and in the prints alike: thousands
+// grouped and two decimals, the third and fourth only when the amount has them, so that no digit
+// the books keep is hidden: "1,606.50", "0.125", "-7.00".
+inline const QString MoneyDisplayFormat = QStringLiteral("#,##0.00##");
+QString MoneyDisplayText(Money value);

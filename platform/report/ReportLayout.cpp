@@ -548,7 +548,7 @@ QString FormatReportValue(const QVariant &value, const QString &format)
         return {};
     if (value.metaType() == QMetaType::fromType<Money>()) {
         const Money money = value.value<Money>();
-        return format.isEmpty() ? MoneyToText(money) : FormatFloat(format, money);
+        return format.isEmpty() ? MoneyDisplayText(money) : FormatFloat(format, money);
     }
     switch (value.typeId()) {
     case QMetaType::Int:

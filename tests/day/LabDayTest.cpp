@@ -251,10 +251,10 @@ TEST_P(LabDay, TheLaboratorysDay)
     EXPECT_EQ(day.ahmed.collectVoucher, 1);
     EXPECT_EQ(day.sara.collectVoucher, 2);
     EXPECT_EQ(day.paidBack.voucherId, 1);
-    EXPECT_EQ(day.paidBack.amount, "50") << "the voucher offers what was paid beyond the cost";
+    EXPECT_EQ(day.paidBack.amount, "50.00") << "the voucher offers what was paid beyond the cost";
     const ClosedDay &cash = day.cashBook;
     EXPECT_EQ(cash.beforeDraw.credits, "2,800.25") << "500.25 deposited, 1800 and 500 collected";
-    EXPECT_EQ(cash.beforeDraw.debits, "50");
+    EXPECT_EQ(cash.beforeDraw.debits, "50.00");
     EXPECT_EQ(cash.beforeDraw.current, "2,750.25");
     EXPECT_EQ(cash.drawVoucher, 1);
     EXPECT_EQ(cash.afterDraw.credits, "2,800.25") << "the draw of the cash as shown took its fraction too";

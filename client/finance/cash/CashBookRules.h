@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Money.h"
+#include "platform/dataset/NumberFormat.h"
 
 #include <QString>
 
@@ -49,11 +50,10 @@ struct CashBookTotals
 // Sums the rows of the day's list (Credits, Debits, Deleted) without moving its cursor.
 CashBookTotals SumCashBook(const DataSet &day, Money previous);
 
-// Cash amounts as the cash book, its totals and the cash vouchers show them: "#,#" (thousands
-// grouped, nothing for 0) with the fraction kept when there is one, so that the rows add up to
-// the totals as shown: 1234 as "1,234", 79.5 as "79.5", 0.5 as "0.5". The zero section, an
-// empty quoted text, keeps 0 blank.
-inline const QString CashAmountFormat = QStringLiteral("#,0.####;;''");
+// Cash amounts as the cash book, its totals and the cash vouchers show them: as every amount is
+// shown (MoneyDisplayFormat), so that the rows add up to the totals as shown, except that the
+// zero section, an empty quoted text, keeps 0 blank: 1234 as "1,234.00", 0.5 as "0.50".
+inline const QString CashAmountFormat = MoneyDisplayFormat + QStringLiteral(";;''");
 QString CashAmountText(Money amount);
 
 // The totals as the cash book writes them (CashAmountText); a day without rows leaves its

@@ -327,7 +327,7 @@ void TVoucherForm::ShowOrderFacts()
     if (xCenterName)
         xCenterName->setText(centreId > 0 ? ShownCentreName(lookups, centreId) : QString());
     if (xBill_dues)
-        xBill_dues->setText(orderId > 0 ? MoneyToText(OrderDues(lookups, orderId)) : QString());
+        xBill_dues->setText(orderId > 0 ? MoneyDisplayText(OrderDues(lookups, orderId)) : QString());
     if (xCustBalance)
         xCustBalance->setText(centreId > 0 ? CustomerBalanceText(0, 0, centreId) : QString());
 }

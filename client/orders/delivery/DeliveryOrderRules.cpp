@@ -131,7 +131,7 @@ QString OrderVoucherSql(int orderId, int voucherId)
 
 QString DeliveryAmountText(Money amount)
 {
-    return FormatFloat(QStringLiteral("#,##0.00##"), amount);
+    return MoneyDisplayText(amount);
 }
 
 QString DeliveryDriverCriteria(int orderId)

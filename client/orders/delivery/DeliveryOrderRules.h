@@ -50,8 +50,8 @@ DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state);
 bool DriverCallOffered(const DeliveryOrderState &state, int chosenDriver);
 
 // The server's three amounts of the order's invoice.
-// An amount of the invoice summary as the delivery print (report 406) writes it: grouped, with
-// two decimals and up to four when the amount has them.
+// An amount of the invoice summary as every amount is shown (MoneyDisplayText), as the delivery
+// print writes it too.
 QString DeliveryAmountText(Money amount);
 
 struct DeliveryCosts {

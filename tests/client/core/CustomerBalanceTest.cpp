@@ -54,12 +54,12 @@ TEST_F(CustomerBalanceTest, AHalfGivenPeriodIsRefusedWithItsMessage)
 
 TEST_F(CustomerBalanceTest, TheTextNamesTheSideInTheInterfaceLanguage)
 {
-    EXPECT_EQ(CustomerBalanceText(0, 0, 2), "150 Creditor");
-    EXPECT_EQ(CustomerBalanceText(0, 0, 1), "150.2 Debitor");
+    EXPECT_EQ(CustomerBalanceText(0, 0, 2), "150.00 Creditor");
+    EXPECT_EQ(CustomerBalanceText(0, 0, 1), "150.20 Debitor");
     EXPECT_EQ(CustomerBalanceText(0, 0, 3), "");
     ApplicationDirection arabic(Qt::RightToLeft);
-    EXPECT_EQ(CustomerBalanceText(2024, 3, 2), "75 دائن");
-    EXPECT_EQ(CustomerBalanceText(2024, 3, 1), "150.1 مدين");
+    EXPECT_EQ(CustomerBalanceText(2024, 3, 2), "75.00 دائن");
+    EXPECT_EQ(CustomerBalanceText(2024, 3, 1), "150.10 مدين");
 }
 
 } // namespace

@@ -160,7 +160,7 @@ void DataAwareControls::typeAndPost(Qt::LayoutDirection direction)
     showWindow();
     EXPECT_EQ(nameA->text(), "الشمال");
     EXPECT_EQ(nameE->text(), "North");
-    EXPECT_EQ(balance->text(), "120.5");
+    EXPECT_EQ(balance->text(), "120.50") << "an amount not being typed in, as every amount is shown";
 
     typeInto(nameA, "الشرق");
     EXPECT_EQ(centres.state(), DataSetState::Edit) << "typing edits the row";
@@ -175,7 +175,7 @@ void DataAwareControls::typeAndPost(Qt::LayoutDirection direction)
 
     centres.next();
     EXPECT_EQ(nameA->text(), "الجنوب");
-    EXPECT_EQ(balance->text(), "0");
+    EXPECT_EQ(balance->text(), "0.00");
     typeInto(nameE, "West");
     centres.post();
     EXPECT_EQ(field("Name_e").asString(), "West") << "a post writes the text of the edit being typed in";

@@ -61,9 +61,9 @@ TEST_F(FooterTotals, MoneyTotalsAreExactAndFormattedByTheField)
         {{"1000.5", "234"}, "#,##0.00", "1,234.50"},
         // In binary floating point these three make 1000000000000.
         {{"333333333333.3333", "333333333333.3333", "333333333333.3333"}, "0.0000", "999999999999.9999"},
-        {{"0.1", "0.2"}, "", "0.3"},
+        {{"0.1", "0.2"}, "", "0.30"}, // money without a format of its own as every amount is shown
         {{}, "#,##0.00", "0.00"},
-        {{}, "", "0"},
+        {{}, "", "0.00"},
     };
     for (const auto &c : cases) {
         centers.setData(Amounts(c.amounts));

@@ -41,7 +41,7 @@ Money Amount(const char *text)
     return Money::fromString(QString::fromLatin1(text));
 }
 
-TEST(CashBookRules, TheDaysTotalsCountTheLiveRowsExactlyAndWriteThemGroupedWithTheirFractions)
+TEST(CashBookRules, TheDaysTotalsCountTheLiveRowsExactlyAndWriteThemAsEveryAmountIsShown)
 {
     const struct {
         const char *what;
@@ -50,32 +50,32 @@ TEST(CashBookRules, TheDaysTotalsCountTheLiveRowsExactlyAndWriteThemGroupedWithT
         CashBookTexts texts;
         const char *current;
     } cases[] = {
-        {"a day without movements shows the previous balance as current", {}, "1500", {"1,500", "", "", "", "1,500"}, "1500"},
+        {"a day without movements shows the previous balance as current", {}, "1500", {"1,500.00", "", "", "", "1,500.00"}, "1500"},
         {"nothing at all writes nothing", {}, "0", {"", "", "", "", ""}, "0"},
         {"deleted vouchers are listed but not counted",
          {{1000, 0}, {250.5, 0}, {0, 100}, {400, 0, true}, {0, 75, true}},
          "2000",
-         {"2,000", "1,250.5", "100", "1,150.5", "3,150.5"},
+         {"2,000.00", "1,250.50", "100.00", "1,150.50", "3,150.50"},
          "3150.5"},
-        {"a day of deleted vouchers only", {{400, 0, true}}, "20", {"20", "", "", "", "20"}, "20"},
-        {"a null Deleted is a live voucher", {{10, 0, std::nullopt}}, "0", {"", "10", "", "10", "10"}, "10"},
+        {"a day of deleted vouchers only", {{400, 0, true}}, "20", {"20.00", "", "", "", "20.00"}, "20"},
+        {"a null Deleted is a live voucher", {{10, 0, std::nullopt}}, "0", {"", "10.00", "", "10.00", "10.00"}, "10"},
         {"ten tenths make exactly one",
          std::vector<Movement>(10, Movement{0.1, 0}),
          "0",
-         {"", "1", "", "1", "1"},
+         {"", "1.00", "", "1.00", "1.00"},
          "1"},
-        {"more out than in", {{0, 300}}, "500", {"500", "", "300", "-300", "200"}, "200"},
+        {"more out than in", {{0, 300}}, "500", {"500.00", "", "300.00", "-300.00", "200.00"}, "200"},
         {"fractions are shown as they are, never rounded",
          {{1234567.5, 0}, {0, 0.5}},
          "0.5",
-         {"0.5", "1,234,567.5", "0.5", "1,234,567", "1,234,567.5"},
+         {"0.50", "1,234,567.50", "0.50", "1,234,567.00", "1,234,567.50"},
          "1234567.5"},
         {"a collect voucher's half adds up with a whole deposit",
          {{891, 0}, {79.5, 0}},
          "0",
-         {"", "970.5", "", "970.5", "970.5"},
+         {"", "970.50", "", "970.50", "970.50"},
          "970.5"},
-        {"four decimals stay four", {{0.1234, 0}}, "1000", {"1,000", "0.1234", "", "0.1234", "1,000.1234"}, "1000.1234"},
+        {"four decimals stay four", {{0.1234, 0}}, "1000", {"1,000.00", "0.1234", "", "0.1234", "1,000.1234"}, "1000.1234"},
     };
     for (const auto &c : cases) {
         const auto day = DayList(c.rows);

@@ -91,14 +91,14 @@ TEST_F(CashVouchers, ANewDepositPostsTheCashOnceAndTheWindowStaysOnTheStoredRow)
     EXPECT_EQ(screen->windowTitle(), "Cash deposit");
     EXPECT_EQ(screen->xVoucher_id->text(), "2") << "the next deposit's number, as a hint";
     EXPECT_EQ(screen->xVoucher_date->text(), DateBoxText(today));
-    EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.5") << "the cash with its fraction, as the cash book shows it";
+    EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.50") << "the cash with its fraction, as the cash book shows it";
     Type(screen->xAmount, QStringLiteral("300.50"));
     Type(screen->xRemarks, QStringLiteral("Change for the day"));
     EXPECT_TRUE(Click(screen->btnSave).isEmpty());
 
     EXPECT_EQ(screen->VoucherNumber(), 2);
     EXPECT_FALSE(screen->db().isEditing());
-    EXPECT_EQ(screen->xCurCashAmount->text(), "1,535");
+    EXPECT_EQ(screen->xCurCashAmount->text(), "1,535.00");
     EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2"), "300.5000")
         << "the typed point is kept: not 30,050";
     EXPECT_EQ(scalar("SELECT Order_id || ' ' || coalesce(Center_id, 0) || ' ' || Pay_method || ' ' || User_id"
@@ -224,7 +224,7 @@ TEST_F(CashVouchers, TheDateIsTypedAsShownOrPickedFromTheServersDate)
         QApplication::processEvents();
         EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), lastMonth);
         EXPECT_EQ(screen->xVoucher_date->text(), DateBoxText(lastMonth));
-        EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.5") << "the cash up to the typed day";
+        EXPECT_EQ(screen->xCurCashAmount->text(), "1,234.50") << "the cash up to the typed day";
 
         Type(screen->xVoucher_date, QStringLiteral("31/02/2026"));
         const QStringList refused = Answering([&] { screen->xRemarks->setFocus(Qt::TabFocusReason); });
@@ -256,7 +256,7 @@ TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRef
     save(4, lastMonth, "1000");
     auto *screen = open("Cash_Deposit", firstDeposit);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->xAmount->text(), "1234.5");
+    EXPECT_EQ(screen->xAmount->text(), "1,234.50");
     EXPECT_FALSE(screen->db().isEditing());
 
     Type(screen->xAmount, QStringLiteral("900"));
@@ -278,7 +278,7 @@ TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRef
 
     Type(screen->xAmount, QStringLiteral("5"));
     Click(screen->btnCancel);
-    EXPECT_EQ(screen->xAmount->text(), "1100") << "Cancel goes back to the stored row";
+    EXPECT_EQ(screen->xAmount->text(), "1,100.00") << "Cancel goes back to the stored row";
     EXPECT_EQ(opened("Cash_Deposit"), screen);
 }
 
@@ -296,7 +296,7 @@ TEST_F(CashVouchers, EachActivationShowsWhatOtherScreensChanged)
     exec("UPDATE Vouchers SET Remarks = 'Counted again' WHERE Voucher_type = 3 AND Voucher_id = ?", {firstDeposit});
     main.area->setActiveSubWindow(drawFrame);
     QApplication::processEvents();
-    EXPECT_EQ(draw->xCurCashAmount->text(), "1,334.5") << "the draw being typed sees the new cash";
+    EXPECT_EQ(draw->xCurCashAmount->text(), "1,334.50") << "the draw being typed sees the new cash";
     EXPECT_TRUE(draw->db().isEditing());
     main.area->setActiveSubWindow(depositFrame);
     QApplication::processEvents();

@@ -89,8 +89,8 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
     const int answer = run(Order, Centre, -1);
     EXPECT_EQ(script.seen().size(), 1) << script.seen().join('\n').toStdString();
 
-    EXPECT_EQ(shownAmount, "250.5") << "the order's total less what it has in cash, deleted vouchers not counted";
-    EXPECT_EQ(shownDues, "250.5");
+    EXPECT_EQ(shownAmount, "250.50") << "the order's total less what it has in cash, deleted vouchers not counted";
+    EXPECT_EQ(shownDues, "250.50");
     EXPECT_EQ(shownDate, DateBoxText(today)) << "a date, not a yyyymmdd number";
     EXPECT_EQ(shownNumber, "8") << "the next number of the collect vouchers, as a hint";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
@@ -125,14 +125,14 @@ TEST_F(VoucherCollect, TheBalanceShownIsTheCentresStatementBalance)
     }});
     const int voucher = run(Order, Centre, -1);
     ASSERT_GT(voucher, 0);
-    EXPECT_EQ(owed, "900 Debitor") << "the delivered order is owed";
+    EXPECT_EQ(owed, "900.00 Debitor") << "the delivered order is owed";
     EXPECT_EQ(paid, QString()) << "paid in full, the centre owes nothing: its statement closes at 0";
 
     storeVoucher(voucher + 1, today, "100", PayMethod::Cheque);
     for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
         QGuiApplication::setLayoutDirection(direction);
         const auto dialog = open(voucher);
-        EXPECT_EQ(dialog->xCustBalance->text(), direction == Qt::RightToLeft ? "100 دائن" : "100 Creditor");
+        EXPECT_EQ(dialog->xCustBalance->text(), direction == Qt::RightToLeft ? "100.00 دائن" : "100.00 Creditor");
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(VoucherCollect, EditingAVoucherMovesItsPostings)
     Type(dialog->xAmount, QStringLiteral("55"));
     EXPECT_TRUE(Press(*dialog, Qt::Key_Escape).isEmpty());
     EXPECT_FALSE(dialog->db().isEditing()) << "Esc cancels the edit";
-    EXPECT_EQ(dialog->xAmount->text(), "80");
+    EXPECT_EQ(dialog->xAmount->text(), "80.00");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(Press(*dialog, Qt::Key_Escape).isEmpty());
     EXPECT_FALSE(dialog->isVisible()) << "Esc closes a voucher that is not being edited";
@@ -269,7 +269,7 @@ TEST_F(VoucherCollect, ADeletedVoucherOpensReadOnly)
     storeVoucher(3, DaysFromToday(-2), "70", 1, true);
     auto dialog = open(3);
     EXPECT_EQ(dialog->xDeletedStatus->text(), "This record is deleted");
-    EXPECT_EQ(dialog->xAmount->text(), "70");
+    EXPECT_EQ(dialog->xAmount->text(), "70.00");
     EXPECT_TRUE(dialog->xCheck_Bank->isVisibleTo(dialog.get())) << "the stored cheque is shown";
     Type(dialog->xAmount, QStringLiteral("90"));
     EXPECT_FALSE(dialog->db().isEditing());
@@ -324,6 +324,24 @@ TEST_F(VoucherCollect, PrintsWithTheAmountInWordsInBothLanguages)
         const QString text = CheckPrintedVoucher(CollectVoucherDesign(), QStringLiteral("Rep441"), c.voucher, c.shown,
                                                  output.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name))));
         EXPECT_FALSE(text.contains("'")) << "the values are printed as they are, without quotes";
+    }
+}
+
+// An amount reads alike wherever it is shown: beside the voucher (the order's dues), in the
+// voucher's amount while no one types in it, and on the printed voucher, in both languages.
+TEST_F(VoucherCollect, AnAmountReadsAlikeOnTheScreenAndOnThePrint)
+{
+    exec("UPDATE Orders SET Total_Cost = 1606.5 WHERE Order_id = 1301");
+    storeVoucher(4, 20250310, "1606.5", 0);
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction);
+        QGuiApplication::setLayoutDirection(direction);
+        auto dialog = open(4);
+        EXPECT_EQ(dialog->xBill_dues->text(), "1,606.50") << "the order's total before this voucher";
+        dialog->btnClose->setFocus();
+        EXPECT_EQ(dialog->xAmount->text(), "1,606.50");
+        CheckPrintedVoucher(CollectVoucherDesign(), QStringLiteral("Rep441"), 4, {dialog->xAmount->text()},
+                            output.filePath(QStringLiteral("amount-%1.pdf").arg(int(direction))));
     }
 }
 

@@ -62,8 +62,8 @@ TEST_F(VoucherOutlay, ANewCashOutlayGivesBackWhatWasPaidBeyondTheTotalAndPostsOn
     EXPECT_EQ(script.seen().size(), 1);
 
     EXPECT_EQ(payMethods, (QStringList{"0", "1"})) << "cash and cheque only";
-    EXPECT_EQ(shownAmount, "50") << "paid 300 in cash for an order of 250";
-    EXPECT_EQ(shownDues, "-50");
+    EXPECT_EQ(shownAmount, "50.00") << "paid 300 in cash for an order of 250";
+    EXPECT_EQ(shownDues, "-50.00");
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(outlayAmount(), "50.0000");
@@ -77,7 +77,7 @@ TEST_F(VoucherOutlay, ANothingToGiveBackStartsAtZeroAndIsRefused)
 {
     exec("UPDATE Orders SET Total_Cost = 300 WHERE Order_id = 1301");
     auto dialog = open(-1);
-    EXPECT_EQ(dialog->xAmount->text(), "0");
+    EXPECT_EQ(dialog->xAmount->text(), "0.00");
     EXPECT_EQ(Click(dialog->btnSave), QStringList{"Incorrect amount of money."});
     EXPECT_EQ(scalar("SELECT count(*) FROM Vouchers WHERE Voucher_type = 1").toInt(), 0);
 }
