@@ -248,20 +248,27 @@ TEST(ShowModalDialog, TheApplicationEndingEndsTheDialogWithCancel)
 namespace {
 
 // The window manager's title bar holds the window's icon and three buttons beside the title,
-// which it writes in a bold face; a title with less room is cut ("Sele...ode").
+// which it writes in a bold face of its own font, an Arabic title up to half as wide again as the
+// program measures it; a title with less room is cut ("Sele...ode", "إختي...مواد").
 TEST(PickDialogTitle, TheWindowIsWideEnoughForItsWholeTitleInBothLanguages)
 {
-    TPickListDesign design = ColourList();
-    design.CaptionA = QStringLiteral("إختيار كود اللون");
-    design.CaptionE = QStringLiteral("Select Internal Color Code");
+    TPickListDesign colours = ColourList();
+    colours.CaptionA = QStringLiteral("إختيار كود اللون");
+    colours.CaptionE = QStringLiteral("Select Internal Color Code");
+    TPickListDesign materials = ColourList();
+    materials.CaptionA = QStringLiteral("إختيار المواد");
+    materials.CaptionE = QStringLiteral("Select Materials");
     constexpr int IconAndButtons = 4 * 24;
-    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-        QGuiApplication::setLayoutDirection(direction);
-        TPickDialog dialog(design);
-        QFont bold = dialog.font();
-        bold.setBold(true);
-        const QString title = direction == Qt::RightToLeft ? design.CaptionA : design.CaptionE;
-        EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(title) + IconAndButtons) << title.toStdString();
+    for (const TPickListDesign &design : {colours, materials}) {
+        for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QGuiApplication::setLayoutDirection(direction);
+            TPickDialog dialog(design);
+            QFont bold = dialog.font();
+            bold.setBold(true);
+            const QString title = direction == Qt::RightToLeft ? design.CaptionA : design.CaptionE;
+            EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(title) * 3 / 2 + IconAndButtons)
+                << title.toStdString();
+        }
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
