@@ -11,10 +11,12 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -30,6 +32,20 @@ Button *NamedButton(QWidget *parent, const QString &name, const QString &arabic,
     auto *button = BilingualControl<Button>(parent, name, arabic, english);
     button->setHotKey(hotKey);
     return button;
+}
+
+// The last column takes what the others leave of the view.
+void FillViewWithLastColumn(TxCustomDBGrid *grid)
+{
+    // A column never gets too narrow to grip its title's edge.
+    constexpr int Narrowest = 20;
+    const int count = grid->Columns().Count();
+    if (count == 0)
+        return;
+    int rest = grid->viewport()->width();
+    for (int i = 0; i + 1 < count; ++i)
+        rest -= grid->Columns()[i]->Width();
+    grid->Columns()[count - 1]->setWidth(std::max(rest, Narrowest));
 }
 
 // Sizes the last column to the rest of the view whenever the view changes its size.
@@ -50,18 +66,7 @@ protected:
     }
 
 private:
-    void stretch()
-    {
-        // A column never gets too narrow to grip its title's edge.
-        constexpr int Narrowest = 20;
-        const int count = m_grid->Columns().Count();
-        if (count == 0)
-            return;
-        int rest = m_grid->viewport()->width();
-        for (int i = 0; i + 1 < count; ++i)
-            rest -= m_grid->Columns()[i]->Width();
-        m_grid->Columns()[count - 1]->setWidth(std::max(rest, Narrowest));
-    }
+    void stretch() { FillViewWithLastColumn(m_grid); }
 
     TxCustomDBGrid *m_grid;
 };
@@ -126,6 +131,25 @@ void AlignAmountColumn(TxColumn *column)
 void StretchLastGridColumn(TxCustomDBGrid *grid)
 {
     new LastColumnStretch(grid);
+}
+
+void FitGridColumnToValues(TxCustomDBGrid *grid, int column)
+{
+    TxColumn *fitted = grid->Columns()[column];
+    const Field *field = fitted->field();
+    const DataSet *rows = grid->dataSet();
+    if (!field || !rows || !rows->isActive())
+        return;
+    // The grid writes a cell's text two pixels in and keeps some free at its end.
+    constexpr int CellMargins = 6;
+    const QFontMetrics metrics(fitted->Font().font);
+    int widest = 0;
+    for (int row = 0; row < rows->recordCount(); ++row) {
+        const DataSet::RowScope scope(*rows, row);
+        widest = std::max(widest, metrics.horizontalAdvance(field->displayText()));
+    }
+    fitted->setWidth(std::max(fitted->Width(), widest + CellMargins));
+    FillViewWithLastColumn(grid);
 }
 
 QLineEdit *DateBox(QWidget *parent, const QString &name)

@@ -65,6 +65,9 @@ void AlignAmountColumn(TxColumn *column);
 // Keeps the grid's last column as wide as its other columns leave of its view, so that the
 // column of the longest texts shows as much of them as the grid's width allows.
 void StretchLastGridColumn(TxCustomDBGrid *grid);
+// Widens the column to the widest of its values in the grid's rows, as the grid writes them in the
+// font of this desktop, so that none shows cut; the last column takes what is left of the view.
+void FitGridColumnToValues(TxCustomDBGrid *grid, int column);
 
 // The read-only box of a date, filled by the button beside it that runs the date picker.
 QLineEdit *DateBox(QWidget *parent, const QString &name);

@@ -200,11 +200,14 @@ QWidget *TApprovalWorkOrder::buildHistory()
     G1 = new Tx60DBGrid(panel);
     G1->setObjectName(QStringLiteral("G1"));
     G1->setReadOnly(true);
+    // The row's colour marks the current step, so that the indicator's room goes to the messages.
+    G1->setOptions((G1->options() & ~dgIndicator) | dgRowSelect | dgAlwaysShowSelection);
     AddGridColumns(G1, {{QStringLiteral("Name_a"), QStringLiteral("Name_e"), QStringLiteral("الحالة"),
                          QStringLiteral("Status"), 115},
                         {QStringLiteral("MsgRemarks"), QStringLiteral("MsgRemarks"), QStringLiteral("الرسالة"),
                          QStringLiteral("Msg"), 90}});
-    // The messages take what the step names leave of the grid.
+    // The messages take what the step names leave of the grid; the step names are fitted to the
+    // longest of the order's steps once they are read.
     StretchLastGridColumn(G1);
     G1->setDataSource(m_historySource);
     G1->loaded();
@@ -268,6 +271,7 @@ void TApprovalWorkOrder::loadOrder()
     showButtons();
 
     OpenRemoteDataSet(session.data(), m_history, HistoryProvider, ApprovalHistorySql(OrderId()));
+    FitGridColumnToValues(G1, 0);
     chart()->ResetChart();
     chart()->MarkWrittenTeeth(TeethProvider);
     photos->LoadPhotos();
