@@ -301,6 +301,11 @@ int ConvertIntDateCalendar(int intDate)
     return MakeIntDate(year, month, day);
 }
 
+int GregorianDate(int intDate)
+{
+    return intDate != 0 && IsHijriIntDate(intDate) ? ConvertIntDateCalendar(intDate) : intDate;
+}
+
 void GregorianToHijri(int &day, int &month, int &year)
 {
     const Ymd hijri = eraDayToHijri(gregorianToEraDay(year, month, day));

@@ -43,6 +43,8 @@ bool IsHijriIntDate(int intDate);
 
 // The same day in the other calendar: a Hijri date becomes Gregorian, any other date Hijri.
 int ConvertIntDateCalendar(int intDate);
+// The date as a Gregorian yyyymmdd: a Hijri date is converted, any other date (0 too) stays.
+int GregorianDate(int intDate);
 // In place; exact inverses of each other for every Gregorian day from 1900 to 2099.
 void GregorianToHijri(int &day, int &month, int &year);
 void HijriToGregorian(int &day, int &month, int &year);

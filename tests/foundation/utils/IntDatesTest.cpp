@@ -131,6 +131,13 @@ TEST(IntDatesTest, CalendarConversionOfKnownDays)
     EXPECT_EQ(ConvertIntDateCalendar(14351230), DateToIntDate(IntDateToDate(ConvertIntDateCalendar(14351229)) + 1));
 }
 
+TEST(IntDatesTest, GregorianDateConvertsOnlyHijriDates)
+{
+    EXPECT_EQ(GregorianDate(14341217), 20131021);
+    EXPECT_EQ(GregorianDate(20131021), 20131021);
+    EXPECT_EQ(GregorianDate(0), 0);
+}
+
 // Our calendar is the arithmetic (civil) Islamic calendar with its era one day earlier than
 // Qt's: a Gregorian day here has the Hijri date that Qt gives to the day after it.
 TEST(IntDatesTest, EveryDayFrom1900To2099ConvertsAndComesBack)
