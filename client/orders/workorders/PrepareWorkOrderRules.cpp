@@ -1,7 +1,7 @@
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 
 #include "client/core/ScreenLookups.h"
-#include "client/orders/workorders/OrderRowFields.h"
+#include "client/orders/order/OrderRowFields.h"
 #include "foundation/utils/SqlText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

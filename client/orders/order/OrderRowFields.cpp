@@ -1,4 +1,4 @@
-#include "client/orders/workorders/OrderRowFields.h"
+#include "client/orders/order/OrderRowFields.h"
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
