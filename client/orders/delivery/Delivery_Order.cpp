@@ -8,6 +8,7 @@
 #include "client/core/ScreenLookups.h"
 #include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
+#include "client/orders/delivery/DeliveryMoves.h"
 #include "client/orders/prints/OrderPrintData.h"
 #include "client/orders/prints/OrderPrints.h"
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
