@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
+#include "client/orders/order/WorkOrderParts.h"
 #include "client/orders/workorders/OrderHeaderView.h"
-#include "client/orders/workorders/WorkOrderParts.h"
 
 #include <initializer_list>
 #include <memory>
