@@ -14,3 +14,9 @@ bool BitOf(const DataSet &row, const char *name)
     const Field &field = row.fieldByName(QLatin1String(name));
     return !field.isNull() && field.asBoolean();
 }
+
+QString TextOf(const DataSet &row, const char *name)
+{
+    const Field &field = row.fieldByName(QLatin1String(name));
+    return field.isNull() ? QString() : field.asString();
+}
