@@ -38,3 +38,14 @@ void ClientAddCriteria(const QString &condition, QString &filter, bool andOperat
         filter += andOperator ? QStringLiteral(" And ") : QStringLiteral(" Or ");
     filter += QLatin1Char('(') + condition + QLatin1Char(')');
 }
+
+QString IntDateRangeCondition(const QString &column, int from, int to)
+{
+    if (from > 0 && to > 0)
+        return column + QStringLiteral(" Between (%1) AND (%2)").arg(from).arg(to);
+    if (from > 0)
+        return column + QStringLiteral(" >=%1").arg(from);
+    if (to > 0)
+        return column + QStringLiteral(" <=%1").arg(to);
+    return {};
+}

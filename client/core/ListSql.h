@@ -20,3 +20,7 @@ QString SettingsSql();
 
 // Adds "(condition)" to the filter after " And " or " Or "; a blank condition changes nothing.
 void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);
+
+// The condition that keeps the integer date column between the dates (both included); one date
+// above 0 limits one side, none gives an empty condition.
+QString IntDateRangeCondition(const QString &column, int from, int to);

@@ -2,7 +2,9 @@
 
 #include "foundation/utils/TextUtils.h"
 
+#include <QDate>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QStringView>
 #include <algorithm>
 #include <array>
@@ -256,6 +258,21 @@ int TextToIntDate(const QString &text)
     return MakeIntDate(year, month, day);
 }
 
+std::optional<int> SlashTextToIntDate(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    static const QRegularExpression written(
+        QStringLiteral("^\\s*([0-9]{1,2})\\s*/\\s*([0-9]{1,2})\\s*/\\s*([0-9]{4})\\s*$"));
+    const QRegularExpressionMatch parts = written.match(text);
+    if (!parts.hasMatch())
+        return std::nullopt;
+    const QDate day(parts.captured(3).toInt(), parts.captured(2).toInt(), parts.captured(1).toInt());
+    if (!day.isValid() || day.year() < 1900 || day.year() > 2099)
+        return std::nullopt;
+    return MakeIntDate(day.year(), day.month(), day.day());
+}
+
 QString IntDateToText(int intDate)
 {
     int year = 0, month = 0, day = 0;
@@ -299,6 +316,11 @@ int ConvertIntDateCalendar(int intDate)
     else
         GregorianToHijri(day, month, year);
     return MakeIntDate(year, month, day);
+}
+
+int GregorianDate(int intDate)
+{
+    return intDate != 0 && IsHijriIntDate(intDate) ? ConvertIntDateCalendar(intDate) : intDate;
 }
 
 void GregorianToHijri(int &day, int &month, int &year)

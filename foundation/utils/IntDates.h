@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Dates are stored and exchanged as integers yyyymmdd (0 is no date) and times of day as hhmm.
 // The year tells the calendar: 1300 to 1499 is Hijri, in the arithmetic Islamic calendar
 // below, anything else Gregorian. Division and remainder truncate toward zero throughout.
@@ -30,6 +32,11 @@ void SetIntDateDay(int &intDate, int day);
 // Day, month and year separated by any of - . / : \ as in 5/10/2013; a part that is no
 // number counts as 0. Nothing is validated.
 int TextToIntDate(const QString &text);
+// A date as the date boxes of the client's reports write it, "d / m / yyyy": day, month and a
+// four-digit year of 1900 to 2099, in that order whatever the workstation's date format, the
+// blanks around the slashes optional. The Gregorian yyyymmdd; 0 for a blank text; none for
+// any other text or a day that does not exist ("31 / 2 / 2024").
+std::optional<int> SlashTextToIntDate(const QString &text);
 // dd-mm-yyyy, for example 05-10-2013.
 QString IntDateToText(int intDate);
 // Weekday, day, month name and year in the application's language: "Mon. 21 October, 2013".
@@ -43,6 +50,8 @@ bool IsHijriIntDate(int intDate);
 
 // The same day in the other calendar: a Hijri date becomes Gregorian, any other date Hijri.
 int ConvertIntDateCalendar(int intDate);
+// The date as a Gregorian yyyymmdd: a Hijri date is converted, any other date (0 too) stays.
+int GregorianDate(int intDate);
 // In place; exact inverses of each other for every Gregorian day from 1900 to 2099.
 void GregorianToHijri(int &day, int &month, int &year);
 void HijriToGregorian(int &day, int &month, int &year);

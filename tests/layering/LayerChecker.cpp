@@ -114,6 +114,7 @@ public:
             if (IsHandWrittenSource(file))
                 checkIncludes(file);
         }
+        findFolderCircles();
     }
 
 private:
@@ -235,6 +236,7 @@ private:
                 ++m_report.projectIncludes;
                 checkInclude(file, include, *ownership.owner, *included);
                 checkFamilies(file, include, *included);
+                recordFolderStep(file, include, *included);
             }
         }
     }
@@ -321,6 +323,68 @@ private:
         return known->second;
     }
 
+    // The first include that leads from one folder to another of the same parent.
+    struct FolderStepPlace {
+        std::string file;
+        int line = 0;
+        std::string includePath;
+    };
+    using FolderGraph = std::map<std::string, std::map<std::string, FolderStepPlace>>;
+
+    void recordFolderStep(const std::string &file, const QuotedInclude &include, const std::string &included)
+    {
+        if (const auto step = m_rules.foldersJoined(file, included))
+            m_folderGraphs[step->parent][step->from].try_emplace(step->to,
+                                                                 FolderStepPlace{file, include.line, include.path});
+    }
+
+    // Depth-first search through the folders of each parent; an include back to a folder on the
+    // current path closes a circle.
+    void findFolderCircles()
+    {
+        for (const auto &[parent, graph] : m_folderGraphs) {
+            std::map<std::string, bool> onPath; // false once a folder's search is finished
+            std::vector<std::string> path;
+            const auto visit = [&](const auto &self, const std::string &folder) -> void {
+                onPath[folder] = true;
+                path.push_back(folder);
+                if (const auto steps = graph.find(folder); steps != graph.end()) {
+                    for (const auto &[next, place] : steps->second) {
+                        const auto seen = onPath.find(next);
+                        if (seen == onPath.end())
+                            self(self, next);
+                        else if (seen->second)
+                            reportFolderCircle(graph, path, next);
+                    }
+                }
+                path.pop_back();
+                onPath[folder] = false;
+            };
+            for (const auto &[folder, steps] : graph) {
+                if (!onPath.contains(folder))
+                    visit(visit, folder);
+            }
+        }
+    }
+
+    void reportFolderCircle(const FolderGraph &graph, const std::vector<std::string> &path, const std::string &closing)
+    {
+        std::vector<std::string> circle(std::find(path.begin(), path.end(), closing), path.end());
+        circle.push_back(closing);
+        std::string subject;
+        std::string steps;
+        for (size_t index = 0; index + 1 < circle.size(); ++index) {
+            const FolderStepPlace &place = graph.at(circle[index]).at(circle[index + 1]);
+            subject += circle[index] + " -> ";
+            steps += (steps.empty() ? "" : ", ") + place.file + ":" + std::to_string(place.line) + " includes \""
+                     + place.includePath + "\"";
+        }
+        const FolderStepPlace &last = graph.at(circle[circle.size() - 2]).at(closing);
+        fail(LayerRule::IncludeCircle, last.file, last.line, subject + closing,
+             "folders of one parent may not include each other in a circle (" + steps
+                 + "); move what they share down to a folder that they all include");
+    }
+
     const fs::path &m_root;
     const LayerRules &m_rules;
     LayeringReport &m_report;
@@ -328,6 +392,7 @@ private:
     std::map<std::string, size_t> m_layerOf;
     std::map<std::string, std::set<std::string>> m_reachable;
     std::set<std::string> m_screenHeaders;
+    std::map<std::string, FolderGraph> m_folderGraphs;
 };
 
 } // namespace

@@ -46,11 +46,13 @@ public:
         else if (directive == "only")
             addOnly(operands);
         else if (directive == "families")
-            addFamilies(operands);
+            addFolderPrefixes(operands, m_rules.m_familyPrefixes, "a families prefix");
         else if (directive == "screens")
             m_rules.m_screenBases.insert(operands.begin(), operands.end());
+        else if (directive == "acyclic")
+            addFolderPrefixes(operands, m_rules.m_acyclicPrefixes, "an acyclic prefix");
         else
-            fail(directive, "unknown directive (layer, order, apart, only, families or screens)");
+            fail(directive, "unknown directive (layer, order, apart, only, families, screens or acyclic)");
     }
 
 private:
@@ -119,13 +121,14 @@ private:
         m_rules.m_onlyLinkers[operands[0]] = {operands.begin() + 1, operands.end()};
     }
 
-    void addFamilies(const std::vector<std::string> &operands)
+    void addFolderPrefixes(const std::vector<std::string> &operands, std::vector<std::string> &prefixes,
+                           const std::string &what)
     {
         for (const std::string &prefix : operands) {
             if (IsFolderPrefix(prefix))
-                m_rules.m_familyPrefixes.push_back(prefix);
+                prefixes.push_back(prefix);
             else
-                fail(prefix, "a families prefix is a folder ending in \"/\"");
+                fail(prefix, what + " is a folder ending in \"/\"");
         }
     }
 
@@ -226,4 +229,27 @@ std::optional<std::string> LayerRules::familyOf(const std::string &file) const
             return file.substr(0, slash);
     }
     return std::nullopt;
+}
+
+std::optional<LayerRules::FolderStep> LayerRules::foldersJoined(const std::string &includer,
+                                                                const std::string &included) const
+{
+    const std::string from = FolderOf(includer) + "/";
+    const std::string to = FolderOf(included) + "/";
+    if (from == to)
+        return std::nullopt;
+    size_t common = 0; // the length of the parent folder with its slash
+    for (size_t pos = 0; pos < from.size() && pos < to.size() && from[pos] == to[pos]; ++pos) {
+        if (from[pos] == '/')
+            common = pos + 1;
+    }
+    const std::string parent = from.substr(0, common);
+    const bool covered = std::any_of(m_acyclicPrefixes.begin(), m_acyclicPrefixes.end(),
+                                     [&](const std::string &prefix) { return parent.starts_with(prefix); });
+    if (!covered)
+        return std::nullopt;
+    const auto childOf = [&](const std::string &folder) {
+        return folder.substr(0, folder.size() == common ? common - 1 : folder.find('/', common));
+    };
+    return FolderStep{from.substr(0, common - 1), childOf(from), childOf(to)};
 }

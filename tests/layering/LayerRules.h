@@ -20,6 +20,9 @@
 //   only TARGET LINKER...     the target is linked by these targets alone
 //   families PREFIX...        every folder right below a prefix ending in "/" is a family of screens
 //   screens CLASS...          the classes a screen class derives from, directly or through others
+//   acyclic PREFIX...         below a prefix ending in "/", the folders of one parent never include
+//                             each other in a circle: the files right in the parent count as one
+//                             folder, each subfolder with all below it as another
 // A file of one family never includes another family's screen header: a header that declares a
 // screen class.
 class LayerRules
@@ -51,6 +54,17 @@ public:
     std::optional<std::string> familyOf(const std::string &file) const;
     const std::set<std::string> &screenBases() const { return m_screenBases; }
 
+    // Where an include from one file to another joins two folders of one parent below an acyclic
+    // prefix: the parent ("client/orders") and the two folders ("client/orders/delivery",
+    // "client/orders/prints"; the parent itself for a file right in it), or nothing for files of
+    // one folder or outside the prefixes.
+    struct FolderStep {
+        std::string parent;
+        std::string from;
+        std::string to;
+    };
+    std::optional<FolderStep> foldersJoined(const std::string &includer, const std::string &included) const;
+
 private:
     struct Layer
     {
@@ -70,4 +84,5 @@ private:
     std::map<std::string, std::set<std::string>> m_onlyLinkers;
     std::vector<std::string> m_familyPrefixes;
     std::set<std::string> m_screenBases;
+    std::vector<std::string> m_acyclicPrefixes;
 };

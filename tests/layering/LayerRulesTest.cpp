@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 struct MalformedTable
@@ -42,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedTable{"ApartFromUnknownLayer", "layer low low/\napart low high\n", 2, "high"},
                       MalformedTable{"ApartFromItself", "layer low low/\napart low low\n", 2, "apart"},
                       MalformedTable{"TargetRestrictedTwice", "layer low low/\nonly a b\nonly a c\n", 3, "a"},
+                      MalformedTable{"AcyclicPrefixWithoutSlash", "layer low low/\nacyclic low\n", 2, "low"},
                       MalformedTable{"NoLayer", "# no layers\n", 1, "rules table"}),
     [](const ::testing::TestParamInfo<MalformedTable> &info) { return std::string(info.param.name); });
 
@@ -65,6 +68,30 @@ TEST(LayerRulesTest, TargetNameWinsOverTheLongestFolderPrefix)
     EXPECT_EQ(rules.layerOf("tool", "elsewhere"), 0u);
     EXPECT_EQ(rules.layerOf("a", "xy"), std::nullopt);
     EXPECT_EQ(rules.topFolders(), (std::set<std::string>{"x"}));
+}
+
+TEST(LayerRulesTest, IncludesJoinTheFoldersRightBelowTheirCommonParent)
+{
+    std::vector<Violation> violations;
+    const LayerRules rules = LayerRules::parse("layer app app/\nacyclic app/\n", "layers.txt", violations);
+    ASSERT_TRUE(violations.empty());
+    using Step = std::optional<std::tuple<std::string, std::string, std::string>>;
+    const auto joined = [&](const std::string &includer, const std::string &included) -> Step {
+        if (const auto step = rules.foldersJoined(includer, included))
+            return std::tuple{step->parent, step->from, step->to};
+        return std::nullopt;
+    };
+    EXPECT_EQ(joined("app/orders/delivery/D.cpp", "app/orders/prints/P.h"),
+              Step({"app/orders", "app/orders/delivery", "app/orders/prints"}));
+    EXPECT_EQ(joined("app/orders/delivery/deep/D.cpp", "app/orders/prints/P.h"),
+              Step({"app/orders", "app/orders/delivery", "app/orders/prints"}));
+    EXPECT_EQ(joined("app/orders/delivery/D.cpp", "app/core/C.h"), Step({"app", "app/orders", "app/core"}));
+    EXPECT_EQ(joined("app/orders/delivery/D.cpp", "app/orders/O.h"),
+              Step({"app/orders", "app/orders/delivery", "app/orders"}));
+    EXPECT_EQ(joined("app/Main.cpp", "app/core/C.h"), Step({"app", "app", "app/core"}));
+    EXPECT_EQ(joined("app/orders/A.cpp", "app/orders/B.h"), std::nullopt);
+    EXPECT_EQ(joined("app/orders/A.cpp", "lib/B.h"), std::nullopt);
+    EXPECT_EQ(joined("app/ordersX/A.cpp", "app/orders/B.h"), Step({"app", "app/ordersX", "app/orders"}));
 }
 
 } // namespace

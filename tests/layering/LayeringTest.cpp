@@ -70,6 +70,20 @@ TEST(LayeringTest, ErrorLineNamesFileLineIncludeAndRule)
               "foundation_utils of layer foundation may not include client_core of layer client");
 }
 
+TEST(LayeringTest, IncludeCircleNamesItsFoldersAndEveryStep)
+{
+    const LayeringReport report = CheckFixture("include-circle");
+    ASSERT_EQ(report.violations.size(), 1u) << Listing(report.violations);
+    EXPECT_EQ(report.violations[0].text(),
+              "client/orders/workorders/Moves.h:3: client/orders/delivery -> client/orders/prints -> "
+              "client/orders/workorders -> client/orders/delivery: include circle: folders of one parent may not "
+              "include each other in a circle (client/orders/delivery/Delivery.cpp:2 includes "
+              "\"client/orders/prints/Prints.h\", client/orders/prints/Prints.cpp:2 includes "
+              "\"client/orders/workorders/Moves.h\", client/orders/workorders/Moves.h:3 includes "
+              "\"client/orders/delivery/DeliveryRules.h\"); move what they share down to a folder that they all "
+              "include");
+}
+
 struct ExpectedViolation
 {
     LayerRule rule;
@@ -119,13 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {{LayerRule::IncludeOutsideDepends, "server/data/Data.cpp:2",
                       "#include \"foundation/controls/Edit.h\""}}},
         FixtureCase{"include-of-nested-library",
-                    {{LayerRule::IncludeOutsideDepends, "client/core/Core.cpp:2", "#include \"admin/Admin.h\""}}},
+                    {{LayerRule::IncludeOutsideDepends, "client/core/Core.cpp:2", "#include \"admin/Admin.h\""},
+                     {LayerRule::IncludeCircle, "client/core/admin/Admin.h:3",
+                      "client/core -> client/core/admin -> client/core"}}},
         FixtureCase{"include-of-sibling-target",
                     {{LayerRule::IncludeOutsideDepends, "foundation/controls/Keys.h:4",
                       "#include \"foundation/controls/Edit.h\""}}},
         FixtureCase{"include-of-other-family-screen",
                     {{LayerRule::IncludeOfOtherFamily, "client/orders/reception/Reception.cpp:2",
                       "#include \"client/orders/delivery/Delivery.h\""}}},
+        FixtureCase{"include-circle",
+                    {{LayerRule::IncludeCircle, "client/orders/workorders/Moves.h:3",
+                      "client/orders/delivery -> client/orders/prints -> client/orders/workorders -> "
+                      "client/orders/delivery"}}},
         FixtureCase{"include-of-test-file",
                     {{LayerRule::IncludeOutsideLibraries, "foundation/utils/Text.cpp:2",
                       "#include \"tests/Helper.h\""}}},
@@ -150,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{LayerRule::Unplaced, "client/stock/CMakeLists.txt:1", "client_stock"}}},
         FixtureCase{"file-of-no-target-in-shared-folder",
                     {{LayerRule::TreeStructure, "foundation/controls/Stray.h:1", "foundation/controls/Stray.h"}}},
-        FixtureCase{"loose-source-file",
-                    {{LayerRule::TreeStructure, "platform/Loose.h:1", "platform/Loose.h"}}}),
+        FixtureCase{"loose-source-file", {{LayerRule::TreeStructure, "platform/Loose.h:1", "platform/Loose.h"}}}),
     [](const ::testing::TestParamInfo<FixtureCase> &info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');

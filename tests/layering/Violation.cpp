@@ -11,6 +11,8 @@ const char *LayerRuleName(LayerRule rule)
         return "include outside the libraries";
     case LayerRule::IncludeOfOtherFamily:
         return "include of another family's screen";
+    case LayerRule::IncludeCircle:
+        return "include circle";
     case LayerRule::EdgeUpward:
         return "upward DEPENDS";
     case LayerRule::EdgeApart:

@@ -8,6 +8,7 @@ enum class LayerRule {
     IncludeOutsideDepends,   // an include names a library that is not among the DEPENDS
     IncludeOutsideLibraries, // an include names a project file that no library holds
     IncludeOfOtherFamily,    // a family's file includes another family's screen header
+    IncludeCircle,           // folders of one parent include each other in a circle
     EdgeUpward,              // a DEPENDS edge climbs to a higher layer
     EdgeApart,               // a DEPENDS edge joins two layers that never meet
     EdgeAgainstOrder,        // a DEPENDS edge goes against a layer's listed order

@@ -1,7 +1,7 @@
 #include "client/finance/reports/CustomerStatementRules.h"
 
 #include "client/core/OrderStatus.h"
-#include "client/finance/reports/OrdersListReportRules.h"
+#include "foundation/utils/IntDates.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 

@@ -1,41 +1,14 @@
 #include "client/finance/reports/OrdersListReportRules.h"
 
+#include "client/core/ListSql.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/SqlText.h"
-
-#include <QDate>
-#include <QRegularExpression>
-
-std::optional<int> SlashTextToIntDate(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return 0;
-    static const QRegularExpression written(QStringLiteral("^\\s*([0-9]{1,2})\\s*/\\s*([0-9]{1,2})\\s*/\\s*([0-9]{4})\\s*$"));
-    const QRegularExpressionMatch parts = written.match(text);
-    if (!parts.hasMatch())
-        return std::nullopt;
-    const QDate day(parts.captured(3).toInt(), parts.captured(2).toInt(), parts.captured(1).toInt());
-    if (!day.isValid() || day.year() < 1900 || day.year() > 2099)
-        return std::nullopt;
-    return MakeIntDate(day.year(), day.month(), day.day());
-}
 
 int OrdersListReportRefusal(const OrdersListReportFilters &filters)
 {
     if (!SlashTextToIntDate(filters.fromDate) || !SlashTextToIntDate(filters.toDate))
         return InvalidDateMessage;
     return OrderListFilterRefusal(filters.order) != 0 ? ReportOrderNumberMessage : 0;
-}
-
-QString IntDateRangeCondition(const QString &column, int from, int to)
-{
-    if (from > 0 && to > 0)
-        return column + QStringLiteral(" Between (%1) AND (%2)").arg(from).arg(to);
-    if (from > 0)
-        return column + QStringLiteral(" >=%1").arg(from);
-    if (to > 0)
-        return column + QStringLiteral(" <=%1").arg(to);
-    return {};
 }
 
 namespace {

@@ -12,16 +12,6 @@
 inline constexpr int InvalidDateMessage = 1;       // a date box holds no date
 inline constexpr int ReportOrderNumberMessage = 2; // the order number is no number
 
-// A date as the report's date boxes write it, "d / m / yyyy" (IntDateToSlashText): day, month
-// and a four-digit year of 1900 to 2099, in that order whatever the workstation's date format,
-// the blanks around the slashes optional. The Gregorian yyyymmdd; 0 for a blank text; none for
-// any other text or a day that does not exist ("31 / 2 / 2024").
-std::optional<int> SlashTextToIntDate(const QString &text);
-
-// The condition that keeps the integer date column between the dates (both included); one date
-// above 0 limits one side, none gives an empty condition.
-QString IntDateRangeCondition(const QString &column, int from, int to);
-
 // The filters as typed and chosen. Dates are the texts of the date boxes; a choice left empty
 // is none.
 struct OrdersListReportFilters

@@ -1,7 +1,7 @@
 #include "client/finance/stock/StockRules.h"
 
+#include "client/core/ListSql.h"
 #include "client/core/ScreenLookups.h"
-#include "client/finance/reports/OrdersListReportRules.h"
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/SqlText.h"

@@ -5,7 +5,6 @@
 #include "client/core/ScreenParts.h"
 #include "client/finance/vouchers/VoucherPrint.h"
 #include "client/finance/vouchers/VoucherRules.h"
-#include "client/orders/workorders/PatientWorkOrderRules.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11EditButton.h"

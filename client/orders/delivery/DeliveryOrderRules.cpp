@@ -1,7 +1,7 @@
 #include "client/orders/delivery/DeliveryOrderRules.h"
 
 #include "client/core/OrderStatus.h"
-#include "client/orders/workorders/OrderRowFields.h"
+#include "client/orders/order/OrderRowFields.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/NumberFormat.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/ServerStamp.h"
+#include "client/orders/order/DeliveryCosts.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -49,17 +50,9 @@ DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state);
 // already called: a call made is not made again, another driver may still be called.
 bool DriverCallOffered(const DeliveryOrderState &state, int chosenDriver);
 
-// The server's three amounts of the order's invoice.
 // An amount of the invoice summary as every amount is shown (MoneyDisplayText), as the delivery
 // print writes it too.
 QString DeliveryAmountText(Money amount);
-
-struct DeliveryCosts {
-    Money materials;
-    Money early;
-    Money labTests;
-    Money total() const { return materials + early + labTests; }
-};
 
 // The screen's message numbers.
 namespace DeliveryMessage {

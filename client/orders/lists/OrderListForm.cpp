@@ -6,7 +6,6 @@
 #include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/lists/ListParts.h"
-#include "client/orders/workorders/PatientWorkOrderRules.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"

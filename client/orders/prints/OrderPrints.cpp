@@ -2,8 +2,8 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
+#include "client/orders/order/OrderRowFields.h"
 #include "client/orders/prints/OrderPrintData.h"
-#include "client/orders/workorders/OrderRowFields.h"
 #include "foundation/common/ReportLoading.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/uiutils/FormActivation.h"

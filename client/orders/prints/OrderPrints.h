@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/core/HotKeyForm.h"
-#include "client/orders/delivery/DeliveryOrderRules.h"
+#include "client/orders/order/DeliveryCosts.h"
 #include "foundation/common/ReportLoading.h"
 #include "platform/core/Money.h"
 #include "platform/report/Report.h"

@@ -3,7 +3,7 @@
 #include "client/core/OrderStatus.h"
 #include "client/core/ScreenLookups.h"
 #include "client/orders/chart/TeethChartRules.h"
-#include "client/orders/workorders/OrderRowFields.h"
+#include "client/orders/order/OrderRowFields.h"
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 #include "foundation/utils/SqlText.h"
 #include "foundation/utils/TextUtils.h"

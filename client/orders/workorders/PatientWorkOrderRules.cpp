@@ -1,7 +1,5 @@
 #include "client/orders/workorders/PatientWorkOrderRules.h"
 
-#include "foundation/utils/IntDates.h"
-
 namespace {
 
 QString n(int value)
@@ -34,11 +32,6 @@ QString GenderListSql()
 QString LabTestTypeListSql()
 {
     return QStringLiteral("Select LabTestType_id,Name_a, Name_e  From LabTestTypes Order By LabTestType_id; ");
-}
-
-int GregorianDate(int date)
-{
-    return date != 0 && IsHijriIntDate(date) ? ConvertIntDateCalendar(date) : date;
 }
 
 int DeliveryDateRefusal(int date, int today)

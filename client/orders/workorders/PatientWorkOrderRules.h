@@ -61,9 +61,6 @@ QString PatientLabTestsSql(int orderId);
 QString GenderListSql();
 QString LabTestTypeListSql();
 
-// The date as a Gregorian yyyymmdd: a Hijri date is converted, 0 stays 0.
-int GregorianDate(int date);
-
 // The refusal of a picked date (both Gregorian): before today, or, for a trial, after the
 // delivery date. Today and the delivery date themselves are accepted. 0: accepted.
 int DeliveryDateRefusal(int date, int today);

@@ -15,6 +15,7 @@
 #include "foundation/uiutils/BiStrings.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"

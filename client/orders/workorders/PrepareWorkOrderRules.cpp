@@ -1,7 +1,7 @@
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 
 #include "client/core/ScreenLookups.h"
-#include "client/orders/workorders/OrderRowFields.h"
+#include "client/orders/order/OrderRowFields.h"
 #include "foundation/utils/SqlText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -9,12 +9,6 @@
 #include <QLocale>
 
 namespace {
-
-QString TextOf(const DataSet &order, const char *name)
-{
-    const Field &field = order.fieldByName(QLatin1String(name));
-    return field.isNull() ? QString() : field.asString();
-}
 
 // A stored count as its box shows it: 0 and null as blank.
 QString CountText(const DataSet &order, const char *name)
@@ -37,25 +31,6 @@ QString PrepareOrderSql(int orderId)
                           "Gender_id , Patient_Age , Center_id , Doctor_id , User_id , Dental_StatusId , GumCount , "
                           "ShoulderCount , GoldWeight , EmaxType , Remarks From Orders Where Order_id = ")
         + QString::number(orderId);
-}
-
-PrepareOrderHeader PrepareHeaderOf(const DataSet &order, ScreenLookups &lookups, bool arabic)
-{
-    const QString center = QStringLiteral("Center_id = ") + QString::number(IntOf(order, "Center_id"));
-    const QString doctor = QStringLiteral("Doctor_id = ") + QString::number(IntOf(order, "Doctor_id"));
-    const QString nameField = arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
-    PrepareOrderHeader header;
-    header.orderId = QString::number(IntOf(order, "Order_id"));
-    header.patientName = TextOf(order, arabic ? "Patient_name_a" : "Patient_name_e");
-    header.centerName = ShownLookup(lookups, QStringLiteral("Centers"), nameField, center);
-    header.doctorName = ShownLookup(lookups, QStringLiteral("Doctors"), nameField, doctor);
-    header.patientPhone = TextOf(order, "Patient_Phone");
-    header.patientAge = TextOf(order, "Patient_Age");
-    header.centerPhone = ShownLookup(lookups, QStringLiteral("Centers"), QStringLiteral("Phone"), center);
-    header.doctorPhone = ShownLookup(lookups, QStringLiteral("Doctors"), QStringLiteral("Dr_Phone"), doctor);
-    header.nursePhone = ShownLookup(lookups, QStringLiteral("Doctors"), QStringLiteral("Nurse_Phone"), doctor);
-    header.deliveryDate = IntOf(order, "Delivery_date");
-    return header;
 }
 
 OrderEntries OrderEntriesOf(const DataSet &order)

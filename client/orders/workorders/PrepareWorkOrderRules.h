@@ -12,22 +12,6 @@ class ScreenLookups;
 // The order's header and its order-level entries, one row.
 QString PrepareOrderSql(int orderId);
 
-// The header's texts, names in the interface's language; a missing value is empty text.
-struct PrepareOrderHeader
-{
-    QString orderId;
-    QString centerName;
-    QString centerPhone;
-    QString doctorName;
-    QString doctorPhone;
-    QString nursePhone;
-    QString patientName;
-    QString patientPhone;
-    QString patientAge;
-    int deliveryDate = 0; // yyyymmdd, 0 for none
-};
-PrepareOrderHeader PrepareHeaderOf(const DataSet &order, ScreenLookups &lookups, bool arabic);
-
 // The order-level entries as the screen's boxes hold them: the counts as typed (blank for 0),
 // the teeth alignment's id (0 for none), the Emax type and the doctor's remarks.
 struct OrderEntries

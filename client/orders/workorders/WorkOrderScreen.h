@@ -1,8 +1,9 @@
 #pragma once
 
 #include "client/core/ScreenBase.h"
-#include "client/orders/workorders/OrderHeaderView.h"
-#include "client/orders/workorders/WorkOrderParts.h"
+#include "client/orders/order/OrderHeaderView.h"
+#include "client/orders/order/WorkOrderParts.h"
+#include "client/orders/workorders/PrepareWorkOrderRules.h"
 
 #include <initializer_list>
 #include <memory>

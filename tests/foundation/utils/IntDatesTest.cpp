@@ -131,6 +131,44 @@ TEST(IntDatesTest, CalendarConversionOfKnownDays)
     EXPECT_EQ(ConvertIntDateCalendar(14351230), DateToIntDate(IntDateToDate(ConvertIntDateCalendar(14351229)) + 1));
 }
 
+TEST(IntDatesTest, SlashTextsAreReadAsDayMonthYearAndOnlyRealDaysPass)
+{
+    const struct {
+        const char *text;
+        std::optional<int> date;
+    } cases[] = {
+        {"5 / 3 / 2024", 20240305},
+        {"05/03/2024", 20240305},
+        {" 29 / 2 / 2024 ", 20240229},
+        {"12 / 1 / 2024", 20240112}, // not read month first
+        {"31 / 12 / 1999", 19991231},
+        {"", 0},
+        {"   ", 0},
+        {"31 / 2 / 2024", std::nullopt},
+        {"29 / 2 / 2023", std::nullopt},
+        {"1 / 13 / 2024", std::nullopt},
+        {"0 / 1 / 2024", std::nullopt},
+        {"2024 / 3 / 5", std::nullopt},
+        {"5 / 3 / 24", std::nullopt},
+        {"5-3-2024", std::nullopt},
+        {"5 / 3", std::nullopt},
+        {"5 / 3 / 2024 / 1", std::nullopt},
+        {"5 / 3 / 2024x", std::nullopt},
+        {"١ / ٣ / ٢٠٢٤", std::nullopt},
+        {"1 / 1 / 1899", std::nullopt},
+        {"1 / 1 / 2100", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SlashTextToIntDate(QString::fromUtf8(c.text)), c.date) << c.text;
+}
+
+TEST(IntDatesTest, GregorianDateConvertsOnlyHijriDates)
+{
+    EXPECT_EQ(GregorianDate(14341217), 20131021);
+    EXPECT_EQ(GregorianDate(20131021), 20131021);
+    EXPECT_EQ(GregorianDate(0), 0);
+}
+
 // Our calendar is the arithmetic (civil) Islamic calendar with its era one day earlier than
 // Qt's: a Gregorian day here has the Hijri date that Qt gives to the day after it.
 TEST(IntDatesTest, EveryDayFrom1900To2099ConvertsAndComesBack)

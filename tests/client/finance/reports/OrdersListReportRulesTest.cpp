@@ -7,37 +7,6 @@
 
 namespace {
 
-TEST(OrdersListReportRules, DatesAreReadAsDayMonthYearAndOnlyRealDaysPass)
-{
-    const struct {
-        const char *text;
-        std::optional<int> date;
-    } cases[] = {
-        {"5 / 3 / 2024", 20240305},
-        {"05/03/2024", 20240305},
-        {" 29 / 2 / 2024 ", 20240229},
-        {"12 / 1 / 2024", 20240112}, // not read month first
-        {"31 / 12 / 1999", 19991231},
-        {"", 0},
-        {"   ", 0},
-        {"31 / 2 / 2024", std::nullopt},
-        {"29 / 2 / 2023", std::nullopt},
-        {"1 / 13 / 2024", std::nullopt},
-        {"0 / 1 / 2024", std::nullopt},
-        {"2024 / 3 / 5", std::nullopt},
-        {"5 / 3 / 24", std::nullopt},
-        {"5-3-2024", std::nullopt},
-        {"5 / 3", std::nullopt},
-        {"5 / 3 / 2024 / 1", std::nullopt},
-        {"5 / 3 / 2024x", std::nullopt},
-        {"١ / ٣ / ٢٠٢٤", std::nullopt},
-        {"1 / 1 / 1899", std::nullopt},
-        {"1 / 1 / 2100", std::nullopt},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(SlashTextToIntDate(QString::fromUtf8(c.text)), c.date) << c.text;
-}
-
 TEST(OrdersListReportRules, ADateThatIsNoDayOrANumberThatIsNoNumberIsRefused)
 {
     const struct {

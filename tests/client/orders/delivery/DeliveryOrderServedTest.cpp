@@ -5,7 +5,7 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenOpeners.h"
 #include "client/orders/lists/OrderListForm.h"
-#include "client/orders/workorders/OrderHeaderView.h"
+#include "client/orders/order/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Label.h"

@@ -3,7 +3,7 @@
 #include "client/orders/chart/TeethChartPanel.h"
 #include "client/orders/chart/TeethChartView.h"
 #include "client/orders/lists/OrderListForm.h"
-#include "client/orders/workorders/OrderHeaderView.h"
+#include "client/orders/order/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"

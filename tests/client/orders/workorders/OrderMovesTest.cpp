@@ -1,4 +1,5 @@
 #include "client/orders/workorders/OrderMoves.h"
+#include "client/orders/delivery/DeliveryMoves.h"
 
 #include "client/core/OrderStatus.h"
 #include "platform/db/Connection.h"

@@ -35,9 +35,6 @@ TEST(PatientWorkOrderDates, HijriDatesAreComparedAsTheirGregorianDay)
 {
     const int hijri = ConvertIntDateCalendar(Delivery);
     ASSERT_TRUE(IsHijriIntDate(hijri));
-    EXPECT_EQ(GregorianDate(hijri), Delivery);
-    EXPECT_EQ(GregorianDate(Delivery), Delivery);
-    EXPECT_EQ(GregorianDate(0), 0);
     EXPECT_EQ(TrialDateRefusal(GregorianDate(hijri), Today, Delivery), 0)
         << "a Hijri year is smaller than any Gregorian one and must not read as before today";
 }

@@ -1,4 +1,5 @@
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
+#include "client/orders/order/OrderHeader.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/FakeScreenLookups.h"

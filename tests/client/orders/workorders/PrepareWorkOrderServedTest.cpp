@@ -3,7 +3,7 @@
 #include "client/core/PickDialog.h"
 #include "client/orders/chart/TeethChartPanel.h"
 #include "client/orders/chart/TeethChartView.h"
-#include "client/orders/workorders/OrderHeaderView.h"
+#include "client/orders/order/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"

@@ -1,4 +1,4 @@
-#include "client/orders/workorders/OrderMoveSender.h"
+#include "client/orders/order/OrderMoveSender.h"
 
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/orders/workorders/PrepareWorkOrderRules.h"
+#include "client/orders/order/OrderHeader.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/orders/workorders/OrderMoves.h"
+#include "client/orders/order/OrderMoveStep.h"
 
 #include <functional>
 

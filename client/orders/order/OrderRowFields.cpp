@@ -1,4 +1,4 @@
-#include "client/orders/workorders/OrderRowFields.h"
+#include "client/orders/order/OrderRowFields.h"
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -13,4 +13,10 @@ bool BitOf(const DataSet &row, const char *name)
 {
     const Field &field = row.fieldByName(QLatin1String(name));
     return !field.isNull() && field.asBoolean();
+}
+
+QString TextOf(const DataSet &row, const char *name)
+{
+    const Field &field = row.fieldByName(QLatin1String(name));
+    return field.isNull() ? QString() : field.asString();
 }

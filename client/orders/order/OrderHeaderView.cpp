@@ -1,4 +1,4 @@
-#include "client/orders/workorders/OrderHeaderView.h"
+#include "client/orders/order/OrderHeaderView.h"
 
 #include "client/core/ClientDates.h"
 #include "client/core/ScreenParts.h"

@@ -1,4 +1,4 @@
-#include "client/orders/workorders/WorkOrderParts.h"
+#include "client/orders/order/WorkOrderParts.h"
 
 #include "client/core/ClientSession.h"
 #include "client/core/RemoteData.h"
