@@ -2,13 +2,16 @@
 // a plain copy of the file (copied and flushed to disk) taken in the same run: the sets must cost
 // about what copying the bytes costs. A differential set is set against the full set. Five runs
 // after a warm-up run; each ratio is the median of the runs' ratios.
-// Usage: backup_bench [folder]   (a temporary folder by default)
+// Usage: backup_bench [--busy[=N]] [folder]   (a temporary folder by default)
+// --busy keeps N processes spinning beside the bench (by default one per processor but one).
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BusyMachine.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 #include "server/maintenance/BackupSets.h"
+#include "server/schema/DatabaseSchema.h"
 #include "server/schema/LabFunctions.h"
 
 #include <QCoreApplication>
@@ -17,8 +20,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace BenchFigures;
@@ -28,27 +35,53 @@ namespace {
 constexpr int RowCount = 100000; // of 2000 bytes each: about 200 MB
 constexpr int Runs = 5;
 
+// A database of the server (its schema and seed rows, which the restore relies on) with a
+// table of 200 MB beside them.
 void makeDatabase(const QString &path)
 {
-    db::Connection connection(path, {.create = true});
-    connection.executeScript(QStringLiteral(
-        "CREATE TABLE Probe (Id INTEGER PRIMARY KEY, Name VARCHAR(50) COLLATE ARABIC_CI_AI, Data BLOB);"
-        "CREATE INDEX ProbeName ON Probe (Name);"));
-    connection.execute(QStringLiteral("BEGIN"));
-    connection.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?1) "
-                                      "INSERT INTO Probe (Name, Data) SELECT 'صنف ' || x, randomblob(2000) FROM n"),
-                       {RowCount});
-    connection.execute(QStringLiteral("COMMIT"));
+    createDatabase(path, [](db::Connection &connection) {
+        connection.executeScript(QStringLiteral(
+            "CREATE TABLE Probe (Id INTEGER PRIMARY KEY, Name VARCHAR(50) COLLATE ARABIC_CI_AI, Data BLOB);"
+            "CREATE INDEX ProbeName ON Probe (Name);"));
+        connection.execute(
+            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?1) "
+                           "INSERT INTO Probe (Name, Data) SELECT 'صنف ' || x, randomblob(2000) FROM n"),
+            {RowCount});
+    });
 }
 
-// A copy of the file made to last: written and flushed to disk.
+[[noreturn]] void fail(const char *what, const QString &path)
+{
+    std::printf("%s %s failed: %s\n", what, qPrintable(path), std::strerror(errno));
+    std::exit(1);
+}
+
+// What a restore must do at the least: the bytes copied into a new file, as cp does (in the
+// kernel, no buffer of its own), then the file and its folder flushed to disk, so that the copy
+// lasts.
 void copyToDisk(const QString &from, const QString &to)
 {
     QFile::remove(to);
-    QFile::copy(from, to);
-    QFile copy(to);
-    copy.open(QIODevice::ReadWrite);
-    ::fsync(copy.handle());
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (in < 0 || out < 0)
+        fail("open", to);
+    struct stat source {};
+    ::fstat(in, &source);
+    for (off_t left = source.st_size; left > 0;) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        if (copied <= 0)
+            fail("copy to", to);
+        left -= copied;
+    }
+    if (::fsync(out) != 0)
+        fail("fsync", to);
+    ::close(out);
+    ::close(in);
+    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0 || ::fsync(folder) != 0)
+        fail("fsync of the folder of", to);
+    ::close(folder);
 }
 
 // A step of a run, timed from disks caught up, so that no step pays for writing what an earlier
@@ -73,8 +106,10 @@ QString Ms(const Series &times)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    const int busyProcesses = BusyMachine::TakeOption(arguments);
     QTemporaryDir temporary;
-    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
+    const QDir folder(arguments.isEmpty() ? temporary.path() : arguments.first());
     const QString database = folder.filePath(QStringLiteral("Bench.db"));
     const QString copyFile = folder.filePath(QStringLiteral("copy.db"));
     const QString backupFile = folder.filePath(QStringLiteral("202601.bak"));
@@ -102,12 +137,15 @@ int main(int argc, char **argv)
             std::printf("restore failed: %s\n", qPrintable(failure));
             std::exit(1);
         }
-        conn.Open(database);
     };
+    // The server ends after a restore; here the connection opens the restored database again,
+    // outside the restore's time.
+    const auto reopen = [&](bool) { conn.Open(database); };
 
     // Each run in the order the steps build on: a new full set, 1 % of the rows changed (2 % of
     // the pages), a differential set of them, the full set restored, then the differential one,
     // which leaves the changed database for the next run.
+    const BusyMachine busy(busyProcesses);
     Series copy, fullSet, differentialSet, fullRestore, differentialRestore;
     BackupSetHeader full;
     BackupSetHeader diff;
@@ -125,7 +163,9 @@ int main(int argc, char **argv)
                    },
                    timedStep(differentialSet, [&] { diff = append(BackupSetType::Differential); }),
                    timedStep(fullRestore, [&] { restoreSet(full); }),
+                   reopen,
                    timedStep(differentialRestore, [&] { restoreSet(diff); }),
+                   reopen,
                },
                Turns::InOrder);
     QFile::remove(copyFile);
@@ -135,17 +175,19 @@ int main(int argc, char **argv)
     std::printf("restore of the differential set: %s, %s the copy\n", qPrintable(Ms(differentialRestore)),
                 qPrintable(RatioText(RatioOf(differentialRestore, copy))));
     const QString plainCopy = Ms(copy) + QStringLiteral(" plain copy + fsync");
-    PrintRow({.measure = QStringLiteral("full backup set, 200 MB database"),
+    const QString onMachine =
+        busy.processes() > 0 ? QStringLiteral(", busy machine (%1 spinning processes)").arg(busy.processes()) : QString();
+    PrintRow({.measure = QStringLiteral("full backup set, 200 MB database") + onMachine,
               .ours = Ms(fullSet),
               .baseline = plainCopy,
               .ratio = RatioText(RatioOf(fullSet, copy)),
               .runs = Runs});
-    PrintRow({.measure = QStringLiteral("differential set with 2 % of pages changed"),
+    PrintRow({.measure = QStringLiteral("differential set with 2 % of pages changed") + onMachine,
               .ours = Ms(differentialSet),
               .baseline = Ms(fullSet) + QStringLiteral(" full set"),
               .ratio = RatioText(RatioOf(differentialSet, fullSet)),
               .runs = Runs});
-    PrintRow({.measure = QStringLiteral("restore"),
+    PrintRow({.measure = QStringLiteral("restore") + onMachine,
               .ours = Ms(fullRestore),
               .baseline = plainCopy,
               .ratio = RatioText(RatioOf(fullRestore, copy)),

@@ -16,17 +16,23 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -47,6 +53,9 @@ constexpr quint32 ClosingSize = HashSize + MacSize;
 constexpr quint32 FixedHeaderSize = 4 + 4 + 4 + 4 + 8 + 4 + 4 + 4 + 4 + 4 + 8 + HashSize + 4;
 constexpr quint32 MaxNameSize = 4096;
 constexpr qint64 CopyChunk = 4 << 20;
+// What a restore reads, checks and writes at a time. Small, as memory touched for the first time
+// costs more than the disk's write of it; the writes queued one behind the other keep the disk busy.
+constexpr qint64 RestoreChunk = 1 << 20;
 // A manifest entry: the page's number and its keyed hash.
 constexpr qint64 EntrySize = 4 + PageHasher::HashSize;
 
@@ -681,32 +690,238 @@ struct MomentReaders
     quint32 pageSize = 0;
 };
 
-// Writes the pages of a set that the restore takes into target, each checked against its hash
-// as it goes. A full set gives pages 1 to its page count in order; a differential set lays its
-// pages over them.
+// The database file a restore builds, created for the server's user only. Its pages go straight
+// from the restore's buffers to the disk (O_DIRECT), past the page cache: the server ends after a
+// restore and reads the file afresh, and on a machine short of free memory the cache's room for
+// a whole database costs more than the disk's writes. Where the file system or the alignment
+// does not allow it, the bytes go through the cache.
+class RestoredFile
+{
+public:
+    // Writes from such buffers may go straight to the disk: aligned for any device's blocks.
+    static constexpr size_t BufferAlignment = 4096;
+
+    explicit RestoredFile(const QString &fileName) : m_fileName(fileName)
+    {
+        const QByteArray path = QFile::encodeName(fileName);
+        constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+        m_fd = ::open(path.constData(), flags | O_DIRECT, 0600);
+        m_direct = m_fd >= 0;
+        if (m_fd < 0 && errno == EINVAL)
+            m_fd = ::open(path.constData(), flags, 0600);
+        if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0)
+            fail();
+    }
+    ~RestoredFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RestoredFile(const RestoredFile &) = delete;
+    RestoredFile &operator=(const RestoredFile &) = delete;
+
+    void write(const char *bytes, qint64 size, qint64 offset)
+    {
+        if (m_direct) {
+            const ssize_t done = ::pwrite(m_fd, bytes, size_t(size), offset);
+            if (done == size)
+                return;
+            // Refused (alignment) or cut short: the rest through the cache, which reports any error.
+            if (done > 0) {
+                bytes += done;
+                size -= done;
+                offset += done;
+            }
+            throughCache();
+        }
+        writeAt(m_fd, bytes, size, offset, m_fileName);
+    }
+
+    // From here on the bytes go through the cache: for pages written one at a time.
+    void throughCache()
+    {
+        if (!m_direct)
+            return;
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_DIRECT) != 0)
+            fail();
+        m_direct = false;
+    }
+
+    // Cuts the file to its size and flushes it to disk.
+    void finish(qint64 size)
+    {
+        if (::ftruncate(m_fd, size) != 0 || ::fsync(m_fd) != 0)
+            fail();
+    }
+
+    // Closes and removes the file: a restore that failed leaves nothing behind.
+    void discard()
+    {
+        ::close(m_fd);
+        m_fd = -1;
+        QFile::remove(m_fileName);
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw BackupFileError(QStringLiteral("Cannot write %1: %2")
+                                  .arg(QFileInfo(m_fileName).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+
+    const QString m_fileName;
+    int m_fd = -1;
+    bool m_direct = false;
+};
+
+// A chunk of pages in memory, aligned so that the restored file may take it straight to disk.
+class ChunkBuffer
+{
+public:
+    ChunkBuffer() : m_bytes(static_cast<char *>(std::aligned_alloc(RestoredFile::BufferAlignment, RestoreChunk)))
+    {
+        if (!m_bytes)
+            throw std::bad_alloc();
+    }
+    char *data() const { return m_bytes.get(); }
+
+private:
+    struct Free
+    {
+        void operator()(char *bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<char, Free> m_bytes;
+};
+
+// Writes chunks into the restored file on a thread of its own, in the order they come, while
+// the next ones are read and checked. Several wait their turn, so that the disk always has the
+// next write at hand; a failed write is reported by the next call.
+class ChunkWriter
+{
+public:
+    explicit ChunkWriter(RestoredFile &out) : m_out(out), m_thread([this] { run(); })
+    {
+        for (ChunkBuffer &buffer : m_buffers)
+            m_free.push_back(buffer.data());
+    }
+    ~ChunkWriter() { stop(); }
+    ChunkWriter(const ChunkWriter &) = delete;
+    ChunkWriter &operator=(const ChunkWriter &) = delete;
+
+    // A buffer to fill, once one is free.
+    char *buffer()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_free.empty() || m_failure; });
+        rethrow();
+        char *buffer = m_free.back();
+        m_free.pop_back();
+        return buffer;
+    }
+
+    // Queues the filled buffer's bytes for their place in the file.
+    void write(char *buffer, qint64 size, qint64 offset)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back({buffer, size, offset});
+        m_changed.notify_all();
+    }
+
+    // Waits until every queued chunk is written.
+    void finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return (m_queue.empty() && !m_writing) || m_failure; });
+        rethrow();
+    }
+
+private:
+    struct Chunk
+    {
+        char *buffer;
+        qint64 size;
+        qint64 offset;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+            if (m_stopping)
+                return;
+            const Chunk chunk = m_queue.front();
+            m_queue.pop_front();
+            m_writing = true;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                m_out.write(chunk.buffer, chunk.size, chunk.offset);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            m_writing = false;
+            m_free.push_back(chunk.buffer);
+            if (failure && !m_failure)
+                m_failure = failure;
+            m_changed.notify_all();
+        }
+    }
+
+    void rethrow() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+    // Ends the thread after the write under way; the queued ones are dropped.
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    static constexpr int BufferCount = 4;
+
+    RestoredFile &m_out;
+    ChunkBuffer m_buffers[BufferCount];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<char *> m_free;
+    std::deque<Chunk> m_queue;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread; // last: it starts once the members it uses are made
+};
+
+// Writes the pages of a set that the restore takes into the restored file, each checked against
+// its hash as it goes. A full set gives pages 1 to its page count in order, written in chunks
+// behind the reading; a differential set lays its pages over them.
 class SetPageReader
 {
 public:
-    SetPageReader(QFile &in, QFile &out, FlushBehind &flusher, const PageHasher &hasher)
-        : m_in(in), m_out(out), m_flusher(flusher), m_hasher(hasher)
-    {
-    }
+    SetPageReader(QFile &in, RestoredFile &out, const PageHasher &hasher) : m_in(in), m_out(out), m_hasher(hasher) {}
 
     void restoreFull(const BackupSetHeader &set)
     {
         const QByteArray manifest = readManifest(m_in, set);
-        qint64 written = 0;
+        ChunkWriter writer(m_out);
         forEachChunk(
-            set, manifest,
+            set, manifest, [&] { return writer.buffer(); },
             [&](quint32 entry, const char *) {
                 if (entryPage(manifest, entry) != entry + 1)
                     damaged(m_in.fileName(), QStringLiteral("set %1 lists its pages out of order").arg(set.position));
             },
-            [&](const QByteArray &chunk) {
-                writeAt(m_out.handle(), chunk.constData(), chunk.size(), written, m_out.fileName());
-                m_flusher.written(chunk.size());
-                written += chunk.size();
-            });
+            [&](char *chunk, qint64 size, qint64 offset) { writer.write(chunk, size, offset); });
+        writer.finish();
     }
 
     void restoreDifferential(const BackupSetHeader &set, const BackupSetHeader &base)
@@ -714,38 +929,41 @@ public:
         const QByteArray manifest = readManifest(m_in, set);
         QList<bool> seen(set.pageCount + 1, false);
         quint32 beyondBase = 0;
+        m_out.throughCache();
+        const ChunkBuffer buffer;
         forEachChunk(
-            set, manifest,
+            set, manifest, [&] { return buffer.data(); },
             [&](quint32 entry, const char *page) {
                 const quint32 number = entryPage(manifest, entry);
                 if (number < 1 || number > set.pageCount || seen[number])
                     damaged(m_in.fileName(), QStringLiteral("set %1 names page %2").arg(set.position).arg(number));
                 seen[number] = true;
                 beyondBase += number > base.pageCount;
-                writeAt(m_out.handle(), page, set.pageSize, qint64(number - 1) * set.pageSize, m_out.fileName());
+                m_out.write(page, set.pageSize, qint64(number - 1) * set.pageSize);
             },
-            [](const QByteArray &) {});
+            [](char *, qint64, qint64) {});
         // The pages beyond the base's are all in this set: the rebuilt file has no holes.
         if (beyondBase != set.pageCount - std::min(set.pageCount, base.pageCount))
             damaged(m_in.fileName(), QStringLiteral("set %1 lacks pages").arg(set.position));
     }
 
 private:
-    // Reads the set's pages in chunks and checks each against its manifest entry; takePage gets
-    // each page, takeChunk each whole chunk.
-    template <typename TakePage, typename TakeChunk>
-    void forEachChunk(const BackupSetHeader &set, const QByteArray &manifest, TakePage takePage, TakeChunk takeChunk)
+    // Reads the set's pages in chunks, each into the buffer that nextBuffer gives, and checks each
+    // page against its manifest entry; takePage gets each page, takeChunk each whole chunk with
+    // the offset of its pages in the database.
+    template <typename NextBuffer, typename TakePage, typename TakeChunk>
+    void forEachChunk(const BackupSetHeader &set, const QByteArray &manifest, NextBuffer nextBuffer,
+                      TakePage takePage, TakeChunk takeChunk)
     {
-        const quint32 chunkPages = quint32(std::max<qint64>(1, CopyChunk / set.pageSize));
-        QByteArray chunk;
+        const quint32 chunkPages = quint32(std::max<qint64>(1, RestoreChunk / set.pageSize));
         char hash[PageHasher::HashSize];
         for (quint32 first = 0; first < set.storedPages; first += chunkPages) {
             const quint32 count = std::min(chunkPages, set.storedPages - first);
-            chunk.resize(qint64(count) * set.pageSize);
-            readAt(m_in.handle(), chunk.data(), chunk.size(), set.payloadOffset + qint64(first) * set.pageSize,
-                   m_in.fileName());
+            char *chunk = nextBuffer();
+            const qint64 size = qint64(count) * set.pageSize;
+            readAt(m_in.handle(), chunk, size, set.payloadOffset + qint64(first) * set.pageSize, m_in.fileName());
             for (quint32 index = 0; index < count; ++index) {
-                const char *page = chunk.constData() + qint64(index) * set.pageSize;
+                const char *page = chunk + qint64(index) * set.pageSize;
                 m_hasher.hash(page, set.pageSize, hash);
                 if (entryHash(manifest, first + index) != QByteArrayView(hash, sizeof hash))
                     damaged(m_in.fileName(), QStringLiteral("page %1 of set %2 fails its hash")
@@ -753,13 +971,12 @@ private:
                                                  .arg(set.position));
                 takePage(first + index, page);
             }
-            takeChunk(chunk);
+            takeChunk(chunk, size, qint64(first) * set.pageSize);
         }
     }
 
     QFile &m_in;
-    QFile &m_out;
-    FlushBehind &m_flusher;
+    RestoredFile &m_out;
     const PageHasher &m_hasher;
 };
 
@@ -900,25 +1117,18 @@ BackupSetHeader BuildBackupState(const QString &fileName, int position, quint32 
     const BackupSetHeader &full = chosen.type == BackupSetType::Full ? chosen : *setAt(backup.sets, chosen.basePosition);
 
     QFile in(fileName);
-    QFile out(target);
     if (!in.open(QIODevice::ReadOnly))
         throw BackupFileError(QStringLiteral("Cannot read the backup file %1").arg(fileError(in)));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly) || !out.setPermissions(OwnerOnly))
-        throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
+    RestoredFile out(target);
     try {
         const PageHasher hasher(key);
-        FlushBehind flusher(out);
-        SetPageReader pages(in, out, flusher, hasher);
+        SetPageReader pages(in, out, hasher);
         pages.restoreFull(full);
         if (chosen.type == BackupSetType::Differential)
             pages.restoreDifferential(chosen, full);
-        if (!out.resize(qint64(chosen.pageCount) * chosen.pageSize))
-            throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
-        flusher.finish();
-        syncToDisk(out);
+        out.finish(qint64(chosen.pageCount) * chosen.pageSize);
     } catch (...) {
-        out.close();
-        QFile::remove(target);
+        out.discard();
         throw;
     }
     return chosen;

@@ -155,6 +155,22 @@ TEST_F(BackupSetsTest, DamageOrACutAnywhereIsRefusedWithoutAHalfBuiltFile)
     }
 }
 
+TEST_F(BackupSetsTest, ASetOfManyChunksIsRebuiltWholeAndADamagedLastPageLeavesNoFile)
+{
+    // Some 6 MB: the pages are written in several chunks while the later ones are still checked.
+    conn.connection()->execute(
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4000) "
+                       "INSERT INTO Probe (Name, Data) SELECT 'صنف ' || x, randomblob(1500) FROM n"));
+    const BackupSetHeader full = append(BackupSetType::Full);
+    ASSERT_GT(qint64(full.storedPages) * full.pageSize, 4 << 20);
+    EXPECT_EQ(restoredContents(1), contents());
+
+    flipByte(manifestOf(full) - 100);
+    const QString target = folder.filePath(QStringLiteral("built.db"));
+    EXPECT_THROW(BuildBackupState(file(), 1, DatabaseIdentity(*conn.connection()), target, key()), BackupFileError);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 TEST_F(BackupSetsTest, SizesInAHostileHeaderAreBoundByTheFile)
 {
     change(1);
