@@ -6,6 +6,7 @@
 #include "platform/db/GatheredWalVfs.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StatementCache.h"
+#include "platform/db/TableCommits.h"
 #include "platform/db/WriteGate.h"
 
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <utility>
 
 namespace db {
 namespace {
@@ -226,12 +228,14 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
                           const char *trigger)
 {
     auto *self = static_cast<Connection *>(connection);
+    const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    if (writes)
+        self->m_preparedWatched |= tablecommits::watchedBit(arg1);
     if (self->m_clientDepth == 0)
         return SQLITE_OK;
     const int answer = clientpolicy::authorize(action, arg1, arg2);
     if (answer == SQLITE_DENY && clientpolicy::refusalText(action))
         self->m_refusalText = clientpolicy::refusalText(action);
-    const bool writes = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
     const int operation = TableOperation(action);
     if (answer != SQLITE_DENY && operation && arg1 && (!writes || !trigger))
         NoteAccess(self->m_tableAccesses, arg1, operation);
@@ -391,7 +395,9 @@ void Connection::executeScript(const QString &script)
 {
     enterWrite();
     char *error = nullptr;
+    m_preparedWatched = 0;
     const int rc = sqlite3_exec(handle(), script.toUtf8().constData(), nullptr, nullptr, &error);
+    m_writtenWatched |= m_preparedWatched;
     leaveWriteWhenIdle();
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
@@ -411,7 +417,11 @@ void Connection::enterWrite()
 
 void Connection::leaveWriteWhenIdle()
 {
-    if (!m_writing || inTransaction() || statementWriting(handle()))
+    if ((!m_writing && !m_writtenWatched) || inTransaction() || statementWriting(handle()))
+        return;
+    // Past its end, so that a reader that finds the new count finds the rows written.
+    tablecommits::noteEnded(std::exchange(m_writtenWatched, 0));
+    if (!m_writing)
         return;
     m_writing = false;
     m_writeGate->leave();

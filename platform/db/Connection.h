@@ -108,7 +108,8 @@ private:
     // when the writers before it take longer than the busy timeout.
     void enterWrite();
     // Gives the turn back once nothing writes any more: no transaction is open and no statement
-    // that writes is part way.
+    // that writes is part way; then moves the counts of the watched tables written
+    // (TableCommits.h).
     void leaveWriteWhenIdle();
     // Runs an undo (ROLLBACK) whose failure is of no use to anyone, then gives the turn back.
     void executeQuietly(const char *sql);
@@ -139,6 +140,11 @@ private:
     std::shared_ptr<WriteGate> m_writeGate;
     int m_busyTimeoutMs = 0;
     bool m_writing = false;
+    // The watched tables (TableCommits.h) that the statements prepared since the mark was last
+    // cleared write, as the authorizer reported them, and those written since the last
+    // transaction ended.
+    quint64 m_preparedWatched = 0;
+    quint64 m_writtenWatched = 0;
     // While a client statement steps: the tables it was checked for. A new prepare of its text,
     // which the engine makes after a schema change, may not write any other table.
     const QStringList *m_checkedWrites = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionFactory.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/TableCommits.h"
 #include "platform/db/WriteGate.h"
 
 #include <memory>
@@ -91,6 +92,8 @@ void ConnectionFactory::setPath(const QString &path)
         m_hasPath = !path.isEmpty();
         ++m_generation;
     }
+    // What was read of the old file may not hold for the new one.
+    tablecommits::noteAllChanged();
     // No connection of the factory may keep the old file open; should the writers before not
     // end in time, the next batch still opens the new file.
     m_batches->closeConnection(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.busyTimeoutMs));

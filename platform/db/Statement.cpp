@@ -87,6 +87,7 @@ void Statement::open(const QString &cacheKey, const QString &sql)
         m_schemaVersion = kept->schemaVersion;
         m_writtenTables = std::move(kept->writtenTables);
         m_tableAccesses = std::move(kept->tableAccesses);
+        m_watchedWrites = kept->watchedWrites;
         m_schemaChecked = false;
         return;
     }
@@ -120,7 +121,9 @@ void Statement::prepareNew(const QString &sql)
 
     const char *tail = nullptr;
     m_connection->m_refusalText = nullptr;
+    m_connection->m_preparedWatched = 0;
     const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1, &m_statement, &tail);
+    m_watchedWrites = m_connection->m_preparedWatched;
     if (rc != SQLITE_OK && m_connection->m_refusalText)
         throw DbError(QString::fromUtf8(m_connection->m_refusalText), SQLITE_AUTH);
     checkResult(handle, rc);
@@ -182,6 +185,7 @@ Statement::Statement(Statement &&other) noexcept
       m_failed(other.m_failed),
       m_writtenTables(std::move(other.m_writtenTables)),
       m_tableAccesses(std::move(other.m_tableAccesses)),
+      m_watchedWrites(other.m_watchedWrites),
       m_literals(std::move(other.m_literals)),
       m_started(other.m_started),
       m_streamed(other.m_streamed),
@@ -202,6 +206,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_failed = other.m_failed;
         m_writtenTables = std::move(other.m_writtenTables);
         m_tableAccesses = std::move(other.m_tableAccesses);
+        m_watchedWrites = other.m_watchedWrites;
         m_literals = std::move(other.m_literals);
         m_started = other.m_started;
         m_streamed = other.m_streamed;
@@ -220,7 +225,7 @@ void Statement::finalize()
         sqlite3_reset(m_statement);
         sqlite3_clear_bindings(m_statement);
         m_connection->m_statements->put(m_cacheKey, {m_statement, m_schemaVersion, std::move(m_writtenTables),
-                                                     std::move(m_tableAccesses)});
+                                                     std::move(m_tableAccesses), m_watchedWrites});
     }
     m_statement = nullptr;
     m_connection->leaveWriteWhenIdle();
@@ -346,13 +351,21 @@ bool Statement::step()
     std::optional<ClientScope> scope;
     if (isClient())
         scope.emplace(*m_connection); // the engine may prepare the statement again while stepping
-    if (!sqlite3_stmt_readonly(m_statement))
+    const bool writes = !sqlite3_stmt_readonly(m_statement);
+    if (writes)
         m_connection->enterWrite();
     const bool clientText = m_origin == Origin::Client;
     m_connection->checkBatchTurn(clientText);
     const QStringList *outer = std::exchange(m_connection->m_checkedWrites, isClient() ? &m_writtenTables : nullptr);
     const bool outerText = std::exchange(m_connection->m_stepsClientText, clientText);
+    if (writes)
+        m_connection->m_preparedWatched = 0;
     const int rc = sqlite3_step(m_statement);
+    if (writes) {
+        // The engine prepares the statement anew at a step after the schema changed.
+        m_watchedWrites |= m_connection->m_preparedWatched;
+        m_connection->m_writtenWatched |= m_watchedWrites;
+    }
     m_connection->m_stepsClientText = outerText;
     m_connection->m_checkedWrites = outer;
     m_schemaChecked = true; // the engine prepared it anew at this step if the schema had changed

@@ -124,6 +124,8 @@ private:
     bool m_failed = false;
     QStringList m_writtenTables;
     TableAccesses m_tableAccesses;
+    // The watched tables it writes (TableCommits.h), by the authorizer at its preparing.
+    quint64 m_watchedWrites = 0;
     // The values of the parameters that stand for the client's literals, the first ones.
     QVariantList m_literals;
     bool m_started = false;

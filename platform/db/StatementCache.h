@@ -28,6 +28,8 @@ public:
         // The tables a client statement writes, as the authorizer reported them when prepared.
         QStringList writtenTables;
         TableAccesses tableAccesses;
+        // The watched tables it writes (TableCommits.h).
+        quint64 watchedWrites = 0;
     };
 
     static constexpr int Capacity = 64;

@@ -157,27 +157,38 @@ private:
 
 // The server's threads, one for each connection being served. When all are busy, a new
 // connection makes room for itself, and the newest waiting connection is served first: under
-// a flood of slow connections a new one does not queue behind them.
+// a flood of slow connections a new one does not queue behind them. A connection goes to the
+// thread that became idle last, whose database connections, caches and heap are warm: a client
+// that connects again (every KeepAliveRequests) does not wake a thread that must open its own.
 class ConnectionThreads : public httplib::TaskQueue
 {
 public:
-    ConnectionThreads(size_t threads, std::function<void()> whenFull) : m_whenFull(std::move(whenFull))
+    ConnectionThreads(size_t threads, std::function<void()> whenFull)
+        : m_whenFull(std::move(whenFull)), m_workers(threads)
     {
-        for (size_t i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { work(); });
+        m_threads.reserve(threads);
+        for (Worker &worker : m_workers)
+            m_threads.emplace_back([this, &worker] { work(worker); });
     }
 
     void enqueue(std::function<void()> task) override
     {
         bool full = false;
+        Worker *woken = nullptr;
         {
             std::lock_guard lock(m_mutex);
             full = ++m_busy > m_threads.size();
             m_waiting.push_back(std::move(task));
+            if (!m_idle.empty()) {
+                woken = m_idle.back();
+                m_idle.pop_back();
+                woken->called = true;
+            }
         }
         if (full)
             m_whenFull();
-        m_wake.notify_one();
+        if (woken)
+            woken->wake.notify_one();
     }
 
     void shutdown() override
@@ -185,36 +196,48 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
+            m_idle.clear();
         }
-        m_wake.notify_all();
+        for (Worker &worker : m_workers)
+            worker.wake.notify_one();
         for (std::thread &thread : m_threads)
             thread.join();
     }
 
 private:
-    void work()
+    struct Worker {
+        std::condition_variable wake;
+        bool called = false;
+    };
+
+    void work(Worker &self)
     {
+        std::unique_lock lock(m_mutex);
         for (;;) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
-                if (m_waiting.empty())
+            while (m_waiting.empty()) {
+                if (m_stopping)
                     return;
-                task = std::move(m_waiting.back());
-                m_waiting.pop_back();
+                self.called = false;
+                m_idle.push_back(&self);
+                self.wake.wait(lock, [&] { return self.called || m_stopping; });
             }
+            std::function<void()> task = std::move(m_waiting.back());
+            m_waiting.pop_back();
+            lock.unlock();
             task();
-            std::lock_guard lock(m_mutex);
+            task = nullptr;
+            lock.lock();
             --m_busy;
         }
     }
 
     std::function<void()> m_whenFull;
+    std::vector<Worker> m_workers;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::vector<std::function<void()>> m_waiting;
+    // The idle threads, the one that became idle last at the back.
+    std::vector<Worker *> m_idle;
     size_t m_busy = 0;
     bool m_stopping = false;
 };

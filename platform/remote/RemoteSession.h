@@ -44,6 +44,18 @@ public:
     quint64 logins() const { return m_logins; }
     void clearLoggedInUser() { m_loggedInUser.reset(); }
 
+    // A stamp the server puts on the session's current login once it has checked its account
+    // (a count of the accounts' changes, say); none before the first check of each login.
+    std::optional<quint64> loginCheckStamp() const
+    {
+        return m_checkedLogin == m_logins ? std::optional<quint64>(m_checkStamp) : std::nullopt;
+    }
+    void setLoginCheckStamp(quint64 stamp)
+    {
+        m_checkedLogin = m_logins;
+        m_checkStamp = stamp;
+    }
+
     RemoteObject *findObject(const QString &className) const;
     RemoteObject &addObject(const QString &className, std::unique_ptr<RemoteObject> object);
 
@@ -55,6 +67,8 @@ private:
     QString m_peerAddress;
     std::optional<int> m_loggedInUser;
     quint64 m_logins = 0;
+    quint64 m_checkedLogin = 0;
+    quint64 m_checkStamp = 0;
     std::vector<std::pair<QString, std::unique_ptr<RemoteObject>>> m_objects;
     std::mutex m_callMutex;
 };

@@ -71,9 +71,7 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
     m_dispatcher.addMethod(className, methodName, argumentCount,
                            [connection, className, methodName, callName, batched,
                             handler = std::move(handler)](RemoteCallContext &call) {
-                               if (connection->Connected())
-                                   EndSessionOfLostAccount(call.session(), className, methodName,
-                                                           *connection->connectionOutsideTransaction());
+                               EndSessionOfLostAccount(call.session(), className, methodName, *connection);
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
                                    return connection->connectionOutsideTransaction();
                                });

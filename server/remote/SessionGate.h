@@ -3,11 +3,8 @@
 #include <QString>
 
 class RemoteSession;
+class Tx11AdoConnection;
 struct RemoteCall;
-
-namespace db {
-class Connection;
-}
 
 // The answer to every call of a session that has not logged in, except those below.
 inline constexpr const char *NotLoggedInText = "Not logged in.";
@@ -26,6 +23,7 @@ inline constexpr const char *AccountGoneText =
 // Ends the login of a session whose account was deleted, made a group or left without a
 // password since it logged in, and throws AppError(AccountGoneText): rights taken away end the
 // sessions that hold them at their next call. The calls that an anonymous session may make are
-// let through.
+// let through. The account is read again only after the accounts may have changed (a write of
+// this process, or another file) or the session logged in again.
 void EndSessionOfLostAccount(RemoteSession &session, const QString &className, const QString &methodName,
-                             db::Connection &connection);
+                             Tx11AdoConnection &database);

@@ -533,17 +533,21 @@ TEST_F(ServerRights, ReplacingARowNeedsTheRightsToChangeAndDeleteIt)
 namespace {
 
 // A session whose account may no longer log in ends at its next call, on TCP and HTTP alike:
-// its password removed, the account made a group, or deleted.
+// the account made a group or deleted, by the administrator's text or a method of the server.
+// (No call of the server removes a password.)
 TEST_F(ServerRights, SessionsEndWithTheirAccount)
 {
-    const char *losses[] = {
-        "UPDATE secUsers SET User_pass = NULL WHERE User_id = 3",
-        "UPDATE secUsers SET Parent_id = 0 WHERE User_id = 3",
-        "DELETE FROM secUsers WHERE User_id = 3",
+    const struct {
+        const char *loss;
+        const char *method;
+        QList<RemoteValue> arguments;
+    } losses[] = {
+        {"made a group", "Exec", {UL("UPDATE secUsers SET Parent_id = 0 WHERE User_id = 3")}},
+        {"deleted", "DeleteRecord", {L("secUsers"), UL("User_id = 3")}},
     };
     const QList<RemoteValue> countCentres{L("Centers"), UL({})};
-    for (const char *loss : losses) {
-        SCOPED_TRACE(loss);
+    for (const auto &loss : losses) {
+        SCOPED_TRACE(loss.loss);
         give({});
         ASSERT_EQ(admin->call("TUserSecurity", "SetUserPassword", {Int(StaffId), UL(StaffPassword)}).result,
                   RemoteValue::boolean(true));
@@ -554,7 +558,7 @@ TEST_F(ServerRights, SessionsEndWithTheirAccount)
         EXPECT_EQ(call("DCount", countCentres).result, RemoteValue::integer(1));
         EXPECT_EQ(staffHttp->call("TMethodAdmin", "DCount", countCentres).result, RemoteValue::integer(1));
 
-        database().execute(QString::fromLatin1(loss));
+        ASSERT_EQ(admin->call("TMethodAdmin", loss.method, loss.arguments).result, RemoteValue::boolean(true));
         for (RemoteConnection *session : {staff.get(), staffHttp.get()}) {
             const QString ended = errorOf([&] { session->call("TMethodAdmin", "DCount", countCentres); });
             EXPECT_EQ(ended, QStringLiteral("The account of this session no longer exists or may no longer log in; "

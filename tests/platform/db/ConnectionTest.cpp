@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionFactory.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "platform/db/TableCommits.h"
 #include "platform/db/Transaction.h"
 
 #include "tests/support/QtPrinters.h"
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -312,6 +314,54 @@ TEST_F(ConnectionTest, KeptClientStatementWritesNoTableItWasNotCheckedFor)
     connection.prepare(insert, db::Origin::Client).run();
     EXPECT_EQ(connection.scalar(QStringLiteral("SELECT count(*) FROM b")).toInt(), 1)
         << "prepared anew for the new schema, with the trigger's write seen by the checks";
+}
+
+// A watched table's count moves once a transaction that wrote it has ended, whatever wrote it
+// (a statement, a trigger, a script, a kept statement run again), and not for other tables.
+const db::WatchedTable WatchedAccounts("accounts");
+
+TEST_F(ConnectionTest, AWatchedTableCountsTheCommitsThatWroteIt)
+{
+    const QString path = createDatabase(QStringLiteral(
+        "CREATE TABLE accounts (id Integer PRIMARY KEY, name) WITHOUT ROWID;"
+        "CREATE TABLE other (x);"
+        "CREATE TABLE leavers (id);"
+        "CREATE TRIGGER leave AFTER INSERT ON leavers BEGIN DELETE FROM accounts WHERE id = new.id; END;"));
+    db::Connection connection(path);
+    quint64 seen = WatchedAccounts.commits();
+    const auto moved = [&] {
+        const quint64 now = WatchedAccounts.commits();
+        return std::exchange(seen, now) != now;
+    };
+
+    const QString insert = QStringLiteral("INSERT INTO accounts VALUES (?1, ?2)");
+    connection.execute(insert, {1, QStringLiteral("a")});
+    EXPECT_TRUE(moved()) << "a statement of its own";
+    connection.execute(QStringLiteral("INSERT INTO other VALUES (1)"));
+    connection.scalar(QStringLiteral("SELECT count(*) FROM accounts"));
+    EXPECT_FALSE(moved()) << "another table, and a read";
+    connection.execute(insert, {2, QStringLiteral("b")});
+    EXPECT_TRUE(moved()) << "a kept statement run again";
+
+    {
+        db::Transaction transaction(connection);
+        connection.execute(QStringLiteral("INSERT INTO leavers VALUES (1)"));
+        EXPECT_FALSE(moved()) << "not before the commit";
+        transaction.commit();
+    }
+    EXPECT_TRUE(moved()) << "a trigger, once committed";
+    {
+        db::Transaction transaction(connection);
+        connection.execute(QStringLiteral("UPDATE accounts SET name = 'c'"));
+    }
+    EXPECT_TRUE(moved()) << "a transaction undone";
+
+    connection.executeScript(QStringLiteral("DELETE FROM accounts; INSERT INTO other VALUES (2);"));
+    EXPECT_TRUE(moved()) << "a script";
+
+    db::ConnectionFactory factory(path);
+    factory.setPath(path);
+    EXPECT_TRUE(moved()) << "the file changed";
 }
 
 } // namespace

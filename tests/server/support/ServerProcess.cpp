@@ -19,9 +19,11 @@ constexpr int WaitMs = 20000;
 const QString ProgramName = QStringLiteral("DravenorSvr");
 
 // Linking keeps a test from copying the program; another file system needs the copy.
+// DRAVENOR_SERVER_BINARY in the environment names another build's program, so that a bench can
+// set two builds of the server side by side.
 void PlaceProgram(const QString &target)
 {
-    const std::filesystem::path source(DRAVENOR_SERVER_BINARY);
+    const std::filesystem::path source(qEnvironmentVariable("DRAVENOR_SERVER_BINARY", QStringLiteral(DRAVENOR_SERVER_BINARY)).toStdString());
     const std::filesystem::path destination(target.toStdString());
     std::error_code error;
     std::filesystem::create_hard_link(source, destination, error);
