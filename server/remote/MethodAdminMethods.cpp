@@ -1,4 +1,6 @@
 #include "foundation/utils/Log.h"
+#include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -75,23 +77,6 @@ void RequireAdministrator(Tx11AdoConnection &connection, const QString &taskE, c
     CallRules().requireAdministrator(*database, taskE, taskA);
 }
 
-// The screen that writes each type of voucher; none for a leveling.
-QString VoucherScreen(int type)
-{
-    switch (type) {
-    case 0:
-        return QStringLiteral("Voucher_Collect");
-    case 1:
-        return QStringLiteral("Voucher_Outlay");
-    case 3:
-        return QStringLiteral("Cash_Deposit");
-    case 4:
-        return QStringLiteral("Cash_Draw");
-    default:
-        return {};
-    }
-}
-
 QString StockScreen(int type)
 {
     switch (type) {
@@ -132,11 +117,11 @@ std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int 
                     taskE + QStringLiteral(", which is not at that status"),
                     taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
     const QStringList reception{QStringLiteral("New_Order"), QStringLiteral("ReturnNew_Order")};
-    if (status == 1)
+    if (status == OrderStatus::Import)
         return Need{reception, QStringLiteral("Add"), taskE, taskA};
-    if (status >= 2 && status <= 4)
+    if (status >= OrderStatus::Export && status <= OrderStatus::Received)
         return Need{reception, QStringLiteral("Edit"), taskE, taskA};
-    if (status == 5)
+    if (status == OrderStatus::JobOrderApproved)
         return Need{{QStringLiteral("PrepareWork_Order")}, QStringLiteral("Edit"), taskE, taskA};
     return std::nullopt;
 }
@@ -451,7 +436,7 @@ void AddCashMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("DeleteVoucher"), 3, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
-        Require(connection, {ScreenList(VoucherScreen(type)), QStringLiteral("Delete"),
+        Require(connection, {ScreenList(VoucherScreenKey(type)), QStringLiteral("Delete"),
                              QStringLiteral("delete voucher %1 of type %2").arg(id).arg(type),
                              QStringLiteral("لإلغاء السند %1 من النوع %2").arg(id).arg(type)});
         const bool deleted = Admin(call).DeleteVoucher(type, id, call.boolArg(2));
@@ -482,7 +467,7 @@ void AddCashMethods(ServerMethodTable &table)
         const int user = ActingUser(call, 14);
         const bool permitted =
             Permitted(call, connection,
-                      {ScreenList(VoucherScreen(voucher.Voucher_type)), AddOrEdit(voucher.Voucher_id),
+                      {ScreenList(VoucherScreenKey(voucher.Voucher_type)), AddOrEdit(voucher.Voucher_id),
                        QStringLiteral("save voucher %1 of type %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type),
                        QStringLiteral("لحفظ السند %1 من النوع %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type)});
         call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveVoucher(voucher, user) : 0));

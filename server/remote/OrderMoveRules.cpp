@@ -1,5 +1,6 @@
 #include "server/remote/OrderMoveRules.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/remote/SessionWriteRules.h"
@@ -8,16 +9,10 @@ namespace {
 
 enum Column { OrderColumn, StatusColumn, HoldColumn };
 
-constexpr int ModelStatus = 6;
-constexpr int Empress2Status = 20;
-constexpr int DeliveryStatus = 22;
-constexpr int ClosedStatus = 25;
-constexpr int Ceramist2Status = 26;
-constexpr int HoldDelivered = 2;
-
 bool IsLabStage(int status)
 {
-    return (status >= ModelStatus && status <= Empress2Status && status % 2 == 0) || status == Ceramist2Status;
+    return (status >= OrderStatus::Model && status <= OrderStatus::Empress2 && status % 2 == 0)
+           || status == OrderStatus::Ceramist2;
 }
 
 [[noreturn]] void Refuse(int code, const QString &text)
@@ -43,7 +38,7 @@ QStringList OrderMoveColumns()
 
 QString OrderMoveScreen(int fromStatus, int toStatus, int holdType)
 {
-    if (toStatus == ClosedStatus || fromStatus == DeliveryStatus || holdType == HoldDelivered)
+    if (toStatus == OrderStatus::Closed || fromStatus == OrderStatus::Delivery || holdType == HoldedType::Delivered)
         return QStringLiteral("Delivery_Order");
     if (IsLabStage(fromStatus))
         return QStringLiteral("LabWork_Order");

@@ -2,6 +2,7 @@
 
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/RemoteErrors.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
@@ -115,9 +116,6 @@ struct PreparationEntry {
     QString EmaxType;
     QString Remarks;
 };
-
-// ErrorMessageCode after a call refused for want of a right.
-inline constexpr int NoPermissionErrorCode = 9004;
 
 // A refusal that a method which answers through ErrorMessage also names by ErrorMessageCode.
 class CodedRefusal : public AppError
@@ -363,14 +361,6 @@ private:
     Tx11ProviderList Provs;
     std::vector<TFileList> FList;
 };
-
-// ErrorMessageCode after MoveOrder found the order at another status than the caller's.
-inline constexpr int OrderMovedErrorCode = 9001;
-
-// ErrorMessageCode after DeleteOrder found no such order.
-inline constexpr int OrderMissingErrorCode = 9002;
-// ErrorMessageCode after DeleteOrder found vouchers of the order that are not deleted.
-inline constexpr int OrderHasVouchersErrorCode = 9003;
 
 // The largest upload the document store accepts.
 inline constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;

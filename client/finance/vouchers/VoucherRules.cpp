@@ -4,6 +4,7 @@
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -15,11 +16,6 @@
 #include <array>
 
 namespace {
-
-constexpr int CollectType = 0;
-constexpr int OutlayType = 1;
-constexpr int DepositType = 3;
-constexpr int DrawType = 4;
 
 VoucherText DeletedText()
 {
@@ -74,7 +70,7 @@ int VoucherInt(const DataSet &voucher, const char *name)
 const VoucherDesign &CollectVoucherDesign()
 {
     static const VoucherDesign design{
-        .type = CollectType,
+        .type = VoucherType::Collect,
         .formName = QStringLiteral("VoucherCollect"),
         .captionA = QStringLiteral("سند قبض"),
         .captionE = QStringLiteral("Credits advise"),
@@ -109,7 +105,7 @@ const VoucherDesign &CollectVoucherDesign()
 const VoucherDesign &OutlayVoucherDesign()
 {
     static const VoucherDesign design{
-        .type = OutlayType,
+        .type = VoucherType::Outlay,
         .formName = QStringLiteral("VoucherOutlay"),
         .captionA = QStringLiteral("سند صرف"),
         .captionE = QStringLiteral("Debits advise"),
@@ -136,7 +132,7 @@ const VoucherDesign &OutlayVoucherDesign()
 const VoucherDesign &CashDepositDesign()
 {
     static const VoucherDesign design{
-        .type = DepositType,
+        .type = VoucherType::Deposit,
         .formName = QStringLiteral("CashDeposit"),
         .captionA = QStringLiteral("إيداع نقدي بالصندوق"),
         .captionE = QStringLiteral("Cash deposit"),
@@ -163,7 +159,7 @@ const VoucherDesign &CashDepositDesign()
 const VoucherDesign &CashDrawDesign()
 {
     static const VoucherDesign design{
-        .type = DrawType,
+        .type = VoucherType::Draw,
         .formName = QStringLiteral("CashDraw"),
         .captionA = QStringLiteral("سحب نقدي من الصندوق"),
         .captionE = QStringLiteral("Cash draw"),
@@ -264,7 +260,7 @@ Money OrderCashPaid(const QList<VoucherMovement> &vouchers, int orderId, int cen
     for (const VoucherMovement &voucher : vouchers) {
         const bool counts = voucher.payMethod == PayMethod::Cash && !voucher.deleted && voucher.orderId == orderId
                             && voucher.centreId == centreId
-                            && (voucher.type == CollectType || voucher.type == OutlayType);
+                            && (voucher.type == VoucherType::Collect || voucher.type == VoucherType::Outlay);
         if (counts)
             paid += voucher.credits - voucher.debits;
     }
