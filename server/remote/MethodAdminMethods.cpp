@@ -1,5 +1,6 @@
 #include "foundation/utils/Log.h"
 #include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
@@ -81,9 +82,9 @@ QString StockScreen(int type)
 {
     switch (type) {
     case 1:
-        return QStringLiteral("Stock_IN");
+        return ScreenKeys::Stock_IN;
     case 2:
-        return QStringLiteral("Stock_Out");
+        return ScreenKeys::Stock_Out;
     default:
         return {};
     }
@@ -116,13 +117,13 @@ std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int 
                     QStringLiteral("Add"),
                     taskE + QStringLiteral(", which is not at that status"),
                     taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
-    const QStringList reception{QStringLiteral("New_Order"), QStringLiteral("ReturnNew_Order")};
+    const QStringList reception{ScreenKeys::New_Order, ScreenKeys::ReturnNew_Order};
     if (status == OrderStatus::Import)
         return Need{reception, QStringLiteral("Add"), taskE, taskA};
     if (status >= OrderStatus::Export && status <= OrderStatus::Received)
         return Need{reception, QStringLiteral("Edit"), taskE, taskA};
     if (status == OrderStatus::JobOrderApproved)
-        return Need{{QStringLiteral("PrepareWork_Order")}, QStringLiteral("Edit"), taskE, taskA};
+        return Need{{ScreenKeys::PrepareWork_Order}, QStringLiteral("Edit"), taskE, taskA};
     return std::nullopt;
 }
 
@@ -151,7 +152,7 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
         const int order = call.intArg(0);
         const bool permitted = Permitted(call, connection,
-                                         {{QStringLiteral("SearchOrders_List")},
+                                         {{ScreenKeys::SearchOrders_List},
                                           QStringLiteral("Delete"),
                                           QStringLiteral("delete order %1").arg(order),
                                           QStringLiteral("لحذف الطلب %1").arg(order)});
@@ -271,7 +272,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.Driver_id = call.intArg(6);
         entry.Steps = StepsFromText(call.textArg(7));
         const int user = ActingUser(call, 8);
-        const QString screen = entry.ReturnOrder ? QStringLiteral("ReturnNew_Order") : QStringLiteral("New_Order");
+        const QString screen = entry.ReturnOrder ? ScreenKeys::ReturnNew_Order : ScreenKeys::New_Order;
         const bool stepped = std::any_of(entry.Steps.cbegin(), entry.Steps.cend(),
                                          [](const OrderStepStamp &step) { return step.TransType > 1; });
         QList<Need> needs;
@@ -307,7 +308,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.Test_date = call.intArg(14);
         const int user = ActingUser(call, 15);
         const bool permitted = Permitted(call, connection,
-                                         {{QStringLiteral("PatientWork_Order")}, QStringLiteral("Edit"),
+                                         {{ScreenKeys::PatientWork_Order}, QStringLiteral("Edit"),
                                           QStringLiteral("save the patient work order of order %1").arg(entry.Order_id),
                                           QStringLiteral("لحفظ بيانات المريض للطلب %1").arg(entry.Order_id)});
         call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePatientWorkOrder(entry, user)));
@@ -328,7 +329,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.EmaxType = call.textArg(8);
         entry.Remarks = call.textArg(9);
         const int user = ActingUser(call, 10);
-        const QString screen = QStringLiteral("PrepareWork_Order");
+        const QString screen = ScreenKeys::PrepareWork_Order;
         QList<Need> needs{{{screen}, QStringLiteral("Edit"),
                            QStringLiteral("save the job order of order %1").arg(entry.Order_id),
                            QStringLiteral("لحفظ أمر العمل للطلب %1").arg(entry.Order_id)}};

@@ -1,6 +1,7 @@
 #include "server/remote/OrderMoveRules.h"
 
 #include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/remote/SessionWriteRules.h"
@@ -39,10 +40,10 @@ QStringList OrderMoveColumns()
 QString OrderMoveScreen(int fromStatus, int toStatus, int holdType)
 {
     if (toStatus == OrderStatus::Closed || fromStatus == OrderStatus::Delivery || holdType == HoldedType::Delivered)
-        return QStringLiteral("Delivery_Order");
+        return ScreenKeys::Delivery_Order;
     if (IsLabStage(fromStatus))
-        return QStringLiteral("LabWork_Order");
-    return QStringLiteral("ApprovalWork_Order");
+        return ScreenKeys::LabWork_Order;
+    return ScreenKeys::ApprovalWork_Order;
 }
 
 void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QList<db::RowWatch::Change> &changes)
@@ -76,7 +77,7 @@ void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QLi
         QStringLiteral("move order %1 from status %2 to %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
     const QString taskA =
         QStringLiteral("لنقل الطلب %1 من الحالة %2 إلى %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
-    if (IsLabStage(move.fromStatus) && screen == QLatin1String("LabWork_Order") && toStatus != move.fromStatus
+    if (IsLabStage(move.fromStatus) && screen == ScreenKeys::LabWork_Order && toStatus != move.fromStatus
         && toStatus != move.fromStatus + 1)
         Refuse(OrderMoveNotAStepErrorCode, NoPermissionText(taskE, taskA, {}, QStringLiteral("Edit")));
     try {

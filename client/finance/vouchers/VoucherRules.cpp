@@ -4,6 +4,7 @@
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
@@ -74,7 +75,7 @@ const VoucherDesign &CollectVoucherDesign()
         .formName = QStringLiteral("VoucherCollect"),
         .captionA = QStringLiteral("سند قبض"),
         .captionE = QStringLiteral("Credits advise"),
-        .openKey = QStringLiteral("Voucher_Collect"),
+        .openKey = ScreenKeys::Voucher_Collect,
         .provider = QStringLiteral("Voucher_Collect"),
         .window = VoucherWindow::Modal,
         .ofOrder = true,
@@ -109,7 +110,7 @@ const VoucherDesign &OutlayVoucherDesign()
         .formName = QStringLiteral("VoucherOutlay"),
         .captionA = QStringLiteral("سند صرف"),
         .captionE = QStringLiteral("Debits advise"),
-        .openKey = QStringLiteral("Voucher_Outlay"),
+        .openKey = ScreenKeys::Voucher_Outlay,
         .provider = QStringLiteral("Voucher_Outlay"),
         .window = VoucherWindow::Modal,
         .ofOrder = true,
@@ -136,7 +137,7 @@ const VoucherDesign &CashDepositDesign()
         .formName = QStringLiteral("CashDeposit"),
         .captionA = QStringLiteral("إيداع نقدي بالصندوق"),
         .captionE = QStringLiteral("Cash deposit"),
-        .openKey = QStringLiteral("Cash_Deposit"),
+        .openKey = ScreenKeys::Cash_Deposit,
         .provider = QStringLiteral("Cash_Deposit"),
         .window = VoucherWindow::Child,
         .ofOrder = false,
@@ -163,7 +164,7 @@ const VoucherDesign &CashDrawDesign()
         .formName = QStringLiteral("CashDraw"),
         .captionA = QStringLiteral("سحب نقدي من الصندوق"),
         .captionE = QStringLiteral("Cash draw"),
-        .openKey = QStringLiteral("Cash_Draw"),
+        .openKey = ScreenKeys::Cash_Draw,
         .provider = QStringLiteral("Cash_Draw"),
         .window = VoucherWindow::Child,
         .ofOrder = false,
