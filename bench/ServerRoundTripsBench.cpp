@@ -15,6 +15,7 @@
 #include "bench/support/BusyMachine.h"
 #include "bench/support/PostgresPeer.h"
 #include "foundation/utils/Encodings.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteMessage.h"
@@ -280,7 +281,7 @@ int main(int argc, char **argv)
 
         RemoteReply versionReply;
         versionReply.id = 1;
-        versionReply.result = RemoteValue::text(QStringLiteral("1.0.2"));
+        versionReply.result = RemoteValue::text(QString::fromLatin1(ProgramVersion));
         const RemoteCall lookup{1, "TMethodAdmin", "DLookup",
                                 {RemoteValue::text(EncodeLetterPairs("Orders_Status")),
                                  RemoteValue::text(EncodeLetterPairs("name_e")),

@@ -2,15 +2,18 @@
 
 # dravenor_add_library(NAME [SOURCES file...] [DEPENDS target...])
 # A library without sources yet (a screen library before its first screen) is an interface
-# library that only passes its dependencies on, so that its place in the order holds.
+# library that only passes its dependencies on, so that its place in the order holds; so is a
+# library of headers alone, which names them for the IDE.
 function(dravenor_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  if(ARG_SOURCES)
+  set(compiled ${ARG_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.(c|cpp)$")
+  if(compiled)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   else()
-    add_library(${name} INTERFACE)
+    add_library(${name} INTERFACE ${ARG_SOURCES})
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
   endif()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/app/ScreenTable.h"
+#include "foundation/vocabulary/Version.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -27,7 +28,7 @@ class TClientMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    static inline const QString RequiredServerVersion = QStringLiteral("1.0.2");
+    static inline const QString RequiredServerVersion = QString::fromLatin1(ProgramVersion);
 
     explicit TClientMainForm(client::TDM &dm, QWidget *parent = nullptr);
     ~TClientMainForm() override;

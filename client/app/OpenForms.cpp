@@ -11,6 +11,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString OpenFormsKey = QStringLiteral("OpenForms_List");
+const QString OpenFormsKey = ScreenKeys::OpenForms_List;
 const QString OpenFormsName = QStringLiteral("OpenFormsList");
 
 struct ListBox

@@ -30,6 +30,7 @@
 #include "client/orders/workorders/PatientWork_Order.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
 
@@ -52,139 +53,139 @@ std::function<void(TClientMainForm &)> Launcher(const LauncherDesign &(*design)(
 const QList<ScreenEntry> &ScreenTable()
 {
     static const QList<ScreenEntry> table{
-        screen("Group_Details", "Group_Details", "بيانات مجموعة"),
-        screen("User_Details", "User_Details", "بيانات مستخدم"),
-        screen("Group_Sec", "Group_Sec", "المجموعات والمستخدمين")
+        screen(ScreenKeys::Group_Details, "Group_Details", "بيانات مجموعة"),
+        screen(ScreenKeys::User_Details, "User_Details", "بيانات مستخدم"),
+        screen(ScreenKeys::Group_Sec, "Group_Sec", "المجموعات والمستخدمين")
             .on("Usersandsecurity1")
             .opens([](TClientMainForm &) { OpenGroupsUsersSec(); }),
-        screen("Bar_code_options", "Barcode Options", "خيارات الباركود").opensAlone(OpenBarcodeOptions),
-        screen("Settings_General", "Settings_General", "خيارات عامة")
+        screen(ScreenKeys::Bar_code_options, "Barcode Options", "خيارات الباركود").opensAlone(OpenBarcodeOptions),
+        screen(ScreenKeys::Settings_General, "Settings_General", "خيارات عامة")
             .on("GeneralOptions1", "SettingsGeneral")
             .opens([](TClientMainForm &) { OpenGeneralSettings(); }),
-        screen("Centers_List", "Centers_List", " المراكز")
+        screen(ScreenKeys::Centers_List, "Centers_List", " المراكز")
             .picks([](int &id, int) { return PickCenter(id); }),
-        screen("CeramicColors_List", "CeramicColors_List", " الوان الخزف"),
-        screen("LabProcs_List", "LabProcs_List", "اجراءات المعمل"),
-        screen("LabTestTypes_List", "LabTestTypes_List", " انواع تجارب المختبر"),
-        screen("PrepareColors_List", "PrepareColors_List", "اللون المحضر"),
-        screen("Units_List", "Units_List", "الوحدات"),
-        screen("WorkTypes_List", "WorkTypes_List", "نوع العمل"),
-        screen("PrimaryMaterials_List", "PrimaryMaterials_List", "المواد الأولية"),
-        screen("CorrespondRelation_List", "CorrespondRelation_List", "العلاقة مع المقابل"),
-        screen("MaterialProcs_List", "MaterialProcs_List", "المواد"),
-        screen("AbutmentTypes_List", "AbutmentTypes_List", "أنواع الدعامات"),
-        screen("InternalColors_List", "InternalColors_List", "الملونات الداخلية"),
-        screen("GumColors_List", "GumColors_List", "الوان اللثه"),
-        screen("ImplantSys_List", "ImplantSys_List", "اسم نظام الزراعة"),
-        screen("Teeth_List", "Teeth_List", " الأسنان"),
-        screen("TeethDescription_List", "TeethDescription_List", "صفة الأسنان"),
-        screen("ContactPoints_List", "ContactPoints_List", "نقاط التماس"),
-        screen("ContactPoints_List", "ContactPoints_List", "دميه فوق السرج"),
-        screen("Setup_List", "Setup_List", " قائمة التجهيز")
+        screen(ScreenKeys::CeramicColors_List, "CeramicColors_List", " الوان الخزف"),
+        screen(ScreenKeys::LabProcs_List, "LabProcs_List", "اجراءات المعمل"),
+        screen(ScreenKeys::LabTestTypes_List, "LabTestTypes_List", " انواع تجارب المختبر"),
+        screen(ScreenKeys::PrepareColors_List, "PrepareColors_List", "اللون المحضر"),
+        screen(ScreenKeys::Units_List, "Units_List", "الوحدات"),
+        screen(ScreenKeys::WorkTypes_List, "WorkTypes_List", "نوع العمل"),
+        screen(ScreenKeys::PrimaryMaterials_List, "PrimaryMaterials_List", "المواد الأولية"),
+        screen(ScreenKeys::CorrespondRelation_List, "CorrespondRelation_List", "العلاقة مع المقابل"),
+        screen(ScreenKeys::MaterialProcs_List, "MaterialProcs_List", "المواد"),
+        screen(ScreenKeys::AbutmentTypes_List, "AbutmentTypes_List", "أنواع الدعامات"),
+        screen(ScreenKeys::InternalColors_List, "InternalColors_List", "الملونات الداخلية"),
+        screen(ScreenKeys::GumColors_List, "GumColors_List", "الوان اللثه"),
+        screen(ScreenKeys::ImplantSys_List, "ImplantSys_List", "اسم نظام الزراعة"),
+        screen(ScreenKeys::Teeth_List, "Teeth_List", " الأسنان"),
+        screen(ScreenKeys::TeethDescription_List, "TeethDescription_List", "صفة الأسنان"),
+        screen(ScreenKeys::ContactPoints_List, "ContactPoints_List", "نقاط التماس"),
+        screen(ScreenKeys::ContactPoints_List, "ContactPoints_List", "دميه فوق السرج"),
+        screen(ScreenKeys::Setup_List, "Setup_List", " قائمة التجهيز")
             .on("mSetup")
             .opens(Launcher(SetupListDesign)),
-        screen("Doctors_List", "Doctors_List", "الأطباء")
+        screen(ScreenKeys::Doctors_List, "Doctors_List", "الأطباء")
             .picks(PickDoctor),
-        screen("Drivers_List", "Drivers_List", "السائقون")
+        screen(ScreenKeys::Drivers_List, "Drivers_List", "السائقون")
             .picks([](int &id, int) { return PickDriver(id); }),
-        screen("New_Order", "New Order", "طلب جديد")
+        screen(ScreenKeys::New_Order, "New Order", "طلب جديد")
             .on("btnNewOrder", "NewOrder")
             .opens([](TClientMainForm &) { OpenNewOrder(0); })
             .opensRecord(OpenNewOrder),
-        screen("ReturnNew_Order", "Return Order", "طلب استعادة")
+        screen(ScreenKeys::ReturnNew_Order, "Return Order", "طلب استعادة")
             .opensRecord(OpenReturnNewOrder),
-        screen("ReturnOrders_List", "Return Orders List", "طلبات الإستعادة ")
+        screen(ScreenKeys::ReturnOrders_List, "Return Orders List", "طلبات الإستعادة ")
             .opens(OrderList(ReturnOrdersListDesign))
             .opensAlone([] { OpenOrderList(ReturnOrdersListDesign()); }),
-        screen("Orders_List", "Orders List", "استلام الطلبات")
+        screen(ScreenKeys::Orders_List, "Orders List", "استلام الطلبات")
             .on("mActions", "OrdersList")
             .opens([](TClientMainForm &) { OpenOrdersList(); }),
-        screen("LabWork_Order", "Lab work order", "أمر عمل للمعمل")
+        screen(ScreenKeys::LabWork_Order, "Lab work order", "أمر عمل للمعمل")
             .opensRecord(OpenLabWorkOrder),
-        screen("ApprovalWork_Order", "Approval work order", "مراقبة الجودة")
+        screen(ScreenKeys::ApprovalWork_Order, "Approval work order", "مراقبة الجودة")
             .opensRecord(OpenApprovalWorkOrder),
-        screen("PrepareWork_Order", "Prepare work order", "اعداد امر العمل"),
-        screen("PatientWork_Order", "Patient work order", "بيانات امر العمل")
+        screen(ScreenKeys::PrepareWork_Order, "Prepare work order", "اعداد امر العمل"),
+        screen(ScreenKeys::PatientWork_Order, "Patient work order", "بيانات امر العمل")
             .opensRecord(OpenPatientWorkOrder),
-        screen("HoldedOrders_List", "Holded Orders List", "الطلبات المعلقة")
+        screen(ScreenKeys::HoldedOrders_List, "Holded Orders List", "الطلبات المعلقة")
             .on("btnHoldedOrders", "HoldedOrdersList")
             .showingRefusal()
             .opens(OrderList(HoldedOrdersListDesign)),
-        screen("ModelOrders_List", "Model Orders List", "معمل الجبس ")
+        screen(ScreenKeys::ModelOrders_List, "Model Orders List", "معمل الجبس ")
             .on("btnModelOrders", "ModelOrdersList")
             .opens(OrderList(ModelOrdersListDesign)),
-        screen("WaxOrders_List", "Wax Orders List", "معمل الشمع")
+        screen(ScreenKeys::WaxOrders_List, "Wax Orders List", "معمل الشمع")
             .on("btnWaxing1Orders", "WaxOrdersList")
             .opens(OrderList(WaxOrdersListDesign)),
-        screen("MetalOrders_List", "Metal Orders List", "معمل المعدن ")
+        screen(ScreenKeys::MetalOrders_List, "Metal Orders List", "معمل المعدن ")
             .on("btnMetalOrders", "MetalOrdersList")
             .opens(OrderList(MetalOrdersListDesign)),
-        screen("ExpressOrders_List", "Empress Orders List", "معمل الامبريس")
+        screen(ScreenKeys::ExpressOrders_List, "Empress Orders List", "معمل الامبريس")
             .on("btnEmpress1Orders", "ExpressOrdersList")
             .opens(OrderList(ExpressOrdersListDesign)),
-        screen("Ceramic1Orders_List", "Ceramic1 Orders List", "معمل الخزف 1")
+        screen(ScreenKeys::Ceramic1Orders_List, "Ceramic1 Orders List", "معمل الخزف 1")
             .on("btnCeramicOrders", "Ceramic1OrdersList")
             .opens(OrderList(Ceramic1OrdersListDesign)),
         // Hidden buttons: the Open Forms window reaches the two second labs through them.
-        screen("Wax2Orders_List", "Wax 2 Orders List", "معمل الشمع 2")
+        screen(ScreenKeys::Wax2Orders_List, "Wax 2 Orders List", "معمل الشمع 2")
             .on("btnWaxing2Orders", "Wax2OrdersList")
             .opens(OrderList(Wax2OrdersListDesign)),
-        screen("CADCAMOrders_List", "CAD/CAM Orders List", "معمل الكاد/كام")
+        screen(ScreenKeys::CADCAMOrders_List, "CAD/CAM Orders List", "معمل الكاد/كام")
             .on("btnCADCAMOrders", "CADCAMOrdersList")
             .opens(OrderList(CADCAMOrdersListDesign)),
-        screen("Empress2Orders_List", "Empress 2 Orders List", "معمل الإكريليك")
+        screen(ScreenKeys::Empress2Orders_List, "Empress 2 Orders List", "معمل الإكريليك")
             .on("btnEmpress2Orders", "Empress2OrdersList")
             .opens(OrderList(Empress2OrdersListDesign)),
-        screen("ApprovalOrders_List", "Approval Orders List", "طلبات موافقة الطبيب")
+        screen(ScreenKeys::ApprovalOrders_List, "Approval Orders List", "طلبات موافقة الطبيب")
             .on("btnJobOrder", "ApprovalOrdersList")
             .opens(OrderList(ApprovalOrdersListDesign)),
-        screen("JobOrders_List", "Job Orders List", "طلبات العمل")
+        screen(ScreenKeys::JobOrders_List, "Job Orders List", "طلبات العمل")
             .on("btnJobOrders", "JobOrdersList")
             .opens(Launcher(JobOrdersListDesign)),
-        screen("Ceramic2Orders_List", "Ceramic 2 Orders List", "معمل الخزف 2")
+        screen(ScreenKeys::Ceramic2Orders_List, "Ceramic 2 Orders List", "معمل الخزف 2")
             .on("btnCeramic2Orders", "Ceramic2OrdersList")
             .opens(OrderList(Ceramic2OrdersListDesign)),
-        screen("DeliveryOrders_List", "Delivery Orders List", "تسليم الطلبات")
+        screen(ScreenKeys::DeliveryOrders_List, "Delivery Orders List", "تسليم الطلبات")
             .on("btnDeliveryOrders", "DeliveryOrdersList")
             .opens(OrderList(DeliveryOrdersListDesign)),
-        screen("Delivery_Order", "Delivery Order", "تسليم الطلب")
+        screen(ScreenKeys::Delivery_Order, "Delivery Order", "تسليم الطلب")
             .opensRecord(OpenDeliveryOrder),
-        screen("SearchOrders_List", "Search Orders List", "البحث عن طلبات")
+        screen(ScreenKeys::SearchOrders_List, "Search Orders List", "البحث عن طلبات")
             .on("btnSearchOrders", "SearchOrdersList")
             .opens([](TClientMainForm &) { OpenSearchOrdersList(); }),
-        screen("Cash_Book", "Cash_Book", "يومية الصندوق")
+        screen(ScreenKeys::Cash_Book, "Cash_Book", "يومية الصندوق")
             .on("nCashBook", "CashBook")
             .opens([](TClientMainForm &) { OpenCashBook(); }),
         // The vouchers and the cash movements open from the cash book and the dues list only;
         // registered so that their rights can be withheld.
-        screen("Voucher_Collect", "Voucher_Collect", "سند قبض")
+        screen(ScreenKeys::Voucher_Collect, "Voucher_Collect", "سند قبض")
             .opensOrderVoucher(OrderVoucherOpener(CollectVoucherDesign())),
-        screen("Voucher_Outlay", "Voucher_Outlay", "سند صرف")
+        screen(ScreenKeys::Voucher_Outlay, "Voucher_Outlay", "سند صرف")
             .opensOrderVoucher(OrderVoucherOpener(OutlayVoucherDesign())),
-        screen("Cash_Deposit", "Cash_Deposit", "إيداع نقدي بالصندوق")
+        screen(ScreenKeys::Cash_Deposit, "Cash_Deposit", "إيداع نقدي بالصندوق")
             .opensRecord(VoucherOpener(CashDepositDesign())),
-        screen("Cash_Draw", "Cash_Draw", "سحب نقدي من الصندوق")
+        screen(ScreenKeys::Cash_Draw, "Cash_Draw", "سحب نقدي من الصندوق")
             .opensRecord(VoucherOpener(CashDrawDesign())),
-        screen("Stock_IN", "Stock_IN", "سند إدخال"),
-        screen("Stock_Out", "Stock_Out", "سند إخراج"),
-        screen("Stock_List", "Stock_List", "المخازن")
+        screen(ScreenKeys::Stock_IN, "Stock_IN", "سند إدخال"),
+        screen(ScreenKeys::Stock_Out, "Stock_Out", "سند إخراج"),
+        screen(ScreenKeys::Stock_List, "Stock_List", "المخازن")
             .on("nStock")
             .opens(Launcher(StockListDesign)),
-        screen("Reports_List", "Reports_List", "قائمة التقارير")
+        screen(ScreenKeys::Reports_List, "Reports_List", "قائمة التقارير")
             .on("btnReports", "ReportsList")
             .opens(Launcher(ReportsListDesign)),
-        screen("Pay_DeliveredOrders_Dues", "Pay_DeliveredOrders_Dues", "سداد مستحقات العملاء"),
-        screen("Customers_List", "Customers_List", "العملاء")
+        screen(ScreenKeys::Pay_DeliveredOrders_Dues, "Pay_DeliveredOrders_Dues", "سداد مستحقات العملاء"),
+        screen(ScreenKeys::Customers_List, "Customers_List", "العملاء")
             .on("nCustomers", "CustomersList")
             .opens(Launcher(CustomersListDesign)),
-        screen("OpenForms_List", "OpenForms_List", "فتح شاشات البرنامج")
+        screen(ScreenKeys::OpenForms_List, "OpenForms_List", "فتح شاشات البرنامج")
             .on("nOpenLabs", "OpenFormsList")
             .opens([](TClientMainForm &) { OpenOpenFormsList(); }),
-        unlisted("Rep_403").opensAlone(OpenOrdersListReport),
-        unlisted("Rep_407").opensAlone(OpenCustomerStatement),
-        unlisted("Rep_400").opensAlone(OpenStockInReport),
-        unlisted("Rep_401").opensAlone(OpenStockOutReport),
-        unlisted("Rep_405").opensAlone(ShowCurrentStock),
+        unlisted(ScreenKeys::Rep_403).opensAlone(OpenOrdersListReport),
+        unlisted(ScreenKeys::Rep_407).opensAlone(OpenCustomerStatement),
+        unlisted(ScreenKeys::Rep_400).opensAlone(OpenStockInReport),
+        unlisted(ScreenKeys::Rep_401).opensAlone(OpenStockOutReport),
+        unlisted(ScreenKeys::Rep_405).opensAlone(ShowCurrentStock),
         command("nCloseAllForms", [](TClientMainForm &) { CloseAllScreens(); }),
         command("ChangeCurrentuser1", [](TClientMainForm &form) { form.ChangeCurrentUser(); }),
         command("Aboutprogram1", [](TClientMainForm &form) { form.ShowAbout(); }),

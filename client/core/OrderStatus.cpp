@@ -1,6 +1,7 @@
 #include "client/core/OrderStatus.h"
 
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -16,27 +17,27 @@ constexpr std::array<TOrderStatusInfo, 28> Codes{{
     {3, "استلام بالمعمل", "In lab order", 0, nullptr},
     {4, "استلام", "Received", 0, nullptr},
     {5, "موافقة على أمر العمل", "Jop order approved", 0, nullptr},
-    {6, "امر عمل جبس", "Model order", 1, "ModelOrders_List"},
+    {6, "امر عمل جبس", "Model order", 1, ScreenKeys::ModelOrders_List},
     {7, "موافقة  جبس", "Model approved", 0, nullptr},
-    {8, "امر عمل الكاد/كام", "Cad/cam order", 2, "CADCAMOrders_List"},
+    {8, "امر عمل الكاد/كام", "Cad/cam order", 2, ScreenKeys::CADCAMOrders_List},
     {9, "موافقة الكاد/كام", "Cad/cam approved", 0, nullptr},
-    {10, "امر عمل الشمع", "Wax order", 3, "WaxOrders_List"},
+    {10, "امر عمل الشمع", "Wax order", 3, ScreenKeys::WaxOrders_List},
     {11, "موافقة الشمع", "Wax approved", 0, nullptr},
-    {12, "امر عمل المعدن", "Metal order", 4, "MetalOrders_List"},
+    {12, "امر عمل المعدن", "Metal order", 4, ScreenKeys::MetalOrders_List},
     {13, "موافقة المعدن", "Metal approved", 0, nullptr},
-    {14, "امر عمل الامبريس", "Empress  order", 5, "ExpressOrders_List"},
+    {14, "امر عمل الامبريس", "Empress  order", 5, ScreenKeys::ExpressOrders_List},
     {15, "موافقة معمل الإمبرس", "Empress approved", 0, nullptr},
-    {16, "امر عمل الخزف 1", "Ceramist 1 order", 8, "Ceramic1Orders_List"},
+    {16, "امر عمل الخزف 1", "Ceramist 1 order", 8, ScreenKeys::Ceramic1Orders_List},
     {17, "موافقة الخزف 1", "Ceramist 1 approved", 0, nullptr},
-    {18, "امر عمل الشمع 2", "Wax 2 order", 6, "Wax2Orders_List"},
+    {18, "امر عمل الشمع 2", "Wax 2 order", 6, ScreenKeys::Wax2Orders_List},
     {19, "موافقة الشمع 2", "Wax 2 approved", 0, nullptr},
-    {20, " امر عمل الامبريس 2", "Empress 2 order", 7, "Empress2Orders_List"},
+    {20, " امر عمل الامبريس 2", "Empress 2 order", 7, ScreenKeys::Empress2Orders_List},
     {21, "موافقة معمل الإمبرس 2", "Empress 2 approved", 0, nullptr},
     {22, "التسليم", "Delivery", 10, nullptr},
     {23, "مرفوض", "Denied", 10, nullptr},
     {24, "معلق", "Holded", 10, nullptr},
     {25, "مغلق", "Closed", 10, nullptr},
-    {26, "امر عمل الخزف 2", "Ceramist 2 order", 9, "Ceramic2Orders_List"},
+    {26, "امر عمل الخزف 2", "Ceramist 2 order", 9, ScreenKeys::Ceramic2Orders_List},
     {27, "موافقة الخزف 2", "Ceramist 2 approved", 0, nullptr},
 }};
 

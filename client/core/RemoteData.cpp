@@ -11,6 +11,7 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/RemoteErrors.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/remote/RemoteConnection.h"
@@ -95,19 +96,15 @@ int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const Q
 
 QString OrderMoveRefusalText(int code, int fromStatus)
 {
-    // The server's ErrorMessageCode of each reason of a refused move.
-    constexpr int NotAStepCode = 9005;
-    constexpr int NoRightCode = 9004;
-    constexpr int OutsideOrderCode = 9006;
     switch (code) {
-    case NotAStepCode:
+    case OrderMoveNotAStepErrorCode:
         return BiDiText(QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."),
                         QStringLiteral("The order is at the status \"%1\", from which this step cannot be taken."))
             .arg(OrderStatusName(fromStatus).trimmed());
-    case NoRightCode:
+    case OrderMoveNoRightErrorCode:
         return BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
                         QStringLiteral("You do not have permission to do this task"));
-    case OutsideOrderCode:
+    case OrderMoveOutsideOrderErrorCode:
         return BiDiText(QStringLiteral("رُفض تعديل الطلب ولم يحفظ منه شيء."),
                         QStringLiteral("The change of the order was refused; nothing of it was saved."));
     default:
@@ -118,8 +115,6 @@ QString OrderMoveRefusalText(int code, int fromStatus)
 OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
                           int historyStatus, const QString &remarks)
 {
-    // The server's ErrorMessageCode for an order found elsewhere (OrderMovedErrorCode).
-    constexpr int OrderMovedCode = 9001;
     if (data.callAdmin("MoveOrder", {RemoteValue::integer(orderId), RemoteValue::integer(fromStatus), UL(statements),
                                      RemoteValue::integer(historyStatus), RemoteValue::text(remarks),
                                      RemoteValue::integer(CurrentUser().User_id)})
@@ -128,7 +123,7 @@ OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, c
         return OrderMove::Done;
     }
     const int code = data.callAdmin("ErrorMessageCode").toInt();
-    if (code == OrderMovedCode)
+    if (code == OrderMovedErrorCode)
         return OrderMove::Elsewhere;
     const QString refusal = OrderMoveRefusalText(code, fromStatus);
     ShowError(refusal.isEmpty() ? data.callAdmin("ErrorMessage").toText() : refusal);
@@ -206,18 +201,15 @@ bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
 
 OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
 {
-    // The server's ErrorMessageCode of a missing order and of an order with vouchers.
-    constexpr int OrderMissingCode = 9002;
-    constexpr int OrderHasVouchersCode = 9003;
     if (data.callAdmin("DeleteOrder", {RemoteValue::integer(orderId), RemoteValue::integer(CurrentUser().User_id)})
             .toBool()) {
         OrderChanges::announce();
         return OrderDeletion::Done;
     }
     switch (data.callAdmin("ErrorMessageCode").toInt()) {
-    case OrderMissingCode:
+    case OrderMissingErrorCode:
         return OrderDeletion::Missing;
-    case OrderHasVouchersCode:
+    case OrderHasVouchersErrorCode:
         return OrderDeletion::HasVouchers;
     default:
         ShowError(data.callAdmin("ErrorMessage").toText());

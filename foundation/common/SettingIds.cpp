@@ -1,5 +1,6 @@
 #include "foundation/common/SettingIds.h"
 
+#include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "foundation/utils/ProgramPaths.h"
 
@@ -18,7 +19,7 @@ constexpr bool PerUser = true;
 
 // clang-format off
 constexpr std::array settingIds = {
-    SettingInfo{1, "Version", Fixed, "1.0.2", Shared, ReadWrite, ReadWrite},
+    SettingInfo{1, "Version", Fixed, ProgramVersion, Shared, ReadWrite, ReadWrite},
     SettingInfo{2, "Storage path", Fixed, "", Shared, None, ReadWrite},
     SettingInfo{3, "DoBackup", Fixed, "False", Shared, Read, ReadWrite},
     SettingInfo{4, "BackupPath", ProgramPath, "BackUp/", Shared, Read, ReadWrite},

@@ -3,6 +3,7 @@
 #include "foundation/common/CashRefusals.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -61,16 +62,16 @@ Money TMethodAdmin::DayCashAmountForOthers(int vUser_ID, int ADate)
 }
 
 bool TMethodAdmin::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate,
-                                      Money OldValue, int VoucherType, bool AllowRaiseError)
+                                      Money OldValue, int voucherType, bool AllowRaiseError)
 {
     int direction = 0;
-    switch (VoucherType) {
-    case 0:
-    case 3:
+    switch (voucherType) {
+    case VoucherType::Collect:
+    case VoucherType::Deposit:
         direction = 1;
         break;
-    case 1:
-    case 4:
+    case VoucherType::Outlay:
+    case VoucherType::Draw:
         direction = -1;
         break;
     default:

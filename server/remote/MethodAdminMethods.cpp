@@ -1,4 +1,7 @@
 #include "foundation/utils/Log.h"
+#include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/ScreenKeys.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -75,30 +78,13 @@ void RequireAdministrator(Tx11AdoConnection &connection, const QString &taskE, c
     CallRules().requireAdministrator(*database, taskE, taskA);
 }
 
-// The screen that writes each type of voucher; none for a leveling.
-QString VoucherScreen(int type)
-{
-    switch (type) {
-    case 0:
-        return QStringLiteral("Voucher_Collect");
-    case 1:
-        return QStringLiteral("Voucher_Outlay");
-    case 3:
-        return QStringLiteral("Cash_Deposit");
-    case 4:
-        return QStringLiteral("Cash_Draw");
-    default:
-        return {};
-    }
-}
-
 QString StockScreen(int type)
 {
     switch (type) {
     case 1:
-        return QStringLiteral("Stock_IN");
+        return ScreenKeys::Stock_IN;
     case 2:
-        return QStringLiteral("Stock_Out");
+        return ScreenKeys::Stock_Out;
     default:
         return {};
     }
@@ -131,13 +117,13 @@ std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int 
                     QStringLiteral("Add"),
                     taskE + QStringLiteral(", which is not at that status"),
                     taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
-    const QStringList reception{QStringLiteral("New_Order"), QStringLiteral("ReturnNew_Order")};
-    if (status == 1)
+    const QStringList reception{ScreenKeys::New_Order, ScreenKeys::ReturnNew_Order};
+    if (status == OrderStatus::Import)
         return Need{reception, QStringLiteral("Add"), taskE, taskA};
-    if (status >= 2 && status <= 4)
+    if (status >= OrderStatus::Export && status <= OrderStatus::Received)
         return Need{reception, QStringLiteral("Edit"), taskE, taskA};
-    if (status == 5)
-        return Need{{QStringLiteral("PrepareWork_Order")}, QStringLiteral("Edit"), taskE, taskA};
+    if (status == OrderStatus::JobOrderApproved)
+        return Need{{ScreenKeys::PrepareWork_Order}, QStringLiteral("Edit"), taskE, taskA};
     return std::nullopt;
 }
 
@@ -166,7 +152,7 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
         const int order = call.intArg(0);
         const bool permitted = Permitted(call, connection,
-                                         {{QStringLiteral("SearchOrders_List")},
+                                         {{ScreenKeys::SearchOrders_List},
                                           QStringLiteral("Delete"),
                                           QStringLiteral("delete order %1").arg(order),
                                           QStringLiteral("لحذف الطلب %1").arg(order)});
@@ -286,7 +272,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.Driver_id = call.intArg(6);
         entry.Steps = StepsFromText(call.textArg(7));
         const int user = ActingUser(call, 8);
-        const QString screen = entry.ReturnOrder ? QStringLiteral("ReturnNew_Order") : QStringLiteral("New_Order");
+        const QString screen = entry.ReturnOrder ? ScreenKeys::ReturnNew_Order : ScreenKeys::New_Order;
         const bool stepped = std::any_of(entry.Steps.cbegin(), entry.Steps.cend(),
                                          [](const OrderStepStamp &step) { return step.TransType > 1; });
         QList<Need> needs;
@@ -322,7 +308,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.Test_date = call.intArg(14);
         const int user = ActingUser(call, 15);
         const bool permitted = Permitted(call, connection,
-                                         {{QStringLiteral("PatientWork_Order")}, QStringLiteral("Edit"),
+                                         {{ScreenKeys::PatientWork_Order}, QStringLiteral("Edit"),
                                           QStringLiteral("save the patient work order of order %1").arg(entry.Order_id),
                                           QStringLiteral("لحفظ بيانات المريض للطلب %1").arg(entry.Order_id)});
         call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePatientWorkOrder(entry, user)));
@@ -343,7 +329,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.EmaxType = call.textArg(8);
         entry.Remarks = call.textArg(9);
         const int user = ActingUser(call, 10);
-        const QString screen = QStringLiteral("PrepareWork_Order");
+        const QString screen = ScreenKeys::PrepareWork_Order;
         QList<Need> needs{{{screen}, QStringLiteral("Edit"),
                            QStringLiteral("save the job order of order %1").arg(entry.Order_id),
                            QStringLiteral("لحفظ أمر العمل للطلب %1").arg(entry.Order_id)}};
@@ -451,7 +437,7 @@ void AddCashMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("DeleteVoucher"), 3, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
-        Require(connection, {ScreenList(VoucherScreen(type)), QStringLiteral("Delete"),
+        Require(connection, {ScreenList(VoucherScreenKey(type)), QStringLiteral("Delete"),
                              QStringLiteral("delete voucher %1 of type %2").arg(id).arg(type),
                              QStringLiteral("لإلغاء السند %1 من النوع %2").arg(id).arg(type)});
         const bool deleted = Admin(call).DeleteVoucher(type, id, call.boolArg(2));
@@ -482,7 +468,7 @@ void AddCashMethods(ServerMethodTable &table)
         const int user = ActingUser(call, 14);
         const bool permitted =
             Permitted(call, connection,
-                      {ScreenList(VoucherScreen(voucher.Voucher_type)), AddOrEdit(voucher.Voucher_id),
+                      {ScreenList(VoucherScreenKey(voucher.Voucher_type)), AddOrEdit(voucher.Voucher_id),
                        QStringLiteral("save voucher %1 of type %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type),
                        QStringLiteral("لحفظ السند %1 من النوع %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type)});
         call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveVoucher(voucher, user) : 0));

@@ -1,5 +1,7 @@
 #include "server/remote/OrderMoveRules.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/remote/SessionWriteRules.h"
@@ -8,16 +10,10 @@ namespace {
 
 enum Column { OrderColumn, StatusColumn, HoldColumn };
 
-constexpr int ModelStatus = 6;
-constexpr int Empress2Status = 20;
-constexpr int DeliveryStatus = 22;
-constexpr int ClosedStatus = 25;
-constexpr int Ceramist2Status = 26;
-constexpr int HoldDelivered = 2;
-
 bool IsLabStage(int status)
 {
-    return (status >= ModelStatus && status <= Empress2Status && status % 2 == 0) || status == Ceramist2Status;
+    return (status >= OrderStatus::Model && status <= OrderStatus::Empress2 && status % 2 == 0)
+           || status == OrderStatus::Ceramist2;
 }
 
 [[noreturn]] void Refuse(int code, const QString &text)
@@ -43,11 +39,11 @@ QStringList OrderMoveColumns()
 
 QString OrderMoveScreen(int fromStatus, int toStatus, int holdType)
 {
-    if (toStatus == ClosedStatus || fromStatus == DeliveryStatus || holdType == HoldDelivered)
-        return QStringLiteral("Delivery_Order");
+    if (toStatus == OrderStatus::Closed || fromStatus == OrderStatus::Delivery || holdType == HoldedType::Delivered)
+        return ScreenKeys::Delivery_Order;
     if (IsLabStage(fromStatus))
-        return QStringLiteral("LabWork_Order");
-    return QStringLiteral("ApprovalWork_Order");
+        return ScreenKeys::LabWork_Order;
+    return ScreenKeys::ApprovalWork_Order;
 }
 
 void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QList<db::RowWatch::Change> &changes)
@@ -81,7 +77,7 @@ void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QLi
         QStringLiteral("move order %1 from status %2 to %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
     const QString taskA =
         QStringLiteral("لنقل الطلب %1 من الحالة %2 إلى %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
-    if (IsLabStage(move.fromStatus) && screen == QLatin1String("LabWork_Order") && toStatus != move.fromStatus
+    if (IsLabStage(move.fromStatus) && screen == ScreenKeys::LabWork_Order && toStatus != move.fromStatus
         && toStatus != move.fromStatus + 1)
         Refuse(OrderMoveNotAStepErrorCode, NoPermissionText(taskE, taskA, {}, QStringLiteral("Edit")));
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/RemoteErrors.h"
 #include "platform/core/Errors.h"
 #include "platform/db/RowWatch.h"
 
@@ -20,19 +21,13 @@ class Connection;
 //   work order's and may only reach the stage's approval, every other move the approval work
 //   order's;
 // - a history row records the status the order has moved to, and only when it moved.
-// Throws the refusal (OrderMoveRefusal); outside a served call (no session) only the first and
-// last rules apply.
+// Throws the refusal (OrderMoveRefusal, coded as MoveOrder's ErrorMessageCode tells it); outside
+// a served call (no session) only the first and last rules apply.
 struct OrderMove {
     int orderId = 0;
     int fromStatus = 0;
     int historyStatus = 0;
 };
-
-// The reasons of a refused move, as MoveOrder's ErrorMessageCode tells them, so that the client
-// can say them in its own words and language.
-inline constexpr int OrderMoveNotAStepErrorCode = 9005;    // no screen takes that step from the status
-inline constexpr int OrderMoveNoRightErrorCode = 9004;     // the user lacks the screen's "Edit" right, as NoPermissionErrorCode
-inline constexpr int OrderMoveOutsideOrderErrorCode = 9006; // other rows, or a history status it did not reach
 
 // A refused move: the bilingual text for the log and the reason's code.
 class OrderMoveRefusal : public AppError

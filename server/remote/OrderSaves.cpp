@@ -1,6 +1,7 @@
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -9,9 +10,6 @@
 
 namespace {
 
-enum TransType { Registered = 1, DriverCalled = 2, ReceivedInLab = 3, ReceivedFromDriver = 4 };
-constexpr int RegisteredStatus = 1;
-constexpr int JobOrderApproved = 5;
 
 // The columns of a tooth's row that the preparation work order writes as numbers.
 const QSet<QString> &ToothValueColumns()
@@ -85,7 +83,7 @@ int TMethodAdmin::SaveReception(const ReceptionEntry &Entry, int PUserID)
             connection.execute(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Received_id, "
                                               "Order_StatusId, ReturnType_id, User_id) "
                                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
-                               {orderId, Entry.Center_id, Entry.Doctor_id, Entry.Received_id, RegisteredStatus,
+                               {orderId, Entry.Center_id, Entry.Doctor_id, Entry.Received_id, OrderStatus::Import,
                                 Entry.ReturnOrder ? Entry.ReturnType_id : 0, PUserID});
         } else {
             if (!OrderExists(connection, orderId))
@@ -93,7 +91,7 @@ int TMethodAdmin::SaveReception(const ReceptionEntry &Entry, int PUserID)
             // Once received from the driver the reception is over; a save changes nothing.
             if (connection
                     .scalar(QStringLiteral("SELECT count(*) FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
-                            {orderId, int(ReceivedFromDriver)})
+                            {orderId, TransType::ReceivedFromDriver})
                     .toInt()
                 > 0)
                 return;
@@ -104,27 +102,27 @@ int TMethodAdmin::SaveReception(const ReceptionEntry &Entry, int PUserID)
 
         QList<int> steps;
         if (inserting) {
-            steps.append(Registered);
-            for (const int step : {DriverCalled, ReceivedInLab})
+            steps.append(TransType::Registered);
+            for (const int step : {TransType::DriverCalled, TransType::ReceivedInLab})
                 if (StepOf(Entry, step))
                     steps.append(step);
-        } else if (StepOf(Entry, ReceivedInLab)) {
-            steps.append(ReceivedInLab);
-        } else if (StepOf(Entry, DriverCalled)) {
-            steps.append(DriverCalled);
+        } else if (StepOf(Entry, TransType::ReceivedInLab)) {
+            steps.append(TransType::ReceivedInLab);
+        } else if (StepOf(Entry, TransType::DriverCalled)) {
+            steps.append(TransType::DriverCalled);
         }
-        if (StepOf(Entry, ReceivedFromDriver))
-            steps.append(ReceivedFromDriver);
+        if (StepOf(Entry, TransType::ReceivedFromDriver))
+            steps.append(TransType::ReceivedFromDriver);
 
         for (const int step : steps) {
             const OrderStepStamp *stamp = StepOf(Entry, step);
             const OrderStepStamp none{step, 0, 0};
             const OrderStepStamp &at = stamp ? *stamp : none;
             // The return order records its reception at the laboratory by its status alone.
-            if (!(Entry.ReturnOrder && step == ReceivedInLab))
+            if (!(Entry.ReturnOrder && step == TransType::ReceivedInLab))
                 saveOrderDetail(connection, QStringLiteral("Driver_id"), step, orderId, at.Trans_time, at.Trans_date,
                                 Entry.Driver_id, PUserID);
-            if (step == Registered)
+            if (step == TransType::Registered)
                 continue;
             SetStatus(connection, orderId, step);
             if (!Entry.ReturnOrder)
@@ -209,7 +207,7 @@ bool TMethodAdmin::SavePreparation(const PreparationEntry &Entry, int PUserID)
                                {Entry.Remarks, Entry.Order_id});
         if (!withTooth)
             return;
-        SetStatus(connection, Entry.Order_id, JobOrderApproved);
-        appendOrderHistory(connection, Entry.Order_id, JobOrderApproved, QString(), PUserID);
+        SetStatus(connection, Entry.Order_id, OrderStatus::JobOrderApproved);
+        appendOrderHistory(connection, Entry.Order_id, OrderStatus::JobOrderApproved, QString(), PUserID);
     });
 }

@@ -3,6 +3,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
@@ -14,14 +15,12 @@
 
 namespace {
 
-constexpr int ModelStatus = 6;
-constexpr int DeliveryStatus = 22;
-constexpr int ClosedStatus = 25;
-
 // The status of the stage that a laboratory section stands for; other ids stand for themselves.
 int StageStatus(int section)
 {
-    static constexpr int Stages[] = {6, 8, 10, 12, 14, 18, 20, 16, 26, 22};
+    using namespace OrderStatus;
+    static constexpr int Stages[] = {Model, CadCam,   Wax,       Metal,     Empress,
+                                     Wax2,  Empress2, Ceramist1, Ceramist2, Delivery};
     return section >= 1 && section <= 10 ? Stages[section - 1] : section;
 }
 
@@ -68,10 +67,10 @@ int TMethodAdmin::GetNextOrderStatus(int OrderID)
 {
     const auto connection = Conn.connection();
     const int status = CurrentStatus(*connection, OrderID);
-    if (status < ModelStatus)
-        return ModelStatus;
-    if (status >= DeliveryStatus && status <= ClosedStatus)
-        return DeliveryStatus;
+    if (status < OrderStatus::Model)
+        return OrderStatus::Model;
+    if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
+        return OrderStatus::Delivery;
 
     db::Statement teeth(*connection,
                         QStringLiteral("SELECT Material_id FROM Work_Order WHERE Order_id = ?1 ORDER BY Tooth_id"));
@@ -92,7 +91,7 @@ int TMethodAdmin::GetNextOrderStatus(int OrderID)
     }
     // Teeth that have all passed their routes' last hops go to delivery, never to status 0.
     if (next == 0 && anyRouted && allPassed)
-        return DeliveryStatus;
+        return OrderStatus::Delivery;
     return next;
 }
 
@@ -100,8 +99,8 @@ int TMethodAdmin::GetPrevOrderStatus(int OrderID)
 {
     const auto connection = Conn.connection();
     const int current = CurrentStatus(*connection, OrderID);
-    if (current < ModelStatus)
-        return ModelStatus;
+    if (current < OrderStatus::Model)
+        return OrderStatus::Model;
     db::Statement history(*connection,
                           QStringLiteral("SELECT Status_id FROM Order_History WHERE Order_id = ?1 ORDER BY TransID"));
     history.bind(1, OrderID);

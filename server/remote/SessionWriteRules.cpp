@@ -1,5 +1,6 @@
 #include "server/remote/SessionWriteRules.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -36,8 +37,8 @@ const Table ServerSettings{"Settings",
 const Table *const Watched[] = {&Accounts, &ScreenRights, &ServerSettings};
 
 constexpr const char *OrdersTable = "Orders";
-// Reception registers, fetches and receives an order (1 to 4), the job order approves it (5).
-constexpr int LastReceptionStatus = 5;
+// Reception registers, fetches and receives an order, the job order approves it.
+constexpr int LastReceptionStatus = OrderStatus::JobOrderApproved;
 
 constexpr int ServerSettingsFirst = 2;
 constexpr int ServerSettingsLast = 6;

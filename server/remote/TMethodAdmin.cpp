@@ -274,7 +274,7 @@ DateTime TMethodAdmin::GetCurrentSQLServerDateTime() const
 void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version)
 {
     try {
-        Version = connection.ReadSetting(VersionSettingId, QString::fromLatin1(ServerVersion)).toString();
+        Version = connection.ReadSetting(VersionSettingId, QString::fromLatin1(ProgramVersion)).toString();
     } catch (const std::exception &) {
         Version.clear();
     }

@@ -2,6 +2,8 @@
 
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
 #include "platform/remote/RemoteSession.h"
@@ -23,9 +25,6 @@ class Tx11AdoConnection;
 namespace db {
 class Connection;
 }
-
-// The version of the server program; a client ends unless it gets exactly this text.
-inline constexpr const char *ServerVersion = "1.0.2";
 
 // A voucher as a client saves it. Collect vouchers (type 0) and deposits (3) carry their amount
 // in Credits, outlays (1) and draws (4) in Debits; pay methods 0 cash, 1 cheque, 2 card.
@@ -118,9 +117,6 @@ struct PreparationEntry {
     QString Remarks;
 };
 
-// ErrorMessageCode after a call refused for want of a right.
-inline constexpr int NoPermissionErrorCode = 9004;
-
 // A refusal that a method which answers through ErrorMessage also names by ErrorMessageCode.
 class CodedRefusal : public AppError
 {
@@ -197,7 +193,7 @@ public:
 
     QString ErrorMessage() const { return ErrorMsg; }
     int ErrorMessageCode() const { return ErrorCode; }
-    QString GetVersion() const { return QString::fromLatin1(ServerVersion); }
+    QString GetVersion() const { return QString::fromLatin1(ProgramVersion); }
 
     // One reading of the server's clock: the date yyyymmdd and the time hhmm (hhmmss for the S form).
     void GetServerDateAndTime(int &ADate, int &ATime) const;
@@ -366,14 +362,6 @@ private:
     std::vector<TFileList> FList;
 };
 
-// ErrorMessageCode after MoveOrder found the order at another status than the caller's.
-inline constexpr int OrderMovedErrorCode = 9001;
-
-// ErrorMessageCode after DeleteOrder found no such order.
-inline constexpr int OrderMissingErrorCode = 9002;
-// ErrorMessageCode after DeleteOrder found vouchers of the order that are not deleted.
-inline constexpr int OrderHasVouchersErrorCode = 9003;
-
 // The largest upload the document store accepts.
 inline constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;
 
@@ -388,7 +376,7 @@ bool IsDocumentFileName(const QString &name);
 // the first and a final 0. False after a failure, which is logged; the partial file is removed.
 bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback);
 
-// The database's version record (Settings row 1, "1.0.2" when missing); empty on any failure.
+// The database's version record (Settings row 1, ProgramVersion when missing); empty on any failure.
 void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version);
 
 // The amount's magnitude as number text with "Debitor" (positive) or "Creditor" (negative),

@@ -3,6 +3,7 @@
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-constexpr int CollectType = 0;
-constexpr int OutlayType = 1;
-constexpr int LevelingType = 2;
-constexpr int DepositType = 3;
-constexpr int DrawType = 4;
 constexpr int CashPayment = 0;
 
 QString WithNumber(QString text, const QString &number)
@@ -34,13 +30,13 @@ QString WithNumber(QString text, const QString &number)
 // out through their debits.
 bool BringsMoneyIn(int type)
 {
-    return type == CollectType || type == DepositType;
+    return type == VoucherType::Collect || type == VoucherType::Deposit;
 }
 
 // Collect and outlay vouchers pay for an order of a centre.
 bool PaysForOrder(int type)
 {
-    return type == CollectType || type == OutlayType;
+    return type == VoucherType::Collect || type == VoucherType::Outlay;
 }
 
 struct VoucherRow {
@@ -73,7 +69,7 @@ std::optional<VoucherRow> ReadVoucher(db::Connection &connection, int type, int 
     row.centre = voucher.isNull(1) ? 0 : RequiredInt(voucher, 1);
     row.debits = MoneyColumn(voucher, 2);
     row.credits = MoneyColumn(voucher, 3);
-    row.cash = type != LevelingType && !voucher.isNull(4) && voucher.toInt64(4) == CashPayment;
+    row.cash = type != VoucherType::Leveling && !voucher.isNull(4) && voucher.toInt64(4) == CashPayment;
     row.user = row.cash ? RequiredInt(voucher, 6) : (voucher.isNull(6) ? 0 : RequiredInt(voucher, 6));
     row.order = voucher.isNull(7) ? 0 : RequiredInt(voucher, 7);
     return row;
@@ -112,7 +108,8 @@ QString IncorrectAmountText()
 void CheckVoucherEntry(const VoucherEntry &voucher)
 {
     const int type = voucher.Voucher_type;
-    if (type != CollectType && type != OutlayType && type != DepositType && type != DrawType)
+    if (type != VoucherType::Collect && type != VoucherType::Outlay && type != VoucherType::Deposit
+        && type != VoucherType::Draw)
         throw AppError(QStringLiteral("Vouchers of type %1 are not saved by this method.").arg(type));
     if (voucher.Voucher_id < 0)
         throw AppError(QStringLiteral("The voucher number %1 is not valid.").arg(voucher.Voucher_id));
@@ -173,7 +170,7 @@ bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
 {
     ErrorMsg.clear();
     ErrorCode = 0;
-    if (Voucher_id <= 0 || Voucher_type < 0 || Voucher_type > 4)
+    if (Voucher_id <= 0 || Voucher_type < VoucherType::Collect || Voucher_type > VoucherType::Draw)
         return false;
     const auto connection = Conn.connection();
     if (vConfirm) {

@@ -1,5 +1,6 @@
 #include "server/startup/DatabaseUpgrade.h"
 
+#include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/TMethodAdmin.h"
@@ -16,13 +17,13 @@ QString NextDatabaseVersion(const QString &version)
 {
     if (version == QLatin1String("1.0.0"))
         return QStringLiteral("1.0.1");
-    return QString::fromLatin1(ServerVersion);
+    return QString::fromLatin1(ProgramVersion);
 }
 
 std::optional<QString> BringDatabaseVersionUpToDate(const QString &databaseFile,
                                                     const std::function<void()> &beforeSteps)
 {
-    const QString serverVersion = QString::fromLatin1(ServerVersion);
+    const QString serverVersion = QString::fromLatin1(ProgramVersion);
     Tx11AdoConnection DBConn;
     DBConn.factory().addConnectionHook(registerLabFunctions);
     DBConn.Open(databaseFile);

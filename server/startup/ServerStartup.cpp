@@ -1,5 +1,6 @@
 #include "server/startup/ServerStartup.h"
 
+#include "foundation/vocabulary/Version.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/security/PasswordHash.h"
 #include "server/startup/ConnectDatabase.h"
@@ -90,7 +91,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
     }
 
     ServerLogLine(QStringLiteral("Dravenor Server %1 serves TCP port %2 and HTTP port %3 on %4.")
-                      .arg(QString::fromLatin1(ServerVersion))
+                      .arg(QString::fromLatin1(ProgramVersion))
                       .arg(ports.TCP)
                       .arg(ports.HTTP)
                       .arg(ports.address));

@@ -1,5 +1,6 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "tests/e2e/ServedCalls.h"
 #include "tests/server/support/SharedServer.h"
@@ -39,7 +40,7 @@ protected:
 
 TEST_P(ServedMethodsTest, AnswersItsVersion)
 {
-    EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, Text("1.0.2"));
+    EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, Text(ProgramVersion));
 }
 
 TEST_P(ServedMethodsTest, AnAnonymousSessionGetsOnlyTheVersionAndTheErrorTexts)
@@ -74,7 +75,7 @@ TEST_P(ServedMethodsTest, AnAnonymousSessionGetsOnlyTheVersionAndTheErrorTexts)
     EXPECT_EQ(rows("Orders_Status"), statuses);
     EXPECT_EQ(client->call("TMethodAdmin", "ErrorMessage").result, Text(""));
     EXPECT_EQ(client->call("TMethodAdmin", "ErrorMessageCode").result, RemoteValue::integer(0));
-    EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, Text("1.0.2"));
+    EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, Text(ProgramVersion));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTransports, ServedMethodsTest,
@@ -125,7 +126,7 @@ TEST_P(LoggedInTest, GenericMethodsAnswerTheirDocumentedResults)
         {"Get_Next_ID", {Text(L("Centers")), Text(L("Center_id")), Text(L(""))}, RemoteValue::integer(5)},
         {"Exec", {Text(UL(""))}, RemoteValue::boolean(true)},
         {"DeleteRecord", {Text(L("Centers")), Text(UL("Center_id = 9"))}, RemoteValue::boolean(true)},
-        {"GetVersion", {}, Text("1.0.2")},
+        {"GetVersion", {}, Text(ProgramVersion)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(call(c.method, c.args), c.expected) << c.method;
@@ -205,7 +206,8 @@ TEST(ServedOverHttp, CurlCallsGetVersion)
     // An anonymous call leaves no session behind: the answer names none.
     EXPECT_FALSE(answer.toLower().contains("\r\nx-dravenor-session: ")) << answer.toStdString();
     const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
-    EXPECT_EQ(QJsonDocument::fromJson(body).object().value("result").toString(), "1.0.2") << answer.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(body).object().value("result").toString(), ProgramVersion)
+        << answer.toStdString();
 }
 
 } // namespace

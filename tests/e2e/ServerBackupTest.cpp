@@ -1,4 +1,5 @@
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "server/maintenance/BackupSets.h"
 #include "tests/server/support/ServerProcess.h"
@@ -56,7 +57,7 @@ TEST(ServerBackup, StartUpMakesTheMonthsFullSetOnceADayWhenSwitchedOn)
     EXPECT_EQ(sets[0].databaseName, server.databasePath());
     EXPECT_EQ(Setting(server, 5).toInt(), MakeIntDate(today.year(), today.month(), today.day()));
     EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result,
-              RemoteValue::text("1.0.2"))
+              RemoteValue::text(ProgramVersion))
         << "the server serves after its backup";
     ASSERT_EQ(server.stop(), 0);
 

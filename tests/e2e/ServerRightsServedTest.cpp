@@ -1,4 +1,5 @@
 #include "foundation/utils/Encodings.h"
+#include "foundation/vocabulary/RemoteErrors.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"
@@ -361,27 +362,25 @@ TEST_F(ServerRights, TablesThatOnlyTheServerWritesAreRefusedToEveryone)
 TEST_F(ServerRights, AMoveChangesOnlyItsOwnOrderAndRecordsOnlyWhereItWent)
 {
     give({"LabWork_Order", "Edit"});
-    constexpr int NotAStep = 9005;
-    constexpr int NoRight = 9004;
-    constexpr int OutsideOrder = 9006;
     struct Move {
         const char *what;
         const char *statements;
         int history;
         int code;
     } moves[] = {
-        {"another order moved too", "Update Orders Set Order_StatusId = 7 Where Order_id in (7, 8)", 7, OutsideOrder},
+        {"another order moved too", "Update Orders Set Order_StatusId = 7 Where Order_id in (7, 8)", 7,
+         OrderMoveOutsideOrderErrorCode},
         {"a row of another order",
          "Update Orders Set Order_StatusId = 7 Where Order_id = 7; "
          "Update Orders Set Remarks = 'x' Where Order_id = 9",
-         7, OutsideOrder},
-        {"a history row without a move", "", 7, OutsideOrder},
+         7, OrderMoveOutsideOrderErrorCode},
+        {"a history row without a move", "", 7, OrderMoveOutsideOrderErrorCode},
         {"a history row of another status", "Update Orders Set Order_StatusId = 7 Where Order_id = 7", 12,
-         OutsideOrder},
+         OrderMoveOutsideOrderErrorCode},
         {"a stage jumping past its approval", "Update Orders Set Order_StatusId = 12 Where Order_id = 7", 12,
-         NotAStep},
+         OrderMoveNotAStepErrorCode},
         {"a hold as delivered without the delivery's right",
-         "Update Orders Set Is_Holded = 1, HoldedType_id = 2 Where Order_id = 7", 0, NoRight},
+         "Update Orders Set Is_Holded = 1, HoldedType_id = 2 Where Order_id = 7", 0, OrderMoveNoRightErrorCode},
     };
     for (const Move &move : moves) {
         EXPECT_FALSE(call("MoveOrder", {Int(7), Int(6), UL(QString::fromLatin1(move.statements)), Int(move.history),

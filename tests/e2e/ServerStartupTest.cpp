@@ -1,5 +1,6 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteSocket.h"
 #include "server/schema/DatabaseSchema.h"
@@ -121,10 +122,10 @@ TEST(ServerStartup, BringsAnOlderDatabaseVersionUpToDateAndSaysSo)
     ServerProcess server;
     db::Connection(server.databasePath()).execute("UPDATE Settings SET Setting_value = '1.0.0' WHERE Setting_id = 1");
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
-    EXPECT_TRUE(server.errorOutput().contains("Program upgrade completed to Version:1.0.2"))
+    EXPECT_TRUE(server.errorOutput().contains(QStringLiteral("Program upgrade completed to Version:") + ProgramVersion))
         << server.errorOutput().toStdString();
     EXPECT_EQ(db::Connection(server.databasePath()).scalar("SELECT Setting_value FROM Settings WHERE Setting_id = 1"),
-              "1.0.2");
+              ProgramVersion);
     EXPECT_EQ(server.stop(), 0);
 
     ASSERT_TRUE(server.start());
@@ -189,7 +190,8 @@ TEST(ServerStartup, RunsWithoutATrayOnAMachineWithoutADisplay)
     ServerProcess server;
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     EXPECT_TRUE(server.errorOutput().contains("No system tray is available")) << server.errorOutput().toStdString();
-    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result,
+              RemoteValue::text(ProgramVersion));
 }
 
 TEST(ServerStartup, StopsCleanlyOnTerminateAndInterruptWhileClientsAreConnected)
@@ -200,8 +202,8 @@ TEST(ServerStartup, StopsCleanlyOnTerminateAndInterruptWhileClientsAreConnected)
         ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         const auto tcp = server.connect(RemoteTransport::Tcp);
         const auto http = server.connect(RemoteTransport::Http);
-        EXPECT_EQ(tcp->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
-        EXPECT_EQ(http->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+        EXPECT_EQ(tcp->call("TMethodAdmin", "GetVersion").result, RemoteValue::text(ProgramVersion));
+        EXPECT_EQ(http->call("TMethodAdmin", "GetVersion").result, RemoteValue::text(ProgramVersion));
 
         EXPECT_EQ(server.stop(signal), 0) << server.errorOutput().toStdString();
         EXPECT_TRUE(server.logText().contains("Dravenor Server stopped.")) << server.logText().toStdString();

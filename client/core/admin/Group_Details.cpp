@@ -11,6 +11,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
@@ -72,7 +73,7 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     DataSetEvents &events = m_dbGr->events;
     events.afterScroll = [this](DataSet &set) { m_flags->LoadFrom(set); };
     events.onNewRecord = [](DataSet &set) { SetNewAccountId(set, CurrentSession().lookups()); };
-    events.beforeEdit = [](DataSet &) { RequireScreenRight(QStringLiteral("Group_Details"), QStringLiteral("Edit")); };
+    events.beforeEdit = [](DataSet &) { RequireScreenRight(ScreenKeys::Group_Details, QStringLiteral("Edit")); };
     events.beforePost = [this](DataSet &set) { AbortOnRefusal(GroupPostRefusal(set, NameIsFreeOnServer())); };
     events.afterPost = [this](DataSet &) { AfterPost(); };
 
@@ -136,7 +137,7 @@ void TGroupDetails::btnCancelClick()
 
 bool EditGroup(int groupId)
 {
-    if (!HasPermission(QStringLiteral("Group_Details"), QStringLiteral("Open")))
+    if (!HasPermission(ScreenKeys::Group_Details, QStringLiteral("Open")))
         return false;
     TGroupDetails dialog(groupId, QApplication::activeWindow());
     return ShowModalDialog(dialog) == mrOk;

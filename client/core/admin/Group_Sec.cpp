@@ -13,6 +13,7 @@
 #include "foundation/dataaware/Tx11dbTreeView.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 
 #include <QHBoxLayout>
@@ -207,7 +208,7 @@ void TGroupsUsersSec::mLogClick()
 
 void OpenGroupsUsersSec()
 {
-    if (!HasPermission(QStringLiteral("Group_Sec"), QStringLiteral("Open")))
+    if (!HasPermission(ScreenKeys::Group_Sec, QStringLiteral("Open")))
         return;
     ShowScreen(new TGroupsUsersSec);
 }

@@ -14,6 +14,7 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 
@@ -353,7 +354,7 @@ void TUserDetails::pickExpireDate()
 
 bool EditUser(int userId, int groupId, int features)
 {
-    if (!HasPermission(QStringLiteral("User_Details"), QStringLiteral("Open")))
+    if (!HasPermission(ScreenKeys::User_Details, QStringLiteral("Open")))
         return false;
     TUserDetails dialog(userId, groupId, features, QApplication::activeWindow());
     return ShowModalDialog(dialog) == mrOk;

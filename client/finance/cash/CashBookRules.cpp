@@ -80,22 +80,6 @@ CashBookTexts CashBookTotalsText(const CashBookTotals &totals)
     return texts;
 }
 
-QString VoucherScreenKey(int type)
-{
-    switch (type) {
-    case VoucherType::Collect:
-        return QStringLiteral("Voucher_Collect");
-    case VoucherType::Outlay:
-        return QStringLiteral("Voucher_Outlay");
-    case VoucherType::Deposit:
-        return QStringLiteral("Cash_Deposit");
-    case VoucherType::Draw:
-        return QStringLiteral("Cash_Draw");
-    default:
-        return {};
-    }
-}
-
 VoucherDeletion VoucherDeletionOf(int type, int orderId, const RightCheck &hasRight)
 {
     const QString key = VoucherScreenKey(type);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/NumberFormat.h"
 
@@ -10,16 +11,6 @@
 class DataSet;
 
 // What the cash book shows of one day and one user, without a window.
-
-// The voucher types (LVType): collect vouchers and deposits bring cash in through their credits,
-// outlays and draws take it out through their debits; leveling vouchers never touch the cash.
-namespace VoucherType {
-inline constexpr int Collect = 0;
-inline constexpr int Outlay = 1;
-inline constexpr int Leveling = 2;
-inline constexpr int Deposit = 3;
-inline constexpr int Draw = 4;
-} // namespace VoucherType
 
 // The cash book's messages.
 namespace CashBookMessage {
@@ -64,10 +55,6 @@ struct CashBookTexts
     friend bool operator==(const CashBookTexts &, const CashBookTexts &) = default;
 };
 CashBookTexts CashBookTotalsText(const CashBookTotals &totals);
-
-// The screen key whose rights guard editing and deleting a voucher of that type; empty for a
-// type that the cash book neither edits nor deletes.
-QString VoucherScreenKey(int type);
 
 // The user's right on a screen key ("Edit", "Delete").
 using RightCheck = std::function<bool(const QString &screenKey, const QString &action)>;

@@ -22,6 +22,7 @@
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("Cash_Book");
+const QString ScreenKey = ScreenKeys::Cash_Book;
 const QString Provider = QStringLiteral("Rep406Master");
 
 // The keys of the numeric keypad's plus and minus.
@@ -195,8 +196,8 @@ QWidget *TCashBook::buildToolbar()
     ConnectGuarded(btnDate, &QToolButton::clicked, this, [this] { PickDay(); });
     ConnectGuarded(btnNext, &QToolButton::clicked, this, [this] { ShowDay(StepDay(m_day, 1)); });
     ConnectGuarded(btnPrior, &QToolButton::clicked, this, [this] { ShowDay(StepDay(m_day, -1)); });
-    ConnectGuarded(BtnDraw, &QToolButton::clicked, this, [] { OpenRecordIn(QStringLiteral("Cash_Draw"), 0); });
-    ConnectGuarded(BtnDeposit, &QToolButton::clicked, this, [] { OpenRecordIn(QStringLiteral("Cash_Deposit"), 0); });
+    ConnectGuarded(BtnDraw, &QToolButton::clicked, this, [] { OpenRecordIn(ScreenKeys::Cash_Draw, 0); });
+    ConnectGuarded(BtnDeposit, &QToolButton::clicked, this, [] { OpenRecordIn(ScreenKeys::Cash_Deposit, 0); });
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
     return panel;
 }

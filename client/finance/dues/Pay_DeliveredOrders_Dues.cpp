@@ -15,6 +15,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("Pay_DeliveredOrders_Dues");
+const QString ScreenKey = ScreenKeys::Pay_DeliveredOrders_Dues;
 const QString FormName = QStringLiteral("PayingDeliveredOrdersDues");
 
 Tx11Edit *FilterEdit(QWidget *parent, const QString &name)
@@ -157,10 +158,10 @@ void TPayingDeliveredOrdersDues::PayDues()
     const int centerId = m_db->fieldByName(QStringLiteral("Center_id")).asInteger();
     switch (DuesVoucherFor(OrderDues(*m_db))) {
     case DuesVoucher::Collect:
-        OpenOrderVoucher(QStringLiteral("Voucher_Collect"), orderId, centerId, -1);
+        OpenOrderVoucher(ScreenKeys::Voucher_Collect, orderId, centerId, -1);
         break;
     case DuesVoucher::Outlay:
-        OpenOrderVoucher(QStringLiteral("Voucher_Outlay"), orderId, centerId, -1);
+        OpenOrderVoucher(ScreenKeys::Voucher_Outlay, orderId, centerId, -1);
         break;
     case DuesVoucher::None:
         break;

@@ -3,10 +3,11 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/uiutils/FormActivation.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
 
-const QString ReportKey = QStringLiteral("Rep_403");
+const QString ReportKey = ScreenKeys::Rep_403;
 const QString ReportForm = QStringLiteral("Rep403");
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString ReportKey = QStringLiteral("Rep_407");
+const QString ReportKey = ScreenKeys::Rep_407;
 const QString ReportForm = QStringLiteral("Rep407");
 // The provider of the centre's movements; the orders go through ReportKey.
 const QString MovementsProvider = QStringLiteral("Rep_407_Movements");

@@ -3,13 +3,14 @@
 #include "client/finance/reports/Rep_403.h"
 #include "client/finance/reports/Rep_404.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 const LauncherDesign &ReportsListDesign()
 {
     static const LauncherDesign
         design{{QStringLiteral("ReportsList"), QStringLiteral("قائمة التقارير"), QStringLiteral("Reports List"),
                 FoAutoCenter | FoSavePosition | FoAutoFree},
-               QStringLiteral("Reports_List"),
+               ScreenKeys::Reports_List,
                {
                    {"btnOrderslistReport", "تقرير أوامر العمل إجمالي", "Orders list", OpenOrdersListReport,
                     VirtualKey::Return},

@@ -17,6 +17,7 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -42,10 +43,10 @@ struct DocumentDesign {
 
 DocumentDesign DesignOf(StockKind kind)
 {
-    return kind == StockKind::In
-               ? DocumentDesign{"StockIN", "سند إدخال", "Stock IN", "Stock_IN", "StockInDetail", "Qty_in", "Qty IN"}
-               : DocumentDesign{"StockOut",       "سند إخراج", "Stock Out", "Stock_Out",
-                                "StockOutDetail", "Qty_out",   "Qty Out"};
+    return kind == StockKind::In ? DocumentDesign{"StockIN",       "سند إدخال", "Stock IN", ScreenKeys::Stock_IN,
+                                                  "StockInDetail", "Qty_in",    "Qty IN"}
+                                 : DocumentDesign{"StockOut",       "سند إخراج", "Stock Out", ScreenKeys::Stock_Out,
+                                                  "StockOutDetail", "Qty_out",   "Qty Out"};
 }
 
 constexpr int MaterialColumn = 1;
@@ -420,12 +421,12 @@ void TStockDocument::lineBeforePost(DataSet &line)
 
 void OpenStockIn()
 {
-    if (HasPermission(QStringLiteral("Stock_IN"), QStringLiteral("Open")))
+    if (HasPermission(ScreenKeys::Stock_IN, QStringLiteral("Open")))
         ShowScreen(new TStockDocument(StockKind::In));
 }
 
 void OpenStockOut()
 {
-    if (HasPermission(QStringLiteral("Stock_Out"), QStringLiteral("Open")))
+    if (HasPermission(ScreenKeys::Stock_Out, QStringLiteral("Open")))
         ShowScreen(new TStockDocument(StockKind::Out));
 }

@@ -3,24 +3,25 @@
 #include "client/core/ScreenOpeners.h"
 #include "client/finance/stock/StockDocument.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 const LauncherDesign &StockListDesign()
 {
     // The captions' leading blanks align them. Each button takes Enter, so Enter runs the last.
     static const LauncherDesign design{{QStringLiteral("StockList"), QStringLiteral("المخازن"),
                                         QStringLiteral("Stock List"), FoAutoCenter | FoSavePosition | FoAutoFree},
-                                       QStringLiteral("Stock_List"),
+                                       ScreenKeys::Stock_List,
                                        {
                                            {"btnCurrentStock", "   أرصدة الأصناف الحالية", "   Current Materials Stock",
-                                            [] { OpenScreenByKey(QStringLiteral("Rep_405")); }, VirtualKey::Return},
+                                            [] { OpenScreenByKey(ScreenKeys::Rep_405); }, VirtualKey::Return},
                                            {"btnStockINReport", "   المواد الواردة", "   Materials IN",
-                                            [] { OpenScreenByKey(QStringLiteral("Rep_400")); }, VirtualKey::Return},
+                                            [] { OpenScreenByKey(ScreenKeys::Rep_400); }, VirtualKey::Return},
                                            {"btnStockIN", "   سند إدخال", "   Stock IN", OpenStockIn,
                                             VirtualKey::Return},
                                            {"btnStockOUT", "   سند إخراج", "   Stock OUT", OpenStockOut,
                                             VirtualKey::Return},
                                            {"btnStockOutReport", "   المواد المنصرفة", "   Materials Out",
-                                            [] { OpenScreenByKey(QStringLiteral("Rep_401")); }, VirtualKey::Return},
+                                            [] { OpenScreenByKey(ScreenKeys::Rep_401); }, VirtualKey::Return},
                                        },
                                        1,
                                        {360, 400},

@@ -4,6 +4,8 @@
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/ScreenKeys.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -15,11 +17,6 @@
 #include <array>
 
 namespace {
-
-constexpr int CollectType = 0;
-constexpr int OutlayType = 1;
-constexpr int DepositType = 3;
-constexpr int DrawType = 4;
 
 VoucherText DeletedText()
 {
@@ -74,11 +71,11 @@ int VoucherInt(const DataSet &voucher, const char *name)
 const VoucherDesign &CollectVoucherDesign()
 {
     static const VoucherDesign design{
-        .type = CollectType,
+        .type = VoucherType::Collect,
         .formName = QStringLiteral("VoucherCollect"),
         .captionA = QStringLiteral("سند قبض"),
         .captionE = QStringLiteral("Credits advise"),
-        .openKey = QStringLiteral("Voucher_Collect"),
+        .openKey = ScreenKeys::Voucher_Collect,
         .provider = QStringLiteral("Voucher_Collect"),
         .window = VoucherWindow::Modal,
         .ofOrder = true,
@@ -109,11 +106,11 @@ const VoucherDesign &CollectVoucherDesign()
 const VoucherDesign &OutlayVoucherDesign()
 {
     static const VoucherDesign design{
-        .type = OutlayType,
+        .type = VoucherType::Outlay,
         .formName = QStringLiteral("VoucherOutlay"),
         .captionA = QStringLiteral("سند صرف"),
         .captionE = QStringLiteral("Debits advise"),
-        .openKey = QStringLiteral("Voucher_Outlay"),
+        .openKey = ScreenKeys::Voucher_Outlay,
         .provider = QStringLiteral("Voucher_Outlay"),
         .window = VoucherWindow::Modal,
         .ofOrder = true,
@@ -136,11 +133,11 @@ const VoucherDesign &OutlayVoucherDesign()
 const VoucherDesign &CashDepositDesign()
 {
     static const VoucherDesign design{
-        .type = DepositType,
+        .type = VoucherType::Deposit,
         .formName = QStringLiteral("CashDeposit"),
         .captionA = QStringLiteral("إيداع نقدي بالصندوق"),
         .captionE = QStringLiteral("Cash deposit"),
-        .openKey = QStringLiteral("Cash_Deposit"),
+        .openKey = ScreenKeys::Cash_Deposit,
         .provider = QStringLiteral("Cash_Deposit"),
         .window = VoucherWindow::Child,
         .ofOrder = false,
@@ -163,11 +160,11 @@ const VoucherDesign &CashDepositDesign()
 const VoucherDesign &CashDrawDesign()
 {
     static const VoucherDesign design{
-        .type = DrawType,
+        .type = VoucherType::Draw,
         .formName = QStringLiteral("CashDraw"),
         .captionA = QStringLiteral("سحب نقدي من الصندوق"),
         .captionE = QStringLiteral("Cash draw"),
-        .openKey = QStringLiteral("Cash_Draw"),
+        .openKey = ScreenKeys::Cash_Draw,
         .provider = QStringLiteral("Cash_Draw"),
         .window = VoucherWindow::Child,
         .ofOrder = false,
@@ -264,7 +261,7 @@ Money OrderCashPaid(const QList<VoucherMovement> &vouchers, int orderId, int cen
     for (const VoucherMovement &voucher : vouchers) {
         const bool counts = voucher.payMethod == PayMethod::Cash && !voucher.deleted && voucher.orderId == orderId
                             && voucher.centreId == centreId
-                            && (voucher.type == CollectType || voucher.type == OutlayType);
+                            && (voucher.type == VoucherType::Collect || voucher.type == VoucherType::Outlay);
         if (counts)
             paid += voucher.credits - voucher.debits;
     }

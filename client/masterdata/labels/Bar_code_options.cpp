@@ -15,6 +15,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TemplatePageEditor.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("Bar_code_options");
+const QString ScreenKey = ScreenKeys::Bar_code_options;
 const QString FormName = QStringLiteral("Barcodeoptions");
 constexpr int BoxLength = 4;
 

@@ -2,6 +2,7 @@
 
 #include "client/masterdata/lists/PickListDesigns.h"
 #include "foundation/dataaware/Tx11dbMemo.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 TCentersList::TCentersList(QWidget *parent)
     : TPickListForm(CentersListDesign(), QStringLiteral("رقم المركز"), QStringLiteral("Center #"), parent)
@@ -15,6 +16,6 @@ TCentersList::TCentersList(QWidget *parent)
 
 bool PickCenter(int &centerId)
 {
-    return PickFromList(QStringLiteral("Centers_List"), centerId,
+    return PickFromList(ScreenKeys::Centers_List, centerId,
                         [](QWidget *owner) { return std::make_unique<TCentersList>(owner); });
 }

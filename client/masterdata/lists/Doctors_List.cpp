@@ -6,6 +6,7 @@
 #include "client/masterdata/lists/PickListDesigns.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
 
@@ -39,6 +40,6 @@ void TDoctorsList::FormBeforeOpen()
 
 bool PickDoctor(int &doctorId, int centerId)
 {
-    return PickFromList(QStringLiteral("Doctors_List"), doctorId,
+    return PickFromList(ScreenKeys::Doctors_List, doctorId,
                         [centerId](QWidget *owner) { return std::make_unique<TDoctorsList>(centerId, owner); });
 }

@@ -2,6 +2,7 @@
 
 #include "client/masterdata/lists/PickListDesigns.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 TDriversList::TDriversList(QWidget *parent)
     : TPickListForm(DriversListDesign(), QStringLiteral("رقم السائق"), QStringLiteral("Driver #"), parent)
@@ -16,6 +17,6 @@ TDriversList::TDriversList(QWidget *parent)
 
 bool PickDriver(int &driverId)
 {
-    return PickFromList(QStringLiteral("Drivers_List"), driverId,
+    return PickFromList(ScreenKeys::Drivers_List, driverId,
                         [](QWidget *owner) { return std::make_unique<TDriversList>(owner); });
 }

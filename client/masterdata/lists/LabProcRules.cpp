@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/LabProcRules.h"
 
 #include "client/masterdata/lists/ListDesigns.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 #include "platform/dataset/DataSet.h"
 
@@ -18,7 +19,7 @@ qint64 ProcId(const DataSet &departments)
 
 ListDesign LabProcsListDesign()
 {
-    ListDesign design = WholeTableListDesign(QStringLiteral("LabProcs_List"), QStringLiteral("LabProcsList"),
+    ListDesign design = WholeTableListDesign(ScreenKeys::LabProcs_List, QStringLiteral("LabProcsList"),
                                              QStringLiteral("اجراءات المعمل"), QStringLiteral("Lab Procs List"),
                                              QStringLiteral("LabProcs"), QStringLiteral("Proc_id"));
     design.providerName = QStringLiteral("LabProcs");

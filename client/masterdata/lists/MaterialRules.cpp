@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/MaterialRules.h"
 
 #include "client/masterdata/lists/ListDesigns.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 #include "client/core/ScreenLookups.h"
 #include "platform/dataset/DataSet.h"
@@ -24,7 +25,7 @@ qint64 IdOf(const DataSet &rows, const QString &field)
 ListDesign MaterialProcsListDesign()
 {
     ListDesign design;
-    design.screenKey = QStringLiteral("MaterialProcs_List");
+    design.screenKey = ScreenKeys::MaterialProcs_List;
     design.providerName = QStringLiteral("Materials");
     design.formName = QStringLiteral("MaterialProcsList");
     design.captionA = QStringLiteral("المواد");

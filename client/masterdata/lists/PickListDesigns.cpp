@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/PickListDesigns.h"
 
 #include "client/masterdata/lists/ListDesigns.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ ListDesign PickListDesign(const QString &screenKey, const QString &formName, con
 
 ListDesign CentersListDesign()
 {
-    ListDesign design = PickListDesign(QStringLiteral("Centers_List"), QStringLiteral("CentersList"),
+    ListDesign design = PickListDesign(ScreenKeys::Centers_List, QStringLiteral("CentersList"),
                                        QStringLiteral("المراكز"), QStringLiteral("Centers List"), QStringLiteral("Centers"),
                                        QStringLiteral("Center_id"), QStringLiteral("اسم المركز"),
                                        QStringLiteral("Center name"));
@@ -49,7 +50,7 @@ ListDesign CentersListDesign()
 
 ListDesign DoctorsListDesign()
 {
-    ListDesign design = PickListDesign(QStringLiteral("Doctors_List"), QStringLiteral("DoctorsList"),
+    ListDesign design = PickListDesign(ScreenKeys::Doctors_List, QStringLiteral("DoctorsList"),
                                        QStringLiteral("الأطباء"), QStringLiteral("Doctors List"), QStringLiteral("Doctors"),
                                        QStringLiteral("Doctor_id"), QStringLiteral("اسم الطبيب"),
                                        QStringLiteral("Doctor name"));
@@ -64,7 +65,7 @@ ListDesign DoctorsListDesign()
 
 ListDesign DriversListDesign()
 {
-    ListDesign design = PickListDesign(QStringLiteral("Drivers_List"), QStringLiteral("DriversList"),
+    ListDesign design = PickListDesign(ScreenKeys::Drivers_List, QStringLiteral("DriversList"),
                                        QStringLiteral("السائقون"), QStringLiteral("Drivers List"), QStringLiteral("Drivers"),
                                        QStringLiteral("Driver_id"), QStringLiteral("اسم السائق"),
                                        QStringLiteral("Driver name"));

@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/PictureListDesigns.h"
 
 #include "client/masterdata/lists/ListDesigns.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ PictureListDesign NamedPictureList(ListDesign list, const char *folder)
 PictureListDesign TeethListDesign()
 {
     ListDesign list;
-    list.screenKey = list.providerName = QStringLiteral("Teeth_List");
+    list.screenKey = list.providerName = ScreenKeys::Teeth_List;
     list.formName = QStringLiteral("TeethList");
     list.captionA = QStringLiteral("الأسنان");
     list.captionE = QStringLiteral("Teeth List");
@@ -59,7 +60,7 @@ PictureListDesign TeethListDesign()
 PictureListDesign TeethDescriptionListDesign()
 {
     ListDesign list;
-    list.screenKey = list.providerName = QStringLiteral("TeethDescription_List");
+    list.screenKey = list.providerName = ScreenKeys::TeethDescription_List;
     list.formName = QStringLiteral("TeethDescriptionList");
     list.captionA = QStringLiteral("صفة الأسنان");
     list.captionE = QStringLiteral("Teeth Description List");
@@ -85,7 +86,7 @@ PictureListDesign TeethDescriptionListDesign()
 
 PictureListDesign ContactPointsListDesign()
 {
-    ListDesign list = WholeTableListDesign(QStringLiteral("ContactPoints_List"), QStringLiteral("ContactPointsList"),
+    ListDesign list = WholeTableListDesign(ScreenKeys::ContactPoints_List, QStringLiteral("ContactPointsList"),
                                            QStringLiteral("نقاط التماس"), QStringLiteral("Contact Points List"),
                                            QStringLiteral("ContactPoints"), QStringLiteral("ContactPoint_id"));
     list.trimmedNames = true;
@@ -111,7 +112,7 @@ PictureListDesign ContactPointsListDesign()
 // travel through a provider of its own, so that both lists can be open at once.
 PictureListDesign SaddleRelationsListDesign()
 {
-    ListDesign list = WholeTableListDesign(QStringLiteral("ContactPoints_List"), QStringLiteral("SaddleRelationsList"),
+    ListDesign list = WholeTableListDesign(ScreenKeys::ContactPoints_List, QStringLiteral("SaddleRelationsList"),
                                            QStringLiteral("دميه فوق السرج"), QStringLiteral("Saddle Relations List"),
                                            QStringLiteral("SaddleRelations"), QStringLiteral("SaddleRelation_id"));
     list.providerName = QStringLiteral("SaddleRelations_List");

@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 
 #include "client/masterdata/lists/ListDesigns.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ ListUsage UsedBy(const QString &table, const QString &column)
 
 ListDesign UnitsListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("Units_List"), QStringLiteral("UnitList"), QStringLiteral("Units List"),
+    ListDesign design = TableList(ScreenKeys::Units_List, QStringLiteral("UnitList"), QStringLiteral("Units List"),
                                   QStringLiteral("الوحدات"), QStringLiteral("Units"), QStringLiteral("Unit_id"));
     design.usedBy = {UsedBy(QStringLiteral("PrimaryMaterials"), QStringLiteral("Unit_id"))};
     return design;
@@ -68,7 +69,7 @@ ListDesign UnitsListDesign()
 
 ListDesign WorkTypesListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("WorkTypes_List"), QStringLiteral("WorkTypesList"),
+    ListDesign design = TableList(ScreenKeys::WorkTypes_List, QStringLiteral("WorkTypesList"),
                                   QStringLiteral("Work Types List"), QStringLiteral("نوع العمل"), QStringLiteral("WorkTypes"),
                                   QStringLiteral("WorkType_id"));
     design.usedBy = {UsedBy(QStringLiteral("WorkPrices"), QStringLiteral("WorkType_id"))};
@@ -77,7 +78,7 @@ ListDesign WorkTypesListDesign()
 
 ListDesign LabTestTypesListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("LabTestTypes_List"), QStringLiteral("LabTestTypesList"),
+    ListDesign design = TableList(ScreenKeys::LabTestTypes_List, QStringLiteral("LabTestTypesList"),
                                   QStringLiteral("Lab Test Types List"), QStringLiteral("انواع تجارب المختبر"),
                                   QStringLiteral("LabTestTypes"), QStringLiteral("LabTestType_id"));
     design.usedBy = {UsedBy(QStringLiteral("LabTest_Details"), QStringLiteral("LabTestType_id"))};
@@ -87,7 +88,7 @@ ListDesign LabTestTypesListDesign()
 
 ListDesign AbutmentTypesListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("AbutmentTypes_List"), QStringLiteral("AbutmentTypesList"),
+    ListDesign design = TableList(ScreenKeys::AbutmentTypes_List, QStringLiteral("AbutmentTypesList"),
                                   QStringLiteral("Abutment Types List"), QStringLiteral("أنواع الدعامات"),
                                   QStringLiteral("AbutmentTypes"), QStringLiteral("AbutmentType_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("AbutmentType_id"))};
@@ -97,7 +98,7 @@ ListDesign AbutmentTypesListDesign()
 
 ListDesign ImplantSysListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("ImplantSys_List"), QStringLiteral("ImplantSysList"),
+    ListDesign design = TableList(ScreenKeys::ImplantSys_List, QStringLiteral("ImplantSysList"),
                                   QStringLiteral("Implants System List"), QStringLiteral("اسم نظام الزراعة"),
                                   QStringLiteral("ImplantsSys"), QStringLiteral("ImplantSys_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("ImplantSys_id"))};
@@ -106,7 +107,7 @@ ListDesign ImplantSysListDesign()
 
 ListDesign InternalColorsListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("InternalColors_List"), QStringLiteral("InternalColorsList"),
+    ListDesign design = TableList(ScreenKeys::InternalColors_List, QStringLiteral("InternalColorsList"),
                                   QStringLiteral("Internal Colors List"), QStringLiteral("الملونات الداخلية"),
                                   QStringLiteral("InternalColors"), QStringLiteral("Color_id"));
     // A shade stands in any of the nine zones of a tooth.
@@ -119,7 +120,7 @@ ListDesign InternalColorsListDesign()
 
 ListDesign CeramicColorsListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("CeramicColors_List"), QStringLiteral("CeramicColorsList"),
+    ListDesign design = TableList(ScreenKeys::CeramicColors_List, QStringLiteral("CeramicColorsList"),
                                   QStringLiteral("Ceramic Colors List"), QStringLiteral("الوان الخزف"),
                                   QStringLiteral("CeramicColors"), QStringLiteral("CeramicColor_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("CeramicColor_id"))};
@@ -129,7 +130,7 @@ ListDesign CeramicColorsListDesign()
 
 ListDesign PrepareColorsListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("PrepareColors_List"), QStringLiteral("PrepareColorsList"),
+    ListDesign design = TableList(ScreenKeys::PrepareColors_List, QStringLiteral("PrepareColorsList"),
                                   QStringLiteral("Prepare Colors List"), QStringLiteral("اللون المحضر"),
                                   QStringLiteral("PrepareColors"), QStringLiteral("PrepColor_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("PrepareColor_id"))};
@@ -139,7 +140,7 @@ ListDesign PrepareColorsListDesign()
 
 ListDesign GumColorsListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("GumColors_List"), QStringLiteral("GumColorsList"),
+    ListDesign design = TableList(ScreenKeys::GumColors_List, QStringLiteral("GumColorsList"),
                                   QStringLiteral("Gum Colors List"), QStringLiteral("الوان اللثه"),
                                   QStringLiteral("GumColors"), QStringLiteral("GumColor_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("GumColor_id"))};
@@ -149,7 +150,7 @@ ListDesign GumColorsListDesign()
 
 ListDesign CorrespondRelationListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("CorrespondRelation_List"), QStringLiteral("CorrespondRelationList"),
+    ListDesign design = TableList(ScreenKeys::CorrespondRelation_List, QStringLiteral("CorrespondRelationList"),
                                   QStringLiteral("CorrespondRelation List"), QStringLiteral("العلاقة مع المقابل"),
                                   QStringLiteral("CorrespondRelations"), QStringLiteral("CorresRelation_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("CorresRelation_id"))};
@@ -165,7 +166,7 @@ ListDesign CorrespondRelationListDesign()
 
 ListDesign PrimaryMaterialsListDesign()
 {
-    ListDesign design = TableList(QStringLiteral("PrimaryMaterials_List"), QStringLiteral("PrimaryMaterialsList"),
+    ListDesign design = TableList(ScreenKeys::PrimaryMaterials_List, QStringLiteral("PrimaryMaterialsList"),
                                   QStringLiteral("Primary Materials List"), QStringLiteral("المواد الأولية"),
                                   QStringLiteral("PrimaryMaterials"), QStringLiteral("PMaterial_id"));
     // The compositions of materials and the stock documents name primary materials.

@@ -6,6 +6,7 @@
 #include "client/masterdata/lists/PrimaryMaterials_List.h"
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 #include "client/masterdata/lists/ReferenceListForm.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 const LauncherDesign &SetupListDesign()
 {
@@ -13,7 +14,7 @@ const LauncherDesign &SetupListDesign()
     static const LauncherDesign design{
         {QStringLiteral("SetupList"), QStringLiteral("قائمة التجهيز"), QStringLiteral("Setup List"),
          FoAutoCenter | FoSavePosition | FoAutoFree},
-        QStringLiteral("Setup_List"),
+        ScreenKeys::Setup_List,
         {
             {"btnMaterilas", "المواد", "Materials List", OpenMaterialProcsList},
             {"btnLabProcs", "مراحل تنفيذ العمل", "Lab Procs List", OpenLabProcsList},

@@ -16,6 +16,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 
 #include <QComboBox>
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("Settings_General");
+const QString ScreenKey = ScreenKeys::Settings_General;
 const QString FormName = QStringLiteral("SettingsGeneral");
 constexpr int DesktopBackgroundId = 108;
 
@@ -228,7 +229,8 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent)
 
     connect(DesktopBackground, &Tx11EditButton::buttonClicked, this, GuardedSlot([this] { ChoosePicture(); }));
     ConnectGuarded(btnPhotoPath, &QToolButton::clicked, this, &TSettingsGeneral::ChoosePhotosPath);
-    ConnectGuarded(btnBarcodeOption, &QToolButton::clicked, this, [] { OpenScreenByKey(QStringLiteral("Bar_code_options")); });
+    ConnectGuarded(btnBarcodeOption, &QToolButton::clicked, this,
+                   [] { OpenScreenByKey(ScreenKeys::Bar_code_options); });
     ConnectGuarded(btnOk, &QToolButton::clicked, this, &TSettingsGeneral::Save);
     ConnectGuarded(btnCancel, &QToolButton::clicked, this, [this] { close(); });
 }

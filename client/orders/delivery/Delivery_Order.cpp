@@ -26,6 +26,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
@@ -36,7 +37,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("Delivery_Order");
+const QString ScreenKey = ScreenKeys::Delivery_Order;
 const QString FormName = QStringLiteral("DeliveryOrder");
 const QString OrderProvider = QStringLiteral("Delivery_Order");
 const QString TeethProvider = QStringLiteral("Delivery_Order1");
@@ -118,7 +119,7 @@ TDeliveryOrder::TDeliveryOrder(int orderId, QWidget *parent)
     ConnectGuarded(btnNewDriver, &QToolButton::clicked, this, [this] {
         int driverId = 0;
         const int chosen = chosenDriver();
-        const bool picked = PickIn(QStringLiteral("Drivers_List"), driverId);
+        const bool picked = PickIn(ScreenKeys::Drivers_List, driverId);
         fillDrivers();
         chooseDriver(picked ? driverId : chosen);
     });
@@ -438,7 +439,7 @@ bool TDeliveryOrder::SendBack()
 // Without a collect voucher to open, Payment saves the order alone.
 void TDeliveryOrder::Pay()
 {
-    const QString voucherKey = QStringLiteral("Voucher_Collect");
+    const QString voucherKey = ScreenKeys::Voucher_Collect;
     if (!Save() || !Openers().orderVouchers.contains(voucherKey))
         return;
     const int voucherId = OpenOrderVoucher(voucherKey, m_orderId, m_state.centreId, -1);

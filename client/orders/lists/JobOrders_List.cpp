@@ -1,6 +1,7 @@
 #include "client/orders/lists/JobOrders_List.h"
 
 #include "client/orders/lists/OrderListForm.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 const LauncherDesign &JobOrdersListDesign()
 {
@@ -8,7 +9,7 @@ const LauncherDesign &JobOrdersListDesign()
     static const LauncherDesign design{
         {QStringLiteral("JobOrdersList"), QStringLiteral("طلبات العمل"), QStringLiteral("Job Orders List"),
          FoAutoCenter | FoSavePosition | FoAutoFree},
-        QStringLiteral("JobOrders_List"),
+        ScreenKeys::JobOrders_List,
         {
             {"btnJobOrder", "الموافقة على أمر العمل", "Job Order", [] { OpenOrderList(ApprovalOrdersListDesign()); }},
             {"btnModelOrder", "الجبس", "Model  order", [] { OpenOrderList(ModelOrdersListDesign()); }},

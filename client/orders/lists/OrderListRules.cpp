@@ -4,6 +4,7 @@
 #include "client/core/ScreenLookups.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/SqlText.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ OrderListDesign StageList(const QString &screenKey, const QString &captionA, con
     OrderListDesign design = NamedList(screenKey, captionA, captionE);
     design.filterStart = QStringLiteral("Where ((O.Is_Holded =0) AND (O.Order_statusid = %1)) ").arg(stage);
     design.columns = OrderColumns({60, 143, 146, 153, 117, 117});
-    design.opens = QStringLiteral("LabWork_Order");
+    design.opens = ScreenKeys::LabWork_Order;
     design.access = OrderAccess::AssignedUser;
     return design;
 }
@@ -138,19 +139,19 @@ void AddOrderFilters(QString &filter, const OrderListFilters &filters, bool arab
 
 OrderListDesign ModelOrdersListDesign()
 {
-    return StageList(QStringLiteral("ModelOrders_List"), QStringLiteral("معمل الجبس"), QStringLiteral("Model Orders List"),
+    return StageList(ScreenKeys::ModelOrders_List, QStringLiteral("معمل الجبس"), QStringLiteral("Model Orders List"),
                      OrderStatus::Model);
 }
 
 OrderListDesign CADCAMOrdersListDesign()
 {
-    return StageList(QStringLiteral("CADCAMOrders_List"), QStringLiteral("معمل الكاد/كام"),
+    return StageList(ScreenKeys::CADCAMOrders_List, QStringLiteral("معمل الكاد/كام"),
                      QStringLiteral("CAD/CAM Orders List"), OrderStatus::CadCam);
 }
 
 OrderListDesign WaxOrdersListDesign()
 {
-    OrderListDesign design = StageList(QStringLiteral("WaxOrders_List"), QStringLiteral("معمل الشمع"),
+    OrderListDesign design = StageList(ScreenKeys::WaxOrders_List, QStringLiteral("معمل الشمع"),
                                        QStringLiteral("Wax Orders List"), OrderStatus::Wax);
     design.titleColor = 14475740;
     return design;
@@ -158,31 +159,31 @@ OrderListDesign WaxOrdersListDesign()
 
 OrderListDesign MetalOrdersListDesign()
 {
-    return StageList(QStringLiteral("MetalOrders_List"), QStringLiteral("معمل المعدن"), QStringLiteral("Metal Orders List"),
+    return StageList(ScreenKeys::MetalOrders_List, QStringLiteral("معمل المعدن"), QStringLiteral("Metal Orders List"),
                      OrderStatus::Metal);
 }
 
 OrderListDesign ExpressOrdersListDesign()
 {
-    return StageList(QStringLiteral("ExpressOrders_List"), QStringLiteral("معمل الامبريس"),
+    return StageList(ScreenKeys::ExpressOrders_List, QStringLiteral("معمل الامبريس"),
                      QStringLiteral("Empress Orders List"), OrderStatus::Empress);
 }
 
 OrderListDesign Ceramic1OrdersListDesign()
 {
-    return StageList(QStringLiteral("Ceramic1Orders_List"), QStringLiteral("معمل الخزف 1"),
+    return StageList(ScreenKeys::Ceramic1Orders_List, QStringLiteral("معمل الخزف 1"),
                      QStringLiteral("Ceramic1 Orders List"), OrderStatus::Ceramist1);
 }
 
 OrderListDesign Wax2OrdersListDesign()
 {
-    return StageList(QStringLiteral("Wax2Orders_List"), QStringLiteral("معمل الشمع 2"), QStringLiteral("Wax 2 Orders List"),
+    return StageList(ScreenKeys::Wax2Orders_List, QStringLiteral("معمل الشمع 2"), QStringLiteral("Wax 2 Orders List"),
                      OrderStatus::Wax2);
 }
 
 OrderListDesign Empress2OrdersListDesign()
 {
-    OrderListDesign design = StageList(QStringLiteral("Empress2Orders_List"), QStringLiteral("معمل الإكريليك"),
+    OrderListDesign design = StageList(ScreenKeys::Empress2Orders_List, QStringLiteral("معمل الإكريليك"),
                                        QStringLiteral("Empress 2 Orders List"), OrderStatus::Empress2);
     design.columns = OrderColumns({63, 182, 153, 166, 117, 117});
     return design;
@@ -190,20 +191,20 @@ OrderListDesign Empress2OrdersListDesign()
 
 OrderListDesign Ceramic2OrdersListDesign()
 {
-    return StageList(QStringLiteral("Ceramic2Orders_List"), QStringLiteral("معمل الخزف 2"),
+    return StageList(ScreenKeys::Ceramic2Orders_List, QStringLiteral("معمل الخزف 2"),
                      QStringLiteral("Ceramic 2 Orders List"), OrderStatus::Ceramist2);
 }
 
 OrderListDesign HoldedOrdersListDesign()
 {
     OrderListDesign design = ListOpeningForEveryone(
-        QStringLiteral("HoldedOrders_List"), QStringLiteral("الطلبات المعلقة"), QStringLiteral("Holded Orders List"),
+        ScreenKeys::HoldedOrders_List, QStringLiteral("الطلبات المعلقة"), QStringLiteral("Holded Orders List"),
         QStringLiteral("Where (((O.Is_Holded=1) AND ((O.HoldedType_id=%1) OR ((O.HoldedType_id=%2)))) OR "
                        "(O.Order_statusid = %3)) ")
             .arg(HoldedType::ForDelivery)
             .arg(HoldedType::Delivered)
             .arg(OrderStatus::Holded),
-        QStringLiteral("LabWork_Order"));
+        ScreenKeys::LabWork_Order);
     design.showsRefusal = true;
     return design;
 }
@@ -212,13 +213,13 @@ OrderListDesign ApprovalOrdersListDesign()
 {
     using namespace OrderStatus;
     OrderListDesign design = ListOpeningForEveryone(
-        QStringLiteral("ApprovalOrders_List"), QStringLiteral("طلبات موافقة الطبيب"), QStringLiteral("Approval Orders List"),
+        ScreenKeys::ApprovalOrders_List, QStringLiteral("طلبات موافقة الطبيب"), QStringLiteral("Approval Orders List"),
         QStringLiteral("Where (((O.Is_Holded =0) OR ((O.Is_Holded =1) AND (O.HoldedType_id=%1))) AND "
                        "(O.Order_statusid IN (%2))) ")
             .arg(HoldedType::ForApproval)
             .arg(StatusList({JobOrderApproved, ModelApproved, CadCamApproved, WaxApproved, MetalApproved, EmpressApproved,
                              Ceramist1Approved, Wax2Approved, Empress2Approved, Ceramist2Approved})),
-        QStringLiteral("ApprovalWork_Order"));
+        ScreenKeys::ApprovalWork_Order);
     design.extraSelect = {QStringLiteral("O.HoldedType_id"), QStringLiteral("O.Is_ApplicableTest"),
                           QStringLiteral("O.Is_ColorTest")};
     // The two dates as wide as their titles.
@@ -234,11 +235,11 @@ OrderListDesign ApprovalOrdersListDesign()
 OrderListDesign DeliveryOrdersListDesign()
 {
     OrderListDesign design = ListOpeningForEveryone(
-        QStringLiteral("DeliveryOrders_List"), QStringLiteral("تسليم الطلبات"), QStringLiteral("Delivery Orders List"),
+        ScreenKeys::DeliveryOrders_List, QStringLiteral("تسليم الطلبات"), QStringLiteral("Delivery Orders List"),
         QStringLiteral("Where (((O.Is_Holded =1) AND (O.HoldedType_id=%1)) OR (O.Order_statusid IN (%2))) ")
             .arg(HoldedType::ForDelivery)
             .arg(StatusList({OrderStatus::Delivery, OrderStatus::Denied, OrderStatus::Holded})),
-        QStringLiteral("Delivery_Order"));
+        ScreenKeys::Delivery_Order);
     design.extraSelect = {QStringLiteral("O.HoldedType_id")};
     // Narrow enough for the 1024-pixel screen.
     design.columns = OrderColumns({60, 170, 160, 150, 100, 100});
@@ -249,7 +250,7 @@ OrderListDesign DeliveryOrdersListDesign()
 
 OrderListDesign ReturnOrdersListDesign()
 {
-    OrderListDesign design = NamedList(QStringLiteral("ReturnOrders_List"), QStringLiteral("طلبات الإستعادة"),
+    OrderListDesign design = NamedList(ScreenKeys::ReturnOrders_List, QStringLiteral("طلبات الإستعادة"),
                                        QStringLiteral("Return Orders List"));
     design.query = OrderListQuery::Registered;
     design.filterStart = QStringLiteral("Where (((O.Is_Holded =1) AND (O.HoldedType_id=%1)) OR (O.Order_statusid IN (%2))) ")
@@ -263,13 +264,13 @@ OrderListDesign ReturnOrdersListDesign()
     design.dueDateColors = false;
     design.toolbarShown = true;
     design.newOrderButtons = true;
-    design.buttonsOpen = QStringLiteral("ReturnNew_Order");
+    design.buttonsOpen = ScreenKeys::ReturnNew_Order;
     return design;
 }
 
 OrderListDesign SearchOrdersListDesign()
 {
-    OrderListDesign design = NamedList(QStringLiteral("SearchOrders_List"), QStringLiteral("البحث عن طلبات"),
+    OrderListDesign design = NamedList(ScreenKeys::SearchOrders_List, QStringLiteral("البحث عن طلبات"),
                                        QStringLiteral("Search Orders List"));
     design.filterStart = QStringLiteral("Where (1=1) ");
     design.statusFilter = true;
@@ -337,13 +338,13 @@ QString OrderListOpens(const OrderListDesign &design, int status)
     if (!design.opensByStatus)
         return design.opens;
     if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
-        return QStringLiteral("Delivery_Order");
+        return ScreenKeys::Delivery_Order;
     if (status == OrderStatus::JobOrderApproved || StageOfApprovalStatus(status) != 0)
-        return QStringLiteral("ApprovalWork_Order");
+        return ScreenKeys::ApprovalWork_Order;
     if (IsLabStageStatus(status))
-        return QStringLiteral("LabWork_Order");
+        return ScreenKeys::LabWork_Order;
     if (status >= OrderStatus::Export && status <= OrderStatus::Received)
-        return QStringLiteral("New_Order");
+        return ScreenKeys::New_Order;
     return {};
 }
 

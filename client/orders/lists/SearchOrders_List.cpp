@@ -7,6 +7,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QHBoxLayout>
@@ -55,10 +56,10 @@ TSearchOrdersList::TSearchOrdersList(QWidget *parent) : TOrderListForm(SearchOrd
         bar->insertWidget(++at, button);
 
     ConnectGuarded(btnDeleteOrder, &QToolButton::clicked, this, &TSearchOrdersList::DeleteOrder);
-    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [] { OpenScreenByKey(QStringLiteral("Rep_403")); });
+    ConnectGuarded(btnPrint, &QToolButton::clicked, this, [] { OpenScreenByKey(ScreenKeys::Rep_403); });
     ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] {
         const int orderId = currentOrderId();
-        openWatched([orderId] { OpenRecordIn(QStringLiteral("Delivery_Order"), orderId); });
+        openWatched([orderId] { OpenRecordIn(ScreenKeys::Delivery_Order, orderId); });
     });
 }
 

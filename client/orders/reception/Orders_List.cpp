@@ -17,6 +17,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("Orders_List");
+const QString ScreenKey = ScreenKeys::Orders_List;
 
 // The grid's background and the alternating colours of its column titles ($00BBGGRR).
 constexpr WinColor::Value GridColor = 14604755;
@@ -80,7 +81,7 @@ TOrdersList::TOrdersList(QWidget *parent)
     ConnectGuarded(btnNewOrder, &QToolButton::clicked, this,
                    [this] { m_openedScreens->open([] { OpenNewOrder(0); }); });
     ConnectGuarded(btnOpenOrder, &QToolButton::clicked, this, [this] { OpenSelectedOrder(); });
-    ConnectGuarded(btnReturnOrder, &QToolButton::clicked, this, [] { OpenScreenByKey(QStringLiteral("ReturnOrders_List")); });
+    ConnectGuarded(btnReturnOrder, &QToolButton::clicked, this, [] { OpenScreenByKey(ScreenKeys::ReturnOrders_List); });
 
     buildGrid();
     G->setOnDblClick([this](QObject *) { Guarded([this] { OpenSelectedOrder(); }); });

@@ -19,6 +19,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -197,7 +198,7 @@ QWidget *TReceptionForm::buildButtons()
     ConnectGuarded(btnPatientworkOrder, &QToolButton::clicked, this, [this] {
         const int orderId = m_order.orderId;
         close();
-        OpenRecordIn(QStringLiteral("PatientWork_Order"), orderId);
+        OpenRecordIn(ScreenKeys::PatientWork_Order, orderId);
     });
     ConnectGuarded(btnClose, &QToolButton::clicked, this, [this] { close(); });
     ConnectGuarded(btnOrderReceived, &QToolButton::clicked, this,
@@ -413,7 +414,7 @@ void TReceptionForm::doctorChosen()
 
 void TReceptionForm::newCenter()
 {
-    pickParty(m_center, [](int &id) { PickIn(QStringLiteral("Centers_List"), id); });
+    pickParty(m_center, [](int &id) { PickIn(ScreenKeys::Centers_List, id); });
     if (m_design.linksCenterAndDoctor)
         xDoctor_id->Clear();
 }
@@ -422,12 +423,12 @@ void TReceptionForm::newDoctor()
 {
     const int centerId = ChosenId(xCenter_id);
     AbortOnRefusal(NewDoctorRefusal(centerId));
-    pickParty(m_doctor, [centerId](int &id) { PickIn(QStringLiteral("Doctors_List"), id, centerId); });
+    pickParty(m_doctor, [centerId](int &id) { PickIn(ScreenKeys::Doctors_List, id, centerId); });
 }
 
 void TReceptionForm::newDriver()
 {
-    pickParty(m_driver, [](int &id) { PickIn(QStringLiteral("Drivers_List"), id); });
+    pickParty(m_driver, [](int &id) { PickIn(ScreenKeys::Drivers_List, id); });
 }
 
 ReceptionChoice TReceptionForm::choice() const
@@ -490,7 +491,7 @@ void TReceptionForm::stepButton(ReceptionButton button)
         return;
     const int orderId = m_order.orderId;
     close();
-    OpenRecordIn(QStringLiteral("PatientWork_Order"), orderId);
+    OpenRecordIn(ScreenKeys::PatientWork_Order, orderId);
 }
 
 // False when the server refused the save (its error shown); nothing of it was written. A new

@@ -2,6 +2,7 @@
 
 #include "client/core/OrderStatus.h"
 #include "client/core/ScreenLookups.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int NewOrderRefusal(ReceptionButton button, const ReceptionChoice &choice)
 const ReceptionDesign &NewOrderDesign()
 {
     static const ReceptionDesign design{.formName = QStringLiteral("NewOrder"),
-                                        .screenKey = QStringLiteral("New_Order"),
+                                        .screenKey = ScreenKeys::New_Order,
                                         .captionA = QStringLiteral("طلب جديد"),
                                         .captionE = QStringLiteral("New Order"),
                                         .returnOrder = false,
@@ -64,7 +65,7 @@ const ReceptionDesign &NewOrderDesign()
 const ReceptionDesign &ReturnOrderDesign()
 {
     static const ReceptionDesign design{.formName = QStringLiteral("ReturnNewOrder"),
-                                        .screenKey = QStringLiteral("ReturnNew_Order"),
+                                        .screenKey = ScreenKeys::ReturnNew_Order,
                                         .captionA = QStringLiteral("طلب استعادة"),
                                         .captionE = QStringLiteral("Return Order"),
                                         .returnOrder = true,

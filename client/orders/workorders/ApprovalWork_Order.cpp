@@ -23,6 +23,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 
@@ -34,7 +35,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("ApprovalWork_Order");
+const QString ScreenKey = ScreenKeys::ApprovalWork_Order;
 const QString FormName = QStringLiteral("ApprovalWorkOrder");
 const QString OrderProvider = QStringLiteral("ApprovalWork_Order");
 const QString HistoryProvider = QStringLiteral("ApprovalWork_Order1");

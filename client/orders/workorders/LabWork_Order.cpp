@@ -15,6 +15,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("LabWork_Order");
+const QString ScreenKey = ScreenKeys::LabWork_Order;
 const QString Provider = QStringLiteral("LabWork_Order");
 constexpr int TransferedMessage = 4;
 constexpr int HoldCancelledMessage = 5;

@@ -12,6 +12,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString ApprovalScreenKey = QStringLiteral("ApprovalWork_Order");
+const QString ApprovalScreenKey = ScreenKeys::ApprovalWork_Order;
 
 struct ButtonCaption {
     const char *name, *arabic, *english;

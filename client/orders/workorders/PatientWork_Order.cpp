@@ -17,6 +17,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("PatientWork_Order");
+const QString ScreenKey = ScreenKeys::PatientWork_Order;
 constexpr int NameLength = 80;
 
 QLineEdit *TextEdit(QWidget *parent, const QString &name, int maxLength)

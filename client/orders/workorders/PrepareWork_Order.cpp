@@ -22,6 +22,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/Report.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QString ScreenKey = QStringLiteral("PrepareWork_Order");
+const QString ScreenKey = ScreenKeys::PrepareWork_Order;
 const QString FormName = QStringLiteral("PrepareWorkOrder");
 const QString OrderProvider = QStringLiteral("PrepareWork_Ordero");
 const QString ToothRowProvider = QStringLiteral("PrepareWork_OrdersQ");

@@ -17,6 +17,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -177,10 +178,10 @@ TEST_P(ClientStartOver, ConnectsChecksTheVersionAndLogsTheAdministratorIn)
     EXPECT_TRUE(CurrentUser().secUser.CanEditPerm);
     EXPECT_EQ(PermissionList().size(), ScreenList().size()) << "an account without screen rows has every screen";
     EXPECT_EQ(ini(QStringLiteral("Login"), QStringLiteral("User name")), AdminName);
-    EXPECT_EQ(CurrentSession().methodAdmin().GetVersion(), QStringLiteral("1.0.2"));
+    EXPECT_EQ(CurrentSession().methodAdmin().GetVersion(), ProgramVersion);
 
     // The setup data came from the server, which also stored the user's own rows.
-    EXPECT_EQ(SetupData()->Version, QStringLiteral("1.0.2"));
+    EXPECT_EQ(SetupData()->Version, ProgramVersion);
     db::Connection database(server.databasePath());
     db::Statement userRows(database, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE User_ID = ?1"));
     userRows.bind(1, AdminId);
@@ -298,7 +299,7 @@ TEST_F(ClientStart, UsersAndSecurityOpensANewAdministrationScreenEachTimeForThos
 
 TEST_F(ClientStart, AServerOfAnotherVersionEndsTheProgramBeforeTheLogin)
 {
-    for (const QString &version : {QStringLiteral("1.0.1"), QStringLiteral("1.0.2 ")}) {
+    for (const QString &version : {QStringLiteral("1.0.1"), QString::fromLatin1(ProgramVersion) + u' '}) {
         SCOPED_TRACE(version.toStdString());
         VersionServer server(version);
         setConnection(client::coLocal, server.tcpPort(), 0);
@@ -434,7 +435,7 @@ TEST_F(ClientStart, ChangingTheUserMakesANewSessionAndLogsInAgain)
         BoxScript::click("btnOk")(window);
     }});
     client.form.RunCommand(QStringLiteral("Aboutprogram1"));
-    EXPECT_EQ(shownVersion, QStringLiteral("Ver: 1.0.2"));
+    EXPECT_EQ(shownVersion, QStringLiteral("Ver: ") + ProgramVersion);
 }
 
 TEST_F(ClientStart, ClosingTheWindowAsksFirstAndThenDropsTheConnection)

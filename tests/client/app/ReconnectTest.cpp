@@ -16,6 +16,7 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -315,7 +316,7 @@ TEST_P(Reconnect, DecliningStaysDisconnectedAndTheNextActionOffersAgainInTheInte
         BoxScript::click("btnOk")(window);
     }});
     choose(*form, "Aboutprogram1");
-    EXPECT_TRUE(shownVersion.endsWith(QStringLiteral(": 1.0.2"))) << shownVersion.toStdString();
+    EXPECT_TRUE(shownVersion.endsWith(QStringLiteral(": ") + ProgramVersion)) << shownVersion.toStdString();
     EXPECT_FALSE(ended);
 }
 

@@ -1,5 +1,6 @@
 #include "client/core/ClientSession.h"
 
+#include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "tests/client/core/ServedDataFixture.h"
 
@@ -13,7 +14,7 @@ TEST(ClientSession, ScreensReachTheCurrentSessionUntilItGoes)
     {
         ClientSession session(served.login(ServedData::AdminId));
         SetCurrentSession(&session);
-        EXPECT_EQ(CurrentSession().methodAdmin().GetVersion(), "1.0.2");
+        EXPECT_EQ(CurrentSession().methodAdmin().GetVersion(), ProgramVersion);
         EXPECT_EQ(RemoteDCount(CurrentSession().data(), "secUsers", "User_id = 2"), 1);
     }
     EXPECT_FALSE(HasCurrentSession()) << "a destroyed session is no longer current";

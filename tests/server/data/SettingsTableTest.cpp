@@ -3,6 +3,7 @@
 #include "foundation/common/SettingIds.h"
 #include "foundation/common/Settings.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/Version.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "tests/server/data/TestDatabase.h"
 #include "tests/support/LogLines.h"
@@ -59,7 +60,7 @@ TEST_F(SettingsTableTest, FirstLoadCreatesEveryRowWithItsNameAndDefault)
     EXPECT_EQ(row(143).value(0), QVariant(QStringLiteral("BarcodeLabel.HeightPatientHeader")));
 
     const QString folder = ProgramFolder();
-    EXPECT_EQ(record.Version, QStringLiteral("1.0.2"));
+    EXPECT_EQ(record.Version, ProgramVersion);
     EXPECT_EQ(record.BackupPath, folder + QStringLiteral("BackUp/"));
     EXPECT_EQ(record.DesktopBackground, folder + QStringLiteral("Graphics/Background/Back_01.jpg"));
     EXPECT_EQ(record.BackupCount, 10);

@@ -1,3 +1,4 @@
+#include "foundation/vocabulary/RemoteErrors.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int AdminId = 2; // the administrator of a new database
-constexpr int MissingCode = 9002;
-constexpr int VouchersCode = 9003;
 
 // The tables keyed by an order, the order's own table first.
 const QStringList OrderTables = {"Orders",        "Work_Order",      "Order_Details",
@@ -103,12 +102,12 @@ TEST_F(DeleteOrder, RefusalsChangeNothing)
     addVoucher(0, 1, 7, 1);
     addVoucher(1, 1, 7, 0);
     EXPECT_FALSE(admin->deleteOrder(7, AdminId)) << "an outlay voucher not deleted";
-    EXPECT_EQ(admin->errorCode(), VouchersCode);
+    EXPECT_EQ(admin->errorCode(), OrderHasVouchersErrorCode);
     EXPECT_TRUE(admin->errorMessage().contains("cash book")) << admin->errorMessage().toStdString();
     EXPECT_EQ(rows(7), all);
 
     EXPECT_FALSE(admin->deleteOrder(9, AdminId));
-    EXPECT_EQ(admin->errorCode(), MissingCode);
+    EXPECT_EQ(admin->errorCode(), OrderMissingErrorCode);
     EXPECT_EQ(admin->errorMessage(), "Order number (9) not found.");
 
     EXPECT_THROW(admin->deleteOrder(8, AdminId + 1), AppError) << "only as the session's user";

@@ -1,3 +1,4 @@
+#include "foundation/vocabulary/RemoteErrors.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/SharedServer.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int AdminId = 2;   // the administrator of a new database
-constexpr int MovedCode = 9001; // ErrorMessageCode of an order found elsewhere
 
 const QString Approve = QStringLiteral("Update Orders Set PrevOrder_StatusId = Order_StatusId Where Order_id = 7; "
                                        "Update Orders Set Order_StatusId = 8, ToUser_id = 3 Where Order_id = 7;");
@@ -69,7 +69,7 @@ TEST_F(MoveOrder, AnOrderFoundElsewhereIsLeftAsItIs)
     for (const Case &stale : {Case{"another status", 7, 5}, Case{"no such order", 8, 7}}) {
         SCOPED_TRACE(stale.name);
         EXPECT_FALSE(admin->moveOrder(stale.orderId, stale.fromStatus, Approve, 8, "", AdminId));
-        EXPECT_EQ(admin->errorCode(), MovedCode);
+        EXPECT_EQ(admin->errorCode(), OrderMovedErrorCode);
         EXPECT_EQ(order(), "7|6|0");
         EXPECT_EQ(history(), "");
     }
@@ -85,7 +85,7 @@ TEST_F(MoveOrder, ARefusedStatementUndoesTheWholeMove)
           "Savepoint s; Release s"}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(admin->moveOrder(7, 7, Approve + refused, 8, "", AdminId));
-        EXPECT_NE(admin->errorCode(), MovedCode);
+        EXPECT_NE(admin->errorCode(), OrderMovedErrorCode);
         EXPECT_FALSE(admin->errorMessage().isEmpty());
         EXPECT_EQ(order(), "7|6|0");
         EXPECT_EQ(history(), "");

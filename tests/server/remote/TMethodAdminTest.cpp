@@ -2,6 +2,7 @@
 
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/Encodings.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
@@ -183,7 +184,7 @@ TEST_F(TMethodAdminTest, TheDatabaseVersionIsSettingsRowOne)
 {
     QString version = "stale";
     ReadDatabaseVersion(dm.Conn, version);
-    EXPECT_EQ(version, "1.0.2");
+    EXPECT_EQ(version, ProgramVersion);
     dm.Conn.SaveSetting(1, "Version", "1.0.1");
     ReadDatabaseVersion(dm.Conn, version);
     EXPECT_EQ(version, "1.0.1");
@@ -227,7 +228,7 @@ TEST(TMethodAdminClosed, AClosedConnectionGivesTheNeutralAnswers)
 {
     Tx11AdoConnection closed;
     TMethodAdmin admin(closed);
-    EXPECT_EQ(admin.GetVersion(), "1.0.2");
+    EXPECT_EQ(admin.GetVersion(), ProgramVersion);
     EXPECT_EQ(admin.DLookup(L("Centers"), L("Name_e"), UL("")), "");
     EXPECT_EQ(admin.DCount(L("Centers"), UL("")), 0);
     EXPECT_EQ(admin.Get_Next_ID(L("Centers"), L("Center_id"), L("")), 0);

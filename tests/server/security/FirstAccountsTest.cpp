@@ -1,6 +1,7 @@
 #include "server/security/FirstAccounts.h"
 
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -49,7 +50,8 @@ TEST(FirstAccounts, ANewDatabaseGetsItsAdministratorsAndSettings)
         << "the set-up hashes at the real cost: " << hash.toStdString();
     EXPECT_EQ(rows(connection, QStringLiteral("SELECT Setting_id || '|' || Setting_name || '|' || Setting_value "
                                               "|| '|' || Dept_ID || User_ID FROM Settings")),
-              (QStringList{QStringLiteral("1|Version|1.0.2|00"), QStringLiteral("3|DoBackup|False|00"),
+              (QStringList{QStringLiteral("1|Version|") + ProgramVersion + QStringLiteral("|00"),
+                           QStringLiteral("3|DoBackup|False|00"),
                            QStringLiteral("4|BackupPath|") + folder.path() + QStringLiteral("/BackUp/|00"),
                            QStringLiteral("5|BackupLastDate|0|00"), QStringLiteral("6|BackupCount|1|00")}));
 }

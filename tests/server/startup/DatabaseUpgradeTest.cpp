@@ -1,5 +1,6 @@
 #include "server/startup/DatabaseUpgrade.h"
 
+#include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/schema/DatabaseSchema.h"
@@ -26,11 +27,11 @@ TEST(DatabaseUpgrade, BringsEveryOtherVersionToTheServersAndLeavesTheCurrentOneA
         bool stepsRun;
     };
     const Case cases[] = {
-        {"1.0.2", std::nullopt, false},
+        {ProgramVersion, std::nullopt, false},
         {nullptr, std::nullopt, false},
-        {"1.0.0", QStringLiteral("1.0.2"), true},
-        {"1.0.1", QStringLiteral("1.0.2"), true},
-        {"0.9 beta", QStringLiteral("1.0.2"), true},
+        {"1.0.0", QString::fromLatin1(ProgramVersion), true},
+        {"1.0.1", QString::fromLatin1(ProgramVersion), true},
+        {"0.9 beta", QString::fromLatin1(ProgramVersion), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "no row");
@@ -48,7 +49,7 @@ TEST(DatabaseUpgrade, BringsEveryOtherVersionToTheServersAndLeavesTheCurrentOneA
         bool stepsRun = false;
         EXPECT_EQ(BringDatabaseVersionUpToDate(file, [&] { stepsRun = true; }), c.reached);
         EXPECT_EQ(stepsRun, c.stepsRun);
-        EXPECT_EQ(VersionRow(file), "1.0.2");
+        EXPECT_EQ(VersionRow(file), ProgramVersion);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/common/SetupData.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
@@ -122,7 +123,7 @@ TEST_F(ServerSettingsTest, SavingWritesTheBackupFirmAndTimeRowsAndNothingElse)
     EXPECT_EQ(Row(100), QStringLiteral("مختبر النور"));
     EXPECT_EQ(Row(103), "555-1");
     EXPECT_EQ(Row(124), "True");
-    EXPECT_EQ(Row(1), "1.0.2");
+    EXPECT_EQ(Row(1), ProgramVersion);
     EXPECT_EQ(Row(127), "20");
     EXPECT_EQ(Row(5), "0");
 }

@@ -1,4 +1,5 @@
 #include "foundation/utils/Encodings.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/remote/RemoteFrame.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/ServerProcess.h"
@@ -26,7 +27,7 @@ constexpr const char *Attacker = "127.0.0.2";
 // Only to end a test that fails instead of hanging; no outcome depends on it.
 constexpr auto Patience = 20s;
 
-const RemoteValue Version = RemoteValue::text("1.0.2");
+const RemoteValue Version = RemoteValue::text(ProgramVersion);
 
 QList<RemoteValue> LoginArgs(const QString &password = ServerProcess::AdminPassword)
 {
@@ -346,7 +347,7 @@ TEST_F(TransportAttack, ACallWithTheNoticesIdIsRefused)
     const auto notice = tcp.readUntilClosed(Patience);
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->contains("reserved for the server's notices")) << notice->toStdString();
-    EXPECT_FALSE(notice->contains("1.0.2"));
+    EXPECT_FALSE(notice->contains(ProgramVersion));
 
     auto raw = http();
     const auto answer = post(*raw, call);

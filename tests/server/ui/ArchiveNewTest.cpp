@@ -8,6 +8,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
@@ -91,7 +92,7 @@ TEST_F(ArchiveNewTest, CreatesTheDatabaseWhoseAdministratorAClientThenLogsInAs)
         << "the password is kept only as a hash";
     EXPECT_EQ(created.scalar("SELECT group_concat(Setting_id || '=' || Setting_value, ' ') FROM "
                              "(SELECT * FROM Settings WHERE Setting_id IN (1, 3, 5, 6) ORDER BY Setting_id)"),
-              "1=1.0.2 3=False 5=0 6=1");
+              QStringLiteral("1=%1 3=False 5=0 6=1").arg(ProgramVersion));
     QStringList files = QDir(server.folder() + "/Data").entryList(QDir::Files);
     files.removeIf([](const QString &name) { return name.endsWith("-wal") || name.endsWith("-shm"); });
     EXPECT_EQ(files, QStringList{"DravenorDB.db"}) << "no temporary file is left";

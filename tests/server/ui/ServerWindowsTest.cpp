@@ -13,6 +13,7 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteConnection.h"
 #include "server/maintenance/GeneralOptions.h"
@@ -130,7 +131,7 @@ TEST_F(ServerWindowsTest, AnOlderDatabaseShowsTheUpgradeWindowAndTellsTheVersion
         UpgradeDatabase(file);
     }
     EXPECT_TRUE(windowShown);
-    EXPECT_EQ(message, "Program upgrade completed to Version:1.0.2");
+    EXPECT_EQ(message, QStringLiteral("Program upgrade completed to Version:") + ProgramVersion);
 
     const BoxSeen again = AnswerBoxDuring([&] { UpgradeDatabase(file); }, QStringLiteral("Ok"));
     EXPECT_FALSE(again.opened);
@@ -255,7 +256,7 @@ protected:
                       static_cast<quint16>(transport == RemoteTransport::Tcp ? container.Ports().TCP
                                                                              : container.Ports().HTTP),
                       {}});
-        EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, RemoteValue::text("1.0.2"));
+        EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, RemoteValue::text(ProgramVersion));
         return client;
     }
 

@@ -198,11 +198,11 @@ TEST(CashBookRules, DeletionAsksOrRefusesByTypeOrderAndRight)
         EXPECT_EQ(VoucherDeletionOf(c.type, c.orderId, granting(c.withheld)), c.expected)
             << c.type << " " << c.orderId << " " << c.withheld.join(u',').toStdString();
     }
-    EXPECT_EQ(VoucherScreenKey(VoucherType::Collect), "Voucher_Collect");
-    EXPECT_EQ(VoucherScreenKey(VoucherType::Outlay), "Voucher_Outlay");
-    EXPECT_EQ(VoucherScreenKey(VoucherType::Deposit), "Cash_Deposit");
-    EXPECT_EQ(VoucherScreenKey(VoucherType::Draw), "Cash_Draw");
-    EXPECT_EQ(VoucherScreenKey(VoucherType::Leveling), QString());
+    EXPECT_STREQ(VoucherScreenKey(VoucherType::Collect), "Voucher_Collect");
+    EXPECT_STREQ(VoucherScreenKey(VoucherType::Outlay), "Voucher_Outlay");
+    EXPECT_STREQ(VoucherScreenKey(VoucherType::Deposit), "Cash_Deposit");
+    EXPECT_STREQ(VoucherScreenKey(VoucherType::Draw), "Cash_Draw");
+    EXPECT_EQ(VoucherScreenKey(VoucherType::Leveling), nullptr);
 }
 
 TEST(CashBookRules, TheDeleteQuestionNamesTheVoucher)
