@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Errors.h"
 #include "platform/db/RowWatch.h"
+#include "server/remote/RemoteError.h"
 
 #include <QList>
 #include <QString>
@@ -20,8 +20,8 @@ class Connection;
 //   work order's and may only reach the stage's approval, every other move the approval work
 //   order's;
 // - a history row records the status the order has moved to, and only when it moved.
-// Throws the refusal (OrderMoveRefusal); outside a served call (no session) only the first and
-// last rules apply.
+// Throws the refusal (RemoteError, with the reason's code below); outside a served call (no
+// session) only the first and last rules apply.
 struct OrderMove {
     int orderId = 0;
     int fromStatus = 0;
@@ -33,17 +33,6 @@ struct OrderMove {
 inline constexpr int OrderMoveNotAStepErrorCode = 9005;    // no screen takes that step from the status
 inline constexpr int OrderMoveNoRightErrorCode = 9004;     // the user lacks the screen's "Edit" right, as NoPermissionErrorCode
 inline constexpr int OrderMoveOutsideOrderErrorCode = 9006; // other rows, or a history status it did not reach
-
-// A refused move: the bilingual text for the log and the reason's code.
-class OrderMoveRefusal : public AppError
-{
-public:
-    OrderMoveRefusal(int code, const QString &text) : AppError(text), m_code(code) {}
-    int code() const { return m_code; }
-
-private:
-    int m_code;
-};
 
 // The columns of the watched rows: the order they belong to, then the order's status and hold.
 QStringList OrderMoveColumns();

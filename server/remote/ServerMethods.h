@@ -2,6 +2,7 @@
 
 #include "platform/remote/RemoteDispatcher.h"
 
+#include <QSet>
 #include <QString>
 
 class Tx11AdoConnection;
@@ -11,14 +12,15 @@ class Tx11AdoConnection;
 // Never throws.
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
-// The calls that write in the batches of the shared writer connection (docs/write-path.md): the
-// everyday writes of the screens, whose work is all in the database. The others run on their
-// thread's own connection beside the writers; a write they make takes the file alone.
-bool IsBatchedCall(const QString &className, const QString &methodName);
+// Where a call writes. Batched: in the batches of the shared writer connection
+// (docs/write-path.md), for the everyday writes of the screens, whose work is all in the
+// database. Alone: on the thread's own connection beside the writers; a write it makes takes
+// the file alone.
+enum class CallTurn { Alone, Batched };
 
 // The server's dispatch table while it is filled. Every method added here runs behind the
 // anonymous-session gate (SessionGate.h) and checks its client statements' writes against the
-// session user's rights (SessionWriteRules.h). A batched call (IsBatchedCall) runs as one
+// session user's rights (SessionWriteRules.h). A batched call (CallTurn::Batched) runs as one
 // savepoint of a batch, answers only once its writes are on disk, and may write for
 // clientpolicy::CallWriteMilliseconds in all; any other call ends with RollBackOpenTransaction.
 class ServerMethodTable
@@ -29,14 +31,21 @@ public:
     Tx11AdoConnection &connection() const { return m_connection; }
 
     void addClass(const QString &className, RemoteDispatcher::ObjectFactory factory);
+    // A method that writes alone, or only reads.
     void addMethod(const QString &className, const QString &methodName, int argumentCount,
                    RemoteDispatcher::Handler handler);
+    void addMethod(const QString &className, const QString &methodName, int argumentCount, CallTurn turn,
+                   RemoteDispatcher::Handler handler);
+
+    // "Class.Method" of every batched call added so far.
+    const QSet<QString> &batchedCalls() const { return m_batched; }
 
     RemoteDispatcher takeDispatcher() { return std::move(m_dispatcher); }
 
 private:
     Tx11AdoConnection &m_connection;
     RemoteDispatcher m_dispatcher;
+    QSet<QString> m_batched;
 };
 
 // Every class and method that the server offers, over the shared connection.
