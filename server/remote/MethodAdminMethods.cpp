@@ -150,55 +150,47 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("GetPrevOrderStatus"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).GetPrevOrderStatus(call.intArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertOrderHistory"), 4, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        if (const std::optional<Need> need = HistoryNeed(connection, call.intArg(0), call.intArg(1)))
-                            Require(connection, *need);
-                        else
-                            RequireAdministrator(connection,
-                                                 QStringLiteral("record a laboratory step in an order's history"),
-                                                 QStringLiteral("لتسجيل خطوة معمل في تاريخ طلب"));
-                        Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2),
-                                                       ActingUser(call, 3));
-                    });
-    table.addMethod(ClassName, QStringLiteral("MoveOrder"), 6, CallTurn::Batched, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("InsertOrderHistory"), 4, [&connection](RemoteCallContext &call) {
+        if (const std::optional<Need> need = HistoryNeed(connection, call.intArg(0), call.intArg(1)))
+            Require(connection, *need);
+        else
+            RequireAdministrator(connection, QStringLiteral("record a laboratory step in an order's history"),
+                                 QStringLiteral("لتسجيل خطوة معمل في تاريخ طلب"));
+        Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
+    });
+    table.addBatched(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
         CallRules().setMovingOrder();
         call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
                                                                   call.intArg(3), call.textArg(4), ActingUser(call, 5))));
     });
-    table.addMethod(ClassName, QStringLiteral("DeleteOrder"), 2, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        const int order = call.intArg(0);
-                        const bool permitted = Permitted(call, connection,
-                                                         {{QStringLiteral("SearchOrders_List")},
-                                                          QStringLiteral("Delete"),
-                                                          QStringLiteral("delete order %1").arg(order),
-                                                          QStringLiteral("لحذف الطلب %1").arg(order)});
-                        call.setResult(
-                            RemoteValue::boolean(permitted && Admin(call).DeleteOrder(order, ActingUser(call, 1))));
-                    });
+    table.addBatched(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
+        const int order = call.intArg(0);
+        const bool permitted = Permitted(call, connection,
+                                         {{QStringLiteral("SearchOrders_List")},
+                                          QStringLiteral("Delete"),
+                                          QStringLiteral("delete order %1").arg(order),
+                                          QStringLiteral("لحذف الطلب %1").arg(order)});
+        call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteOrder(order, ActingUser(call, 1))));
+    });
     // The client writes an order's dated steps and lab tests with its own statements.
-    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail"), 6, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
-                                             QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
-                        Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
-                                                      call.intArg(4), ActingUser(call, 5));
-                    });
-    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail2"), 6, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
-                                             QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
-                        Admin(call).InsertOrderDetail2(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
-                                                       call.intArg(4), ActingUser(call, 5));
-                    });
-    table.addMethod(ClassName, QStringLiteral("InsertLabTestDetail"), 5, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        RequireAdministrator(connection, QStringLiteral("write an order's lab test by this method"),
-                                             QStringLiteral("لتسجيل اختبار طلب بهذه الطريقة"));
-                        Admin(call).InsertLabTestDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
-                                                        ActingUser(call, 4));
-                    });
+    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail"), 6, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
+                             QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
+        Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
+                                      ActingUser(call, 5));
+    });
+    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail2"), 6, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
+                             QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
+        Admin(call).InsertOrderDetail2(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
+                                       ActingUser(call, 5));
+    });
+    table.addBatched(ClassName, QStringLiteral("InsertLabTestDetail"), 5, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("write an order's lab test by this method"),
+                             QStringLiteral("لتسجيل اختبار طلب بهذه الطريقة"));
+        Admin(call).InsertLabTestDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
+                                        ActingUser(call, 4));
+    });
     table.addMethod(ClassName, QStringLiteral("GetTransDateTime"), 2, [](RemoteCallContext &call) {
         int time = 0;
         int date = 0;
@@ -283,104 +275,92 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // (P order, P return order, P centre, P doctor, P received number, P return type, P driver,
     // P steps, acting user): a new order (0) needs "Add", an existing one and every step past the
     // registration "Edit" of New_Order, or of ReturnNew_Order for a return order.
-    table.addMethod(ClassName, QStringLiteral("SaveReception"), 9, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        ReceptionEntry entry;
-                        entry.Order_id = call.intArg(0);
-                        entry.ReturnOrder = call.boolArg(1);
-                        entry.Center_id = call.intArg(2);
-                        entry.Doctor_id = call.intArg(3);
-                        entry.Received_id = call.textArg(4);
-                        entry.ReturnType_id = call.intArg(5);
-                        entry.Driver_id = call.intArg(6);
-                        entry.Steps = StepsFromText(call.textArg(7));
-                        const int user = ActingUser(call, 8);
-                        const QString screen =
-                            entry.ReturnOrder ? QStringLiteral("ReturnNew_Order") : QStringLiteral("New_Order");
-                        const bool stepped = std::any_of(entry.Steps.cbegin(), entry.Steps.cend(),
-                                                         [](const OrderStepStamp &step) { return step.TransType > 1; });
-                        QList<Need> needs;
-                        if (entry.Order_id == 0)
-                            needs.append({{screen},
-                                          QStringLiteral("Add"),
-                                          QStringLiteral("register a new order"),
-                                          QStringLiteral("لتسجيل طلب جديد")});
-                        if (entry.Order_id != 0 || stepped)
-                            needs.append({{screen},
-                                          QStringLiteral("Edit"),
-                                          QStringLiteral("record the reception of order %1").arg(entry.Order_id),
-                                          QStringLiteral("لتسجيل استلام الطلب %1").arg(entry.Order_id)});
-                        call.setResult(RemoteValue::integer(
-                            PermittedAll(call, connection, needs) ? Admin(call).SaveReception(entry, user) : 0));
-                    });
+    table.addBatched(ClassName, QStringLiteral("SaveReception"), 9, [&connection](RemoteCallContext &call) {
+        ReceptionEntry entry;
+        entry.Order_id = call.intArg(0);
+        entry.ReturnOrder = call.boolArg(1);
+        entry.Center_id = call.intArg(2);
+        entry.Doctor_id = call.intArg(3);
+        entry.Received_id = call.textArg(4);
+        entry.ReturnType_id = call.intArg(5);
+        entry.Driver_id = call.intArg(6);
+        entry.Steps = StepsFromText(call.textArg(7));
+        const int user = ActingUser(call, 8);
+        const QString screen = entry.ReturnOrder ? QStringLiteral("ReturnNew_Order") : QStringLiteral("New_Order");
+        const bool stepped = std::any_of(entry.Steps.cbegin(), entry.Steps.cend(),
+                                         [](const OrderStepStamp &step) { return step.TransType > 1; });
+        QList<Need> needs;
+        if (entry.Order_id == 0)
+            needs.append({{screen}, QStringLiteral("Add"), QStringLiteral("register a new order"),
+                          QStringLiteral("لتسجيل طلب جديد")});
+        if (entry.Order_id != 0 || stepped)
+            needs.append({{screen}, QStringLiteral("Edit"),
+                          QStringLiteral("record the reception of order %1").arg(entry.Order_id),
+                          QStringLiteral("لتسجيل استلام الطلب %1").arg(entry.Order_id)});
+        call.setResult(
+            RemoteValue::integer(PermittedAll(call, connection, needs) ? Admin(call).SaveReception(entry, user) : 0));
+    });
     // (P order, P Arabic name, P English name, P phone, P gender, P age, P delivery date,
     // P applicable test, P its date, P colour test, P its date, P lab test, P test types,
     // P test time, P test date, acting user)
-    table.addMethod(ClassName, QStringLiteral("SavePatientWorkOrder"), 16, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        PatientEntry entry;
-                        entry.Order_id = call.intArg(0);
-                        entry.Patient_name_a = call.textArg(1);
-                        entry.Patient_name_e = call.textArg(2);
-                        entry.Patient_Phone = call.textArg(3);
-                        entry.Gender_id = call.intArg(4);
-                        entry.Patient_Age = call.intArg(5);
-                        entry.Delivery_date = call.intArg(6);
-                        entry.Is_ApplicableTest = call.boolArg(7);
-                        entry.Applicable_date = call.intArg(8);
-                        entry.Is_ColorTest = call.boolArg(9);
-                        entry.ColorTest_date = call.intArg(10);
-                        entry.Is_labTest = call.boolArg(11);
-                        entry.LabTestTypes = NumbersFromText(call.textArg(12));
-                        entry.Test_time = call.intArg(13);
-                        entry.Test_date = call.intArg(14);
-                        const int user = ActingUser(call, 15);
-                        const bool permitted =
-                            Permitted(call, connection,
-                                      {{QStringLiteral("PatientWork_Order")},
-                                       QStringLiteral("Edit"),
-                                       QStringLiteral("save the patient work order of order %1").arg(entry.Order_id),
-                                       QStringLiteral("لحفظ بيانات المريض للطلب %1").arg(entry.Order_id)});
-                        call.setResult(
-                            RemoteValue::boolean(permitted && Admin(call).SavePatientWorkOrder(entry, user)));
-                    });
+    table.addBatched(ClassName, QStringLiteral("SavePatientWorkOrder"), 16, [&connection](RemoteCallContext &call) {
+        PatientEntry entry;
+        entry.Order_id = call.intArg(0);
+        entry.Patient_name_a = call.textArg(1);
+        entry.Patient_name_e = call.textArg(2);
+        entry.Patient_Phone = call.textArg(3);
+        entry.Gender_id = call.intArg(4);
+        entry.Patient_Age = call.intArg(5);
+        entry.Delivery_date = call.intArg(6);
+        entry.Is_ApplicableTest = call.boolArg(7);
+        entry.Applicable_date = call.intArg(8);
+        entry.Is_ColorTest = call.boolArg(9);
+        entry.ColorTest_date = call.intArg(10);
+        entry.Is_labTest = call.boolArg(11);
+        entry.LabTestTypes = NumbersFromText(call.textArg(12));
+        entry.Test_time = call.intArg(13);
+        entry.Test_date = call.intArg(14);
+        const int user = ActingUser(call, 15);
+        const bool permitted = Permitted(call, connection,
+                                         {{QStringLiteral("PatientWork_Order")}, QStringLiteral("Edit"),
+                                          QStringLiteral("save the patient work order of order %1").arg(entry.Order_id),
+                                          QStringLiteral("لحفظ بيانات المريض للطلب %1").arg(entry.Order_id)});
+        call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePatientWorkOrder(entry, user)));
+    });
     // (P order, P tooth, P tooth values, P tooth remarks, P dental status, P gum count,
     // P shoulder count, P gold weight, P Emax type, P remarks, acting user): "Edit" of
     // PrepareWork_Order, and "Add" for a tooth not written yet.
-    table.addMethod(
-        ClassName, QStringLiteral("SavePreparation"), 11, CallTurn::Batched, [&connection](RemoteCallContext &call) {
-            PreparationEntry entry;
-            entry.Order_id = call.intArg(0);
-            entry.Tooth_id = call.intArg(1);
-            entry.ToothValues = ToothValuesFromText(call.textArg(2));
-            entry.ToothRemarks = call.textArg(3);
-            entry.Dental_StatusId = call.intArg(4);
-            entry.GumCount = Number(call.textArg(5));
-            entry.ShoulderCount = Number(call.textArg(6));
-            entry.GoldWeight = Number(call.textArg(7));
-            entry.EmaxType = call.textArg(8);
-            entry.Remarks = call.textArg(9);
-            const int user = ActingUser(call, 10);
-            const QString screen = QStringLiteral("PrepareWork_Order");
-            QList<Need> needs{{{screen},
-                               QStringLiteral("Edit"),
-                               QStringLiteral("save the job order of order %1").arg(entry.Order_id),
-                               QStringLiteral("لحفظ أمر العمل للطلب %1").arg(entry.Order_id)}};
-            const bool newTooth = entry.Tooth_id != 0
-                                  && connection.connectionOutsideTransaction()
-                                             ->scalar(QStringLiteral("SELECT count(*) FROM Work_Order WHERE Order_id = "
-                                                                     "?1 AND Tooth_id = ?2"),
-                                                      {entry.Order_id, entry.Tooth_id})
-                                             .toInt()
-                                         == 0;
-            if (newTooth)
-                needs.append({{screen},
-                              QStringLiteral("Add"),
-                              QStringLiteral("add tooth %1 to order %2").arg(entry.Tooth_id).arg(entry.Order_id),
-                              QStringLiteral("لإضافة السن %1 إلى الطلب %2").arg(entry.Tooth_id).arg(entry.Order_id)});
-            call.setResult(RemoteValue::boolean(PermittedAll(call, connection, needs)
-                                                && Admin(call).SavePreparation(entry, user)));
-        });
+    table.addBatched(ClassName, QStringLiteral("SavePreparation"), 11, [&connection](RemoteCallContext &call) {
+        PreparationEntry entry;
+        entry.Order_id = call.intArg(0);
+        entry.Tooth_id = call.intArg(1);
+        entry.ToothValues = ToothValuesFromText(call.textArg(2));
+        entry.ToothRemarks = call.textArg(3);
+        entry.Dental_StatusId = call.intArg(4);
+        entry.GumCount = Number(call.textArg(5));
+        entry.ShoulderCount = Number(call.textArg(6));
+        entry.GoldWeight = Number(call.textArg(7));
+        entry.EmaxType = call.textArg(8);
+        entry.Remarks = call.textArg(9);
+        const int user = ActingUser(call, 10);
+        const QString screen = QStringLiteral("PrepareWork_Order");
+        QList<Need> needs{{{screen}, QStringLiteral("Edit"),
+                           QStringLiteral("save the job order of order %1").arg(entry.Order_id),
+                           QStringLiteral("لحفظ أمر العمل للطلب %1").arg(entry.Order_id)}};
+        const bool newTooth =
+            entry.Tooth_id != 0
+            && connection.connectionOutsideTransaction()
+                       ->scalar(QStringLiteral("SELECT count(*) FROM Work_Order WHERE Order_id = ?1 AND Tooth_id = ?2"),
+                                {entry.Order_id, entry.Tooth_id})
+                       .toInt()
+                   == 0;
+        if (newTooth)
+            needs.append({{screen}, QStringLiteral("Add"),
+                          QStringLiteral("add tooth %1 to order %2").arg(entry.Tooth_id).arg(entry.Order_id),
+                          QStringLiteral("لإضافة السن %1 إلى الطلب %2").arg(entry.Tooth_id).arg(entry.Order_id)});
+        call.setResult(
+            RemoteValue::boolean(PermittedAll(call, connection, needs) && Admin(call).SavePreparation(entry, user)));
+    });
 }
 
 void AddOrderCostMethods(ServerMethodTable &table)
@@ -415,23 +395,18 @@ void AddOrderCostMethods(ServerMethodTable &table)
 void AddLedgerMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addMethod(ClassName, QStringLiteral("UpdateCustLedger"), 4, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        RequireAdministrator(connection, QStringLiteral("post to a centre's ledger without a voucher"),
-                                             QStringLiteral("للقيد في حساب مركز دون سند"));
-                        call.setResult(
-                            RemoteValue::boolean(Admin(call).UpdateCustLedger(call.intArg(0), call.intArg(1),
-                                                                              Money::fromString(call.moneyArg(2)),
-                                                                              Money::fromString(call.moneyArg(3)))));
-                    });
-    table.addMethod(ClassName, QStringLiteral("UpdateCashLedger"), 3, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        RequireAdministrator(connection, QStringLiteral("post to the cash ledger without a voucher"),
-                                             QStringLiteral("للقيد في حساب الصندوق دون سند"));
-                        call.setResult(RemoteValue::boolean(
-                            Admin(call).UpdateCashLedger(call.intArg(0), Money::fromString(call.moneyArg(1)),
-                                                         Money::fromString(call.moneyArg(2)))));
-                    });
+    table.addBatched(ClassName, QStringLiteral("UpdateCustLedger"), 4, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("post to a centre's ledger without a voucher"),
+                             QStringLiteral("للقيد في حساب مركز دون سند"));
+        call.setResult(RemoteValue::boolean(Admin(call).UpdateCustLedger(
+            call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), Money::fromString(call.moneyArg(3)))));
+    });
+    table.addBatched(ClassName, QStringLiteral("UpdateCashLedger"), 3, [&connection](RemoteCallContext &call) {
+        RequireAdministrator(connection, QStringLiteral("post to the cash ledger without a voucher"),
+                             QStringLiteral("للقيد في حساب الصندوق دون سند"));
+        call.setResult(RemoteValue::boolean(Admin(call).UpdateCashLedger(
+            call.intArg(0), Money::fromString(call.moneyArg(1)), Money::fromString(call.moneyArg(2)))));
+    });
     table.addMethod(ClassName, QStringLiteral("CustBalance"), 3, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(
             Admin(call).CustBalance(call.intArg(0), call.intArg(1), call.intArg(2)).toString()));
@@ -473,47 +448,45 @@ void AddCashMethods(ServerMethodTable &table)
     });
     // The cash book deletes a voucher with its type's "Delete" right. The acting user is the
     // session's, and is logged.
-    table.addMethod(ClassName, QStringLiteral("DeleteVoucher"), 3, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        const int type = call.intArg(0);
-                        const int id = call.intArg(1);
-                        Require(connection, {ScreenList(VoucherScreen(type)), QStringLiteral("Delete"),
-                                             QStringLiteral("delete voucher %1 of type %2").arg(id).arg(type),
-                                             QStringLiteral("لإلغاء السند %1 من النوع %2").arg(id).arg(type)});
-                        const bool deleted = Admin(call).DeleteVoucher(type, id, call.boolArg(2));
-                        if (deleted)
-                            WriteLogLine(QStringLiteral("Voucher %1 of type %2 deleted by user %3.")
-                                             .arg(id)
-                                             .arg(type)
-                                             .arg(call.session().loggedInUser().value_or(0)));
-                        call.setResult(RemoteValue::boolean(deleted));
-                    });
+    table.addBatched(ClassName, QStringLiteral("DeleteVoucher"), 3, [&connection](RemoteCallContext &call) {
+        const int type = call.intArg(0);
+        const int id = call.intArg(1);
+        Require(connection, {ScreenList(VoucherScreen(type)), QStringLiteral("Delete"),
+                             QStringLiteral("delete voucher %1 of type %2").arg(id).arg(type),
+                             QStringLiteral("لإلغاء السند %1 من النوع %2").arg(id).arg(type)});
+        const bool deleted = Admin(call).DeleteVoucher(type, id, call.boolArg(2));
+        if (deleted)
+            WriteLogLine(QStringLiteral("Voucher %1 of type %2 deleted by user %3.")
+                             .arg(id)
+                             .arg(type)
+                             .arg(call.session().loggedInUser().value_or(0)));
+        call.setResult(RemoteValue::boolean(deleted));
+    });
     // (P x 14, acting user): the voucher's columns in the order of VoucherEntry.
-    table.addMethod(
-        ClassName, QStringLiteral("SaveVoucher"), 15, CallTurn::Batched, [&connection](RemoteCallContext &call) {
-            VoucherEntry voucher;
-            voucher.Voucher_type = call.intArg(0);
-            voucher.Voucher_id = call.intArg(1);
-            voucher.Voucher_date = call.intArg(2);
-            voucher.Voucher_time = call.intArg(3);
-            voucher.Center_id = call.intArg(4);
-            voucher.Order_id = call.intArg(5);
-            voucher.Debits = Money::fromString(call.moneyArg(6));
-            voucher.Credits = Money::fromString(call.moneyArg(7));
-            voucher.Pay_method = call.intArg(8);
-            voucher.Check_id = call.textArg(9);
-            voucher.Check_date = call.intArg(10);
-            voucher.Check_bank = call.textArg(11);
-            voucher.Card_type = call.intArg(12);
-            voucher.Remarks = call.textArg(13);
-            const int user = ActingUser(call, 14);
-            const bool permitted = Permitted(
-                call, connection,
-                {ScreenList(VoucherScreen(voucher.Voucher_type)), AddOrEdit(voucher.Voucher_id),
-                 QStringLiteral("save voucher %1 of type %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type),
-                 QStringLiteral("لحفظ السند %1 من النوع %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type)});
-            call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveVoucher(voucher, user) : 0));
-        });
+    table.addBatched(ClassName, QStringLiteral("SaveVoucher"), 15, [&connection](RemoteCallContext &call) {
+        VoucherEntry voucher;
+        voucher.Voucher_type = call.intArg(0);
+        voucher.Voucher_id = call.intArg(1);
+        voucher.Voucher_date = call.intArg(2);
+        voucher.Voucher_time = call.intArg(3);
+        voucher.Center_id = call.intArg(4);
+        voucher.Order_id = call.intArg(5);
+        voucher.Debits = Money::fromString(call.moneyArg(6));
+        voucher.Credits = Money::fromString(call.moneyArg(7));
+        voucher.Pay_method = call.intArg(8);
+        voucher.Check_id = call.textArg(9);
+        voucher.Check_date = call.intArg(10);
+        voucher.Check_bank = call.textArg(11);
+        voucher.Card_type = call.intArg(12);
+        voucher.Remarks = call.textArg(13);
+        const int user = ActingUser(call, 14);
+        const bool permitted =
+            Permitted(call, connection,
+                      {ScreenList(VoucherScreen(voucher.Voucher_type)), AddOrEdit(voucher.Voucher_id),
+                       QStringLiteral("save voucher %1 of type %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type),
+                       QStringLiteral("لحفظ السند %1 من النوع %2").arg(voucher.Voucher_id).arg(voucher.Voucher_type)});
+        call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveVoucher(voucher, user) : 0));
+    });
 }
 
 // Stock lines travel as "material:quantity" pairs joined by ";" (empty: no lines).
@@ -537,33 +510,30 @@ void AddStockMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
     // (P type, P id, P date, P remarks, P lines, acting user)
-    table.addMethod(
-        ClassName, QStringLiteral("SaveStockDocument"), 6, CallTurn::Batched, [&connection](RemoteCallContext &call) {
-            StockDocument document;
-            document.Trans_type = call.intArg(0);
-            document.Trans_ID = call.intArg(1);
-            document.Trans_date = call.intArg(2);
-            document.Remarks = call.textArg(3);
-            document.Lines = StockLinesFromText(call.textArg(4));
-            const int user = ActingUser(call, 5);
-            const bool permitted = Permitted(
-                call, connection,
-                {ScreenList(StockScreen(document.Trans_type)), AddOrEdit(document.Trans_ID),
-                 QStringLiteral("save stock document %1 of type %2").arg(document.Trans_ID).arg(document.Trans_type),
-                 QStringLiteral("لحفظ سند المخزن %1 من النوع %2").arg(document.Trans_ID).arg(document.Trans_type)});
-            call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveStockDocument(document, user) : 0));
-        });
-    table.addMethod(ClassName, QStringLiteral("DeleteStockDocument"), 2, CallTurn::Batched,
-                    [&connection](RemoteCallContext &call) {
-                        const int type = call.intArg(0);
-                        const int id = call.intArg(1);
-                        const bool permitted =
-                            Permitted(call, connection,
-                                      {ScreenList(StockScreen(type)), QStringLiteral("Delete"),
-                                       QStringLiteral("delete stock document %1 of type %2").arg(id).arg(type),
-                                       QStringLiteral("لحذف سند المخزن %1 من النوع %2").arg(id).arg(type)});
-                        call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteStockDocument(type, id)));
-                    });
+    table.addBatched(ClassName, QStringLiteral("SaveStockDocument"), 6, [&connection](RemoteCallContext &call) {
+        StockDocument document;
+        document.Trans_type = call.intArg(0);
+        document.Trans_ID = call.intArg(1);
+        document.Trans_date = call.intArg(2);
+        document.Remarks = call.textArg(3);
+        document.Lines = StockLinesFromText(call.textArg(4));
+        const int user = ActingUser(call, 5);
+        const bool permitted = Permitted(
+            call, connection,
+            {ScreenList(StockScreen(document.Trans_type)), AddOrEdit(document.Trans_ID),
+             QStringLiteral("save stock document %1 of type %2").arg(document.Trans_ID).arg(document.Trans_type),
+             QStringLiteral("لحفظ سند المخزن %1 من النوع %2").arg(document.Trans_ID).arg(document.Trans_type)});
+        call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveStockDocument(document, user) : 0));
+    });
+    table.addBatched(ClassName, QStringLiteral("DeleteStockDocument"), 2, [&connection](RemoteCallContext &call) {
+        const int type = call.intArg(0);
+        const int id = call.intArg(1);
+        const bool permitted = Permitted(call, connection,
+                                         {ScreenList(StockScreen(type)), QStringLiteral("Delete"),
+                                          QStringLiteral("delete stock document %1 of type %2").arg(id).arg(type),
+                                          QStringLiteral("لحذف سند المخزن %1 من النوع %2").arg(id).arg(type)});
+        call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteStockDocument(type, id)));
+    });
 }
 
 // The upload's block counts reach the client as progress reports.
@@ -634,14 +604,14 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(
             RemoteValue::money(Admin(call).DSum(call.textArg(0), call.textArg(1), call.textArg(2)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("Exec"), 1, CallTurn::Batched, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("Exec"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertWithNextID"), 4, CallTurn::Batched, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("InsertWithNextID"), 4, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(
             Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
     });
-    table.addMethod(ClassName, QStringLiteral("DeleteRecord"), 2, CallTurn::Batched, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("DeleteRecord"), 2, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
     });
     table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, [](RemoteCallContext &call) {
@@ -666,14 +636,11 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         const PacketPageSink send = [&call](QByteArrayView page) { call.sendData(page); };
         call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send)));
     });
-    table.addMethod(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, CallTurn::Batched,
-                    [](RemoteCallContext &call) {
-                        const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());
-                        const ApplyResult result =
-                            Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2));
-                        call.setResult(RemoteValue::text(
-                            QString::fromUtf8(QJsonDocument(result.toJsonObject()).toJson(QJsonDocument::Compact))));
-                    });
+    table.addBatched(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, [](RemoteCallContext &call) {
+        const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());
+        const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2));
+        call.setResult(RemoteValue::text(QString::fromUtf8(QJsonDocument(result.toJsonObject()).toJson(QJsonDocument::Compact))));
+    });
     table.addMethod(ClassName, QStringLiteral("ErrorMessage"), 0, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).ErrorMessage()));
     });

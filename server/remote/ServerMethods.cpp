@@ -37,15 +37,20 @@ void ServerMethodTable::addClass(const QString &className, RemoteDispatcher::Obj
 void ServerMethodTable::addMethod(const QString &className, const QString &methodName, int argumentCount,
                                   RemoteDispatcher::Handler handler)
 {
-    addMethod(className, methodName, argumentCount, CallTurn::Alone, std::move(handler));
+    add(className, methodName, argumentCount, std::move(handler), false);
 }
 
-void ServerMethodTable::addMethod(const QString &className, const QString &methodName, int argumentCount, CallTurn turn,
-                                  RemoteDispatcher::Handler handler)
+void ServerMethodTable::addBatched(const QString &className, const QString &methodName, int argumentCount,
+                                   RemoteDispatcher::Handler handler)
+{
+    add(className, methodName, argumentCount, std::move(handler), true);
+}
+
+void ServerMethodTable::add(const QString &className, const QString &methodName, int argumentCount,
+                            RemoteDispatcher::Handler handler, bool batched)
 {
     Tx11AdoConnection *connection = &m_connection;
     const QString callName = className + QLatin1Char('.') + methodName;
-    const bool batched = turn == CallTurn::Batched;
     if (batched)
         m_batched.insert(callName);
     m_dispatcher.addMethod(className, methodName, argumentCount,

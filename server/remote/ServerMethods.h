@@ -12,15 +12,9 @@ class Tx11AdoConnection;
 // Never throws.
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
-// Where a call writes. Batched: in the batches of the shared writer connection
-// (docs/write-path.md), for the everyday writes of the screens, whose work is all in the
-// database. Alone: on the thread's own connection beside the writers; a write it makes takes
-// the file alone.
-enum class CallTurn { Alone, Batched };
-
 // The server's dispatch table while it is filled. Every method added here runs behind the
 // anonymous-session gate (SessionGate.h) and checks its client statements' writes against the
-// session user's rights (SessionWriteRules.h). A batched call (CallTurn::Batched) runs as one
+// session user's rights (SessionWriteRules.h). A batched call (addBatched) runs as one
 // savepoint of a batch, answers only once its writes are on disk, and may write for
 // clientpolicy::CallWriteMilliseconds in all; any other call ends with RollBackOpenTransaction.
 class ServerMethodTable
@@ -31,11 +25,14 @@ public:
     Tx11AdoConnection &connection() const { return m_connection; }
 
     void addClass(const QString &className, RemoteDispatcher::ObjectFactory factory);
-    // A method that writes alone, or only reads.
+    // A method that only reads, or writes on its thread's own connection beside the batches; a
+    // write it makes takes the file alone.
     void addMethod(const QString &className, const QString &methodName, int argumentCount,
                    RemoteDispatcher::Handler handler);
-    void addMethod(const QString &className, const QString &methodName, int argumentCount, CallTurn turn,
-                   RemoteDispatcher::Handler handler);
+    // A method that writes in the batches of the shared writer connection (docs/write-path.md):
+    // a screen's everyday write whose work is all in the database.
+    void addBatched(const QString &className, const QString &methodName, int argumentCount,
+                    RemoteDispatcher::Handler handler);
 
     // "Class.Method" of every batched call added so far.
     const QSet<QString> &batchedCalls() const { return m_batched; }
@@ -43,6 +40,9 @@ public:
     RemoteDispatcher takeDispatcher() { return std::move(m_dispatcher); }
 
 private:
+    void add(const QString &className, const QString &methodName, int argumentCount,
+             RemoteDispatcher::Handler handler, bool batched);
+
     Tx11AdoConnection &m_connection;
     RemoteDispatcher m_dispatcher;
     QSet<QString> m_batched;

@@ -53,7 +53,7 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
     dm.Conn.Open(folder.filePath("Lab.db"));
 
     ServerMethodTable table(dm.Conn);
-    table.addMethod("TMethodAdmin", "Exec", 2, CallTurn::Batched, [&dm](RemoteCallContext &call) {
+    table.addBatched("TMethodAdmin", "Exec", 2, [&dm](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.connection()->inTransaction()) << "inside the batch";
         ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (%1, 'a', 'a')")
                                      .arg(call.intArg(0))));
