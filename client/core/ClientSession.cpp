@@ -9,11 +9,7 @@ ClientSession *current = nullptr;
 } // namespace
 
 ClientSession::ClientSession(std::unique_ptr<RemoteConnection> connection)
-    : m_connection(std::move(connection))
-    , m_data(*m_connection)
-    , m_lookups(m_data)
-    , m_methodAdmin(*m_connection)
-    , m_userSecurity(*m_connection)
+    : m_connection(std::move(connection)), m_data(*m_connection), m_lookups(m_data), m_userSecurity(*m_connection)
 {
     m_connection->setLossHandler([this](const ConnectionLost &loss) {
         if (!m_lossListener)

@@ -30,7 +30,7 @@ public:
     ClientRemoteData &data() { return m_data; }
     // What the screens hand to their rules.
     ScreenLookups &lookups() { return m_lookups; }
-    TMethodAdminClient &methodAdmin() { return m_methodAdmin; }
+    TMethodAdminClient &methodAdmin() { return m_data.admin(); }
     TUserSecurityClient &userSecurity() { return m_userSecurity; }
 
     // Who hears of a lost connection, with the failure's text; a call then throws
@@ -41,7 +41,6 @@ private:
     std::unique_ptr<RemoteConnection> m_connection;
     ClientRemoteData m_data;
     RemoteLookups m_lookups;
-    TMethodAdminClient m_methodAdmin;
     TUserSecurityClient m_userSecurity;
     std::function<void(const QString &)> m_lossListener;
 };

@@ -35,11 +35,9 @@ std::unique_ptr<DataSet> OpenSettings(ClientRemoteData &data)
     auto settings = std::make_unique<DataSet>();
     settings->setProvider(&data.provider());
     settings->setProviderName(SettingsProvider);
-    if (!data.callAdmin("SetProviderSQLEncr", {RemoteValue::text(EncodeLetterPairs(SettingsProvider)),
-                                               RemoteValue::text(EncodeUrlLetterPairs(SettingsSql())),
-                                               RemoteValue::text(QString())})
-             .toBool())
-        throw AppError(data.callAdmin("ErrorMessage").toText());
+    TMethodAdminClient &admin = data.admin();
+    if (!admin.SetProviderSQLEncr(EncodeLetterPairs(SettingsProvider), EncodeUrlLetterPairs(SettingsSql()), QString()))
+        throw AppError(admin.ErrorMessage());
     settings->open();
     return settings;
 }

@@ -18,21 +18,16 @@
 
 #include <QApplication>
 
-RemoteValue ClientRemoteData::callAdmin(const char *method, const QList<RemoteValue> &args) const
-{
-    return m_connection.call(QStringLiteral("TMethodAdmin"), QString::fromLatin1(method), args).result;
-}
-
 namespace {
 
-RemoteValue L(const QString &text)
+QString L(const QString &text)
 {
-    return RemoteValue::text(EncodeLetterPairs(text));
+    return EncodeLetterPairs(text);
 }
 
-RemoteValue UL(const QString &text)
+QString UL(const QString &text)
 {
-    return RemoteValue::text(EncodeUrlLetterPairs(text));
+    return EncodeUrlLetterPairs(text);
 }
 
 // The lists of every fill routine share one provider.
@@ -63,8 +58,8 @@ void FillDropList(ClientRemoteData &data, LookupComboBase &control, const QStrin
 
 void ClientRemoteData::setProviderSql(const QString &providerName, const QString &sql)
 {
-    if (!callAdmin("SetProviderSQLEncr", {L(providerName), UL(sql), RemoteValue::text(QString())}).toBool())
-        throw AppError(callAdmin("ErrorMessage").toText());
+    if (!m_admin.SetProviderSQLEncr(L(providerName), UL(sql), QString()))
+        throw AppError(m_admin.ErrorMessage());
     m_providerSql.insert(providerName, sql);
 }
 
@@ -77,20 +72,20 @@ void ClientRemoteData::restoreProviders()
 
 QVariant RemoteDLookup(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return data.callAdmin("DLookup", {L(table), L(field), UL(criteria)}).toText();
+    return data.admin().DLookup(L(table), L(field), UL(criteria));
 }
 
 QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return data.callAdmin("Get_Next_ID", {L(table), L(field), L(criteria)}).toInt();
+    return data.admin().Get_Next_ID(L(table), L(field), L(criteria));
 }
 
 int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const QString &field,
                            const QString &criteria, const QString &statement)
 {
-    const int key = data.callAdmin("InsertWithNextID", {L(table), L(field), UL(criteria), UL(statement)}).toInt();
+    const int key = data.admin().InsertWithNextID(L(table), L(field), UL(criteria), UL(statement));
     if (key == 0)
-        ShowError(data.callAdmin("ErrorMessage").toText());
+        ShowError(data.admin().ErrorMessage());
     return key;
 }
 
@@ -115,18 +110,15 @@ QString OrderMoveRefusalText(int code, int fromStatus)
 OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
                           int historyStatus, const QString &remarks)
 {
-    if (data.callAdmin("MoveOrder", {RemoteValue::integer(orderId), RemoteValue::integer(fromStatus), UL(statements),
-                                     RemoteValue::integer(historyStatus), RemoteValue::text(remarks),
-                                     RemoteValue::integer(CurrentUser().User_id)})
-            .toBool()) {
+    if (data.admin().MoveOrder(orderId, fromStatus, UL(statements), historyStatus, remarks, CurrentUser().User_id)) {
         OrderChanges::announce();
         return OrderMove::Done;
     }
-    const int code = data.callAdmin("ErrorMessageCode").toInt();
+    const int code = data.admin().ErrorMessageCode();
     if (code == OrderMovedErrorCode)
         return OrderMove::Elsewhere;
     const QString refusal = OrderMoveRefusalText(code, fromStatus);
-    ShowError(refusal.isEmpty() ? data.callAdmin("ErrorMessage").toText() : refusal);
+    ShowError(refusal.isEmpty() ? data.admin().ErrorMessage() : refusal);
     return OrderMove::Refused;
 }
 
@@ -144,7 +136,7 @@ QString ListText(const QList<QStringList> &items)
 bool ShownUnless(ClientRemoteData &data, bool done)
 {
     if (!done)
-        ShowError(data.callAdmin("ErrorMessage").toText());
+        ShowError(data.admin().ErrorMessage());
     return done;
 }
 
@@ -155,14 +147,9 @@ int RemoteSaveReception(ClientRemoteData &data, const ReceptionRow &reception)
     QList<QStringList> steps;
     for (const OrderStepRow &step : reception.steps)
         steps.append({QString::number(step.transType), QString::number(step.time), QString::number(step.date)});
-    using V = RemoteValue;
-    const int orderId =
-        data.callAdmin("SaveReception", {V::integer(reception.orderId), V::boolean(reception.returnOrder),
-                                         V::integer(reception.centre), V::integer(reception.doctor),
-                                         V::text(reception.receivedId), V::integer(reception.returnType),
-                                         V::integer(reception.driver), V::text(ListText(steps)),
-                                         V::integer(CurrentUser().User_id)})
-            .toInt();
+    const int orderId = data.admin().SaveReception(reception.orderId, reception.returnOrder, reception.centre,
+                                                   reception.doctor, reception.receivedId, reception.returnType,
+                                                   reception.driver, ListText(steps), CurrentUser().User_id);
     ShownUnless(data, orderId != 0);
     return orderId;
 }
@@ -172,16 +159,11 @@ bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRo
     QList<QStringList> types;
     for (const int type : row.labTestTypes)
         types.append({QString::number(type)});
-    using V = RemoteValue;
-    return ShownUnless(
-        data, data.callAdmin("SavePatientWorkOrder",
-                             {V::integer(row.orderId), V::text(row.nameA), V::text(row.nameE), V::text(row.phone),
-                              V::integer(row.gender), V::integer(row.age), V::integer(row.deliveryDate),
-                              V::boolean(row.applicableTest), V::integer(row.applicableDate),
-                              V::boolean(row.colorTest), V::integer(row.colorDate), V::boolean(row.labTest),
-                              V::text(ListText(types)), V::integer(row.testTime), V::integer(row.testDate),
-                              V::integer(CurrentUser().User_id)})
-                  .toBool());
+    return ShownUnless(data, data.admin().SavePatientWorkOrder(row.orderId, row.nameA, row.nameE, row.phone, row.gender,
+                                                               row.age, row.deliveryDate, row.applicableTest,
+                                                               row.applicableDate, row.colorTest, row.colorDate,
+                                                               row.labTest, ListText(types), row.testTime, row.testDate,
+                                                               CurrentUser().User_id));
 }
 
 bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
@@ -189,50 +171,39 @@ bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
     QList<QStringList> values;
     for (const auto &[column, value] : row.toothValues)
         values.append({column, QString::number(value)});
-    using V = RemoteValue;
-    return ShownUnless(
-        data, data.callAdmin("SavePreparation",
-                             {V::integer(row.orderId), V::integer(row.tooth), V::text(ListText(values)),
-                              V::text(row.toothRemarks), V::integer(row.dentalStatus), V::text(row.gumCount),
-                              V::text(row.shoulderCount), V::text(row.goldWeight), V::text(row.emaxType),
-                              V::text(row.remarks), V::integer(CurrentUser().User_id)})
-                  .toBool());
+    return ShownUnless(data,
+                       data.admin().SavePreparation(row.orderId, row.tooth, ListText(values), row.toothRemarks,
+                                                    row.dentalStatus, row.gumCount, row.shoulderCount, row.goldWeight,
+                                                    row.emaxType, row.remarks, CurrentUser().User_id));
 }
 
 OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
 {
-    if (data.callAdmin("DeleteOrder", {RemoteValue::integer(orderId), RemoteValue::integer(CurrentUser().User_id)})
-            .toBool()) {
+    if (data.admin().DeleteOrder(orderId, CurrentUser().User_id)) {
         OrderChanges::announce();
         return OrderDeletion::Done;
     }
-    switch (data.callAdmin("ErrorMessageCode").toInt()) {
+    switch (data.admin().ErrorMessageCode()) {
     case OrderMissingErrorCode:
         return OrderDeletion::Missing;
     case OrderHasVouchersErrorCode:
         return OrderDeletion::HasVouchers;
     default:
-        ShowError(data.callAdmin("ErrorMessage").toText());
+        ShowError(data.admin().ErrorMessage());
         return OrderDeletion::Refused;
     }
 }
 
 int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher)
 {
-    using V = RemoteValue;
     const int id =
-        data.callAdmin("SaveVoucher",
-                       {V::integer(voucher.type), V::integer(voucher.id), V::integer(voucher.date),
-                        V::integer(voucher.time), V::integer(voucher.centre), V::integer(voucher.order),
-                        V::money(voucher.debits.toString()), V::money(voucher.credits.toString()),
-                        V::integer(voucher.payMethod), V::text(voucher.checkId), V::integer(voucher.checkDate),
-                        V::text(voucher.checkBank), V::integer(voucher.cardType), V::text(voucher.remarks),
-                        V::integer(CurrentUser().User_id)})
-            .toInt();
+        data.admin().SaveVoucher(voucher.type, voucher.id, voucher.date, voucher.time, voucher.centre, voucher.order,
+                                 voucher.debits, voucher.credits, voucher.payMethod, voucher.checkId, voucher.checkDate,
+                                 voucher.checkBank, voucher.cardType, voucher.remarks, CurrentUser().User_id);
     if (id == 0) {
         // The server words its refusals in English; the cash check's it names by a code.
-        const QString cashRefusal = CashRefusalText(data.callAdmin("ErrorMessageCode").toInt());
-        ShowError(cashRefusal.isEmpty() ? data.callAdmin("ErrorMessage").toText() : cashRefusal);
+        const QString cashRefusal = CashRefusalText(data.admin().ErrorMessageCode());
+        ShowError(cashRefusal.isEmpty() ? data.admin().ErrorMessage() : cashRefusal);
     }
     return id;
 }
@@ -244,40 +215,35 @@ int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, 
     QStringList pairs;
     for (const StockLineRow &line : lines)
         pairs << QString::number(line.material) + u':' + line.quantity.toString();
-    using V = RemoteValue;
-    const int saved =
-        data.callAdmin("SaveStockDocument", {V::integer(type), V::integer(id), V::integer(date), V::text(remarks),
-                                             V::text(pairs.join(u';')), V::integer(CurrentUser().User_id)})
-            .toInt();
+    const int saved = data.admin().SaveStockDocument(type, id, date, remarks, pairs.join(u';'), CurrentUser().User_id);
     if (saved == 0)
-        ShowError(data.callAdmin("ErrorMessage").toText());
+        ShowError(data.admin().ErrorMessage());
     return saved;
 }
 
 bool RemoteDeleteStockDocument(ClientRemoteData &data, int type, int id)
 {
-    const bool deleted =
-        data.callAdmin("DeleteStockDocument", {RemoteValue::integer(type), RemoteValue::integer(id)}).toBool();
+    const bool deleted = data.admin().DeleteStockDocument(type, id);
     if (!deleted)
-        ShowError(data.callAdmin("ErrorMessage").toText());
+        ShowError(data.admin().ErrorMessage());
     return deleted;
 }
 
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria)
 {
-    return data.callAdmin("DCount", {L(table), UL(criteria)}).toInt();
+    return data.admin().DCount(L(table), UL(criteria));
 }
 
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return Money::fromString(data.callAdmin("DSum", {L(table), L(field), UL(criteria)}).toMoneyText());
+    return data.admin().DSum(L(table), L(field), UL(criteria));
 }
 
 bool RemoteExec(ClientRemoteData &data, const QString &statements)
 {
-    const bool done = data.callAdmin("Exec", {UL(statements)}).toBool();
+    const bool done = data.admin().Exec(UL(statements));
     if (!done)
-        ShowError(data.callAdmin("ErrorMessage").toText());
+        ShowError(data.admin().ErrorMessage());
     return done;
 }
 
@@ -323,8 +289,8 @@ bool RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QStrin
 {
     try {
         dataset.applyUpdates(0);
-        if (!data.callAdmin("RefreshProvider", {L(providerName)}).toBool())
-            throw AppError(data.callAdmin("ErrorMessage").toText());
+        if (!data.admin().RefreshProvider(L(providerName)))
+            throw AppError(data.admin().ErrorMessage());
         return true;
     } catch (const ServerConnectionLost &) {
         throw; // the changes stay, to be sent once the client is connected again

@@ -3,6 +3,7 @@
 #include "client/core/ListSql.h"
 #include "client/core/RemoteDataProvider.h"
 #include "client/core/ScreenLookups.h"
+#include "client/core/ServerMethodProxies.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/remote/RemoteValue.h"
@@ -23,13 +24,15 @@ class Tx60LookupCombo;
 class ClientRemoteData
 {
 public:
-    explicit ClientRemoteData(RemoteConnection &connection) : m_connection(connection), m_provider(connection) {}
+    explicit ClientRemoteData(RemoteConnection &connection)
+        : m_connection(connection), m_provider(connection), m_admin(connection)
+    {
+    }
 
     RemoteConnection &connection() const { return m_connection; }
     RemoteDataProvider &provider() { return m_provider; }
-
-    // TMethodAdmin.<method>(args); errors of the server reach the caller as exceptions.
-    RemoteValue callAdmin(const char *method, const QList<RemoteValue> &args = {}) const;
+    // The session's TMethodAdmin; errors of the server reach the caller as exceptions.
+    TMethodAdminClient &admin() { return m_admin; }
 
     // Gives the server's provider of that name the SQL, creating the provider when missing;
     // AppError with the server's text when it refuses.
@@ -41,6 +44,7 @@ public:
 private:
     RemoteConnection &m_connection;
     RemoteDataProvider m_provider;
+    TMethodAdminClient m_admin;
     QHash<QString, QString> m_providerSql;
 };
 
@@ -171,9 +175,6 @@ int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, 
 bool RemoteDeleteStockDocument(ClientRemoteData &data, int type, int id);
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria);
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
-// A refused move's reason, by the server's ErrorMessageCode, in the staff's words and the
-// interface's language; empty for a code that names no such reason.
-QString OrderMoveRefusalText(int code, int fromStatus);
 // Runs the ';'-separated statements; on false shows the server's error text.
 bool RemoteExec(ClientRemoteData &data, const QString &statements);
 

@@ -103,9 +103,20 @@ bool TMethodAdminClient::Exec(const QString &Ps)
     return call("Exec", {text(Ps)}).result.toBool();
 }
 
+int TMethodAdminClient::InsertWithNextID(const QString &TableName, const QString &FieldName, const QString &Criteria,
+                                         const QString &Statement)
+{
+    return call("InsertWithNextID", {text(TableName), text(FieldName), text(Criteria), text(Statement)}).result.toInt();
+}
+
 QString TMethodAdminClient::ErrorMessage()
 {
     return call("ErrorMessage").result.toText();
+}
+
+int TMethodAdminClient::ErrorMessageCode()
+{
+    return call("ErrorMessageCode").result.toInt();
 }
 
 QString TMethodAdminClient::GetVersion()
@@ -175,6 +186,55 @@ void TMethodAdminClient::InsertOrderHistory(int OrderID, int StatusID, const QSt
     call("InsertOrderHistory", {integer(OrderID), integer(StatusID), text(Remarks), integer(PUserID)});
 }
 
+bool TMethodAdminClient::MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus,
+                                   const QString &Remarks, int PUserID)
+{
+    return call("MoveOrder", {integer(OrderID), integer(FromStatus), text(Statements), integer(HistoryStatus),
+                              text(Remarks), integer(PUserID)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::DeleteOrder(int OrderID, int PUserID)
+{
+    return call("DeleteOrder", {integer(OrderID), integer(PUserID)}).result.toBool();
+}
+
+int TMethodAdminClient::SaveReception(int Order_id, bool ReturnOrder, int Center_id, int Doctor_id,
+                                      const QString &Received_id, int ReturnType_id, int Driver_id,
+                                      const QString &Steps, int PUserID)
+{
+    return call("SaveReception",
+                {integer(Order_id), boolean(ReturnOrder), integer(Center_id), integer(Doctor_id), text(Received_id),
+                 integer(ReturnType_id), integer(Driver_id), text(Steps), integer(PUserID)})
+        .result.toInt();
+}
+
+bool TMethodAdminClient::SavePatientWorkOrder(int Order_id, const QString &Patient_name_a,
+                                              const QString &Patient_name_e, const QString &Patient_Phone,
+                                              int Gender_id, int Patient_Age, int Delivery_date, bool Is_ApplicableTest,
+                                              int Applicable_date, bool Is_ColorTest, int ColorTest_date,
+                                              bool Is_labTest, const QString &LabTestTypes, int Test_time,
+                                              int Test_date, int PUserID)
+{
+    return call("SavePatientWorkOrder",
+                {integer(Order_id), text(Patient_name_a), text(Patient_name_e), text(Patient_Phone), integer(Gender_id),
+                 integer(Patient_Age), integer(Delivery_date), boolean(Is_ApplicableTest), integer(Applicable_date),
+                 boolean(Is_ColorTest), integer(ColorTest_date), boolean(Is_labTest), text(LabTestTypes),
+                 integer(Test_time), integer(Test_date), integer(PUserID)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::SavePreparation(int Order_id, int Tooth_id, const QString &ToothValues,
+                                         const QString &ToothRemarks, int Dental_StatusId, const QString &GumCount,
+                                         const QString &ShoulderCount, const QString &GoldWeight,
+                                         const QString &EmaxType, const QString &Remarks, int PUserID)
+{
+    return call("SavePreparation", {integer(Order_id), integer(Tooth_id), text(ToothValues), text(ToothRemarks),
+                                    integer(Dental_StatusId), text(GumCount), text(ShoulderCount), text(GoldWeight),
+                                    text(EmaxType), text(Remarks), integer(PUserID)})
+        .result.toBool();
+}
+
 bool TMethodAdminClient::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
 {
     return call("UpdateCustLedger", {integer(Center_id), integer(Trans_date), money(Debits), money(Credits)})
@@ -208,6 +268,31 @@ bool TMethodAdminClient::UpdateCashLedger(int Voucher_date, Money Debits, Money 
 bool TMethodAdminClient::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
 {
     return call("DeleteVoucher", {integer(Voucher_type), integer(Voucher_id), boolean(vConfirm)}).result.toBool();
+}
+
+int TMethodAdminClient::SaveVoucher(int Voucher_type, int Voucher_id, int Voucher_date, int Voucher_time, int Center_id,
+                                    int Order_id, Money Debits, Money Credits, int Pay_method, const QString &Check_id,
+                                    int Check_date, const QString &Check_bank, int Card_type, const QString &Remarks,
+                                    int PUserID)
+{
+    return call("SaveVoucher", {integer(Voucher_type), integer(Voucher_id), integer(Voucher_date),
+                                integer(Voucher_time), integer(Center_id), integer(Order_id), money(Debits),
+                                money(Credits), integer(Pay_method), text(Check_id), integer(Check_date),
+                                text(Check_bank), integer(Card_type), text(Remarks), integer(PUserID)})
+        .result.toInt();
+}
+
+int TMethodAdminClient::SaveStockDocument(int Trans_type, int Trans_ID, int Trans_date, const QString &Remarks,
+                                          const QString &Lines, int PUserID)
+{
+    return call("SaveStockDocument", {integer(Trans_type), integer(Trans_ID), integer(Trans_date), text(Remarks),
+                                      text(Lines), integer(PUserID)})
+        .result.toInt();
+}
+
+bool TMethodAdminClient::DeleteStockDocument(int Trans_type, int Trans_ID)
+{
+    return call("DeleteStockDocument", {integer(Trans_type), integer(Trans_ID)}).result.toBool();
 }
 
 TUserSecurityClient::TUserSecurityClient(RemoteConnection &connection)

@@ -38,8 +38,8 @@ private:
     QString m_className;
 };
 
-// TMethodAdmin: table functions, statements, providers, the server's clock, the order workflow,
-// costs, teeth, ledgers, cash and vouchers.
+// TMethodAdmin: table functions, statements, providers, the server's clock, the order workflow
+// and the orders' saves, costs, teeth, ledgers, cash, vouchers and stock documents.
 class TMethodAdminClient : public ServerMethodsClient
 {
 public:
@@ -50,7 +50,10 @@ public:
     int DCount(const QString &TableName, const QString &Criteria);
     Money DSum(const QString &TableName, const QString &FieldName, const QString &Criteria);
     bool Exec(const QString &Ps);
+    int InsertWithNextID(const QString &TableName, const QString &FieldName, const QString &Criteria,
+                         const QString &Statement);
     QString ErrorMessage();
+    int ErrorMessageCode();
     QString GetVersion();
     bool SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI);
     bool RefreshProvider(const QString &pProviderName);
@@ -66,6 +69,21 @@ public:
     // The nine shade colours C1 to C9 of an order's tooth, as out parameters.
     void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors);
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
+    bool MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus, const QString &Remarks,
+                   int PUserID);
+    bool DeleteOrder(int OrderID, int PUserID);
+    // Lists travel as their items joined by ";", an item's fields by ":": the steps as
+    // "type:time:date", the lab test types as numbers, the tooth values as "column:value".
+    int SaveReception(int Order_id, bool ReturnOrder, int Center_id, int Doctor_id, const QString &Received_id,
+                      int ReturnType_id, int Driver_id, const QString &Steps, int PUserID);
+    bool SavePatientWorkOrder(int Order_id, const QString &Patient_name_a, const QString &Patient_name_e,
+                              const QString &Patient_Phone, int Gender_id, int Patient_Age, int Delivery_date,
+                              bool Is_ApplicableTest, int Applicable_date, bool Is_ColorTest, int ColorTest_date,
+                              bool Is_labTest, const QString &LabTestTypes, int Test_time, int Test_date, int PUserID);
+    // The counts and the weight as number texts.
+    bool SavePreparation(int Order_id, int Tooth_id, const QString &ToothValues, const QString &ToothRemarks,
+                         int Dental_StatusId, const QString &GumCount, const QString &ShoulderCount,
+                         const QString &GoldWeight, const QString &EmaxType, const QString &Remarks, int PUserID);
     bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
     Money UserCashAmount(int vUser_ID, int ADate);
     Money PreviousCashAmount(int ADate, int vUser_ID);
@@ -73,6 +91,13 @@ public:
                             int VoucherType, bool AllowRaiseError);
     bool UpdateCashLedger(int Voucher_date, Money Debits, Money Credits);
     bool DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm);
+    int SaveVoucher(int Voucher_type, int Voucher_id, int Voucher_date, int Voucher_time, int Center_id, int Order_id,
+                    Money Debits, Money Credits, int Pay_method, const QString &Check_id, int Check_date,
+                    const QString &Check_bank, int Card_type, const QString &Remarks, int PUserID);
+    // The lines as "material:quantity" pairs joined by ";".
+    int SaveStockDocument(int Trans_type, int Trans_ID, int Trans_date, const QString &Remarks, const QString &Lines,
+                          int PUserID);
+    bool DeleteStockDocument(int Trans_type, int Trans_ID);
 };
 
 // TUserSecurity: login, the permission texts of accounts, account updates and checks, the

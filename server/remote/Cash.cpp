@@ -1,4 +1,4 @@
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/BooksService.h"
 
 #include "foundation/common/CashRefusals.h"
 #include "foundation/utils/Log.h"
@@ -9,6 +9,7 @@
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/PostingTransaction.h"
+#include "server/remote/RemoteError.h"
 #include "server/remote/StatementValues.h"
 
 namespace {
@@ -37,31 +38,31 @@ bool RefuseCash(bool raise, int code)
         return false;
     const QString text = CashRefusalText(code);
     WriteLogLine(text);
-    throw CodedRefusal(code, text);
+    throw RemoteError(code, text);
 }
 
 } // namespace
 
-Money TMethodAdmin::UserCashAmount(int vUser_ID, int ADate)
+Money BooksService::UserCashAmount(int vUser_ID, int ADate)
 {
-    return CashOf(*Conn.connection(), QStringLiteral("Voucher_date <= ?1"), ADate, vUser_ID);
+    return CashOf(*m_connection.connection(), QStringLiteral("Voucher_date <= ?1"), ADate, vUser_ID);
 }
 
-Money TMethodAdmin::PreviousCashAmount(int ADate, int vUser_ID)
+Money BooksService::PreviousCashAmount(int ADate, int vUser_ID)
 {
-    return CashOf(*Conn.connection(), QStringLiteral("Voucher_date < ?1"), ADate, vUser_ID);
+    return CashOf(*m_connection.connection(), QStringLiteral("Voucher_date < ?1"), ADate, vUser_ID);
 }
 
-Money TMethodAdmin::DayCashAmountForOthers(int vUser_ID, int ADate)
+Money BooksService::DayCashAmountForOthers(int vUser_ID, int ADate)
 {
     if (vUser_ID <= 0)
         return Money();
-    db::Connection &connection = *Conn.connection();
+    db::Connection &connection = *m_connection.connection();
     return CashOf(connection, QStringLiteral("Voucher_date = ?1"), ADate, 0) -
            CashOf(connection, QStringLiteral("Voucher_date = ?1"), ADate, vUser_ID);
 }
 
-bool TMethodAdmin::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate,
+bool BooksService::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate,
                                       Money OldValue, int voucherType, bool AllowRaiseError)
 {
     int direction = 0;
@@ -125,8 +126,9 @@ bool TMethodAdmin::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewV
     if (!later)
         return true;
 
-    db::Statement days(*Conn.connection(), QStringLiteral("SELECT Voucher_date, Units FROM CashDays WHERE User_id = ?2 "
-                                                          "AND Voucher_date > ?1 ORDER BY Voucher_date"));
+    db::Statement days(*m_connection.connection(),
+                       QStringLiteral("SELECT Voucher_date, Units FROM CashDays WHERE User_id = ?2 "
+                                      "AND Voucher_date > ?1 ORDER BY Voucher_date"));
     days.bind({firstDate, CashBox(UserID)});
     while (days.next()) {
         if (!reached && days.toInt64(0) >= secondDate) {

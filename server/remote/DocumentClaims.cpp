@@ -3,7 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/DocumentService.h"
 
 #include <QDir>
 #include <QFileInfo>

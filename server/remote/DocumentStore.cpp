@@ -1,4 +1,4 @@
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/DocumentService.h"
 
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
@@ -8,6 +8,7 @@
 #include "platform/db/Statement.h"
 #include "server/data/RecordSet.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/providers/ProviderList.h"
 #include "server/remote/DocumentClaims.h"
 #include "server/remote/SessionWriteRules.h"
 
@@ -156,13 +157,13 @@ bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::fun
     return true;
 }
 
-QString TMethodAdmin::storeDocument(const QByteArray &data, const DocumentProgress &progress)
+QString DocumentService::storeDocument(const QByteArray &data, const Progress &progress)
 {
     try {
         if (data.size() > MaxDocumentBytes)
             throw AppError(QStringLiteral("The document is larger than %1 bytes.").arg(MaxDocumentBytes));
-        const QString folder = StorageFolder(Conn, true);
-        const QSet<QString> named = NamedDocuments(*Conn.connection());
+        const QString folder = StorageFolder(m_connection, true);
+        const QSet<QString> named = NamedDocuments(*m_connection.connection());
         SweepUnnamedDocuments(folder, named, UnclaimedSince());
         const SessionWriteRules *rules = SessionWriteRules::current();
         const int user = rules ? rules->sessionUser().value_or(0) : 0;
@@ -177,132 +178,124 @@ QString TMethodAdmin::storeDocument(const QByteArray &data, const DocumentProgre
         DocumentUploads::instance().record(user, name, data.size());
         return name;
     } catch (const std::exception &failure) {
-        ErrorMsg = QString::fromUtf8(failure.what());
-        WriteLogLine(QStringLiteral("DocCheckIn:") + ErrorMsg);
-        return {};
+        WriteLogLine(QStringLiteral("DocCheckIn:") + QString::fromUtf8(failure.what()));
+        throw;
     }
 }
 
-QString TMethodAdmin::DocCheckIn(const QByteArray &pFileData, const DocumentProgress &pCallBack)
+QString DocumentService::DocCheckIn(const QByteArray &pFileData, const Progress &pCallBack)
 {
     return storeDocument(pFileData, pCallBack);
 }
 
-QString TMethodAdmin::DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData,
-                                   const DocumentProgress &pCallBack)
+QString DocumentService::DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData, const Progress &pCallBack)
 {
     const QString phrase = DocumentPassPhrase();
-    if (phrase.isEmpty() || !ConstantTimeEquals(DecodeLetterPairs(pTableName).toUtf8(), phrase.toUtf8())) {
-        ErrorMsg = QStringLiteral("Incorrect Login");
-        return {};
-    }
+    if (phrase.isEmpty() || !ConstantTimeEquals(DecodeLetterPairs(pTableName).toUtf8(), phrase.toUtf8()))
+        throw AppError(QStringLiteral("Incorrect Login"));
     if (!QDir().mkpath(DefaultStorageFolder())) {
-        ErrorMsg = QStringLiteral("Cannot create the folder %1.").arg(DefaultStorageFolder());
-        WriteLogLine(QStringLiteral("DocCheckIn:") + ErrorMsg);
-        return {};
+        const QString text = QStringLiteral("Cannot create the folder %1.").arg(DefaultStorageFolder());
+        WriteLogLine(QStringLiteral("DocCheckIn:") + text);
+        throw AppError(text);
     }
     return storeDocument(pFileData, pCallBack);
 }
 
-std::optional<QByteArray> TMethodAdmin::openStoredDocument(int userId, const QString &name, int &index)
+std::optional<QByteArray> DocumentService::openStoredDocument(int userId, const QString &name, int &index)
 {
-    const QString path = StoredFilePath(StorageFolder(Conn, false), name);
+    const QString path = StoredFilePath(StorageFolder(m_connection, false), name);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         WriteLogLine(QStringLiteral("DocCopyOutForPreview:File not found ") + name);
         return std::nullopt;
     }
     QByteArray content = file.readAll();
-    FList.push_back({true, userId, 0});
-    index = static_cast<int>(FList.size()) - 1;
+    m_files.push_back({true, userId, 0});
+    index = static_cast<int>(m_files.size()) - 1;
     return content;
 }
 
-std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview(int pUser_ID, const QString &pTableName,
-                                                            const QString &pFieldName, const QString &FCRI,
-                                                            const QString &CheckPath, int &FIndex)
+std::optional<QByteArray> DocumentService::DocCopyOutForPreview(int pUser_ID, const QString &pTableName,
+                                                                const QString &pFieldName, const QString &FCRI,
+                                                                const QString &CheckPath, int &FIndex)
+{
+    if (CheckPath.isEmpty())
+        return std::nullopt;
+    QString criteria;
+    QString field;
+    std::optional<RecordSet> rows;
+    try {
+        criteria = DecodeUrlLetterPairs(FCRI);
+        const QString table = DocumentTable(*m_connection.connection(), DecodeUrlLetterPairs(pTableName));
+        field = DecodeUrlLetterPairs(pFieldName);
+        rows =
+            m_connection.OpenRecordSet(QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria,
+                                       db::Origin::Client);
+    } catch (const std::exception &failure) {
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + QString::fromUtf8(failure.what()));
+        throw;
+    }
+    if (!rows || rows->rows.isEmpty()) {
+        QString text = QStringLiteral("The required document (@) not found in database!.");
+        text.replace(text.indexOf(QLatin1Char('@')), 1, criteria);
+        throw AppError(text);
+    }
+    // Only a document that one of the rows names in the field: the criteria alone would hand out
+    // any stored file to whoever can read one row of any table.
+    if (!DocumentNames(*rows, field).contains(CheckPath, Qt::CaseInsensitive))
+        throw AppError(QStringLiteral("The document %1 is not named in the field %2 of the rows asked for.")
+                           .arg(CheckPath, field));
+    return DocCopyOutForPreview_2(pUser_ID, CheckPath, FIndex);
+}
+
+std::optional<QByteArray> DocumentService::DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex)
 {
     if (CheckPath.isEmpty())
         return std::nullopt;
     try {
-        const QString criteria = DecodeUrlLetterPairs(FCRI);
-        const QString table = DocumentTable(*Conn.connection(), DecodeUrlLetterPairs(pTableName));
-        const QString field = DecodeUrlLetterPairs(pFieldName);
-        const std::optional<RecordSet> rows = Conn.OpenRecordSet(
-            QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria, db::Origin::Client);
-        if (!rows || rows->rows.isEmpty()) {
-            ErrorMsg = QStringLiteral("The required document (@) not found in database!.");
-            ErrorMsg.replace(ErrorMsg.indexOf(QLatin1Char('@')), 1, criteria);
-            return std::nullopt;
-        }
-        // Only a document that one of the rows names in the field: the criteria alone would
-        // hand out any stored file to whoever can read one row of any table.
-        if (!DocumentNames(*rows, field).contains(CheckPath, Qt::CaseInsensitive)) {
-            ErrorMsg = QStringLiteral("The document %1 is not named in the field %2 of the rows asked for.")
-                           .arg(CheckPath, field);
-            return std::nullopt;
-        }
         return openStoredDocument(pUser_ID, CheckPath, FIndex);
     } catch (const std::exception &failure) {
-        ErrorMsg = QString::fromUtf8(failure.what());
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + ErrorMsg);
-        return std::nullopt;
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + QString::fromUtf8(failure.what()));
+        throw;
     }
 }
 
-std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex)
-{
-    if (CheckPath.isEmpty())
-        return std::nullopt;
-    try {
-        return openStoredDocument(pUser_ID, CheckPath, FIndex);
-    } catch (const std::exception &failure) {
-        ErrorMsg = QString::fromUtf8(failure.what());
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + ErrorMsg);
-        return std::nullopt;
-    }
-}
-
-bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &pFieldName, const QString &FCRI,
-                             const QString &ProvName)
+void DocumentService::DocDelete(const QString &pTableName, const QString &pFieldName, const QString &FCRI,
+                                const QString &ProvName)
 {
     try {
-        const QString table = DocumentTable(*Conn.connection(), DecodeUrlLetterPairs(pTableName));
+        const QString table = DocumentTable(*m_connection.connection(), DecodeUrlLetterPairs(pTableName));
         const QString field = DecodeUrlLetterPairs(pFieldName);
         const QString criteria = DecodeUrlLetterPairs(FCRI);
         const QString provider = DecodeUrlLetterPairs(ProvName);
-        const std::optional<RecordSet> rows = Conn.OpenRecordSet(
-            QStringLiteral(" Select * from ") + table + QStringLiteral(" where ") + criteria, db::Origin::Client);
+        const std::optional<RecordSet> rows =
+            m_connection.OpenRecordSet(QStringLiteral(" Select * from ") + table + QStringLiteral(" where ") + criteria,
+                                       db::Origin::Client);
         if (!rows)
-            throw AppError(Conn.ErrorMessage());
+            throw AppError(m_connection.ErrorMessage());
         const QStringList names = DocumentNames(*rows, field);
         // The rows go first: a failed delete must not leave rows that name missing files.
-        const auto connection = Conn.connection();
+        const auto connection = m_connection.connection();
         connection->prepare(QStringLiteral("Delete from ") + table + QStringLiteral(" where ") + criteria,
                             db::Origin::Client)
             .run();
-        const QString folder = StorageFolder(Conn, false);
+        const QString folder = StorageFolder(m_connection, false);
         for (const QString &name : names) {
             // A file that a row of any table still names stays.
             const QString path = StoredFilePath(folder, name);
             if (!path.isEmpty() && !IsDocumentNamed(*connection, name))
                 QFile::remove(path);
         }
-        Provs.Refresh(*connection, provider);
-        return true;
+        m_providers.Refresh(*connection, provider);
     } catch (const std::exception &failure) {
-        ErrorMsg = QString::fromUtf8(failure.what());
-        WriteLogLine(QStringLiteral("DocDelete:") + ErrorMsg);
-        return false;
+        WriteLogLine(QStringLiteral("DocDelete:") + QString::fromUtf8(failure.what()));
+        throw;
     }
 }
 
-bool TMethodAdmin::FreeFileList(int Index)
+void DocumentService::FreeFileList(int Index)
 {
-    if (Index < 0 || Index >= static_cast<int>(FList.size())) {
-        ErrorMsg = QStringLiteral("No downloaded document has the index %1.").arg(Index);
-        return false;
-    }
-    FList[Index] = TFileList{};
-    return true;
+    if (Index < 0 || Index >= static_cast<int>(m_files.size()))
+        throw AppError(QStringLiteral("No downloaded document has the index %1.").arg(Index));
+    m_files[Index] = TFileList{};
 }

@@ -1,4 +1,4 @@
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/BooksService.h"
 
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/Log.h"
@@ -208,10 +208,10 @@ void PostCashLedger(db::Connection &connection, int Voucher_date, Money Debits, 
     transaction.commit();
 }
 
-bool TMethodAdmin::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
+bool BooksService::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
 {
     try {
-        PostCustLedger(*Conn.connection(), Center_id, Trans_date, Debits, Credits);
+        PostCustLedger(*m_connection.connection(), Center_id, Trans_date, Debits, Credits);
         return true;
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("UpdateCustLedger: ") + QString::fromUtf8(failure.what()));
@@ -219,10 +219,10 @@ bool TMethodAdmin::UpdateCustLedger(int Center_id, int Trans_date, Money Debits,
     }
 }
 
-bool TMethodAdmin::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
+bool BooksService::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
 {
     try {
-        PostCashLedger(*Conn.connection(), Voucher_date, Debits, Credits);
+        PostCashLedger(*m_connection.connection(), Voucher_date, Debits, Credits);
         return true;
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("UpdateCashLedger: ") + QString::fromUtf8(failure.what()));
@@ -230,7 +230,7 @@ bool TMethodAdmin::UpdateCashLedger(int Voucher_date, Money Debits, Money Credit
     }
 }
 
-Money TMethodAdmin::CustBalance(int Center_id, int Year_id, int Month_id)
+Money BooksService::CustBalance(int Center_id, int Year_id, int Month_id)
 {
     if ((Year_id == 0) != (Month_id == 0)) {
         WriteLogLine(QStringLiteral("[CustBalance] ")
@@ -239,7 +239,7 @@ Money TMethodAdmin::CustBalance(int Center_id, int Year_id, int Month_id)
         return Money();
     }
     try {
-        const auto connection = Conn.connection();
+        const auto connection = m_connection.connection();
         if (Year_id == 0) {
             db::Statement centre(*connection,
                                  QStringLiteral("SELECT Debits, Credits FROM Centers WHERE Center_id = ?1"));
@@ -255,19 +255,22 @@ Money TMethodAdmin::CustBalance(int Center_id, int Year_id, int Month_id)
     }
 }
 
-QString TMethodAdmin::CustBalanceStr(int Center_id, int Year_id, int Month_id)
+QString BooksService::CustBalanceStr(int Center_id, int Year_id, int Month_id)
 {
     return BalanceLabel(CustBalance(Center_id, Year_id, Month_id));
 }
 
-Money TMethodAdmin::CashAmount()
+Money BooksService::CashAmount()
 {
     try {
-        return LatestClosing(*Conn.connection(), LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt}).balance();
+        return LatestClosing(*m_connection.connection(), LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt})
+            .balance();
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("CashAmount: ") + QString::fromUtf8(failure.what()));
         return Money();
     }
 }
 
-void TMethodAdmin::RecalcustLedger() {}
+void BooksService::RecalcustLedger()
+{
+}

@@ -136,7 +136,7 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     table.addMethod(ClassName, QStringLiteral("GetPrevOrderStatus"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).GetPrevOrderStatus(call.intArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertOrderHistory"), 4, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("InsertOrderHistory"), 4, [&connection](RemoteCallContext &call) {
         if (const std::optional<Need> need = HistoryNeed(connection, call.intArg(0), call.intArg(1)))
             Require(connection, *need);
         else
@@ -144,12 +144,12 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
                                  QStringLiteral("لتسجيل خطوة معمل في تاريخ طلب"));
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
     });
-    table.addMethod(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
         CallRules().setMovingOrder();
         call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
                                                                   call.intArg(3), call.textArg(4), ActingUser(call, 5))));
     });
-    table.addMethod(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
         const int order = call.intArg(0);
         const bool permitted = Permitted(call, connection,
                                          {{ScreenKeys::SearchOrders_List},
@@ -159,19 +159,19 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteOrder(order, ActingUser(call, 1))));
     });
     // The client writes an order's dated steps and lab tests with its own statements.
-    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail"), 6, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail"), 6, [&connection](RemoteCallContext &call) {
         RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
                              QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
         Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                       ActingUser(call, 5));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertOrderDetail2"), 6, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail2"), 6, [&connection](RemoteCallContext &call) {
         RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
                              QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
         Admin(call).InsertOrderDetail2(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                        ActingUser(call, 5));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertLabTestDetail"), 5, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("InsertLabTestDetail"), 5, [&connection](RemoteCallContext &call) {
         RequireAdministrator(connection, QStringLiteral("write an order's lab test by this method"),
                              QStringLiteral("لتسجيل اختبار طلب بهذه الطريقة"));
         Admin(call).InsertLabTestDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
@@ -261,7 +261,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // (P order, P return order, P centre, P doctor, P received number, P return type, P driver,
     // P steps, acting user): a new order (0) needs "Add", an existing one and every step past the
     // registration "Edit" of New_Order, or of ReturnNew_Order for a return order.
-    table.addMethod(ClassName, QStringLiteral("SaveReception"), 9, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("SaveReception"), 9, [&connection](RemoteCallContext &call) {
         ReceptionEntry entry;
         entry.Order_id = call.intArg(0);
         entry.ReturnOrder = call.boolArg(1);
@@ -289,7 +289,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // (P order, P Arabic name, P English name, P phone, P gender, P age, P delivery date,
     // P applicable test, P its date, P colour test, P its date, P lab test, P test types,
     // P test time, P test date, acting user)
-    table.addMethod(ClassName, QStringLiteral("SavePatientWorkOrder"), 16, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("SavePatientWorkOrder"), 16, [&connection](RemoteCallContext &call) {
         PatientEntry entry;
         entry.Order_id = call.intArg(0);
         entry.Patient_name_a = call.textArg(1);
@@ -316,7 +316,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // (P order, P tooth, P tooth values, P tooth remarks, P dental status, P gum count,
     // P shoulder count, P gold weight, P Emax type, P remarks, acting user): "Edit" of
     // PrepareWork_Order, and "Add" for a tooth not written yet.
-    table.addMethod(ClassName, QStringLiteral("SavePreparation"), 11, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("SavePreparation"), 11, [&connection](RemoteCallContext &call) {
         PreparationEntry entry;
         entry.Order_id = call.intArg(0);
         entry.Tooth_id = call.intArg(1);
@@ -381,13 +381,13 @@ void AddOrderCostMethods(ServerMethodTable &table)
 void AddLedgerMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addMethod(ClassName, QStringLiteral("UpdateCustLedger"), 4, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("UpdateCustLedger"), 4, [&connection](RemoteCallContext &call) {
         RequireAdministrator(connection, QStringLiteral("post to a centre's ledger without a voucher"),
                              QStringLiteral("للقيد في حساب مركز دون سند"));
         call.setResult(RemoteValue::boolean(Admin(call).UpdateCustLedger(
             call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), Money::fromString(call.moneyArg(3)))));
     });
-    table.addMethod(ClassName, QStringLiteral("UpdateCashLedger"), 3, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("UpdateCashLedger"), 3, [&connection](RemoteCallContext &call) {
         RequireAdministrator(connection, QStringLiteral("post to the cash ledger without a voucher"),
                              QStringLiteral("للقيد في حساب الصندوق دون سند"));
         call.setResult(RemoteValue::boolean(Admin(call).UpdateCashLedger(
@@ -434,7 +434,7 @@ void AddCashMethods(ServerMethodTable &table)
     });
     // The cash book deletes a voucher with its type's "Delete" right. The acting user is the
     // session's, and is logged.
-    table.addMethod(ClassName, QStringLiteral("DeleteVoucher"), 3, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("DeleteVoucher"), 3, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
         Require(connection, {ScreenList(VoucherScreenKey(type)), QStringLiteral("Delete"),
@@ -449,7 +449,7 @@ void AddCashMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::boolean(deleted));
     });
     // (P x 14, acting user): the voucher's columns in the order of VoucherEntry.
-    table.addMethod(ClassName, QStringLiteral("SaveVoucher"), 15, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("SaveVoucher"), 15, [&connection](RemoteCallContext &call) {
         VoucherEntry voucher;
         voucher.Voucher_type = call.intArg(0);
         voucher.Voucher_id = call.intArg(1);
@@ -496,7 +496,7 @@ void AddStockMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
     // (P type, P id, P date, P remarks, P lines, acting user)
-    table.addMethod(ClassName, QStringLiteral("SaveStockDocument"), 6, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("SaveStockDocument"), 6, [&connection](RemoteCallContext &call) {
         StockDocument document;
         document.Trans_type = call.intArg(0);
         document.Trans_ID = call.intArg(1);
@@ -511,7 +511,7 @@ void AddStockMethods(ServerMethodTable &table)
              QStringLiteral("لحفظ سند المخزن %1 من النوع %2").arg(document.Trans_ID).arg(document.Trans_type)});
         call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveStockDocument(document, user) : 0));
     });
-    table.addMethod(ClassName, QStringLiteral("DeleteStockDocument"), 2, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("DeleteStockDocument"), 2, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
         const bool permitted = Permitted(call, connection,
@@ -590,14 +590,14 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(
             RemoteValue::money(Admin(call).DSum(call.textArg(0), call.textArg(1), call.textArg(2)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("Exec"), 1, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("Exec"), 1, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("InsertWithNextID"), 4, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("InsertWithNextID"), 4, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(
             Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
     });
-    table.addMethod(ClassName, QStringLiteral("DeleteRecord"), 2, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("DeleteRecord"), 2, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
     });
     table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, [](RemoteCallContext &call) {
@@ -622,7 +622,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         const PacketPageSink send = [&call](QByteArrayView page) { call.sendData(page); };
         call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send)));
     });
-    table.addMethod(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, [](RemoteCallContext &call) {
         const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());
         const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2));
         call.setResult(RemoteValue::text(QString::fromUtf8(QJsonDocument(result.toJsonObject()).toJson(QJsonDocument::Compact))));

@@ -1,4 +1,4 @@
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/OrderService.h"
 
 #include "foundation/common/SetupData.h"
 #include "foundation/utils/IntDates.h"
@@ -30,11 +30,11 @@ int WholeDaysBetween(int intDate1, int intDate2)
 
 } // namespace
 
-Money TMethodAdmin::CalcMaterialsCosts(int OrderID)
+Money OrderService::CalcMaterialsCosts(int OrderID)
 {
     if (OrderID <= 0)
         return Money();
-    const auto connection = Conn.connection();
+    const auto connection = m_connection.connection();
     db::Statement teeth(*connection, QStringLiteral("SELECT Material_id, Work_Type, AbutmentType_id FROM Work_Order "
                                                     "WHERE Order_id = ?1 ORDER BY Tooth_id"));
     teeth.bind(1, OrderID);
@@ -49,12 +49,12 @@ Money TMethodAdmin::CalcMaterialsCosts(int OrderID)
     return total;
 }
 
-Money TMethodAdmin::CalcEarlyDeliveryCost(int OrderID)
+Money OrderService::CalcEarlyDeliveryCost(int OrderID)
 {
     if (OrderID <= 0)
         return Money();
     const auto setup = SetupData();
-    const auto connection = Conn.connection();
+    const auto connection = m_connection.connection();
     const int deliveryDate =
         connection->scalar(QStringLiteral("SELECT Delivery_date FROM Orders WHERE Order_id = ?1"), {OrderID}).toInt();
     db::Statement teeth(*connection,
@@ -77,11 +77,11 @@ Money TMethodAdmin::CalcEarlyDeliveryCost(int OrderID)
     return total;
 }
 
-Money TMethodAdmin::CalcLabTestCosts(int OrderID)
+Money OrderService::CalcLabTestCosts(int OrderID)
 {
     if (OrderID <= 0)
         return Money();
-    const auto connection = Conn.connection();
+    const auto connection = m_connection.connection();
     const QVariant isLabTest =
         connection->scalar(QStringLiteral("SELECT Is_LabTest FROM Orders WHERE Order_id = ?1"), {OrderID});
     if (isLabTest.isNull() || isLabTest.toLongLong() == 0)
@@ -96,22 +96,23 @@ Money TMethodAdmin::CalcLabTestCosts(int OrderID)
     return total;
 }
 
-bool TMethodAdmin::ExistToothDisLocated(int OrderID)
+bool OrderService::ExistToothDisLocated(int OrderID)
 {
     if (OrderID <= 0)
         return false;
-    return Conn.connection()
+    return m_connection.connection()
                ->scalar(QStringLiteral("SELECT COUNT(*) FROM Work_Order WHERE Order_id = ?1 AND Is_DisLocated <> 0"),
                         {OrderID})
-               .toInt() > 0;
+               .toInt()
+           > 0;
 }
 
-void TMethodAdmin::GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB)
+void OrderService::GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB)
 {
     TR = TL = TT = TB = 0;
     if (ToothID <= 0)
         return;
-    db::Statement position(*Conn.connection(),
+    db::Statement position(*m_connection.connection(),
                            QStringLiteral("SELECT TR, TL, TT, TB FROM ToothPositions WHERE Tooth_id = ?1"));
     position.bind(1, ToothID);
     if (!position.next())
@@ -122,12 +123,12 @@ void TMethodAdmin::GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int
     TB = RequiredInt(position, 3);
 }
 
-void TMethodAdmin::GetToothColors(int OrderID, int ToothID, std::array<int, 9> &colors)
+void OrderService::GetToothColors(int OrderID, int ToothID, std::array<int, 9> &colors)
 {
     colors.fill(0);
     if (ToothID <= 0)
         return;
-    db::Statement tooth(*Conn.connection(),
+    db::Statement tooth(*m_connection.connection(),
                         QStringLiteral("SELECT Color_1, Color_2, Color_3, Color_4, Color_5, Color_6, Color_7, Color_8, "
                                        "Color_9 FROM Work_Order WHERE Order_id = ?1 AND Tooth_id = ?2"));
     tooth.bind({OrderID, ToothID});

@@ -20,7 +20,7 @@ bool IsLabStage(int status)
 {
     if (SessionWriteRules *rules = SessionWriteRules::current())
         LogRefusal(rules->sessionUser().value_or(0), text);
-    throw OrderMoveRefusal(code, text);
+    throw RemoteError(code, text);
 }
 
 bool BelongsTo(const QVariantList &row, int orderId)
@@ -83,6 +83,6 @@ void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QLi
     try {
         rules->requireScreenRight(connection, {screen}, QStringLiteral("Edit"), taskE, taskA);
     } catch (const AppError &refusal) {
-        throw OrderMoveRefusal(OrderMoveNoRightErrorCode, refusal.message());
+        throw RemoteError(OrderMoveNoRightErrorCode, refusal.message());
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/vocabulary/RemoteErrors.h"
-#include "platform/core/Errors.h"
 #include "platform/db/RowWatch.h"
+#include "server/remote/RemoteError.h"
 
 #include <QList>
 #include <QString>
@@ -21,24 +21,14 @@ class Connection;
 //   work order's and may only reach the stage's approval, every other move the approval work
 //   order's;
 // - a history row records the status the order has moved to, and only when it moved.
-// Throws the refusal (OrderMoveRefusal, coded as MoveOrder's ErrorMessageCode tells it); outside
-// a served call (no session) only the first and last rules apply.
+// Throws the refusal (RemoteError, with the reason's code below); outside a served call (no
+// session) only the first and last rules apply.
 struct OrderMove {
     int orderId = 0;
     int fromStatus = 0;
     int historyStatus = 0;
 };
 
-// A refused move: the bilingual text for the log and the reason's code.
-class OrderMoveRefusal : public AppError
-{
-public:
-    OrderMoveRefusal(int code, const QString &text) : AppError(text), m_code(code) {}
-    int code() const { return m_code; }
-
-private:
-    int m_code;
-};
 
 // The columns of the watched rows: the order they belong to, then the order's status and hold.
 QStringList OrderMoveColumns();

@@ -1,4 +1,4 @@
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/OrderService.h"
 
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/OrderCodes.h"
@@ -56,30 +56,24 @@ void SetStatus(db::Connection &connection, int orderId, int status)
 } // namespace
 
 template <class Save>
-bool TMethodAdmin::saveWhole(Save save)
+void OrderService::saveWhole(Save save)
 {
-    ErrorMsg.clear();
-    ErrorCode = 0;
-    try {
-        const auto connection = Conn.connection();
-        db::Transaction transaction(*connection);
-        save(*connection);
-        transaction.commit();
-        return true;
-    } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
-        return false;
-    }
+    const auto connection = m_connection.connection();
+    db::Transaction transaction(*connection);
+    save(*connection);
+    transaction.commit();
 }
 
-int TMethodAdmin::SaveReception(const ReceptionEntry &Entry, int PUserID)
+int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
 {
     int orderId = Entry.Order_id;
-    const bool saved = saveWhole([&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const bool inserting = orderId == 0;
         if (inserting) {
             // Past every number ever given, a deleted order's too: its receipt and label stand.
-            orderId = Conn.GetNextID(QStringLiteral("Orders"), QStringLiteral("Order_id"), {}, db::Origin::Server).toInt();
+            orderId =
+                m_connection.GetNextID(QStringLiteral("Orders"), QStringLiteral("Order_id"), {}, db::Origin::Server)
+                    .toInt();
             connection.execute(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Received_id, "
                                               "Order_StatusId, ReturnType_id, User_id) "
                                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
@@ -129,12 +123,12 @@ int TMethodAdmin::SaveReception(const ReceptionEntry &Entry, int PUserID)
                 appendOrderHistory(connection, orderId, step, QString(), PUserID);
         }
     });
-    return saved ? orderId : 0;
+    return orderId;
 }
 
-bool TMethodAdmin::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
+void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
 {
-    return saveWhole([&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         if (!OrderExists(connection, Entry.Order_id))
             RefuseMissingOrder(Entry.Order_id);
         const QList<int> kept = Entry.Is_labTest ? Entry.LabTestTypes : QList<int>();
@@ -167,9 +161,9 @@ bool TMethodAdmin::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
     });
 }
 
-bool TMethodAdmin::SavePreparation(const PreparationEntry &Entry, int PUserID)
+void OrderService::SavePreparation(const PreparationEntry &Entry, int PUserID)
 {
-    return saveWhole([&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         if (!OrderExists(connection, Entry.Order_id))
             RefuseMissingOrder(Entry.Order_id);
         const bool withTooth = Entry.Tooth_id != 0;

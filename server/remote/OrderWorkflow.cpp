@@ -1,4 +1,4 @@
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/OrderService.h"
 
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/Log.h"
@@ -9,6 +9,7 @@
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/OrderMoveRules.h"
+#include "server/remote/RemoteError.h"
 #include "server/remote/StatementValues.h"
 
 #include <vector>
@@ -63,9 +64,14 @@ int MatchingHop(const std::vector<Hop> &route, int status)
 
 } // namespace
 
-int TMethodAdmin::GetNextOrderStatus(int OrderID)
+OrderService::OrderService(Tx11AdoConnection &connection, ServerClock clock)
+    : m_connection(connection), m_clock(std::move(clock))
 {
-    const auto connection = Conn.connection();
+}
+
+int OrderService::GetNextOrderStatus(int OrderID)
+{
+    const auto connection = m_connection.connection();
     const int status = CurrentStatus(*connection, OrderID);
     if (status < OrderStatus::Model)
         return OrderStatus::Model;
@@ -95,9 +101,9 @@ int TMethodAdmin::GetNextOrderStatus(int OrderID)
     return next;
 }
 
-int TMethodAdmin::GetPrevOrderStatus(int OrderID)
+int OrderService::GetPrevOrderStatus(int OrderID)
 {
-    const auto connection = Conn.connection();
+    const auto connection = m_connection.connection();
     const int current = CurrentStatus(*connection, OrderID);
     if (current < OrderStatus::Model)
         return OrderStatus::Model;
@@ -116,20 +122,20 @@ int TMethodAdmin::GetPrevOrderStatus(int OrderID)
     return previous;
 }
 
-void TMethodAdmin::InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID)
+void OrderService::InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID)
 {
-    const auto connection = Conn.connection();
+    const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);
     appendOrderHistory(*connection, OrderID, StatusID, Remarks, PUserID);
     transaction.commit();
 }
 
-void TMethodAdmin::appendOrderHistory(db::Connection &connection, int OrderID, int StatusID, const QString &Remarks,
+void OrderService::appendOrderHistory(db::Connection &connection, int OrderID, int StatusID, const QString &Remarks,
                                       int PUserID)
 {
     int date = 0;
     int time = 0;
-    GetServerDateAndTime(date, time);
+    ReadServerClock(m_clock, date, time);
     const qint64 transId = NextNumber(connection, QStringLiteral("Order_History"), QStringLiteral("TransID"),
                                       QStringLiteral("Order_id = ?1"), {OrderID});
     connection.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, Trans_date, "
@@ -137,92 +143,63 @@ void TMethodAdmin::appendOrderHistory(db::Connection &connection, int OrderID, i
                        {transId, OrderID, StatusID, time, date, Remarks, PUserID});
 }
 
-bool TMethodAdmin::MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus,
+void OrderService::MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus,
                              const QString &Remarks, int PUserID)
 {
-    ErrorMsg.clear();
-    ErrorCode = 0;
-    try {
-        const auto connection = Conn.connection();
-        db::Transaction transaction(*connection);
-        const QVariant status =
-            connection->scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {OrderID});
-        if (status.isNull() || status.toInt() != FromStatus) {
-            ErrorCode = OrderMovedErrorCode;
-            ErrorMsg = QStringLiteral("The order %1 is no longer at status %2.").arg(OrderID).arg(FromStatus);
-            return false;
-        }
-        {
-            const db::RowWatch watch(*connection, OrderMoveColumns());
-            for (const QString &statement : SqlStatements(DecodeUrlLetterPairs(Statements)))
-                connection->prepare(statement, db::Origin::Client).run();
-            CheckOrderMove(*connection, {OrderID, FromStatus, HistoryStatus}, watch.changes());
-        }
-        if (HistoryStatus > 0)
-            appendOrderHistory(*connection, OrderID, HistoryStatus, Remarks, PUserID);
-        transaction.commit();
-        return true;
-    } catch (const OrderMoveRefusal &refusal) {
-        ErrorCode = refusal.code();
-        ErrorMsg = refusal.message();
-        return false;
-    } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
-        return false;
+    const auto connection = m_connection.connection();
+    db::Transaction transaction(*connection);
+    const QVariant status =
+        connection->scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {OrderID});
+    if (status.isNull() || status.toInt() != FromStatus)
+        throw RemoteError(OrderMovedErrorCode,
+                          QStringLiteral("The order %1 is no longer at status %2.").arg(OrderID).arg(FromStatus));
+    {
+        const db::RowWatch watch(*connection, OrderMoveColumns());
+        for (const QString &statement : SqlStatements(DecodeUrlLetterPairs(Statements)))
+            connection->prepare(statement, db::Origin::Client).run();
+        CheckOrderMove(*connection, {OrderID, FromStatus, HistoryStatus}, watch.changes());
     }
+    if (HistoryStatus > 0)
+        appendOrderHistory(*connection, OrderID, HistoryStatus, Remarks, PUserID);
+    transaction.commit();
 }
 
-bool TMethodAdmin::DeleteOrder(int OrderID, int PUserID)
+void OrderService::DeleteOrder(int OrderID, int PUserID)
 {
-    ErrorMsg.clear();
-    ErrorCode = 0;
-    try {
-        const auto connection = Conn.connection();
-        db::Transaction transaction(*connection);
-        const auto count = [&connection, OrderID](const QString &sql) {
-            return connection->scalar(sql, {OrderID}).toInt();
-        };
-        if (count(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1")) == 0) {
-            ErrorCode = OrderMissingErrorCode;
-            ErrorMsg =
-                BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."), QStringLiteral("Order number (%1) not found."))
-                    .arg(OrderID);
-            return false;
-        }
-        if (count(QStringLiteral("SELECT count(*) FROM Vouchers WHERE Order_id = ?1 AND COALESCE(Deleted, 0) = 0"))
-            > 0) {
-            ErrorCode = OrderHasVouchersErrorCode;
-            ErrorMsg =
-                BiDiText(QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق أولاً."),
-                         QStringLiteral("The order has vouchers and cannot be deleted; delete its vouchers from the "
-                                        "cash book first."));
-            return false;
-        }
-        // Every table keyed by the order, the order itself last.
-        for (const char *table :
-             {"Work_Order", "Order_Details", "Order_History", "LabTest_Details", "TechHistory", "Orders"})
-            connection->execute(QStringLiteral("DELETE FROM %1 WHERE Order_id = ?1").arg(QLatin1String(table)),
-                                {OrderID});
-        transaction.commit();
-        WriteLogLine(QStringLiteral("Order %1 deleted by user %2.").arg(OrderID).arg(PUserID));
-        return true;
-    } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
-        return false;
-    }
+    const auto connection = m_connection.connection();
+    db::Transaction transaction(*connection);
+    const auto count = [&connection, OrderID](const QString &sql) {
+        return connection->scalar(sql, {OrderID}).toInt();
+    };
+    if (count(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1")) == 0)
+        throw RemoteError(OrderMissingErrorCode, BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."),
+                                                          QStringLiteral("Order number (%1) not found."))
+                                                     .arg(OrderID));
+    if (count(QStringLiteral("SELECT count(*) FROM Vouchers WHERE Order_id = ?1 AND COALESCE(Deleted, 0) = 0")) > 0)
+        throw RemoteError(OrderHasVouchersErrorCode,
+                          BiDiText(QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق "
+                                                  "أولاً."),
+                                   QStringLiteral("The order has vouchers and cannot be deleted; delete its vouchers "
+                                                  "from the cash book first.")));
+    // Every table keyed by the order, the order itself last.
+    for (const char *table :
+         {"Work_Order", "Order_Details", "Order_History", "LabTest_Details", "TechHistory", "Orders"})
+        connection->execute(QStringLiteral("DELETE FROM %1 WHERE Order_id = ?1").arg(QLatin1String(table)), {OrderID});
+    transaction.commit();
+    WriteLogLine(QStringLiteral("Order %1 deleted by user %2.").arg(OrderID).arg(PUserID));
 }
 
-void TMethodAdmin::writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time,
+void OrderService::writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time,
                                     int Trans_date, int Driver_id, int PUserID)
 {
-    const auto connection = Conn.connection();
+    const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);
     saveOrderDetail(*connection, driverColumn, TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);
     transaction.commit();
 }
 
-void TMethodAdmin::saveOrderDetail(db::Connection &connection, const QString &driverColumn, int TransType,
-                                   int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID)
+void OrderService::saveOrderDetail(db::Connection &connection, const QString &driverColumn, int TransType, int Order_id,
+                                   int Trans_time, int Trans_date, int Driver_id, int PUserID)
 {
     const bool exists =
         connection.scalar(QStringLiteral("SELECT COUNT(*) FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
@@ -245,21 +222,21 @@ void TMethodAdmin::saveOrderDetail(db::Connection &connection, const QString &dr
                        {TransType, transId, Order_id, Trans_time, Trans_date, Driver_id, PUserID});
 }
 
-void TMethodAdmin::InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id,
+void OrderService::InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id,
                                      int PUserID)
 {
     writeOrderDetail(QStringLiteral("Driver_id"), TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);
 }
 
-void TMethodAdmin::InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id,
+void OrderService::InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id,
                                       int PUserID)
 {
     writeOrderDetail(QStringLiteral("Driver2_id"), TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);
 }
 
-void TMethodAdmin::InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID)
+void OrderService::InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID)
 {
-    const auto connection = Conn.connection();
+    const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);
     const bool exists =
         connection->scalar(QStringLiteral("SELECT COUNT(*) FROM LabTest_Details WHERE Order_id = ?1 AND LabTestType_id = ?2"),
@@ -277,11 +254,11 @@ void TMethodAdmin::InsertLabTestDetail(int LabTestType, int Order_id, int Test_t
     transaction.commit();
 }
 
-void TMethodAdmin::GetTransDateTime(int OrderID, int TransType, int &TransTime, int &TransDate)
+void OrderService::GetTransDateTime(int OrderID, int TransType, int &TransTime, int &TransDate)
 {
     TransTime = 0;
     TransDate = 0;
-    db::Statement transition(*Conn.connection(),
+    db::Statement transition(*m_connection.connection(),
                              QStringLiteral("SELECT Trans_time, Trans_date FROM Order_Details "
                                             "WHERE Order_id = ?1 AND TransType = ?2"));
     transition.bind({OrderID, TransType});

@@ -8,8 +8,6 @@
 #include "server/remote/TMethodAdmin.h"
 #include "server/security/UserSecurity.h"
 
-#include <QSet>
-
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName)
 {
     if (!connection.Connected())
@@ -26,32 +24,6 @@ void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callN
     }
 }
 
-bool IsBatchedCall(const QString &className, const QString &methodName)
-{
-    static const QSet<QString> batched = {
-        QStringLiteral("TMethodAdmin.Exec"),
-        QStringLiteral("TMethodAdmin.InsertWithNextID"),
-        QStringLiteral("TMethodAdmin.DeleteRecord"),
-        QStringLiteral("TMethodAdmin.ApplyProviderUpdates"),
-        QStringLiteral("TMethodAdmin.InsertOrderHistory"),
-        QStringLiteral("TMethodAdmin.MoveOrder"),
-        QStringLiteral("TMethodAdmin.SaveReception"),
-        QStringLiteral("TMethodAdmin.SavePatientWorkOrder"),
-        QStringLiteral("TMethodAdmin.SavePreparation"),
-        QStringLiteral("TMethodAdmin.DeleteOrder"),
-        QStringLiteral("TMethodAdmin.InsertOrderDetail"),
-        QStringLiteral("TMethodAdmin.InsertOrderDetail2"),
-        QStringLiteral("TMethodAdmin.InsertLabTestDetail"),
-        QStringLiteral("TMethodAdmin.UpdateCustLedger"),
-        QStringLiteral("TMethodAdmin.UpdateCashLedger"),
-        QStringLiteral("TMethodAdmin.DeleteVoucher"),
-        QStringLiteral("TMethodAdmin.SaveVoucher"),
-        QStringLiteral("TMethodAdmin.SaveStockDocument"),
-        QStringLiteral("TMethodAdmin.DeleteStockDocument"),
-    };
-    return batched.contains(className + QLatin1Char('.') + methodName);
-}
-
 ServerMethodTable::ServerMethodTable(Tx11AdoConnection &connection) : m_connection(connection)
 {
     m_dispatcher.setCallGate(&RefuseAnonymousCall);
@@ -65,9 +37,22 @@ void ServerMethodTable::addClass(const QString &className, RemoteDispatcher::Obj
 void ServerMethodTable::addMethod(const QString &className, const QString &methodName, int argumentCount,
                                   RemoteDispatcher::Handler handler)
 {
+    add(className, methodName, argumentCount, std::move(handler), false);
+}
+
+void ServerMethodTable::addBatched(const QString &className, const QString &methodName, int argumentCount,
+                                   RemoteDispatcher::Handler handler)
+{
+    add(className, methodName, argumentCount, std::move(handler), true);
+}
+
+void ServerMethodTable::add(const QString &className, const QString &methodName, int argumentCount,
+                            RemoteDispatcher::Handler handler, bool batched)
+{
     Tx11AdoConnection *connection = &m_connection;
     const QString callName = className + QLatin1Char('.') + methodName;
-    const bool batched = IsBatchedCall(className, methodName);
+    if (batched)
+        m_batched.insert(callName);
     m_dispatcher.addMethod(className, methodName, argumentCount,
                            [connection, className, methodName, callName, batched,
                             handler = std::move(handler)](RemoteCallContext &call) {

@@ -2,6 +2,7 @@
 
 #include "platform/remote/RemoteDispatcher.h"
 
+#include <QSet>
 #include <QString>
 
 class Tx11AdoConnection;
@@ -11,14 +12,9 @@ class Tx11AdoConnection;
 // Never throws.
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
-// The calls that write in the batches of the shared writer connection (docs/write-path.md): the
-// everyday writes of the screens, whose work is all in the database. The others run on their
-// thread's own connection beside the writers; a write they make takes the file alone.
-bool IsBatchedCall(const QString &className, const QString &methodName);
-
 // The server's dispatch table while it is filled. Every method added here runs behind the
 // anonymous-session gate (SessionGate.h) and checks its client statements' writes against the
-// session user's rights (SessionWriteRules.h). A batched call (IsBatchedCall) runs as one
+// session user's rights (SessionWriteRules.h). A batched call (addBatched) runs as one
 // savepoint of a batch, answers only once its writes are on disk, and may write for
 // clientpolicy::CallWriteMilliseconds in all; any other call ends with RollBackOpenTransaction.
 class ServerMethodTable
@@ -29,14 +25,27 @@ public:
     Tx11AdoConnection &connection() const { return m_connection; }
 
     void addClass(const QString &className, RemoteDispatcher::ObjectFactory factory);
+    // A method that only reads, or writes on its thread's own connection beside the batches; a
+    // write it makes takes the file alone.
     void addMethod(const QString &className, const QString &methodName, int argumentCount,
                    RemoteDispatcher::Handler handler);
+    // A method that writes in the batches of the shared writer connection (docs/write-path.md):
+    // a screen's everyday write whose work is all in the database.
+    void addBatched(const QString &className, const QString &methodName, int argumentCount,
+                    RemoteDispatcher::Handler handler);
+
+    // "Class.Method" of every batched call added so far.
+    const QSet<QString> &batchedCalls() const { return m_batched; }
 
     RemoteDispatcher takeDispatcher() { return std::move(m_dispatcher); }
 
 private:
+    void add(const QString &className, const QString &methodName, int argumentCount,
+             RemoteDispatcher::Handler handler, bool batched);
+
     Tx11AdoConnection &m_connection;
     RemoteDispatcher m_dispatcher;
+    QSet<QString> m_batched;
 };
 
 // Every class and method that the server offers, over the shared connection.

@@ -1,6 +1,7 @@
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/StockService.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
@@ -121,81 +122,69 @@ int MaterialUnit(db::Connection &connection, int material)
 
 } // namespace
 
-int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
+StockService::StockService(Tx11AdoConnection &connection, ServerClock clock)
+    : m_connection(connection), m_clock(std::move(clock))
 {
-    ErrorMsg.clear();
-    ErrorCode = 0;
-    try {
-        CheckStockDocument(Document);
-        const int type = Document.Trans_type;
-        const auto connection = Conn.connection();
-        db::Transaction transaction(*connection);
-
-        int date = Document.Trans_date;
-        if (date == 0) {
-            int time = 0;
-            GetServerDateAndTime(date, time);
-        }
-        int id = Document.Trans_ID;
-        if (id > 0 && !DocumentExists(*connection, type, id))
-            throw AppError(DocumentNotFoundText(id));
-        QSet<int> touched = id > 0 ? StoredMaterials(*connection, type, id) : QSet<int>();
-        for (const StockLine &line : Document.Lines)
-            touched.insert(line.PMaterial_id);
-        const StockFigures before = CurrentStock(*connection, touched);
-
-        if (id > 0) {
-            connection->execute(QStringLiteral("UPDATE Stock_a SET Trans_date = ?1, Remarks = ?2 "
-                                               "WHERE Trans_type = ?3 AND Trans_ID = ?4"),
-                                {date, Document.Remarks, type, id});
-            connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
-                                {type, id});
-        } else {
-            id = int(NextNumber(*connection, QStringLiteral("Stock_a"), QStringLiteral("Trans_ID"),
-                                QStringLiteral("Trans_type = ?1"), {type}));
-            connection->execute(QStringLiteral(
-                                    "INSERT INTO Stock_a (Trans_type, Trans_ID, Trans_date, Remarks, User_id) "
-                                    "VALUES (?1, ?2, ?3, ?4, ?5)"),
-                                {type, id, date, Document.Remarks, PUserID});
-        }
-        int row = 0;
-        for (const StockLine &line : Document.Lines) {
-            const double quantity = line.Qty.toDouble();
-            connection->execute(QStringLiteral("INSERT INTO Stock_b (Trans_type, Trans_ID, Row_id, PMaterial_id, "
-                                               "Unit_id, Qty_in, Qty_out, User_id) "
-                                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
-                                {type, id, ++row, line.PMaterial_id, MaterialUnit(*connection, line.PMaterial_id),
-                                 type == StockIn ? quantity : 0.0, type == StockOut ? quantity : 0.0, PUserID});
-        }
-        CheckStockKept(before, CurrentStock(*connection, touched));
-        transaction.commit();
-        return id;
-    } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
-        return 0;
-    }
 }
 
-bool TMethodAdmin::DeleteStockDocument(int Trans_type, int Trans_ID)
+int StockService::SaveStockDocument(const StockDocument &Document, int PUserID)
 {
-    ErrorMsg.clear();
-    ErrorCode = 0;
-    try {
-        const auto connection = Conn.connection();
-        db::Transaction transaction(*connection);
-        if (!DocumentExists(*connection, Trans_type, Trans_ID))
-            throw AppError(DocumentNotFoundText(Trans_ID));
-        const QSet<int> touched = StoredMaterials(*connection, Trans_type, Trans_ID);
-        const StockFigures before = CurrentStock(*connection, touched);
-        connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
-                            {Trans_type, Trans_ID});
-        connection->execute(QStringLiteral("DELETE FROM Stock_a WHERE Trans_type = ?1 AND Trans_ID = ?2"),
-                            {Trans_type, Trans_ID});
-        CheckStockKept(before, CurrentStock(*connection, touched));
-        transaction.commit();
-        return true;
-    } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
-        return false;
+    CheckStockDocument(Document);
+    const int type = Document.Trans_type;
+    const auto connection = m_connection.connection();
+    db::Transaction transaction(*connection);
+
+    int date = Document.Trans_date;
+    if (date == 0) {
+        int time = 0;
+        ReadServerClock(m_clock, date, time);
     }
+    int id = Document.Trans_ID;
+    if (id > 0 && !DocumentExists(*connection, type, id))
+        throw AppError(DocumentNotFoundText(id));
+    QSet<int> touched = id > 0 ? StoredMaterials(*connection, type, id) : QSet<int>();
+    for (const StockLine &line : Document.Lines)
+        touched.insert(line.PMaterial_id);
+    const StockFigures before = CurrentStock(*connection, touched);
+
+    if (id > 0) {
+        connection->execute(QStringLiteral("UPDATE Stock_a SET Trans_date = ?1, Remarks = ?2 "
+                                           "WHERE Trans_type = ?3 AND Trans_ID = ?4"),
+                            {date, Document.Remarks, type, id});
+        connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"), {type, id});
+    } else {
+        id = int(NextNumber(*connection, QStringLiteral("Stock_a"), QStringLiteral("Trans_ID"),
+                            QStringLiteral("Trans_type = ?1"), {type}));
+        connection->execute(QStringLiteral("INSERT INTO Stock_a (Trans_type, Trans_ID, Trans_date, Remarks, User_id) "
+                                           "VALUES (?1, ?2, ?3, ?4, ?5)"),
+                            {type, id, date, Document.Remarks, PUserID});
+    }
+    int row = 0;
+    for (const StockLine &line : Document.Lines) {
+        const double quantity = line.Qty.toDouble();
+        connection->execute(QStringLiteral("INSERT INTO Stock_b (Trans_type, Trans_ID, Row_id, PMaterial_id, "
+                                           "Unit_id, Qty_in, Qty_out, User_id) "
+                                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+                            {type, id, ++row, line.PMaterial_id, MaterialUnit(*connection, line.PMaterial_id),
+                             type == StockIn ? quantity : 0.0, type == StockOut ? quantity : 0.0, PUserID});
+    }
+    CheckStockKept(before, CurrentStock(*connection, touched));
+    transaction.commit();
+    return id;
+}
+
+void StockService::DeleteStockDocument(int Trans_type, int Trans_ID)
+{
+    const auto connection = m_connection.connection();
+    db::Transaction transaction(*connection);
+    if (!DocumentExists(*connection, Trans_type, Trans_ID))
+        throw AppError(DocumentNotFoundText(Trans_ID));
+    const QSet<int> touched = StoredMaterials(*connection, Trans_type, Trans_ID);
+    const StockFigures before = CurrentStock(*connection, touched);
+    connection->execute(QStringLiteral("DELETE FROM Stock_b WHERE Trans_type = ?1 AND Trans_ID = ?2"),
+                        {Trans_type, Trans_ID});
+    connection->execute(QStringLiteral("DELETE FROM Stock_a WHERE Trans_type = ?1 AND Trans_ID = ?2"),
+                        {Trans_type, Trans_ID});
+    CheckStockKept(before, CurrentStock(*connection, touched));
+    transaction.commit();
 }

@@ -4,12 +4,13 @@
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
-#include "server/providers/ProviderResolver.h"
-#include "server/providers/ProviderSql.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/DbValues.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/providers/ProviderResolver.h"
+#include "server/providers/ProviderSql.h"
+#include "server/remote/RemoteError.h"
 #include "server/remote/SessionWriteRules.h"
 
 #include <cmath>
@@ -58,7 +59,47 @@ Money MoneyFromValue(const QVariant &value)
 
 } // namespace
 
-TMethodAdmin::TMethodAdmin(Tx11AdoConnection &connection, Clock clock) : Conn(connection), m_clock(std::move(clock)) {}
+void ReadServerClock(const ServerClock &clock, int &date, int &time)
+{
+    const DateTime now = ToDateTime(clock());
+    time = TimeToIntTime(now);
+    date = DateToIntDate(now);
+}
+
+TMethodAdmin::TMethodAdmin(Tx11AdoConnection &connection, Clock clock)
+    : Conn(connection),
+      m_clock(std::move(clock)),
+      m_orders(connection, m_clock),
+      m_books(connection),
+      m_stock(connection, m_clock),
+      m_documents(connection, Provs)
+{
+}
+
+void TMethodAdmin::keep(const std::exception &failure)
+{
+    if (const auto *coded = dynamic_cast<const RemoteError *>(&failure)) {
+        ErrorMsg = coded->message();
+        ErrorCode = coded->code();
+        return;
+    }
+    ErrorMsg = QString::fromUtf8(failure.what());
+}
+
+template <class Result, class Work>
+Result TMethodAdmin::answer(Result failed, Clears clears, Work work)
+{
+    if (clears != Clears::Nothing)
+        ErrorMsg.clear();
+    if (clears == Clears::Both)
+        ErrorCode = 0;
+    try {
+        return work();
+    } catch (const std::exception &failure) {
+        keep(failure);
+        return failed;
+    }
+}
 
 void TMethodAdmin::failUnlessRead(bool ok) const
 {
@@ -113,14 +154,14 @@ bool TMethodAdmin::Exec(const QString &Ps)
     if (Conn.Exec(sql, db::Origin::Client))
         return true;
     if (Conn.Connected())
-        ErrorMsg = Conn.ErrorMessage();
+        keep(AppError(Conn.ErrorMessage()));
     return false;
 }
 
 int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &FieldName, const QString &Criteria,
                                    const QString &Statement)
 {
-    try {
+    return answer(0, Clears::Nothing, [&] {
         const QString sql = DecodeUrlLetterPairs(Statement);
         if (!sql.trimmed().startsWith(QStringLiteral("insert"), Qt::CaseInsensitive))
             throw AppError(QStringLiteral("Only an INSERT statement can take the next key: %1").arg(sql));
@@ -142,10 +183,7 @@ int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &Fiel
         insert.run();
         transaction.commit();
         return key;
-    } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
-        return 0;
-    }
+    });
 }
 
 bool TMethodAdmin::DeleteRecord(const QString &TableName, const QString &Criteria)
@@ -160,22 +198,9 @@ bool TMethodAdmin::DeleteRecord(const QString &TableName, const QString &Criteri
     }
 }
 
-template <class Step>
-bool TMethodAdmin::controlProvider(Step step)
-{
-    ErrorMsg.clear();
-    try {
-        step();
-        return true;
-    } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
-        return false;
-    }
-}
-
 bool TMethodAdmin::SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI)
 {
-    return controlProvider([&] {
+    return answer(false, Clears::Message, [&] {
         const QString name = DecodeLetterPairs(pProviderName);
         QString sql = DecodeUrlLetterPairs(pSQL);
         if (!CRI.isEmpty())
@@ -183,12 +208,13 @@ bool TMethodAdmin::SetProviderSQLEncr(const QString &pProviderName, const QStrin
         const int index = Provs.IndexOf(name);
         Tx11ProviderItem &item = index < 0 ? Provs.Add(name) : Provs.Items(index);
         item.SetCommandText(sql);
+        return true;
     });
 }
 
 bool TMethodAdmin::SetProviderSQL(const QString &pProviderName, const QString &pSQL, const QString &pParams)
 {
-    return controlProvider([&] {
+    return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
             WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
@@ -198,35 +224,41 @@ bool TMethodAdmin::SetProviderSQL(const QString &pProviderName, const QString &p
         item.SetCommandText(pSQL);
         if (!pParams.isEmpty())
             item.SetParams(*Conn.connection(), pParams);
+        return true;
     });
 }
 
 bool TMethodAdmin::SetProviderParams(const QString &pProviderName, const QString &pParams)
 {
-    return controlProvider([&] {
+    return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
             WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
             throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
         }
         Provs.Items(index).SetParams(*Conn.connection(), pParams);
+        return true;
     });
 }
 
 bool TMethodAdmin::RefreshProvider(const QString &pProviderName)
 {
-    return controlProvider([&] { Provs.Refresh(*Conn.connection(), DecodeLetterPairs(pProviderName)); });
+    return answer(false, Clears::Message, [&] {
+        Provs.Refresh(*Conn.connection(), DecodeLetterPairs(pProviderName));
+        return true;
+    });
 }
 
 bool TMethodAdmin::CloseProvider(const QString &pProviderName)
 {
-    return controlProvider([&] {
+    return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
             WriteLogLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
             throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
         }
         Provs.Items(index).Close();
+        return true;
     });
 }
 
@@ -245,8 +277,7 @@ ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, con
     const Tx11ProviderItem &item = Provs.Find(pProviderName);
     const ApplyResult result = ResolveDelta(*Conn.connection(), item.CommandText(), delta, maxErrors);
     for (const UpdateError &error : result.errors) {
-        ErrorMsg = error.message;
-        ErrorCode = error.code;
+        keep(RemoteError(error.code, error.message));
         WriteLogLine(QStringLiteral("Update Error:%1:%2").arg(error.code).arg(error.message));
     }
     return result;
@@ -254,9 +285,7 @@ ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, con
 
 void TMethodAdmin::GetServerDateAndTime(int &ADate, int &ATime) const
 {
-    const DateTime now = ToDateTime(m_clock());
-    ATime = TimeToIntTime(now);
-    ADate = DateToIntDate(now);
+    ReadServerClock(m_clock, ADate, ATime);
 }
 
 void TMethodAdmin::GetServerDateAndTimeS(int &ADate, int &ATime) const
@@ -269,6 +298,119 @@ void TMethodAdmin::GetServerDateAndTimeS(int &ADate, int &ATime) const
 DateTime TMethodAdmin::GetCurrentSQLServerDateTime() const
 {
     return ToDateTime(m_clock());
+}
+
+bool TMethodAdmin::MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus,
+                             const QString &Remarks, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.MoveOrder(OrderID, FromStatus, Statements, HistoryStatus, Remarks, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::DeleteOrder(int OrderID, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.DeleteOrder(OrderID, PUserID);
+        return true;
+    });
+}
+
+int TMethodAdmin::SaveReception(const ReceptionEntry &Entry, int PUserID)
+{
+    return answer(0, Clears::Both, [&] { return m_orders.SaveReception(Entry, PUserID); });
+}
+
+bool TMethodAdmin::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.SavePatientWorkOrder(Entry, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::SavePreparation(const PreparationEntry &Entry, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.SavePreparation(Entry, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
+{
+    ErrorMsg.clear();
+    ErrorCode = 0;
+    try {
+        return m_books.DeleteVoucher(Voucher_type, Voucher_id, vConfirm);
+    } catch (const RemoteError &refusal) {
+        // A cash refusal travels as the call's error and stays readable by its code.
+        keep(refusal);
+        throw;
+    }
+}
+
+int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
+{
+    return answer(0, Clears::Both, [&] { return m_books.SaveVoucher(Voucher, PUserID); });
+}
+
+int TMethodAdmin::SaveStockDocument(const StockDocument &Document, int PUserID)
+{
+    return answer(0, Clears::Both, [&] { return m_stock.SaveStockDocument(Document, PUserID); });
+}
+
+bool TMethodAdmin::DeleteStockDocument(int Trans_type, int Trans_ID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_stock.DeleteStockDocument(Trans_type, Trans_ID);
+        return true;
+    });
+}
+
+QString TMethodAdmin::DocCheckIn(const QByteArray &pFileData, const DocumentProgress &pCallBack)
+{
+    return answer(QString(), Clears::Nothing, [&] { return m_documents.DocCheckIn(pFileData, pCallBack); });
+}
+
+QString TMethodAdmin::DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData,
+                                   const DocumentProgress &pCallBack)
+{
+    return answer(QString(), Clears::Nothing,
+                  [&] { return m_documents.DocCheckIn_2(pTableName, pFileData, pCallBack); });
+}
+
+std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview(int pUser_ID, const QString &pTableName,
+                                                             const QString &pFieldName, const QString &FCRI,
+                                                             const QString &CheckPath, int &FIndex)
+{
+    return answer(std::optional<QByteArray>(), Clears::Nothing, [&] {
+        return m_documents.DocCopyOutForPreview(pUser_ID, pTableName, pFieldName, FCRI, CheckPath, FIndex);
+    });
+}
+
+std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex)
+{
+    return answer(std::optional<QByteArray>(), Clears::Nothing,
+                  [&] { return m_documents.DocCopyOutForPreview_2(pUser_ID, CheckPath, FIndex); });
+}
+
+bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &pFieldName, const QString &FCRI,
+                             const QString &ProvName)
+{
+    return answer(false, Clears::Nothing, [&] {
+        m_documents.DocDelete(pTableName, pFieldName, FCRI, ProvName);
+        return true;
+    });
+}
+
+bool TMethodAdmin::FreeFileList(int Index)
+{
+    return answer(false, Clears::Nothing, [&] {
+        m_documents.FreeFileList(Index);
+        return true;
+    });
 }
 
 void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version)

@@ -1,6 +1,7 @@
-#include "server/remote/TMethodAdmin.h"
+#include "server/remote/BooksService.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
@@ -166,13 +167,11 @@ void Post(db::Connection &connection, const VoucherRow &row, int sign)
 
 } // namespace
 
-bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
+bool BooksService::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
 {
-    ErrorMsg.clear();
-    ErrorCode = 0;
     if (Voucher_id <= 0 || Voucher_type < VoucherType::Collect || Voucher_type > VoucherType::Draw)
         return false;
-    const auto connection = Conn.connection();
+    const auto connection = m_connection.connection();
     if (vConfirm) {
         // The client asks before it calls: the question is kept in the log and counts as yes.
         db::Statement type(*connection, QStringLiteral("SELECT ")
@@ -203,16 +202,9 @@ bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
     if (voucher->deleted)
         return false;
 
-    if (voucher->cash) {
-        try {
-            ValidateCashLedger(voucher->user, 0, Money(), voucher->date, voucher->cashAmount(Voucher_type),
-                               Voucher_type, true);
-        } catch (const CodedRefusal &refusal) {
-            ErrorMsg = refusal.message();
-            ErrorCode = refusal.code();
-            throw;
-        }
-    }
+    if (voucher->cash)
+        ValidateCashLedger(voucher->user, 0, Money(), voucher->date, voucher->cashAmount(Voucher_type), Voucher_type,
+                           true);
     try {
         Post(*connection, *voucher, -1);
     } catch (const AppError &) {
@@ -226,86 +218,75 @@ bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
     return true;
 }
 
-int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
+int BooksService::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
 {
-    ErrorMsg.clear();
-    ErrorCode = 0;
-    try {
-        CheckVoucherEntry(Voucher);
-        const int type = Voucher.Voucher_type;
-        const auto connection = Conn.connection();
-        db::Transaction transaction(*connection);
+    CheckVoucherEntry(Voucher);
+    const int type = Voucher.Voucher_type;
+    const auto connection = m_connection.connection();
+    db::Transaction transaction(*connection);
 
-        std::optional<VoucherRow> stored;
-        if (Voucher.Voucher_id > 0) {
-            stored = ReadVoucher(*connection, type, Voucher.Voucher_id);
-            if (!stored)
-                throw AppError(VoucherNotFoundText(Voucher.Voucher_id));
-            if (stored->deleted)
-                throw AppError(BiDiText(QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")));
-        }
-        CheckVoucherOrder(*connection, Voucher);
-        VoucherRow entered;
-        entered.date = Voucher.Voucher_date;
-        entered.centre = Voucher.Center_id;
-        entered.order = Voucher.Order_id;
-        entered.debits = Voucher.Debits;
-        entered.credits = Voucher.Credits;
-        entered.cash = Voucher.Pay_method == CashPayment;
-        entered.user = stored ? stored->user : PUserID;
-
-        const bool storedCash = stored && stored->cash;
-        if (entered.cash || storedCash) {
-            if (entered.user <= 0)
-                throw AppError(QStringLiteral("The voucher %1 has no user.").arg(Voucher.Voucher_id));
-            ValidateCashLedger(entered.user, entered.cash ? entered.date : 0,
-                               entered.cash ? entered.cashAmount(type) : Money(), storedCash ? stored->date : 0,
-                               storedCash ? stored->cashAmount(type) : Money(), type, true);
-        }
-        if (stored)
-            Post(*connection, *stored, -1);
-
-        const QVariantList values{Voucher.Voucher_date, Voucher.Voucher_time,      Voucher.Center_id,
-                                  Voucher.Order_id,     Voucher.Debits.toDouble(), Voucher.Credits.toDouble(),
-                                  Voucher.Pay_method,   Voucher.Check_id,          Voucher.Check_date,
-                                  Voucher.Check_bank,   Voucher.Card_type,         Voucher.Remarks};
-        int id = Voucher.Voucher_id;
-        if (stored) {
-            QVariantList keyed = values;
-            keyed << type << id;
-            connection->execute(QStringLiteral("UPDATE Vouchers SET Voucher_date = ?1, Voucher_time = ?2, "
-                                               "Center_id = ?3, Order_id = ?4, Debits = ?5, Credits = ?6, "
-                                               "Pay_method = ?7, Check_id = ?8, Check_date = ?9, Check_bank = ?10, "
-                                               "Card_type = ?11, Remarks = ?12 "
-                                               "WHERE Voucher_type = ?13 AND Voucher_id = ?14"),
-                                keyed);
-        } else {
-            id = int(NextNumber(*connection, QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
-                                QStringLiteral("Voucher_type = ?1"), {type}));
-            QVariantList keyed = values;
-            keyed << type << id << entered.user;
-            connection->execute(QStringLiteral("INSERT INTO Vouchers (Voucher_date, Voucher_time, Center_id, "
-                                               "Order_id, Debits, Credits, Pay_method, Check_id, Check_date, "
-                                               "Check_bank, Card_type, Remarks, Voucher_type, Voucher_id, User_id, "
-                                               "Deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                                               "?12, ?13, ?14, ?15, 0)"),
-                                keyed);
-        }
-        Post(*connection, entered, 1);
-
-        if (PaysForOrder(type)) {
-            RewriteOrderCredits(*connection, entered.order);
-            if (stored && stored->order != entered.order)
-                RewriteOrderCredits(*connection, stored->order);
-        }
-        transaction.commit();
-        return id;
-    } catch (const CodedRefusal &refusal) {
-        ErrorMsg = refusal.message();
-        ErrorCode = refusal.code();
-        return 0;
-    } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
-        return 0;
+    std::optional<VoucherRow> stored;
+    if (Voucher.Voucher_id > 0) {
+        stored = ReadVoucher(*connection, type, Voucher.Voucher_id);
+        if (!stored)
+            throw AppError(VoucherNotFoundText(Voucher.Voucher_id));
+        if (stored->deleted)
+            throw AppError(BiDiText(QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")));
     }
+    CheckVoucherOrder(*connection, Voucher);
+    VoucherRow entered;
+    entered.date = Voucher.Voucher_date;
+    entered.centre = Voucher.Center_id;
+    entered.order = Voucher.Order_id;
+    entered.debits = Voucher.Debits;
+    entered.credits = Voucher.Credits;
+    entered.cash = Voucher.Pay_method == CashPayment;
+    entered.user = stored ? stored->user : PUserID;
+
+    const bool storedCash = stored && stored->cash;
+    if (entered.cash || storedCash) {
+        if (entered.user <= 0)
+            throw AppError(QStringLiteral("The voucher %1 has no user.").arg(Voucher.Voucher_id));
+        ValidateCashLedger(entered.user, entered.cash ? entered.date : 0,
+                           entered.cash ? entered.cashAmount(type) : Money(), storedCash ? stored->date : 0,
+                           storedCash ? stored->cashAmount(type) : Money(), type, true);
+    }
+    if (stored)
+        Post(*connection, *stored, -1);
+
+    const QVariantList values{Voucher.Voucher_date, Voucher.Voucher_time,      Voucher.Center_id,
+                              Voucher.Order_id,     Voucher.Debits.toDouble(), Voucher.Credits.toDouble(),
+                              Voucher.Pay_method,   Voucher.Check_id,          Voucher.Check_date,
+                              Voucher.Check_bank,   Voucher.Card_type,         Voucher.Remarks};
+    int id = Voucher.Voucher_id;
+    if (stored) {
+        QVariantList keyed = values;
+        keyed << type << id;
+        connection->execute(QStringLiteral("UPDATE Vouchers SET Voucher_date = ?1, Voucher_time = ?2, "
+                                           "Center_id = ?3, Order_id = ?4, Debits = ?5, Credits = ?6, "
+                                           "Pay_method = ?7, Check_id = ?8, Check_date = ?9, Check_bank = ?10, "
+                                           "Card_type = ?11, Remarks = ?12 "
+                                           "WHERE Voucher_type = ?13 AND Voucher_id = ?14"),
+                            keyed);
+    } else {
+        id = int(NextNumber(*connection, QStringLiteral("Vouchers"), QStringLiteral("Voucher_id"),
+                            QStringLiteral("Voucher_type = ?1"), {type}));
+        QVariantList keyed = values;
+        keyed << type << id << entered.user;
+        connection->execute(QStringLiteral("INSERT INTO Vouchers (Voucher_date, Voucher_time, Center_id, "
+                                           "Order_id, Debits, Credits, Pay_method, Check_id, Check_date, "
+                                           "Check_bank, Card_type, Remarks, Voucher_type, Voucher_id, User_id, "
+                                           "Deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                                           "?12, ?13, ?14, ?15, 0)"),
+                            keyed);
+    }
+    Post(*connection, entered, 1);
+
+    if (PaysForOrder(type)) {
+        RewriteOrderCredits(*connection, entered.order);
+        if (stored && stored->order != entered.order)
+            RewriteOrderCredits(*connection, stored->order);
+    }
+    transaction.commit();
+    return id;
 }

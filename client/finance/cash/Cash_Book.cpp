@@ -349,8 +349,7 @@ void TCashBook::DeleteVoucher()
     try {
         CurrentSession().methodAdmin().DeleteVoucher(type, voucherId, false);
     } catch (const AppError &) {
-        const QString cashRefusal =
-            CashRefusalText(CurrentSession().data().callAdmin("ErrorMessageCode").toInt());
+        const QString cashRefusal = CashRefusalText(CurrentSession().methodAdmin().ErrorMessageCode());
         if (cashRefusal.isEmpty())
             throw;
         throw AppError(cashRefusal);

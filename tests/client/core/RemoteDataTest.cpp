@@ -4,6 +4,7 @@
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/utils/Encodings.h"
 #include "platform/dataset/Field.h"
+#include "platform/remote/RemoteConnection.h"
 #include "tests/client/core/ServedDataFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
@@ -13,6 +14,12 @@
 #include <optional>
 
 namespace {
+
+// A TMethodAdmin method by its name on the wire, for the methods that the client's proxy leaves out.
+RemoteValue CallAdmin(ClientRemoteData &data, const char *method, const QList<RemoteValue> &args = {})
+{
+    return data.connection().call(QStringLiteral("TMethodAdmin"), QString::fromLatin1(method), args).result;
+}
 
 const QString Provider = QStringLiteral("CentersList");
 const QString CentersSql = QStringLiteral("Select * from Centers");
@@ -150,11 +157,12 @@ TEST_F(RemoteDataTest, AChangeThatAnotherSessionOvertookIsRefusedAndNothingIsHal
 
 TEST_F(RemoteDataTest, CriteriaJoinTheSqlsOwnWhereAndTurnOnlyPatternAsterisks)
 {
-    const RemoteValue set = data.callAdmin(
-        "SetProviderSQLEncr",
-        {RemoteValue::text(EncodeLetterPairs(Provider)),
-         RemoteValue::text(EncodeUrlLetterPairs("Select Center_id, (select count(*) from Centers) As N from Centers where Center_id > 1")),
-         RemoteValue::text(EncodeUrlLetterPairs("Name_e like 'Li*' or Name_e like 'Sm*'"))});
+    const RemoteValue set =
+        CallAdmin(data, "SetProviderSQLEncr",
+                  {RemoteValue::text(EncodeLetterPairs(Provider)),
+                   RemoteValue::text(EncodeUrlLetterPairs("Select Center_id, (select count(*) from Centers) As N from "
+                                                          "Centers where Center_id > 1")),
+                   RemoteValue::text(EncodeUrlLetterPairs("Name_e like 'Li*' or Name_e like 'Sm*'"))});
     EXPECT_EQ(set, RemoteValue::boolean(true));
     const DataPacket packet = data.provider().fetchData(Provider);
     ASSERT_EQ(packet.rows.size(), 1) << "the criteria's OR stays inside the SQL's own WHERE";
@@ -166,8 +174,8 @@ TEST_F(RemoteDataTest, CriteriaJoinTheSqlsOwnWhereAndTurnOnlyPatternAsterisks)
 TEST_F(RemoteDataTest, ProviderControlAnswersFailuresAndKeepsTheirText)
 {
     const auto answer = [&](const char *method, const QList<RemoteValue> &args) {
-        const bool done = data.callAdmin(method, args).toBool();
-        return std::make_pair(done, data.callAdmin("ErrorMessage").toText());
+        const bool done = CallAdmin(data, method, args).toBool();
+        return std::make_pair(done, data.admin().ErrorMessage());
     };
     EXPECT_EQ(answer("SetProviderSQLEncr", {RemoteValue::text(EncodeLetterPairs("2 bad")), RemoteValue::text(""),
                                             RemoteValue::text("")}),
@@ -317,10 +325,11 @@ protected:
 
     DataPacket fetch(ClientRemoteData &remote, const QString &sql)
     {
-        EXPECT_EQ(remote.callAdmin("SetProviderSQLEncr", {RemoteValue::text(EncodeLetterPairs(Provider)),
-                                                         RemoteValue::text(EncodeUrlLetterPairs(sql)), RemoteValue::text("")}),
+        EXPECT_EQ(CallAdmin(remote, "SetProviderSQLEncr",
+                            {RemoteValue::text(EncodeLetterPairs(Provider)),
+                             RemoteValue::text(EncodeUrlLetterPairs(sql)), RemoteValue::text("")}),
                   RemoteValue::boolean(true))
-            << remote.callAdmin("ErrorMessage").toText().toStdString();
+            << remote.admin().ErrorMessage().toStdString();
         return remote.provider().fetchData(Provider);
     }
 
@@ -365,7 +374,8 @@ TEST_F(LargeRemoteDataTest, PagesAgreeWithTheJsonFormAndComeAlikeOverHttp)
                                        "Where Probe_id <= 30000 Order By Probe_id");
     const DataPacket paged = fetch(data, sql);
     ASSERT_EQ(paged.rows.size(), 30000);
-    const DataPacket json = DataPacket::fromJson(data.callAdmin("GetProviderData", {RemoteValue::text(Provider)}).toText().toUtf8());
+    const DataPacket json =
+        DataPacket::fromJson(CallAdmin(data, "GetProviderData", {RemoteValue::text(Provider)}).toText().toUtf8());
     EXPECT_EQ(firstDifference(paged, json), std::nullopt);
     EXPECT_EQ(paged.fields.at(9).type, FieldType::LargeInt);
     EXPECT_TRUE(paged.fields.at(10).readOnly);

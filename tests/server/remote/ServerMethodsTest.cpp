@@ -3,7 +3,9 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/remote/SessionWriteRules.h"
+#include "server/remote/TMethodAdmin.h"
 #include "server/schema/DatabaseSchema.h"
+#include "server/security/UserSecurity.h"
 #include "server/startup/TDM.h"
 #include "tests/support/TempFolder.h"
 
@@ -49,10 +51,9 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
     createDatabase(folder.filePath("Lab.db"));
     TDM dm;
     dm.Conn.Open(folder.filePath("Lab.db"));
-    ASSERT_TRUE(IsBatchedCall("TMethodAdmin", "Exec"));
 
     ServerMethodTable table(dm.Conn);
-    table.addMethod("TMethodAdmin", "Exec", 2, [&dm](RemoteCallContext &call) {
+    table.addBatched("TMethodAdmin", "Exec", 2, [&dm](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.connection()->inTransaction()) << "inside the batch";
         ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (%1, 'a', 'a')")
                                      .arg(call.intArg(0))));
@@ -74,6 +75,28 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
     db::Connection reader(folder.filePath("Lab.db"));
     EXPECT_EQ(reader.scalar("SELECT group_concat(Center_id) FROM Centers").toString(), QStringLiteral("2"))
         << "the failed call's write is gone and the other's is committed";
+}
+
+// The calls that write in batches are the screens' everyday writes that docs/write-path.md
+// names; every other served call writes alone.
+TEST(ServerMethods, TheServedBatchedCallsAreTheScreensEverydayWrites)
+{
+    TempFolder folder;
+    createDatabase(folder.filePath("Lab.db"));
+    TDM dm;
+    dm.Conn.Open(folder.filePath("Lab.db"));
+    ServerMethodTable table(dm.Conn);
+    AddMethodAdminMethods(table);
+    registerUserSecurity(table, dm.Conn);
+
+    QSet<QString> expected;
+    for (const char *method :
+         {"Exec", "InsertWithNextID", "DeleteRecord", "ApplyProviderUpdates", "InsertOrderHistory", "MoveOrder",
+          "SaveReception", "SavePatientWorkOrder", "SavePreparation", "DeleteOrder", "InsertOrderDetail",
+          "InsertOrderDetail2", "InsertLabTestDetail", "UpdateCustLedger", "UpdateCashLedger", "DeleteVoucher",
+          "SaveVoucher", "SaveStockDocument", "DeleteStockDocument"})
+        expected.insert(QStringLiteral("TMethodAdmin.") + QLatin1String(method));
+    EXPECT_EQ(table.batchedCalls(), expected);
 }
 
 // A transaction whose first read is the rights check of its first write: another

@@ -2,6 +2,7 @@
 
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/Encodings.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/core/Errors.h"
 #include "server/schema/DatabaseSchema.h"

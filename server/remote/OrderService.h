@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/core/Money.h"
+#include "server/remote/ServerClock.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <utility>
+
+class Tx11AdoConnection;
+
+namespace db {
+class Connection;
+}
+
+// One step of an order as a screen stamped it: its Order_details type (1 registered, 2 driver
+// called, 3 received at the laboratory, 4 received from the driver) and the server's time hhmm
+// and date yyyymmdd taken when it was recorded (0 and 0 for a step recorded without a stamp).
+struct OrderStepStamp {
+    int TransType = 0;
+    int Trans_time = 0;
+    int Trans_date = 0;
+};
+
+// A reception screen's save: the order (0: a new one, numbered by the server), the choices on
+// the screen and the steps it holds: the registration stamp and every step marked so far.
+struct ReceptionEntry {
+    int Order_id = 0;
+    bool ReturnOrder = false;
+    int Center_id = 0;
+    int Doctor_id = 0;
+    QString Received_id;
+    int ReturnType_id = 0;
+    int Driver_id = 0;
+    QList<OrderStepStamp> Steps;
+};
+
+// The patient work order's save: the order's patient columns and the lab tests it asks for,
+// all at one time and date.
+struct PatientEntry {
+    int Order_id = 0;
+    QString Patient_name_a;
+    QString Patient_name_e;
+    QString Patient_Phone;
+    int Gender_id = 0;
+    int Patient_Age = 0;
+    int Delivery_date = 0;
+    bool Is_ApplicableTest = false;
+    int Applicable_date = 0;
+    bool Is_ColorTest = false;
+    int ColorTest_date = 0;
+    bool Is_labTest = false;
+    QList<int> LabTestTypes;
+    int Test_time = 0;
+    int Test_date = 0;
+};
+
+// The preparation work order's save: a tooth's Work_Order values by column (Tooth_id 0: none,
+// the order's entries alone) and the order's entries; empty remarks keep the order's.
+struct PreparationEntry {
+    int Order_id = 0;
+    int Tooth_id = 0;
+    QList<std::pair<QString, int>> ToothValues;
+    QString ToothRemarks;
+    int Dental_StatusId = 0;
+    double GumCount = 0;
+    double ShoulderCount = 0;
+    double GoldWeight = 0;
+    QString EmaxType;
+    QString Remarks;
+};
+
+// Orders: their workflow (OrderWorkflow.cpp), the screens' saves (OrderSaves.cpp) and their
+// costs and tooth data (OrderCosts.cpp). Statuses below 6 are reception and job-order approval,
+// even codes the production stages, 22 to 25 delivery. Every writer binds its values and runs
+// its next key and write in one immediate transaction, all or nothing; a refusal or failure
+// throws (RemoteError where the client tells the reason by its code).
+class OrderService
+{
+public:
+    OrderService(Tx11AdoConnection &connection, ServerClock clock);
+
+    int GetNextOrderStatus(int OrderID);
+    int GetPrevOrderStatus(int OrderID);
+    void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
+    // Moves an order that is still at FromStatus: checks the order's status (else
+    // OrderMovedErrorCode), runs the ';'-separated statements under the client policy, checks
+    // the move (OrderMoveRules.h) and, for a HistoryStatus above 0, appends the history row.
+    void MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus, const QString &Remarks,
+                   int PUserID);
+    // Deletes the order with every row that belongs to it (its teeth, steps, history, lab tests
+    // and technicians' history). Refused for a missing order (OrderMissingErrorCode) and while
+    // the order has vouchers that are not deleted (OrderHasVouchersErrorCode): they are taken
+    // back in the cash book first. Its deleted vouchers stay there as the cash book's record.
+    void DeleteOrder(int OrderID, int PUserID);
+    // Reception: a new order is inserted at status 1 under the next number with its registration
+    // step; a stored one is left alone once received from the driver, else its centre, doctor
+    // and received number are updated; then the reception at the laboratory (or else the driver
+    // call) and the reception from the driver, each with its step row (the return order's
+    // laboratory reception has none), its status and, for a new order's screen, its history row.
+    // Answers the order's number.
+    int SaveReception(const ReceptionEntry &Entry, int PUserID);
+    // Writes the patient's columns, keeps the order's lab tests of the listed types (none unless
+    // Is_labTest) stamped with the test's time and date, and deletes its others.
+    void SavePatientWorkOrder(const PatientEntry &Entry, int PUserID);
+    // Writes the order's entries; with a tooth also its Work_Order row (a new row stamped with the
+    // user), and sends the order to its approval: status 5 with its history row.
+    void SavePreparation(const PreparationEntry &Entry, int PUserID);
+    void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
+    void InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
+    void InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID);
+    // 0 and 0 when the order never had a transition of that type.
+    void GetTransDateTime(int OrderID, int TransType, int &TransTime, int &TransDate);
+
+    // Read only. A NULL where an integer is read throws.
+    Money CalcMaterialsCosts(int OrderID);
+    Money CalcEarlyDeliveryCost(int OrderID);
+    Money CalcLabTestCosts(int OrderID);
+    bool ExistToothDisLocated(int OrderID);
+    void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
+    void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &colors);
+
+private:
+    // The next history row of the order, stamped with the server's date and time, inside the
+    // caller's transaction.
+    void appendOrderHistory(db::Connection &connection, int OrderID, int StatusID, const QString &Remarks, int PUserID);
+    // Inserts the order's row of the step, or rewrites the one it has, inside the caller's
+    // transaction.
+    void saveOrderDetail(db::Connection &connection, const QString &driverColumn, int TransType, int Order_id,
+                         int Trans_time, int Trans_date, int Driver_id, int PUserID);
+    void writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time, int Trans_date,
+                          int Driver_id, int PUserID);
+    // Runs the save in one immediate transaction.
+    template <class Save>
+    void saveWhole(Save save);
+
+    Tx11AdoConnection &m_connection;
+    ServerClock m_clock;
+};
