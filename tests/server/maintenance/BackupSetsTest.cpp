@@ -376,19 +376,18 @@ TEST_F(BackupSetsTest, ADifferentialSetStoresExactlyTheChangedPages)
 TEST_F(BackupSetsTest, ASetTakenWhileAnotherThreadWritesIsOneMoment)
 {
     change(0);
-    std::atomic<bool> stop{false};
     std::atomic<int> transactions{0};
     // Each transaction adds a pair of rows whose amounts cancel out: any consistent moment has
     // an even row count and a zero sum.
     std::atomic<bool> writerDone{false};
     QString writerError;
     // An exception must not leave the thread (it would end the whole test program), and the waits
-    // below must not outlast a writer that stopped.
-    std::thread writer([&] {
+    // below must not outlast a writer that stopped. A failed backup below stops and joins it too.
+    std::jthread writer([&](std::stop_token stop) {
         try {
             db::Connection connection(databasePath());
             connection.executeScript(QStringLiteral("CREATE TABLE Pairs (Id INTEGER PRIMARY KEY, Amount INTEGER)"));
-            while (!stop) {
+            while (!stop.stop_requested()) {
                 connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
                 connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {transactions + 1});
                 connection.execute(QStringLiteral("INSERT INTO Probe (Name, Data) VALUES ('w', randomblob(3000))"));
@@ -409,7 +408,7 @@ TEST_F(BackupSetsTest, ASetTakenWhileAnotherThreadWritesIsOneMoment)
     append(BackupSetType::Full);
     waitFor(60);
     append(BackupSetType::Differential);
-    stop = true;
+    writer.request_stop();
     writer.join();
     ASSERT_TRUE(writerError.isEmpty()) << writerError.toStdString();
 
