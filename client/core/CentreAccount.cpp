@@ -1,5 +1,6 @@
 #include "client/core/CentreAccount.h"
 
+#include "client/core/ListSql.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/ScreenLookups.h"
 #include "platform/dataset/DataSet.h"
@@ -53,8 +54,9 @@ QString DeliverySteps()
 QString CustomerMovementsSql(int centre, StatementPeriod period)
 {
     QString vouchers =
-        QStringLiteral(" Where (V.Center_id=%1) And (V.Voucher_type in (0,1)) And (COALESCE(V.Deleted, 0)=0)")
-            .arg(centre);
+        QStringLiteral(" Where (V.Center_id=%1) And %2 And (COALESCE(V.Deleted, 0)=0)")
+            .arg(centre)
+            .arg(OrderPayingVoucherCondition(QStringLiteral("V.")));
     if (period.to > 0)
         vouchers += QStringLiteral(" And (COALESCE(V.Voucher_date, 0) <= %1)").arg(period.to);
     return QStringLiteral("Select %1 As Line_kind, ").arg(int(MovementKind::Delivery)) + DeliveryDateSql()

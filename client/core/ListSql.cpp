@@ -2,6 +2,7 @@
 
 #include "foundation/utils/SqlText.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 
 QString PickListSql(const QString &tableName, const QString &nameField, const QString &searchText)
 {
@@ -48,4 +49,9 @@ QString IntDateRangeCondition(const QString &column, int from, int to)
     if (to > 0)
         return column + QStringLiteral(" <=%1").arg(to);
     return {};
+}
+
+QString OrderPayingVoucherCondition(const QString &alias)
+{
+    return QStringLiteral("(%1Voucher_type in (%2,%3))").arg(alias).arg(VoucherType::Collect).arg(VoucherType::Outlay);
 }

@@ -21,6 +21,10 @@ QString SettingsSql();
 // Adds "(condition)" to the filter after " And " or " Or "; a blank condition changes nothing.
 void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);
 
+// The condition that keeps a voucher of the column's alias ("V.", or empty) among the types that
+// pay for an order: "(V.Voucher_type in (0,1))".
+QString OrderPayingVoucherCondition(const QString &alias);
+
 // The condition that keeps the integer date column between the dates (both included); one date
 // above 0 limits one side, none gives an empty condition.
 QString IntDateRangeCondition(const QString &column, int from, int to);

@@ -60,20 +60,14 @@ QString OrderStatusName(int code)
     return info ? BiDiText(QString::fromUtf8(info->NameA), QString::fromUtf8(info->NameE)) : QString();
 }
 
-bool IsLabStageStatus(int code)
-{
-    const TOrderStatusInfo *info = FindOrderStatus(code);
-    return info && info->StageList;
-}
-
 int ApprovalStatusOf(int stageCode)
 {
-    return IsLabStageStatus(stageCode) ? stageCode + 1 : 0;
+    return OrderStatus::IsLabStage(stageCode) ? stageCode + 1 : 0;
 }
 
 int StageOfApprovalStatus(int code)
 {
-    return IsLabStageStatus(code - 1) ? code - 1 : 0;
+    return OrderStatus::IsLabStage(code - 1) ? code - 1 : 0;
 }
 
 int StatusOfLabProc(int proc)

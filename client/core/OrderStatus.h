@@ -22,8 +22,6 @@ const TOrderStatusInfo *FindOrderStatus(int code);
 // The name in the application's language; empty for a code the table does not hold.
 QString OrderStatusName(int code);
 
-// A code at which a laboratory department works on the order (6 to 20 even, and 26).
-bool IsLabStageStatus(int code);
 // The code that waits for approval after a stage (the stage plus one); 0 for no stage.
 int ApprovalStatusOf(int stageCode);
 // The stage whose approval a code waits for (7 gives 6); 0 when the code waits for none.

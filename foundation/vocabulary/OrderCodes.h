@@ -33,6 +33,12 @@ inline constexpr int Holded = 24;
 inline constexpr int Closed = 25;
 inline constexpr int Ceramist2 = 26;
 inline constexpr int Ceramist2Approved = 27;
+
+// A code at which a laboratory department works on the order: 6 to 20 even, and 26.
+inline constexpr bool IsLabStage(int code)
+{
+    return (code >= Model && code <= Empress2 && code % 2 == 0) || code == Ceramist2;
+}
 } // namespace OrderStatus
 
 // Orders.HoldedType_id of an order with Is_Holded set.

@@ -1,6 +1,7 @@
 #include "foundation/utils/Log.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
+#include "foundation/vocabulary/StockTypes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
@@ -76,18 +77,6 @@ void RequireAdministrator(Tx11AdoConnection &connection, const QString &taskE, c
 {
     const auto database = connection.connection();
     CallRules().requireAdministrator(*database, taskE, taskA);
-}
-
-QString StockScreen(int type)
-{
-    switch (type) {
-    case 1:
-        return ScreenKeys::Stock_IN;
-    case 2:
-        return ScreenKeys::Stock_Out;
-    default:
-        return {};
-    }
 }
 
 QStringList ScreenList(const QString &screen)
@@ -506,7 +495,7 @@ void AddStockMethods(ServerMethodTable &table)
         const int user = ActingUser(call, 5);
         const bool permitted = Permitted(
             call, connection,
-            {ScreenList(StockScreen(document.Trans_type)), AddOrEdit(document.Trans_ID),
+            {ScreenList(StockScreenKey(document.Trans_type)), AddOrEdit(document.Trans_ID),
              QStringLiteral("save stock document %1 of type %2").arg(document.Trans_ID).arg(document.Trans_type),
              QStringLiteral("لحفظ سند المخزن %1 من النوع %2").arg(document.Trans_ID).arg(document.Trans_type)});
         call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveStockDocument(document, user) : 0));
@@ -515,7 +504,7 @@ void AddStockMethods(ServerMethodTable &table)
         const int type = call.intArg(0);
         const int id = call.intArg(1);
         const bool permitted = Permitted(call, connection,
-                                         {ScreenList(StockScreen(type)), QStringLiteral("Delete"),
+                                         {ScreenList(StockScreenKey(type)), QStringLiteral("Delete"),
                                           QStringLiteral("delete stock document %1 of type %2").arg(id).arg(type),
                                           QStringLiteral("لحذف سند المخزن %1 من النوع %2").arg(id).arg(type)});
         call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteStockDocument(type, id)));

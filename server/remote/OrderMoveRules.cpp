@@ -10,12 +10,6 @@ namespace {
 
 enum Column { OrderColumn, StatusColumn, HoldColumn };
 
-bool IsLabStage(int status)
-{
-    return (status >= OrderStatus::Model && status <= OrderStatus::Empress2 && status % 2 == 0)
-           || status == OrderStatus::Ceramist2;
-}
-
 [[noreturn]] void Refuse(int code, const QString &text)
 {
     if (SessionWriteRules *rules = SessionWriteRules::current())
@@ -41,7 +35,7 @@ QString OrderMoveScreen(int fromStatus, int toStatus, int holdType)
 {
     if (toStatus == OrderStatus::Closed || fromStatus == OrderStatus::Delivery || holdType == HoldedType::Delivered)
         return ScreenKeys::Delivery_Order;
-    if (IsLabStage(fromStatus))
+    if (OrderStatus::IsLabStage(fromStatus))
         return ScreenKeys::LabWork_Order;
     return ScreenKeys::ApprovalWork_Order;
 }
@@ -77,7 +71,7 @@ void CheckOrderMove(db::Connection &connection, const OrderMove &move, const QLi
         QStringLiteral("move order %1 from status %2 to %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
     const QString taskA =
         QStringLiteral("لنقل الطلب %1 من الحالة %2 إلى %3").arg(move.orderId).arg(move.fromStatus).arg(toStatus);
-    if (IsLabStage(move.fromStatus) && screen == ScreenKeys::LabWork_Order && toStatus != move.fromStatus
+    if (OrderStatus::IsLabStage(move.fromStatus) && screen == ScreenKeys::LabWork_Order && toStatus != move.fromStatus
         && toStatus != move.fromStatus + 1)
         Refuse(OrderMoveNotAStepErrorCode, NoPermissionText(taskE, taskA, {}, QStringLiteral("Edit")));
     try {

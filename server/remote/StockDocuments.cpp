@@ -3,6 +3,7 @@
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/StockTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int StockIn = 1;
-constexpr int StockOut = 2;
 // Document and line numbers are small integers.
 constexpr int LargestNumber = 32767;
 
@@ -88,7 +87,7 @@ QString DocumentNotFoundText(int id)
 
 void CheckStockDocument(const StockDocument &document)
 {
-    if (document.Trans_type != StockIn && document.Trans_type != StockOut)
+    if (document.Trans_type != StockType::In && document.Trans_type != StockType::Out)
         throw AppError(
             QStringLiteral("Stock documents of type %1 are not saved by this method.").arg(document.Trans_type));
     if (document.Trans_ID < 0 || document.Trans_ID > LargestNumber)
@@ -166,7 +165,7 @@ int StockService::SaveStockDocument(const StockDocument &Document, int PUserID)
                                            "Unit_id, Qty_in, Qty_out, User_id) "
                                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
                             {type, id, ++row, line.PMaterial_id, MaterialUnit(*connection, line.PMaterial_id),
-                             type == StockIn ? quantity : 0.0, type == StockOut ? quantity : 0.0, PUserID});
+                             type == StockType::In ? quantity : 0.0, type == StockType::Out ? quantity : 0.0, PUserID});
     }
     CheckStockKept(before, CurrentStock(*connection, touched));
     transaction.commit();

@@ -11,7 +11,11 @@
 QString CashBookSql(int day, int user)
 {
     QString filter;
-    AddCriteria(QStringLiteral("Vouchers.Voucher_type<>2 and Vouchers.Voucher_type<5"), filter, true);
+    // The vouchers that move cash: every type but the leveling.
+    AddCriteria(QStringLiteral("Vouchers.Voucher_type<>%1 and Vouchers.Voucher_type<%2")
+                    .arg(VoucherType::Leveling)
+                    .arg(VoucherType::Draw + 1),
+                filter, true);
     AddCriteria(QStringLiteral("Vouchers.Voucher_date=") + QString::number(day), filter, true);
     AddCriteria(QStringLiteral("Vouchers.Pay_method=0"), filter, true);
     if (user > 0)

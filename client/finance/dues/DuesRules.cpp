@@ -1,5 +1,6 @@
 #include "client/finance/dues/DuesRules.h"
 
+#include "client/core/ListSql.h"
 #include "client/orders/lists/OrderListRules.h"
 #include "foundation/utils/SqlText.h"
 #include "platform/dataset/DataSet.h"
@@ -26,7 +27,8 @@ QString DeliveredOrdersDuesSql(const DuesFilters &filters, bool arabic)
         "(Select COALESCE(SUM(CAST(ROUND(COALESCE(V.Credits, 0) * 10000) AS INTEGER) - "
         "CAST(ROUND(COALESCE(V.Debits, 0) * 10000) AS INTEGER)), 0) From Vouchers V "
         "Where (V.Pay_method=0) And (V.Center_id=O.Center_id) And (V.Order_id=O.Order_id) And (V.Deleted=0) "
-        "and (V.Voucher_type in (0,1))) As Paid_units");
+        "and %1) As Paid_units")
+                             .arg(OrderPayingVoucherCondition(QStringLiteral("V.")));
     return QStringLiteral("Select O.Order_id, C.Center_id, C.Name_a,C.Name_e, O.Total_Cost, O.Credits, ") + paid
            + QStringLiteral("  from Orders as O left join Centers As C ON (O.center_id=C.Center_id) ") + filter;
 }

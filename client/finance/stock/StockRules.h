@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/StockTypes.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ class ScreenLookups;
 // The stock documents' and the stock reports' rules, without widgets.
 
 // A stock document's type: Stock_a.Trans_type and Stock_b.Trans_type.
-enum class StockKind { In = 1, Out = 2 };
+enum class StockKind { In = StockType::In, Out = StockType::Out };
 
 // The messages of a document screen's line checks; a stock-out screen numbers its quantity
 // message 4 and gives 3 to the stock check.

@@ -1,5 +1,6 @@
 #include "client/orders/delivery/DeliveryOrderRules.h"
 
+#include "client/core/ListSql.h"
 #include "client/core/OrderStatus.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "platform/dataset/DataSet.h"
@@ -70,7 +71,9 @@ bool DriverCallOffered(const DeliveryOrderState &state, int chosenDriver)
 
 QString OrderCashVoucherCriteria(int orderId)
 {
-    return QStringLiteral("(Pay_method=0) And (Order_id=%1) And (Deleted=0) and (Voucher_type in (0,1)) ").arg(orderId);
+    return QStringLiteral("(Pay_method=0) And (Order_id=%1) And (Deleted=0) and %2 ")
+        .arg(orderId)
+        .arg(OrderPayingVoucherCondition(QString()));
 }
 
 QString DeliverySaveSql(int orderId, const std::optional<Money> &total, Money paid)

@@ -341,7 +341,7 @@ QString OrderListOpens(const OrderListDesign &design, int status)
         return ScreenKeys::Delivery_Order;
     if (status == OrderStatus::JobOrderApproved || StageOfApprovalStatus(status) != 0)
         return ScreenKeys::ApprovalWork_Order;
-    if (IsLabStageStatus(status))
+    if (OrderStatus::IsLabStage(status))
         return ScreenKeys::LabWork_Order;
     if (status >= OrderStatus::Export && status <= OrderStatus::Received)
         return ScreenKeys::New_Order;

@@ -20,7 +20,7 @@ QString LabOrderTeethSql(int orderId)
 
 int ApprovalRequestRefusal(int loadedStatus)
 {
-    return IsLabStageStatus(loadedStatus) ? 0 : NoLabStageMessage;
+    return OrderStatus::IsLabStage(loadedStatus) ? 0 : NoLabStageMessage;
 }
 
 QString ToothRemarksSql(int orderId, int tooth, const QString &remarks)

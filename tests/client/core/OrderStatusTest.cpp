@@ -51,7 +51,7 @@ TEST(OrderStatus, StagesTheirApprovalsAndLaboratoryProcedures)
         {25, false, 0, 0, 10}, {26, true, 27, 0, 9},  {27, false, 0, 26, 0}, {28, false, 0, 0, 0},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(IsLabStageStatus(c.code), c.stage) << c.code;
+        EXPECT_EQ(OrderStatus::IsLabStage(c.code), c.stage) << c.code;
         EXPECT_EQ(ApprovalStatusOf(c.code), c.approval) << c.code;
         EXPECT_EQ(StageOfApprovalStatus(c.code), c.approvedOf) << c.code;
         const TOrderStatusInfo *info = FindOrderStatus(c.code);

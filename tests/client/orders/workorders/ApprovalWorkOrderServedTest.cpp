@@ -447,7 +447,7 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
             stages << QString::number(next);
             expectedHistory << QStringLiteral("%1:2:to %1").arg(next);
             expectedTechnicians << QStringLiteral("%1:%2").arg(technician).arg(LabSectionOf(next));
-            if (IsLabStageStatus(next)) {
+            if (OrderStatus::IsLabStage(next)) {
                 // The lab's request of approval.
                 ASSERT_EQ(RemoteMoveOrder(session->data(), orderId, next,
                                           QStringLiteral("Update Orders Set Order_StatusId = %1 Where Order_id = %2;")
