@@ -2,6 +2,7 @@
 
 #include "foundation/common/SettingIds.h"
 #include "foundation/utils/Log.h"
+#include "platform/dataset/NumberFormat.h"
 
 #include <QMutex>
 
@@ -126,17 +127,6 @@ std::optional<Money> toMoney(const QVariant &value)
     }
 }
 
-// Every digit and no trailing zeros: "12.5", "20".
-QString MoneySettingText(Money amount)
-{
-    QString text = amount.toString();
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
-}
-
 template <typename T, typename Convert>
 void assign(T &field, int id, const QVariant &value, Convert convert)
 {
@@ -190,7 +180,7 @@ QVariant SettingValue(const TAppSetupDataRec &record, int id)
             if constexpr (std::is_same_v<decltype(field), std::monostate>)
                 return {};
             else if constexpr (std::is_same_v<decltype(field), const Money *>)
-                return MoneySettingText(*field);
+                return MoneyToText(*field);
             else
                 return QVariant(*field);
         },
