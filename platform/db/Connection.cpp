@@ -433,6 +433,50 @@ void Connection::executeQuietly(const char *sql)
     leaveWriteWhenIdle();
 }
 
+namespace {
+
+bool IsRowidName(const QString &column)
+{
+    for (const char *alias : {"rowid", "oid", "_rowid_"})
+        if (column.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Connection::hasTable(const QString &table)
+{
+    // Without a column the engine only says whether the table exists in the schema it holds
+    // (views are not found). A miss is asked again by a statement, which reads the schema anew
+    // should another connection have changed it.
+    if (!table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+        && sqlite3_table_column_metadata(handle(), "main", table.toUtf8().constData(), nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr)
+            == SQLITE_OK)
+        return true;
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                                 "AND substr(name, 1, 7) <> 'sqlite_' AND name = ?1 COLLATE NOCASE"),
+                  {table})
+               .toInt()
+        > 0;
+}
+
+std::optional<QString> Connection::declaredType(const QString &table, const QString &column)
+{
+    // The engine answers for the rowid's names as if every table declared them, so those, and
+    // misses (a view, a schema another connection changed), are asked by a statement.
+    const char *type = nullptr;
+    if (!IsRowidName(column)
+        && sqlite3_table_column_metadata(handle(), "main", table.toUtf8().constData(), column.toUtf8().constData(),
+                                         &type, nullptr, nullptr, nullptr, nullptr)
+            == SQLITE_OK)
+        return QString::fromUtf8(type ? type : "");
+    const QVariant declared = scalar(
+        QStringLiteral("SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"), {table, column});
+    return declared.isValid() ? std::optional<QString>(declared.toString()) : std::nullopt;
+}
+
 bool Connection::inTransaction() const
 {
     return sqlite3_get_autocommit(handle()) == 0;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -71,6 +72,14 @@ public:
     // Runs a script of several statements as the engine splits it. For the server's own
     // scripts only (the schema); it is never given client text.
     void executeScript(const QString &script);
+
+    // Whether the main database has a table of that name (not a view, not one of the engine's
+    // own sqlite_ tables), and a column's declared type ("" when it declares none; none when the
+    // table or the column is missing). Names match without regard to case. A name that exists is
+    // found in the schema the connection holds, without a statement: these are asked before
+    // every numbered insert.
+    bool hasTable(const QString &table);
+    std::optional<QString> declaredType(const QString &table, const QString &column);
 
     bool inTransaction() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.

@@ -31,12 +31,10 @@ QString NoNumberLeftText(const QString &table, const QString &column, qint64 lar
 qint64 NextNumber(db::Connection &connection, const QString &table, const QString &column, const QString &filter,
                   const QVariantList &values)
 {
-    const QVariant declared =
-        connection.scalar(QStringLiteral("SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"),
-                          {table, column});
-    if (!declared.isValid())
+    const std::optional<QString> declared = connection.declaredType(table, column);
+    if (!declared)
         throw db::DbError(QStringLiteral("no such column: %1.%2").arg(table, column));
-    const std::optional<IntegerRange> range = DeclaredIntegerRange(declared.toString());
+    const std::optional<IntegerRange> range = DeclaredIntegerRange(*declared);
     if (!range)
         throw AppError(QStringLiteral("%1.%2 is not numbered with whole numbers.").arg(table, column));
 

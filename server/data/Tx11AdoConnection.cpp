@@ -233,9 +233,8 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
         return {};
     if (!TableExists(tableName))
         throw db::DbError(QStringLiteral("no such table: %1").arg(tableName));
-    const QVariant declaredType = connection()->scalar(
-        QStringLiteral("SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"), {tableName, fieldName});
-    if (!declaredType.isValid())
+    const std::optional<QString> declaredType = connection()->declaredType(tableName, fieldName);
+    if (!declaredType)
         throw db::DbError(QStringLiteral("no such column: %1").arg(fieldName));
 
     bool ok = false;
@@ -246,14 +245,14 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
     if (text.isEmpty())
         text = QStringLiteral("0");
 
-    switch (keyKind(declaredType.toString())) {
+    switch (keyKind(*declaredType)) {
     case KeyKind::Number: {
         const double number = text.toDouble(&ok);
         if (!ok)
             throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
         const double mark = criteria.trimmed().isEmpty() ? keyMark(tableName, fieldName) : 0.0;
         const double largest = std::max(number, mark);
-        const std::optional<IntegerRange> range = DeclaredIntegerRange(declaredType.toString());
+        const std::optional<IntegerRange> range = DeclaredIntegerRange(*declaredType);
         if (range && largest >= double(range->high))
             throw AppError(NoNumberLeftText(tableName, fieldName, qint64(largest)));
         return largest + 1.0;
@@ -280,14 +279,7 @@ double Tx11AdoConnection::keyMark(const QString &tableName, const QString &field
 
 bool Tx11AdoConnection::TableExists(const QString &tableName)
 {
-    if (!Connected())
-        return false;
-    return connection()
-               ->scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
-                                       "AND substr(name, 1, 7) <> 'sqlite_' AND name = ?1 COLLATE NOCASE"),
-                        {tableName})
-               .toInt()
-        > 0;
+    return Connected() && connection()->hasTable(tableName);
 }
 
 bool Tx11AdoConnection::FieldExists(const QString &tableName, const QString &fieldName)

@@ -302,6 +302,30 @@ TEST_F(ConnectionTest, KeptStatementsFollowSchemaChangesAndFailures)
     EXPECT_EQ(second.value(0).toInt(), 2);
 }
 
+TEST_F(ConnectionTest, SchemaProbesFindTablesAndDeclaredTypesAlsoAfterAnotherConnectionChangedThem)
+{
+    const QString path = createDatabase(QStringLiteral(
+        "CREATE TABLE Orders (Order_id Integer PRIMARY KEY, Code VARCHAR(10), Loose);"
+        "CREATE VIEW Recent AS SELECT Order_id FROM Orders;"
+        "CREATE TABLE Counted (n Integer PRIMARY KEY AUTOINCREMENT); INSERT INTO Counted DEFAULT VALUES;"));
+    db::Connection connection(path);
+    EXPECT_TRUE(connection.hasTable(QStringLiteral("orders")));
+    EXPECT_FALSE(connection.hasTable(QStringLiteral("Recent"))) << "a view";
+    EXPECT_FALSE(connection.hasTable(QStringLiteral("sqlite_sequence")));
+    EXPECT_FALSE(connection.hasTable(QStringLiteral("Order")));
+
+    EXPECT_EQ(connection.declaredType(QStringLiteral("ORDERS"), QStringLiteral("code")), QStringLiteral("VARCHAR(10)"));
+    EXPECT_EQ(connection.declaredType(QStringLiteral("Orders"), QStringLiteral("Loose")), QString());
+    EXPECT_EQ(connection.declaredType(QStringLiteral("Orders"), QStringLiteral("Missing")), std::nullopt);
+    EXPECT_EQ(connection.declaredType(QStringLiteral("Orders"), QStringLiteral("rowid")), std::nullopt)
+        << "the engine's own name, not a declared column";
+    EXPECT_EQ(connection.declaredType(QStringLiteral("Nowhere"), QStringLiteral("Code")), std::nullopt);
+
+    db::Connection(path).execute(QStringLiteral("CREATE TABLE Later (Number Integer)"));
+    EXPECT_TRUE(connection.hasTable(QStringLiteral("Later")));
+    EXPECT_EQ(connection.declaredType(QStringLiteral("Later"), QStringLiteral("Number")), QStringLiteral("INTEGER"));
+}
+
 TEST_F(ConnectionTest, KeptClientStatementWritesNoTableItWasNotCheckedFor)
 {
     const QString path = createDatabase(QStringLiteral("CREATE TABLE a (x); CREATE TABLE b (x);"));
