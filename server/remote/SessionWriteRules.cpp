@@ -87,12 +87,17 @@ const UserRights &SessionWriteRules::rights(db::Connection &connection)
 {
     if (m_userRights)
         return *m_userRights;
-    if (!m_sessionUser)
-        m_userRights = UserRights{};
-    else if (connection.inTransaction() && m_outsideTransaction)
-        m_userRights = ReadUserRights(*m_outsideTransaction(), *m_sessionUser);
-    else
-        m_userRights = ReadUserRights(connection, *m_sessionUser);
+    if (!m_sessionUser) {
+        m_userRights = std::make_shared<const UserRights>();
+        return *m_userRights;
+    }
+    std::shared_ptr<db::Connection> outside;
+    m_userRights = KeptUserRights(*m_sessionUser, [&]() -> db::Connection & {
+        if (!connection.inTransaction() || !m_outsideTransaction)
+            return connection;
+        outside = m_outsideTransaction();
+        return *outside;
+    });
     return *m_userRights;
 }
 

@@ -37,11 +37,11 @@
 // Before any of that, every client statement is checked table by table against the screens'
 // rights (TableWriters.h): inserting needs "Add", updating "Edit" and deleting "Delete" of a
 // screen that writes the table; reading the user log needs the right to view it.
-// The same rules serve the call's methods: the user's rights are read from the database once
-// per call, at their first use (a call that writes in the shared batch reads them before its
-// write turn), so a call that needs none (most reads) reads none. Inside an
-// open transaction they are read on the thread's other connection (OutsideTransaction), so
-// that they never pin the transaction's snapshot before its first write.
+// The same rules serve the call's methods: the user's rights are taken once per call, at their
+// first use (a call that writes in the shared batch takes them before its write turn), as last
+// read for the user (KeptUserRights) unless the accounts or the screens' rights were written
+// since. Inside an open transaction they are read on the thread's other connection
+// (OutsideTransaction), so that they never pin the transaction's snapshot before its first write.
 class SessionWriteRules : public db::ClientWriteCheck
 {
 public:
@@ -96,7 +96,7 @@ private:
 
     std::optional<int> m_sessionUser;
     OutsideTransaction m_outsideTransaction;
-    std::optional<UserRights> m_userRights;
+    std::shared_ptr<const UserRights> m_userRights;
     bool m_movingOrder = false;
     std::optional<qint64> m_givenOrderNumber;
     std::optional<db::RowWatch> m_orderWatch;

@@ -3,6 +3,11 @@
 #include "foundation/utils/Log.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "platform/db/TableCommits.h"
+
+#include <QHash>
+
+#include <mutex>
 
 bool UserRights::has(const QString &screenKey, const QString &action) const
 {
@@ -42,6 +47,37 @@ UserRights ReadUserRights(db::Connection &connection, int userId)
         FeaturesToScreenRights(int(rows.toInt64(2)), screen);
         rights.screens.append(screen);
     }
+    return rights;
+}
+
+namespace {
+
+// Counted from the start, so that every statement that writes them moves the counts.
+const db::WatchedTable Accounts("secUsers");
+const db::WatchedTable ScreenRights("secUsersList");
+
+struct KeptRights {
+    quint64 changes = 0;
+    std::shared_ptr<const UserRights> rights;
+};
+
+} // namespace
+
+std::shared_ptr<const UserRights> KeptUserRights(int userId, const std::function<db::Connection &()> &reader)
+{
+    static std::mutex guard;
+    static QHash<int, KeptRights> kept;
+    // Read before the rights: a change committed after this read moves the count again.
+    const quint64 changes = Accounts.commits() + ScreenRights.commits();
+    {
+        std::lock_guard lock(guard);
+        const auto found = kept.constFind(userId);
+        if (found != kept.constEnd() && found->changes == changes)
+            return found->rights;
+    }
+    auto rights = std::make_shared<const UserRights>(ReadUserRights(reader(), userId));
+    std::lock_guard lock(guard);
+    kept.insert(userId, KeptRights{changes, rights});
     return rights;
 }
 

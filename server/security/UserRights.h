@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace db {
 class Connection;
 }
@@ -26,6 +29,11 @@ struct UserRights {
 };
 
 UserRights ReadUserRights(db::Connection &connection, int userId);
+
+// The user's rights as last read for any session, kept until a commit of this process writes the
+// accounts or the screens' rights (TableCommits.h), then read again on the connection that
+// reader gives: most calls that write would otherwise read them every time.
+std::shared_ptr<const UserRights> KeptUserRights(int userId, const std::function<db::Connection &()> &reader);
 
 // The refusal of a task for want of a right, English then its Arabic twin on the next line:
 // "No permission to <task>: it needs the right "Edit" of Delivery_Order." The task comes in

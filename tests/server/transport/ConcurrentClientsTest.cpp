@@ -146,6 +146,38 @@ TEST(ConcurrentClients, EachWriteOfABatchIsCheckedAgainstItsOwnUsersRights)
     EXPECT_EQ(StoredNames(server), expected);
 }
 
+// A user's rights are kept between his calls, yet a right that an administrator gives or takes
+// away holds from the user's next call.
+TEST(ConcurrentClients, ARightGivenOrTakenHoldsFromTheUsersNextCall)
+{
+    const QString driverPassword = QStringLiteral("driver's pass");
+    ServerProcess server;
+    {
+        const QuickPasswordHashes quick;
+        db::Connection database(server.databasePath());
+        database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                        "VALUES (3, 1, 'Driver', ?1, 0)"),
+                         {HashPassword(driverPassword)});
+        database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                        "VALUES (3, 1, 'Units_List', 0)"));
+    }
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    AdminClient admin(server, RemoteTransport::Tcp);
+    AdminClient driver(server, RemoteTransport::Tcp, QStringLiteral("Driver"), driverPassword);
+    const auto setDriversRight = [&](int features) {
+        ASSERT_TRUE(admin.exec(QStringLiteral("UPDATE secUsersList SET Features = %1 WHERE User_id = 3").arg(features)))
+            << admin.errorMessage().toStdString();
+    };
+
+    EXPECT_FALSE(driver.exec(InsertStatus(1001, QStringLiteral("refused"))));
+    setDriversRight(3); // open and add
+    EXPECT_TRUE(driver.exec(InsertStatus(1002, QStringLiteral("given")))) << driver.errorMessage().toStdString();
+    EXPECT_TRUE(driver.exec(InsertStatus(1003, QStringLiteral("kept")))) << driver.errorMessage().toStdString();
+    setDriversRight(1);
+    EXPECT_FALSE(driver.exec(InsertStatus(1004, QStringLiteral("taken"))));
+    EXPECT_EQ(admin.lookup("Units", "count(*)", QStringLiteral("Unit_id > 1000")), QStringLiteral("2"));
+}
+
 // Clients whose statements write on and on, sent again and again beside the laboratory's
 // writers: each such statement is stopped at the short bound of a client's text and fails alone,
 // and every other write, also one that shared its batch, is stored.
