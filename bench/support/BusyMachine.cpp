@@ -9,28 +9,48 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+[[noreturn]] void Spin()
+{
+    for (;;)
+        asm volatile("");
+}
+
+} // namespace
+
 BusyMachine::BusyMachine(int processes)
 {
-    for (int i = 0; i < processes; ++i) {
-        const pid_t child = fork();
-        if (child < 0)
-            throw AppError(QStringLiteral("The busy processes could not be started."));
-        if (child == 0) {
-            // Only calls that are safe after fork in a threaded program.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            for (;;)
-                asm volatile("");
+    if (processes <= 0)
+        return;
+    const pid_t leader = fork();
+    if (leader < 0)
+        throw AppError(QStringLiteral("The busy processes could not be started."));
+    if (leader == 0) {
+        // Only calls that are safe after fork in a threaded program. The spinning processes are
+        // one program of their own to the scheduler, in a session of their own, as other work
+        // on a busy machine is: not threads of the bench's session, nor of the server's.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setsid();
+        for (int i = 1; i < processes; ++i) {
+            if (fork() == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                Spin();
+            }
         }
-        m_children.push_back(child);
+        Spin();
     }
+    m_leader = leader;
+    m_processes = processes;
 }
 
 BusyMachine::~BusyMachine()
 {
-    for (const pid_t child : m_children)
-        kill(child, SIGKILL);
-    for (const pid_t child : m_children)
-        waitpid(child, nullptr, 0);
+    if (m_leader <= 0)
+        return;
+    // The others go with their leader (their parent-death signal).
+    kill(m_leader, SIGKILL);
+    waitpid(m_leader, nullptr, 0);
 }
 
 int BusyMachine::TakeOption(QStringList &arguments)

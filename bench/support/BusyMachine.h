@@ -4,11 +4,11 @@
 
 #include <sys/types.h>
 
-#include <vector>
 
 // Processes that keep processors busy beside a bench, so that "a busy machine" is the same load
 // each time it is measured: each spins on a processor of its own choosing until the bench ends
-// (or dies, when the processes go with it).
+// (or dies, when the processes go with it). Together they are one program in a session of its
+// own.
 class BusyMachine
 {
 public:
@@ -17,12 +17,13 @@ public:
     BusyMachine(const BusyMachine &) = delete;
     BusyMachine &operator=(const BusyMachine &) = delete;
 
-    int processes() const { return int(m_children.size()); }
+    int processes() const { return m_processes; }
 
     // Takes "--busy" (one process per processor but one) or "--busy=N" out of the arguments and
     // answers the number of processes; 0 without it.
     static int TakeOption(QStringList &arguments);
 
 private:
-    std::vector<pid_t> m_children;
+    pid_t m_leader = -1;
+    int m_processes = 0;
 };

@@ -45,8 +45,14 @@ ServerProcess::ServerProcess()
     PlaceProgram(m_folder.filePath(ProgramName));
     m_process.setProgram(m_folder.filePath(ProgramName));
     m_process.setWorkingDirectory(m_folder.path());
-    // A test program that is killed (a timeout) takes its server with it.
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // A test program that is killed (a timeout) takes its server with it. The server runs in a
+    // session of its own, as one that the system starts does (and PostgreSQL's pg_ctl makes for
+    // the benches' peer): the scheduler then shares the processors between it and its callers
+    // as it would on the laboratory's machine.
+    m_process.setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::setsid();
+    });
     hashPasswordsQuickly(true);
 
     DatabaseTemplate::CopyTo(databasePath());
