@@ -503,7 +503,7 @@ void HttpServerTransport::stop()
     }
     std::map<QString, EntryPointer> sessions;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_sessionsLock);
         sessions.swap(m_sessions);
     }
 }
@@ -558,7 +558,7 @@ void HttpServerTransport::endLongestWaitingConnection()
 
 bool HttpServerTransport::isExpired(const Entry &entry, Clock::time_point now) const
 {
-    return entry.activeCalls == 0 && now - entry.lastUsed > m_options.sessionTimeout;
+    return entry.activeCalls == 0 && now - entry.lastUsed.load() > m_options.sessionTimeout;
 }
 
 void HttpServerTransport::sweepLoop()
@@ -567,18 +567,21 @@ void HttpServerTransport::sweepLoop()
         m_options.sessionTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(60000));
     std::unique_lock lock(m_mutex);
     while (!m_stopRequested.wait_for(lock, interval, [this] { return m_stopping; })) {
+        lock.unlock();
         std::vector<EntryPointer> ended;
-        const auto now = Clock::now();
-        for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-            if (isExpired(*it->second, now)) {
-                ended.push_back(std::move(it->second));
-                it = m_sessions.erase(it);
-            } else {
-                ++it;
+        {
+            std::unique_lock sessions(m_sessionsLock);
+            const auto now = Clock::now();
+            for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+                if (isExpired(*it->second, now)) {
+                    ended.push_back(std::move(it->second));
+                    it = m_sessions.erase(it);
+                } else {
+                    ++it;
+                }
             }
         }
         // The sessions' objects may take their time to go; nobody waits for the lock meanwhile.
-        lock.unlock();
         ended.clear();
         lock.lock();
     }
@@ -586,8 +589,18 @@ void HttpServerTransport::sweepLoop()
 
 HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString &token, Answer &answer)
 {
+    {
+        // A sweep or a filing holds the lock alone, so a session found alive here stays filed
+        // once its call is counted.
+        std::shared_lock lock(m_sessionsLock);
+        const auto found = m_sessions.find(token);
+        if (found != m_sessions.end() && !isExpired(*found->second, Clock::now())) {
+            ++found->second->activeCalls;
+            return found->second;
+        }
+    }
     EntryPointer ended;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_sessionsLock);
     const auto found = m_sessions.find(token);
     if (found == m_sessions.end() || isExpired(*found->second, Clock::now())) {
         if (found != m_sessions.end()) {
@@ -603,14 +616,13 @@ HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString
 
 void HttpServerTransport::endCall(Entry &entry)
 {
-    std::lock_guard lock(m_mutex);
     countCallEnd(entry);
 }
 
 void HttpServerTransport::countCallEnd(Entry &entry)
 {
-    --entry.activeCalls;
     entry.lastUsed = Clock::now();
+    --entry.activeCalls;
 }
 
 void HttpServerTransport::refuseRequest(Answer &answer, int status, const QString &message) const
@@ -652,14 +664,23 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
 {
     RemoteSession &session = entry->session;
     const bool loggedIn = session.loggedInUser().has_value();
-    std::lock_guard lock(m_mutex);
+    const auto filedUnderItsToken = [&] {
+        const auto filed = m_sessions.find(session.id());
+        return filed != m_sessions.end() && filed->second == entry;
+    };
     countCallEnd(*entry);
-    const auto filed = m_sessions.find(session.id());
-    const bool isFiled = filed != m_sessions.end() && filed->second == entry;
+    if (loggedIn && session.logins() == loginsBefore) {
+        std::shared_lock lock(m_sessionsLock);
+        if (filedUnderItsToken())
+            return session.id();
+    }
+    // A new login, a logout or a session that is not filed yet.
+    std::unique_lock lock(m_sessionsLock);
+    const bool isFiled = filedUnderItsToken();
     if (loggedIn && isFiled && session.logins() == loginsBefore)
         return session.id();
     if (isFiled)
-        m_sessions.erase(filed);
+        m_sessions.erase(session.id());
     if (!loggedIn)
         return std::nullopt;
     if (static_cast<int>(m_sessions.size()) >= m_options.maxHttpSessions) {

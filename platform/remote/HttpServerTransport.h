@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 
@@ -43,8 +44,10 @@ private:
     {
         explicit Entry(const QString &token) : session(token) {}
         RemoteSession session;
-        Clock::time_point lastUsed = Clock::now();
-        int activeCalls = 0;
+        // Counted without the sessions' lock: a sweep, which holds it alone, sees a call's end
+        // after its time.
+        std::atomic<Clock::time_point> lastUsed = Clock::now();
+        std::atomic<int> activeCalls = 0;
     };
     using EntryPointer = std::shared_ptr<Entry>;
 
@@ -97,7 +100,6 @@ private:
     // back, if any.
     std::optional<QString> keepSession(const EntryPointer &entry, quint64 loginsBefore, Answer &answer);
     void endCall(Entry &entry);
-    // The work of endCall, for a caller that holds the transport's lock.
     static void countCallEnd(Entry &entry);
     bool isExpired(const Entry &entry, Clock::time_point now) const;
     void sweepLoop();
@@ -114,6 +116,8 @@ private:
     std::condition_variable m_stopRequested;
     bool m_stopping = false;
     bool m_closingConnections = false;
+    // Guards m_sessions: the calls of logged-in sessions look theirs up side by side.
+    std::shared_mutex m_sessionsLock;
     std::map<QString, EntryPointer> m_sessions;
     LiveConnections m_connections;
 };
