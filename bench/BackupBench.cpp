@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -58,10 +59,10 @@ void makeDatabase(const QString &path)
 
 // What a restore must do at the least: the bytes copied into a new file, as cp does (in the
 // kernel, no buffer of its own), then the file and its folder flushed to disk, so that the copy
-// lasts.
+// lasts. The copy before is removed outside the time, as are the backup file before a new full
+// set and the database that a restore replaced, which it frees after its own time.
 void copyToDisk(const QString &from, const QString &to)
 {
-    QFile::remove(to);
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (in < 0 || out < 0)
@@ -139,8 +140,14 @@ int main(int argc, char **argv)
         }
     };
     // The server ends after a restore; here the connection opens the restored database again,
-    // outside the restore's time.
-    const auto reopen = [&](bool) { conn.Open(database); };
+    // outside the restore's time, once the database replaced is gone: no step pays for freeing
+    // it.
+    const auto reopen = [&](bool) {
+        const QString replaced = database + QStringLiteral(".replaced");
+        for (int wait = 0; wait < 1000 && QFileInfo::exists(replaced); ++wait)
+            QThread::msleep(10);
+        conn.Open(database);
+    };
 
     // Each run in the order the steps build on: a new full set, 1 % of the rows changed (2 % of
     // the pages), a differential set of them, the full set restored, then the differential one,
@@ -151,12 +158,10 @@ int main(int argc, char **argv)
     BackupSetHeader diff;
     RunInTurns(Runs,
                {
+                   [&](bool) { QFile::remove(copyFile); },
                    timedStep(copy, [&] { copyToDisk(database, copyFile); }),
-                   timedStep(fullSet,
-                             [&] {
-                                 QFile::remove(backupFile);
-                                 full = append(BackupSetType::Full);
-                             }),
+                   [&](bool) { QFile::remove(backupFile); },
+                   timedStep(fullSet, [&] { full = append(BackupSetType::Full); }),
                    [&](bool) {
                        conn.connection()->execute(
                            QStringLiteral("UPDATE Probe SET Data = randomblob(2000) WHERE Id % 100 = 0"));

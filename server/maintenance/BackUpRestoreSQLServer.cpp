@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -81,7 +82,16 @@ void swapIn(const QString &staged, const QString &live)
         throw AppError(QStringLiteral("The restored database was not closed; nothing was restored."));
     QFile::remove(live + QStringLiteral("-shm"));
     QFile::remove(staged + QStringLiteral("-shm"));
+    // The replaced file keeps a second name while the restored one takes its place, and goes
+    // after, on a thread of its own: freeing a large file's blocks (and discarding them on a
+    // solid-state disk) took a fifth of a restore, and nothing waits for it. One left by a crash
+    // goes at the next restore.
+    const QByteArray replaced = QFile::encodeName(live + QStringLiteral(".replaced"));
+    ::unlink(replaced.constData());
+    const bool keptAside = ::link(QFile::encodeName(live).constData(), replaced.constData()) == 0;
     renameOver(staged, live);
+    if (keptAside)
+        std::thread([replaced] { ::unlink(replaced.constData()); }).detach();
 }
 
 // The backup options (Settings rows 3 to 6: the switch, the folder, the last date, the count)
