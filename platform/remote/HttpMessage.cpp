@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace HttpMessage {
 
@@ -45,6 +47,7 @@ bool isToken(QByteArrayView text)
 std::vector<QByteArrayView> lines(QByteArrayView head)
 {
     std::vector<QByteArrayView> lines;
+    lines.reserve(16);
     while (!head.isEmpty()) {
         qsizetype end = head.indexOf('\n');
         if (end < 0)
@@ -71,6 +74,7 @@ int minorVersionOf(QByteArrayView version)
 
 void readFields(const std::vector<QByteArrayView> &lines, Head &head)
 {
+    head.fields.reserve(lines.size() - 1);
     for (size_t i = 1; i < lines.size(); ++i) {
         const QByteArrayView line = lines[i];
         const qsizetype colon = line.indexOf(':');
@@ -159,13 +163,18 @@ bool Head::keepsAlive() const
 Head parseRequestHead(QByteArrayView text)
 {
     const std::vector<QByteArrayView> all = lines(text);
-    const QList<QByteArray> parts = all.front().toByteArray().split(' ');
-    if (parts.size() != 3 || !isToken(parts[0]) || parts[1].isEmpty())
+    // Method, target and version, one space between each.
+    const QByteArrayView line = all.front();
+    const qsizetype firstSpace = line.indexOf(' ');
+    const qsizetype secondSpace = firstSpace < 0 ? -1 : line.indexOf(' ', firstSpace + 1);
+    const QByteArrayView method = line.first(std::max<qsizetype>(firstSpace, 0));
+    if (secondSpace < 0 || line.indexOf(' ', secondSpace + 1) >= 0 || !isToken(method)
+        || secondSpace == firstSpace + 1)
         fail(QStringLiteral("its request line is no method, target and version"));
     Head head;
-    head.method = parts[0];
-    head.minorVersion = minorVersionOf(parts[2]);
-    QByteArrayView target = parts[1];
+    head.method = method.toByteArray();
+    head.minorVersion = minorVersionOf(line.sliced(secondSpace + 1));
+    QByteArrayView target = line.sliced(firstSpace + 1, secondSpace - firstSpace - 1);
     // A proxy may name the whole URL; the path is what follows the host.
     if (const qsizetype scheme = target.indexOf("://"); scheme > 0 && !target.startsWith('/')) {
         const qsizetype pathStart = target.indexOf('/', scheme + 3);
@@ -384,20 +393,34 @@ Input::Result Input::readBody(const Framing &framing, qint64 limit, QByteArray &
 QByteArray responseHead(int status, QByteArrayView contentType, qint64 contentLength,
                         const std::vector<std::pair<QByteArray, QByteArray>> &fields)
 {
+    // Appended piece by piece into room taken once: a head goes with every answer.
+    const auto number = [](QByteArray &into, qint64 value) {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        into.append(digits, end - digits);
+    };
     QByteArray head;
-    head.reserve(160);
-    head += "HTTP/1.1 " + QByteArray::number(status) + ' ';
-    head += reasonPhrase(status);
-    head += "\r\n";
+    head.reserve(256);
+    head.append("HTTP/1.1 ");
+    number(head, status);
+    head.append(' ');
+    head.append(reasonPhrase(status));
+    head.append("\r\n");
     if (!contentType.isEmpty()) {
-        head += "Content-Type: ";
-        head += contentType;
-        head += "\r\n";
+        head.append("Content-Type: ");
+        head.append(contentType);
+        head.append("\r\n");
     }
-    head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
-    for (const auto &[name, value] : fields)
-        head += name + ": " + value + "\r\n";
-    head += "\r\n";
+    head.append("Content-Length: ");
+    number(head, contentLength);
+    head.append("\r\n");
+    for (const auto &[name, value] : fields) {
+        head.append(name);
+        head.append(": ");
+        head.append(value);
+        head.append("\r\n");
+    }
+    head.append("\r\n");
     return head;
 }
 

@@ -176,12 +176,19 @@ public:
                          std::chrono::milliseconds timeout) override
     {
         const QByteArray body = RemoteWire::encodeCall(call);
-        QByteArray request = m_requestLine;
-        request.reserve(request.size() + body.size() + 128);
-        if (!m_token.isEmpty())
-            request += QByteArray(RemoteHttp::SessionHeader) + ": " + m_token + "\r\n";
-        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-        request += body;
+        QByteArray request;
+        request.reserve(m_requestLine.size() + m_token.size() + body.size() + 128);
+        request.append(m_requestLine);
+        if (!m_token.isEmpty()) {
+            request.append(RemoteHttp::SessionHeader);
+            request.append(": ");
+            request.append(m_token);
+            request.append("\r\n");
+        }
+        request.append("Content-Length: ");
+        request.append(QByteArray::number(body.size()));
+        request.append("\r\n\r\n");
+        request.append(body);
         send(request, timeout);
 
         HttpMessage::Head head;
@@ -189,7 +196,7 @@ public:
         receive(head, answer, timeout);
         if (head.status == 200 && head.field("Content-Type") == QByteArrayView(RemoteHttp::FramesContentType)) {
             RemoteReply reply = readFrames(call, answer, progress, data);
-            m_token = head.field(RemoteHttp::SessionHeader).value_or(QByteArrayView()).toByteArray();
+            keepToken(head);
             return reply;
         }
         const RemoteReply reply = readReply(head.status, answer);
@@ -200,7 +207,7 @@ public:
         if (head.status == 200) {
             if (reply.id != call.id)
                 throwBrokenAnswer(QStringLiteral("a reply to another call arrived."));
-            m_token = head.field(RemoteHttp::SessionHeader).value_or(QByteArrayView()).toByteArray();
+            keepToken(head);
         }
         for (const RemoteValue &value : reply.progress)
             progress(value);
@@ -211,6 +218,14 @@ private:
     [[noreturn]] void fail(const RemoteErrorDetail &reason) const
     {
         throw RemoteError(RemoteErrorId::HttpFailed, {hostAndPort(m_endpoint), reason});
+    }
+
+    // The session's token as the answer gives it; copied only when it changed.
+    void keepToken(const HttpMessage::Head &head)
+    {
+        const QByteArrayView token = head.field(RemoteHttp::SessionHeader).value_or(QByteArrayView());
+        if (token != QByteArrayView(m_token))
+            m_token = token.toByteArray();
     }
 
     // Whether the open connection can carry a request: the server closes one that has been idle.
