@@ -6,7 +6,7 @@
 // table is a copy of the server's Orders table (its 36 columns, defaults, key and indexes), and
 // each of its connections prepares its insert and lookup once, as the server keeps its statements.
 //
-//   server_load_bench [seconds per measurement, default 3] [runs, default 3]
+//   server_load_bench [seconds per measurement, default 3] [runs, default 5]
 //
 // In each run the four measurements (ours alone, ours thirty, PostgreSQL alone, PostgreSQL
 // thirty) take turns, after a shorter warm-up run; each ratio is the median of the runs' ratios.
@@ -260,7 +260,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
-    const int runs = argc > 2 ? qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), 15) : 3;
+    const int runs = argc > 2 ? qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), 15) : 5;
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
 
     try {

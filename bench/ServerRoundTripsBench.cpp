@@ -2,7 +2,7 @@
 // next to a bare TCP request and response of the same sizes on loopback, which is what the
 // transport, the dispatch and the method add their cost to, and next to PostgreSQL answering the
 // same query over loopback through libpq (where it is installed). Each lookup asks for another row
-// than the one before, as clients do. The three take turns over three runs after a shorter
+// than the one before, as clients do. The three take turns over five runs after a shorter
 // warm-up run; the table rows give the time of one round trip on each connection, each ratio the
 // median of the runs' ratios.
 //
@@ -42,7 +42,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 constexpr int ConnectionCounts[] = {1, 8, 32};
 
 // A loopback server that answers every frame with a frame of a fixed size.
