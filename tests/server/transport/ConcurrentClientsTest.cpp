@@ -51,6 +51,19 @@ void WriteAndRead(AdminClient &admin, int client)
     }
 }
 
+// User 3, "Driver", listed on the units' screen without a right: a screen left out of a user's
+// list would be open to him.
+void AddDriverWithoutRights(const ServerProcess &server, const QString &password)
+{
+    const QuickPasswordHashes quick;
+    db::Connection database(server.databasePath());
+    database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                    "VALUES (3, 1, 'Driver', ?1, 0)"),
+                     {HashPassword(password)});
+    database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                    "VALUES (3, 1, 'Units_List', 0)"));
+}
+
 QStringList StoredNames(const ServerProcess &server)
 {
     QStringList written;
@@ -104,16 +117,7 @@ TEST(ConcurrentClients, EachWriteOfABatchIsCheckedAgainstItsOwnUsersRights)
     const QString driverPassword = QStringLiteral("driver's pass");
     ServerProcess server;
     server.setIni("Limits", "ConnectionsPerAddress", QString::number(Clients));
-    {
-        const QuickPasswordHashes quick;
-        db::Connection database(server.databasePath());
-        database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
-                                        "VALUES (3, 1, 'Driver', ?1, 0)"),
-                         {HashPassword(driverPassword)});
-        // Listed without a right: a screen left out of a user's list is open to him.
-        database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
-                                        "VALUES (3, 1, 'Units_List', 0)"));
-    }
+    AddDriverWithoutRights(server, driverPassword);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 
     const auto isDriver = [](int client) { return client % 2 == 1; };
@@ -152,15 +156,7 @@ TEST(ConcurrentClients, ARightGivenOrTakenHoldsFromTheUsersNextCall)
 {
     const QString driverPassword = QStringLiteral("driver's pass");
     ServerProcess server;
-    {
-        const QuickPasswordHashes quick;
-        db::Connection database(server.databasePath());
-        database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
-                                        "VALUES (3, 1, 'Driver', ?1, 0)"),
-                         {HashPassword(driverPassword)});
-        database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
-                                        "VALUES (3, 1, 'Units_List', 0)"));
-    }
+    AddDriverWithoutRights(server, driverPassword);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     AdminClient admin(server, RemoteTransport::Tcp);
     AdminClient driver(server, RemoteTransport::Tcp, QStringLiteral("Driver"), driverPassword);
