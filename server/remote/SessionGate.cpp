@@ -7,18 +7,25 @@
 #include "platform/remote/RemoteSession.h"
 #include "server/data/Tx11AdoConnection.h"
 
-#include <QSet>
+#include <algorithm>
+#include <iterator>
 
 bool IsAnonymousCall(const QString &className, const QString &methodName)
 {
-    static const QSet<QString> anonymous = {
-        QStringLiteral("TMethodAdmin.GetVersion"),
-        QStringLiteral("TMethodAdmin.ErrorMessage"),
-        QStringLiteral("TMethodAdmin.ErrorMessageCode"),
-        QStringLiteral("TUserSecurity.Login_User"),
-        QStringLiteral("TUserSecurity.ErrorMessage"),
+    struct Method {
+        QLatin1StringView className;
+        QLatin1StringView methodName;
     };
-    return anonymous.contains(className + QLatin1Char('.') + methodName);
+    static constexpr Method Anonymous[] = {
+        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("GetVersion")},
+        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("ErrorMessage")},
+        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("ErrorMessageCode")},
+        {QLatin1StringView("TUserSecurity"), QLatin1StringView("Login_User")},
+        {QLatin1StringView("TUserSecurity"), QLatin1StringView("ErrorMessage")},
+    };
+    return std::any_of(std::begin(Anonymous), std::end(Anonymous), [&](const Method &method) {
+        return method.className == className && method.methodName == methodName;
+    });
 }
 
 void RefuseAnonymousCall(const RemoteSession &session, const RemoteCall &call)
