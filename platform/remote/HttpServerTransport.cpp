@@ -23,9 +23,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a connection waits for its next request, and how many it serves.
+// How long a connection waits for its next request, and how many it serves: enough that a busy
+// client connects again seldom, as each new connection waits for a handshake, the listener's turn
+// on a processor and the hand-over to a thread (on 32 busy connections, a thousand requests per
+// connection doubled a lookup's time).
 constexpr std::chrono::seconds KeepAliveTimeout{5};
-constexpr int KeepAliveRequests = 1000;
+constexpr int KeepAliveRequests = 100000;
 // The largest answer body that leaves in one send with its head.
 constexpr qsizetype SingleSendBytes = 64 * 1024;
 // The most a request's line and header fields may take.
