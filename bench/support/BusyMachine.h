@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-
 // Processes that keep processors busy beside a bench, so that "a busy machine" is the same load
 // each time it is measured: each spins on a processor of its own choosing until the bench ends
 // (or dies, when the processes go with it). Together they are one program in a session of its

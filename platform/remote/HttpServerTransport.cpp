@@ -619,11 +619,6 @@ HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString
 
 void HttpServerTransport::endCall(Entry &entry)
 {
-    countCallEnd(entry);
-}
-
-void HttpServerTransport::countCallEnd(Entry &entry)
-{
     entry.lastUsed = Clock::now();
     --entry.activeCalls;
 }
@@ -671,7 +666,7 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
         const auto filed = m_sessions.find(session.id());
         return filed != m_sessions.end() && filed->second == entry;
     };
-    countCallEnd(*entry);
+    endCall(*entry);
     if (loggedIn && session.logins() == loginsBefore) {
         std::shared_lock lock(m_sessionsLock);
         if (filedUnderItsToken())
@@ -772,7 +767,7 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
         }
         const quint64 loginsBefore = entry->session.logins();
         reply = m_dispatcher.dispatch(entry->session, call, collect, collectData);
-        finish.dismiss(); // keepSession ends the call under the lock it takes anyway
+        finish.dismiss(); // keepSession ends the call
         answer.token = keepSession(entry, loginsBefore, answer);
     }
     if (answer.status == 503)

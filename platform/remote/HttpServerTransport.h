@@ -99,8 +99,7 @@ private:
     // in, and files one that has just logged in under a new token. Answers the token to send
     // back, if any.
     std::optional<QString> keepSession(const EntryPointer &entry, quint64 loginsBefore, Answer &answer);
-    void endCall(Entry &entry);
-    static void countCallEnd(Entry &entry);
+    static void endCall(Entry &entry);
     bool isExpired(const Entry &entry, Clock::time_point now) const;
     void sweepLoop();
     static void respondError(Answer &answer, int status, const QString &message);

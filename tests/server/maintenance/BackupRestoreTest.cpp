@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -98,6 +99,27 @@ TEST_F(BackupRestoreTest, FirstBackupOfTheMonthIsFullLaterOnesDifferentialAndEac
         EXPECT_EQ(probeRows(1), restored.scalar(QStringLiteral("SELECT count(*) FROM Probe WHERE Id >= 1")).toInt());
         EXPECT_FALSE(QFileInfo::exists(databasePath() + QStringLiteral(".restore")));
     }
+}
+
+// The database a restore replaced goes once the restored one is in its place, and so does one
+// that an earlier restore left behind (the server ended before it was freed).
+TEST_F(BackupRestoreTest, TheReplacedDatabaseGoesAfterTheRestoreAlsoOneLeftBehind)
+{
+    const QString replaced = databasePath() + QStringLiteral(".replaced");
+    ASSERT_TRUE(backUpOn(At(2026, 1, 30)));
+    const QString backedUp = contents();
+    change(1);
+    {
+        QFile leftBehind(replaced);
+        ASSERT_TRUE(leftBehind.open(QIODevice::WriteOnly));
+        leftBehind.write("an earlier restore's database");
+    }
+    QString failure;
+    ASSERT_TRUE(restore(monthFile(2026, 1), 1, &failure)) << failure.toStdString();
+    EXPECT_EQ(contents(), backedUp);
+    for (int wait = 0; wait < 500 && QFileInfo::exists(replaced); ++wait)
+        QThread::msleep(10);
+    EXPECT_FALSE(QFileInfo::exists(replaced));
 }
 
 // A restore on a new machine: the backup options stay this installation's (not the old
