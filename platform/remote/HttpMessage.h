@@ -63,6 +63,9 @@ public:
     // Appends the body to the given array; TooLarge once it would pass the limit, checked
     // before a byte is read when its length is declared.
     Result readBody(const Framing &framing, qint64 limit, QByteArray &body);
+    // Receives what comes next ahead of the message it begins; false at the end of the
+    // connection or on a failure.
+    bool receiveMore() { return fill(); }
 
 private:
     // More bytes behind the buffered ones; false at the end or on a failure (m_failed).

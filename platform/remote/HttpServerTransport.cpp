@@ -82,10 +82,23 @@ public:
 
     HttpMessage::Input &input() { return m_input; }
 
-    // Waits for the first byte of the next request (or the end of the connection).
-    bool waitForRequest(std::chrono::milliseconds timeout) const
+    // Whether bytes of the next request are here or arrive within the timeout (or the connection
+    // ends meanwhile), for a wait that may go on.
+    bool hasBytesWithin(std::chrono::milliseconds timeout) const
     {
         return m_input.buffered() > 0 || waitFor(m_socket, POLLIN, Clock::now() + timeout);
+    }
+
+    // Receives the first bytes of the next request within the timeout; false when none came or
+    // the connection ended, after which it serves no more.
+    bool receiveRequestWithin(std::chrono::milliseconds timeout)
+    {
+        if (m_input.buffered() > 0)
+            return true;
+        m_idleWait = timeout;
+        const bool received = m_input.receiveMore();
+        m_idleWait.reset();
+        return received;
     }
 
     void beginRequest()
@@ -121,10 +134,18 @@ public:
     }
 
 private:
-    // Takes what has arrived without asking first whether anything has; waits for more within
-    // the request's time otherwise.
+    // Between requests, waits in the receive itself. Inside one, takes what has arrived without
+    // asking first whether anything has, and waits for more within the request's time otherwise.
     qint64 receive(char *space, qint64 size)
     {
+        if (m_idleWait) {
+            qsizetype received = -1;
+            do
+                received = RemoteSocket::receiveWithin(m_socket, m_receiveTimeout, std::span<char>(space, size_t(size)),
+                                                       *m_idleWait);
+            while (received < 0 && errno == EINTR);
+            return received;
+        }
         return transfer([&] { return ::recv(m_socket, space, size_t(size), MSG_DONTWAIT); },
                         [this] { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); },
                         m_received);
@@ -155,6 +176,9 @@ private:
     Clock::time_point m_started = Clock::now();
     qint64 m_received = 0;
     qint64 m_sent = 0;
+    // Set while the connection waits for its next request.
+    std::optional<std::chrono::milliseconds> m_idleWait;
+    RemoteSocket::ReceiveTimeout m_receiveTimeout;
     HttpMessage::Input m_input;
 };
 
@@ -419,13 +443,13 @@ private:
     }
 
     // Between requests, once the peer has paused, the heaps give back what a large message left.
-    static bool waitForRequest(const RequestStream &stream)
+    static bool waitForRequest(RequestStream &stream)
     {
-        if (RemoteMemory::releasePending() && !stream.waitForRequest(RemoteMemory::IdleBeforeRelease)) {
+        if (RemoteMemory::releasePending() && !stream.hasBytesWithin(RemoteMemory::IdleBeforeRelease)) {
             RemoteMemory::releaseNow();
-            return stream.waitForRequest(KeepAliveTimeout - RemoteMemory::IdleBeforeRelease);
+            return stream.receiveRequestWithin(KeepAliveTimeout - RemoteMemory::IdleBeforeRelease);
         }
-        return stream.waitForRequest(KeepAliveTimeout);
+        return stream.receiveRequestWithin(KeepAliveTimeout);
     }
 
     HttpServerTransport &m_transport;

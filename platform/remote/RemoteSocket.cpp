@@ -141,6 +141,7 @@ int Handle::release()
 {
     const int fd = m_fd;
     m_fd = -1;
+    m_receiveTimeout = {};
     return fd;
 }
 
@@ -149,6 +150,26 @@ void Handle::reset()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_receiveTimeout = {};
+}
+
+bool ReceiveTimeout::apply(int fd, std::optional<std::chrono::milliseconds> timeout)
+{
+    using std::chrono::milliseconds;
+    if (timeout && *timeout <= milliseconds(0))
+        return false;
+    const milliseconds wanted = timeout.value_or(milliseconds(0));
+    if (wanted == m_set)
+        return true;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wanted);
+    const timeval value{static_cast<time_t>(seconds.count()),
+                        static_cast<suseconds_t>(std::chrono::microseconds(wanted - seconds).count())};
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) != 0) {
+        m_set = milliseconds(-1);
+        return false;
+    }
+    m_set = wanted;
+    return true;
 }
 
 Handle listenOn(const QString &address, quint16 port)
@@ -292,38 +313,59 @@ bool waitForBytes(const Handle &socket, std::chrono::milliseconds timeout)
     return waitFor(socket.fd(), POLLIN, Deadline(std::chrono::steady_clock::now() + timeout));
 }
 
-std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::chrono::milliseconds> timeout)
+qsizetype receiveWithin(int fd, ReceiveTimeout &timeoutSet, std::span<char> space,
+                        std::optional<std::chrono::milliseconds> timeout)
 {
-    // Without a timeout the receive itself waits: no poll is needed first.
-    if (timeout && !waitFor(socket.fd(), POLLIN, Deadline(std::chrono::steady_clock::now() + *timeout)))
-        return std::nullopt;
-    // Received into the thread's buffer, so that a small message does not cost a large allocation.
-    thread_local char buffer[64 * 1024];
+    const Deadline deadline = timeout ? Deadline(std::chrono::steady_clock::now() + *timeout) : std::nullopt;
+    // A timeout the socket cannot take (none left) is waited for first.
+    bool waited = false;
+    if (!timeoutSet.apply(fd, timeout)) {
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = poll(&entry, 1, 0);
+        if (ready <= 0) {
+            errno = ready == 0 ? EAGAIN : errno;
+            return -1;
+        }
+        waited = true;
+    }
     for (;;) {
-        const ssize_t received = ::recv(socket.fd(), buffer, sizeof buffer, 0);
+        const ssize_t received = ::recv(fd, space.data(), space.size(), 0);
         if (received >= 0)
-            return QByteArray(buffer, received);
-        if (errno == ECONNRESET)
-            return QByteArray();
-        if (errno != EINTR)
-            throw RemoteError(RemoteErrorId::ReceiveFailed, {systemReason(errno)});
+            return qsizetype(received);
+        if (errno != EINTR || waited)
+            return -1;
+        // A signal cut the wait short: the rest of the time is waited for, not all of it again.
+        if (deadline && !waitFor(fd, POLLIN, deadline)) {
+            errno = EAGAIN;
+            return -1;
+        }
     }
 }
 
 std::optional<qsizetype> receiveInto(const Handle &socket, std::span<char> space,
                                      std::optional<std::chrono::milliseconds> timeout)
 {
-    if (timeout && !waitFor(socket.fd(), POLLIN, Deadline(std::chrono::steady_clock::now() + *timeout)))
-        return std::nullopt;
     for (;;) {
-        const ssize_t received = ::recv(socket.fd(), space.data(), space.size(), 0);
+        const qsizetype received = receiveWithin(socket.fd(), socket.receiveTimeout(), space, timeout);
         if (received >= 0)
-            return qsizetype(received);
+            return received;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return std::nullopt;
         if (errno == ECONNRESET)
             return 0;
         if (errno != EINTR)
             throw RemoteError(RemoteErrorId::ReceiveFailed, {systemReason(errno)});
     }
+}
+
+std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::chrono::milliseconds> timeout)
+{
+    // Received into the thread's buffer, so that a small message does not cost a large allocation.
+    thread_local char buffer[64 * 1024];
+    const std::optional<qsizetype> received = receiveInto(socket, buffer, timeout);
+    if (!received)
+        return std::nullopt;
+    return QByteArray(buffer, *received);
 }
 
 void shutdownBoth(const Handle &socket)

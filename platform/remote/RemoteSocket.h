@@ -12,6 +12,21 @@
 // itself and never runs an event loop. Failures throw AppError with the system's reason.
 namespace RemoteSocket {
 
+// How long a blocking receive on a socket waits before it fails, set on the socket only when it
+// changes: a receive that waits by it is one system call where a wait for bytes and the receive
+// after it would be two, and a connection waits by the same timeout call after call.
+class ReceiveTimeout
+{
+public:
+    // Whether the socket's receive now waits the timeout (none: for ever). A zero timeout is not
+    // one that a socket can have.
+    bool apply(int fd, std::optional<std::chrono::milliseconds> timeout);
+
+private:
+    // As the socket has it: zero waits for ever, negative is not known yet.
+    std::chrono::milliseconds m_set{-1};
+};
+
 // Owns one file descriptor.
 class Handle
 {
@@ -29,8 +44,12 @@ public:
     int release();
     void reset();
 
+    // The socket's receive timeout, which a receive sets as it waits.
+    ReceiveTimeout &receiveTimeout() const { return m_receiveTimeout; }
+
 private:
     int m_fd = -1;
+    mutable ReceiveTimeout m_receiveTimeout;
 };
 
 // A numeric address and port; the host is empty when the system gave none.
@@ -76,6 +95,11 @@ std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::c
 // has closed the connection), nothing when the time ran out.
 std::optional<qsizetype> receiveInto(const Handle &socket, std::span<char> space,
                                      std::optional<std::chrono::milliseconds> timeout);
+
+// As receiveInto on a descriptor that the caller owns, without throwing: the count of bytes that
+// arrived (0 at the end of the connection), or -1 with errno set, EAGAIN when the time ran out.
+qsizetype receiveWithin(int fd, ReceiveTimeout &timeoutSet, std::span<char> space,
+                        std::optional<std::chrono::milliseconds> timeout);
 
 // Ends both directions at once, waking a thread that is blocked on the socket.
 void shutdownBoth(const Handle &socket);
