@@ -138,14 +138,9 @@ private:
     // asking first whether anything has, and waits for more within the request's time otherwise.
     qint64 receive(char *space, qint64 size)
     {
-        if (m_idleWait) {
-            qsizetype received = -1;
-            do
-                received = RemoteSocket::receiveWithin(m_socket, m_receiveTimeout, std::span<char>(space, size_t(size)),
-                                                       *m_idleWait);
-            while (received < 0 && errno == EINTR);
-            return received;
-        }
+        if (m_idleWait)
+            return RemoteSocket::receiveWithin(m_socket, m_receiveTimeout, std::span<char>(space, size_t(size)),
+                                               *m_idleWait);
         return transfer([&] { return ::recv(m_socket, space, size_t(size), MSG_DONTWAIT); },
                         [this] { return waitFor(m_socket, POLLIN, m_started + m_options.messageTime(m_received)); },
                         m_received);

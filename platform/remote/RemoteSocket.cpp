@@ -70,8 +70,9 @@ QString resolveError(int result)
 
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
-// Waits for the events until the deadline (without one: for ever); false when the time ran out.
-bool waitFor(int fd, short events, Deadline deadline)
+// Waits for the events until the deadline (without one: for ever): 1 when they came, 0 when the
+// time ran out, -1 with errno set when the wait failed.
+int pollUntil(int fd, short events, Deadline deadline)
 {
     for (;;) {
         int timeoutMs = -1;
@@ -82,13 +83,20 @@ bool waitFor(int fd, short events, Deadline deadline)
         }
         pollfd entry{fd, events, 0};
         const int ready = poll(&entry, 1, timeoutMs);
-        if (ready > 0)
-            return true;
-        if (ready == 0)
-            return false;
+        if (ready >= 0)
+            return ready > 0 ? 1 : 0;
         if (errno != EINTR)
-            throw RemoteError(RemoteErrorId::WaitFailed, {systemReason(errno)});
+            return -1;
     }
+}
+
+// As pollUntil; false when the time ran out, a failed wait throws.
+bool waitFor(int fd, short events, Deadline deadline)
+{
+    const int ready = pollUntil(fd, events, deadline);
+    if (ready < 0)
+        throw RemoteError(RemoteErrorId::WaitFailed, {systemReason(errno)});
+    return ready > 0;
 }
 
 Address addressOf(const sockaddr_storage &address)
@@ -316,46 +324,41 @@ bool waitForBytes(const Handle &socket, std::chrono::milliseconds timeout)
 qsizetype receiveWithin(int fd, ReceiveTimeout &timeoutSet, std::span<char> space,
                         std::optional<std::chrono::milliseconds> timeout)
 {
-    const Deadline deadline = timeout ? Deadline(std::chrono::steady_clock::now() + *timeout) : std::nullopt;
-    // A timeout the socket cannot take (none left) is waited for first.
-    bool waited = false;
-    if (!timeoutSet.apply(fd, timeout)) {
-        pollfd entry{fd, POLLIN, 0};
-        const int ready = poll(&entry, 1, 0);
-        if (ready <= 0) {
-            errno = ready == 0 ? EAGAIN : errno;
-            return -1;
+    Deadline deadline;
+    if (timeout)
+        deadline.emplace(std::chrono::steady_clock::now() + *timeout);
+    // A timeout the socket cannot take (none left) is waited for first; the receive then finds
+    // the bytes there.
+    const bool waitFirst = !timeoutSet.apply(fd, timeout);
+    for (bool wait = waitFirst;; wait = true) {
+        if (wait) {
+            const int ready = pollUntil(fd, POLLIN, deadline);
+            if (ready <= 0) {
+                if (ready == 0)
+                    errno = EAGAIN;
+                return -1;
+            }
         }
-        waited = true;
-    }
-    for (;;) {
         const ssize_t received = ::recv(fd, space.data(), space.size(), 0);
         if (received >= 0)
             return qsizetype(received);
-        if (errno != EINTR || waited)
-            return -1;
         // A signal cut the wait short: the rest of the time is waited for, not all of it again.
-        if (deadline && !waitFor(fd, POLLIN, deadline)) {
-            errno = EAGAIN;
+        if (errno != EINTR)
             return -1;
-        }
     }
 }
 
 std::optional<qsizetype> receiveInto(const Handle &socket, std::span<char> space,
                                      std::optional<std::chrono::milliseconds> timeout)
 {
-    for (;;) {
-        const qsizetype received = receiveWithin(socket.fd(), socket.receiveTimeout(), space, timeout);
-        if (received >= 0)
-            return received;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return std::nullopt;
-        if (errno == ECONNRESET)
-            return 0;
-        if (errno != EINTR)
-            throw RemoteError(RemoteErrorId::ReceiveFailed, {systemReason(errno)});
-    }
+    const qsizetype received = receiveWithin(socket.fd(), socket.receiveTimeout(), space, timeout);
+    if (received >= 0)
+        return received;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return std::nullopt;
+    if (errno == ECONNRESET)
+        return 0;
+    throw RemoteError(RemoteErrorId::ReceiveFailed, {systemReason(errno)});
 }
 
 std::optional<QByteArray> receiveSome(const Handle &socket, std::optional<std::chrono::milliseconds> timeout)

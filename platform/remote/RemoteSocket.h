@@ -98,6 +98,7 @@ std::optional<qsizetype> receiveInto(const Handle &socket, std::span<char> space
 
 // As receiveInto on a descriptor that the caller owns, without throwing: the count of bytes that
 // arrived (0 at the end of the connection), or -1 with errno set, EAGAIN when the time ran out.
+// A signal during the wait does not end it.
 qsizetype receiveWithin(int fd, ReceiveTimeout &timeoutSet, std::span<char> space,
                         std::optional<std::chrono::milliseconds> timeout);
 
