@@ -107,10 +107,9 @@ QString OrderMoveRefusalText(int code, int fromStatus)
     }
 }
 
-OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
-                          int historyStatus, const QString &remarks)
+OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderStepCall &step)
 {
-    if (data.admin().MoveOrder(orderId, fromStatus, UL(statements), historyStatus, remarks, CurrentUser().User_id)) {
+    if (step(data.admin(), CurrentUser().User_id)) {
         OrderChanges::announce();
         return OrderMove::Done;
     }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class LookupComboBase;
@@ -67,11 +68,11 @@ enum class OrderMove {
 // A refused move's reason, by the server's ErrorMessageCode, in the staff's words and the
 // interface's language; empty for a code that names no such reason.
 QString OrderMoveRefusalText(int code, int fromStatus);
-// Runs the ';'-separated statements and, for a history status above 0, appends the order's
-// history row with the remarks and the current user, all in one step on the server and only
-// while the order is still at fromStatus.
-OrderMove RemoteMoveOrder(ClientRemoteData &data, int orderId, int fromStatus, const QString &statements,
-                          int historyStatus, const QString &remarks);
+// Sends one step of an order's screen (a call of the proxy that answers whether it was taken),
+// with the current user as the acting one: one call and one transaction on the server, taken
+// only while the order is still at fromStatus. A refusal's text is shown.
+using OrderStepCall = std::function<bool(TMethodAdminClient &admin, int userId)>;
+OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderStepCall &step);
 // The screens' saves of an order. Each is one call and one transaction on the server, which
 // holds their rules; it answers the order's number (reception) or true, else 0 or false after
 // showing the server's error text (nothing written then). The current user acts.

@@ -186,12 +186,88 @@ void TMethodAdminClient::InsertOrderHistory(int OrderID, int StatusID, const QSt
     call("InsertOrderHistory", {integer(OrderID), integer(StatusID), text(Remarks), integer(PUserID)});
 }
 
-bool TMethodAdminClient::MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus,
-                                   const QString &Remarks, int PUserID)
+bool TMethodAdminClient::SaveApprovalEntries(int OrderID, Money GumCount, Money ShoulderCount, Money GoldWeight,
+                                             const QString &EmaxType, const QString &Remarks)
 {
-    return call("MoveOrder", {integer(OrderID), integer(FromStatus), text(Statements), integer(HistoryStatus),
-                              text(Remarks), integer(PUserID)})
+    return call("SaveApprovalEntries", {integer(OrderID), money(GumCount), money(ShoulderCount), money(GoldWeight),
+                                        text(EmaxType), text(Remarks)})
         .result.toBool();
+}
+
+bool TMethodAdminClient::ApproveOrder(int OrderID, int FromStatus, int NextStatus, int ToUser_id, Money GumCount,
+                                      Money ShoulderCount, Money GoldWeight, const QString &EmaxType,
+                                      const QString &Remarks, const QString &Message, int PUserID)
+{
+    return call("ApproveOrder", {integer(OrderID), integer(FromStatus), integer(NextStatus), integer(ToUser_id),
+                                 money(GumCount), money(ShoulderCount), money(GoldWeight), text(EmaxType),
+                                 text(Remarks), text(Message), integer(PUserID)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::HoldOrderForDelivery(int OrderID, int FromStatus)
+{
+    return call("HoldOrderForDelivery", {integer(OrderID), integer(FromStatus)}).result.toBool();
+}
+
+bool TMethodAdminClient::DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID)
+{
+    return call("DenyOrder", {integer(OrderID), integer(FromStatus), text(Reason), integer(PUserID)}).result.toBool();
+}
+
+bool TMethodAdminClient::SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID)
+{
+    return call("SendOrderBack", {integer(OrderID), integer(FromStatus), text(Message), integer(PUserID)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::SaveTeethRemarks(int OrderID, int FromStatus, const QString &TeethRemarks)
+{
+    return call("SaveTeethRemarks", {integer(OrderID), integer(FromStatus), text(TeethRemarks)}).result.toBool();
+}
+
+bool TMethodAdminClient::RequestStageApproval(int OrderID, int FromStatus, const QString &TeethRemarks,
+                                              const QString &Message, int PUserID)
+{
+    return call("RequestStageApproval",
+                {integer(OrderID), integer(FromStatus), text(TeethRemarks), text(Message), integer(PUserID)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::HandHeldOrderToApproval(int OrderID, int FromStatus)
+{
+    return call("HandHeldOrderToApproval", {integer(OrderID), integer(FromStatus)}).result.toBool();
+}
+
+bool TMethodAdminClient::SaveDelivery(int OrderID, int FromStatus)
+{
+    return call("SaveDelivery", {integer(OrderID), integer(FromStatus)}).result.toBool();
+}
+
+bool TMethodAdminClient::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID)
+{
+    return call("CallDeliveryDriver", {integer(OrderID), integer(FromStatus), integer(Driver_id), integer(PUserID)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID)
+{
+    return call("DeliverOrder", {integer(OrderID), integer(FromStatus), integer(Driver_id), integer(PUserID)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::MarkHeldOrderDelivered(int OrderID, int FromStatus)
+{
+    return call("MarkHeldOrderDelivered", {integer(OrderID), integer(FromStatus)}).result.toBool();
+}
+
+bool TMethodAdminClient::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
+{
+    return call("SendDeliveryBack", {integer(OrderID), integer(FromStatus), integer(PUserID)}).result.toBool();
+}
+
+bool TMethodAdminClient::AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id)
+{
+    return call("AttachOrderVoucher", {integer(OrderID), integer(FromStatus), integer(Voucher_id)}).result.toBool();
 }
 
 bool TMethodAdminClient::DeleteOrder(int OrderID, int PUserID)

@@ -69,8 +69,27 @@ public:
     // The nine shade colours C1 to C9 of an order's tooth, as out parameters.
     void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors);
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
-    bool MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus, const QString &Remarks,
-                   int PUserID);
+    // The steps of the approval, laboratory-stage and delivery work orders, each from the status
+    // that its window loaded; false when refused (ErrorMessageCode tells why). The teeth's
+    // remarks as "tooth:remarks" joined by ";", the remarks percent-encoded (UTF-8).
+    bool SaveApprovalEntries(int OrderID, Money GumCount, Money ShoulderCount, Money GoldWeight,
+                             const QString &EmaxType, const QString &Remarks);
+    bool ApproveOrder(int OrderID, int FromStatus, int NextStatus, int ToUser_id, Money GumCount, Money ShoulderCount,
+                      Money GoldWeight, const QString &EmaxType, const QString &Remarks, const QString &Message,
+                      int PUserID);
+    bool HoldOrderForDelivery(int OrderID, int FromStatus);
+    bool DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID);
+    bool SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID);
+    bool SaveTeethRemarks(int OrderID, int FromStatus, const QString &TeethRemarks);
+    bool RequestStageApproval(int OrderID, int FromStatus, const QString &TeethRemarks, const QString &Message,
+                              int PUserID);
+    bool HandHeldOrderToApproval(int OrderID, int FromStatus);
+    bool SaveDelivery(int OrderID, int FromStatus);
+    bool CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID);
+    bool DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID);
+    bool MarkHeldOrderDelivered(int OrderID, int FromStatus);
+    bool SendDeliveryBack(int OrderID, int FromStatus, int PUserID);
+    bool AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id);
     bool DeleteOrder(int OrderID, int PUserID);
     // Lists travel as their items joined by ";", an item's fields by ":": the steps as
     // "type:time:date", the lab test types as numbers, the tooth values as "column:value".

@@ -6,6 +6,14 @@
 
 class Tx11AdoConnection;
 
+namespace db {
+class Connection;
+}
+
+// Orders.Credits is what the order was paid in cash (the view OrderCashPaid of the schema):
+// rewritten from its vouchers inside the caller's transaction, for an order above 0.
+void RewriteOrderCredits(db::Connection &connection, int order);
+
 // A voucher as a client saves it. Collect vouchers (type 0) and deposits (3) carry their amount
 // in Credits, outlays (1) and draws (4) in Debits; pay methods 0 cash, 1 cheque, 2 card.
 struct VoucherEntry {

@@ -12,8 +12,10 @@
 #include "server/security/UserRights.h"
 
 #include <QJsonDocument>
+#include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -91,7 +93,7 @@ QString AddOrEdit(int id)
 
 // The history row that a screen writes itself: reception records the order's first steps
 // (status 1 on registration, 2 to 4 as it is fetched and received), the preparation work
-// order its approval (5); the later steps are recorded by MoveOrder, so a row of theirs is
+// order its approval (5); the later steps are recorded by the steps of their screens, so a row of theirs is
 // only for an account that may edit permissions (none: that need). The row must record the
 // status that the order has.
 std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int status)
@@ -132,11 +134,6 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
             RequireAdministrator(connection, QStringLiteral("record a laboratory step in an order's history"),
                                  QStringLiteral("لتسجيل خطوة معمل في تاريخ طلب"));
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
-    });
-    table.addBatched(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
-        CallRules().setMovingOrder();
-        call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
-                                                                  call.intArg(3), call.textArg(4), ActingUser(call, 5))));
     });
     table.addBatched(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
         const int order = call.intArg(0);
@@ -240,6 +237,134 @@ bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const 
         if (!Permitted(call, connection, need))
             return false;
     return true;
+}
+
+// A tooth's remarks travel as "tooth:remarks", the remarks percent-encoded (UTF-8).
+TeethRemarks TeethRemarksFromText(const QString &text)
+{
+    TeethRemarks remarks;
+    for (const QStringList &item : ListItems(text, 2, "a tooth and its remarks"))
+        remarks.append({WholeNumber(item.at(0)), QUrl::fromPercentEncoding(item.at(1).toLatin1())});
+    return remarks;
+}
+
+// A step of an order's screen, with the screen's "Edit" right; a refusal is kept with its code
+// and the step answers false.
+void AddOrderStep(ServerMethodTable &table, const QString &method, int arguments, const QString &screen,
+                  const QString &taskE, const QString &taskA, std::function<bool(RemoteCallContext &)> step)
+{
+    Tx11AdoConnection &connection = table.connection();
+    table.addBatched(ClassName, method, arguments,
+                     [&connection, screen, taskE, taskA, step = std::move(step)](RemoteCallContext &call) {
+                         const int order = call.intArg(0);
+                         const bool permitted = Permitted(
+                             call, connection, {{screen}, QStringLiteral("Edit"), taskE.arg(order), taskA.arg(order)});
+                         call.setResult(RemoteValue::boolean(permitted && step(call)));
+                     });
+}
+
+// The steps of the approval, laboratory-stage and delivery work orders. Every one takes the
+// order first and the status that its window loaded second (but the entries' save); money
+// travels as money.
+void AddOrderStepMethods(ServerMethodTable &table)
+{
+    const QString approval = ScreenKeys::ApprovalWork_Order;
+    const QString lab = ScreenKeys::LabWork_Order;
+    const QString delivery = ScreenKeys::Delivery_Order;
+    const auto entries = [](RemoteCallContext &call, int first) {
+        return ApprovalEntry{call.intArg(0),
+                             Money::fromString(call.moneyArg(first)),
+                             Money::fromString(call.moneyArg(first + 1)),
+                             Money::fromString(call.moneyArg(first + 2)),
+                             call.textArg(first + 3),
+                             call.textArg(first + 4)};
+    };
+    // (P order, P gum count, P shoulder count, P gold weight, P Emax type, P remarks)
+    AddOrderStep(table, QStringLiteral("SaveApprovalEntries"), 6, approval, QStringLiteral("save the entries of order %1"),
+                 QStringLiteral("لحفظ بيانات الطلب %1"),
+                 [entries](RemoteCallContext &call) { return Admin(call).SaveApprovalEntries(entries(call, 1)); });
+    // (P order, P from status, P next status, P technician, P gum count, P shoulder count,
+    // P gold weight, P Emax type, P remarks, P message, acting user)
+    AddOrderStep(table, QStringLiteral("ApproveOrder"), 11, approval, QStringLiteral("approve order %1"),
+                 QStringLiteral("للموافقة على الطلب %1"), [entries](RemoteCallContext &call) {
+                     const ApprovalStep step{entries(call, 4), call.intArg(1), call.intArg(2), call.intArg(3),
+                                             call.textArg(9)};
+                     return Admin(call).ApproveOrder(step, ActingUser(call, 10));
+                 });
+    // (P order, P from status)
+    AddOrderStep(table, QStringLiteral("HoldOrderForDelivery"), 2, approval, QStringLiteral("hold order %1"),
+                 QStringLiteral("لتعليق الطلب %1"), [](RemoteCallContext &call) {
+                     return Admin(call).HoldOrderForDelivery(call.intArg(0), call.intArg(1));
+                 });
+    // (P order, P from status, P reason, acting user)
+    AddOrderStep(table, QStringLiteral("DenyOrder"), 4, approval, QStringLiteral("deny order %1"),
+                 QStringLiteral("لرفض الطلب %1"), [](RemoteCallContext &call) {
+                     return Admin(call).DenyOrder(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
+                 });
+    // (P order, P from status, P message, acting user)
+    AddOrderStep(table, QStringLiteral("SendOrderBack"), 4, approval,
+                 QStringLiteral("send order %1 back to its previous status"),
+                 QStringLiteral("لإعادة الطلب %1 إلى حالته السابقة"), [](RemoteCallContext &call) {
+                     return Admin(call).SendOrderBack(call.intArg(0), call.intArg(1), call.textArg(2),
+                                                      ActingUser(call, 3));
+                 });
+    // (P order, P from status, P teeth's remarks)
+    AddOrderStep(table, QStringLiteral("SaveTeethRemarks"), 3, lab,
+                 QStringLiteral("write the technician's remarks of order %1"),
+                 QStringLiteral("لكتابة ملاحظات الفني على الطلب %1"), [](RemoteCallContext &call) {
+                     return Admin(call).SaveTeethRemarks(call.intArg(0), call.intArg(1),
+                                                         TeethRemarksFromText(call.textArg(2)));
+                 });
+    // (P order, P from status, P teeth's remarks, P message, acting user)
+    AddOrderStep(table, QStringLiteral("RequestStageApproval"), 5, lab,
+                 QStringLiteral("ask for the approval of order %1's stage"),
+                 QStringLiteral("لطلب موافقة مرحلة الطلب %1"), [](RemoteCallContext &call) {
+                     return Admin(call).RequestStageApproval(call.intArg(0), call.intArg(1),
+                                                             TeethRemarksFromText(call.textArg(2)), call.textArg(3),
+                                                             ActingUser(call, 4));
+                 });
+    // (P order, P from status)
+    AddOrderStep(table, QStringLiteral("HandHeldOrderToApproval"), 2, lab,
+                 QStringLiteral("hand the held order %1 over to approval"),
+                 QStringLiteral("لتحويل الطلب المعلق %1 للموافقة"), [](RemoteCallContext &call) {
+                     return Admin(call).HandHeldOrderToApproval(call.intArg(0), call.intArg(1));
+                 });
+    // (P order, P from status)
+    AddOrderStep(table, QStringLiteral("SaveDelivery"), 2, delivery, QStringLiteral("save the delivery of order %1"),
+                 QStringLiteral("لحفظ تسليم الطلب %1"), [](RemoteCallContext &call) {
+                     return Admin(call).SaveDelivery(call.intArg(0), call.intArg(1));
+                 });
+    // (P order, P from status, P driver, acting user)
+    AddOrderStep(table, QStringLiteral("CallDeliveryDriver"), 4, delivery,
+                 QStringLiteral("call the delivery driver of order %1"),
+                 QStringLiteral("لإبلاغ سائق تسليم الطلب %1"), [](RemoteCallContext &call) {
+                     return Admin(call).CallDeliveryDriver(call.intArg(0), call.intArg(1), call.intArg(2),
+                                                           ActingUser(call, 3));
+                 });
+    // (P order, P from status, P driver or 0, acting user)
+    AddOrderStep(table, QStringLiteral("DeliverOrder"), 4, delivery, QStringLiteral("deliver order %1"),
+                 QStringLiteral("لتسليم الطلب %1"), [](RemoteCallContext &call) {
+                     return Admin(call).DeliverOrder(call.intArg(0), call.intArg(1), call.intArg(2),
+                                                     ActingUser(call, 3));
+                 });
+    // (P order, P from status)
+    AddOrderStep(table, QStringLiteral("MarkHeldOrderDelivered"), 2, delivery,
+                 QStringLiteral("mark the held order %1 as delivered"),
+                 QStringLiteral("لتعليم الطلب المعلق %1 كمسلم"), [](RemoteCallContext &call) {
+                     return Admin(call).MarkHeldOrderDelivered(call.intArg(0), call.intArg(1));
+                 });
+    // (P order, P from status, acting user)
+    AddOrderStep(table, QStringLiteral("SendDeliveryBack"), 3, delivery,
+                 QStringLiteral("send order %1 back to its previous status"),
+                 QStringLiteral("لإعادة الطلب %1 إلى حالته السابقة"), [](RemoteCallContext &call) {
+                     return Admin(call).SendDeliveryBack(call.intArg(0), call.intArg(1), ActingUser(call, 2));
+                 });
+    // (P order, P from status, P collect voucher)
+    AddOrderStep(table, QStringLiteral("AttachOrderVoucher"), 3, delivery,
+                 QStringLiteral("take the payment of order %1"), QStringLiteral("لتسديد الطلب %1"),
+                 [](RemoteCallContext &call) {
+                     return Admin(call).AttachOrderVoucher(call.intArg(0), call.intArg(1), call.intArg(2));
+                 });
 }
 
 // The screens' saves of an order: each is one call and one transaction on the server, with the
@@ -644,6 +769,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     });
     AddOrderWorkflowMethods(table);
     AddOrderSaveMethods(table);
+    AddOrderStepMethods(table);
     AddOrderCostMethods(table);
     AddLedgerMethods(table);
     AddCashMethods(table);

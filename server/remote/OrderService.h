@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/OrderSteps.h"
 #include "platform/core/Money.h"
 #include "server/remote/ServerClock.h"
 
@@ -72,6 +73,30 @@ struct PreparationEntry {
     QString Remarks;
 };
 
+// The order's entries that the approval work order writes: its counts and weight, its Emax type
+// and the doctor's remarks (blank remarks keep the stored ones).
+struct ApprovalEntry {
+    int Order_id = 0;
+    Money GumCount;
+    Money ShoulderCount;
+    Money GoldWeight;
+    QString EmaxType;
+    QString Remarks;
+};
+
+// The approval of an order to its next stage, from the status and towards the next stage that
+// its window showed, to a technician of that stage's section, with the message of its history row.
+struct ApprovalStep {
+    ApprovalEntry Entries;
+    int FromStatus = 0;
+    int NextStatus = 0;
+    int ToUser_id = 0;
+    QString Message;
+};
+
+// The technician's remarks of the order's teeth, by tooth.
+using TeethRemarks = QList<std::pair<int, QString>>;
+
 // Orders: their workflow (OrderWorkflow.cpp), the screens' saves (OrderSaves.cpp) and their
 // costs and tooth data (OrderCosts.cpp). Statuses below 6 are reception and job-order approval,
 // even codes the production stages, 22 to 25 delivery. Every writer binds its values and runs
@@ -85,11 +110,39 @@ public:
     int GetNextOrderStatus(int OrderID);
     int GetPrevOrderStatus(int OrderID);
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
-    // Moves an order that is still at FromStatus: checks the order's status (else
-    // OrderMovedErrorCode), runs the ';'-separated statements under the client policy, checks
-    // the move (OrderMoveRules.h) and, for a HistoryStatus above 0, appends the history row.
-    void MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus, const QString &Remarks,
-                   int PUserID);
+
+    // The steps of the approval, laboratory-stage and delivery work orders (OrderMoves.cpp).
+    // Each starts from the status that its window loaded (else OrderMovedErrorCode, nothing
+    // written), takes the step only from the states that its screen allows (OrderSteps.h, else
+    // OrderMoveNotAStepErrorCode), computes the status it reaches itself, and writes the order,
+    // its rows and, where the status changes, its history row in one transaction. The stamps
+    // of steps and technicians come from the server's clock.
+    //
+    // The approval work order: the order's entries alone (a tooth's save); the approval to the
+    // next stage (GetNextOrderStatus, which must still be the one shown, else
+    // OrderMovedErrorCode) with the entries, the technician and his row of the section; the hold
+    // for delivery; the denial with its reason; the way back to GetPrevOrderStatus.
+    void SaveApprovalEntries(const ApprovalEntry &Entry);
+    void ApproveOrder(const ApprovalStep &Step, int PUserID);
+    void HoldOrderForDelivery(int OrderID, int FromStatus);
+    void DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID);
+    void SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID);
+    // The laboratory-stage work order: the teeth's remarks alone, the request of the stage's
+    // approval with them, and a held order handed over to approval.
+    void SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks);
+    void RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks, const QString &Message,
+                              int PUserID);
+    void HandHeldOrderToApproval(int OrderID, int FromStatus);
+    // The delivery order. Its save writes the order's total (computed here; a held or denied
+    // order keeps the stored one) and its paid total from its cash vouchers; the driver's call,
+    // the delivery and the payment's voucher save it too. A call of the driver already called
+    // keeps its stamp.
+    void SaveDelivery(int OrderID, int FromStatus);
+    void CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID);
+    void DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID);
+    void MarkHeldOrderDelivered(int OrderID, int FromStatus);
+    void SendDeliveryBack(int OrderID, int FromStatus, int PUserID);
+    void AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id);
     // Deletes the order with every row that belongs to it (its teeth, steps, history, lab tests
     // and technicians' history). Refused for a missing order (OrderMissingErrorCode) and while
     // the order has vouchers that are not deleted (OrderHasVouchersErrorCode): they are taken
@@ -135,6 +188,11 @@ private:
     // Runs the save in one immediate transaction.
     template <class Save>
     void saveWhole(Save save);
+    // The delivery's save inside the caller's transaction.
+    void saveDeliveryTotals(db::Connection &connection, int OrderID, const OrderSteps::OrderState &order);
+    // Back to GetPrevOrderStatus (refused when there is none), kept as the previous status too,
+    // with its history row.
+    void moveBack(db::Connection &connection, int OrderID, int FromStatus, const QString &Message, int PUserID);
 
     Tx11AdoConnection &m_connection;
     ServerClock m_clock;

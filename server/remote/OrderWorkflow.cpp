@@ -1,6 +1,5 @@
 #include "server/remote/OrderService.h"
 
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/OrderCodes.h"
@@ -8,7 +7,6 @@
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
-#include "server/remote/OrderMoveRules.h"
 #include "server/remote/RemoteError.h"
 #include "server/remote/StatementValues.h"
 
@@ -141,27 +139,6 @@ void OrderService::appendOrderHistory(db::Connection &connection, int OrderID, i
     connection.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, Trans_date, "
                                       "Remarks, User_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
                        {transId, OrderID, StatusID, time, date, Remarks, PUserID});
-}
-
-void OrderService::MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus,
-                             const QString &Remarks, int PUserID)
-{
-    const auto connection = m_connection.connection();
-    db::Transaction transaction(*connection);
-    const QVariant status =
-        connection->scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {OrderID});
-    if (status.isNull() || status.toInt() != FromStatus)
-        throw RemoteError(OrderMovedErrorCode,
-                          QStringLiteral("The order %1 is no longer at status %2.").arg(OrderID).arg(FromStatus));
-    {
-        const db::RowWatch watch(*connection, OrderMoveColumns());
-        for (const QString &statement : SqlStatements(DecodeUrlLetterPairs(Statements)))
-            connection->prepare(statement, db::Origin::Client).run();
-        CheckOrderMove(*connection, {OrderID, FromStatus, HistoryStatus}, watch.changes());
-    }
-    if (HistoryStatus > 0)
-        appendOrderHistory(*connection, OrderID, HistoryStatus, Remarks, PUserID);
-    transaction.commit();
 }
 
 void OrderService::DeleteOrder(int OrderID, int PUserID)

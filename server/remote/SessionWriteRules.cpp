@@ -37,6 +37,20 @@ const Table ServerSettings{"Settings",
 const Table *const Watched[] = {&Accounts, &ScreenRights, &ServerSettings};
 
 constexpr const char *OrdersTable = "Orders";
+
+// The columns of Orders that the rules watch: the number, then those that only the server's
+// calls change.
+enum OrderWatchColumn { OrderNumberColumn, StatusColumn, CentreColumn, DoctorColumn, FirstStepColumn = StatusColumn };
+const QStringList &OrderWatchColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("Order_id"),      QStringLiteral("Order_StatusId"), QStringLiteral("Center_id"),
+        QStringLiteral("Doctor_id"),     QStringLiteral("PrevOrder_StatusId"), QStringLiteral("Is_Holded"),
+        QStringLiteral("HoldedType_id"), QStringLiteral("Is_Denied"),      QStringLiteral("DeniedReason"),
+        QStringLiteral("ToUser_id"),     QStringLiteral("Total_Cost"),     QStringLiteral("Credits"),
+        QStringLiteral("Voucher_id")};
+    return columns;
+}
 // Reception registers, fetches and receives an order, the job order approves it.
 constexpr int LastReceptionStatus = OrderStatus::JobOrderApproved;
 
@@ -162,21 +176,26 @@ bool SessionWriteRules::watches(const QString &table) const
     return watchedTable(table) != nullptr || table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) == 0;
 }
 
-void SessionWriteRules::checkOrderStatuses()
+void SessionWriteRules::checkOrderSteps()
 {
-    const auto outsideReception = [](const QVariantList &row) {
-        return !row.isEmpty() && row.at(0).toInt() > LastReceptionStatus;
-    };
+    const QStringList &columns = OrderWatchColumns();
     for (const db::RowWatch::Change &change : m_orderWatch->changes()) {
-        if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty()
-            || (!change.before.isEmpty() && change.before.at(0) == change.after.at(0)))
+        if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty())
             continue;
-        if (outsideReception(change.after))
-            refuse(QStringLiteral("No permission to set the status of an order to %1 outside the steps of its "
-                                  "screens: the laboratory, approval and delivery move orders with MoveOrder.\n"
-                                  "لا توجد صلاحية لتغيير حالة الطلب إلى %1 خارج خطوات شاشاته: المعمل والموافقة "
-                                  "والتسليم تنقل الطلبات بطريقة النقل.")
-                       .arg(change.after.at(0).toInt()));
+        const bool inserted = change.before.isEmpty();
+        for (int column = FirstStepColumn; column < columns.size(); ++column) {
+            const QVariant &value = change.after.at(column);
+            const bool kept = inserted ? value.isNull() || value.toString().isEmpty() || value.toString() == u'0'
+                                             || (column == StatusColumn && value.toInt() <= LastReceptionStatus)
+                                             || column == CentreColumn || column == DoctorColumn
+                                       : change.before.at(column) == value;
+            if (!kept)
+                refuse(QStringLiteral("No permission to set Orders.%1 of order %2 to %3 by a statement: the screens' "
+                                      "saves and steps change it on the server, as their screens allow.\n"
+                                      "لا توجد صلاحية لتغيير Orders.%1 للطلب %2 إلى %3 بجملة: تغيره حفظ الشاشات "
+                                      "وخطواتها على الخادم كما تسمح شاشاتها.")
+                           .arg(columns.at(column), change.after.at(OrderNumberColumn).toString(), value.toString()));
+        }
     }
 }
 
@@ -187,9 +206,9 @@ void SessionWriteRules::checkOrderNumbers()
     for (const db::RowWatch::Change &change : m_orderWatch->changes()) {
         if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty())
             continue;
-        const QVariant number = change.after.at(1);
+        const QVariant number = change.after.at(OrderNumberColumn);
         if (!change.before.isEmpty()) {
-            if (change.before.at(1) == number)
+            if (change.before.at(OrderNumberColumn) == number)
                 continue;
         } else if (given && !givenTaken && number.toLongLong() == *given) {
             givenTaken = true; // one new order per number given
@@ -208,10 +227,8 @@ void SessionWriteRules::before(db::Connection &connection, const QStringList &ta
     m_snapshots.clear();
     m_rights = {};
     m_orderWatch.reset();
-    // A move watches its own rows (OrderMoveRules), which keep every row to the order it names.
-    if (!m_movingOrder && tables.contains(QLatin1String(OrdersTable), Qt::CaseInsensitive))
-        m_orderWatch.emplace(connection, QStringList{QStringLiteral("Order_StatusId"), QStringLiteral("Order_id")},
-                             QStringList{QLatin1String(OrdersTable)});
+    if (tables.contains(QLatin1String(OrdersTable), Qt::CaseInsensitive))
+        m_orderWatch.emplace(connection, OrderWatchColumns(), QStringList{QLatin1String(OrdersTable)});
     // Accounts first: the screen rights of a deleted account go with it.
     for (const Table *table : Watched) {
         if (tables.contains(QLatin1String(table->name), Qt::CaseInsensitive))
@@ -238,7 +255,7 @@ void SessionWriteRules::after(db::Connection &connection)
 {
     if (m_orderWatch) {
         checkOrderNumbers();
-        checkOrderStatuses();
+        checkOrderSteps();
         m_orderWatch.reset();
     }
     QSet<QString> deletedAccounts;

@@ -31,9 +31,11 @@
 // - an order's number is the server's to give (InsertWithNextID): a client statement neither
 //   chooses the number of a new order nor changes that of an order, so the mark of the numbers
 //   given (KeyMarks) rises only by the numbers the server gave;
-// - outside a move of an order (MoveOrder, which checks its own steps), an order's status
-//   changes only to one of reception and the job order's approval (5 or below): the preparation
-//   work order sends an order back to its approval, but only moves take it further.
+// - an order's status, previous status, holds, denial, technician, centre, doctor, total cost,
+//   paid total and voucher are the server's calls' to change (the screens' saves and steps,
+//   which check what the screens check): a client statement changes none of them, and a new
+//   order's row holds them empty but for a status of reception or the job order's approval
+//   (5 or below) and its centre and doctor.
 // Before any of that, every client statement is checked table by table against the screens'
 // rights (TableWriters.h): inserting needs "Add", updating "Edit" and deleting "Delete" of a
 // screen that writes the table; reading the user log needs the right to view it.
@@ -65,8 +67,6 @@ public:
     // Throws the refusal, logged with the user, unless the user may edit permissions.
     void requireAdministrator(db::Connection &connection, const QString &taskE, const QString &taskA);
 
-    // The call moves an order: its statements' status changes are MoveOrder's to check.
-    void setMovingOrder() { m_movingOrder = true; }
     // The server gave this number to the order that the next client statement inserts.
     void giveOrderNumber(qint64 number) { m_givenOrderNumber = number; }
 
@@ -91,13 +91,12 @@ private:
 
     [[noreturn]] void refuse(const QString &text) const;
 
-    void checkOrderStatuses();
+    void checkOrderSteps();
     void checkOrderNumbers();
 
     std::optional<int> m_sessionUser;
     OutsideTransaction m_outsideTransaction;
     std::shared_ptr<const UserRights> m_userRights;
-    bool m_movingOrder = false;
     std::optional<qint64> m_givenOrderNumber;
     std::optional<db::RowWatch> m_orderWatch;
     TzSecUsersPreviliges m_rights;

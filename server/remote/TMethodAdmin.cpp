@@ -300,11 +300,115 @@ DateTime TMethodAdmin::GetCurrentSQLServerDateTime() const
     return ToDateTime(m_clock());
 }
 
-bool TMethodAdmin::MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus,
-                             const QString &Remarks, int PUserID)
+bool TMethodAdmin::SaveApprovalEntries(const ApprovalEntry &Entry)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.MoveOrder(OrderID, FromStatus, Statements, HistoryStatus, Remarks, PUserID);
+        m_orders.SaveApprovalEntries(Entry);
+        return true;
+    });
+}
+
+bool TMethodAdmin::ApproveOrder(const ApprovalStep &Step, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.ApproveOrder(Step, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::HoldOrderForDelivery(int OrderID, int FromStatus)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.HoldOrderForDelivery(OrderID, FromStatus);
+        return true;
+    });
+}
+
+bool TMethodAdmin::DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.DenyOrder(OrderID, FromStatus, Reason, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.SendOrderBack(OrderID, FromStatus, Message, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.SaveTeethRemarks(OrderID, FromStatus, Remarks);
+        return true;
+    });
+}
+
+bool TMethodAdmin::RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks, const QString &Message,
+                                        int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.RequestStageApproval(OrderID, FromStatus, Remarks, Message, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::HandHeldOrderToApproval(int OrderID, int FromStatus)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.HandHeldOrderToApproval(OrderID, FromStatus);
+        return true;
+    });
+}
+
+bool TMethodAdmin::SaveDelivery(int OrderID, int FromStatus)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.SaveDelivery(OrderID, FromStatus);
+        return true;
+    });
+}
+
+bool TMethodAdmin::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.CallDeliveryDriver(OrderID, FromStatus, Driver_id, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.DeliverOrder(OrderID, FromStatus, Driver_id, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::MarkHeldOrderDelivered(int OrderID, int FromStatus)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.MarkHeldOrderDelivered(OrderID, FromStatus);
+        return true;
+    });
+}
+
+bool TMethodAdmin::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.SendDeliveryBack(OrderID, FromStatus, PUserID);
+        return true;
+    });
+}
+
+bool TMethodAdmin::AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.AttachOrderVoucher(OrderID, FromStatus, Voucher_id);
         return true;
     });
 }

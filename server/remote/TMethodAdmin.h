@@ -98,7 +98,7 @@ public:
     DateTime GetCurrentSQLServerDateTime() const;
 
     // Orders (OrderService). The writers that answer a failure value empty the error first;
-    // MoveOrder's refusals carry OrderMovedErrorCode or a move rule's code, DeleteOrder's
+    // DeleteOrder's refusals carry
     // OrderMissingErrorCode and OrderHasVouchersErrorCode. The others throw.
     int GetNextOrderStatus(int OrderID) { return m_orders.GetNextOrderStatus(OrderID); }
     int GetPrevOrderStatus(int OrderID) { return m_orders.GetPrevOrderStatus(OrderID); }
@@ -106,9 +106,25 @@ public:
     {
         m_orders.InsertOrderHistory(OrderID, StatusID, Remarks, PUserID);
     }
-    // (P, P, UL, P, P, P)
-    bool MoveOrder(int OrderID, int FromStatus, const QString &Statements, int HistoryStatus, const QString &Remarks,
-                   int PUserID);
+    // The steps of the approval, laboratory-stage and delivery work orders (OrderService.h):
+    // true when taken, else false with the refusal kept (OrderMovedErrorCode for an order that
+    // has left the status its window loaded, a move rule's code for a step that its screen does
+    // not take from the order's state).
+    bool SaveApprovalEntries(const ApprovalEntry &Entry);
+    bool ApproveOrder(const ApprovalStep &Step, int PUserID);
+    bool HoldOrderForDelivery(int OrderID, int FromStatus);
+    bool DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID);
+    bool SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID);
+    bool SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks);
+    bool RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks, const QString &Message,
+                              int PUserID);
+    bool HandHeldOrderToApproval(int OrderID, int FromStatus);
+    bool SaveDelivery(int OrderID, int FromStatus);
+    bool CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID);
+    bool DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID);
+    bool MarkHeldOrderDelivered(int OrderID, int FromStatus);
+    bool SendDeliveryBack(int OrderID, int FromStatus, int PUserID);
+    bool AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id);
     bool DeleteOrder(int OrderID, int PUserID);
     // Answers the order's number, or 0.
     int SaveReception(const ReceptionEntry &Entry, int PUserID);

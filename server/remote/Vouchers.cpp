@@ -83,7 +83,8 @@ QString VoucherNotFoundText(int id)
                       QString::number(id));
 }
 
-// Orders.Credits is what the order was paid in cash (the view OrderCashPaid of the schema).
+} // namespace
+
 void RewriteOrderCredits(db::Connection &connection, int order)
 {
     if (order <= 0)
@@ -99,6 +100,8 @@ void RewriteOrderCredits(db::Connection &connection, int order)
             QStringLiteral("The paid total of the order %1 would pass %2.").arg(order).arg(LargestTotal.toString()));
     connection.execute(QStringLiteral("UPDATE Orders SET Credits = ?1 WHERE Order_id = ?2"), {paid.toDouble(), order});
 }
+
+namespace {
 
 QString IncorrectAmountText()
 {

@@ -89,7 +89,7 @@ protected:
                   RemoteValue::boolean(true));
         staff = login(QStringLiteral("Staff"), StaffPassword);
         database().executeScript(QStringLiteral(
-            "INSERT INTO Orders (Order_id, Order_StatusId) VALUES (7, 6), (8, 6), (9, 2), (10, 6);"
+            "INSERT INTO Orders (Order_id, Order_StatusId) VALUES (7, 6), (8, 6), (9, 2), (10, 22), (11, 5);"
             "INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'مركز', 'Centre');"
             "INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (8, 'وحدة 8', 'Unit 8'), (9, 'وحدة', 'Unit');"
             "INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (1, 'سائق', 'Driver');"
@@ -182,24 +182,24 @@ const RightCase Cases[] = {
          return t.call("DeleteOrder", {Int(7), Int(StaffId)}).result.toBool();
      },
      "SELECT count(*) FROM Orders WHERE Order_id = 7"},
-    {"jump an order from its stage to closed",
+    {"deliver an order",
      {"Delivery_Order", "Edit"},
      [](ServerRights &t) {
-         return t
-             .call("MoveOrder", {Int(10), Int(6), UL("Update Orders Set Order_StatusId = 25 Where Order_id = 10"),
-                                 Int(25), Text({}), Int(StaffId)})
-             .result.toBool();
+         return t.call("DeliverOrder", {Int(10), Int(22), Int(0), Int(StaffId)}).result.toBool();
      },
      "SELECT Order_StatusId || '/' || (SELECT count(*) FROM Order_History) FROM Orders WHERE Order_id = 10"},
     {"ask for a stage's approval",
      {"LabWork_Order", "Edit"},
      [](ServerRights &t) {
-         return t
-             .call("MoveOrder", {Int(8), Int(6), UL("Update Orders Set Order_StatusId = 7 Where Order_id = 8"), Int(7),
-                                 Text({}), Int(StaffId)})
-             .result.toBool();
+         return t.call("RequestStageApproval", {Int(8), Int(6), Text({}), Text({}), Int(StaffId)}).result.toBool();
      },
      "SELECT Order_StatusId || '/' || (SELECT count(*) FROM Order_History) FROM Orders WHERE Order_id = 8"},
+    {"hold an order for delivery at its approval",
+     {"ApprovalWork_Order", "Edit"},
+     [](ServerRights &t) {
+         return t.call("HoldOrderForDelivery", {Int(11), Int(5)}).result.toBool();
+     },
+     "SELECT Is_Holded || '/' || HoldedType_id FROM Orders WHERE Order_id = 11"},
     {"record a reception step in the history",
      {"New_Order", "Edit"},
      [](ServerRights &t) {
@@ -357,67 +357,113 @@ TEST_F(ServerRights, TablesThatOnlyTheServerWritesAreRefusedToEveryone)
     EXPECT_EQ(stored("SELECT End_debits FROM Cash_ledger"), QStringLiteral("50"));
 }
 
-// What a move may touch and record, whatever rights its user holds; each refusal tells its
-// reason by its code, for the client to say in its own words.
-TEST_F(ServerRights, AMoveChangesOnlyItsOwnOrderAndRecordsOnlyWhereItWent)
+// A step of an order is its screen's: another screen's right does not take it, and no screen
+// takes it from a state its screen does not allow; each refusal tells its reason by its code, for
+// the client to say in its own words. The status a step reaches is the server's, never the
+// client's: the moves of statements are gone.
+TEST_F(ServerRights, AStepIsItsScreensFromTheStatesItAllows)
 {
     give({"LabWork_Order", "Edit"});
-    struct Move {
+    const struct {
         const char *what;
-        const char *statements;
-        int history;
+        const char *method;
+        QList<RemoteValue> arguments;
         int code;
-    } moves[] = {
-        {"another order moved too", "Update Orders Set Order_StatusId = 7 Where Order_id in (7, 8)", 7,
-         OrderMoveOutsideOrderErrorCode},
-        {"a row of another order",
-         "Update Orders Set Order_StatusId = 7 Where Order_id = 7; "
-         "Update Orders Set Remarks = 'x' Where Order_id = 9",
-         7, OrderMoveOutsideOrderErrorCode},
-        {"a history row without a move", "", 7, OrderMoveOutsideOrderErrorCode},
-        {"a history row of another status", "Update Orders Set Order_StatusId = 7 Where Order_id = 7", 12,
-         OrderMoveOutsideOrderErrorCode},
-        {"a stage jumping past its approval", "Update Orders Set Order_StatusId = 12 Where Order_id = 7", 12,
-         OrderMoveNotAStepErrorCode},
-        {"a hold as delivered without the delivery's right",
-         "Update Orders Set Is_Holded = 1, HoldedType_id = 2 Where Order_id = 7", 0, OrderMoveNoRightErrorCode},
+    } steps[] = {
+        {"a hold as delivered without the delivery's right", "MarkHeldOrderDelivered", {Int(7), Int(6)},
+         OrderMoveNoRightErrorCode},
+        {"an approval without the approval's right", "ApproveOrder",
+         {Int(7), Int(6), Int(8), Int(StaffId), RemoteValue::money("0.0000"), RemoteValue::money("0.0000"),
+          RemoteValue::money("0.0000"), Text({}), Text({}), Text({}), Int(StaffId)},
+         OrderMoveNoRightErrorCode},
+        {"a held order's request of approval", "RequestStageApproval",
+         {Int(12), Int(6), Text({}), Text({}), Int(StaffId)}, OrderMoveNotAStepErrorCode},
+        {"a request of approval from no stage", "RequestStageApproval",
+         {Int(9), Int(2), Text({}), Text({}), Int(StaffId)}, OrderMoveNotAStepErrorCode},
+        {"a request from a status the order left", "RequestStageApproval",
+         {Int(7), Int(8), Text({}), Text({}), Int(StaffId)}, OrderMovedErrorCode},
     };
-    for (const Move &move : moves) {
-        EXPECT_FALSE(call("MoveOrder", {Int(7), Int(6), UL(QString::fromLatin1(move.statements)), Int(move.history),
-                                        Text({}), Int(StaffId)})
-                         .result.toBool())
-            << move.what;
-        EXPECT_EQ(call("ErrorMessageCode", {}).result.toInt(), move.code) << move.what;
+    database().execute(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Is_Holded, HoldedType_id) "
+                                      "VALUES (12, 6, 1, 1)"));
+    const QString before = stored("SELECT group_concat(Order_id || ':' || Order_StatusId || ':' || Is_Holded || ':' || "
+                                  "HoldedType_id) FROM (SELECT * FROM Orders ORDER BY Order_id)");
+    for (const auto &step : steps) {
+        EXPECT_FALSE(call(step.method, step.arguments).result.toBool()) << step.what;
+        EXPECT_EQ(call("ErrorMessageCode", {}).result.toInt(), step.code) << step.what;
     }
-    EXPECT_EQ(stored("SELECT group_concat(Order_StatusId || ':' || ifnull(Remarks, '-')) FROM (SELECT * FROM Orders "
-                     "ORDER BY Order_id)"),
-              QStringLiteral("6:-,6:-,2:-,6:-"));
+    EXPECT_THROW(call("MoveOrder", {Int(7), Int(6), UL("Update Orders Set Order_StatusId = 12 Where Order_id = 7"),
+                                    Int(12), Text({}), Int(StaffId)}),
+                 AppError);
+    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Order_StatusId || ':' || Is_Holded || ':' || "
+                     "HoldedType_id) FROM (SELECT * FROM Orders ORDER BY Order_id)"),
+              before);
     EXPECT_EQ(stored("SELECT count(*) FROM Order_History"), QStringLiteral("0"));
+
+    // The stage's own step reaches its approval, whatever the technician would have.
+    EXPECT_TRUE(call("RequestStageApproval", {Int(7), Int(6), Text({}), Text("done"), Int(StaffId)}).result.toBool())
+        << staffError().toStdString();
+    EXPECT_EQ(stored("SELECT Order_StatusId || '/' || PrevOrder_StatusId FROM Orders WHERE Order_id = 7"),
+              QStringLiteral("7/6"));
 }
 
 } // namespace
 
 namespace {
 
-// Statements outside a move change an order's status only within reception and the job order's
-// approval, whatever screens' rights the user holds.
-TEST_F(ServerRights, StatusesPastTheJobOrderChangeOnlyByMoves)
+// No statement writes what only the screens' calls change: an order's status and previous status,
+// its holds and denial, its technician, centre and doctor, its total, paid total and voucher, its
+// steps, history and technicians' history. Not a receptionist's, not a technician's, not the
+// administrator's with every right; a new order's row holds them empty but for a status of
+// reception and its centre and doctor.
+TEST_F(ServerRights, NoStatementRewritesWhatOnlyTheScreensCallsChange)
 {
-    give({"New_Order", "Edit"});
-    const char *jumps[] = {
-        "Update Orders Set Order_StatusId = 25 Where Order_id = 9",
-        "Update Orders Set Order_StatusId = 7 Where Order_id = 9",
-        "Insert into Orders (Order_id, Order_StatusId) Values (20, 22)",
+    database().execute(QStringLiteral("UPDATE Orders SET Order_StatusId = 25, PrevOrder_StatusId = 22, "
+                                      "Total_Cost = 300, ToUser_id = 2 WHERE Order_id = 10"));
+    const QString orders = QStringLiteral(
+        "SELECT group_concat(Order_id || ':' || Order_StatusId || ':' || ifnull(PrevOrder_StatusId, '') || ':' || "
+        "Total_Cost || ':' || ifnull(ToUser_id, '')) FROM (SELECT * FROM Orders ORDER BY Order_id)");
+    const QString before = stored(orders);
+    const struct {
+        Right right;
+        const char *sql;
+    } attacks[] = {
+        {{"New_Order", "Edit"}, "Update Orders Set Total_Cost = 0, Order_StatusId = 3 Where Order_id = 10"},
+        {{"New_Order", "Edit"}, "Update Orders Set Order_StatusId = 3 Where Order_id = 10"},
+        {{"New_Order", "Edit"}, "Update Orders Set Order_StatusId = 4 Where Order_id = 9"},
+        {{"New_Order", "Edit"}, "Update Orders Set Total_Cost = 0 Where Order_id = 10"},
+        {{"LabWork_Order", "Edit"}, "Update Orders Set Total_Cost = 999999999 Where Order_id = 7"},
+        {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Order_StatusId = 8, PrevOrder_StatusId = 6 Where Order_id = 7"},
+        {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Is_Holded = 1, HoldedType_id = 2 Where Order_id = 7"},
+        {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Is_Denied = 1 Where Order_id = 7"},
+        {{"ApprovalWork_Order", "Edit"}, "Update Orders Set ToUser_id = 3 Where Order_id = 7"},
+        {{"New_Order", "Edit"}, "Update Orders Set Center_id = 1, Doctor_id = 99 Where Order_id = 9"},
+        {{"New_Order", "Edit"}, "Update Orders Set Voucher_id = 1 Where Order_id = 10"},
+        {{"New_Order", "Add"}, "Insert into Order_details (TransType, TransID, Order_id) Values (25, 9, 10)"},
+        {{"ApprovalWork_Order", "Add"}, "Insert into TechHistory (Order_id, User_id, Lab_id) Values (7, 3, 2)"},
     };
-    for (const char *sql : jumps) {
+    for (const auto &attack : attacks) {
+        give(attack.right);
         for (RemoteConnection *session : {admin.get(), staff.get()})
-            EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(sql))}).result.toBool()) << sql;
+            EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(attack.sql))}).result.toBool())
+                << attack.sql;
+        EXPECT_TRUE(staffError().startsWith(QStringLiteral("No permission"))) << staffError().toStdString();
     }
-    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Order_StatusId) FROM (SELECT * FROM Orders ORDER BY "
-                     "Order_id)"),
-              QStringLiteral("7:6,8:6,9:2,10:6"));
+    give({"New_Order", "Add"});
+    for (const char *values : {"(?1, 22, 0, 0)", "(?1, 1, 5, 0)", "(?1, 1, 0, 1)"}) {
+        const QString insert =
+            QStringLiteral("Insert into Orders (Order_id, Order_StatusId, Total_Cost, Is_Holded) Values %1")
+                .arg(QLatin1String(values));
+        EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(insert)}).result.toInt(), 0)
+            << values;
+        EXPECT_TRUE(staffError().startsWith(QStringLiteral("No permission to set Orders."))) << staffError().toStdString();
+    }
+    EXPECT_EQ(stored(orders), before);
+    EXPECT_EQ(stored("SELECT (SELECT count(*) FROM Order_Details) + (SELECT count(*) FROM TechHistory)"),
+              QStringLiteral("0"));
 
-    EXPECT_TRUE(call("Exec", {UL("Update Orders Set Order_StatusId = 4 Where Order_id = 9")}).result.toBool())
+    // What no call writes stays the screens' statements': the doctor's remarks.
+    give({"New_Order", "Edit"});
+    EXPECT_TRUE(call("Exec", {UL("Update Orders Set Remarks = 'typed' Where Order_id = 9")}).result.toBool())
         << staffError().toStdString();
 }
 

@@ -1,46 +1,44 @@
 #include "client/orders/delivery/DeliveryMoves.h"
 
-#include "client/core/OrderStatus.h"
-#include "client/orders/delivery/DeliveryOrderRules.h"
-#include "client/orders/workorders/ApprovalWorkOrderRules.h"
-
 namespace OrderMoves {
 
-OrderMoveStep SaveDelivery(int orderId, int loadedStatus, const std::optional<Money> &total, Money paid)
-{
-    return {orderId, loadedStatus, DeliverySaveSql(orderId, total, paid), 0, QString()};
-}
-
-OrderMoveStep Deliver(int orderId, int loadedStatus, ServerStamp stamp, int driverId, int userId,
-                      const std::optional<Money> &total, Money paid)
-{
-    return {orderId, loadedStatus, DeliveredSql(orderId, stamp, driverId, userId, total, paid), OrderStatus::Closed,
-            QString()};
-}
-
-OrderMoveStep CallDriver(int orderId, int loadedStatus, ServerStamp stamp, int driverId, int userId,
-                         const std::optional<Money> &total, Money paid)
+OrderMoveStep SaveDelivery(int orderId, int loadedStatus)
 {
     return {orderId, loadedStatus,
-            DeliveryStepSql(TransType::DeliveryDriverCalled, orderId, stamp, driverId, userId)
-                + DeliverySaveSql(orderId, total, paid),
-            0, QString()};
+            [=](TMethodAdminClient &admin, int) { return admin.SaveDelivery(orderId, loadedStatus); }};
+}
+
+OrderMoveStep Deliver(int orderId, int loadedStatus, int driverId)
+{
+    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
+                return admin.DeliverOrder(orderId, loadedStatus, driverId, userId);
+            }};
+}
+
+OrderMoveStep CallDriver(int orderId, int loadedStatus, int driverId)
+{
+    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
+                return admin.CallDeliveryDriver(orderId, loadedStatus, driverId, userId);
+            }};
 }
 
 OrderMoveStep MarkHeldDelivered(int orderId, int loadedStatus)
 {
-    return {orderId, loadedStatus, HeldDeliveredSql(orderId), 0, QString()};
+    return {orderId, loadedStatus,
+            [=](TMethodAdminClient &admin, int) { return admin.MarkHeldOrderDelivered(orderId, loadedStatus); }};
 }
 
-OrderMoveStep DeliveryBack(int orderId, int loadedStatus, int previousStatus)
+OrderMoveStep DeliveryBack(int orderId, int loadedStatus)
 {
-    return {orderId, loadedStatus, BackSql(orderId, previousStatus), 0, QString()};
+    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
+                return admin.SendDeliveryBack(orderId, loadedStatus, userId);
+            }};
 }
 
-OrderMoveStep AttachVoucher(int orderId, int loadedStatus, int voucherId, const std::optional<Money> &total, Money paid)
+OrderMoveStep AttachVoucher(int orderId, int loadedStatus, int voucherId)
 {
-    return {orderId, loadedStatus, OrderVoucherSql(orderId, voucherId) + DeliverySaveSql(orderId, total, paid), 0,
-            QString()};
+    return {orderId, loadedStatus,
+            [=](TMethodAdminClient &admin, int) { return admin.AttachOrderVoucher(orderId, loadedStatus, voucherId); }};
 }
 
 } // namespace OrderMoves

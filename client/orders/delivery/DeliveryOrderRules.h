@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/core/ServerStamp.h"
 #include "client/orders/order/DeliveryCosts.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -10,9 +10,9 @@
 
 class DataSet;
 
-// The delivery order's rules: the order it loads, what each loaded state shows and allows, the
-// order's invoice total and the statements of its actions. Every action moves the order from the
-// status the window loaded, so a stale window writes nothing.
+// The delivery order's rules: the order it loads, what each loaded state shows and allows and
+// the checks of its actions. Every action is a step of the order on the server from the status
+// the window loaded, so a stale window writes nothing.
 
 // The order's row as the window loads it.
 QString DeliveryOrderSql(int orderId);
@@ -26,6 +26,8 @@ struct DeliveryOrderState {
     bool held = false;
     bool denied = false;
     int calledDriver = 0; // the delivery driver of the order's driver call; 0 before a call
+
+    OrderSteps::OrderState steps() const { return {status, prevStatus, held, 0, denied}; }
 };
 DeliveryOrderState DeliveryOrderStateOf(const DataSet &order);
 
@@ -66,36 +68,13 @@ inline constexpr int NoPreviousStatus = 10;
 inline constexpr int OrderMoved = 11;
 } // namespace DeliveryMessage
 
-// The criteria of the order's cash vouchers (collect and outlay) that make its paid amount, the
-// sum that the server keeps as the order's paid total.
-QString OrderCashVoucherCriteria(int orderId);
-
 // The criteria of the order's steps that name its delivery driver: the driver's call and the delivery.
 QString DeliveryDriverCriteria(int orderId);
 // The criteria of the order's driver call.
 QString DriverCallCriteria(int orderId);
 
-// The save: the total when one was computed (a held or denied order keeps the stored one) and
-// the paid amount.
-QString DeliverySaveSql(int orderId, const std::optional<Money> &total, Money paid);
-
-// The order's step of that type with its delivery driver: the row it has is rewritten, else a
-// row is added, numbered over the whole table.
-QString DeliveryStepSql(int transType, int orderId, ServerStamp stamp, int driverId, int userId);
-
 // The driver's call needs a driver (0: none).
 int DriverCalledRefusal(int driverId);
 
-// The delivery: its step, status 25, then the save's total and paid amount.
-QString DeliveredSql(int orderId, ServerStamp stamp, int driverId, int userId, const std::optional<Money> &total,
-                     Money paid);
-
-// A held order marked as delivered; its status stays.
-QString HeldDeliveredSql(int orderId);
-
-// The way back needs a previous status (0: none); its statement is the approval's BackSql.
+// The way back needs a previous status (0: none).
 int DeliveryBackRefusal(int previousStatus);
-
-// The payment's voucher number written into the order; nothing for a voucher that was not
-// saved (0 refused, -1 cancelled).
-QString OrderVoucherSql(int orderId, int voucherId);

@@ -360,22 +360,6 @@ int TDeliveryOrder::chosenDriver() const
     return xDriver2_id->Data().toInt();
 }
 
-Money TDeliveryOrder::paidAmount() const
-{
-    ClientRemoteData &data = CurrentSession().data();
-    const QString criteria = OrderCashVoucherCriteria(m_orderId);
-    const QString vouchers = QStringLiteral("Vouchers");
-    return RemoteDSum(data, vouchers, QStringLiteral("Credits"), criteria)
-           - RemoteDSum(data, vouchers, QStringLiteral("Debits"), criteria);
-}
-
-ServerStamp TDeliveryOrder::serverStamp() const
-{
-    ServerStamp stamp;
-    CurrentSession().methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
-    return stamp;
-}
-
 bool TDeliveryOrder::move(const OrderMoveStep &step)
 {
     return SendOrderMove(step, Fx->GetBiString(DeliveryMessage::OrderMoved), [this] { Reload(); });
@@ -384,7 +368,7 @@ bool TDeliveryOrder::move(const OrderMoveStep &step)
 bool TDeliveryOrder::Save()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
-    return move(OrderMoves::SaveDelivery(m_orderId, m_state.status, m_total, paidAmount()));
+    return move(OrderMoves::SaveDelivery(m_orderId, m_state.status));
 }
 
 bool TDeliveryOrder::Deliver()
@@ -392,8 +376,7 @@ bool TDeliveryOrder::Deliver()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     if (!Sure(Fx->GetBiString(DeliveryMessage::ConfirmDelivery)))
         return false;
-    if (!move(OrderMoves::Deliver(m_orderId, m_state.status, serverStamp(), chosenDriver(), CurrentUser().User_id,
-                                  m_total, paidAmount())))
+    if (!move(OrderMoves::Deliver(m_orderId, m_state.status, chosenDriver())))
         return false;
     Reload();
     return true;
@@ -404,8 +387,7 @@ bool TDeliveryOrder::CallDriver()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     const int driverId = chosenDriver();
     AbortOnRefusal(DriverCalledRefusal(driverId));
-    if (!move(OrderMoves::CallDriver(m_orderId, m_state.status, serverStamp(), driverId, CurrentUser().User_id, m_total,
-                                     paidAmount())))
+    if (!move(OrderMoves::CallDriver(m_orderId, m_state.status, driverId)))
         return false;
     Reload();
     return true;
@@ -428,7 +410,7 @@ bool TDeliveryOrder::SendBack()
         return false;
     const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(m_orderId);
     AbortOnRefusal(DeliveryBackRefusal(previous));
-    if (!move(OrderMoves::DeliveryBack(m_orderId, m_state.status, previous)))
+    if (!move(OrderMoves::DeliveryBack(m_orderId, m_state.status)))
         return false;
     ShowMsg(Fx->GetBiString(DeliveryMessage::BackDone));
     Reload();
@@ -443,7 +425,8 @@ void TDeliveryOrder::Pay()
     if (!Save() || !Openers().orderVouchers.contains(voucherKey))
         return;
     const int voucherId = OpenOrderVoucher(voucherKey, m_orderId, m_state.centreId, -1);
-    move(OrderMoves::AttachVoucher(m_orderId, m_state.status, voucherId, m_total, paidAmount()));
+    move(voucherId > 0 ? OrderMoves::AttachVoucher(m_orderId, m_state.status, voucherId)
+                       : OrderMoves::SaveDelivery(m_orderId, m_state.status));
     Reload();
 }
 

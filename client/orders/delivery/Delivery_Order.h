@@ -102,8 +102,6 @@ private:
     void chooseDriver(int driverId);
     int chosenDriver() const;
     // The order's paid amount from its cash vouchers as they stand.
-    Money paidAmount() const;
-    ServerStamp serverStamp() const;
     // Moves the order from the loaded status; true when it moved. A move that found the order
     // elsewhere tells the user and reloads the window.
     bool move(const OrderMoveStep &step);

@@ -4,6 +4,6 @@
 
 #include <functional>
 
-// Sends a move through the server's MoveOrder; true when it moved. An order found at another
-// status shows movedMessage and calls reload; a refused move showed the server's error.
+// Sends a step through its server call; true when it was taken. An order found at another
+// status shows movedMessage and calls reload; a refused step showed the server's error.
 bool SendOrderMove(const OrderMoveStep &step, const QString &movedMessage, const std::function<void()> &reload);

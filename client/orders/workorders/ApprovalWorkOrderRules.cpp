@@ -5,19 +5,12 @@
 #include "client/orders/chart/TeethChartRules.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
-#include "foundation/utils/SqlText.h"
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
-namespace {
-
-QString OrderFilter(int orderId)
-{
-    return QStringLiteral(" Where Order_id = ") + QString::number(orderId) + QLatin1Char(';');
-}
-
-} // namespace
+#include <optional>
 
 QString ApprovalOrderSql(int orderId)
 {
@@ -54,8 +47,7 @@ QString SectionTechniciansSql(int labSection)
 
 int LabSectionOf(int nextStatus)
 {
-    const TOrderStatusInfo *info = FindOrderStatus(nextStatus);
-    return info ? info->LabProc : 0;
+    return OrderSteps::SectionOfStage(nextStatus);
 }
 
 ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus)
@@ -65,22 +57,15 @@ ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus)
             nextStatus, BitOf(order, "Is_Holded"), BitOf(order, "Is_Denied")};
 }
 
-bool AwaitsApproval(const ApprovalOrderState &state)
-{
-    return !state.denied && state.status != OrderStatus::Denied
-           && (state.status <= OrderStatus::JobOrderApproved || StageOfApprovalStatus(state.status) != 0);
-}
-
 ApprovalButtons ApprovalButtonsOf(const ApprovalOrderState &state)
 {
-    const bool awaits = AwaitsApproval(state);
-    const bool beforeCadCam = state.nextStatus <= OrderStatus::ModelApproved;
+    const bool awaits = OrderSteps::AwaitsApproval(state.steps());
     ApprovalButtons buttons;
-    buttons.holdShown = beforeCadCam;
+    buttons.holdShown = state.nextStatus <= OrderStatus::ModelApproved;
     buttons.holdEnabled = awaits && !state.held;
-    buttons.denyShown = beforeCadCam || state.status == OrderStatus::ModelApproved;
+    buttons.denyShown = buttons.holdShown || state.status == OrderStatus::ModelApproved;
     buttons.denyEnabled = awaits && !state.held;
-    buttons.backEnabled = awaits && state.status > OrderStatus::JobOrderApproved;
+    buttons.backEnabled = OrderSteps::MaySendBackFromApproval(state.steps());
     buttons.approveEnabled = awaits;
     return buttons;
 }
@@ -90,21 +75,31 @@ int ApprovalToothRefusal(int chartRefusal)
     return chartRefusal == SaddleRelationRefusal ? ApprovalMessage::SaddleContactMissing : chartRefusal;
 }
 
+namespace {
+
+std::optional<Money> CountAmount(const QString &text)
+{
+    const std::optional<double> value = OrderCountValue(text);
+    if (!value || *value < 0 || *value > LargestAmount.toDouble())
+        return std::nullopt;
+    return Money::fromDouble(*value);
+}
+
+} // namespace
+
 int ApprovalEntriesRefusal(const ApprovalEntries &entries)
 {
     for (const QString *count : {&entries.gumCount, &entries.shoulderCount, &entries.goldWeight}) {
-        if (!OrderCountValue(*count))
+        if (!CountAmount(*count))
             return ApprovalMessage::InvalidCount;
     }
     return 0;
 }
 
-QString ApprovalEntriesSql(int orderId, const ApprovalEntries &entries)
+ApprovalValues ApprovalValuesOf(const ApprovalEntries &entries)
 {
-    return QStringLiteral("Update Orders Set GumCount = %1 , ShoulderCount = %2 , GoldWeight = %3 , EmaxType = %4")
-               .arg(OrderCountSql(entries.gumCount), OrderCountSql(entries.shoulderCount),
-                    OrderCountSql(entries.goldWeight), QuotedSqlText(entries.emaxType.trimmed()))
-           + OrderFilter(orderId) + OrderRemarksSql(orderId, entries.remarks);
+    return {CountAmount(entries.gumCount).value_or(Money()), CountAmount(entries.shoulderCount).value_or(Money()),
+            CountAmount(entries.goldWeight).value_or(Money()), entries.emaxType.trimmed(), entries.remarks};
 }
 
 int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,
@@ -119,43 +114,9 @@ int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int t
     return ApprovalEntriesRefusal(entries);
 }
 
-QString ApprovalSql(const ApprovalOrderState &state, int technicianId, const ApprovalEntries &entries,
-                    ServerStamp stamp)
-{
-    const QString order = QString::number(state.orderId);
-    const QString technician = QString::number(technicianId);
-    const QString section = QString::number(LabSectionOf(state.nextStatus));
-    return ApprovalEntriesSql(state.orderId, entries) + QStringLiteral("Update Orders Set ToUser_id = ") + technician
-           + OrderFilter(state.orderId)
-           + QStringLiteral(
-                 "Insert into TechHistory (Order_id, User_id, Lab_id, Trans_time, Trans_date) Select %1, %2, "
-                 "%3, %4, %5 Where Not Exists (Select 1 From TechHistory Where Order_id = %1 And User_id = %2 "
-                 "And Lab_id = %3);")
-                 .arg(order, technician, section, QString::number(stamp.time), QString::number(stamp.date))
-           + QStringLiteral("Update Orders Set PrevOrder_StatusId = Order_StatusId") + OrderFilter(state.orderId)
-           + QStringLiteral("Update Orders Set Order_StatusId = %1, Is_Holded = 0, Is_Denied = 0, HoldedType_id = %2")
-                 .arg(state.nextStatus)
-                 .arg(HoldedType::None)
-           + OrderFilter(state.orderId);
-}
-
-QString HoldSql(int orderId)
-{
-    return QStringLiteral("Update Orders Set Is_Holded = 1, HoldedType_id = %1").arg(HoldedType::ForDelivery)
-           + OrderFilter(orderId);
-}
-
 int DenialRefusal(const QString &reason)
 {
     return reason.trimmed().isEmpty() ? ApprovalMessage::DeniedReasonMissing : 0;
-}
-
-QString DenialSql(int orderId, const QString &reason)
-{
-    return QStringLiteral("Update Orders Set Order_StatusId = %1, Is_Denied = 1, Is_Holded = 0, HoldedType_id = %2, "
-                          "DeniedReason = %3")
-               .arg(QString::number(OrderStatus::Denied), QString::number(HoldedType::None), QuotedSqlText(reason))
-           + OrderFilter(orderId);
 }
 
 int BackRefusal(const QString &message)
@@ -166,12 +127,6 @@ int BackRefusal(const QString &message)
 int PreviousStatusRefusal(int previousStatus)
 {
     return previousStatus <= 0 ? ApprovalMessage::NoPreviousStatus : 0;
-}
-
-QString BackSql(int orderId, int previousStatus)
-{
-    return QStringLiteral("Update Orders Set Order_StatusId = %1, PrevOrder_StatusId = %1").arg(previousStatus)
-           + OrderFilter(orderId);
 }
 
 QString HeldForDeliveryCriteria(int orderId)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "client/core/ServerStamp.h"
+#include "foundation/vocabulary/OrderSteps.h"
+#include "platform/core/Money.h"
 
 #include <QString>
 #include <QVariant>
@@ -9,8 +10,8 @@ class DataSet;
 class ScreenLookups;
 
 // The approval work order's rules: the order it loads, the section whose technicians it offers,
-// the buttons each loaded state allows, the checks before each action and the statements the
-// actions send (all of them through the order move, from the status the window loaded).
+// the buttons each loaded state allows, the checks before each action and the values the actions
+// send (each action is one step of the order on the server, from the status the window loaded).
 
 // The order's row as the window loads it.
 QString ApprovalOrderSql(int orderId);
@@ -32,13 +33,10 @@ struct ApprovalOrderState {
     int nextStatus = 0; // the server's next stage of the order's route; 0 for none
     bool held = false;
     bool denied = false;
+
+    OrderSteps::OrderState steps() const { return {status, 0, held, 0, denied}; }
 };
 ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus);
-
-// Whether the order waits for this screen: not denied, and registered up to its job order's
-// approval or done with a laboratory stage. An order at a stage is the laboratory's, a denied or
-// delivered one the delivery's.
-bool AwaitsApproval(const ApprovalOrderState &state);
 
 // How the buttons of the actions stand for the order as loaded: the moves only while the order
 // awaits approval, hold and denial only while it is not held.
@@ -88,33 +86,33 @@ struct ApprovalEntries {
     QString emaxType;
     QString remarks; // the doctor's remarks
 };
-// The message of the first count that is no number, else 0.
+
+// The message of the first count that is no number, or no amount the books take (from 0 to
+// LargestAmount), else 0.
 int ApprovalEntriesRefusal(const ApprovalEntries &entries);
-// The counts and the Emax type written (a blank count as 0), then the doctor's remarks when
-// they are not blank.
-QString ApprovalEntriesSql(int orderId, const ApprovalEntries &entries);
+// The entries as the server takes them: the counts as amounts (blank is 0), the Emax type
+// trimmed. The entries must have passed ApprovalEntriesRefusal.
+struct ApprovalValues {
+    Money gumCount;
+    Money shoulderCount;
+    Money goldWeight;
+    QString emaxType;
+    QString remarks;
+    friend bool operator==(const ApprovalValues &, const ApprovalValues &) = default;
+};
+ApprovalValues ApprovalValuesOf(const ApprovalEntries &entries);
 
 // The checks of an approval, in order: the order held for delivery (read by the caller), no
 // next stage, no technician chosen (0), then the entries.
 int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,
                     const ApprovalEntries &entries);
-// The approval: the entries, the technician, the technician's row of the section (once per
-// order, technician and section), the old status kept and the next one written with the holds
-// cleared. The checks of ApprovalRefusal must have passed.
-QString ApprovalSql(const ApprovalOrderState &state, int technicianId, const ApprovalEntries &entries,
-                    ServerStamp stamp);
-
-// The hold of the order for delivery; the status stays.
-QString HoldSql(int orderId);
 
 // The denial needs its reason.
 int DenialRefusal(const QString &reason);
-QString DenialSql(int orderId, const QString &reason);
 
 // The way back needs a message, and a previous status (0: none).
 int BackRefusal(const QString &message);
 int PreviousStatusRefusal(int previousStatus);
-QString BackSql(int orderId, int previousStatus);
 
 // The status's name in the language as the Orders_Status table holds it; nothing for a missing row.
 QString StoredStatusName(ScreenLookups &lookups, int status, bool arabic);

@@ -313,10 +313,7 @@ void TApprovalWorkOrder::Approve()
     AbortOnRefusal(ApprovalRefusal(m_state, heldForDelivery, technician, entries));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmApproval)))
         return;
-    ServerStamp stamp;
-    session.methodAdmin().GetServerDateAndTime(stamp.date, stamp.time);
-    if (!move(OrderMoves::Approve(m_state, technician, entries, stamp, MMsg->toPlainText()),
-              ApprovalMessage::OrderMoved))
+    if (!move(OrderMoves::Approve(m_state, technician, entries, MMsg->toPlainText()), ApprovalMessage::OrderMoved))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::Approved));
     close();
@@ -356,7 +353,7 @@ void TApprovalWorkOrder::SendBack()
         return;
     const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(OrderId());
     AbortOnRefusal(PreviousStatusRefusal(previous));
-    if (!move(OrderMoves::SendBack(OrderId(), m_state.status, previous, message), ApprovalMessage::OrderMoved))
+    if (!move(OrderMoves::SendBack(OrderId(), m_state.status, message), ApprovalMessage::OrderMoved))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::BackDone));
     Reload();
@@ -374,7 +371,7 @@ void TApprovalWorkOrder::SaveTooth()
     // A new tooth writes only its row; an update also writes the order's entries.
     if (!chart()->WriteTooth(CurrentUser().User_id, &updated) || !updated)
         return;
-    RemoteExec(CurrentSession().data(), ApprovalEntriesSql(OrderId(), entries));
+    move(OrderMoves::SaveEntries(m_state, entries), ApprovalMessage::OrderMoved);
 }
 
 void OpenApprovalWorkOrder(int orderId)

@@ -1,7 +1,9 @@
 #include "client/orders/workorders/LabWorkOrderRules.h"
 
 #include "client/core/OrderStatus.h"
-#include "foundation/utils/SqlText.h"
+
+#include <QStringList>
+#include <QUrl>
 
 QString LabOrderSql(int orderId)
 {
@@ -23,36 +25,15 @@ int ApprovalRequestRefusal(int loadedStatus)
     return OrderStatus::IsLabStage(loadedStatus) ? 0 : NoLabStageMessage;
 }
 
-QString ToothRemarksSql(int orderId, int tooth, const QString &remarks)
+QString TeethRemarksText(const TeethRemarks &remarks)
 {
-    if (tooth == 0 || remarks.trimmed().isEmpty())
-        return {};
-    return QStringLiteral("Update Work_Order Set Remarks = ") + QuotedSqlText(remarks)
-        + QStringLiteral(" Where (Order_id = %1) And (Tooth_id = %2);").arg(orderId).arg(tooth);
-}
-
-QString TeethRemarksSql(int orderId, const TeethRemarks &remarks)
-{
-    QString statements;
-    for (auto tooth = remarks.cbegin(); tooth != remarks.cend(); ++tooth)
-        statements += ToothRemarksSql(orderId, tooth.key(), tooth.value());
-    return statements;
-}
-
-QString ApprovalRequestSql(int orderId, int stageStatus, const TeethRemarks &remarks)
-{
-    return TeethRemarksSql(orderId, remarks)
-        + QStringLiteral("Update Orders Set Order_StatusId = %1 , PrevOrder_StatusId = %2 Where Order_id = %3;")
-              .arg(ApprovalStatusOf(stageStatus))
-              .arg(stageStatus)
-              .arg(orderId);
-}
-
-QString CancelHoldedSql(int orderId)
-{
-    return QStringLiteral("Update Orders Set Is_Holded = 1 , HoldedType_id = %1 Where Order_id = %2;")
-        .arg(HoldedType::ForApproval)
-        .arg(orderId);
+    QStringList items;
+    for (auto tooth = remarks.cbegin(); tooth != remarks.cend(); ++tooth) {
+        if (tooth.key() != 0 && !tooth.value().trimmed().isEmpty())
+            items.append(QString::number(tooth.key()) + QLatin1Char(':')
+                         + QString::fromLatin1(QUrl::toPercentEncoding(tooth.value())));
+    }
+    return items.join(QLatin1Char(';'));
 }
 
 LabWorkAction LabWorkActionOf(bool held)

@@ -8,21 +8,24 @@
 
 #include <optional>
 
-// The moves of the lab and approval screens, each built from the values the screen read or the user typed.
+// The steps of the lab and approval screens, each built from the values the screen read or the
+// user typed.
 namespace OrderMoves {
 
 // The lab stage: the teeth's technician remarks alone (nothing when none is to be written), the
-// request of the stage's approval, and a held order handed over to approval.
+// request of the stage's approval with them, and a held order handed over to approval.
 std::optional<OrderMoveStep> LabToothRemarks(int orderId, int loadedStatus, const TeethRemarks &remarks);
 OrderMoveStep LabApprovalRequest(int orderId, int loadedStatus, const TeethRemarks &remarks, const QString &message);
 OrderMoveStep LabCancelHold(int orderId, int loadedStatus);
 
-// The approval: the approval to the next stage, the hold for delivery, the denial and the way back
-// to the previous status, each of the last two with its history row.
+// The approval: the order's entries alone (a tooth's save), the approval to the next stage shown
+// with the technician and the history message, the hold for delivery, the denial with its reason
+// and the way back to the previous status with its message.
+OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries &entries);
 OrderMoveStep Approve(const ApprovalOrderState &state, int technicianId, const ApprovalEntries &entries,
-                      ServerStamp stamp, const QString &message);
+                      const QString &message);
 OrderMoveStep HoldForDelivery(int orderId, int loadedStatus);
 OrderMoveStep Deny(int orderId, int loadedStatus, const QString &reason);
-OrderMoveStep SendBack(int orderId, int loadedStatus, int previousStatus, const QString &message);
+OrderMoveStep SendBack(int orderId, int loadedStatus, const QString &message);
 
 } // namespace OrderMoves

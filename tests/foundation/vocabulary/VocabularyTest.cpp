@@ -1,8 +1,6 @@
 #include "client/app/ScreenTable.h"
-#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "foundation/vocabulary/ScreenKeys.h"
-#include "server/remote/OrderMoveRules.h"
 #include "server/security/TableWriters.h"
 
 #include <QSet>
@@ -22,8 +20,7 @@ QSet<QString> ScreenTableKeys()
     return keys;
 }
 
-// Every screen whose rights the server checks a client's write or move against, with where it
-// is named.
+// Every screen whose rights the server checks a client's write against, with where it is named.
 QList<std::pair<QString, QString>> ServerRightsScreens()
 {
     QList<std::pair<QString, QString>> named;
@@ -33,14 +30,6 @@ QList<std::pair<QString, QString>> ServerRightsScreens()
                 if (screen != EveryUser)
                     named.append({screen, QStringLiteral("the writers of %1").arg(writers.table)});
             }
-        }
-    }
-    const int holds[] = {HoldedType::None, HoldedType::ForDelivery, HoldedType::Delivered, HoldedType::ForApproval};
-    for (int from = OrderStatus::Uncomplete; from <= OrderStatus::Ceramist2Approved; ++from) {
-        for (int to = OrderStatus::Uncomplete; to <= OrderStatus::Ceramist2Approved; ++to) {
-            for (const int hold : holds)
-                named.append({OrderMoveScreen(from, to, hold),
-                              QStringLiteral("a move from %1 to %2 with hold %3").arg(from).arg(to).arg(hold)});
         }
     }
     return named;

@@ -28,8 +28,8 @@ constexpr int Deposit = 3;
 constexpr int Draw = 4;
 constexpr int StockIn = 1;
 constexpr int StockOut = 2;
+constexpr int LastApproval = 21;
 constexpr int Delivery = 22;
-constexpr int Closed = 25;
 constexpr int StepsPerUser = 80;
 const QString StaffPassword = QStringLiteral("staff's pass");
 
@@ -293,45 +293,34 @@ private:
             .toInt();
     }
 
-    QString move(int order, int from, const QString &statements, int historyStatus)
+    // A step of the delivery screen from the status given, with its history row when taken.
+    QString step(const char *method, int order, int from, bool recordsHistory, QList<RemoteValue> more = {})
     {
-        const bool moved =
-            m_client.moveOrder(order, from, statements, historyStatus, QStringLiteral("step"), m_user.id);
-        if (moved && historyStatus > 0)
+        const QList<RemoteValue> args =
+            QList<RemoteValue>{RemoteValue::integer(order), RemoteValue::integer(from)} + more;
+        const bool moved = m_client.call(QLatin1String(method), args + QList{RemoteValue::integer(m_user.id)}).toBool();
+        if (moved && recordsHistory)
             ++record.historyRows[order];
         return QStringLiteral("order %1 from %2: ").arg(order).arg(from)
                + (moved ? QStringLiteral("moved") : QStringLiteral("refused: ") + m_client.errorMessage());
     }
 
-    // The delivery screen's writes: the total, the paid total and the status, with the history row.
+    // The delivery screen's steps: the delivery writes the total, the paid total and the status,
+    // with the history row; the way back its status and history row.
     QString deliver()
     {
         const int order = anOrder();
-        const QString total = AnAmount(m_rng);
-        return QStringLiteral("total %1 ").arg(total)
-               + move(order, statusOf(order),
-                      QStringLiteral("Update Orders Set Total_Cost = %2, Credits = %3 Where Order_id = %1;"
-                                     "Update Orders Set Order_StatusId = %4 Where Order_id = %1;")
-                          .arg(order)
-                          .arg(total, claimedPaid(order))
-                          .arg(Closed),
-                      Closed);
+        return step("DeliverOrder", order, statusOf(order), true, {RemoteValue::integer(0)});
     }
     QString sendBack()
     {
         const int order = anOrder();
-        return move(order, statusOf(order),
-                    QStringLiteral("Update Orders Set Order_StatusId = %2, PrevOrder_StatusId = %2 Where Order_id = %1")
-                        .arg(order)
-                        .arg(Delivery),
-                    Delivery);
+        return step("SendDeliveryBack", order, statusOf(order), true);
     }
     QString staleMove()
     {
         const int order = anOrder();
-        return move(order, statusOf(order) + 1,
-                    QStringLiteral("Update Orders Set Order_StatusId = %2 Where Order_id = %1").arg(order).arg(Closed),
-                    Closed);
+        return step("DeliverOrder", order, statusOf(order) + 1, true, {RemoteValue::integer(0)});
     }
 
     QString exec(const QString &sql)
@@ -382,8 +371,8 @@ private:
                + (refused.isEmpty() ? QStringLiteral("written") : QStringLiteral("refused: ") + refused[0].message);
     }
 
-    // A client text that would open, end or undo a transaction of its own, alone, around a write
-    // or inside a move's statements: the server refuses each whole.
+    // A client text that would open, end or undo a transaction of its own, alone or around a
+    // write: the server refuses each whole.
     QString transactionControl()
     {
         const int order = anOrder();
@@ -398,11 +387,7 @@ private:
         case 2:
             return exec(QStringLiteral("SAVEPOINT s; ") + write + QStringLiteral("; ROLLBACK TO s"));
         default:
-            return move(order, statusOf(order),
-                        QStringLiteral("Update Orders Set Order_StatusId = %2 Where Order_id = %1; COMMIT")
-                            .arg(order)
-                            .arg(Closed),
-                        Closed);
+            return exec(QStringLiteral("RELEASE s; ") + write);
         }
     }
 
@@ -452,12 +437,13 @@ protected:
         database.execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'a', 'a'), "
                                         "(8, 'b', 'b')"));
         for (auto order = OrderCentres.cbegin(); order != OrderCentres.cend(); ++order) {
-            database.execute(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId, Total_Cost) "
-                                            "VALUES (?1, ?2, ?3, 100)"),
-                             {order.key(), order.value(), Delivery});
+            // Ready for delivery after the approval of the last stage, which the way back returns to.
+            database.execute(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId, "
+                                            "PrevOrder_StatusId, Total_Cost) VALUES (?1, ?2, ?3, ?4, 100)"),
+                             {order.key(), order.value(), Delivery, LastApproval});
             database.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) "
-                                            "VALUES (1, ?1, ?2)"),
-                             {order.key(), Delivery});
+                                            "VALUES (1, ?1, ?2), (2, ?1, ?3)"),
+                             {order.key(), LastApproval, Delivery});
         }
         database.execute(QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (1, 'u', 'u')"));
         database.execute(QStringLiteral("INSERT INTO PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) "
@@ -588,7 +574,7 @@ protected:
                           .value(QStringLiteral("SELECT count(*) FROM Order_History WHERE Order_id = ?1"),
                                  {order.key()})
                           .toInt(),
-                      1 + historyRows.value(order.key()));
+                      2 + historyRows.value(order.key()));
             EXPECT_EQ(stored.value(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"),
                                    {order.key()}),
                       stored.value(QStringLiteral("SELECT Status_id FROM Order_History WHERE Order_id = ?1 "

@@ -110,30 +110,31 @@ TEST_F(BooksServed, AHugeStockInIsRefusedAndLaterStockInsOfItsMaterialStillSave)
               QStringLiteral("1000000000.5000"));
 }
 
-// The delivery screen writes the order's total, the price lists their costs: through a statement
-// or a delta, an amount is what the column holds exactly or nothing is written.
+// The server writes the order's total (the delivery's steps), the price lists their costs: an
+// amount is what the column holds exactly or nothing is written. A statement does not write an
+// order's total at all, the administrator's neither.
 TEST_F(BooksServed, AmountsWrittenByStatementsAndDeltasKeepToTheBounds)
 {
     const struct {
         const char *total;
-        bool taken;
+        bool inBounds;
     } totals[] = {
         {"922337203685477", false}, {"1000000000.0001", false}, {"12.34567", false}, {"-1", false},
         {"'much'", false},          {"0.0/0", false},           {"NULL", false},     {"1000000000", true},
         {"12.3456", true},          {"0", true},
     };
+    const QString before = stored(QStringLiteral("SELECT quote(Total_Cost) FROM Orders")).toString();
     for (const auto &total : totals) {
         SCOPED_TRACE(total.total);
-        const QString before = stored(QStringLiteral("SELECT quote(Total_Cost) FROM Orders")).toString();
-        EXPECT_EQ(admin->exec(QStringLiteral("Update Orders Set Total_Cost = %1 Where Order_id = 31")
-                                  .arg(QLatin1String(total.total))),
-                  total.taken)
-            << admin->errorMessage().toStdString();
-        if (!total.taken) {
+        EXPECT_FALSE(admin->exec(
+            QStringLiteral("Update Orders Set Total_Cost = %1 Where Order_id = 31").arg(QLatin1String(total.total))));
+        if (total.inBounds)
+            EXPECT_TRUE(admin->errorMessage().startsWith(QStringLiteral("No permission to set Orders.Total_Cost")))
+                << admin->errorMessage().toStdString();
+        else
             EXPECT_EQ(admin->errorMessage(), QStringLiteral("Orders.Total_Cost takes amounts from 0 to 1000000000 with "
                                                             "at most four decimals."));
-            EXPECT_EQ(stored(QStringLiteral("SELECT quote(Total_Cost) FROM Orders")).toString(), before);
-        }
+        EXPECT_EQ(stored(QStringLiteral("SELECT quote(Total_Cost) FROM Orders")).toString(), before);
     }
 
     const FieldDefs fields = {{"AbutmentType_id", FieldType::SmallInt, 0, true, false, true},
@@ -199,12 +200,11 @@ TEST_F(BooksServed, AVoucherPaysForAnOrderThatExistsOnThatOrdersCentre)
               QStringLiteral("An order that has vouchers keeps its centre: its vouchers are booked on it."));
     EXPECT_EQ(books(), before);
     EXPECT_EQ(stored(QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = 31")).toInt(), 7);
-    write(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId) VALUES (32, 7, 2)"));
-    EXPECT_TRUE(admin->exec("Update Orders Set Center_id = 8 Where Order_id = 32")) << admin->errorMessage().toStdString();
-
-    // The delivery screen writes the paid total that the vouchers make.
-    EXPECT_TRUE(admin->exec("Update Orders Set Credits = 40 Where Order_id = 31"))
+    // The paid total that the vouchers make is the server's to write, with the delivery's steps.
+    EXPECT_FALSE(admin->exec("Update Orders Set Credits = 40 Where Order_id = 31"));
+    EXPECT_TRUE(admin->errorMessage().startsWith(QStringLiteral("No permission to set Orders.Credits")))
         << admin->errorMessage().toStdString();
+    EXPECT_EQ(books(), before);
     EXPECT_EQ(admin->saveVoucher(Collect, 0, Day, 7, 31, QStringLiteral("0.0000"), QStringLiteral("5.0000"), AdminId),
               2)
         << admin->errorMessage().toStdString();
@@ -230,32 +230,38 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
     write(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId) VALUES (32, 7, 22)"));
     write(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (32767, 31, 22), "
                          "(32766, 32, 22)"));
-    const QString delivered = QStringLiteral("Update Orders Set Order_StatusId = 25 Where Order_id = %1");
-    EXPECT_FALSE(admin->moveOrder(31, 22, delivered.arg(31), 25, QString(), AdminId));
+    const auto deliver = [&](int order) {
+        return admin->call(QStringLiteral("DeliverOrder"), {RemoteValue::integer(order), RemoteValue::integer(22),
+                                                            RemoteValue::integer(0), RemoteValue::integer(AdminId)})
+            .toBool();
+    };
+    EXPECT_FALSE(deliver(31));
     EXPECT_EQ(admin->errorMessage(), QStringLiteral("No new number can be given in Order_History.TransID: it holds "
                                                     "32767 already, the largest number of its column."));
     EXPECT_EQ(stored(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = 31")).toInt(), 22);
-    EXPECT_TRUE(admin->moveOrder(32, 22, delivered.arg(32), 25, QString(), AdminId))
-        << admin->errorMessage().toStdString();
+    EXPECT_TRUE(deliver(32)) << admin->errorMessage().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT max(TransID) FROM Order_History WHERE Order_id = 32")).toInt(), 32767);
 
-    // An order's steps are numbered within the order, by the server and in the delivery screen's
-    // SQL: the order that holds the largest number takes no more, another order starts at 1.
-    write(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id) VALUES (1, 32767, 32)"));
+    // An order's steps are numbered within the order: the order that holds the largest number
+    // takes no more, another order starts at 1.
+    write(QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id) VALUES (1, 32767, 31)"));
+    write(QStringLiteral("INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (5, 'd', 'd')"));
     const QString stepsFull = QStringLiteral("No new number can be given in Order_Details.TransID: it holds 32767 "
                                              "already, the largest number of its column.");
     EXPECT_EQ(errorOf([&] {
                   admin->nextId(QStringLiteral("Order_Details"), QStringLiteral("TransID"),
-                                QStringLiteral("Order_id = 32"));
+                                QStringLiteral("Order_id = 31"));
               }),
               stepsFull);
-    EXPECT_FALSE(admin->exec("Insert into Order_details (TransType, TransID, Order_id) Select 22, "
-                             "(Select Coalesce(Max(TransID), 0) + 1 From Order_details Where Order_id = 32), 32"));
-    EXPECT_EQ(admin->errorMessage(), QStringLiteral("Order_Details.TransID holds numbers from -32768 to 32767."));
-    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_Details")).toInt(), 1);
+    EXPECT_FALSE(admin->call(QStringLiteral("CallDeliveryDriver"), {RemoteValue::integer(31), RemoteValue::integer(22),
+                                                                    RemoteValue::integer(5),
+                                                                    RemoteValue::integer(AdminId)})
+                     .toBool());
+    EXPECT_EQ(admin->errorMessage(), stepsFull);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_Details WHERE Order_id = 31")).toInt(), 1);
     EXPECT_EQ(admin->nextId(QStringLiteral("Order_Details"), QStringLiteral("TransID"),
-                            QStringLiteral("Order_id = 31")),
-              1);
+                            QStringLiteral("Order_id = 32")),
+              2);
 }
 
 TEST_F(BooksServed, DataCannotWriteALineOfItsOwnIntoTheLog)

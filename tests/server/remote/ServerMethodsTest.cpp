@@ -91,7 +91,10 @@ TEST(ServerMethods, TheServedBatchedCallsAreTheScreensEverydayWrites)
 
     QSet<QString> expected;
     for (const char *method :
-         {"Exec", "InsertWithNextID", "DeleteRecord", "ApplyProviderUpdates", "InsertOrderHistory", "MoveOrder",
+         {"Exec", "InsertWithNextID", "DeleteRecord", "ApplyProviderUpdates", "InsertOrderHistory",
+          "SaveApprovalEntries", "ApproveOrder", "HoldOrderForDelivery", "DenyOrder", "SendOrderBack",
+          "SaveTeethRemarks", "RequestStageApproval", "HandHeldOrderToApproval", "SaveDelivery", "CallDeliveryDriver",
+          "DeliverOrder", "MarkHeldOrderDelivered", "SendDeliveryBack", "AttachOrderVoucher",
           "SaveReception", "SavePatientWorkOrder", "SavePreparation", "DeleteOrder", "InsertOrderDetail",
           "InsertOrderDetail2", "InsertLabTestDetail", "UpdateCustLedger", "UpdateCashLedger", "DeleteVoucher",
           "SaveVoucher", "SaveStockDocument", "DeleteStockDocument"})

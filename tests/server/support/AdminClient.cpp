@@ -80,17 +80,6 @@ QString AdminClient::errorMessage()
     return m_connection->call(Admin, QStringLiteral("ErrorMessage")).result.toText();
 }
 
-bool AdminClient::moveOrder(int orderId, int fromStatus, const QString &statements, int historyStatus,
-                            const QString &remarks, int userId)
-{
-    return m_connection
-        ->call(Admin, QStringLiteral("MoveOrder"),
-               {RemoteValue::integer(orderId), RemoteValue::integer(fromStatus),
-                RemoteValue::text(EncodeUrlLetterPairs(statements)), RemoteValue::integer(historyStatus),
-                RemoteValue::text(remarks), RemoteValue::integer(userId)})
-        .result.toBool();
-}
-
 bool AdminClient::deleteOrder(int orderId, int userId)
 {
     return m_connection

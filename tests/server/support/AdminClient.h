@@ -23,10 +23,6 @@ public:
     int nextId(const QString &table, const QString &field, const QString &criteria = {});
     // TMethodAdmin.InsertWithNextID: the key the insert took, 0 when it failed.
     int insertWithNextId(const QString &table, const QString &field, const QString &criteria, const QString &sql);
-    // TMethodAdmin.MoveOrder, acting as the user: whether the order moved; errorCode() tells a
-    // refusal for an order found elsewhere from another.
-    bool moveOrder(int orderId, int fromStatus, const QString &statements, int historyStatus, const QString &remarks,
-                   int userId);
     // TMethodAdmin.DeleteOrder, acting as the user: whether the order went; errorCode() tells why not.
     bool deleteOrder(int orderId, int userId);
     // TMethodAdmin.SaveVoucher without remarks, paid in cash unless another pay method is given,

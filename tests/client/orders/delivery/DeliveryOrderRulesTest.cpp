@@ -1,7 +1,6 @@
 #include "client/orders/delivery/DeliveryOrderRules.h"
 
 #include "client/core/OrderStatus.h"
-#include "platform/db/Connection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,50 +8,11 @@ namespace {
 
 constexpr int OrderId = 410;
 constexpr int Driver = 6;
-constexpr int User = 2;
-constexpr ServerStamp Stamp{20241203, 1545};
 
 DeliveryOrderState State(int status, int prevStatus = 0, bool held = false, bool denied = false)
 {
     return {OrderId, 41, status, prevStatus, held, denied};
 }
-
-// The columns that the screen's statements write, in a database of their own, so that each
-// statement is run and its effect read. Order 410 has a driver call, order 411 a delivery.
-class DeliveryStatementsRun : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        db.executeScript(QStringLiteral(
-            "CREATE TABLE Orders (Order_id INTEGER PRIMARY KEY, Order_StatusId INTEGER, PrevOrder_StatusId INTEGER, "
-            "Is_Holded INTEGER, HoldedType_id INTEGER, Total_Cost REAL, Credits REAL, Voucher_id INTEGER);"
-            "CREATE TABLE Order_details (TransType INTEGER, TransID INTEGER, Order_id INTEGER, Trans_time INTEGER, "
-            "Trans_date INTEGER, Driver_id INTEGER DEFAULT 0, Driver2_id INTEGER DEFAULT 0, User_id INTEGER, "
-            "PRIMARY KEY (TransID, Order_id));"
-            "INSERT INTO Orders VALUES (410, 22, 21, 0, 0, 77.5, 10, 3);"
-            "INSERT INTO Orders VALUES (411, 22, 21, 0, 0, 5, 5, 4);"
-            "INSERT INTO Order_details VALUES (22, 1, 410, 900, 20241201, 0, 5, 1);"
-            "INSERT INTO Order_details VALUES (25, 7, 411, 1000, 20241130, 0, 5, 1);"));
-    }
-    QString order(const QString &columns, int orderId = OrderId)
-    {
-        return db.scalar(QStringLiteral("SELECT %1 FROM Orders WHERE Order_id = ?1").arg(columns), {orderId})
-            .toString();
-    }
-    // The order's steps, type:id:time:date:driver2:user, by type.
-    QString steps(int orderId = OrderId)
-    {
-        return db
-            .scalar(QStringLiteral("SELECT group_concat(s, ',') FROM (SELECT TransType || ':' || TransID || ':' || "
-                                   "Trans_time || ':' || Trans_date || ':' || Driver2_id || ':' || User_id AS s FROM "
-                                   "Order_details WHERE Order_id = ?1 ORDER BY TransType)"),
-                    {orderId})
-            .toString();
-    }
-
-    db::Connection db{QStringLiteral(":memory:")};
-};
 
 } // namespace
 
@@ -71,8 +31,8 @@ TEST(DeliveryOrderRules, ButtonsFollowTheLoadedState)
          {true, true, true, false, false, true, true, false, true, true, false, true},
          "previous status 5: no way back"},
         {State(13, 12),
-         {true, false, true, false, false, true, true, true, true, true, false, true},
-         "still in the lab: not delivered from here"},
+         {false, false, false, false, false, false, false, false, true, true, false, true},
+         "still in the lab: nothing of the delivery's from here"},
         {State(25, 22),
          {false, false, false, false, false, false, true, false, false, false, false, true},
          "delivered: print and close"},
@@ -153,65 +113,4 @@ TEST(DeliveryOrderRules, RefusalsOfTheDriversCallAndTheWayBack)
     EXPECT_EQ(DeliveryBackRefusal(0), DeliveryMessage::NoPreviousStatus);
     EXPECT_EQ(DeliveryBackRefusal(-1), DeliveryMessage::NoPreviousStatus);
     EXPECT_EQ(DeliveryBackRefusal(21), 0);
-}
-
-TEST(DeliveryOrderRules, CashVouchersAreTheOrdersOwnUndeletedCollectAndOutlayVouchers)
-{
-    EXPECT_EQ(OrderCashVoucherCriteria(OrderId),
-              "(Pay_method=0) And (Order_id=410) And (Deleted=0) and (Voucher_type in (0,1)) ");
-}
-
-// The save writes money in the C locale with every decimal, the total only when it was computed.
-TEST_F(DeliveryStatementsRun, TheSaveWritesExactMoneyAndKeepsAnUncomputedTotal)
-{
-    const struct {
-        std::optional<Money> total;
-        const char *paid;
-        const char *stored; // Total_Cost|Credits
-    } cases[] = {
-        {Money::fromString("1234.5"), "0.0001", "1234.5|0.0001"},
-        {Money::fromString("987654321.25"), "-30", "987654321.25|-30.0"},
-        {std::nullopt, "120", "987654321.25|120.0"}, // the stored total stays
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.stored);
-        db.executeScript(DeliverySaveSql(OrderId, c.total, Money::fromString(c.paid)));
-        EXPECT_EQ(order("Total_Cost || '|' || Credits"), c.stored);
-    }
-    EXPECT_EQ(order("Total_Cost || '|' || Credits", 411), "5.0|5.0") << "another order is untouched";
-}
-
-// The delivery writes its step (added, numbered within its order), status 25 and the save;
-// a second delivery rewrites the step.
-TEST_F(DeliveryStatementsRun, TheDeliveryWritesItsStepTheStatusAndTheSave)
-{
-    db.executeScript(DeliveredSql(OrderId, Stamp, Driver, User, Money::fromString("300.125"), Money::fromInteger(120)));
-    EXPECT_EQ(steps(), "22:1:900:20241201:5:1,25:2:1545:20241203:6:2");
-    EXPECT_EQ(order("Order_StatusId || '|' || PrevOrder_StatusId || '|' || Total_Cost || '|' || Credits"),
-              "25|21|300.125|120.0");
-
-    db.executeScript(DeliveredSql(OrderId, {20241204, 830}, 0, 3, std::nullopt, Money()));
-    EXPECT_EQ(steps(), "22:1:900:20241201:5:1,25:2:830:20241204:0:3");
-    EXPECT_EQ(order("Total_Cost || '|' || Credits"), "300.125|0.0");
-    EXPECT_EQ(steps(411), "25:7:1000:20241130:5:1");
-}
-
-TEST_F(DeliveryStatementsRun, TheDriversCallRewritesItsStep)
-{
-    db.executeScript(DeliveryStepSql(TransType::DeliveryDriverCalled, OrderId, Stamp, Driver, User));
-    EXPECT_EQ(steps(), "22:1:1545:20241203:6:2");
-    db.executeScript(DeliveryStepSql(TransType::DeliveryDriverCalled, 411, Stamp, Driver, User));
-    EXPECT_EQ(steps(411), "22:8:1545:20241203:6:2,25:7:1000:20241130:5:1");
-}
-
-TEST_F(DeliveryStatementsRun, HeldDeliveredAndTheVoucherNumber)
-{
-    db.executeScript(HeldDeliveredSql(OrderId));
-    EXPECT_EQ(order("Order_StatusId || '|' || Is_Holded || '|' || HoldedType_id"), "22|1|2");
-
-    for (const int unsaved : {0, -1})
-        EXPECT_EQ(OrderVoucherSql(OrderId, unsaved), QString()) << unsaved;
-    db.executeScript(OrderVoucherSql(OrderId, 17));
-    EXPECT_EQ(order("Voucher_id"), "17");
-    EXPECT_EQ(order("Voucher_id", 411), "4");
 }

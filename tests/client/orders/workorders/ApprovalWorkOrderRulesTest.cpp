@@ -4,7 +4,6 @@
 #include "client/orders/chart/TeethChartRules.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/Connection.h"
 
 #include <gtest/gtest.h>
 
@@ -18,41 +17,6 @@ ApprovalOrderState State(int status, int nextStatus, bool held = false, bool den
 {
     return {OrderId, status, nextStatus, held, denied};
 }
-
-// The columns that the screen's statements write, in a database of their own, so that each
-// statement is run and its effect read.
-class ApprovalStatementsRun : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        db.executeScript(QStringLiteral(
-            "CREATE TABLE Orders (Order_id INTEGER PRIMARY KEY, Order_StatusId INTEGER, PrevOrder_StatusId INTEGER, "
-            "ToUser_id INTEGER, Is_Holded INTEGER, HoldedType_id INTEGER, Is_Denied INTEGER, DeniedReason TEXT, "
-            "GumCount REAL, ShoulderCount REAL, GoldWeight REAL, EmaxType TEXT, Remarks TEXT);"
-            "CREATE TABLE TechHistory (Order_id INTEGER, User_id INTEGER, Lab_id INTEGER, Trans_time INTEGER, "
-            "Trans_date INTEGER);"
-            "INSERT INTO Orders VALUES (310, 9, 8, 0, 1, 3, 0, NULL, 1, 1, 1, 'old', 'kept');"
-            "INSERT INTO Orders VALUES (311, 9, 8, 0, 0, 0, 0, NULL, 0, 0, 0, '', 'other');"));
-    }
-    QString order(const QString &columns)
-    {
-        return db.scalar(QStringLiteral("SELECT %1 FROM Orders WHERE Order_id = 310").arg(columns)).toString();
-    }
-    QString technicians()
-    {
-        return db
-            .scalar(QStringLiteral("SELECT group_concat(Order_id || ':' || User_id || ':' || Lab_id || ':' || "
-                                   "Trans_date || ':' || Trans_time, ',') FROM TechHistory"))
-            .toString();
-    }
-    QString otherOrder()
-    {
-        return db.scalar(QStringLiteral("SELECT Remarks FROM Orders WHERE Order_id = 311")).toString();
-    }
-
-    db::Connection db{QStringLiteral(":memory:")};
-};
 
 } // namespace
 
@@ -131,6 +95,8 @@ TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
 {
     const ApprovalEntries entries{QStringLiteral("2"), QString(), QString(), QString(), QString()};
     const ApprovalEntries badCount{QStringLiteral("2x"), QString(), QString(), QString(), QString()};
+    const ApprovalEntries tooLarge{QString(), QStringLiteral("1000000000.5"), QString(), QString(), QString()};
+    const ApprovalEntries negative{QString(), QString(), QStringLiteral("-1"), QString(), QString()};
     const struct {
         ApprovalOrderState state;
         bool heldForDelivery;
@@ -144,6 +110,8 @@ TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
         {State(9, 11), false, Technician, entries, ApprovalMessage::NoNextStage},
         {State(9, 10), false, 0, entries, ApprovalMessage::TechnicianMissing},
         {State(9, 10), false, Technician, badCount, ApprovalMessage::InvalidCount},
+        {State(9, 10), false, Technician, tooLarge, ApprovalMessage::InvalidCount},
+        {State(9, 10), false, Technician, negative, ApprovalMessage::InvalidCount},
         {State(27, 22), false, Technician, entries, 0},
     };
     for (const auto &c : cases)
@@ -177,51 +145,14 @@ TEST(ApprovalWorkOrderRules, ChartRefusalsTakeTheScreensNumbers)
     EXPECT_EQ(ApprovalToothRefusal(0), 0);
 }
 
-TEST_F(ApprovalStatementsRun, ApprovalWritesTheNextStageForTheTechnicianOnce)
+// What the server takes: the counts as exact amounts, a blank one as 0, the Emax type trimmed and
+// the texts as typed.
+TEST(ApprovalWorkOrderRules, EntriesTravelAsAmountsAndTextsAsTyped)
 {
-    const ApprovalEntries entries{QString(), QStringLiteral("3"), QStringLiteral("12"), Hostile, Hostile};
-    const QString approval = ApprovalSql(State(9, 10), Technician, entries, {20260105, 1432});
-    db.executeScript(approval);
-    EXPECT_EQ(order("Order_StatusId || '|' || PrevOrder_StatusId || '|' || ToUser_id || '|' || Is_Holded || '|' || "
-                    "HoldedType_id || '|' || Is_Denied"),
-              "10|9|7|0|0|0");
-    EXPECT_EQ(order("GumCount || '|' || ShoulderCount || '|' || GoldWeight"), "0.0|3.0|12.0") << "a blank count is 0";
-    EXPECT_EQ(order("EmaxType"), Hostile.trimmed());
-    EXPECT_EQ(order("Remarks"), Hostile);
-    EXPECT_EQ(otherOrder(), "other");
-    EXPECT_EQ(technicians(), "310:7:3:20260105:1432");
-
-    db.executeScript(approval);
-    EXPECT_EQ(technicians(), "310:7:3:20260105:1432") << "the same technician and section make one row";
-}
-
-TEST_F(ApprovalStatementsRun, ApprovalWithBlankRemarksKeepsTheStoredOnes)
-{
-    db.executeScript(ApprovalSql(State(5, 6), Technician, {}, {20260105, 900}));
-    EXPECT_EQ(order("Remarks || '|' || EmaxType"), "kept|");
-    EXPECT_EQ(technicians(), "310:7:1:20260105:900");
-}
-
-TEST_F(ApprovalStatementsRun, HoldKeepsTheStatusAndMarksTheOrderForDelivery)
-{
-    db.executeScript(HoldSql(OrderId));
-    EXPECT_EQ(order("Order_StatusId || '|' || Is_Holded || '|' || HoldedType_id"),
-              QStringLiteral("9|1|%1").arg(HoldedType::ForDelivery));
-    EXPECT_EQ(
-        db.scalar(QStringLiteral("SELECT Is_Holded FROM Orders WHERE ") + HeldForDeliveryCriteria(OrderId)).toInt(), 1);
-}
-
-TEST_F(ApprovalStatementsRun, DenialWritesTheDeniedStatusAndTheReasonAsTyped)
-{
-    db.executeScript(DenialSql(OrderId, Hostile));
-    EXPECT_EQ(order("Order_StatusId || '|' || Is_Denied || '|' || Is_Holded || '|' || HoldedType_id"),
-              QStringLiteral("%1|1|0|0").arg(OrderStatus::Denied));
-    EXPECT_EQ(order("DeniedReason"), Hostile);
-    EXPECT_EQ(otherOrder(), "other");
-}
-
-TEST_F(ApprovalStatementsRun, WayBackWritesThePreviousStatusIntoBothColumns)
-{
-    db.executeScript(BackSql(OrderId, 8));
-    EXPECT_EQ(order("Order_StatusId || '|' || PrevOrder_StatusId"), "8|8");
+    const ApprovalEntries typed{QString(), QStringLiteral(" 3 "), QStringLiteral("12.25"),
+                                QStringLiteral(" ") + Hostile + QStringLiteral(" "), Hostile};
+    EXPECT_EQ(ApprovalValuesOf(typed), (ApprovalValues{Money(), Money::fromInteger(3), Money::fromString("12.25"),
+                                                      Hostile, Hostile}));
+    EXPECT_EQ(ApprovalEntriesRefusal({QStringLiteral("1000000000"), QString(), QString(), QString(), QString()}), 0)
+        << "the largest amount the books take";
 }

@@ -351,41 +351,30 @@ TEST_F(ApprovalWorkOrderServed, AfterAMoveTheButtonsAreThoseOfTheNewStatus)
     }
 }
 
-// The server's refusal of a move reaches the user in the staff's words, in the interface's
+// The server's refusal of a step reaches the user in the staff's words, in the interface's
 // language, and changes nothing.
-TEST_F(ApprovalWorkOrderServed, ARefusedMoveIsToldInTheStaffsWords)
+TEST_F(ApprovalWorkOrderServed, ARefusedStepIsToldInTheStaffsWords)
 {
     exec("UPDATE Orders SET Order_StatusId = 6 WHERE Order_id = 1702");
-    const struct {
-        const char *what;
-        QString statements;
-        int history;
-        QString english;
-        QString arabic;
-    } cases[] = {
-        {"a stage past its approval", "Update Orders Set Order_StatusId = 8 Where Order_id = 1702;", 8,
-         "The order is at the status \"Model order\", from which this step cannot be taken.",
-         "الطلب في حالة \"امر عمل جبس\"، ولا يمكن تنفيذ هذه الخطوة منها."},
-        {"another order's row",
-         "Update Orders Set Order_StatusId = 7 Where Order_id = 1702; Update Orders Set Remarks = 'x' Where "
-         "Order_id = 1701;",
-         7, "The change of the order was refused; nothing of it was saved.", "رُفض تعديل الطلب ولم يحفظ منه شيء."},
+    const OrderStepCall approvalAtTheModelStage = [](TMethodAdminClient &admin, int userId) {
+        return admin.ApproveOrder(JobOrderApproved, 6, 8, Admin, Money(), Money(), Money(), QString(), QString(),
+                                  QString(), userId);
     };
-    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-        QGuiApplication::setLayoutDirection(direction);
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.what);
-            const QStringList shown = AnswerBoxesDuring(
-                [&] {
-                    EXPECT_EQ(RemoteMoveOrder(session->data(), JobOrderApproved, 6, c.statements, c.history, QString()),
-                              OrderMove::Refused);
-                },
-                {"OK"});
-            EXPECT_EQ(shown, QStringList{direction == Qt::RightToLeft ? c.arabic : c.english});
-        }
+    const struct {
+        Qt::LayoutDirection direction;
+        QString shown;
+    } languages[] = {
+        {Qt::LeftToRight, "The order is at the status \"Model order\", from which this step cannot be taken."},
+        {Qt::RightToLeft, "الطلب في حالة \"امر عمل جبس\"، ولا يمكن تنفيذ هذه الخطوة منها."},
+    };
+    for (const auto &language : languages) {
+        QGuiApplication::setLayoutDirection(language.direction);
+        const QStringList shown = AnswerBoxesDuring(
+            [&] { EXPECT_EQ(RemoteOrderStep(session->data(), 6, approvalAtTheModelStage), OrderMove::Refused); },
+            {"OK"});
+        EXPECT_EQ(shown, QStringList{language.shown});
     }
     EXPECT_EQ(order(JobOrderApproved), "6|0|0|0|0|0");
-    EXPECT_EQ(scalar("SELECT Remarks FROM Orders WHERE Order_id = 1701").toString(), "Keep the old shade");
     EXPECT_EQ(history(JobOrderApproved), QString());
 }
 
@@ -449,11 +438,11 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
             expectedTechnicians << QStringLiteral("%1:%2").arg(technician).arg(LabSectionOf(next));
             if (OrderStatus::IsLabStage(next)) {
                 // The lab's request of approval.
-                ASSERT_EQ(RemoteMoveOrder(session->data(), orderId, next,
-                                          QStringLiteral("Update Orders Set Order_StatusId = %1 Where Order_id = %2;")
-                                              .arg(ApprovalStatusOf(next))
-                                              .arg(orderId),
-                                          ApprovalStatusOf(next), QString()),
+                ASSERT_EQ(RemoteOrderStep(session->data(), next,
+                                          [&](TMethodAdminClient &admin, int userId) {
+                                              return admin.RequestStageApproval(orderId, next, QString(), QString(),
+                                                                                userId);
+                                          }),
                           OrderMove::Done);
                 expectedHistory << QStringLiteral("%1:2:").arg(ApprovalStatusOf(next));
             }

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "foundation/vocabulary/OrderCodes.h"
+
+// The steps that the laboratory's screens take with an order, and the states of the order from
+// which each screen may take them. The client offers a step's button by these rules and the
+// server refuses a step by the same rules, read from the stored order.
+namespace OrderSteps {
+
+// What decides which steps an order allows.
+struct OrderState {
+    int status = 0;     // Order_StatusId
+    int prevStatus = 0; // PrevOrder_StatusId
+    bool held = false;  // Is_Holded
+    int holdType = 0;   // HoldedType_id
+    bool denied = false;
+};
+
+// A code that waits for the approval of a laboratory stage: 7 to 21 odd, and 27.
+constexpr bool IsStageApproval(int code)
+{
+    return (code >= OrderStatus::ModelApproved && code <= OrderStatus::Empress2Approved && code % 2 == 1)
+           || code == OrderStatus::Ceramist2Approved;
+}
+
+// The code that waits for a stage's approval; 0 for a code that is no stage.
+constexpr int ApprovalOfStage(int stage)
+{
+    return OrderStatus::IsLabStage(stage) ? stage + 1 : 0;
+}
+
+// The laboratory section (LabProcs) whose technicians take an order at that status: the stage's
+// section, 10 (delivery) from delivery to closed; 0 for a status that is no stage.
+constexpr int SectionOfStage(int status)
+{
+    using namespace OrderStatus;
+    constexpr int stages[] = {Model, CadCam, Wax, Metal, Empress, Wax2, Empress2, Ceramist1, Ceramist2};
+    for (int section = 1; section <= 9; ++section) {
+        if (stages[section - 1] == status)
+            return section;
+    }
+    return status >= Delivery && status <= Closed ? 10 : 0;
+}
+
+// The approval work order acts on an order that awaits approval: not denied, registered up to its
+// job order's approval or done with a laboratory stage. An order at a stage is the laboratory's,
+// a denied or delivered one the delivery's.
+constexpr bool AwaitsApproval(const OrderState &order)
+{
+    return !order.denied && order.status != OrderStatus::Denied
+           && (order.status <= OrderStatus::JobOrderApproved || IsStageApproval(order.status));
+}
+// Holding and denial are offered before the CAD/CAM stage (the next stage at most the model's
+// approval); denial also at the model's approval. Neither for a held order.
+constexpr bool MayHoldAtApproval(const OrderState &order, int nextStatus)
+{
+    return AwaitsApproval(order) && !order.held && nextStatus <= OrderStatus::ModelApproved;
+}
+constexpr bool MayDeny(const OrderState &order, int nextStatus)
+{
+    return AwaitsApproval(order) && !order.held
+           && (nextStatus <= OrderStatus::ModelApproved || order.status == OrderStatus::ModelApproved);
+}
+// Approval refuses an order held for delivery: its hold is cancelled first.
+constexpr bool MayApprove(const OrderState &order)
+{
+    return AwaitsApproval(order) && !(order.held && order.holdType == HoldedType::ForDelivery);
+}
+constexpr bool MaySendBackFromApproval(const OrderState &order)
+{
+    return AwaitsApproval(order) && order.status > OrderStatus::JobOrderApproved;
+}
+
+// The laboratory asks for its stage's approval (with the teeth's remarks) while the order is at
+// the stage and not held; a held order is handed over to approval instead.
+constexpr bool MayRequestStageApproval(const OrderState &order)
+{
+    return OrderStatus::IsLabStage(order.status) && !order.held;
+}
+constexpr bool MayHandHeldToApproval(const OrderState &order)
+{
+    return order.held;
+}
+
+// The delivery order acts on an order that waits for delivery, is denied, held or delivered,
+// never on one still at the reception (3 or 4).
+constexpr bool AtDelivery(const OrderState &order)
+{
+    const bool reception = order.status == OrderStatus::InLab || order.status == OrderStatus::Received;
+    return !reception
+           && ((order.status >= OrderStatus::Delivery && order.status <= OrderStatus::Closed) || order.held
+               || order.denied);
+}
+// A delivered order that is neither held nor denied: only printed (which saves its total).
+constexpr bool DeliveryDone(const OrderState &order)
+{
+    return order.status == OrderStatus::Closed && !order.held && !order.denied;
+}
+constexpr bool MaySaveDelivery(const OrderState &order)
+{
+    return AtDelivery(order);
+}
+constexpr bool MayCallDeliveryDriver(const OrderState &order)
+{
+    return AtDelivery(order) && !DeliveryDone(order);
+}
+constexpr bool MayDeliver(const OrderState &order)
+{
+    return AtDelivery(order) && !order.held && order.status >= OrderStatus::Delivery
+           && order.status <= OrderStatus::Holded;
+}
+constexpr bool MayPay(const OrderState &order)
+{
+    return AtDelivery(order) && !order.held && !order.denied && !DeliveryDone(order);
+}
+constexpr bool MayMarkHeldDelivered(const OrderState &order)
+{
+    return AtDelivery(order) && order.held;
+}
+// Back to the previous status: a held or denied order always, any other while both its status
+// and its previous one are past the job order's approval.
+constexpr bool MaySendBackFromDelivery(const OrderState &order)
+{
+    return AtDelivery(order) && !DeliveryDone(order)
+           && (order.held || order.denied
+               || (order.status > OrderStatus::JobOrderApproved && order.prevStatus > OrderStatus::JobOrderApproved));
+}
+
+} // namespace OrderSteps

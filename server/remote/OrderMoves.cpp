@@ -1,0 +1,307 @@
+#include "server/remote/OrderService.h"
+
+#include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/VoucherTypes.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Transaction.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/remote/BooksService.h"
+#include "server/remote/OrderInputChecks.h"
+#include "server/remote/OrderMoveRules.h"
+#include "server/remote/RemoteError.h"
+
+namespace {
+
+using namespace OrderSteps;
+
+// Runs a step in one immediate transaction on the thread's connection.
+template <class Step>
+void InOneTransaction(Tx11AdoConnection &database, Step step)
+{
+    const auto connection = database.connection();
+    db::Transaction transaction(*connection);
+    step(*connection);
+    transaction.commit();
+}
+
+// A text that the screen refuses to send blank, with the screen's message.
+void RequireText(const QString &text, const QString &english, const QString &arabic)
+{
+    if (text.trimmed().isEmpty())
+        throw AppError(english + QLatin1Char('\n') + arabic);
+}
+
+void WriteEntries(db::Connection &connection, const ApprovalEntry &entry)
+{
+    RequireOrderCount(entry.GumCount, QStringLiteral("GumCount"));
+    RequireOrderCount(entry.ShoulderCount, QStringLiteral("ShoulderCount"));
+    RequireOrderCount(entry.GoldWeight, QStringLiteral("GoldWeight"));
+    connection.execute(QStringLiteral("UPDATE Orders SET GumCount = ?1, ShoulderCount = ?2, GoldWeight = ?3, "
+                                      "EmaxType = ?4 WHERE Order_id = ?5"),
+                       {entry.GumCount.toDouble(), entry.ShoulderCount.toDouble(), entry.GoldWeight.toDouble(),
+                        entry.EmaxType, entry.Order_id});
+    if (!entry.Remarks.trimmed().isEmpty())
+        connection.execute(QStringLiteral("UPDATE Orders SET Remarks = ?1 WHERE Order_id = ?2"),
+                           {entry.Remarks, entry.Order_id});
+}
+
+// Remarks of teeth that the order has; a blank text or tooth 0 writes nothing.
+void WriteTeethRemarks(db::Connection &connection, int orderId, const TeethRemarks &remarks)
+{
+    for (const auto &[tooth, text] : remarks) {
+        if (tooth > 0 && !text.trimmed().isEmpty())
+            connection.execute(QStringLiteral("UPDATE Work_Order SET Remarks = ?1 WHERE Order_id = ?2 AND Tooth_id = ?3"),
+                               {text, orderId, tooth});
+    }
+}
+
+void SetHold(db::Connection &connection, int orderId, int holdType)
+{
+    connection.execute(QStringLiteral("UPDATE Orders SET Is_Holded = 1, HoldedType_id = ?1 WHERE Order_id = ?2"),
+                       {holdType, orderId});
+}
+
+} // namespace
+
+void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        if (connection.scalar(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1"), {Entry.Order_id})
+                .toInt()
+            == 0)
+            throw AppError(BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."),
+                                    QStringLiteral("Order number (%1) not found."))
+                               .arg(Entry.Order_id));
+        WriteEntries(connection, Entry);
+    });
+}
+
+void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
+{
+    const int orderId = Step.Entries.Order_id;
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, orderId, Step.FromStatus);
+        RequireStep(MayApprove(order), orderId, order.status, QStringLiteral("approve"),
+                    QStringLiteral("بالموافقة على"));
+        const int next = GetNextOrderStatus(orderId);
+        // The technicians offered were those of the next stage shown.
+        if (next != Step.NextStatus)
+            throw RemoteError(OrderMovedErrorCode, QStringLiteral("The next stage of order %1 is no longer %2.")
+                                                       .arg(orderId)
+                                                       .arg(Step.NextStatus));
+        RequireStep(OrderStatus::IsLabStage(next) || next == OrderStatus::Delivery, orderId, order.status,
+                    QStringLiteral("approve to a next stage"), QStringLiteral("بالموافقة إلى مرحلة تالية على"));
+        const int section = SectionOfStage(next);
+        if (connection
+                .scalar(QStringLiteral("SELECT count(*) FROM LabUsers WHERE Lab_id = ?1 AND User_id = ?2"),
+                        {section, Step.ToUser_id})
+                .toInt()
+            == 0)
+            throw AppError(QStringLiteral("The user %1 is no technician of the laboratory section %2.\n"
+                                          "المستخدم %1 ليس من فنيي قسم المعمل %2.")
+                               .arg(Step.ToUser_id)
+                               .arg(section));
+        WriteEntries(connection, Step.Entries);
+        connection.execute(QStringLiteral("UPDATE Orders SET ToUser_id = ?1, PrevOrder_StatusId = Order_StatusId, "
+                                          "Order_StatusId = ?2, Is_Holded = 0, Is_Denied = 0, HoldedType_id = ?3 "
+                                          "WHERE Order_id = ?4"),
+                           {Step.ToUser_id, next, HoldedType::None, orderId});
+        int date = 0;
+        int time = 0;
+        ReadServerClock(m_clock, date, time);
+        // One row per order, technician and section: the first assignment's stamp stays.
+        connection.execute(QStringLiteral("INSERT INTO TechHistory (Order_id, User_id, Lab_id, Trans_time, Trans_date) "
+                                          "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM TechHistory "
+                                          "WHERE Order_id = ?1 AND User_id = ?2 AND Lab_id = ?3)"),
+                           {orderId, Step.ToUser_id, section, time, date});
+        appendOrderHistory(connection, orderId, next, Step.Message, PUserID);
+    });
+}
+
+void OrderService::HoldOrderForDelivery(int OrderID, int FromStatus)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayHoldAtApproval(order, GetNextOrderStatus(OrderID)), OrderID, order.status,
+                    QStringLiteral("hold"), QStringLiteral("بتعليق"));
+        SetHold(connection, OrderID, HoldedType::ForDelivery);
+    });
+}
+
+void OrderService::DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID)
+{
+    RequireText(Reason, QStringLiteral("Please, enter the reason of denied."), QStringLiteral("برجاء إضافة سبب الرفض."));
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayDeny(order, GetNextOrderStatus(OrderID)), OrderID, order.status, QStringLiteral("deny"),
+                    QStringLiteral("برفض"));
+        connection.execute(QStringLiteral("UPDATE Orders SET Order_StatusId = ?1, Is_Denied = 1, Is_Holded = 0, "
+                                          "HoldedType_id = ?2, DeniedReason = ?3 WHERE Order_id = ?4"),
+                           {OrderStatus::Denied, HoldedType::None, Reason, OrderID});
+        appendOrderHistory(connection, OrderID, OrderStatus::Denied, Reason, PUserID);
+    });
+}
+
+void OrderService::SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID)
+{
+    RequireText(Message, QStringLiteral("Please, write message."), QStringLiteral("برجاء كتابة رسالة."));
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MaySendBackFromApproval(order), OrderID, order.status, QStringLiteral("send back"),
+                    QStringLiteral("بإعادة"));
+        moveBack(connection, OrderID, order.status, Message, PUserID);
+    });
+}
+
+void OrderService::moveBack(db::Connection &connection, int OrderID, int FromStatus, const QString &Message,
+                            int PUserID)
+{
+    // The way back goes to an earlier status that the order's history holds.
+    const int previous = GetPrevOrderStatus(OrderID);
+    RequireStep(previous > 0 && previous < FromStatus, OrderID, FromStatus,
+                QStringLiteral("send back to a previous status"), QStringLiteral("بإعادة إلى حالة سابقة"));
+    connection.execute(
+        QStringLiteral("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?1 WHERE Order_id = ?2"),
+        {previous, OrderID});
+    appendOrderHistory(connection, OrderID, previous, Message, PUserID);
+}
+
+void OrderService::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayRequestStageApproval(order), OrderID, order.status,
+                    QStringLiteral("write the technician's remarks of"), QStringLiteral("بكتابة ملاحظات الفني على"));
+        WriteTeethRemarks(connection, OrderID, Remarks);
+    });
+}
+
+void OrderService::RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks,
+                                        const QString &Message, int PUserID)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayRequestStageApproval(order), OrderID, order.status,
+                    QStringLiteral("ask for the stage's approval of"), QStringLiteral("بطلب موافقة المرحلة على"));
+        WriteTeethRemarks(connection, OrderID, Remarks);
+        const int approval = ApprovalOfStage(order.status);
+        connection.execute(
+            QStringLiteral("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?2 WHERE Order_id = ?3"),
+            {approval, order.status, OrderID});
+        appendOrderHistory(connection, OrderID, approval, Message, PUserID);
+    });
+}
+
+void OrderService::HandHeldOrderToApproval(int OrderID, int FromStatus)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayHandHeldToApproval(order), OrderID, order.status,
+                    QStringLiteral("hand over to approval"), QStringLiteral("بتحويل للموافقة"));
+        SetHold(connection, OrderID, HoldedType::ForApproval);
+    });
+}
+
+void OrderService::saveDeliveryTotals(db::Connection &connection, int OrderID, const OrderState &order)
+{
+    // A held or denied order has no invoice computed on its screen: its stored total stays.
+    if (!order.held && !order.denied) {
+        const Money total = CalcMaterialsCosts(OrderID) + CalcEarlyDeliveryCost(OrderID) + CalcLabTestCosts(OrderID);
+        connection.execute(QStringLiteral("UPDATE Orders SET Total_Cost = ?1 WHERE Order_id = ?2"),
+                           {total.toDouble(), OrderID});
+    }
+    RewriteOrderCredits(connection, OrderID);
+}
+
+void OrderService::SaveDelivery(int OrderID, int FromStatus)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MaySaveDelivery(order), OrderID, order.status, QStringLiteral("save the delivery of"),
+                    QStringLiteral("بحفظ تسليم"));
+        saveDeliveryTotals(connection, OrderID, order);
+    });
+}
+
+void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayCallDeliveryDriver(order), OrderID, order.status,
+                    QStringLiteral("call the delivery driver of"), QStringLiteral("بإبلاغ سائق تسليم"));
+        RequireDriver(connection, Driver_id);
+        // The call of the driver already called stands with its stamp; another driver is a new call.
+        const QVariant called = connection.scalar(
+            QStringLiteral("SELECT Driver2_id FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
+            {OrderID, TransType::DeliveryDriverCalled});
+        if (called.isNull() || called.toInt() != Driver_id) {
+            int date = 0;
+            int time = 0;
+            ReadServerClock(m_clock, date, time);
+            saveOrderDetail(connection, QStringLiteral("Driver2_id"), TransType::DeliveryDriverCalled, OrderID, time,
+                            date, Driver_id, PUserID);
+        }
+        saveDeliveryTotals(connection, OrderID, order);
+    });
+}
+
+void OrderService::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayDeliver(order), OrderID, order.status, QStringLiteral("deliver"), QStringLiteral("بتسليم"));
+        if (Driver_id != 0)
+            RequireDriver(connection, Driver_id);
+        int date = 0;
+        int time = 0;
+        ReadServerClock(m_clock, date, time);
+        saveOrderDetail(connection, QStringLiteral("Driver2_id"), TransType::Delivered, OrderID, time, date, Driver_id,
+                        PUserID);
+        connection.execute(QStringLiteral("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = ?2"),
+                           {OrderStatus::Closed, OrderID});
+        saveDeliveryTotals(connection, OrderID, order);
+        appendOrderHistory(connection, OrderID, OrderStatus::Closed, QString(), PUserID);
+    });
+}
+
+void OrderService::MarkHeldOrderDelivered(int OrderID, int FromStatus)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayMarkHeldDelivered(order), OrderID, order.status,
+                    QStringLiteral("mark as held and delivered"), QStringLiteral("بتعليم كمعلق تم تسليمه"));
+        SetHold(connection, OrderID, HoldedType::Delivered);
+    });
+}
+
+void OrderService::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MaySendBackFromDelivery(order), OrderID, order.status, QStringLiteral("send back"),
+                    QStringLiteral("بإعادة"));
+        moveBack(connection, OrderID, order.status, QString(), PUserID);
+    });
+}
+
+void OrderService::AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id)
+{
+    InOneTransaction(m_connection, [&](db::Connection &connection) {
+        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        RequireStep(MayPay(order), OrderID, order.status, QStringLiteral("take the payment of"),
+                    QStringLiteral("بتسديد"));
+        if (connection
+                .scalar(QStringLiteral("SELECT count(*) FROM Vouchers WHERE Voucher_type = ?1 AND Voucher_id = ?2 "
+                                       "AND Order_id = ?3 AND coalesce(Deleted, 0) = 0"),
+                        {VoucherType::Collect, Voucher_id, OrderID})
+                .toInt()
+            == 0)
+            throw AppError(QStringLiteral("The order %1 has no collect voucher %2.\nلا يوجد للطلب %1 سند قبض رقم %2.")
+                               .arg(OrderID)
+                               .arg(Voucher_id));
+        connection.execute(QStringLiteral("UPDATE Orders SET Voucher_id = ?1 WHERE Order_id = ?2"),
+                           {Voucher_id, OrderID});
+        saveDeliveryTotals(connection, OrderID, order);
+    });
+}

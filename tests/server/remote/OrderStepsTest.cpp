@@ -1,0 +1,355 @@
+#include "foundation/vocabulary/RemoteErrors.h"
+#include "tests/server/support/AdminServerTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QUrl>
+
+#include <atomic>
+#include <thread>
+
+// The steps of the approval, laboratory-stage and delivery work orders through the real server:
+// each starts from the status its window loaded, takes only what its screen allows from the
+// order's state, computes the status it reaches, and writes the order, its rows and its history
+// row together or not at all.
+namespace {
+
+constexpr int AdminId = 2; // the administrator of a new database, a technician of the sections below
+constexpr int WaxSection = 3;
+constexpr int Driver = 5;
+constexpr int OtherDriver = 6;
+const QString Hostile = QStringLiteral("it's'; Drop Table Orders; -- 50% : ;");
+
+RemoteValue Int(int value)
+{
+    return RemoteValue::integer(value);
+}
+
+RemoteValue Text(const QString &text)
+{
+    return RemoteValue::text(text);
+}
+
+RemoteValue Amount(const char *amount)
+{
+    return RemoteValue::money(QString::fromLatin1(amount));
+}
+
+int Today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
+}
+
+// The approval's arguments, from the loaded status to the technician, with its entries.
+QList<RemoteValue> Approval(int order, int from, int next, int technician, const char *gold = "12.25",
+                            const QString &message = QStringLiteral("go on"))
+{
+    return {Int(order),       Int(from),      Int(next),       Int(technician), Amount("0.0000"),
+            Amount("3.0000"), Amount(gold),   Text(Hostile),   Text({}),        Text(message),
+            Int(AdminId)};
+}
+
+// Orders of centre 7; the administrator is the technician of the wax and delivery sections; a
+// P.F.M tooth (material 3: model, wax, metal, ceramist 1, ceramist 2) of work type 1 costs 120.5.
+class OrderSteps : public AdminServerTest
+{
+protected:
+    void SetUp() override
+    {
+        AdminServerTest::SetUp();
+        write(QStringLiteral("INSERT INTO LabUsers (Lab_id, User_id) VALUES (3, 2), (10, 2);"
+                             "INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (5, 'd', 'd'), (6, 'e', 'e');"
+                             "INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'c', 'c');"
+                             "INSERT INTO WorkPrices (Material_id, WorkType_id, Cost) VALUES (3, 1, 120.5);"));
+    }
+
+    // An order with the status, previous status and hold, its teeth of material 3 and its history.
+    void addOrder(int order, int status, int previous = 0, int holdType = 0, const QList<int> &history = {},
+                  const QList<int> &teeth = {11})
+    {
+        write(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId, PrevOrder_StatusId, Is_Holded, "
+                             "HoldedType_id, Is_Denied, Remarks, Total_Cost) VALUES (%1, 7, %2, %3, %4, %5, %6, "
+                             "'kept', 77)")
+                  .arg(order)
+                  .arg(status)
+                  .arg(previous)
+                  .arg(holdType > 0 ? 1 : 0)
+                  .arg(holdType)
+                  .arg(status == 23 ? 1 : 0));
+        for (const int tooth : teeth)
+            write(QStringLiteral("INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) "
+                                 "VALUES (%1, %2, 3, 1)")
+                      .arg(order)
+                      .arg(tooth));
+        for (int row = 0; row < history.size(); ++row)
+            write(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Remarks, User_id) "
+                                 "VALUES (%1, %2, %3, '', 2)")
+                      .arg(row + 1)
+                      .arg(order)
+                      .arg(history.at(row)));
+    }
+
+    bool step(const char *method, const QList<RemoteValue> &arguments)
+    {
+        return admin->call(QLatin1String(method), arguments).toBool();
+    }
+
+    QString text(const QString &sql, int order) { return stored(sql.arg(order)).toString(); }
+    // status|previous|technician|held|hold type|denied
+    QString order(int id)
+    {
+        return text(QStringLiteral("SELECT Order_StatusId || '|' || PrevOrder_StatusId || '|' || ifnull(ToUser_id, 0) "
+                                   "|| '|' || Is_Holded || '|' || HoldedType_id || '|' || Is_Denied FROM Orders "
+                                   "WHERE Order_id = %1"),
+                    id);
+    }
+    // The history rows after those the order was given: status:remarks:user.
+    QString history(int id, int after = 0)
+    {
+        return stored(QStringLiteral("SELECT group_concat(Status_id || ':' || ifnull(Remarks, '') || ':' || User_id, "
+                                     "',') FROM (SELECT * FROM Order_History WHERE Order_id = %1 AND TransID > %2 "
+                                     "ORDER BY TransID)")
+                          .arg(id)
+                          .arg(after))
+            .toString();
+    }
+    // Every row that a step may write, of every order, every column quoted.
+    QString everything()
+    {
+        QString rows;
+        for (const char *table : {"Orders", "Order_History", "Order_Details", "TechHistory", "Work_Order"}) {
+            const QString columns = stored(QStringLiteral("SELECT group_concat('quote(' || name || ')', ' || '','' || ') "
+                                                          "FROM pragma_table_info('%1')")
+                                               .arg(QLatin1String(table)))
+                                        .toString();
+            rows += stored(QStringLiteral("SELECT group_concat(%1, ';') FROM %2").arg(columns, QLatin1String(table)))
+                        .toString()
+                    + QLatin1Char('|');
+        }
+        return rows;
+    }
+};
+
+TEST_F(OrderSteps, TheApprovalWritesTheNextStageItsEntriesTheTechnicianAndTheHistoryTogether)
+{
+    // Handed over to approval by the lab (held, type 3): the approval clears the hold.
+    addOrder(40, 9, 8, 3);
+    ASSERT_TRUE(step("ApproveOrder", Approval(40, 9, 10, AdminId, "12.25", QStringLiteral("it's fine; 'really'"))))
+        << admin->errorMessage().toStdString();
+    EXPECT_EQ(order(40), "10|9|2|0|0|0");
+    EXPECT_EQ(text(QStringLiteral("SELECT GumCount || '|' || ShoulderCount || '|' || GoldWeight || '|' || EmaxType || "
+                                  "'|' || Remarks FROM Orders WHERE Order_id = %1"),
+                   40),
+              QStringLiteral("0.0|3.0|12.25|%1|kept").arg(Hostile))
+        << "texts as typed; blank remarks keep the stored ones";
+    EXPECT_EQ(history(40), "10:it's fine; 'really':2");
+    const QString technician = QStringLiteral("SELECT group_concat(User_id || ':' || Lab_id || ':' || Trans_date) "
+                                              "FROM TechHistory WHERE Order_id = %1");
+    EXPECT_EQ(text(technician, 40), QStringLiteral("2:%1:%2").arg(WaxSection).arg(Today()));
+
+    // The same technician in the same section again: his first row stands.
+    write(QStringLiteral("UPDATE Orders SET Order_StatusId = 9 WHERE Order_id = 40;"
+                         "UPDATE TechHistory SET Trans_date = 20240101"));
+    ASSERT_TRUE(step("ApproveOrder", Approval(40, 9, 10, AdminId))) << admin->errorMessage().toStdString();
+    EXPECT_EQ(text(technician, 40), QStringLiteral("2:%1:20240101").arg(WaxSection));
+}
+
+// Each step where its screen sends the order, the status computed by the server; a step that
+// changes the status records it in the history, the others write none.
+TEST_F(OrderSteps, EachStepTakesTheOrderWhereItsScreenSendsIt)
+{
+    addOrder(41, 5);
+    addOrder(42, 7, 6, 0, {6, 7});
+    addOrder(43, 9, 8, 0, {5, 6, 7, 8, 9});
+    addOrder(44, 7, 6, 1);
+    addOrder(45, 22, 21, 0, {20, 21, 22});
+    addOrder(46, 7, 6, 1);
+    const struct {
+        const char *what;
+        const char *method;
+        QList<RemoteValue> arguments;
+        int order;
+        const char *stored;
+        QString history;
+    } steps[] = {
+        {"held for delivery", "HoldOrderForDelivery", {Int(41), Int(5)}, 41, "5|0|0|1|1|0", {}},
+        {"denied at the model's approval", "DenyOrder", {Int(42), Int(7), Text(Hostile), Int(AdminId)}, 42,
+         "23|6|0|0|0|1", QStringLiteral("23:%1:2").arg(Hostile)},
+        {"sent back from an approval", "SendOrderBack", {Int(43), Int(9), Text("redo"), Int(AdminId)}, 43,
+         "8|8|0|0|0|0", "8:redo:2"},
+        {"a held order handed over to approval", "HandHeldOrderToApproval", {Int(44), Int(7)}, 44, "7|6|0|1|3|0", {}},
+        {"sent back from delivery", "SendDeliveryBack", {Int(45), Int(22), Int(AdminId)}, 45, "21|21|0|0|0|0",
+         "21::2"},
+        {"a held order marked as delivered", "MarkHeldOrderDelivered", {Int(46), Int(7)}, 46, "7|6|0|1|2|0", {}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        const int given = stored(QStringLiteral("SELECT count(*) FROM Order_History WHERE Order_id = %1").arg(s.order))
+                              .toInt();
+        ASSERT_TRUE(step(s.method, s.arguments)) << admin->errorMessage().toStdString();
+        EXPECT_EQ(order(s.order), QLatin1String(s.stored));
+        EXPECT_EQ(history(s.order, given), s.history);
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT DeniedReason FROM Orders WHERE Order_id = %1"), 42), Hostile);
+}
+
+// The lab's request of approval writes the teeth's remarks with it, whole whatever they hold;
+// without the request (the question answered no) the remarks alone.
+TEST_F(OrderSteps, TheLabAsksForItsStagesApprovalWithTheTeethsRemarks)
+{
+    addOrder(47, 10, 9, 0, {}, {11, 21});
+    const QString remarks = QStringLiteral("11:%1;21:%2;31:x")
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(Hostile)),
+                                     QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("لون A2"))));
+    const QString teeth = QStringLiteral("SELECT group_concat(Tooth_id || '=' || Remarks, '|') FROM (SELECT * FROM "
+                                         "Work_Order WHERE Order_id = %1 ORDER BY Tooth_id)");
+    ASSERT_TRUE(step("SaveTeethRemarks", {Int(47), Int(10), Text(QStringLiteral("21:margin"))}))
+        << admin->errorMessage().toStdString();
+    EXPECT_EQ(text(teeth, 47), "21=margin");
+    EXPECT_EQ(order(47), "10|9|0|0|0|0");
+
+    ASSERT_TRUE(step("RequestStageApproval", {Int(47), Int(10), Text(remarks), Text("ready"), Int(AdminId)}))
+        << admin->errorMessage().toStdString();
+    EXPECT_EQ(order(47), "11|10|0|0|0|0");
+    EXPECT_EQ(history(47), "11:ready:2");
+    EXPECT_EQ(text(teeth, 47), QStringLiteral("11=%1|21=لون A2").arg(Hostile)) << "a tooth the order lacks: nothing";
+}
+
+// The delivery's save writes the total that the server computes from the order's teeth (a held
+// or denied order keeps its own) and the paid total that its cash vouchers make; the driver's call
+// and the delivery stamp their steps with the server's clock, a call of the driver already called
+// keeps its stamp.
+TEST_F(OrderSteps, TheDeliveryWritesTheTotalsAndStampsThatTheServerTakes)
+{
+    addOrder(50, 22, 21, 0, {21, 22}, {11, 21});
+    const int voucher =
+        admin->saveVoucher(0, 0, 20240305, 7, 50, QStringLiteral("0.0000"), QStringLiteral("40.0000"), AdminId);
+    ASSERT_GT(voucher, 0) << admin->errorMessage().toStdString();
+    const QString totals = QStringLiteral("SELECT printf('%.4f|%.4f|', Total_Cost, Credits) || ifnull(Voucher_id, 0) "
+                                          "FROM Orders WHERE Order_id = %1");
+
+    ASSERT_TRUE(step("SaveDelivery", {Int(50), Int(22)})) << admin->errorMessage().toStdString();
+    EXPECT_EQ(text(totals, 50), "241.0000|40.0000|0");
+
+    const QString call = QStringLiteral("SELECT Driver2_id || ':' || Trans_date || ':' || User_id FROM Order_Details "
+                                        "WHERE Order_id = %1 AND TransType = 22");
+    ASSERT_TRUE(step("CallDeliveryDriver", {Int(50), Int(22), Int(Driver), Int(AdminId)}));
+    EXPECT_EQ(text(call, 50), QStringLiteral("5:%1:2").arg(Today()));
+    write(QStringLiteral("UPDATE Order_Details SET Trans_date = 20240101"));
+    ASSERT_TRUE(step("CallDeliveryDriver", {Int(50), Int(22), Int(Driver), Int(AdminId)}));
+    EXPECT_EQ(text(call, 50), "5:20240101:2") << "the driver already called";
+    ASSERT_TRUE(step("CallDeliveryDriver", {Int(50), Int(22), Int(OtherDriver), Int(AdminId)}));
+    EXPECT_EQ(text(call, 50), QStringLiteral("6:%1:2").arg(Today())) << "another driver is a new call";
+
+    ASSERT_TRUE(step("AttachOrderVoucher", {Int(50), Int(22), Int(voucher)})) << admin->errorMessage().toStdString();
+    EXPECT_EQ(text(totals, 50), QStringLiteral("241.0000|40.0000|%1").arg(voucher));
+
+    ASSERT_TRUE(step("DeliverOrder", {Int(50), Int(22), Int(OtherDriver), Int(AdminId)}))
+        << admin->errorMessage().toStdString();
+    EXPECT_EQ(order(50), "25|21|0|0|0|0");
+    EXPECT_EQ(history(50, 2), "25::2");
+    EXPECT_EQ(text(QStringLiteral("SELECT Driver2_id || ':' || Trans_date FROM Order_Details WHERE Order_id = %1 AND "
+                                  "TransType = 25"),
+                   50),
+              QStringLiteral("6:%1").arg(Today()));
+
+    // A held and a denied order keep their stored totals.
+    addOrder(51, 22, 21, 1);
+    addOrder(52, 23, 7);
+    ASSERT_TRUE(step("SaveDelivery", {Int(51), Int(22)})) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(step("DeliverOrder", {Int(52), Int(23), Int(0), Int(AdminId)})) << admin->errorMessage().toStdString();
+    EXPECT_EQ(text(totals, 51), "77.0000|0.0000|0");
+    EXPECT_EQ(text(totals, 52), "77.0000|0.0000|0");
+    EXPECT_EQ(order(52), "25|7|0|0|0|1");
+}
+
+// A step from a state that its screen does not allow, from a status the order has left, or with
+// values its screen would not send, writes nothing; the refusal tells its reason by its code (0
+// for the values, which the screens check before they send).
+TEST_F(OrderSteps, AStepRefusedWritesNothing)
+{
+    addOrder(60, 9, 8);            // waits for the CAD/CAM's approval: next the wax stage
+    addOrder(61, 10, 9);           // at the wax stage
+    addOrder(62, 10, 9, 1);        // at the wax stage, held
+    addOrder(63, 22, 21, 0, {22}); // ready for delivery, no earlier status in its history
+    addOrder(64, 25, 22);          // delivered
+    addOrder(65, 9, 8, 1);         // held for delivery at its approval
+    addOrder(66, 3, 0, 1);         // at the reception, held
+    write(QStringLiteral("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Center_id, Order_id, Credits, "
+                         "Debits, Pay_method, User_id, Deleted) VALUES (0, 9, 20240305, 7, 61, 1, 0, 0, 2, 0)"));
+    const QString before = everything();
+    const struct {
+        const char *what;
+        const char *method;
+        QList<RemoteValue> arguments;
+        int code;
+    } refused[] = {
+        {"an approval from a lab stage", "ApproveOrder", Approval(61, 10, 12, AdminId), OrderMoveNotAStepErrorCode},
+        {"an approval of an order held for delivery", "ApproveOrder", Approval(65, 9, 10, AdminId),
+         OrderMoveNotAStepErrorCode},
+        {"an approval to a stage no longer next", "ApproveOrder", Approval(60, 9, 12, AdminId), OrderMovedErrorCode},
+        {"an approval from a status the order left", "ApproveOrder", Approval(60, 7, 10, AdminId),
+         OrderMovedErrorCode},
+        {"an approval to a technician of another section", "ApproveOrder", Approval(60, 9, 10, 3), 0},
+        {"an approval with a weight the books do not take", "ApproveOrder",
+         Approval(60, 9, 10, AdminId, "1000000000.0001"), 0},
+        {"an approval with a negative weight", "ApproveOrder", Approval(60, 9, 10, AdminId, "-1.0000"), 0},
+        {"a hold past the model stage", "HoldOrderForDelivery", {Int(60), Int(9)}, OrderMoveNotAStepErrorCode},
+        {"a denial past the model stage", "DenyOrder", {Int(60), Int(9), Text("no"), Int(AdminId)},
+         OrderMoveNotAStepErrorCode},
+        {"a denial without its reason", "DenyOrder", {Int(60), Int(9), Text(" "), Int(AdminId)}, 0},
+        {"a way back without its message", "SendOrderBack", {Int(60), Int(9), Text({}), Int(AdminId)}, 0},
+        {"a way back from a lab stage", "SendOrderBack", {Int(61), Int(10), Text("redo"), Int(AdminId)},
+         OrderMoveNotAStepErrorCode},
+        {"a request of approval from no stage", "RequestStageApproval",
+         {Int(60), Int(9), Text({}), Text({}), Int(AdminId)}, OrderMoveNotAStepErrorCode},
+        {"a held order's request of approval", "RequestStageApproval",
+         {Int(62), Int(10), Text({}), Text({}), Int(AdminId)}, OrderMoveNotAStepErrorCode},
+        {"a hand-over of an order not held", "HandHeldOrderToApproval", {Int(61), Int(10)},
+         OrderMoveNotAStepErrorCode},
+        {"a delivery from a lab stage", "DeliverOrder", {Int(61), Int(10), Int(0), Int(AdminId)},
+         OrderMoveNotAStepErrorCode},
+        {"a delivery of a delivered order", "DeliverOrder", {Int(64), Int(25), Int(0), Int(AdminId)},
+         OrderMoveNotAStepErrorCode},
+        {"a delivery with a driver that does not exist", "DeliverOrder", {Int(63), Int(22), Int(-70), Int(AdminId)},
+         0},
+        {"a delivery's save in the lab", "SaveDelivery", {Int(61), Int(10)}, OrderMoveNotAStepErrorCode},
+        {"a delivery's save at the reception", "SaveDelivery", {Int(66), Int(3)}, OrderMoveNotAStepErrorCode},
+        {"a driver's call without a driver", "CallDeliveryDriver", {Int(63), Int(22), Int(0), Int(AdminId)}, 0},
+        {"a driver's call of a delivered order", "CallDeliveryDriver",
+         {Int(64), Int(25), Int(Driver), Int(AdminId)}, OrderMoveNotAStepErrorCode},
+        {"a delivery's way back without an earlier status", "SendDeliveryBack", {Int(63), Int(22), Int(AdminId)},
+         OrderMoveNotAStepErrorCode},
+        {"a payment of a delivered order", "AttachOrderVoucher", {Int(64), Int(25), Int(9)},
+         OrderMoveNotAStepErrorCode},
+        {"another order's voucher", "AttachOrderVoucher", {Int(63), Int(22), Int(9)}, 0},
+        {"a held mark of an order not held", "MarkHeldOrderDelivered", {Int(63), Int(22)},
+         OrderMoveNotAStepErrorCode},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(step(r.method, r.arguments));
+        EXPECT_EQ(admin->errorCode(), r.code) << admin->errorMessage().toStdString();
+        EXPECT_FALSE(admin->errorMessage().isEmpty());
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_THROW(step("SendOrderBack", {Int(60), Int(9), Text("redo"), Int(AdminId + 1)}), AppError)
+        << "only as the session's user";
+}
+
+TEST_F(OrderSteps, TwoApproversApprovingTheSameOrderAtOnceMoveItOnce)
+{
+    addOrder(70, 9, 8);
+    AdminClient other(server, RemoteTransport::Http);
+    std::atomic<int> moved = 0;
+    std::thread first([&] { moved += admin->call(QStringLiteral("ApproveOrder"), Approval(70, 9, 10, AdminId)).toBool(); });
+    std::thread second([&] { moved += other.call(QStringLiteral("ApproveOrder"), Approval(70, 9, 10, AdminId)).toBool(); });
+    first.join();
+    second.join();
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(order(70), "10|9|2|0|0|0");
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_History WHERE Order_id = 70")).toInt(), 1);
+}
+
+} // namespace
