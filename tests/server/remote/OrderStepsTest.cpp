@@ -42,7 +42,7 @@ int Today()
 }
 
 // The approval's arguments, from the loaded status to the technician, with its entries.
-QList<RemoteValue> Approval(int order, int from, int next, int technician, const char *gold = "12.25",
+QList<RemoteValue> Approval(int order, int from, int next, int technician, const char *gold = "12.2500",
                             const QString &message = QStringLiteral("go on"))
 {
     return {Int(order),       Int(from),      Int(next),       Int(technician), Amount("0.0000"),
@@ -135,7 +135,7 @@ TEST_F(OrderSteps, TheApprovalWritesTheNextStageItsEntriesTheTechnicianAndTheHis
 {
     // Handed over to approval by the lab (held, type 3): the approval clears the hold.
     addOrder(40, 9, 8, 3);
-    ASSERT_TRUE(step("ApproveOrder", Approval(40, 9, 10, AdminId, "12.25", QStringLiteral("it's fine; 'really'"))))
+    ASSERT_TRUE(step("ApproveOrder", Approval(40, 9, 10, AdminId, "12.2500", QStringLiteral("it's fine; 'really'"))))
         << admin->errorMessage().toStdString();
     EXPECT_EQ(order(40), "10|9|2|0|0|0");
     EXPECT_EQ(text(QStringLiteral("SELECT GumCount || '|' || ShoulderCount || '|' || GoldWeight || '|' || EmaxType || "
