@@ -257,8 +257,9 @@ void AddOrderStep(ServerMethodTable &table, const QString &method, int arguments
     table.addBatched(ClassName, method, arguments,
                      [&connection, screen, taskE, taskA, step = std::move(step)](RemoteCallContext &call) {
                          const int order = call.intArg(0);
-                         const bool permitted = Permitted(
-                             call, connection, {{screen}, QStringLiteral("Edit"), taskE.arg(order), taskA.arg(order)});
+                         const bool permitted =
+                             Permitted(call, connection,
+                                       {{screen}, QStringLiteral("Edit"), taskE.arg(order), taskA.arg(order)});
                          call.setResult(RemoteValue::boolean(permitted && step(call)));
                      });
 }
@@ -280,17 +281,17 @@ void AddOrderStepMethods(ServerMethodTable &table)
                              call.textArg(first + 4)};
     };
     // (P order, P gum count, P shoulder count, P gold weight, P Emax type, P remarks)
-    AddOrderStep(table, QStringLiteral("SaveApprovalEntries"), 6, approval, QStringLiteral("save the entries of order %1"),
-                 QStringLiteral("لحفظ بيانات الطلب %1"),
+    AddOrderStep(table, QStringLiteral("SaveApprovalEntries"), 6, approval,
+                 QStringLiteral("save the entries of order %1"), QStringLiteral("لحفظ بيانات الطلب %1"),
                  [entries](RemoteCallContext &call) { return Admin(call).SaveApprovalEntries(entries(call, 1)); });
     // (P order, P from status, P next status, P technician, P gum count, P shoulder count,
     // P gold weight, P Emax type, P remarks, P message, acting user)
-    AddOrderStep(table, QStringLiteral("ApproveOrder"), 11, approval, QStringLiteral("approve order %1"),
-                 QStringLiteral("للموافقة على الطلب %1"), [entries](RemoteCallContext &call) {
-                     const ApprovalStep step{entries(call, 4), call.intArg(1), call.intArg(2), call.intArg(3),
-                                             call.textArg(9)};
-                     return Admin(call).ApproveOrder(step, ActingUser(call, 10));
-                 });
+    AddOrderStep(
+        table, QStringLiteral("ApproveOrder"), 11, approval, QStringLiteral("approve order %1"),
+        QStringLiteral("للموافقة على الطلب %1"), [entries](RemoteCallContext &call) {
+            const ApprovalStep step{entries(call, 4), call.intArg(1), call.intArg(2), call.intArg(3), call.textArg(9)};
+            return Admin(call).ApproveOrder(step, ActingUser(call, 10));
+        });
     // (P order, P from status)
     AddOrderStep(table, QStringLiteral("HoldOrderForDelivery"), 2, approval, QStringLiteral("hold order %1"),
                  QStringLiteral("لتعليق الطلب %1"), [](RemoteCallContext &call) {
@@ -331,13 +332,12 @@ void AddOrderStepMethods(ServerMethodTable &table)
                  });
     // (P order, P from status)
     AddOrderStep(table, QStringLiteral("SaveDelivery"), 2, delivery, QStringLiteral("save the delivery of order %1"),
-                 QStringLiteral("لحفظ تسليم الطلب %1"), [](RemoteCallContext &call) {
-                     return Admin(call).SaveDelivery(call.intArg(0), call.intArg(1));
-                 });
+                 QStringLiteral("لحفظ تسليم الطلب %1"),
+                 [](RemoteCallContext &call) { return Admin(call).SaveDelivery(call.intArg(0), call.intArg(1)); });
     // (P order, P from status, P driver, acting user)
     AddOrderStep(table, QStringLiteral("CallDeliveryDriver"), 4, delivery,
-                 QStringLiteral("call the delivery driver of order %1"),
-                 QStringLiteral("لإبلاغ سائق تسليم الطلب %1"), [](RemoteCallContext &call) {
+                 QStringLiteral("call the delivery driver of order %1"), QStringLiteral("لإبلاغ سائق تسليم الطلب %1"),
+                 [](RemoteCallContext &call) {
                      return Admin(call).CallDeliveryDriver(call.intArg(0), call.intArg(1), call.intArg(2),
                                                            ActingUser(call, 3));
                  });
@@ -349,8 +349,8 @@ void AddOrderStepMethods(ServerMethodTable &table)
                  });
     // (P order, P from status)
     AddOrderStep(table, QStringLiteral("MarkHeldOrderDelivered"), 2, delivery,
-                 QStringLiteral("mark the held order %1 as delivered"),
-                 QStringLiteral("لتعليم الطلب المعلق %1 كمسلم"), [](RemoteCallContext &call) {
+                 QStringLiteral("mark the held order %1 as delivered"), QStringLiteral("لتعليم الطلب المعلق %1 كمسلم"),
+                 [](RemoteCallContext &call) {
                      return Admin(call).MarkHeldOrderDelivered(call.intArg(0), call.intArg(1));
                  });
     // (P order, P from status, acting user)

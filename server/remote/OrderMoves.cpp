@@ -51,7 +51,8 @@ void WriteTeethRemarks(db::Connection &connection, int orderId, const TeethRemar
 {
     for (const auto &[tooth, text] : remarks) {
         if (tooth > 0 && !text.trimmed().isEmpty())
-            connection.execute(QStringLiteral("UPDATE Work_Order SET Remarks = ?1 WHERE Order_id = ?2 AND Tooth_id = ?3"),
+            connection.execute(QStringLiteral(
+                                   "UPDATE Work_Order SET Remarks = ?1 WHERE Order_id = ?2 AND Tooth_id = ?3"),
                                {text, orderId, tooth});
     }
 }
@@ -70,9 +71,9 @@ void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry)
         if (connection.scalar(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1"), {Entry.Order_id})
                 .toInt()
             == 0)
-            throw AppError(BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."),
-                                    QStringLiteral("Order number (%1) not found."))
-                               .arg(Entry.Order_id));
+            throw AppError(
+                BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."), QStringLiteral("Order number (%1) not found."))
+                    .arg(Entry.Order_id));
         WriteEntries(connection, Entry);
     });
 }
@@ -131,7 +132,8 @@ void OrderService::HoldOrderForDelivery(int OrderID, int FromStatus)
 
 void OrderService::DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID)
 {
-    RequireText(Reason, QStringLiteral("Please, enter the reason of denied."), QStringLiteral("برجاء إضافة سبب الرفض."));
+    RequireText(Reason, QStringLiteral("Please, enter the reason of denied."),
+                QStringLiteral("برجاء إضافة سبب الرفض."));
     InOneTransaction(m_connection, [&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayDeny(order, GetNextOrderStatus(OrderID)), OrderID, order.status, QStringLiteral("deny"),
@@ -161,9 +163,9 @@ void OrderService::moveBack(db::Connection &connection, int OrderID, int FromSta
     const int previous = GetPrevOrderStatus(OrderID);
     RequireStep(previous > 0 && previous < FromStatus, OrderID, FromStatus,
                 QStringLiteral("send back to a previous status"), QStringLiteral("بإعادة إلى حالة سابقة"));
-    connection.execute(
-        QStringLiteral("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?1 WHERE Order_id = ?2"),
-        {previous, OrderID});
+    connection.execute(QStringLiteral(
+                           "UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?1 WHERE Order_id = ?2"),
+                       {previous, OrderID});
     appendOrderHistory(connection, OrderID, previous, Message, PUserID);
 }
 
@@ -186,9 +188,9 @@ void OrderService::RequestStageApproval(int OrderID, int FromStatus, const Teeth
                     QStringLiteral("ask for the stage's approval of"), QStringLiteral("بطلب موافقة المرحلة على"));
         WriteTeethRemarks(connection, OrderID, Remarks);
         const int approval = ApprovalOfStage(order.status);
-        connection.execute(
-            QStringLiteral("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?2 WHERE Order_id = ?3"),
-            {approval, order.status, OrderID});
+        connection.execute(QStringLiteral(
+                               "UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?2 WHERE Order_id = ?3"),
+                           {approval, order.status, OrderID});
         appendOrderHistory(connection, OrderID, approval, Message, PUserID);
     });
 }
@@ -197,8 +199,8 @@ void OrderService::HandHeldOrderToApproval(int OrderID, int FromStatus)
 {
     InOneTransaction(m_connection, [&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
-        RequireStep(MayHandHeldToApproval(order), OrderID, order.status,
-                    QStringLiteral("hand over to approval"), QStringLiteral("بتحويل للموافقة"));
+        RequireStep(MayHandHeldToApproval(order), OrderID, order.status, QStringLiteral("hand over to approval"),
+                    QStringLiteral("بتحويل للموافقة"));
         SetHold(connection, OrderID, HoldedType::ForApproval);
     });
 }
@@ -228,13 +230,13 @@ void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id
 {
     InOneTransaction(m_connection, [&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
-        RequireStep(MayCallDeliveryDriver(order), OrderID, order.status,
-                    QStringLiteral("call the delivery driver of"), QStringLiteral("بإبلاغ سائق تسليم"));
+        RequireStep(MayCallDeliveryDriver(order), OrderID, order.status, QStringLiteral("call the delivery driver of"),
+                    QStringLiteral("بإبلاغ سائق تسليم"));
         RequireDriver(connection, Driver_id);
         // The call of the driver already called stands with its stamp; another driver is a new call.
-        const QVariant called = connection.scalar(
-            QStringLiteral("SELECT Driver2_id FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
-            {OrderID, TransType::DeliveryDriverCalled});
+        const QVariant called = connection.scalar(QStringLiteral("SELECT Driver2_id FROM Order_Details WHERE Order_id "
+                                                                 "= ?1 AND TransType = ?2"),
+                                                  {OrderID, TransType::DeliveryDriverCalled});
         if (called.isNull() || called.toInt() != Driver_id) {
             int date = 0;
             int time = 0;
@@ -269,8 +271,8 @@ void OrderService::MarkHeldOrderDelivered(int OrderID, int FromStatus)
 {
     InOneTransaction(m_connection, [&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
-        RequireStep(MayMarkHeldDelivered(order), OrderID, order.status,
-                    QStringLiteral("mark as held and delivered"), QStringLiteral("بتعليم كمعلق تم تسليمه"));
+        RequireStep(MayMarkHeldDelivered(order), OrderID, order.status, QStringLiteral("mark as held and delivered"),
+                    QStringLiteral("بتعليم كمعلق تم تسليمه"));
         SetHold(connection, OrderID, HoldedType::Delivered);
     });
 }

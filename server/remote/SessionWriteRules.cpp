@@ -43,12 +43,13 @@ constexpr const char *OrdersTable = "Orders";
 enum OrderWatchColumn { OrderNumberColumn, StatusColumn, CentreColumn, DoctorColumn, FirstStepColumn = StatusColumn };
 const QStringList &OrderWatchColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("Order_id"),      QStringLiteral("Order_StatusId"), QStringLiteral("Center_id"),
-        QStringLiteral("Doctor_id"),     QStringLiteral("PrevOrder_StatusId"), QStringLiteral("Is_Holded"),
-        QStringLiteral("HoldedType_id"), QStringLiteral("Is_Denied"),      QStringLiteral("DeniedReason"),
-        QStringLiteral("ToUser_id"),     QStringLiteral("Total_Cost"),     QStringLiteral("Credits"),
-        QStringLiteral("Voucher_id")};
+    static const QStringList columns{QStringLiteral("Order_id"),           QStringLiteral("Order_StatusId"),
+                                     QStringLiteral("Center_id"),          QStringLiteral("Doctor_id"),
+                                     QStringLiteral("PrevOrder_StatusId"), QStringLiteral("Is_Holded"),
+                                     QStringLiteral("HoldedType_id"),      QStringLiteral("Is_Denied"),
+                                     QStringLiteral("DeniedReason"),       QStringLiteral("ToUser_id"),
+                                     QStringLiteral("Total_Cost"),         QStringLiteral("Credits"),
+                                     QStringLiteral("Voucher_id")};
     return columns;
 }
 // Reception registers, fetches and receives an order, the job order approves it.

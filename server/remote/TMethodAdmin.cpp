@@ -348,8 +348,8 @@ bool TMethodAdmin::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRema
     });
 }
 
-bool TMethodAdmin::RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks, const QString &Message,
-                                        int PUserID)
+bool TMethodAdmin::RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks,
+                                        const QString &Message, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
         m_orders.RequestStageApproval(OrderID, FromStatus, Remarks, Message, PUserID);

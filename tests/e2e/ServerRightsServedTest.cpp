@@ -370,18 +370,27 @@ TEST_F(ServerRights, AStepIsItsScreensFromTheStatesItAllows)
         QList<RemoteValue> arguments;
         int code;
     } steps[] = {
-        {"a hold as delivered without the delivery's right", "MarkHeldOrderDelivered", {Int(7), Int(6)},
+        {"a hold as delivered without the delivery's right",
+         "MarkHeldOrderDelivered",
+         {Int(7), Int(6)},
          OrderMoveNoRightErrorCode},
-        {"an approval without the approval's right", "ApproveOrder",
+        {"an approval without the approval's right",
+         "ApproveOrder",
          {Int(7), Int(6), Int(8), Int(StaffId), RemoteValue::money("0.0000"), RemoteValue::money("0.0000"),
           RemoteValue::money("0.0000"), Text({}), Text({}), Text({}), Int(StaffId)},
          OrderMoveNoRightErrorCode},
-        {"a held order's request of approval", "RequestStageApproval",
-         {Int(12), Int(6), Text({}), Text({}), Int(StaffId)}, OrderMoveNotAStepErrorCode},
-        {"a request of approval from no stage", "RequestStageApproval",
-         {Int(9), Int(2), Text({}), Text({}), Int(StaffId)}, OrderMoveNotAStepErrorCode},
-        {"a request from a status the order left", "RequestStageApproval",
-         {Int(7), Int(8), Text({}), Text({}), Int(StaffId)}, OrderMovedErrorCode},
+        {"a held order's request of approval",
+         "RequestStageApproval",
+         {Int(12), Int(6), Text({}), Text({}), Int(StaffId)},
+         OrderMoveNotAStepErrorCode},
+        {"a request of approval from no stage",
+         "RequestStageApproval",
+         {Int(9), Int(2), Text({}), Text({}), Int(StaffId)},
+         OrderMoveNotAStepErrorCode},
+        {"a request from a status the order left",
+         "RequestStageApproval",
+         {Int(7), Int(8), Text({}), Text({}), Int(StaffId)},
+         OrderMovedErrorCode},
     };
     database().execute(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Is_Holded, HoldedType_id) "
                                       "VALUES (12, 6, 1, 1)"));
@@ -432,7 +441,8 @@ TEST_F(ServerRights, NoStatementRewritesWhatOnlyTheScreensCallsChange)
         {{"New_Order", "Edit"}, "Update Orders Set Order_StatusId = 4 Where Order_id = 9"},
         {{"New_Order", "Edit"}, "Update Orders Set Total_Cost = 0 Where Order_id = 10"},
         {{"LabWork_Order", "Edit"}, "Update Orders Set Total_Cost = 999999999 Where Order_id = 7"},
-        {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Order_StatusId = 8, PrevOrder_StatusId = 6 Where Order_id = 7"},
+        {{"ApprovalWork_Order", "Edit"},
+         "Update Orders Set Order_StatusId = 8, PrevOrder_StatusId = 6 Where Order_id = 7"},
         {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Is_Holded = 1, HoldedType_id = 2 Where Order_id = 7"},
         {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Is_Denied = 1 Where Order_id = 7"},
         {{"ApprovalWork_Order", "Edit"}, "Update Orders Set ToUser_id = 3 Where Order_id = 7"},
@@ -455,7 +465,8 @@ TEST_F(ServerRights, NoStatementRewritesWhatOnlyTheScreensCallsChange)
                 .arg(QLatin1String(values));
         EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(insert)}).result.toInt(), 0)
             << values;
-        EXPECT_TRUE(staffError().startsWith(QStringLiteral("No permission to set Orders."))) << staffError().toStdString();
+        EXPECT_TRUE(staffError().startsWith(QStringLiteral("No permission to set Orders.")))
+            << staffError().toStdString();
     }
     EXPECT_EQ(stored(orders), before);
     EXPECT_EQ(stored("SELECT (SELECT count(*) FROM Order_Details) + (SELECT count(*) FROM TechHistory)"),

@@ -231,8 +231,9 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
     write(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (32767, 31, 22), "
                          "(32766, 32, 22)"));
     const auto deliver = [&](int order) {
-        return admin->call(QStringLiteral("DeliverOrder"), {RemoteValue::integer(order), RemoteValue::integer(22),
-                                                            RemoteValue::integer(0), RemoteValue::integer(AdminId)})
+        return admin
+            ->call(QStringLiteral("DeliverOrder"), {RemoteValue::integer(order), RemoteValue::integer(22),
+                                                    RemoteValue::integer(0), RemoteValue::integer(AdminId)})
             .toBool();
     };
     EXPECT_FALSE(deliver(31));
@@ -253,10 +254,11 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
                                 QStringLiteral("Order_id = 31"));
               }),
               stepsFull);
-    EXPECT_FALSE(admin->call(QStringLiteral("CallDeliveryDriver"), {RemoteValue::integer(31), RemoteValue::integer(22),
-                                                                    RemoteValue::integer(5),
-                                                                    RemoteValue::integer(AdminId)})
-                     .toBool());
+    EXPECT_FALSE(
+        admin
+            ->call(QStringLiteral("CallDeliveryDriver"), {RemoteValue::integer(31), RemoteValue::integer(22),
+                                                          RemoteValue::integer(5), RemoteValue::integer(AdminId)})
+            .toBool());
     EXPECT_EQ(admin->errorMessage(), stepsFull);
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_Details WHERE Order_id = 31")).toInt(), 1);
     EXPECT_EQ(admin->nextId(QStringLiteral("Order_Details"), QStringLiteral("TransID"),

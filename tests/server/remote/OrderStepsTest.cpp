@@ -45,9 +45,8 @@ int Today()
 QList<RemoteValue> Approval(int order, int from, int next, int technician, const char *gold = "12.2500",
                             const QString &message = QStringLiteral("go on"))
 {
-    return {Int(order),       Int(from),      Int(next),       Int(technician), Amount("0.0000"),
-            Amount("3.0000"), Amount(gold),   Text(Hostile),   Text({}),        Text(message),
-            Int(AdminId)};
+    return {Int(order),   Int(from),     Int(next), Int(technician), Amount("0.0000"), Amount("3.0000"),
+            Amount(gold), Text(Hostile), Text({}),  Text(message),   Int(AdminId)};
 }
 
 // Orders of centre 7; the administrator is the technician of the wax and delivery sections; a
@@ -119,10 +118,11 @@ protected:
     {
         QString rows;
         for (const char *table : {"Orders", "Order_History", "Order_Details", "TechHistory", "Work_Order"}) {
-            const QString columns = stored(QStringLiteral("SELECT group_concat('quote(' || name || ')', ' || '','' || ') "
-                                                          "FROM pragma_table_info('%1')")
-                                               .arg(QLatin1String(table)))
-                                        .toString();
+            const QString columns =
+                stored(QStringLiteral("SELECT group_concat('quote(' || name || ')', ' || '','' || ') "
+                                      "FROM pragma_table_info('%1')")
+                           .arg(QLatin1String(table)))
+                    .toString();
             rows += stored(QStringLiteral("SELECT group_concat(%1, ';') FROM %2").arg(columns, QLatin1String(table)))
                         .toString()
                     + QLatin1Char('|');
@@ -174,19 +174,26 @@ TEST_F(OrderSteps, EachStepTakesTheOrderWhereItsScreenSendsIt)
         QString history;
     } steps[] = {
         {"held for delivery", "HoldOrderForDelivery", {Int(41), Int(5)}, 41, "5|0|0|1|1|0", {}},
-        {"denied at the model's approval", "DenyOrder", {Int(42), Int(7), Text(Hostile), Int(AdminId)}, 42,
-         "23|6|0|0|0|1", QStringLiteral("23:%1:2").arg(Hostile)},
-        {"sent back from an approval", "SendOrderBack", {Int(43), Int(9), Text("redo"), Int(AdminId)}, 43,
-         "8|8|0|0|0|0", "8:redo:2"},
+        {"denied at the model's approval",
+         "DenyOrder",
+         {Int(42), Int(7), Text(Hostile), Int(AdminId)},
+         42,
+         "23|6|0|0|0|1",
+         QStringLiteral("23:%1:2").arg(Hostile)},
+        {"sent back from an approval",
+         "SendOrderBack",
+         {Int(43), Int(9), Text("redo"), Int(AdminId)},
+         43,
+         "8|8|0|0|0|0",
+         "8:redo:2"},
         {"a held order handed over to approval", "HandHeldOrderToApproval", {Int(44), Int(7)}, 44, "7|6|0|1|3|0", {}},
-        {"sent back from delivery", "SendDeliveryBack", {Int(45), Int(22), Int(AdminId)}, 45, "21|21|0|0|0|0",
-         "21::2"},
+        {"sent back from delivery", "SendDeliveryBack", {Int(45), Int(22), Int(AdminId)}, 45, "21|21|0|0|0|0", "21::2"},
         {"a held order marked as delivered", "MarkHeldOrderDelivered", {Int(46), Int(7)}, 46, "7|6|0|1|2|0", {}},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.what);
-        const int given = stored(QStringLiteral("SELECT count(*) FROM Order_History WHERE Order_id = %1").arg(s.order))
-                              .toInt();
+        const int given =
+            stored(QStringLiteral("SELECT count(*) FROM Order_History WHERE Order_id = %1").arg(s.order)).toInt();
         ASSERT_TRUE(step(s.method, s.arguments)) << admin->errorMessage().toStdString();
         EXPECT_EQ(order(s.order), QLatin1String(s.stored));
         EXPECT_EQ(history(s.order, given), s.history);
@@ -289,43 +296,57 @@ TEST_F(OrderSteps, AStepRefusedWritesNothing)
         {"an approval of an order held for delivery", "ApproveOrder", Approval(65, 9, 10, AdminId),
          OrderMoveNotAStepErrorCode},
         {"an approval to a stage no longer next", "ApproveOrder", Approval(60, 9, 12, AdminId), OrderMovedErrorCode},
-        {"an approval from a status the order left", "ApproveOrder", Approval(60, 7, 10, AdminId),
-         OrderMovedErrorCode},
+        {"an approval from a status the order left", "ApproveOrder", Approval(60, 7, 10, AdminId), OrderMovedErrorCode},
         {"an approval to a technician of another section", "ApproveOrder", Approval(60, 9, 10, 3), 0},
         {"an approval with a weight the books do not take", "ApproveOrder",
          Approval(60, 9, 10, AdminId, "1000000000.0001"), 0},
         {"an approval with a negative weight", "ApproveOrder", Approval(60, 9, 10, AdminId, "-1.0000"), 0},
         {"a hold past the model stage", "HoldOrderForDelivery", {Int(60), Int(9)}, OrderMoveNotAStepErrorCode},
-        {"a denial past the model stage", "DenyOrder", {Int(60), Int(9), Text("no"), Int(AdminId)},
+        {"a denial past the model stage",
+         "DenyOrder",
+         {Int(60), Int(9), Text("no"), Int(AdminId)},
          OrderMoveNotAStepErrorCode},
         {"a denial without its reason", "DenyOrder", {Int(60), Int(9), Text(" "), Int(AdminId)}, 0},
         {"a way back without its message", "SendOrderBack", {Int(60), Int(9), Text({}), Int(AdminId)}, 0},
-        {"a way back from a lab stage", "SendOrderBack", {Int(61), Int(10), Text("redo"), Int(AdminId)},
+        {"a way back from a lab stage",
+         "SendOrderBack",
+         {Int(61), Int(10), Text("redo"), Int(AdminId)},
          OrderMoveNotAStepErrorCode},
-        {"a request of approval from no stage", "RequestStageApproval",
-         {Int(60), Int(9), Text({}), Text({}), Int(AdminId)}, OrderMoveNotAStepErrorCode},
-        {"a held order's request of approval", "RequestStageApproval",
-         {Int(62), Int(10), Text({}), Text({}), Int(AdminId)}, OrderMoveNotAStepErrorCode},
-        {"a hand-over of an order not held", "HandHeldOrderToApproval", {Int(61), Int(10)},
+        {"a request of approval from no stage",
+         "RequestStageApproval",
+         {Int(60), Int(9), Text({}), Text({}), Int(AdminId)},
          OrderMoveNotAStepErrorCode},
-        {"a delivery from a lab stage", "DeliverOrder", {Int(61), Int(10), Int(0), Int(AdminId)},
+        {"a held order's request of approval",
+         "RequestStageApproval",
+         {Int(62), Int(10), Text({}), Text({}), Int(AdminId)},
          OrderMoveNotAStepErrorCode},
-        {"a delivery of a delivered order", "DeliverOrder", {Int(64), Int(25), Int(0), Int(AdminId)},
+        {"a hand-over of an order not held", "HandHeldOrderToApproval", {Int(61), Int(10)}, OrderMoveNotAStepErrorCode},
+        {"a delivery from a lab stage",
+         "DeliverOrder",
+         {Int(61), Int(10), Int(0), Int(AdminId)},
          OrderMoveNotAStepErrorCode},
-        {"a delivery with a driver that does not exist", "DeliverOrder", {Int(63), Int(22), Int(-70), Int(AdminId)},
-         0},
+        {"a delivery of a delivered order",
+         "DeliverOrder",
+         {Int(64), Int(25), Int(0), Int(AdminId)},
+         OrderMoveNotAStepErrorCode},
+        {"a delivery with a driver that does not exist", "DeliverOrder", {Int(63), Int(22), Int(-70), Int(AdminId)}, 0},
         {"a delivery's save in the lab", "SaveDelivery", {Int(61), Int(10)}, OrderMoveNotAStepErrorCode},
         {"a delivery's save at the reception", "SaveDelivery", {Int(66), Int(3)}, OrderMoveNotAStepErrorCode},
         {"a driver's call without a driver", "CallDeliveryDriver", {Int(63), Int(22), Int(0), Int(AdminId)}, 0},
-        {"a driver's call of a delivered order", "CallDeliveryDriver",
-         {Int(64), Int(25), Int(Driver), Int(AdminId)}, OrderMoveNotAStepErrorCode},
-        {"a delivery's way back without an earlier status", "SendDeliveryBack", {Int(63), Int(22), Int(AdminId)},
+        {"a driver's call of a delivered order",
+         "CallDeliveryDriver",
+         {Int(64), Int(25), Int(Driver), Int(AdminId)},
          OrderMoveNotAStepErrorCode},
-        {"a payment of a delivered order", "AttachOrderVoucher", {Int(64), Int(25), Int(9)},
+        {"a delivery's way back without an earlier status",
+         "SendDeliveryBack",
+         {Int(63), Int(22), Int(AdminId)},
+         OrderMoveNotAStepErrorCode},
+        {"a payment of a delivered order",
+         "AttachOrderVoucher",
+         {Int(64), Int(25), Int(9)},
          OrderMoveNotAStepErrorCode},
         {"another order's voucher", "AttachOrderVoucher", {Int(63), Int(22), Int(9)}, 0},
-        {"a held mark of an order not held", "MarkHeldOrderDelivered", {Int(63), Int(22)},
-         OrderMoveNotAStepErrorCode},
+        {"a held mark of an order not held", "MarkHeldOrderDelivered", {Int(63), Int(22)}, OrderMoveNotAStepErrorCode},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.what);
@@ -343,8 +364,10 @@ TEST_F(OrderSteps, TwoApproversApprovingTheSameOrderAtOnceMoveItOnce)
     addOrder(70, 9, 8);
     AdminClient other(server, RemoteTransport::Http);
     std::atomic<int> moved = 0;
-    std::thread first([&] { moved += admin->call(QStringLiteral("ApproveOrder"), Approval(70, 9, 10, AdminId)).toBool(); });
-    std::thread second([&] { moved += other.call(QStringLiteral("ApproveOrder"), Approval(70, 9, 10, AdminId)).toBool(); });
+    std::thread first(
+        [&] { moved += admin->call(QStringLiteral("ApproveOrder"), Approval(70, 9, 10, AdminId)).toBool(); });
+    std::thread second(
+        [&] { moved += other.call(QStringLiteral("ApproveOrder"), Approval(70, 9, 10, AdminId)).toBool(); });
     first.join();
     second.join();
     EXPECT_EQ(moved, 1);

@@ -151,8 +151,8 @@ TEST(ApprovalWorkOrderRules, EntriesTravelAsAmountsAndTextsAsTyped)
 {
     const ApprovalEntries typed{QString(), QStringLiteral(" 3 "), QStringLiteral("12.25"),
                                 QStringLiteral(" ") + Hostile + QStringLiteral(" "), Hostile};
-    EXPECT_EQ(ApprovalValuesOf(typed), (ApprovalValues{Money(), Money::fromInteger(3), Money::fromString("12.25"),
-                                                      Hostile, Hostile}));
+    EXPECT_EQ(ApprovalValuesOf(typed),
+              (ApprovalValues{Money(), Money::fromInteger(3), Money::fromString("12.25"), Hostile, Hostile}));
     EXPECT_EQ(ApprovalEntriesRefusal({QStringLiteral("1000000000"), QString(), QString(), QString(), QString()}), 0)
         << "the largest amount the books take";
 }
