@@ -504,17 +504,17 @@ TEST_F(ServerRights, OrderNumbersAreGivenOnlyByTheServer)
         }
     }
     EXPECT_EQ(stored("SELECT group_concat(Order_id) FROM (SELECT Order_id FROM Orders ORDER BY Order_id)"),
-              QStringLiteral("7,8,9,10"));
-    EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("10"));
+              QStringLiteral("7,8,9,10,11"));
+    EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("11"));
 
     // The reception's insert takes the next number; an order's other columns stay the screens'.
     const QString reception = QStringLiteral("Insert into Orders (Order_id, Center_id, Order_StatusId) Values (?1, 1, 1)");
-    EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(reception)}).result.toInt(), 11)
+    EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(reception)}).result.toInt(), 12)
         << staffError().toStdString();
-    EXPECT_TRUE(call("Exec", {UL("UPDATE Orders SET Order_id = Order_id, Remarks = 'kept' WHERE Order_id = 11")})
+    EXPECT_TRUE(call("Exec", {UL("UPDATE Orders SET Order_id = Order_id, Remarks = 'kept' WHERE Order_id = 12")})
                     .result.toBool())
         << staffError().toStdString();
-    EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("11"));
+    EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("12"));
 }
 
 // One Exec is one savepoint: when it answers false, nothing of it was stored, whichever of its

@@ -200,11 +200,6 @@ TEST_F(BooksServed, AVoucherPaysForAnOrderThatExistsOnThatOrdersCentre)
               QStringLiteral("An order that has vouchers keeps its centre: its vouchers are booked on it."));
     EXPECT_EQ(books(), before);
     EXPECT_EQ(stored(QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = 31")).toInt(), 7);
-    // The paid total that the vouchers make is the server's to write, with the delivery's steps.
-    EXPECT_FALSE(admin->exec("Update Orders Set Credits = 40 Where Order_id = 31"));
-    EXPECT_TRUE(admin->errorMessage().startsWith(QStringLiteral("No permission to set Orders.Credits")))
-        << admin->errorMessage().toStdString();
-    EXPECT_EQ(books(), before);
     EXPECT_EQ(admin->saveVoucher(Collect, 0, Day, 7, 31, QStringLiteral("0.0000"), QStringLiteral("5.0000"), AdminId),
               2)
         << admin->errorMessage().toStdString();

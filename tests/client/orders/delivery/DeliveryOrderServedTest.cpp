@@ -325,8 +325,8 @@ TEST_F(DeliveryOrderServed, HeldDeniedAndReceivedOrders)
     EXPECT_TRUE(received.isNull() || received->isHidden());
 }
 
-// The way back writes the previous status into both status columns and no history row; without a
-// previous status it is refused and nothing is written.
+// The way back writes the previous status into both status columns and its history row; without
+// a previous status it is refused and nothing is written.
 TEST_F(DeliveryOrderServed, PrevStatusGoesBackOnlyToAStatusTheOrderHad)
 {
     TDeliveryOrder *screen = open(Ready);
@@ -337,7 +337,7 @@ TEST_F(DeliveryOrderServed, PrevStatusGoesBackOnlyToAStatusTheOrderHad)
               QStringList(
                   {"Order will be back to previous status. Are you sure?", "Order is backed to previous status."}));
     EXPECT_EQ(order(Ready), "21|75.5|0.0|0|0|21|0");
-    EXPECT_EQ(history(Ready), QString());
+    EXPECT_EQ(history(Ready), "21:2");
     EXPECT_EQ(screen->loaded().status, 21);
     EXPECT_FALSE(screen->btnOrderDelivered->isEnabled()) << "not delivered from a lab status";
 
