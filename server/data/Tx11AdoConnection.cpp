@@ -250,7 +250,7 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
         const double number = text.toDouble(&ok);
         if (!ok)
             throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-        const double mark = criteria.trimmed().isEmpty() ? keyMark(tableName, fieldName) : 0.0;
+        const double mark = keyMark(tableName, fieldName);
         const double largest = std::max(number, mark);
         const std::optional<IntegerRange> range = DeclaredIntegerRange(*declaredType);
         if (range && largest >= double(range->high))

@@ -76,8 +76,8 @@ public:
     // (Integer, Smallint, Tinyint, Money and the other number types) give a double; VarChar keys
     // increase their trailing number so that the new key sorts after the maximum. Any other
     // column type is logged and gives an invalid variant, as does not being connected. A numeric
-    // key that KeyMarks lists, asked over the whole table, also comes after its mark: the
-    // largest number it was ever given.
+    // key that KeyMarks lists (an order's number) also comes after its mark, the largest number it
+    // was ever given, whatever the criteria: a number once given is never given again.
     // Throws DbError for a missing table or column or a maximum that cannot be read, and
     // AppError when the next number is beyond what an integer column holds (NextNumber.h).
     QVariant GetNextID(const QString &tableName, const QString &fieldName, const QString &criteria,

@@ -74,6 +74,8 @@ void SweepStoredDocuments(Tx11AdoConnection &connection);
 QString NewDocumentFileName();
 // Whether the text is a stored document name (32 characters 0-9/A-F).
 bool IsDocumentFileName(const QString &name);
+// Whether the store holds a document of that name.
+bool IsStoredDocument(Tx11AdoConnection &connection, const QString &name);
 // Writes the stream to a new file in blocks of 16384 bytes, reporting each block's count after
 // the first and a final 0. False after a failure, which is logged; the partial file is removed.
 bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback);

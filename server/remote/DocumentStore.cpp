@@ -123,6 +123,11 @@ bool IsDocumentFileName(const QString &name)
     });
 }
 
+bool IsStoredDocument(Tx11AdoConnection &connection, const QString &name)
+{
+    return !StoredFilePath(StorageFolder(connection, false), name).isEmpty();
+}
+
 bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback)
 {
     QFile file(FileName);

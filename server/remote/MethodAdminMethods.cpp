@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/OrderInputChecks.h"
 #include "server/remote/ServerMethods.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
@@ -172,16 +173,24 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     });
 }
 
-// A list travels as its items joined by ";", each item's fields by ":" (empty: no items).
-QList<QStringList> ListItems(const QString &text, int fields, const char *what)
+// A list travels as its items joined by ";", each item's fields by ":" (empty: no items). A save
+// takes no more items than its screen offers: a longer list is refused before it is split.
+QList<QStringList> ListItems(const QString &text, int fields, const char *what, qsizetype maxItems)
 {
     QList<QStringList> items;
     if (text.isEmpty())
         return items;
+    const qsizetype count = text.count(u';') + 1;
+    if (count > maxItems)
+        throw AppError(QStringLiteral("A save takes at most %1 of its %2; this one sends %3.\n"
+                                      "يأخذ الحفظ %1 على الأكثر من %2؛ وهذا يرسل %3.")
+                           .arg(maxItems)
+                           .arg(QLatin1String(what))
+                           .arg(count));
     for (const QString &item : text.split(u';')) {
         const QStringList parts = item.split(u':');
         if (parts.size() != fields)
-            throw AppError(QStringLiteral("\"%1\" is not %2.").arg(item, QLatin1String(what)));
+            throw AppError(QStringLiteral("\"%1\" is not one of %2.").arg(item, QLatin1String(what)));
         items.append(parts);
     }
     return items;
@@ -205,28 +214,29 @@ double Number(const QString &text)
     return value;
 }
 
-// Steps as "type:time:date".
+// Steps as "type:time:date": the four of the reception at most.
 QList<OrderStepStamp> StepsFromText(const QString &text)
 {
     QList<OrderStepStamp> steps;
-    for (const QStringList &item : ListItems(text, 3, "a step with its time and date"))
+    for (const QStringList &item : ListItems(text, 3, "steps with their time and date", TransType::ReceivedFromDriver))
         steps.append({WholeNumber(item.at(0)), WholeNumber(item.at(1)), WholeNumber(item.at(2))});
     return steps;
 }
 
-QList<int> NumbersFromText(const QString &text)
+QList<int> LabTestTypesFromText(const QString &text)
 {
     QList<int> numbers;
-    for (const QStringList &item : ListItems(text, 1, "a number"))
+    for (const QStringList &item : ListItems(text, 1, "lab tests", LabTestsPerOrder))
         numbers.append(WholeNumber(item.at(0)));
     return numbers;
 }
 
-// A tooth's values as "column:value".
+// A tooth's values as "column:value": the chart's 11 lists, 3 marks and 9 zones at most.
+constexpr qsizetype ToothValueCount = 23;
 QList<std::pair<QString, int>> ToothValuesFromText(const QString &text)
 {
     QList<std::pair<QString, int>> values;
-    for (const QStringList &item : ListItems(text, 2, "a tooth's column and value"))
+    for (const QStringList &item : ListItems(text, 2, "a tooth's columns and values", ToothValueCount))
         values.append({item.at(0), WholeNumber(item.at(1))});
     return values;
 }
@@ -417,7 +427,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.Is_ColorTest = call.boolArg(9);
         entry.ColorTest_date = call.intArg(10);
         entry.Is_labTest = call.boolArg(11);
-        entry.LabTestTypes = NumbersFromText(call.textArg(12));
+        entry.LabTestTypes = LabTestTypesFromText(call.textArg(12));
         entry.Test_time = call.intArg(13);
         entry.Test_date = call.intArg(14);
         const int user = ActingUser(call, 15);
@@ -460,6 +470,18 @@ void AddOrderSaveMethods(ServerMethodTable &table)
                           QStringLiteral("لإضافة السن %1 إلى الطلب %2").arg(entry.Tooth_id).arg(entry.Order_id)});
         call.setResult(
             RemoteValue::boolean(PermittedAll(call, connection, needs) && Admin(call).SavePreparation(entry, user)));
+    });
+    // (P order, P photo 1 to 3, P name, acting user): "Edit" of ApprovalWork_Order, whose page holds
+    // the patient photos; an empty name removes the photo.
+    table.addBatched(ClassName, QStringLiteral("SavePatientPhoto"), 4, [&connection](RemoteCallContext &call) {
+        const int order = call.intArg(0);
+        ActingUser(call, 3);
+        const bool permitted = Permitted(call, connection,
+                                         {{ScreenKeys::ApprovalWork_Order}, QStringLiteral("Edit"),
+                                          QStringLiteral("store a patient photo of order %1").arg(order),
+                                          QStringLiteral("لحفظ صورة المريض للطلب %1").arg(order)});
+        call.setResult(RemoteValue::boolean(permitted
+                                            && Admin(call).SavePatientPhoto(order, call.intArg(1), call.textArg(2))));
     });
 }
 

@@ -4,18 +4,154 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
-void RequireOrderCount(Money amount, const QString &column)
+#include <QDate>
+
+namespace {
+
+constexpr qint64 FirstYear = 1900;
+constexpr qint64 LastYear = 2099;
+
+QString Capitalised(const QString &text)
 {
-    if (!IsEnteredAmount(amount, true))
-        throw AppError(QStringLiteral("Orders.%1 takes amounts from 0 to %2 with at most four decimals, not %3.\n"
-                                      "يقبل Orders.%1 المبالغ من 0 إلى %2 بأربعة أرقام عشرية على الأكثر، وليس %3.")
-                           .arg(column, LargestAmount.toString(), amount.toString()));
+    return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
 }
 
-void RequireDriver(db::Connection &connection, int driverId)
+} // namespace
+
+void RefuseOrderInput(const QString &english, const QString &arabic)
 {
-    if (driverId <= 0
-        || connection.scalar(QStringLiteral("SELECT count(*) FROM Drivers WHERE Driver_id = ?1"), {driverId}).toInt()
-               == 0)
-        throw AppError(QStringLiteral("There is no driver %1.\nلا يوجد سائق رقمه %1.").arg(driverId));
+    throw AppError(english + QLatin1Char('\n') + arabic);
+}
+
+void RequireWholeNumber(const OrderInputName &name, qint64 value, qint64 low, qint64 high)
+{
+    if (value >= low && value <= high)
+        return;
+    RefuseOrderInput(QStringLiteral("%1 takes whole numbers from %2 to %3; %4 is not one.")
+               .arg(Capitalised(name.english))
+               .arg(low)
+               .arg(high)
+               .arg(value),
+           QStringLiteral("%1 يأخذ الأعداد الصحيحة من %2 إلى %3، وليس %4 منها.").arg(name.arabic).arg(low).arg(high).arg(value));
+}
+
+bool IsTimeOfDay(qint64 hhmm)
+{
+    return hhmm >= 0 && hhmm / 100 <= 23 && hhmm % 100 <= 59;
+}
+
+void RequireTimeOfDay(const OrderInputName &name, qint64 hhmm)
+{
+    if (IsTimeOfDay(hhmm))
+        return;
+    RefuseOrderInput(QStringLiteral("%1 is a time of day hhmm from 0000 to 2359; %2 is not one.")
+               .arg(Capitalised(name.english))
+               .arg(hhmm),
+           QStringLiteral("%1 وقت من اليوم بالصيغة hhmm من 0000 إلى 2359، وليس %2 منها.").arg(name.arabic).arg(hhmm));
+}
+
+bool IsCalendarDate(qint64 yyyymmdd)
+{
+    const qint64 year = yyyymmdd / 10000;
+    return year >= FirstYear && year <= LastYear
+        && QDate(int(year), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100)).isValid();
+}
+
+void RequireDate(const OrderInputName &name, qint64 yyyymmdd, DateNeed need)
+{
+    if (IsCalendarDate(yyyymmdd) || (need == DateNeed::Optional && yyyymmdd == 0))
+        return;
+    RefuseOrderInput(QStringLiteral("%1 is a date yyyymmdd of the years %2 to %3; %4 is not one.")
+               .arg(Capitalised(name.english))
+               .arg(FirstYear)
+               .arg(LastYear)
+               .arg(yyyymmdd),
+           QStringLiteral("%1 تاريخ بالصيغة yyyymmdd من الأعوام %2 إلى %3، وليس %4 منها.")
+               .arg(name.arabic)
+               .arg(FirstYear)
+               .arg(LastYear)
+               .arg(yyyymmdd));
+}
+
+void RequireReferenceRow(db::Connection &connection, const ReferenceTable &reference, qint64 id, RowNeed need)
+{
+    if (id == 0 && need == RowNeed::Optional)
+        return;
+    const bool exists =
+        id != 0
+        && connection
+               .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1")
+                           .arg(QLatin1String(reference.table), QLatin1String(reference.key)),
+                       {id})
+               .isValid();
+    if (exists)
+        return;
+    if (id == 0)
+        RefuseOrderInput(QStringLiteral("%1 must be chosen.").arg(Capitalised(reference.name.english)),
+               QStringLiteral("يجب اختيار %1.").arg(reference.name.arabic));
+    RefuseOrderInput(QStringLiteral("%1 %2 does not exist.").arg(Capitalised(reference.name.english)).arg(id),
+           QStringLiteral("%1 %2 غير موجود.").arg(reference.name.arabic).arg(id));
+}
+
+const ReferenceTable &CentreReference()
+{
+    static const ReferenceTable reference{"Centers", "Center_id", {QStringLiteral("the centre"), QStringLiteral("المركز")}};
+    return reference;
+}
+
+const ReferenceTable &DoctorReference()
+{
+    static const ReferenceTable reference{"Doctors", "Doctor_id", {QStringLiteral("the doctor"), QStringLiteral("الطبيب")}};
+    return reference;
+}
+
+const ReferenceTable &DriverReference()
+{
+    static const ReferenceTable reference{"Drivers", "Driver_id", {QStringLiteral("the driver"), QStringLiteral("السائق")}};
+    return reference;
+}
+
+const ReferenceTable &GenderReference()
+{
+    static const ReferenceTable reference{"Genders", "Gender_id", {QStringLiteral("the gender"), QStringLiteral("الجنس")}};
+    return reference;
+}
+
+const ReferenceTable &ReturnTypeReference()
+{
+    static const ReferenceTable reference{"ReturnTypes", "ReturnType_id",
+                                          {QStringLiteral("the return type"), QStringLiteral("نوع الاستعادة")}};
+    return reference;
+}
+
+const ReferenceTable &LabTestTypeReference()
+{
+    static const ReferenceTable reference{"LabTestTypes", "LabTestType_id",
+                                          {QStringLiteral("the lab test type"), QStringLiteral("نوع تجربة المختبر")}};
+    return reference;
+}
+
+void RequireCentre(db::Connection &connection, qint64 id, RowNeed need)
+{
+    RequireReferenceRow(connection, CentreReference(), id, need);
+}
+
+void RequireDoctor(db::Connection &connection, qint64 id, RowNeed need)
+{
+    RequireReferenceRow(connection, DoctorReference(), id, need);
+}
+
+void RequireDriver(db::Connection &connection, qint64 id, RowNeed need)
+{
+    RequireReferenceRow(connection, DriverReference(), id, need);
+}
+
+void RequireOrderCount(Money amount, const QString &column)
+{
+    if (IsEnteredAmount(amount, true))
+        return;
+    RefuseOrderInput(QStringLiteral("Orders.%1 takes amounts from 0 to %2 with at most four decimals, not %3.")
+                         .arg(column, LargestAmount.toString(), amount.toString()),
+                     QStringLiteral("يقبل Orders.%1 المبالغ من 0 إلى %2 بأربعة أرقام عشرية على الأكثر، وليس %3.")
+                         .arg(column, LargestAmount.toString(), amount.toString()));
 }

@@ -8,11 +8,60 @@ namespace db {
 class Connection;
 }
 
-// The checks of the values that a screen sends in a save or a step of an order, for what the
-// screen itself checked: each throws its refusal (English, then Arabic on the next line) and
-// writes nothing.
+// The checks of an order's inputs that every call writing an order shares (the screens' saves and
+// moves), so that an order holds only what its screens offer: whole numbers within their column's
+// range and meaning (times of day hhmm, dates yyyymmdd), and reference rows (a centre, doctor,
+// driver, ...) that exist. Each throws AppError when the value fails, with the refusal in English
+// and, on the next line, in Arabic; the caller then writes nothing.
 
-// A count or weight of the order's entries (gum, shoulder, gold): from 0 to LargestAmount.
+// The patient work order's age edit takes three digits, and the screen offers four lab tests.
+inline constexpr int LargestPatientAge = 999;
+inline constexpr int LabTestsPerOrder = 4;
+
+// What a value is, in both languages, as a refusal names it ("the patient's age").
+struct OrderInputName {
+    QString english;
+    QString arabic;
+};
+
+// Throws the refusal: the English text and, on the next line, the Arabic one.
+[[noreturn]] void RefuseOrderInput(const QString &english, const QString &arabic);
+
+// A whole number from low to high, both included.
+void RequireWholeNumber(const OrderInputName &name, qint64 value, qint64 low, qint64 high);
+
+// A time of day hhmm: hours 0 to 23 and minutes 0 to 59 (0 is midnight).
+bool IsTimeOfDay(qint64 hhmm);
+void RequireTimeOfDay(const OrderInputName &name, qint64 hhmm);
+
+// A Gregorian date yyyymmdd of the years 1900 to 2099 that the calendar has (no 30 February).
+bool IsCalendarDate(qint64 yyyymmdd);
+// The date, or 0 (none) where the order may leave it unset.
+enum class DateNeed { Required, Optional };
+void RequireDate(const OrderInputName &name, qint64 yyyymmdd, DateNeed need);
+
+// A row of a reference table that an order names by its key: the table and key column are the
+// schema's, never a client's text. 0 stands for none where the order may name none.
+enum class RowNeed { Required, Optional };
+struct ReferenceTable {
+    const char *table;
+    const char *key;
+    OrderInputName name; // "the centre"
+};
+void RequireReferenceRow(db::Connection &connection, const ReferenceTable &reference, qint64 id, RowNeed need);
+
+// The reference rows that orders name.
+const ReferenceTable &CentreReference();
+const ReferenceTable &DoctorReference();
+const ReferenceTable &DriverReference();
+const ReferenceTable &GenderReference();
+const ReferenceTable &ReturnTypeReference();
+const ReferenceTable &LabTestTypeReference();
+
+void RequireCentre(db::Connection &connection, qint64 id, RowNeed need);
+void RequireDoctor(db::Connection &connection, qint64 id, RowNeed need);
+void RequireDriver(db::Connection &connection, qint64 id, RowNeed need);
+
+// A count or weight of the order's entries (gum, shoulder, gold): an amount from 0 to
+// LargestAmount, as the books take one that a person enters.
 void RequireOrderCount(Money amount, const QString &column);
-// A driver that the Drivers list holds.
-void RequireDriver(db::Connection &connection, int driverId);

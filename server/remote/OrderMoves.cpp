@@ -232,7 +232,7 @@ void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayCallDeliveryDriver(order), OrderID, order.status, QStringLiteral("call the delivery driver of"),
                     QStringLiteral("بإبلاغ سائق تسليم"));
-        RequireDriver(connection, Driver_id);
+        RequireDriver(connection, Driver_id, RowNeed::Required);
         // The call of the driver already called stands with its stamp; another driver is a new call.
         const QVariant called = connection.scalar(QStringLiteral("SELECT Driver2_id FROM Order_Details WHERE Order_id "
                                                                  "= ?1 AND TransType = ?2"),
@@ -253,8 +253,7 @@ void OrderService::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int 
     InOneTransaction(m_connection, [&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayDeliver(order), OrderID, order.status, QStringLiteral("deliver"), QStringLiteral("بتسليم"));
-        if (Driver_id != 0)
-            RequireDriver(connection, Driver_id);
+        RequireDriver(connection, Driver_id, RowNeed::Optional);
         int date = 0;
         int time = 0;
         ReadServerClock(m_clock, date, time);

@@ -1,43 +1,101 @@
 #include "server/remote/OrderService.h"
 
-#include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/DocumentService.h"
+#include "server/remote/OrderInputChecks.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
-
-// The columns of a tooth's row that the preparation work order writes as numbers.
-const QSet<QString> &ToothValueColumns()
+// The reference row each number of a tooth's row names (0: none), or none for the three marks,
+// which are 0 or 1.
+const QHash<QString, std::optional<ReferenceTable>> &ToothValueColumns()
 {
-    static const QSet<QString> columns = [] {
-        QSet<QString> names{QStringLiteral("CeramicColor_id"), QStringLiteral("PrepareColor_id"),
-                            QStringLiteral("ContactPoint_id"), QStringLiteral("CorresRelation_id"),
-                            QStringLiteral("SaddleRelation_id"), QStringLiteral("GumColor_id"),
-                            QStringLiteral("ImplantSys_id"), QStringLiteral("CerShoulder_id"),
-                            QStringLiteral("Work_Type"), QStringLiteral("AbutmentType_id"),
-                            QStringLiteral("Material_id"), QStringLiteral("Is_DisLocated"),
-                            QStringLiteral("Is_Implant"), QStringLiteral("Is_ImplantReady")};
+    static const QHash<QString, std::optional<ReferenceTable>> columns = [] {
+        const auto named = [](const char *table, const char *key, const char *english, const char *arabic) {
+            return std::optional<ReferenceTable>(
+                ReferenceTable{table, key, {QString::fromUtf8(english), QString::fromUtf8(arabic)}});
+        };
+        QHash<QString, std::optional<ReferenceTable>> references{
+            {QStringLiteral("CeramicColor_id"), named("CeramicColors", "CeramicColor_id", "the shade", "لون الخزف")},
+            {QStringLiteral("PrepareColor_id"), named("PrepareColors", "PrepColor_id", "the die shade", "اللون المحضر")},
+            {QStringLiteral("ContactPoint_id"), named("ContactPoints", "ContactPoint_id", "the contact point", "نقطة التماس")},
+            {QStringLiteral("CorresRelation_id"),
+             named("CorrespondRelations", "CorresRelation_id", "the contact key point", "العلاقة مع المقابل")},
+            {QStringLiteral("SaddleRelation_id"),
+             named("SaddleRelations", "SaddleRelation_id", "the contact with the saddle", "العلاقة مع السرج")},
+            {QStringLiteral("GumColor_id"), named("GumColors", "GumColor_id", "the gum colour", "لون اللثة")},
+            {QStringLiteral("ImplantSys_id"), named("ImplantsSys", "ImplantSys_id", "the implant system", "نظام الزراعة")},
+            {QStringLiteral("CerShoulder_id"), named("CeramicShoulder", "CerShoulder_id", "the ceramic shoulder", "الكتف الخزفي")},
+            {QStringLiteral("Work_Type"), named("WorkTypes", "WorkType_id", "the job type", "نوع العمل")},
+            {QStringLiteral("AbutmentType_id"), named("AbutmentTypes", "AbutmentType_id", "the abutment type", "نوع الدعامة")},
+            {QStringLiteral("Material_id"), named("Materials", "Material_id", "the material", "مادة العمل")},
+            {QStringLiteral("Is_DisLocated"), std::nullopt},
+            {QStringLiteral("Is_Implant"), std::nullopt},
+            {QStringLiteral("Is_ImplantReady"), std::nullopt}};
         for (int zone = 1; zone <= 9; ++zone)
-            names.insert(QStringLiteral("Color_%1").arg(zone));
-        return names;
+            references.insert(QStringLiteral("Color_%1").arg(zone),
+                              ReferenceTable{"InternalColors", "Color_id",
+                                             {QStringLiteral("the colour of zone %1").arg(zone),
+                                              QStringLiteral("لون المنطقة %1").arg(zone)}});
+        return references;
     }();
     return columns;
 }
 
-bool OrderExists(db::Connection &connection, int orderId)
+const ReferenceTable &ToothReference()
 {
-    return connection.scalar(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1"), {orderId}).toInt() > 0;
+    static const ReferenceTable reference{"Teeth", "Tooth_id", {QStringLiteral("the tooth"), QStringLiteral("السن")}};
+    return reference;
+}
+
+const ReferenceTable &DentalStatusReference()
+{
+    static const ReferenceTable reference{"Dental_Status", "Dental_StatusId",
+                                          {QStringLiteral("the teeth alignment"), QStringLiteral("صفة الأسنان")}};
+    return reference;
 }
 
 [[noreturn]] void RefuseMissingOrder(int orderId)
 {
-    throw AppError(BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."), QStringLiteral("Order number (%1) not found."))
-                       .arg(orderId));
+    RefuseOrderInput(QStringLiteral("Order number (%1) not found.").arg(orderId),
+           QStringLiteral("الطلب رقم (%1) غير موجود.").arg(orderId));
+}
+
+// The order's status; refuses a missing order.
+int StoredStatus(db::Connection &connection, int orderId)
+{
+    const QVariant status =
+        connection.scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {orderId});
+    if (!status.isValid())
+        RefuseMissingOrder(orderId);
+    return status.toInt();
+}
+
+// The work orders write an order until it reaches delivery; from then on its costs are taken.
+void RequireBeforeDelivery(db::Connection &connection, int orderId, const QString &screenE, const QString &screenA)
+{
+    const int status = StoredStatus(connection, orderId);
+    if (status >= OrderStatus::Import && !(status >= OrderStatus::Delivery && status <= OrderStatus::Closed))
+        return;
+    RefuseOrderInput(QStringLiteral("Order %1 is at status %2: %3 saves an order only before its delivery.")
+               .arg(orderId)
+               .arg(status)
+               .arg(screenE),
+           QStringLiteral("الطلب %1 في الحالة %2: %3 يحفظ الطلب قبل تسليمه فقط.").arg(orderId).arg(status).arg(screenA));
+}
+
+bool IsReceptionStatus(int status)
+{
+    return status >= OrderStatus::Import && status <= OrderStatus::Received;
 }
 
 const OrderStepStamp *StepOf(const ReceptionEntry &entry, int transType)
@@ -51,6 +109,76 @@ const OrderStepStamp *StepOf(const ReceptionEntry &entry, int transType)
 void SetStatus(db::Connection &connection, int orderId, int status)
 {
     connection.execute(QStringLiteral("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = ?2"), {status, orderId});
+}
+
+bool HasStepRow(db::Connection &connection, int orderId, int transType)
+{
+    return connection
+               .scalar(QStringLiteral("SELECT count(*) FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
+                       {orderId, transType})
+               .toInt()
+        > 0;
+}
+
+// What the calling screen refuses before a step (its messages 4, 6, 7 and 8): the new order's
+// reception needs a centre, a driver for the call and the reception from the driver, none for the
+// reception at the laboratory, and a received number for either reception; the return order's
+// reception from the driver needs its number.
+void RequireScreenChecks(const ReceptionEntry &entry, const QList<int> &newSteps)
+{
+    const auto refuseDriver = [] {
+        RefuseOrderInput(QStringLiteral("Please, enter the driver name."), QStringLiteral("برجاء إدخال اسم السائق."));
+    };
+    const bool noNumber = entry.Received_id.trimmed().isEmpty();
+    for (const int step : newSteps) {
+        const bool received = step == TransType::ReceivedInLab || step == TransType::ReceivedFromDriver;
+        if (!entry.ReturnOrder) {
+            if ((step == TransType::DriverCalled || step == TransType::ReceivedFromDriver) && entry.Driver_id == 0)
+                refuseDriver();
+            if (step == TransType::ReceivedInLab && entry.Driver_id != 0)
+                RefuseOrderInput(QStringLiteral("Donot select driver name with lab received."),
+                       QStringLiteral("برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."));
+        }
+        if (noNumber && (entry.ReturnOrder ? step == TransType::ReceivedFromDriver : received))
+            RefuseOrderInput(QStringLiteral("Please, enter received order number."), QStringLiteral("برجاء إدخال رقم الإستلام."));
+    }
+}
+
+// The inputs of a reception that do not depend on the stored order.
+void RequireReceptionInputs(db::Connection &connection, const ReceptionEntry &entry)
+{
+    if (entry.ReturnOrder)
+        RequireCentre(connection, entry.Center_id, RowNeed::Optional);
+    else if (entry.Center_id == 0)
+        RefuseOrderInput(QStringLiteral("Please, choose the center name."), QStringLiteral("برجاء إدخال اسم المركز."));
+    else
+        RequireCentre(connection, entry.Center_id, RowNeed::Required);
+    RequireDoctor(connection, entry.Doctor_id, RowNeed::Optional);
+    RequireDriver(connection, entry.Driver_id, RowNeed::Optional);
+    if (entry.Received_id.size() > 15)
+        RefuseOrderInput(QStringLiteral("The received number holds at most 15 characters."),
+               QStringLiteral("رقم الإستلام 15 حرفاً على الأكثر."));
+    QSet<int> types;
+    for (const OrderStepStamp &step : entry.Steps) {
+        if (step.TransType < TransType::Registered || step.TransType > TransType::ReceivedFromDriver
+            || types.contains(step.TransType))
+            RefuseOrderInput(QStringLiteral("A reception records its steps 1 to 4, each once; step %1 is not one of them.")
+                       .arg(step.TransType),
+                   QStringLiteral("الاستلام يسجل الخطوات من 1 إلى 4 كلاً منها مرة؛ الخطوة %1 ليست منها.")
+                       .arg(step.TransType));
+        types.insert(step.TransType);
+    }
+}
+
+// The stamp that a step's row takes: a time of day and a date.
+void RequireStamp(const OrderStepStamp &stamp)
+{
+    RequireTimeOfDay({QStringLiteral("the time of step %1").arg(stamp.TransType),
+                      QStringLiteral("وقت الخطوة %1").arg(stamp.TransType)},
+                     stamp.Trans_time);
+    RequireDate({QStringLiteral("the date of step %1").arg(stamp.TransType),
+                 QStringLiteral("تاريخ الخطوة %1").arg(stamp.TransType)},
+                stamp.Trans_date, DateNeed::Required);
 }
 
 } // namespace
@@ -68,8 +196,17 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
 {
     int orderId = Entry.Order_id;
     saveWhole([&](db::Connection &connection) {
+        RequireReceptionInputs(connection, Entry);
         const bool inserting = orderId == 0;
+        int status = OrderStatus::Import;
         if (inserting) {
+            if (Entry.ReturnOrder)
+                RequireReferenceRow(connection, ReturnTypeReference(), Entry.ReturnType_id, RowNeed::Required);
+            const OrderStepStamp *registered = StepOf(Entry, TransType::Registered);
+            if (!registered)
+                RefuseOrderInput(QStringLiteral("A new order needs the stamp of its registration."),
+                       QStringLiteral("الطلب الجديد يلزمه وقت تسجيله وتاريخه."));
+            RequireStamp(*registered);
             // Past every number ever given, a deleted order's too: its receipt and label stand.
             orderId =
                 m_connection.GetNextID(QStringLiteral("Orders"), QStringLiteral("Order_id"), {}, db::Origin::Server)
@@ -79,24 +216,43 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
                                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
                                {orderId, Entry.Center_id, Entry.Doctor_id, Entry.Received_id, OrderStatus::Import,
                                 Entry.ReturnOrder ? Entry.ReturnType_id : 0, PUserID});
+            saveOrderDetail(connection, QStringLiteral("Driver_id"), TransType::Registered, orderId,
+                            registered->Trans_time, registered->Trans_date, Entry.Driver_id, PUserID);
         } else {
-            if (!OrderExists(connection, orderId))
-                RefuseMissingOrder(orderId);
-            // Once received from the driver the reception is over; a save changes nothing.
-            if (connection
-                    .scalar(QStringLiteral("SELECT count(*) FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
-                            {orderId, TransType::ReceivedFromDriver})
+            status = StoredStatus(connection, orderId);
+            // The return flag is the stored order's: the return reception saves return orders only.
+            const bool storedReturn =
+                connection.scalar(QStringLiteral("SELECT ReturnType_id FROM Orders WHERE Order_id = ?1"), {orderId})
                     .toInt()
-                > 0)
+                > 0;
+            if (Entry.ReturnOrder && !storedReturn)
+                RefuseOrderInput(QStringLiteral("Order %1 is no return order: the return reception does not save it.").arg(orderId),
+                       QStringLiteral("الطلب %1 ليس طلب استعادة: لا يحفظه استلام الاستعادة.").arg(orderId));
+            if (!IsReceptionStatus(status))
+                RefuseOrderInput(QStringLiteral("Order %1 is at status %2, past its reception: the reception saves orders of "
+                                      "statuses 1 to 4 only.")
+                           .arg(orderId)
+                           .arg(status),
+                       QStringLiteral("الطلب %1 في الحالة %2 بعد استلامه: الاستلام يحفظ الطلبات في الحالات من 1 إلى 4 "
+                                      "فقط.")
+                           .arg(orderId)
+                           .arg(status));
+            // Once received from the driver the reception is over; a save changes nothing.
+            if (HasStepRow(connection, orderId, TransType::ReceivedFromDriver))
                 return;
-            connection.execute(QStringLiteral("UPDATE Orders SET Center_id = ?1, Doctor_id = ?2, Received_id = ?3 "
-                                              "WHERE Order_id = ?4"),
-                               {Entry.Center_id, Entry.Doctor_id, Entry.Received_id, orderId});
+            // Once received, the details are locked on the screens; the new order's centre stays open.
+            const bool received = HasStepRow(connection, orderId, TransType::ReceivedInLab);
+            if (!received)
+                connection.execute(QStringLiteral("UPDATE Orders SET Center_id = ?1, Doctor_id = ?2, Received_id = ?3 "
+                                                  "WHERE Order_id = ?4"),
+                                   {Entry.Center_id, Entry.Doctor_id, Entry.Received_id, orderId});
+            else if (!Entry.ReturnOrder)
+                connection.execute(QStringLiteral("UPDATE Orders SET Center_id = ?1 WHERE Order_id = ?2"),
+                                   {Entry.Center_id, orderId});
         }
 
         QList<int> steps;
         if (inserting) {
-            steps.append(TransType::Registered);
             for (const int step : {TransType::DriverCalled, TransType::ReceivedInLab})
                 if (StepOf(Entry, step))
                     steps.append(step);
@@ -108,19 +264,33 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
         if (StepOf(Entry, TransType::ReceivedFromDriver))
             steps.append(TransType::ReceivedFromDriver);
 
-        for (const int step : steps) {
-            const OrderStepStamp *stamp = StepOf(Entry, step);
-            const OrderStepStamp none{step, 0, 0};
-            const OrderStepStamp &at = stamp ? *stamp : none;
-            // The return order records its reception at the laboratory by its status alone.
-            if (!(Entry.ReturnOrder && step == TransType::ReceivedInLab))
-                saveOrderDetail(connection, QStringLiteral("Driver_id"), step, orderId, at.Trans_time, at.Trans_date,
-                                Entry.Driver_id, PUserID);
-            if (step == TransType::Registered)
-                continue;
+        // The return order records its reception at the laboratory by its status alone.
+        const auto hasRow = [&Entry](int step) { return !(Entry.ReturnOrder && step == TransType::ReceivedInLab); };
+        // A step recorded before keeps its row, stamp and user; the screens never stamp it again.
+        steps.removeIf([&](int step) {
+            return hasRow(step) ? HasStepRow(connection, orderId, step) : status >= step;
+        });
+        RequireScreenChecks(Entry, steps);
+        for (const int step : std::as_const(steps)) {
+            // The reception moves an order forward only, and only until it is received.
+            if (status >= OrderStatus::InLab || step <= status)
+                RefuseOrderInput(QStringLiteral("Order %1 is at status %2: the reception cannot take it to status %3.")
+                           .arg(orderId)
+                           .arg(status)
+                           .arg(step),
+                       QStringLiteral("الطلب %1 في الحالة %2: لا ينقله الاستلام إلى الحالة %3.")
+                           .arg(orderId)
+                           .arg(status)
+                           .arg(step));
+            if (hasRow(step)) {
+                const OrderStepStamp &stamp = *StepOf(Entry, step);
+                RequireStamp(stamp);
+                saveOrderDetail(connection, QStringLiteral("Driver_id"), step, orderId, stamp.Trans_time,
+                                stamp.Trans_date, Entry.Driver_id, PUserID);
+            }
             SetStatus(connection, orderId, step);
-            if (!Entry.ReturnOrder)
-                appendOrderHistory(connection, orderId, step, QString(), PUserID);
+            appendOrderHistory(connection, orderId, step, QString(), PUserID);
+            status = step;
         }
     });
     return orderId;
@@ -129,12 +299,39 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
 void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        if (!OrderExists(connection, Entry.Order_id))
-            RefuseMissingOrder(Entry.Order_id);
-        const QList<int> kept = Entry.Is_labTest ? Entry.LabTestTypes : QList<int>();
+        RequireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the patient work order"),
+                              QStringLiteral("أمر عمل المريض"));
+        if (Entry.Patient_name_a.trimmed().isEmpty() && Entry.Patient_name_e.trimmed().isEmpty())
+            RefuseOrderInput(QStringLiteral("Incorrect patient name."), QStringLiteral("اسم المريض غير صحيح."));
+        RequireWholeNumber({QStringLiteral("the patient's age"), QStringLiteral("عمر المريض")}, Entry.Patient_Age, 0,
+                           LargestPatientAge);
+        RequireReferenceRow(connection, GenderReference(), Entry.Gender_id, RowNeed::Optional);
+        RequireDate({QStringLiteral("the delivery date"), QStringLiteral("تاريخ التسليم")}, Entry.Delivery_date,
+                    DateNeed::Required);
+        RequireDate({QStringLiteral("the applicable date"), QStringLiteral("تاريخ الإنطباق")}, Entry.Applicable_date,
+                    Entry.Is_ApplicableTest ? DateNeed::Required : DateNeed::Optional);
+        RequireDate({QStringLiteral("the color date"), QStringLiteral("تاريخ اللون")}, Entry.ColorTest_date,
+                    Entry.Is_ColorTest ? DateNeed::Required : DateNeed::Optional);
+        QList<int> kept;
+        if (Entry.Is_labTest) {
+            for (const int type : Entry.LabTestTypes)
+                if (!kept.contains(type))
+                    kept.append(type);
+        }
+        if (kept.size() > LabTestsPerOrder)
+            RefuseOrderInput(QStringLiteral("An order asks for at most %1 lab tests; this one names %2.")
+                       .arg(LabTestsPerOrder)
+                       .arg(kept.size()),
+                   QStringLiteral("يطلب الطلب %1 تجارب مختبر على الأكثر؛ وهذا يذكر %2.").arg(LabTestsPerOrder).arg(kept.size()));
+        for (const int type : std::as_const(kept))
+            RequireReferenceRow(connection, LabTestTypeReference(), type, RowNeed::Required);
+        RequireTimeOfDay({QStringLiteral("the lab test time"), QStringLiteral("وقت التجربة")}, Entry.Test_time);
+        RequireDate({QStringLiteral("the lab test date"), QStringLiteral("تاريخ التجربة")}, Entry.Test_date,
+                    kept.isEmpty() ? DateNeed::Optional : DateNeed::Required);
+
         QStringList placeholders;
         QVariantList values{Entry.Order_id};
-        for (const int type : kept) {
+        for (const int type : std::as_const(kept)) {
             values.append(type);
             placeholders.append(QStringLiteral("?%1").arg(values.size()));
         }
@@ -143,7 +340,7 @@ void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
                                                  : QStringLiteral(" AND LabTestType_id NOT IN (%1)")
                                                        .arg(placeholders.join(QStringLiteral(", ")))),
                            values);
-        for (const int type : kept)
+        for (const int type : std::as_const(kept))
             connection.execute(QStringLiteral("INSERT INTO LabTest_Details (LabTestType_id, Order_id, Test_time, "
                                               "Test_date, User_id) VALUES (?1, ?2, ?3, ?4, ?5) "
                                               "ON CONFLICT (LabTestType_id, Order_id) DO UPDATE SET "
@@ -164,15 +361,22 @@ void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
 void OrderService::SavePreparation(const PreparationEntry &Entry, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        if (!OrderExists(connection, Entry.Order_id))
-            RefuseMissingOrder(Entry.Order_id);
+        RequireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the preparation work order"),
+                              QStringLiteral("إعداد أمر العمل"));
+        RequireReferenceRow(connection, DentalStatusReference(), Entry.Dental_StatusId, RowNeed::Optional);
         const bool withTooth = Entry.Tooth_id != 0;
         if (withTooth) {
+            RequireReferenceRow(connection, ToothReference(), Entry.Tooth_id, RowNeed::Required);
             QStringList columns;
             QVariantList values{Entry.Order_id, Entry.Tooth_id, Entry.ToothRemarks, PUserID};
             for (const auto &[column, value] : Entry.ToothValues) {
-                if (!ToothValueColumns().contains(column))
+                const auto reference = ToothValueColumns().constFind(column);
+                if (reference == ToothValueColumns().cend() || columns.contains(column))
                     throw AppError(QStringLiteral("A tooth has no value \"%1\".").arg(column));
+                if (*reference)
+                    RequireReferenceRow(connection, **reference, value, RowNeed::Optional);
+                else
+                    RequireWholeNumber({column, column}, value, 0, 1);
                 columns.append(column);
                 values.append(value);
             }
@@ -203,5 +407,29 @@ void OrderService::SavePreparation(const PreparationEntry &Entry, int PUserID)
             return;
         SetStatus(connection, Entry.Order_id, OrderStatus::JobOrderApproved);
         appendOrderHistory(connection, Entry.Order_id, OrderStatus::JobOrderApproved, QString(), PUserID);
+    });
+}
+
+void OrderService::SavePatientPhoto(int OrderID, int Photo, const QString &Name)
+{
+    saveWhole([&](db::Connection &connection) {
+        StoredStatus(connection, OrderID);
+        RequireWholeNumber({QStringLiteral("the photo's number"), QStringLiteral("رقم الصورة")}, Photo, 1, 3);
+        // The page stores the picture under the order's own number, in the photo's folder.
+        static const QRegularExpression extension(QStringLiteral("^\\.[A-Za-z0-9]{1,10}$"));
+        const QString own = QString::number(OrderID);
+        const bool screensName =
+            Name.startsWith(own) && extension.match(QStringView(Name).mid(own.size())).hasMatch();
+        if (!Name.isEmpty() && !screensName && !IsStoredDocument(m_connection, Name))
+            RefuseOrderInput(QStringLiteral("A photo of order %1 is named \"%1.<extension>\" or by a stored document; "
+                                            "\"%2\" is neither.")
+                                 .arg(OrderID)
+                                 .arg(Name),
+                             QStringLiteral("اسم صورة الطلب %1 يكون \"%1.<الامتداد>\" أو اسم مستند مخزن؛ وليس \"%2\" "
+                                            "أياً منهما.")
+                                 .arg(OrderID)
+                                 .arg(Name));
+        connection.execute(QStringLiteral("UPDATE Orders SET Photo_%1 = ?1 WHERE Order_id = ?2").arg(Photo),
+                           {Name, OrderID});
     });
 }

@@ -148,19 +148,29 @@ public:
     // the order has vouchers that are not deleted (OrderHasVouchersErrorCode): they are taken
     // back in the cash book first. Its deleted vouchers stay there as the cash book's record.
     void DeleteOrder(int OrderID, int PUserID);
-    // Reception: a new order is inserted at status 1 under the next number with its registration
-    // step; a stored one is left alone once received from the driver, else its centre, doctor
-    // and received number are updated; then the reception at the laboratory (or else the driver
-    // call) and the reception from the driver, each with its step row (the return order's
-    // laboratory reception has none), its status and, for a new order's screen, its history row.
-    // Answers the order's number.
+    // Reception, as its screens save it: a new order is inserted at status 1 under the next
+    // number with its registration step; a stored one (statuses 1 to 4 only, and only a return
+    // order by the return reception) is left alone once received from the driver, else its
+    // centre, doctor and received number are updated (once received at the laboratory, its
+    // centre alone, by the new order's screen). Then the reception at the laboratory (or else the
+    // driver call) and the reception from the driver, each with its step row (the return order's
+    // laboratory reception has none), its status and its history row. A step recorded before
+    // keeps its row, stamp and user; a new one moves the order forward from status 1 or 2 only.
+    // The centre, doctor, driver and return type must exist, the stamps be times and dates, and
+    // the screen's own checks pass (OrderInputChecks.h). Answers the order's number.
     int SaveReception(const ReceptionEntry &Entry, int PUserID);
-    // Writes the patient's columns, keeps the order's lab tests of the listed types (none unless
-    // Is_labTest) stamped with the test's time and date, and deletes its others.
+    // Before the order's delivery: writes the patient's columns (a name, an age of 0 to 999, a
+    // gender of the list, the dates), keeps the order's lab tests of the listed types (none unless
+    // Is_labTest; at most four, each an existing type) stamped with the test's time and date, and
+    // deletes its others.
     void SavePatientWorkOrder(const PatientEntry &Entry, int PUserID);
-    // Writes the order's entries; with a tooth also its Work_Order row (a new row stamped with the
-    // user), and sends the order to its approval: status 5 with its history row.
+    // Before the order's delivery: writes the order's entries; with a tooth also its Work_Order
+    // row (a new row stamped with the user; every value 0 or a row of its list), and sends the
+    // order to its approval: status 5 with its history row.
     void SavePreparation(const PreparationEntry &Entry, int PUserID);
+    // Stores the name of patient photo 1 to 3 of the order: the screen's "<order id>.<extension>",
+    // a stored document's name, or empty to remove it.
+    void SavePatientPhoto(int OrderID, int Photo, const QString &Name);
     void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID);

@@ -442,6 +442,14 @@ bool TMethodAdmin::SavePreparation(const PreparationEntry &Entry, int PUserID)
     });
 }
 
+bool TMethodAdmin::SavePatientPhoto(int OrderID, int Photo, const QString &Name)
+{
+    return answer(false, Clears::Both, [&] {
+        m_orders.SavePatientPhoto(OrderID, Photo, Name);
+        return true;
+    });
+}
+
 bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
 {
     ErrorMsg.clear();

@@ -130,6 +130,7 @@ public:
     int SaveReception(const ReceptionEntry &Entry, int PUserID);
     bool SavePatientWorkOrder(const PatientEntry &Entry, int PUserID);
     bool SavePreparation(const PreparationEntry &Entry, int PUserID);
+    bool SavePatientPhoto(int OrderID, int Photo, const QString &Name);
     void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID)
     {
         m_orders.InsertOrderDetail(TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);

@@ -89,7 +89,8 @@ protected:
                   RemoteValue::boolean(true));
         staff = login(QStringLiteral("Staff"), StaffPassword);
         database().executeScript(QStringLiteral(
-            "INSERT INTO Orders (Order_id, Order_StatusId) VALUES (7, 6), (8, 6), (9, 2), (10, 22), (11, 5);"
+            "INSERT INTO Orders (Order_id, Order_StatusId, ReturnType_id) VALUES (7, 6, 0), (8, 6, 0), (9, 2, 1), "
+            "(10, 22, 0), (11, 5, 0);"
             "INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'مركز', 'Centre');"
             "INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (8, 'وحدة 8', 'Unit 8'), (9, 'وحدة', 'Unit');"
             "INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (1, 'سائق', 'Driver');"

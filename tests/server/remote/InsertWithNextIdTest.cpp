@@ -21,18 +21,19 @@ using InsertWithNextId = AdminServerTest;
 
 TEST_F(InsertWithNextId, TakesTheLargestKeyPlusOneOverTheRowsOfTheCriteria)
 {
-    write("Insert into Orders (Order_id, Center_id) Values (5, 1), (200, 2)");
-    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(3).arg("R-1")), 201);
-    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "Order_id < 100", OrderInsert.arg(4).arg("R-2")), 6);
-    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Center_id || ':' || Received_id, ' ') FROM"
-                     " (SELECT * FROM Orders WHERE Received_id IS NOT NULL ORDER BY Order_id)")
+    write("Insert into Units (Unit_id, Name_a, Name_e) Values (5, 'u5', 'u5'), (200, 'u200', 'u200')");
+    const QString unitInsert = QStringLiteral("Insert into Units (Unit_id, Name_a, Name_e) Values (?1, '%1', '%1')");
+    EXPECT_EQ(admin->insertWithNextId("Units", "Unit_id", "", unitInsert.arg("R-1")), 201);
+    EXPECT_EQ(admin->insertWithNextId("Units", "Unit_id", "Unit_id < 100", unitInsert.arg("R-2")), 6);
+    EXPECT_EQ(stored("SELECT group_concat(Unit_id || ':' || Name_e, ' ') FROM"
+                     " (SELECT * FROM Units WHERE Name_e LIKE 'R-%' ORDER BY Unit_id)")
                   .toString(),
-              "6:4:R-2 201:3:R-1");
+              "6:R-2 201:R-1");
 }
 
 // A number given to an order stands on its receipt and label: once the order is deleted no new
-// order takes it again, whatever a client sends to lower the mark; keys without a mark (a
-// centre's) still take the largest stored plus one.
+// order takes it again, whatever a client sends to lower the mark and whatever criteria it asks
+// the number under; keys without a mark (a centre's) still take the largest stored plus one.
 TEST_F(InsertWithNextId, AnOrderNumberOnceGivenIsNeverGivenAgain)
 {
     constexpr int AdminId = 2;
@@ -43,7 +44,7 @@ TEST_F(InsertWithNextId, AnOrderNumberOnceGivenIsNeverGivenAgain)
         ASSERT_TRUE(admin->deleteOrder(order, AdminId)) << admin->errorMessage().toStdString();
     EXPECT_EQ(admin->nextId("Orders", "Order_id"), 10);
     EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-3")), 10);
-    EXPECT_EQ(admin->nextId("Orders", "Order_id", "Order_id < 5"), 2) << "a key asked under criteria has no mark";
+    EXPECT_EQ(admin->nextId("Orders", "Order_id", "Order_id < 5"), 11) << "the mark holds whatever the criteria";
 
     for (const char *lowering : {"Update KeyMarks Set Last_key = 1", "Delete From KeyMarks",
                                  "Insert or Replace Into KeyMarks Values ('Orders', 'Order_id', 1)"})
@@ -54,6 +55,20 @@ TEST_F(InsertWithNextId, AnOrderNumberOnceGivenIsNeverGivenAgain)
     ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (1, 'a', 'a'), (2, 'b', 'b')"));
     ASSERT_TRUE(admin->exec("Delete From Centers Where Center_id = 2"));
     EXPECT_EQ(admin->nextId("Centers", "Center_id"), 2);
+}
+
+// Criteria that leave out the deleted order's number do not give it again.
+TEST_F(InsertWithNextId, CriteriaDoNotGiveADeletedOrdersNumberAgain)
+{
+    constexpr int AdminId = 2;
+    ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-1")), 1);
+    ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-2")), 2);
+    ASSERT_TRUE(admin->deleteOrder(2, AdminId)) << admin->errorMessage().toStdString();
+    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "Order_id < 2", OrderInsert.arg(1).arg("R-3")), 3);
+    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Received_id, ' ') FROM (SELECT * FROM Orders ORDER BY "
+                     "Order_id)")
+                  .toString(),
+              "1:R-1 3:R-3");
 }
 
 TEST_F(InsertWithNextId, TwoClientsInsertingAtOnceGetDistinctKeys)

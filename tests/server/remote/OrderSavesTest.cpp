@@ -1,9 +1,14 @@
+#include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/SharedServer.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -16,17 +21,54 @@ constexpr int AdminId = 2; // the administrator of a new database
 
 using V = RemoteValue;
 
+// The centres 3 and 4, the drivers 5 and 6 that the receptions name.
 class OrderSaves : public ::testing::Test
 {
 protected:
-    void SetUp() override { admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp); }
+    void SetUp() override
+    {
+        admin = std::make_unique<AdminClient>(server, RemoteTransport::Tcp);
+        run("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (3, 'c3', 'c3'), (4, 'c4', 'c4')");
+        run("INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (5, 'd5', 'd5'), (6, 'd6', 'd6')");
+    }
 
     QString stored(const QString &sql)
     {
         db::Connection database(server.databasePath());
         return database.scalar(sql).toString();
     }
-    void run(const QString &sql) { db::Connection(server.databasePath()).execute(sql); }
+    void run(const QString &sql) { db::Connection(server.databasePath()).executeScript(sql); }
+
+    // A user, logged in, who holds the rights "screen:actions" (actions as letters of OAED: open,
+    // add, edit, delete) and none of the other order screens.
+    std::unique_ptr<AdminClient> clerk(const QStringList &rights)
+    {
+        constexpr int ClerkId = 3;
+        const QString password = QStringLiteral("clerk's pass");
+        run(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (%1, 1, 'Clerk', 0)")
+                .arg(ClerkId));
+        QStringList screens{"New_Order", "ReturnNew_Order", "PatientWork_Order"};
+        int row = 0;
+        for (const QString &screen : screens) {
+            int features = 0;
+            for (const QString &right : rights) {
+                if (right.section(u':', 0, 0) != screen)
+                    continue;
+                const QString actions = right.section(u':', 1);
+                features = (actions.contains(u'O') ? 1 : 0) | (actions.contains(u'A') ? 2 : 0)
+                    | (actions.contains(u'E') ? 4 : 0) | (actions.contains(u'D') ? 8 : 0);
+            }
+            run(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) VALUES (%1, %2, '%3', %4)")
+                    .arg(ClerkId)
+                    .arg(++row)
+                    .arg(screen)
+                    .arg(features));
+        }
+        const RemoteValue set = admin->callUserSecurity(
+            QStringLiteral("SetUserPassword"), {V::integer(ClerkId), V::text(EncodeUrlLetterPairs(password))});
+        EXPECT_EQ(set, V::boolean(true));
+        return std::make_unique<AdminClient>(server, RemoteTransport::Tcp, QStringLiteral("Clerk"), password);
+    }
 
     // status | steps as "type@time/date:driver" | history statuses
     QString order(int id)
@@ -45,38 +87,40 @@ protected:
     std::unique_ptr<AdminClient> admin;
 };
 
-// What each screen's marks write, new and stored, on the reception and the return order.
+// What each screen's marks write, new and stored, on the reception and the return order: every
+// status a step sets has its history row.
 TEST_F(OrderSaves, AReceptionWritesItsMarkedStepsWithStatusAndHistory)
 {
     struct Case {
         const char *what;
         bool returnOrder;
+        int driver;
         const char *stepsOnInsert; // the first save of a new order
         const char *stepsOnUpdate; // a second save of it
         const char *result;
     };
     const Case cases[] = {
-        {"new order, plain save", false, "1:930:20261213", "", "1:12:0 | 1@930/20261213:5 | "},
-        {"new order, driver called", false, "1:930:20261213;2:945:20261213", "",
+        {"new order, plain save", false, 5, "1:930:20261213", "", "1:12:0 | 1@930/20261213:5 | "},
+        {"new order, driver called", false, 5, "1:930:20261213;2:945:20261213", "",
          "2:12:0 | 1@930/20261213:5 2@945/20261213:5 | 2:2"},
-        {"new order, lab received", false, "1:930:20261213;3:950:20261213", "",
-         "3:12:0 | 1@930/20261213:5 3@950/20261213:5 | 3:2"},
-        {"called, then received from the driver", false, "1:930:20261213;2:945:20261213",
-         "2:945:20261213;4:1010:20261213",
-         "4:12:0 | 1@930/20261213:5 2@945/20261213:5 4@1010/20261213:5 | 2:2 2:2 4:2"},
-        {"the lab reception wins over the call", false, "1:930:20261213", "2:945:20261213;3:950:20261213",
-         "3:12:0 | 1@930/20261213:5 3@950/20261213:5 | 3:2"},
-        {"return order, driver called", true, "1:930:20261213;2:945:20261213", "",
-         "2:12:0 | 1@930/20261213:5 2@945/20261213:5 | "},
-        {"return order, lab received writes no row", true, "1:930:20261213;3:0:0", "",
-         "3:12:0 | 1@930/20261213:5 | "},
+        {"new order, lab received", false, 0, "1:930:20261213;3:950:20261213", "",
+         "3:12:0 | 1@930/20261213:0 3@950/20261213:0 | 3:2"},
+        {"called, then received from the driver: the call keeps its stamp", false, 5,
+         "1:930:20261213;2:945:20261213", "2:1000:20261214;4:1010:20261213",
+         "4:12:0 | 1@930/20261213:5 2@945/20261213:5 4@1010/20261213:5 | 2:2 4:2"},
+        {"the lab reception wins over the call", false, 0, "1:930:20261213", "2:945:20261213;3:950:20261213",
+         "3:12:0 | 1@930/20261213:0 3@950/20261213:0 | 3:2"},
+        {"return order, driver called", true, 5, "1:930:20261213;2:945:20261213", "",
+         "2:12:1 | 1@930/20261213:5 2@945/20261213:5 | 2:2"},
+        {"return order, lab received writes no row", true, 0, "1:930:20261213;3:0:0", "",
+         "3:12:1 | 1@930/20261213:0 | 3:2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const int id = admin->saveReception(0, 3, 5, "12", c.stepsOnInsert, AdminId, c.returnOrder);
+        const int id = admin->saveReception(0, 3, c.driver, "12", c.stepsOnInsert, AdminId, c.returnOrder);
         ASSERT_GT(id, 0) << admin->errorMessage().toStdString();
         if (*c.stepsOnUpdate) {
-            ASSERT_EQ(admin->saveReception(id, 3, 5, "12", c.stepsOnUpdate, AdminId, c.returnOrder), id)
+            ASSERT_EQ(admin->saveReception(id, 3, c.driver, "12", c.stepsOnUpdate, AdminId, c.returnOrder), id)
                 << admin->errorMessage().toStdString();
         }
         EXPECT_EQ(order(id), c.result);
@@ -117,6 +161,110 @@ TEST_F(OrderSaves, AFailedReceptionLeavesNothing)
     EXPECT_EQ(this->stored(QStringLiteral("SELECT count(*) FROM Orders")), "1");
 }
 
+// A reception saves what its screens could: each of these is refused and changes nothing of the
+// order, its steps or its history.
+TEST_F(OrderSaves, AReceptionRefusesWhatNoScreenSends)
+{
+    struct Case {
+        const char *what;
+        int status;         // the stored order's, with its registration and, from 3 on, lab reception
+        int orderId;        // 0: a new order
+        int centre, driver; // of the save
+        const char *steps;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"an order at a laboratory stage back to 3", 10, 70, 3, 0, "3:950:20261213", "past its reception"},
+        {"a closed order reopened, 25 to 4", 25, 71, 3, 5, "4:1010:20261213", "past its reception"},
+        {"a closed order's centre changed", 25, 72, 4, 0, "", "past its reception"},
+        {"a received order called back", 3, 73, 3, 5, "2:945:20261213", "cannot take it to status 2"},
+        {"centre 99999", 0, 0, 99999, 5, "1:930:20261213", "The centre 99999 does not exist."},
+        {"driver -70000", 0, 0, 3, -70000, "1:930:20261213;2:945:20261213", "The driver -70000 does not exist."},
+        {"a new order without a centre", 0, 0, 0, 5, "1:930:20261213", "Please, choose the center name."},
+        {"time 99999", 1, 74, 3, 5, "2:99999:20261213", "The time of step 2 is a time of day"},
+        {"time 2360", 0, 0, 3, 5, "1:2360:20261213", "The time of step 1 is a time of day"},
+        {"date 30 February", 1, 75, 3, 5, "2:945:20260230", "The date of step 2 is a date"},
+        {"a call without its driver", 1, 76, 3, 0, "2:945:20261213", "Please, enter the driver name."},
+        {"step 7", 1, 77, 3, 5, "7:945:20261213", "step 7 is not one of them"},
+    };
+    for (const Case &c : cases) {
+        if (c.orderId != 0)
+            run(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Received_id, Order_StatusId) VALUES "
+                               "(%1, 3, '12', %2);"
+                               "INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date) "
+                               "VALUES (1, %1, %1, 900, 20261212);")
+                    .arg(c.orderId)
+                    .arg(c.status)
+                + (c.status >= 3 ? QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, "
+                                                  "Trans_time, Trans_date) VALUES (3, %1 + 100, %1, 930, 20261212);")
+                                       .arg(c.orderId)
+                                 : QString()));
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString orders = stored("SELECT count(*) FROM Orders");
+        const QString before = c.orderId != 0 ? order(c.orderId) + stored(QStringLiteral("SELECT Center_id FROM Orders "
+                                                                                          "WHERE Order_id = %1")
+                                                                               .arg(c.orderId))
+                                              : QString();
+        EXPECT_EQ(admin->saveReception(c.orderId, c.centre, c.driver, "12", c.steps, AdminId), 0);
+        EXPECT_TRUE(admin->errorMessage().contains(QLatin1String(c.refusal))) << admin->errorMessage().toStdString();
+        EXPECT_EQ(stored("SELECT count(*) FROM Orders"), orders);
+        if (c.orderId != 0) {
+            EXPECT_EQ(order(c.orderId) + stored(QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = %1")
+                                                    .arg(c.orderId)),
+                      before);
+        }
+    }
+}
+
+// A step stamped once keeps its stamp and user: another user's save of the same step stamps
+// nothing again and adds no history row.
+TEST_F(OrderSaves, AStepKeepsTheStampOfWhoeverRecordedIt)
+{
+    const int id = admin->saveReception(0, 3, 5, "12", "1:930:20261213;2:945:20261213", AdminId);
+    ASSERT_GT(id, 0) << admin->errorMessage().toStdString();
+    const auto called = [&] {
+        return stored(QStringLiteral("SELECT Trans_time || '/' || Trans_date || ':' || Driver_id || ':' || User_id "
+                                     "FROM Order_Details WHERE Order_id = %1 AND TransType = 2")
+                          .arg(id));
+    };
+    ASSERT_EQ(called(), "945/20261213:5:2");
+    const auto receptionist = clerk({"New_Order:OAE"});
+    EXPECT_EQ(receptionist->saveReception(id, 3, 6, "12", "2:1100:20261214", 3), id)
+        << receptionist->errorMessage().toStdString();
+    EXPECT_EQ(called(), "945/20261213:5:2");
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_History WHERE Order_id = %1").arg(id)), "1");
+}
+
+// The return flag is the stored order's: a user of the return reception alone saves return orders,
+// with their history rows, and cannot mark an ordinary order as received by the return screen.
+TEST_F(OrderSaves, TheReturnReceptionSavesReturnOrdersOnly)
+{
+    const int ordinary = admin->saveReception(0, 3, 5, "12", "1:930:20261213", AdminId);
+    ASSERT_GT(ordinary, 0);
+    const QString before = order(ordinary);
+    const auto returns = clerk({"ReturnNew_Order:OAE"});
+    EXPECT_EQ(returns->saveReception(ordinary, 3, 5, "12", "4:1010:20261213", 3, true), 0);
+    EXPECT_TRUE(returns->errorMessage().contains("is no return order")) << returns->errorMessage().toStdString();
+    EXPECT_EQ(returns->saveReception(ordinary, 3, 5, "12", "4:1010:20261213", 3, false), 0);
+    EXPECT_TRUE(returns->errorMessage().contains("New_Order")) << returns->errorMessage().toStdString();
+    EXPECT_EQ(order(ordinary), before);
+
+    const int returned = returns->saveReception(0, 3, 5, "12", "1:930:20261213", 3, true);
+    ASSERT_GT(returned, 0) << returns->errorMessage().toStdString();
+    EXPECT_EQ(returns->saveReception(returned, 3, 5, "12", "4:1010:20261213", 3, true), returned)
+        << returns->errorMessage().toStdString();
+    EXPECT_EQ(order(returned), "4:12:1 | 1@930/20261213:5 4@1010/20261213:5 | 4:3");
+
+    using V = RemoteValue;
+    EXPECT_EQ(returns->call("SaveReception", {V::integer(0), V::boolean(true), V::integer(3), V::integer(0),
+                                              V::text("12"), V::integer(0), V::integer(5), V::text("1:930:20261213"),
+                                              V::integer(3)}),
+              V::integer(0))
+        << "a return order names its return type";
+}
+
 QList<RemoteValue> PatientArgs(int order, const QString &name, bool labTest, const QString &types, int user)
 {
     return {V::integer(order), V::text(name),       V::text(name),        V::text("0101"),
@@ -140,17 +288,77 @@ TEST_F(OrderSaves, APatientWorkOrderWritesThePatientAndItsLabTestsTogether)
         return stored("SELECT group_concat(LabTestType_id || '@' || Test_time || '/' || Test_date || ':' || User_id, "
                       "' ') FROM (SELECT * FROM LabTest_Details WHERE Order_id = 40 ORDER BY LabTestType_id)");
     };
-    ASSERT_TRUE(admin->call("SavePatientWorkOrder", PatientArgs(40, "O'Brien'; --", true, "3;5", AdminId)).toBool())
+    ASSERT_TRUE(admin->call("SavePatientWorkOrder", PatientArgs(40, "O'Brien'; --", true, "3;4", AdminId)).toBool())
         << admin->errorMessage().toStdString();
     EXPECT_EQ(patient(), "O'Brien'; --/O'Brien'; --/0101/2/41/20261220/1/20261215/1");
-    EXPECT_EQ(tests(), "3@930/20261216:2 5@930/20261216:2");
+    EXPECT_EQ(tests(), "3@930/20261216:2 4@930/20261216:2");
 
     const QString longName(81, QLatin1Char('x'));
     EXPECT_FALSE(admin->call("SavePatientWorkOrder", PatientArgs(40, longName, false, "", AdminId)).toBool());
-    EXPECT_EQ(tests(), "3@930/20261216:2 5@930/20261216:2") << "a refused save deletes no test";
+    EXPECT_EQ(tests(), "3@930/20261216:2 4@930/20261216:2") << "a refused save deletes no test";
 
     ASSERT_TRUE(admin->call("SavePatientWorkOrder", PatientArgs(40, "Huda", false, "3", AdminId)).toBool());
     EXPECT_EQ(tests(), "") << "no lab test asked for: none kept";
+}
+
+// The patient work order takes what its screen offers: an age of three digits, a gender of its
+// list, dates of the calendar, at most four lab tests of existing types; and it saves an order
+// only before its delivery. A refused save changes nothing.
+TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
+{
+    run("INSERT INTO Orders (Order_id, Order_StatusId, Patient_Age, Gender_id) VALUES (41, 4, 30, 1), (42, 25, 30, 1)");
+    const auto state = [this] {
+        return stored("SELECT group_concat(Order_id || ':' || ifnull(Patient_name_e, '') || ':' || Patient_Age || ':' "
+                      "|| Gender_id, ' ') FROM Orders WHERE Order_id IN (41, 42)")
+            + " | " + stored("SELECT count(*) FROM LabTest_Details");
+    };
+    const QString before = state();
+    const auto with = [](QList<RemoteValue> args, int index, const RemoteValue &value) {
+        args[index] = value;
+        return args;
+    };
+    const QList<RemoteValue> valid = PatientArgs(41, "Huda", true, "1;2", AdminId);
+    QStringList thirtyThousand;
+    for (int type = 1000; type < 31000; ++type)
+        thirtyThousand.append(QString::number(type));
+    const struct {
+        const char *what;
+        QList<RemoteValue> args;
+        const char *refusal;
+    } cases[] = {
+        {"age 99999", with(valid, 5, V::integer(99999)), "The patient's age takes whole numbers from 0 to 999"},
+        {"gender 300", with(valid, 4, V::integer(300)), "The gender 300 does not exist."},
+        {"a delivery date of 20261232", with(valid, 6, V::integer(20261232)), "The delivery date is a date"},
+        {"no delivery date", with(valid, 6, V::integer(0)), "The delivery date is a date"},
+        {"a test time of 2400", with(valid, 13, V::integer(2400)), "The lab test time is a time of day"},
+        {"a lab test type that does not exist", with(valid, 12, V::text("1;99")), "The lab test type 99 does not exist."},
+        {"five lab tests", with(valid, 12, V::text("1;2;3;4;1")), "at most 4 of its lab tests; this one sends 5"},
+        {"30,000 lab test types", with(valid, 12, V::text(thirtyThousand.join(u';'))),
+         "at most 4 of its lab tests; this one sends 30000"},
+        {"an order closed", with(valid, 0, V::integer(42)), "Order 42 is at status 25"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer timer;
+        timer.start();
+        bool saved = true;
+        QString refusal;
+        try {
+            saved = admin->call("SavePatientWorkOrder", c.args).toBool();
+            refusal = admin->errorMessage();
+        } catch (const AppError &error) {
+            saved = false;
+            refusal = error.message();
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.refusal))) << refusal.toStdString();
+        EXPECT_EQ(state(), before);
+        if (QLatin1String(c.what).startsWith(QLatin1String("30,000")))
+            std::printf("[ figure ] a save naming 30,000 lab test types was refused in %lld ms\n",
+                        static_cast<long long>(timer.elapsed()));
+    }
+    ASSERT_TRUE(admin->call("SavePatientWorkOrder", valid).toBool()) << admin->errorMessage().toStdString();
+    EXPECT_EQ(stored("SELECT group_concat(LabTestType_id) FROM LabTest_Details WHERE Order_id = 41"), "1,2");
 }
 
 QList<RemoteValue> PreparationArgs(int order, int tooth, const QString &values, const QString &remarks, int user)
@@ -193,6 +401,54 @@ TEST_F(OrderSaves, ThePreparationsApprovalLandsWithItsToothAndHistory)
         << "a tooth saved again sends the order back to its approval";
 }
 
+// The job order is written until the order's delivery, with values of the chart's lists only; a
+// closed order keeps its status and its teeth.
+TEST_F(OrderSaves, APreparationRefusesAClosedOrderAndValuesOfNoList)
+{
+    run("INSERT INTO Orders (Order_id, Order_StatusId) VALUES (51, 25), (52, 4)");
+    const struct {
+        const char *what;
+        QList<RemoteValue> args;
+        const char *refusal;
+    } cases[] = {
+        {"a closed order sent back to its approval", PreparationArgs(51, 21, "Material_id:4", "", AdminId),
+         "Order 51 is at status 25"},
+        {"material 999", PreparationArgs(52, 21, "Material_id:999", "", AdminId), "The material 999 does not exist."},
+        {"tooth 19", PreparationArgs(52, 19, "Material_id:4", "", AdminId), "The tooth 19 does not exist."},
+        {"an implant mark of 2", PreparationArgs(52, 21, "Is_Implant:2", "", AdminId), "from 0 to 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(admin->call("SavePreparation", c.args).toBool());
+        EXPECT_TRUE(admin->errorMessage().contains(QLatin1String(c.refusal))) << admin->errorMessage().toStdString();
+    }
+    EXPECT_EQ(stored("SELECT group_concat(Order_StatusId) FROM Orders WHERE Order_id IN (51, 52)"), "25,4");
+    EXPECT_EQ(stored("SELECT count(*) FROM Work_Order"), "0");
+}
+
+// A patient photo is stored under the order's own number or a stored document's name; no other
+// name reaches the row, and an empty one removes the photo.
+TEST_F(OrderSaves, APatientPhotoIsTheOrdersOwnPicture)
+{
+    run("INSERT INTO Orders (Order_id, Order_StatusId) VALUES (15, 12)");
+    const auto photo = [&](int number, const QString &name) {
+        return admin->call("SavePatientPhoto", {V::integer(15), V::integer(number), V::text(name), V::integer(AdminId)})
+            .toBool();
+    };
+    ASSERT_TRUE(photo(1, "15.jpg")) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(photo(3, "15.PNG")) << admin->errorMessage().toStdString();
+    for (const QString &name : {QStringLiteral("16.jpg"), QStringLiteral("15.jpg/../../x"), QStringLiteral("../15.jpg"),
+                                QStringLiteral("15"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF")}) {
+        EXPECT_FALSE(photo(2, name)) << name.toStdString();
+        EXPECT_TRUE(admin->errorMessage().contains("is neither")) << admin->errorMessage().toStdString();
+    }
+    EXPECT_FALSE(photo(4, "15.jpg"));
+    EXPECT_EQ(stored("SELECT ifnull(Photo_1, 'null') || ' ' || ifnull(Photo_2, 'null') || ' ' || Photo_3 FROM Orders"),
+              "15.jpg null 15.PNG");
+    ASSERT_TRUE(photo(1, {}));
+    EXPECT_EQ(stored("SELECT Photo_1 FROM Orders"), "");
+}
+
 // Every save acts as the session's own user only.
 TEST_F(OrderSaves, OnlyTheSessionsOwnUserMaySave)
 {
@@ -200,6 +456,8 @@ TEST_F(OrderSaves, OnlyTheSessionsOwnUserMaySave)
     EXPECT_THROW(admin->saveReception(0, 3, 5, "12", "1:930:20261213", AdminId + 1), AppError);
     EXPECT_THROW(admin->call("SavePatientWorkOrder", PatientArgs(60, "x", false, "", AdminId + 1)), AppError);
     EXPECT_THROW(admin->call("SavePreparation", PreparationArgs(60, 11, "", "", AdminId + 1)), AppError);
+    EXPECT_THROW(admin->call("SavePatientPhoto", {V::integer(60), V::integer(1), V::text("60.jpg"), V::integer(AdminId + 1)}),
+                 AppError);
     EXPECT_EQ(stored("SELECT count(*) FROM Orders"), "1");
     EXPECT_EQ(stored("SELECT count(*) FROM Work_Order"), "0");
 }

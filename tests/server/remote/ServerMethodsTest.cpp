@@ -95,7 +95,8 @@ TEST(ServerMethods, TheServedBatchedCallsAreTheScreensEverydayWrites)
           "SaveApprovalEntries", "ApproveOrder", "HoldOrderForDelivery", "DenyOrder", "SendOrderBack",
           "SaveTeethRemarks", "RequestStageApproval", "HandHeldOrderToApproval", "SaveDelivery", "CallDeliveryDriver",
           "DeliverOrder", "MarkHeldOrderDelivered", "SendDeliveryBack", "AttachOrderVoucher",
-          "SaveReception", "SavePatientWorkOrder", "SavePreparation", "DeleteOrder", "InsertOrderDetail",
+          "SaveReception", "SavePatientWorkOrder", "SavePreparation", "SavePatientPhoto", "DeleteOrder",
+          "InsertOrderDetail",
           "InsertOrderDetail2", "InsertLabTestDetail", "UpdateCustLedger", "UpdateCashLedger", "DeleteVoucher",
           "SaveVoucher", "SaveStockDocument", "DeleteStockDocument"})
         expected.insert(QStringLiteral("TMethodAdmin.") + QLatin1String(method));

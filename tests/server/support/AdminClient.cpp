@@ -65,13 +65,18 @@ RemoteValue AdminClient::call(const QString &method, const QList<RemoteValue> &a
     return m_connection->call(Admin, method, args).result;
 }
 
+RemoteValue AdminClient::callUserSecurity(const QString &method, const QList<RemoteValue> &args)
+{
+    return m_connection->call(QStringLiteral("TUserSecurity"), method, args).result;
+}
+
 int AdminClient::saveReception(int orderId, int centre, int driver, const QString &received, const QString &steps,
                                int userId, bool returnOrder)
 {
     using V = RemoteValue;
     return call(QStringLiteral("SaveReception"),
                 {V::integer(orderId), V::boolean(returnOrder), V::integer(centre), V::integer(0), V::text(received),
-                 V::integer(0), V::integer(driver), V::text(steps), V::integer(userId)})
+                 V::integer(returnOrder ? 1 : 0), V::integer(driver), V::text(steps), V::integer(userId)})
         .toInt();
 }
 

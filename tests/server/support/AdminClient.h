@@ -40,9 +40,11 @@ public:
     QList<UpdateError> applyUpdates(const QString &provider, const QString &sql, const Delta &delta);
     // TMethodAdmin.<method> with the arguments as they travel: its result.
     RemoteValue call(const QString &method, const QList<RemoteValue> &args);
+    // TUserSecurity.<method> with the arguments as they travel: its result.
+    RemoteValue callUserSecurity(const QString &method, const QList<RemoteValue> &args);
     // TMethodAdmin.SaveReception of a new order (0) or a stored one at the centre with the driver
     // and the received number, with its steps as "type:time:date;...": the order's number, 0
-    // when it was refused (errorMessage() tells why).
+    // when it was refused (errorMessage() tells why). A return order is of return type 1.
     int saveReception(int orderId, int centre, int driver, const QString &received, const QString &steps, int userId,
                       bool returnOrder = false);
     // TMethodAdmin.ErrorMessageCode of the session's last refusal.

@@ -119,6 +119,9 @@ TEST(KillDuringLoad, NoOrderIsLeftWithoutItsStepsAndHistory)
 {
     constexpr int AdminId = 2;
     ServerProcess server;
+    db::Connection(server.databasePath())
+        .executeScript(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c');"
+                                      "INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (1, 'd', 'd');"));
     const QSet<int> acknowledged = KillUnderLoad(
         server,
         [](AdminClient &client, int row) {

@@ -1,0 +1,56 @@
+#include "server/remote/OrderInputChecks.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "server/schema/DatabaseSchema.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The edges of the hhmm and yyyymmdd forms an order's stamps and dates take.
+TEST(OrderInputChecks, TimesAndDatesHoldOnlyWhatTheCalendarHas)
+{
+    const struct {
+        qint64 value;
+        bool time;
+        bool date;
+    } cases[] = {
+        {0, true, false},          {2359, true, false},       {2360, false, false},     {2400, false, false},
+        {959, true, false},        {-1, false, false},        {99999, false, false},    {20240229, false, true},
+        {20230229, false, false},  {20261231, false, true},   {20261301, false, false}, {20260100, false, false},
+        {18991231, false, false},  {21000101, false, false},  {14450101, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsTimeOfDay(c.value), c.time) << c.value;
+        EXPECT_EQ(IsCalendarDate(c.value), c.date) << c.value;
+    }
+    EXPECT_NO_THROW(RequireDate({"the delivery date", "تاريخ التسليم"}, 0, DateNeed::Optional));
+    EXPECT_THROW(RequireDate({"the delivery date", "تاريخ التسليم"}, 0, DateNeed::Required), AppError);
+}
+
+// A reference row is looked up by its key; 0 is none, allowed only where the order may name none,
+// and the refusal names the value in both languages.
+TEST(OrderInputChecks, AReferenceRowMustExist)
+{
+    TempFolder folder;
+    createDatabase(folder.filePath("Lab.db"));
+    db::Connection database(folder.filePath("Lab.db"));
+    database.execute("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'a', 'a')");
+
+    EXPECT_NO_THROW(RequireCentre(database, 7, RowNeed::Required));
+    EXPECT_NO_THROW(RequireCentre(database, 0, RowNeed::Optional));
+    EXPECT_NO_THROW(RequireReferenceRow(database, GenderReference(), 2, RowNeed::Required)) << "a seeded gender";
+    try {
+        RequireCentre(database, 99999, RowNeed::Optional);
+        FAIL() << "centre 99999 taken";
+    } catch (const AppError &refusal) {
+        EXPECT_EQ(refusal.message(), "The centre 99999 does not exist.\nالمركز 99999 غير موجود.");
+    }
+    EXPECT_THROW(RequireCentre(database, 0, RowNeed::Required), AppError);
+    EXPECT_THROW(RequireDriver(database, -70000, RowNeed::Optional), AppError);
+    EXPECT_THROW(RequireWholeNumber({"the patient's age", "عمر المريض"}, 99999, 0, LargestPatientAge), AppError);
+}
+
+} // namespace
