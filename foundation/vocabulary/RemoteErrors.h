@@ -3,7 +3,7 @@
 // The ErrorMessageCode values of the refusals that the server names by code, so that the client
 // can say them in its own words and language. They travel in remote replies: never renumber one.
 
-// MoveOrder found the order at another status than the caller's.
+// A step of an order found the order at another status than the one its window loaded.
 inline constexpr int OrderMovedErrorCode = 9001;
 // DeleteOrder found no such order.
 inline constexpr int OrderMissingErrorCode = 9002;
