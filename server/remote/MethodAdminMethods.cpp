@@ -249,11 +249,13 @@ bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const 
     return true;
 }
 
-// A tooth's remarks travel as "tooth:remarks", the remarks percent-encoded (UTF-8).
+// A tooth's remarks travel as "tooth:remarks", the remarks percent-encoded (UTF-8); the chart
+// has 32 teeth.
 TeethRemarks TeethRemarksFromText(const QString &text)
 {
+    constexpr qsizetype ChartTeeth = 32;
     TeethRemarks remarks;
-    for (const QStringList &item : ListItems(text, 2, "a tooth and its remarks"))
+    for (const QStringList &item : ListItems(text, 2, "teeth with their remarks", ChartTeeth))
         remarks.append({WholeNumber(item.at(0)), QUrl::fromPercentEncoding(item.at(1).toLatin1())});
     return remarks;
 }

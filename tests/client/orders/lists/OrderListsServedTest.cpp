@@ -342,6 +342,8 @@ TEST_F(OrderListsServed, AListShowsTheMoveOfAnOrderOnceTheScreenItOpenedCloses)
 // enters and the search list as well as the one it leaves, without Refresh.
 TEST_F(OrderListsServed, OpenListsFollowAnOrderThatMoves)
 {
+    // The way back returns to the stage that the order's history records.
+    exec("INSERT INTO Order_History (TransID, Order_id, Status_id, User_id) VALUES (1, 106, 6, 2)");
     TOrderListForm *model = open(ModelOrdersListDesign);
     TOrderListForm *approval = open(ApprovalOrdersListDesign);
     OpenSearchOrdersList();
@@ -362,7 +364,7 @@ TEST_F(OrderListsServed, OpenListsFollowAnOrderThatMoves)
     EXPECT_FALSE(listed(model).contains(106)) << "the list it leaves";
     EXPECT_EQ(statusIn(search, 106), 7) << "the search list";
 
-    ASSERT_TRUE(SendOrderMove(OrderMoves::SendBack(106, 7, 6, QStringLiteral("again")), {}, [] {}));
+    ASSERT_TRUE(SendOrderMove(OrderMoves::SendBack(106, 7, QStringLiteral("again")), {}, [] {}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed(model).contains(106); })) << "Prev. Status";
     EXPECT_FALSE(listed(approval).contains(106));
 
