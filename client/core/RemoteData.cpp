@@ -176,6 +176,11 @@ bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
                                                     row.emaxType, row.remarks, CurrentUser().User_id));
 }
 
+bool RemoteSavePatientPhoto(ClientRemoteData &data, int orderId, int photo, const QString &name)
+{
+    return ShownUnless(data, data.admin().SavePatientPhoto(orderId, photo, name, CurrentUser().User_id));
+}
+
 OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
 {
     if (data.admin().DeleteOrder(orderId, CurrentUser().User_id)) {

@@ -127,6 +127,8 @@ struct PreparationRow {
     QString remarks;
 };
 bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row);
+// Patient photo 1 to 3 of the order: the name it stores (empty: none).
+bool RemoteSavePatientPhoto(ClientRemoteData &data, int orderId, int photo, const QString &name);
 // How a deletion of an order ended; nothing changed unless it is Done.
 enum class OrderDeletion {
     Done,

@@ -311,6 +311,11 @@ bool TMethodAdminClient::SavePreparation(int Order_id, int Tooth_id, const QStri
         .result.toBool();
 }
 
+bool TMethodAdminClient::SavePatientPhoto(int Order_id, int Photo, const QString &Name, int PUserID)
+{
+    return call("SavePatientPhoto", {integer(Order_id), integer(Photo), text(Name), integer(PUserID)}).result.toBool();
+}
+
 bool TMethodAdminClient::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
 {
     return call("UpdateCustLedger", {integer(Center_id), integer(Trans_date), money(Debits), money(Credits)})

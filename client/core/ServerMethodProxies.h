@@ -103,6 +103,7 @@ public:
     bool SavePreparation(int Order_id, int Tooth_id, const QString &ToothValues, const QString &ToothRemarks,
                          int Dental_StatusId, const QString &GumCount, const QString &ShoulderCount,
                          const QString &GoldWeight, const QString &EmaxType, const QString &Remarks, int PUserID);
+    bool SavePatientPhoto(int Order_id, int Photo, const QString &Name, int PUserID);
     bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
     Money UserCashAmount(int vUser_ID, int ADate);
     Money PreviousCashAmount(int ADate, int vUser_ID);

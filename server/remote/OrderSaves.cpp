@@ -84,7 +84,7 @@ int StoredStatus(db::Connection &connection, int orderId)
 void RequireBeforeDelivery(db::Connection &connection, int orderId, const QString &screenE, const QString &screenA)
 {
     const int status = StoredStatus(connection, orderId);
-    if (status >= OrderStatus::Import && !(status >= OrderStatus::Delivery && status <= OrderStatus::Closed))
+    if (status < OrderStatus::Delivery || status > OrderStatus::Closed)
         return;
     RefuseOrderInput(QStringLiteral("Order %1 is at status %2: %3 saves an order only before its delivery.")
                .arg(orderId)

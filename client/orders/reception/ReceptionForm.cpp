@@ -134,6 +134,7 @@ TReceptionForm::TReceptionForm(const ReceptionDesign &design, int orderId, QWidg
         {DriverNameMessage, QStringLiteral("برجاء إدخال اسم السائق."), QStringLiteral("Please, enter the driver name.")},
         {DriverWithLabMessage, QStringLiteral("برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."),
          QStringLiteral("Donot select driver name with lab received.")},
+        {ReturnTypeMessage, QStringLiteral("برجاء اختيار نوع الاستعادة."), QStringLiteral("Please, choose the return type.")},
     });
     Column()->addWidget(buildButtons());
     Column()->addWidget(buildCenter());
@@ -361,6 +362,7 @@ void TReceptionForm::applyOpenState(const ReceptionOpenState &state)
     btnPatientworkOrder->setVisible(state.patientWorkOrderShown);
     POrderDetails->setEnabled(!state.detailsLocked);
     PCenter->setEnabled(!state.centerLocked);
+    btnSave->setEnabled(state.saveEnabled);
 }
 
 void TReceptionForm::fillParty(const Party &party)

@@ -80,7 +80,7 @@ int ReceptionRefusal(const ReceptionDesign &design, ReceptionButton button, cons
         return NewOrderRefusal(button, choice);
     if (button == ReceptionButton::OrderReceived && choice.receivedId.trimmed().isEmpty())
         return ReceivedNumberMessage;
-    return 0;
+    return design.returnOrder && choice.returnTypeId == 0 ? ReturnTypeMessage : 0;
 }
 
 int NewDoctorRefusal(int centerId)
@@ -124,8 +124,10 @@ ReceptionOpenState ReceptionStateOnOpen(const ReceptionDesign &design, int statu
                                         bool driverCallStamped)
 {
     ReceptionOpenState state;
-    state.stepsEnabled = !IsReceived(status) && !(design.returnOrder && lockingStep);
-    state.driverCalledEnabled = state.stepsEnabled && !(driverCallStamped && !design.returnOrder);
+    const bool atReception = status >= OrderStatus::Import && status <= OrderStatus::Received;
+    state.stepsEnabled = atReception && !IsReceived(status) && !(design.returnOrder && lockingStep);
+    state.saveEnabled = atReception;
+    state.driverCalledEnabled = state.stepsEnabled && !driverCallStamped;
     state.patientWorkOrderShown = design.handsOnToPatientWork && IsReceived(status);
     state.detailsLocked = lockingStep;
     state.centerLocked = lockingStep && design.returnOrder;

@@ -16,6 +16,7 @@ inline constexpr int ReceivedNumberMessage = 4;
 inline constexpr int CenterNameMessage = 6;
 inline constexpr int DriverNameMessage = 7;
 inline constexpr int DriverWithLabMessage = 8;
+inline constexpr int ReturnTypeMessage = 9;
 
 // Orders.Received_id holds at most this many characters.
 inline constexpr int ReceivedNumberLength = 15;
@@ -64,7 +65,8 @@ struct ReceptionChoice
 };
 
 // The message that refuses the button, 0 when it may go on. A step button's refusal includes
-// its save's, so that a refused step changes nothing on the screen.
+// its save's, so that a refused step changes nothing on the screen. A return order names its
+// return type: that is what makes it a return order.
 int ReceptionRefusal(const ReceptionDesign &design, ReceptionButton button, const ReceptionChoice &choice);
 // "New" for the doctor needs the centre it belongs to.
 int NewDoctorRefusal(int centerId);
@@ -127,7 +129,8 @@ bool SaveReception(const ReceptionDesign &design, ReceptionOrder &order, const R
                    ReceptionWriter &writer);
 
 // What an existing order allows when it opens, from its status, whether it has a step that
-// locks its details (TransType 3 or 4) and whether the driver call was stamped.
+// locks its details (TransType 3 or 4) and whether the driver call was stamped (a stamp is kept
+// once set). Steps move an order only from statuses 1 and 2.
 struct ReceptionOpenState
 {
     bool stepsEnabled = true;
@@ -135,6 +138,8 @@ struct ReceptionOpenState
     bool patientWorkOrderShown = false;
     bool detailsLocked = false;
     bool centerLocked = false;
+    // The server saves orders at reception only (statuses 1 to 4).
+    bool saveEnabled = true;
 };
 ReceptionOpenState ReceptionStateOnOpen(const ReceptionDesign &design, int status, bool lockingStep,
                                         bool driverCallStamped);

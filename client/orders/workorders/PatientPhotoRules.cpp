@@ -1,7 +1,6 @@
 #include "client/orders/workorders/PatientPhotoRules.h"
 
 #include "client/masterdata/lists/PictureFiles.h"
-#include "foundation/utils/SqlText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,10 +67,4 @@ QString PatientPhotoFile(const QString &photosPath, int photo, int orderId, cons
 bool HasStoredPatientPhoto(const QString &lookedUpName)
 {
     return !lookedUpName.trimmed().isEmpty() && lookedUpName != QLatin1String("0");
-}
-
-QString PatientPhotoStatement(int orderId, int photo, const QString &storedName)
-{
-    return QStringLiteral("Update Orders Set %1 = %2 Where Order_id = %3;")
-        .arg(PatientPhotoColumn(photo), QuotedSqlText(storedName), QString::number(orderId));
 }

@@ -38,6 +38,3 @@ QString PatientPhotoFile(const QString &photosPath, int photo, int orderId, cons
 // Whether a lookup of the column found a name to remove: not blank, and not the lookup's "0"
 // that a column never set answers.
 bool HasStoredPatientPhoto(const QString &lookedUpName);
-
-// The statement that stores photo n's name for the order (an empty name removes the photo).
-QString PatientPhotoStatement(int orderId, int photo, const QString &storedName);

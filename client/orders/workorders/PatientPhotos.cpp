@@ -197,7 +197,7 @@ void TPatientPhotosPage::loadPhoto(int photo)
                        QStringLiteral("الملف %1 ليس صورة يمكن قراءتها.").arg(shown));
     }
     StorePicture(PatientPhotoFolder(path, photo), chosen, name);
-    if (!RemoteExec(CurrentSession().data(), PatientPhotoStatement(m_orderId, photo, name)))
+    if (!RemoteSavePatientPhoto(CurrentSession().data(), m_orderId, photo, name))
         return;
     m_names.at(photo - 1) = name;
     showPhoto(photo);
@@ -210,7 +210,7 @@ void TPatientPhotosPage::deletePhoto(int photo)
         return;
     if (!Sure(BiDiText(QStringLiteral("سيتم حذف صورة المريض."), QStringLiteral("Patient photo will be deleted."))))
         return;
-    if (!RemoteExec(CurrentSession().data(), PatientPhotoStatement(m_orderId, photo, QString())))
+    if (!RemoteSavePatientPhoto(CurrentSession().data(), m_orderId, photo, QString()))
         return;
     m_names.at(photo - 1).clear();
     view(photo)->clearPhoto();

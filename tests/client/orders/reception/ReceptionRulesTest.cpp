@@ -18,6 +18,13 @@ ReceptionChoice Chosen(int center, int driver, const QString &received)
     return {.centerId = center, .doctorId = 0, .driverId = driver, .returnTypeId = 0, .receivedId = received};
 }
 
+// A return order is one of a return type.
+ReceptionChoice Returned(ReceptionChoice choice)
+{
+    choice.returnTypeId = 1;
+    return choice;
+}
+
 TEST(ReceptionButtons, EachButtonRefusesWhatItLacks)
 {
     struct Case {
@@ -40,11 +47,13 @@ TEST(ReceptionButtons, EachButtonRefusesWhatItLacks)
         {&NewOrder, Button::LabReceived, Chosen(3, 0, ""), ReceivedNumberMessage},
         {&NewOrder, Button::LabReceived, Chosen(0, 0, "12"), CenterNameMessage},
         {&NewOrder, Button::LabReceived, Chosen(3, 0, "12"), 0},
-        {&ReturnOrder, Button::Save, Chosen(0, 0, ""), 0},
-        {&ReturnOrder, Button::DriverCalled, Chosen(0, 0, ""), 0},
-        {&ReturnOrder, Button::LabReceived, Chosen(0, 5, ""), 0},
-        {&ReturnOrder, Button::OrderReceived, Chosen(0, 0, ""), ReceivedNumberMessage},
-        {&ReturnOrder, Button::OrderReceived, Chosen(0, 0, "R 9"), 0},
+        {&ReturnOrder, Button::Save, Returned(Chosen(0, 0, "")), 0},
+        {&ReturnOrder, Button::DriverCalled, Returned(Chosen(0, 0, "")), 0},
+        {&ReturnOrder, Button::LabReceived, Returned(Chosen(0, 5, "")), 0},
+        {&ReturnOrder, Button::OrderReceived, Returned(Chosen(0, 0, "")), ReceivedNumberMessage},
+        {&ReturnOrder, Button::OrderReceived, Returned(Chosen(0, 0, "R 9")), 0},
+        {&ReturnOrder, Button::Save, Chosen(0, 0, ""), ReturnTypeMessage},
+        {&ReturnOrder, Button::LabReceived, Chosen(3, 0, "R 9"), ReturnTypeMessage},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ReceptionRefusal(*c.design, c.button, c.choice), c.refusal)
@@ -65,13 +74,15 @@ TEST(ReceptionSteps, AReceivedOrderOpensWithItsStepsLocked)
         ReceptionOpenState state;
     };
     const Case cases[] = {
-        {"registered", &NewOrder, 1, false, false, {true, true, false, false, false}},
-        {"driver called", &NewOrder, 2, false, true, {true, false, false, false, false}},
-        {"received in the lab", &NewOrder, 3, true, false, {false, false, true, true, false}},
-        {"received from the driver", &NewOrder, 4, true, true, {false, false, true, true, false}},
-        {"return order, driver called", &ReturnOrder, 2, false, true, {true, true, false, false, false}},
-        {"return order, received in the lab", &ReturnOrder, 3, false, false, {false, false, false, false, false}},
-        {"return order, received from the driver", &ReturnOrder, 4, true, true, {false, false, false, true, true}},
+        {"registered", &NewOrder, 1, false, false, {true, true, false, false, false, true}},
+        {"driver called", &NewOrder, 2, false, true, {true, false, false, false, false, true}},
+        {"received in the lab", &NewOrder, 3, true, false, {false, false, true, true, false, true}},
+        {"received from the driver", &NewOrder, 4, true, true, {false, false, true, true, false, true}},
+        {"at a laboratory stage", &NewOrder, 10, true, true, {false, false, false, true, false, false}},
+        {"return order, driver called", &ReturnOrder, 2, false, true, {true, false, false, false, false, true}},
+        {"return order, received in the lab", &ReturnOrder, 3, false, false, {false, false, false, false, false, true}},
+        {"return order, received from the driver", &ReturnOrder, 4, true, true, {false, false, false, true, true, true}},
+        {"closed, opened from the returned orders", &ReturnOrder, 25, true, true, {false, false, false, true, true, false}},
     };
     for (const Case &c : cases) {
         const ReceptionOpenState state = ReceptionStateOnOpen(*c.design, c.status, c.lockingStep, c.called);
@@ -80,6 +91,7 @@ TEST(ReceptionSteps, AReceivedOrderOpensWithItsStepsLocked)
         EXPECT_EQ(state.patientWorkOrderShown, c.state.patientWorkOrderShown) << c.what;
         EXPECT_EQ(state.detailsLocked, c.state.detailsLocked) << c.what;
         EXPECT_EQ(state.centerLocked, c.state.centerLocked) << c.what;
+        EXPECT_EQ(state.saveEnabled, c.state.saveEnabled) << c.what;
     }
 }
 

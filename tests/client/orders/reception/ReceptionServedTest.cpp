@@ -294,11 +294,11 @@ TEST_F(ReceptionServed, EachStepButtonReachesItsStatusWithItsStampsAndHistory)
             EXPECT_TRUE(text.contains(QString::number(orderId))) << text.toStdString();
             EXPECT_TRUE(text.contains("Salem Driver")) << text.toStdString();
 
-            // Save again: the call's row is written over with the same stamp, its status again
-            // and one more history row.
+            // Save again: the call keeps its row and stamp, and the order, still at its status,
+            // takes no second history row.
             EXPECT_EQ(clickThrough(screen->btnSave), QStringList());
             EXPECT_EQ(storedSteps(orderId), adminSteps(c.steps));
-            EXPECT_EQ(storedHistory(orderId), adminSteps("2:U 2:U"));
+            EXPECT_EQ(storedHistory(orderId), adminSteps("2:U"));
             delete screen->parentWidget();
         } else {
             EXPECT_FALSE(QFile::exists(pdf)) << "no receipt";
@@ -425,6 +425,7 @@ TEST_F(ReceptionServed, ADeletedOrdersNumberIsNotGivenAgain)
     TReturnNewOrder *returned = openReturn();
     ASSERT_NE(returned, nullptr);
     EXPECT_EQ(returned->lOrderID->text(), "903");
+    choose(returned->xReturnType_id, 1);
     EXPECT_EQ(clickThrough(returned->btnSave), QStringList());
     EXPECT_EQ(scalar("SELECT group_concat(Order_id) FROM Orders").toString(), "900,903");
 }
@@ -523,8 +524,9 @@ TEST_F(ReceptionServed, AReceivedOrderOpensLocked)
     EXPECT_EQ(returned->xReturnType_id->Data(), "2");
 }
 
-// A return order: no history rows and no receipt; "Driver Called " is written by the next save,
-// "Lab received" writes its status alone, and a received order keeps the screen open.
+// A return order names its return type; each status it reaches has its history row, and it has
+// no receipt; "Driver Called " is written by the next save, "Lab received" writes its status
+// alone, and a received order keeps the screen open.
 TEST_F(ReceptionServed, AReturnOrderIsRegisteredCalledAndReceived)
 {
     TReturnNewOrder *screen = openReturn();
@@ -533,8 +535,11 @@ TEST_F(ReceptionServed, AReturnOrderIsRegisteredCalledAndReceived)
     EXPECT_EQ(clickThrough(screen->btnClose, {BoxScript::click("btnNo")}).size(), 1) << "leaving unsaved asks";
     EXPECT_EQ(clickThrough(screen->btnNewDoctor, {CloseBox}), QStringList{"Please, choose the center name."});
     QTest::keyClicks(screen->xReceivedID, "R'1; Drop Table Orders; --");
+    EXPECT_EQ(clickThrough(screen->btnSave, {CloseBox}), QStringList{"Please, choose the return type."});
+    EXPECT_EQ(scalar("SELECT count(*) FROM Orders WHERE Order_id = 901").toInt(), 0);
+    choose(screen->xReturnType_id, 2);
     EXPECT_EQ(clickThrough(screen->btnSave), QStringList());
-    EXPECT_EQ(storedOrder(901), QStringLiteral("0|0|'R''1; Drop Table'|1|0|%1").arg(ServedData::AdminId));
+    EXPECT_EQ(storedOrder(901), QStringLiteral("0|0|'R''1; Drop Table'|1|2|%1").arg(ServedData::AdminId));
 
     choose(screen->xDriver_id, Driver);
     EXPECT_EQ(clickThrough(screen->btnDriverCalled), QStringList());
@@ -544,7 +549,7 @@ TEST_F(ReceptionServed, AReturnOrderIsRegisteredCalledAndReceived)
     EXPECT_EQ(clickThrough(screen->btnOrderReceived), QStringList());
     EXPECT_EQ(scalar("SELECT Order_StatusId FROM Orders WHERE Order_id = 901").toInt(), 4);
     EXPECT_EQ(storedSteps(901), QStringLiteral("1:0:2 2:61:2 4:61:2"));
-    EXPECT_EQ(storedHistory(901), QString());
+    EXPECT_EQ(storedHistory(901), QStringLiteral("2:2 4:2"));
     expectStampedToday(901);
     EXPECT_FALSE(screen->P2->isEnabled());
     EXPECT_FALSE(screen->btnSave->isEnabled());
@@ -558,6 +563,7 @@ TEST_F(ReceptionServed, AReturnOrderIsRegisteredCalledAndReceived)
     EXPECT_EQ(clickThrough(screen->btnLabReceived), QStringList());
     EXPECT_EQ(storedOrder(902), QStringLiteral("0|0|' '|3|3|%1").arg(ServedData::AdminId));
     EXPECT_EQ(storedSteps(902), QStringLiteral("1:0:2"));
+    EXPECT_EQ(storedHistory(902), QStringLiteral("3:2"));
     delete screen->parentWidget();
 
     // The returned order received once more: opened, its number changed and received again.

@@ -104,14 +104,4 @@ TEST(PatientPhotoRules, OnlyANameIsAPhotoToRemove)
         EXPECT_FALSE(HasStoredPatientPhoto(none)) << none.toStdString();
 }
 
-TEST(PatientPhotoRules, StatementsStoreAndEmptyTheQuotedName)
-{
-    EXPECT_EQ(PatientPhotoStatement(15, 1, QStringLiteral("15.jpg")),
-              QStringLiteral("Update Orders Set Photo_1 = '15.jpg' Where Order_id = 15;"));
-    EXPECT_EQ(PatientPhotoStatement(15, 3, QString()),
-              QStringLiteral("Update Orders Set Photo_3 = '' Where Order_id = 15;"));
-    EXPECT_EQ(PatientPhotoStatement(7, 2, QStringLiteral("it's.png")),
-              QStringLiteral("Update Orders Set Photo_2 = 'it''s.png' Where Order_id = 7;"));
-}
-
 } // namespace
