@@ -2,7 +2,6 @@
 
 #include "client/core/ScreenLookups.h"
 #include "client/orders/order/OrderRowFields.h"
-#include "foundation/utils/SqlText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -58,14 +57,6 @@ int OrderEntriesRefusal(const OrderEntries &entries)
             return 5;
     }
     return 0;
-}
-
-QString OrderRemarksSql(int orderId, const QString &remarks)
-{
-    if (remarks.trimmed().isEmpty())
-        return {};
-    return QStringLiteral("Update Orders Set Remarks = ") + QuotedSqlText(remarks)
-        + QStringLiteral(" Where Order_id = ") + QString::number(orderId) + QLatin1Char(';');
 }
 
 OrderLabelNames OrderLabelNamesOf(ScreenLookups &lookups, int orderId)

@@ -34,9 +34,6 @@ std::optional<double> OrderCountValue(const QString &text);
 QString OrderCountSql(const QString &text);
 // The message number of the first count that is no number (5), else 0.
 int OrderEntriesRefusal(const OrderEntries &entries);
-// The doctor's remarks written into the order; empty (nothing to send) when the remarks are
-// blank, so that an empty memo leaves the stored remarks.
-QString OrderRemarksSql(int orderId, const QString &remarks);
 
 // The English names that the order's label carries in either language.
 struct OrderLabelNames

@@ -97,13 +97,6 @@ TEST(PrepareWorkOrderRules, CountsAreNumbersOrRefused)
     }
 }
 
-TEST(PrepareWorkOrderRules, HostileTextsStayLiterals)
-{
-    EXPECT_EQ(OrderRemarksSql(8, "a'); Delete From Orders; --"),
-              "Update Orders Set Remarks = 'a''); Delete From Orders; --' Where Order_id = 8;");
-    EXPECT_EQ(OrderRemarksSql(8, " \n "), QString()) << "an empty memo leaves the stored remarks";
-}
-
 TEST(PrepareWorkOrderRules, LabelCarriesTheEnglishNames)
 {
     FakeScreenLookups lookups;
