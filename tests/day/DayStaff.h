@@ -37,7 +37,7 @@ inline const QList<StaffGroup> &Groups()
         {20,
          "Laboratory المعمل",
          {"ModelOrders_List", "WaxOrders_List", "MetalOrders_List", "ExpressOrders_List", "Ceramic1Orders_List",
-          "Wax2Orders_List", "CADCAMOrders_List", "Empress2Orders_List", "Ceramic2Orders_List", "LabWork_Order",
+          "Wax2Orders_List", "CADCAMOrders_List", "Empress2Orders_List", "LabWork_Order",
           "ApprovalOrders_List", "ApprovalWork_Order", "HoldedOrders_List", "SearchOrders_List"}},
         {30,
          "Accounts الحسابات",
