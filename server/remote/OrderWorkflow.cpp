@@ -23,8 +23,7 @@ namespace {
 int RouteStatus(int section)
 {
     using namespace OrderStatus;
-    static constexpr int Stages[] = {Model, CadCam,   Wax,       Metal,     Empress,
-                                     Wax2,  Empress2, Ceramist1, Delivery,  Delivery};
+    static constexpr int Stages[] = {Model, CadCam, Wax, Metal, Empress, Wax2, Empress2, Ceramist1, Delivery, Delivery};
     return section >= 1 && section <= 10 ? Stages[section - 1] : section;
 }
 

@@ -39,8 +39,8 @@ constexpr int ZirconiaCrown = 20; // model -> CAD/CAM -> delivery
 constexpr int MetalCeramic = 21;  // model -> metal -> delivery
 constexpr int FullCrown = 4;      // the work type priced for both
 // Seeded materials, whose routes end with a hop into ceramist 2.
-constexpr int Acrylic = 2;        // model -> wax -> ceramist 2
-constexpr int PfmNi = 3;          // model -> wax -> metal -> ceramist 1 -> ceramist 2
+constexpr int Acrylic = 2; // model -> wax -> ceramist 2
+constexpr int PfmNi = 3;   // model -> wax -> metal -> ceramist 1 -> ceramist 2
 } // namespace DayData
 
 namespace DayOrders {
