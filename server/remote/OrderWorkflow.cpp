@@ -17,8 +17,8 @@
 namespace {
 
 // The status that a laboratory section of a route stands for in the walk; other ids stand for
-// themselves. Ceramist 2 is walked as delivery: no screen lists its stage, so an order sent there
-// would be lost to every list but the search. Its hop thus ends the route at delivery, and the
+// themselves. Ceramist 2 is walked as delivery: the client opens no list of its stage, so an
+// order sent there would be lost to every list but the search. Its hop thus ends the route at delivery, and the
 // route's other hops still count, so the answer stays the smallest next stage over the teeth.
 int RouteStatus(int section)
 {
