@@ -49,7 +49,7 @@ QList<RemoteValue> PlainArguments(const QStringList &documented)
 }
 
 // What a call came to: its error, or its answer with the class's error text and code after it
-// (the session's own: each call below is the first of its session).
+// (the call's own: each call of a logged-in user below is the first of its session).
 struct Outcome {
     std::optional<QString> error;
     RemoteValue answer;
@@ -131,6 +131,7 @@ TEST_F(MethodNeedsServed, EachMethodIsRefusedExactlyWhereItsNeedSays)
         documentedArguments.insert(method.name, method.arguments);
     const QMap<QString, ServerMethodTable::Declaration> declared = ServerMethodDeclarations();
     ASSERT_FALSE(declared.isEmpty());
+    const auto anonymous = server.connect(RemoteTransport::Tcp);
     for (auto declaration = declared.cbegin(); declaration != declared.cend(); ++declaration) {
         const QString &name = declaration.key();
         const MethodNeed &need = declaration->need;
@@ -138,7 +139,7 @@ TEST_F(MethodNeedsServed, EachMethodIsRefusedExactlyWhereItsNeedSays)
         ASSERT_TRUE(documentedArguments.contains(name));
         const QList<RemoteValue> args = PlainArguments(documentedArguments.value(name));
 
-        const Outcome anonymousCall = Call(*server.connect(RemoteTransport::Tcp), name, args);
+        const Outcome anonymousCall = Call(*anonymous, name, args);
         if (need.allowsAnonymous()) {
             EXPECT_NE(anonymousCall.error, NotLoggedIn);
             continue;
