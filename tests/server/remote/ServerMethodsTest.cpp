@@ -92,9 +92,9 @@ TEST(ServerMethods, TheServedBatchedCallsAreTheScreensEverydayWrites)
     QSet<QString> expected;
     for (const char *method :
          {"Exec", "InsertWithNextID", "DeleteRecord", "ApplyProviderUpdates", "InsertOrderHistory", "MoveOrder",
-          "SaveReception", "SavePatientWorkOrder", "SavePreparation", "SavePatientPhoto", "DeleteOrder", "InsertOrderDetail",
-          "InsertOrderDetail2", "InsertLabTestDetail", "UpdateCustLedger", "UpdateCashLedger", "DeleteVoucher",
-          "SaveVoucher", "SaveStockDocument", "DeleteStockDocument"})
+          "SaveReception", "SavePatientWorkOrder", "SavePreparation", "SavePatientPhoto", "DeleteOrder",
+          "InsertOrderDetail", "InsertOrderDetail2", "InsertLabTestDetail", "UpdateCustLedger", "UpdateCashLedger",
+          "DeleteVoucher", "SaveVoucher", "SaveStockDocument", "DeleteStockDocument"})
         expected.insert(QStringLiteral("TMethodAdmin.") + QLatin1String(method));
     EXPECT_EQ(table.batchedCalls(), expected);
 }
