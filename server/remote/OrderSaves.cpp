@@ -81,7 +81,8 @@ const ReferenceTable &DentalStatusReference()
 int StoredStatus(db::Connection &connection, int orderId)
 {
     const QVariant status =
-        connection.scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {orderId});
+        connection.scalar(QStringLiteral("SELECT ifnull(Order_StatusId, 0) FROM Orders WHERE Order_id = ?1"),
+                          {orderId});
     if (!status.isValid())
         RefuseMissingOrder(orderId);
     return status.toInt();
@@ -128,10 +129,10 @@ bool HasStepRow(db::Connection &connection, int orderId, int transType)
            > 0;
 }
 
-// What the calling screen refuses before a step (its messages 4, 6, 7 and 8): the new order's
-// reception needs a centre, a driver for the call and the reception from the driver, none for the
-// reception at the laboratory, and a received number for either reception; the return order's
-// reception from the driver needs its number.
+// What the calling screen refuses before a step (its messages 4, 7 and 8): the new order's
+// reception needs a driver for the call and the reception from the driver, none for the reception
+// at the laboratory, and a received number for either reception; the return order's reception
+// from the driver needs its number.
 void RequireScreenChecks(const ReceptionEntry &entry, const QList<int> &newSteps)
 {
     const auto refuseDriver = [] {
