@@ -28,11 +28,15 @@ void RequireWholeNumber(const OrderInputName &name, qint64 value, qint64 low, qi
     if (value >= low && value <= high)
         return;
     RefuseOrderInput(QStringLiteral("%1 takes whole numbers from %2 to %3; %4 is not one.")
-               .arg(Capitalised(name.english))
-               .arg(low)
-               .arg(high)
-               .arg(value),
-           QStringLiteral("%1 يأخذ الأعداد الصحيحة من %2 إلى %3، وليس %4 منها.").arg(name.arabic).arg(low).arg(high).arg(value));
+                         .arg(Capitalised(name.english))
+                         .arg(low)
+                         .arg(high)
+                         .arg(value),
+                     QStringLiteral("%1 يأخذ الأعداد الصحيحة من %2 إلى %3، وليس %4 منها.")
+                         .arg(name.arabic)
+                         .arg(low)
+                         .arg(high)
+                         .arg(value));
 }
 
 bool IsTimeOfDay(qint64 hhmm)
@@ -44,17 +48,18 @@ void RequireTimeOfDay(const OrderInputName &name, qint64 hhmm)
 {
     if (IsTimeOfDay(hhmm))
         return;
-    RefuseOrderInput(QStringLiteral("%1 is a time of day hhmm from 0000 to 2359; %2 is not one.")
-               .arg(Capitalised(name.english))
-               .arg(hhmm),
-           QStringLiteral("%1 وقت من اليوم بالصيغة hhmm من 0000 إلى 2359، وليس %2 منها.").arg(name.arabic).arg(hhmm));
+    RefuseOrderInput(
+        QStringLiteral("%1 is a time of day hhmm from 0000 to 2359; %2 is not one.")
+            .arg(Capitalised(name.english))
+            .arg(hhmm),
+        QStringLiteral("%1 وقت من اليوم بالصيغة hhmm من 0000 إلى 2359، وليس %2 منها.").arg(name.arabic).arg(hhmm));
 }
 
 bool IsCalendarDate(qint64 yyyymmdd)
 {
     const qint64 year = yyyymmdd / 10000;
     return year >= FirstYear && year <= LastYear
-        && QDate(int(year), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100)).isValid();
+           && QDate(int(year), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100)).isValid();
 }
 
 void RequireDate(const OrderInputName &name, qint64 yyyymmdd, DateNeed need)
@@ -62,71 +67,80 @@ void RequireDate(const OrderInputName &name, qint64 yyyymmdd, DateNeed need)
     if (IsCalendarDate(yyyymmdd) || (need == DateNeed::Optional && yyyymmdd == 0))
         return;
     RefuseOrderInput(QStringLiteral("%1 is a date yyyymmdd of the years %2 to %3; %4 is not one.")
-               .arg(Capitalised(name.english))
-               .arg(FirstYear)
-               .arg(LastYear)
-               .arg(yyyymmdd),
-           QStringLiteral("%1 تاريخ بالصيغة yyyymmdd من الأعوام %2 إلى %3، وليس %4 منها.")
-               .arg(name.arabic)
-               .arg(FirstYear)
-               .arg(LastYear)
-               .arg(yyyymmdd));
+                         .arg(Capitalised(name.english))
+                         .arg(FirstYear)
+                         .arg(LastYear)
+                         .arg(yyyymmdd),
+                     QStringLiteral("%1 تاريخ بالصيغة yyyymmdd من الأعوام %2 إلى %3، وليس %4 منها.")
+                         .arg(name.arabic)
+                         .arg(FirstYear)
+                         .arg(LastYear)
+                         .arg(yyyymmdd));
 }
 
 void RequireReferenceRow(db::Connection &connection, const ReferenceTable &reference, qint64 id, RowNeed need)
 {
     if (id == 0 && need == RowNeed::Optional)
         return;
-    const bool exists =
-        id != 0
-        && connection
-               .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1")
-                           .arg(QLatin1String(reference.table), QLatin1String(reference.key)),
-                       {id})
-               .isValid();
+    const bool exists = id != 0
+                        && connection
+                               .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1")
+                                           .arg(QLatin1String(reference.table), QLatin1String(reference.key)),
+                                       {id})
+                               .isValid();
     if (exists)
         return;
     if (id == 0)
         RefuseOrderInput(QStringLiteral("%1 must be chosen.").arg(Capitalised(reference.name.english)),
-               QStringLiteral("يجب اختيار %1.").arg(reference.name.arabic));
+                         QStringLiteral("يجب اختيار %1.").arg(reference.name.arabic));
     RefuseOrderInput(QStringLiteral("%1 %2 does not exist.").arg(Capitalised(reference.name.english)).arg(id),
-           QStringLiteral("%1 %2 غير موجود.").arg(reference.name.arabic).arg(id));
+                     QStringLiteral("%1 %2 غير موجود.").arg(reference.name.arabic).arg(id));
 }
 
 const ReferenceTable &CentreReference()
 {
-    static const ReferenceTable reference{"Centers", "Center_id", {QStringLiteral("the centre"), QStringLiteral("المركز")}};
+    static const ReferenceTable reference{"Centers",
+                                          "Center_id",
+                                          {QStringLiteral("the centre"), QStringLiteral("المركز")}};
     return reference;
 }
 
 const ReferenceTable &DoctorReference()
 {
-    static const ReferenceTable reference{"Doctors", "Doctor_id", {QStringLiteral("the doctor"), QStringLiteral("الطبيب")}};
+    static const ReferenceTable reference{"Doctors",
+                                          "Doctor_id",
+                                          {QStringLiteral("the doctor"), QStringLiteral("الطبيب")}};
     return reference;
 }
 
 const ReferenceTable &DriverReference()
 {
-    static const ReferenceTable reference{"Drivers", "Driver_id", {QStringLiteral("the driver"), QStringLiteral("السائق")}};
+    static const ReferenceTable reference{"Drivers",
+                                          "Driver_id",
+                                          {QStringLiteral("the driver"), QStringLiteral("السائق")}};
     return reference;
 }
 
 const ReferenceTable &GenderReference()
 {
-    static const ReferenceTable reference{"Genders", "Gender_id", {QStringLiteral("the gender"), QStringLiteral("الجنس")}};
+    static const ReferenceTable reference{"Genders",
+                                          "Gender_id",
+                                          {QStringLiteral("the gender"), QStringLiteral("الجنس")}};
     return reference;
 }
 
 const ReferenceTable &ReturnTypeReference()
 {
-    static const ReferenceTable reference{"ReturnTypes", "ReturnType_id",
+    static const ReferenceTable reference{"ReturnTypes",
+                                          "ReturnType_id",
                                           {QStringLiteral("the return type"), QStringLiteral("نوع الاستعادة")}};
     return reference;
 }
 
 const ReferenceTable &LabTestTypeReference()
 {
-    static const ReferenceTable reference{"LabTestTypes", "LabTestType_id",
+    static const ReferenceTable reference{"LabTestTypes",
+                                          "LabTestType_id",
                                           {QStringLiteral("the lab test type"), QStringLiteral("نوع تجربة المختبر")}};
     return reference;
 }

@@ -26,24 +26,30 @@ const QHash<QString, std::optional<ReferenceTable>> &ToothValueColumns()
         };
         QHash<QString, std::optional<ReferenceTable>> references{
             {QStringLiteral("CeramicColor_id"), named("CeramicColors", "CeramicColor_id", "the shade", "لون الخزف")},
-            {QStringLiteral("PrepareColor_id"), named("PrepareColors", "PrepColor_id", "the die shade", "اللون المحضر")},
-            {QStringLiteral("ContactPoint_id"), named("ContactPoints", "ContactPoint_id", "the contact point", "نقطة التماس")},
+            {QStringLiteral("PrepareColor_id"),
+             named("PrepareColors", "PrepColor_id", "the die shade", "اللون المحضر")},
+            {QStringLiteral("ContactPoint_id"),
+             named("ContactPoints", "ContactPoint_id", "the contact point", "نقطة التماس")},
             {QStringLiteral("CorresRelation_id"),
              named("CorrespondRelations", "CorresRelation_id", "the contact key point", "العلاقة مع المقابل")},
             {QStringLiteral("SaddleRelation_id"),
              named("SaddleRelations", "SaddleRelation_id", "the contact with the saddle", "العلاقة مع السرج")},
             {QStringLiteral("GumColor_id"), named("GumColors", "GumColor_id", "the gum colour", "لون اللثة")},
-            {QStringLiteral("ImplantSys_id"), named("ImplantsSys", "ImplantSys_id", "the implant system", "نظام الزراعة")},
-            {QStringLiteral("CerShoulder_id"), named("CeramicShoulder", "CerShoulder_id", "the ceramic shoulder", "الكتف الخزفي")},
+            {QStringLiteral("ImplantSys_id"),
+             named("ImplantsSys", "ImplantSys_id", "the implant system", "نظام الزراعة")},
+            {QStringLiteral("CerShoulder_id"),
+             named("CeramicShoulder", "CerShoulder_id", "the ceramic shoulder", "الكتف الخزفي")},
             {QStringLiteral("Work_Type"), named("WorkTypes", "WorkType_id", "the job type", "نوع العمل")},
-            {QStringLiteral("AbutmentType_id"), named("AbutmentTypes", "AbutmentType_id", "the abutment type", "نوع الدعامة")},
+            {QStringLiteral("AbutmentType_id"),
+             named("AbutmentTypes", "AbutmentType_id", "the abutment type", "نوع الدعامة")},
             {QStringLiteral("Material_id"), named("Materials", "Material_id", "the material", "مادة العمل")},
             {QStringLiteral("Is_DisLocated"), std::nullopt},
             {QStringLiteral("Is_Implant"), std::nullopt},
             {QStringLiteral("Is_ImplantReady"), std::nullopt}};
         for (int zone = 1; zone <= 9; ++zone)
             references.insert(QStringLiteral("Color_%1").arg(zone),
-                              ReferenceTable{"InternalColors", "Color_id",
+                              ReferenceTable{"InternalColors",
+                                             "Color_id",
                                              {QStringLiteral("the colour of zone %1").arg(zone),
                                               QStringLiteral("لون المنطقة %1").arg(zone)}});
         return references;
@@ -59,7 +65,8 @@ const ReferenceTable &ToothReference()
 
 const ReferenceTable &DentalStatusReference()
 {
-    static const ReferenceTable reference{"Dental_Status", "Dental_StatusId",
+    static const ReferenceTable reference{"Dental_Status",
+                                          "Dental_StatusId",
                                           {QStringLiteral("the teeth alignment"), QStringLiteral("صفة الأسنان")}};
     return reference;
 }
@@ -67,14 +74,15 @@ const ReferenceTable &DentalStatusReference()
 [[noreturn]] void RefuseMissingOrder(int orderId)
 {
     RefuseOrderInput(QStringLiteral("Order number (%1) not found.").arg(orderId),
-           QStringLiteral("الطلب رقم (%1) غير موجود.").arg(orderId));
+                     QStringLiteral("الطلب رقم (%1) غير موجود.").arg(orderId));
 }
 
 // The order's status; refuses a missing order.
 int StoredStatus(db::Connection &connection, int orderId)
 {
     const QVariant status =
-        connection.scalar(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {orderId});
+        connection.scalar(QStringLiteral("SELECT ifnull(Order_StatusId, 0) FROM Orders WHERE Order_id = ?1"),
+                          {orderId});
     if (!status.isValid())
         RefuseMissingOrder(orderId);
     return status.toInt();
@@ -86,11 +94,12 @@ void RequireBeforeDelivery(db::Connection &connection, int orderId, const QStrin
     const int status = StoredStatus(connection, orderId);
     if (status < OrderStatus::Delivery || status > OrderStatus::Closed)
         return;
-    RefuseOrderInput(QStringLiteral("Order %1 is at status %2: %3 saves an order only before its delivery.")
-               .arg(orderId)
-               .arg(status)
-               .arg(screenE),
-           QStringLiteral("الطلب %1 في الحالة %2: %3 يحفظ الطلب قبل تسليمه فقط.").arg(orderId).arg(status).arg(screenA));
+    RefuseOrderInput(
+        QStringLiteral("Order %1 is at status %2: %3 saves an order only before its delivery.")
+            .arg(orderId)
+            .arg(status)
+            .arg(screenE),
+        QStringLiteral("الطلب %1 في الحالة %2: %3 يحفظ الطلب قبل تسليمه فقط.").arg(orderId).arg(status).arg(screenA));
 }
 
 bool IsReceptionStatus(int status)
@@ -117,13 +126,13 @@ bool HasStepRow(db::Connection &connection, int orderId, int transType)
                .scalar(QStringLiteral("SELECT count(*) FROM Order_Details WHERE Order_id = ?1 AND TransType = ?2"),
                        {orderId, transType})
                .toInt()
-        > 0;
+           > 0;
 }
 
-// What the calling screen refuses before a step (its messages 4, 6, 7 and 8): the new order's
-// reception needs a centre, a driver for the call and the reception from the driver, none for the
-// reception at the laboratory, and a received number for either reception; the return order's
-// reception from the driver needs its number.
+// What the calling screen refuses before a step (its messages 4, 7 and 8): the new order's
+// reception needs a driver for the call and the reception from the driver, none for the reception
+// at the laboratory, and a received number for either reception; the return order's reception
+// from the driver needs its number.
 void RequireScreenChecks(const ReceptionEntry &entry, const QList<int> &newSteps)
 {
     const auto refuseDriver = [] {
@@ -137,10 +146,11 @@ void RequireScreenChecks(const ReceptionEntry &entry, const QList<int> &newSteps
                 refuseDriver();
             if (step == TransType::ReceivedInLab && entry.Driver_id != 0)
                 RefuseOrderInput(QStringLiteral("Donot select driver name with lab received."),
-                       QStringLiteral("برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."));
+                                 QStringLiteral("برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."));
         }
         if (noNumber && (entry.ReturnOrder ? step == TransType::ReceivedFromDriver : received))
-            RefuseOrderInput(QStringLiteral("Please, enter received order number."), QStringLiteral("برجاء إدخال رقم الإستلام."));
+            RefuseOrderInput(QStringLiteral("Please, enter received order number."),
+                             QStringLiteral("برجاء إدخال رقم الإستلام."));
     }
 }
 
@@ -157,15 +167,16 @@ void RequireReceptionInputs(db::Connection &connection, const ReceptionEntry &en
     RequireDriver(connection, entry.Driver_id, RowNeed::Optional);
     if (entry.Received_id.size() > 15)
         RefuseOrderInput(QStringLiteral("The received number holds at most 15 characters."),
-               QStringLiteral("رقم الإستلام 15 حرفاً على الأكثر."));
+                         QStringLiteral("رقم الإستلام 15 حرفاً على الأكثر."));
     QSet<int> types;
     for (const OrderStepStamp &step : entry.Steps) {
         if (step.TransType < TransType::Registered || step.TransType > TransType::ReceivedFromDriver
             || types.contains(step.TransType))
-            RefuseOrderInput(QStringLiteral("A reception records its steps 1 to 4, each once; step %1 is not one of them.")
-                       .arg(step.TransType),
-                   QStringLiteral("الاستلام يسجل الخطوات من 1 إلى 4 كلاً منها مرة؛ الخطوة %1 ليست منها.")
-                       .arg(step.TransType));
+            RefuseOrderInput(QStringLiteral(
+                                 "A reception records its steps 1 to 4, each once; step %1 is not one of them.")
+                                 .arg(step.TransType),
+                             QStringLiteral("الاستلام يسجل الخطوات من 1 إلى 4 كلاً منها مرة؛ الخطوة %1 ليست منها.")
+                                 .arg(step.TransType));
         types.insert(step.TransType);
     }
 }
@@ -205,7 +216,7 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
             const OrderStepStamp *registered = StepOf(Entry, TransType::Registered);
             if (!registered)
                 RefuseOrderInput(QStringLiteral("A new order needs the stamp of its registration."),
-                       QStringLiteral("الطلب الجديد يلزمه وقت تسجيله وتاريخه."));
+                                 QStringLiteral("الطلب الجديد يلزمه وقت تسجيله وتاريخه."));
             RequireStamp(*registered);
             // Past every number ever given, a deleted order's too: its receipt and label stand.
             orderId =
@@ -226,17 +237,20 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
                     .toInt()
                 > 0;
             if (Entry.ReturnOrder && !storedReturn)
-                RefuseOrderInput(QStringLiteral("Order %1 is no return order: the return reception does not save it.").arg(orderId),
-                       QStringLiteral("الطلب %1 ليس طلب استعادة: لا يحفظه استلام الاستعادة.").arg(orderId));
+                RefuseOrderInput(QStringLiteral("Order %1 is no return order: the return reception does not save it.")
+                                     .arg(orderId),
+                                 QStringLiteral("الطلب %1 ليس طلب استعادة: لا يحفظه استلام الاستعادة.").arg(orderId));
             if (!IsReceptionStatus(status))
-                RefuseOrderInput(QStringLiteral("Order %1 is at status %2, past its reception: the reception saves orders of "
-                                      "statuses 1 to 4 only.")
-                           .arg(orderId)
-                           .arg(status),
-                       QStringLiteral("الطلب %1 في الحالة %2 بعد استلامه: الاستلام يحفظ الطلبات في الحالات من 1 إلى 4 "
-                                      "فقط.")
-                           .arg(orderId)
-                           .arg(status));
+                RefuseOrderInput(QStringLiteral(
+                                     "Order %1 is at status %2, past its reception: the reception saves orders of "
+                                     "statuses 1 to 4 only.")
+                                     .arg(orderId)
+                                     .arg(status),
+                                 QStringLiteral(
+                                     "الطلب %1 في الحالة %2 بعد استلامه: الاستلام يحفظ الطلبات في الحالات من 1 إلى 4 "
+                                     "فقط.")
+                                     .arg(orderId)
+                                     .arg(status));
             // Once received from the driver the reception is over; a save changes nothing.
             if (HasStepRow(connection, orderId, TransType::ReceivedFromDriver))
                 return;
@@ -267,21 +281,19 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
         // The return order records its reception at the laboratory by its status alone.
         const auto hasRow = [&Entry](int step) { return !(Entry.ReturnOrder && step == TransType::ReceivedInLab); };
         // A step recorded before keeps its row, stamp and user; the screens never stamp it again.
-        steps.removeIf([&](int step) {
-            return hasRow(step) ? HasStepRow(connection, orderId, step) : status >= step;
-        });
+        steps.removeIf([&](int step) { return hasRow(step) ? HasStepRow(connection, orderId, step) : status >= step; });
         RequireScreenChecks(Entry, steps);
         for (const int step : std::as_const(steps)) {
             // The reception moves an order forward only, and only until it is received.
             if (status >= OrderStatus::InLab || step <= status)
                 RefuseOrderInput(QStringLiteral("Order %1 is at status %2: the reception cannot take it to status %3.")
-                           .arg(orderId)
-                           .arg(status)
-                           .arg(step),
-                       QStringLiteral("الطلب %1 في الحالة %2: لا ينقله الاستلام إلى الحالة %3.")
-                           .arg(orderId)
-                           .arg(status)
-                           .arg(step));
+                                     .arg(orderId)
+                                     .arg(status)
+                                     .arg(step),
+                                 QStringLiteral("الطلب %1 في الحالة %2: لا ينقله الاستلام إلى الحالة %3.")
+                                     .arg(orderId)
+                                     .arg(status)
+                                     .arg(step));
             if (hasRow(step)) {
                 const OrderStepStamp &stamp = *StepOf(Entry, step);
                 RequireStamp(stamp);
@@ -320,9 +332,11 @@ void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
         }
         if (kept.size() > LabTestsPerOrder)
             RefuseOrderInput(QStringLiteral("An order asks for at most %1 lab tests; this one names %2.")
-                       .arg(LabTestsPerOrder)
-                       .arg(kept.size()),
-                   QStringLiteral("يطلب الطلب %1 تجارب مختبر على الأكثر؛ وهذا يذكر %2.").arg(LabTestsPerOrder).arg(kept.size()));
+                                 .arg(LabTestsPerOrder)
+                                 .arg(kept.size()),
+                             QStringLiteral("يطلب الطلب %1 تجارب مختبر على الأكثر؛ وهذا يذكر %2.")
+                                 .arg(LabTestsPerOrder)
+                                 .arg(kept.size()));
         for (const int type : std::as_const(kept))
             RequireReferenceRow(connection, LabTestTypeReference(), type, RowNeed::Required);
         RequireTimeOfDay({QStringLiteral("the lab test time"), QStringLiteral("وقت التجربة")}, Entry.Test_time);
@@ -418,8 +432,7 @@ void OrderService::SavePatientPhoto(int OrderID, int Photo, const QString &Name)
         // The page stores the picture under the order's own number, in the photo's folder.
         static const QRegularExpression extension(QStringLiteral("^\\.[A-Za-z0-9]{1,10}$"));
         const QString own = QString::number(OrderID);
-        const bool screensName =
-            Name.startsWith(own) && extension.match(QStringView(Name).mid(own.size())).hasMatch();
+        const bool screensName = Name.startsWith(own) && extension.match(QStringView(Name).mid(own.size())).hasMatch();
         if (!Name.isEmpty() && !screensName && !IsStoredDocument(m_connection, Name))
             RefuseOrderInput(QStringLiteral("A photo of order %1 is named \"%1.<extension>\" or by a stored document; "
                                             "\"%2\" is neither.")

@@ -17,10 +17,10 @@ TEST(OrderInputChecks, TimesAndDatesHoldOnlyWhatTheCalendarHas)
         bool time;
         bool date;
     } cases[] = {
-        {0, true, false},          {2359, true, false},       {2360, false, false},     {2400, false, false},
-        {959, true, false},        {-1, false, false},        {99999, false, false},    {20240229, false, true},
-        {20230229, false, false},  {20261231, false, true},   {20261301, false, false}, {20260100, false, false},
-        {18991231, false, false},  {21000101, false, false},  {14450101, false, false},
+        {0, true, false},         {2359, true, false},      {2360, false, false},     {2400, false, false},
+        {959, true, false},       {-1, false, false},       {99999, false, false},    {20240229, false, true},
+        {20230229, false, false}, {20261231, false, true},  {20261301, false, false}, {20260100, false, false},
+        {18991231, false, false}, {21000101, false, false}, {14450101, false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsTimeOfDay(c.value), c.time) << c.value;

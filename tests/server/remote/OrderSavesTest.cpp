@@ -56,16 +56,17 @@ protected:
                     continue;
                 const QString actions = right.section(u':', 1);
                 features = (actions.contains(u'O') ? 1 : 0) | (actions.contains(u'A') ? 2 : 0)
-                    | (actions.contains(u'E') ? 4 : 0) | (actions.contains(u'D') ? 8 : 0);
+                           | (actions.contains(u'E') ? 4 : 0) | (actions.contains(u'D') ? 8 : 0);
             }
-            run(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) VALUES (%1, %2, '%3', %4)")
+            run(QStringLiteral(
+                    "INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) VALUES (%1, %2, '%3', %4)")
                     .arg(ClerkId)
                     .arg(++row)
                     .arg(screen)
                     .arg(features));
         }
-        const RemoteValue set = admin->callUserSecurity(
-            QStringLiteral("SetUserPassword"), {V::integer(ClerkId), V::text(EncodeUrlLetterPairs(password))});
+        const RemoteValue set = admin->callUserSecurity(QStringLiteral("SetUserPassword"),
+                                                        {V::integer(ClerkId), V::text(EncodeUrlLetterPairs(password))});
         EXPECT_EQ(set, V::boolean(true));
         return std::make_unique<AdminClient>(server, RemoteTransport::Tcp, QStringLiteral("Clerk"), password);
     }
@@ -105,9 +106,8 @@ TEST_F(OrderSaves, AReceptionWritesItsMarkedStepsWithStatusAndHistory)
          "2:12:0 | 1@930/20261213:5 2@945/20261213:5 | 2:2"},
         {"new order, lab received", false, 0, "1:930:20261213;3:950:20261213", "",
          "3:12:0 | 1@930/20261213:0 3@950/20261213:0 | 3:2"},
-        {"called, then received from the driver: the call keeps its stamp", false, 5,
-         "1:930:20261213;2:945:20261213", "2:1000:20261214;4:1010:20261213",
-         "4:12:0 | 1@930/20261213:5 2@945/20261213:5 4@1010/20261213:5 | 2:2 4:2"},
+        {"called, then received from the driver: the call keeps its stamp", false, 5, "1:930:20261213;2:945:20261213",
+         "2:1000:20261214;4:1010:20261213", "4:12:0 | 1@930/20261213:5 2@945/20261213:5 4@1010/20261213:5 | 2:2 4:2"},
         {"the lab reception wins over the call", false, 0, "1:930:20261213", "2:945:20261213;3:950:20261213",
          "3:12:0 | 1@930/20261213:0 3@950/20261213:0 | 3:2"},
         {"return order, driver called", true, 5, "1:930:20261213;2:945:20261213", "",
@@ -203,16 +203,17 @@ TEST_F(OrderSaves, AReceptionRefusesWhatNoScreenSends)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString orders = stored("SELECT count(*) FROM Orders");
-        const QString before = c.orderId != 0 ? order(c.orderId) + stored(QStringLiteral("SELECT Center_id FROM Orders "
-                                                                                          "WHERE Order_id = %1")
-                                                                               .arg(c.orderId))
+        const QString before = c.orderId != 0 ? order(c.orderId)
+                                                    + stored(QStringLiteral("SELECT Center_id FROM Orders "
+                                                                            "WHERE Order_id = %1")
+                                                                 .arg(c.orderId))
                                               : QString();
         EXPECT_EQ(admin->saveReception(c.orderId, c.centre, c.driver, "12", c.steps, AdminId), 0);
         EXPECT_TRUE(admin->errorMessage().contains(QLatin1String(c.refusal))) << admin->errorMessage().toStdString();
         EXPECT_EQ(stored("SELECT count(*) FROM Orders"), orders);
         if (c.orderId != 0) {
-            EXPECT_EQ(order(c.orderId) + stored(QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = %1")
-                                                    .arg(c.orderId)),
+            EXPECT_EQ(order(c.orderId)
+                          + stored(QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = %1").arg(c.orderId)),
                       before);
         }
     }
@@ -258,9 +259,9 @@ TEST_F(OrderSaves, TheReturnReceptionSavesReturnOrdersOnly)
     EXPECT_EQ(order(returned), "4:12:1 | 1@930/20261213:5 4@1010/20261213:5 | 4:3");
 
     using V = RemoteValue;
-    EXPECT_EQ(returns->call("SaveReception", {V::integer(0), V::boolean(true), V::integer(3), V::integer(0),
-                                              V::text("12"), V::integer(0), V::integer(5), V::text("1:930:20261213"),
-                                              V::integer(3)}),
+    EXPECT_EQ(returns->call("SaveReception",
+                            {V::integer(0), V::boolean(true), V::integer(3), V::integer(0), V::text("12"),
+                             V::integer(0), V::integer(5), V::text("1:930:20261213"), V::integer(3)}),
               V::integer(0))
         << "a return order names its return type";
 }
@@ -310,7 +311,7 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
     const auto state = [this] {
         return stored("SELECT group_concat(Order_id || ':' || ifnull(Patient_name_e, '') || ':' || Patient_Age || ':' "
                       "|| Gender_id, ' ') FROM Orders WHERE Order_id IN (41, 42)")
-            + " | " + stored("SELECT count(*) FROM LabTest_Details");
+               + " | " + stored("SELECT count(*) FROM LabTest_Details");
     };
     const QString before = state();
     const auto with = [](QList<RemoteValue> args, int index, const RemoteValue &value) {
@@ -331,7 +332,8 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
         {"a delivery date of 20261232", with(valid, 6, V::integer(20261232)), "The delivery date is a date"},
         {"no delivery date", with(valid, 6, V::integer(0)), "The delivery date is a date"},
         {"a test time of 2400", with(valid, 13, V::integer(2400)), "The lab test time is a time of day"},
-        {"a lab test type that does not exist", with(valid, 12, V::text("1;99")), "The lab test type 99 does not exist."},
+        {"a lab test type that does not exist", with(valid, 12, V::text("1;99")),
+         "The lab test type 99 does not exist."},
         {"five lab tests", with(valid, 12, V::text("1;2;3;4;1")), "at most 4 of its lab tests; this one sends 5"},
         {"30,000 lab test types", with(valid, 12, V::text(thirtyThousand.join(u';'))),
          "at most 4 of its lab tests; this one sends 30000"},
@@ -456,7 +458,8 @@ TEST_F(OrderSaves, OnlyTheSessionsOwnUserMaySave)
     EXPECT_THROW(admin->saveReception(0, 3, 5, "12", "1:930:20261213", AdminId + 1), AppError);
     EXPECT_THROW(admin->call("SavePatientWorkOrder", PatientArgs(60, "x", false, "", AdminId + 1)), AppError);
     EXPECT_THROW(admin->call("SavePreparation", PreparationArgs(60, 11, "", "", AdminId + 1)), AppError);
-    EXPECT_THROW(admin->call("SavePatientPhoto", {V::integer(60), V::integer(1), V::text("60.jpg"), V::integer(AdminId + 1)}),
+    EXPECT_THROW(admin->call("SavePatientPhoto",
+                             {V::integer(60), V::integer(1), V::text("60.jpg"), V::integer(AdminId + 1)}),
                  AppError);
     EXPECT_EQ(stored("SELECT count(*) FROM Orders"), "1");
     EXPECT_EQ(stored("SELECT count(*) FROM Work_Order"), "0");

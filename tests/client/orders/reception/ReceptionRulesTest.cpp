@@ -81,8 +81,18 @@ TEST(ReceptionSteps, AReceivedOrderOpensWithItsStepsLocked)
         {"at a laboratory stage", &NewOrder, 10, true, true, {false, false, false, true, false, false}},
         {"return order, driver called", &ReturnOrder, 2, false, true, {true, false, false, false, false, true}},
         {"return order, received in the lab", &ReturnOrder, 3, false, false, {false, false, false, false, false, true}},
-        {"return order, received from the driver", &ReturnOrder, 4, true, true, {false, false, false, true, true, true}},
-        {"closed, opened from the returned orders", &ReturnOrder, 25, true, true, {false, false, false, true, true, false}},
+        {"return order, received from the driver",
+         &ReturnOrder,
+         4,
+         true,
+         true,
+         {false, false, false, true, true, true}},
+        {"closed, opened from the returned orders",
+         &ReturnOrder,
+         25,
+         true,
+         true,
+         {false, false, false, true, true, false}},
     };
     for (const Case &c : cases) {
         const ReceptionOpenState state = ReceptionStateOnOpen(*c.design, c.status, c.lockingStep, c.called);
