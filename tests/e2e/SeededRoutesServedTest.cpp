@@ -23,16 +23,20 @@ struct Route {
 // Orders of the seeded materials worked from the approval of their job orders to delivery over
 // the real server, each step as its screen takes it: the approval loads the order and asks the
 // server for its next stage, checks it and approves the order on through its call, which
-// computes the stage again; the stage's technician requests the approval through its own. Every seeded route ends with a hop into ceramist 2, whose stage no list shows: the
-// last approval hands the order to delivery instead.
+// computes the stage again; the stage's technician requests the approval through its own. Every
+// seeded route ends with a hop into ceramist 2, whose stage no list shows: the last approval hands
+// the order to delivery instead.
 class SeededRoutesServed : public CurrentSessionTest
 {
 protected:
+    // A technician of every section, so that each approval may hand the order to him.
     static constexpr int Technician = ServedData::AdminId;
 
     // The order at its job order's approval, with a tooth per material.
     void addOrder(int orderId, const std::vector<int> &materials)
     {
+        arrange(QStringLiteral("INSERT OR IGNORE INTO LabUsers (Lab_id, User_id) SELECT Proc_id, %1 FROM LabProcs")
+                    .arg(Technician));
         arrange(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) VALUES (%1, 5, 'P%1')")
                     .arg(orderId));
         int tooth = 11;
@@ -131,7 +135,8 @@ TEST_F(SeededRoutesServed, AnOrderAtCeramist2GoesOnToDelivery)
         EXPECT_EQ(approve(orderId).nextStatus, OrderStatus::Delivery);
         EXPECT_EQ(stored("SELECT Order_StatusId || ' ' || PrevOrder_StatusId FROM Orders WHERE Order_id = ?1", orderId),
                   QStringLiteral("22 27"));
-        EXPECT_EQ(stored("SELECT group_concat(Status_id, ' ') FROM (SELECT Status_id FROM Order_History WHERE Order_id = ?1 "
+        EXPECT_EQ(stored("SELECT group_concat(Status_id, ' ') FROM (SELECT Status_id FROM Order_History WHERE Order_id "
+                         "= ?1 "
                          "ORDER BY TransID)",
                          orderId),
                   found == OrderStatus::Ceramist2 ? QStringLiteral("27 22") : QStringLiteral("22"));
