@@ -32,6 +32,12 @@ public:
 
     void append(QByteArrayView bytes);
     std::optional<QByteArray> next();
+    // The length that the next frame's header announces, once the header has come and before
+    // room is made for the payload (checked as next() checks it); else nothing.
+    std::optional<quint32> announcedLength();
+    // The payload of the frame whose header has come is read away without being kept; next()
+    // hands it out empty (a frame itself is never empty).
+    void skipPayload() { m_skipping = true; }
     // Where the next received bytes may be written without a copy: the missing rest of the
     // payload under way, once everything appended has been taken by next(); else nothing.
     std::span<char> receiveSpace();
@@ -51,6 +57,7 @@ private:
     QByteArray m_payload;
     qsizetype m_payloadBytes = -1;
     qsizetype m_filled = 0;
+    bool m_skipping = false;
 };
 
 } // namespace RemoteFrame

@@ -177,7 +177,7 @@ QByteArray encodeCall(const RemoteCall &call)
 RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
 {
     const QString what = QStringLiteral("a call");
-    const WireJson::Document document(json);
+    const WireJson::Document document(json, MaxCallValues);
     const Value object = rootObject(document);
     requireOnlyKeys(object, {IdKey, ClassKey, MethodKey, ArgsKey}, what);
     RemoteCall call;

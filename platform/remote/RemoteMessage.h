@@ -64,12 +64,18 @@ using RemoteServerMessage = std::variant<RemoteProgress, RemoteReply, RemoteData
 // wrong type or unknown throws RemoteProtocolError with a message that says what.
 namespace RemoteWire {
 
-// The id of the notice that a TCP server sends before it drops a connection that it will not
-// serve (a broken frame, too many connections). Calls use other ids.
+// The id of the notice that a TCP server sends in place of a reply: before it drops a connection
+// that it will not serve (a broken frame, too many connections), and for a call's frame that it
+// read away unkept (over its user's bytes in flight), after which the connection goes on. Calls
+// use other ids.
 constexpr qint64 NoticeId = 0;
 
 // No method takes more arguments; a call with more is refused before its values are read.
 constexpr qsizetype MaxCallArguments = 64;
+// The JSON values of a call, keys included: a call's own are nine and an argument's at most
+// three, so the text of a call that holds many more is refused while it is parsed, before its
+// values take memory (millions of them would take gigabytes).
+constexpr qsizetype MaxCallValues = 1024;
 
 QByteArray encodeCall(const RemoteCall &call);
 RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport);

@@ -6,6 +6,7 @@
 #include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
+#include "server/security/AccountExpiry.h"
 #include "server/security/UserSecurity.h"
 
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName)
@@ -56,7 +57,7 @@ void ServerMethodTable::add(const QString &className, const QString &methodName,
     m_dispatcher.addMethod(className, methodName, argumentCount,
                            [connection, className, methodName, callName, batched,
                             handler = std::move(handler)](RemoteCallContext &call) {
-                               EndSessionOfLostAccount(call.session(), className, methodName, *connection);
+                               EndSessionOfLostAccount(call.session(), className, methodName, *connection, ServerToday());
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
                                    return connection->connectionOutsideTransaction();
                                });
