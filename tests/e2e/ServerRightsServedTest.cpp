@@ -604,10 +604,11 @@ TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
                                         .arg(test.expired))})
                         .result.toBool());
         auto session = server.connect(RemoteTransport::Tcp);
-        if (&test == &cases[0])
+        if (&test == &cases[0]) {
             EXPECT_EQ(session->call("TUserSecurity", "Login_User", {UL("Staff"), UL("wrong")}).result,
                       RemoteValue::boolean(false))
                 << "a wrong password is told nothing of the expiry";
+        }
         const QString answer = errorOf([&] {
             EXPECT_TRUE(session->call("TUserSecurity", "Login_User", {UL("Staff"), UL(StaffPassword)}).result.toBool());
         });
