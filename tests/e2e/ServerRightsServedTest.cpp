@@ -624,7 +624,7 @@ TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
                                  .arg(test.expireDate / 100 % 100, 2, 10, QLatin1Char('0'))
                                  .arg(test.expireDate % 100, 2, 10, QLatin1Char('0'));
         EXPECT_TRUE(answer.startsWith(QStringLiteral("This account expired on ") + date)) << answer.toStdString();
-        EXPECT_TRUE(answer.contains(QStringLiteral("انتهت مدة هذا الحساب في ") + date)) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QStringLiteral("انتهت مدة هذا الحساب في \u200E") + date)) << answer.toStdString();
         EXPECT_EQ(errorOf([&] { session->call("TMethodAdmin", "DCount", {L("Centers"), UL({})}); }),
                   QStringLiteral("Not logged in."));
     }
