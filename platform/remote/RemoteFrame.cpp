@@ -69,6 +69,8 @@ std::optional<QByteArray> Decoder::next()
     const qsizetype taken = std::min(m_payloadBytes - m_filled, m_pending.size() - m_start);
     if (!m_skipping)
         std::memcpy(m_payload.data() + m_filled, m_pending.constData() + m_start, size_t(taken));
+    else if (m_skipped)
+        m_skipped(QByteArrayView(m_pending.constData() + m_start, taken));
     m_filled += taken;
     m_start += taken;
     if (m_start == m_pending.size()) {
@@ -79,6 +81,7 @@ std::optional<QByteArray> Decoder::next()
         return std::nullopt;
     m_payloadBytes = -1;
     m_skipping = false;
+    m_skipped = nullptr;
     return std::exchange(m_payload, QByteArray());
 }
 

@@ -224,9 +224,14 @@ void TcpServerTransport::serve(Connection &connection)
 void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder)
 {
     auto frameStarted = Clock::now();
-    // The frame being read: its bytes counted for its user, or the refusal it is read away for.
+    // The frame being read: its bytes counted for its user, or the refusal it is read away for
+    // with the id of its call, found as it goes by.
     std::optional<UserBytesInFlight::Reservation> reservation;
-    std::optional<QString> refused;
+    struct RefusedFrame {
+        QString message;
+        RemoteWire::CallIdScanner call;
+    };
+    std::optional<RefusedFrame> refused;
     for (;;) {
         const std::optional<std::chrono::milliseconds> timeout = receiveTimeout(session, decoder, frameStarted);
         // Between calls, once the peer has paused, the heaps give back what a large message left.
@@ -256,14 +261,22 @@ void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &sess
         decoder.append(*bytes);
         for (;;) {
             decoder.setMaxPayloadBytes(m_options.messageLimit(session.loggedInUser().has_value()));
-            if (std::optional<QString> refusal = admitFrame(session, decoder, reservation))
-                refused = std::move(refusal);
+            if (std::optional<QString> refusal = admitFrame(session, decoder, reservation)) {
+                refused.emplace(RefusedFrame{std::move(*refusal), {}});
+                decoder.skipPayload([&refused](QByteArrayView bytes) { refused->call.feed(bytes); });
+            }
             std::optional<QByteArray> payload = decoder.next();
             if (!payload)
                 break;
             frameStarted = Clock::now();
             if (payload->isEmpty()) {
-                RemoteSocket::sendAll(connection.socket, noticeFrame(std::exchange(refused, std::nullopt).value_or(QString())));
+                // The refusal answers the call when its id was found, else it comes as a notice.
+                const std::optional<qint64> id = refused ? refused->call.id() : std::nullopt;
+                const QString message = refused ? refused->message : QString();
+                refused.reset();
+                RemoteSocket::sendAll(connection.socket,
+                                      RemoteFrame::encode(RemoteWire::encodeReply(
+                                          RemoteWire::errorReply(id.value_or(RemoteWire::NoticeId), message))));
                 continue;
             }
             // Counted until the call has answered: its decoded arguments live as long.
@@ -286,7 +299,6 @@ std::optional<QString> TcpServerTransport::admitFrame(const RemoteSession &sessi
     reservation = m_userBytes.reserve(*user, *length);
     if (reservation)
         return std::nullopt;
-    decoder.skipPayload();
     m_options.log(QStringLiteral("Refused a frame of %1 bytes of user %2 on the TCP connection from %3: the user's "
                                  "calls in flight already take their share.")
                       .arg(*length)

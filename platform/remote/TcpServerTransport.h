@@ -16,8 +16,8 @@
 // A peer cannot hold connections for nothing: each address has a share of the connections, a
 // frame must arrive in time, a connection ends when idle (sooner before login) and one that has
 // not logged in also when the server is full, to make room for a new one. A logged-in user's
-// frame that would pass the user's bytes in flight is read away unkept and answered with a
-// notice; the connection goes on.
+// frame that would pass the user's bytes in flight is read away unkept and its call answered
+// with the refusal; the connection goes on.
 // Stopping takes no more connections or calls, lets the running calls end and send their
 // answers, then closes every connection.
 class TcpServerTransport
@@ -58,8 +58,8 @@ private:
     int connectionsFrom(const QString &host) const;
     void serve(Connection &connection);
     void serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder);
-    // Counts the frame whose header has come against its user's bytes in flight, or has it
-    // read away and answers its refusal; nothing for a session that has not logged in.
+    // Counts the frame whose header has come against its user's bytes in flight, or answers its
+    // refusal; nothing for a session that has not logged in, or before the header.
     std::optional<QString> admitFrame(const RemoteSession &session, RemoteFrame::Decoder &decoder,
                                       std::optional<UserBytesInFlight::Reservation> &reservation) const;
     // Answers one call; false when the server is stopping and the connection should end.

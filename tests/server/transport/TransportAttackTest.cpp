@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -345,9 +346,9 @@ bool IsInFlightRefusal(const QString &message)
 }
 
 // Two frames of 32 MiB that have only begun to arrive take all that one user may have in flight:
-// that user's next call is read away unkept and refused, with a notice on TCP after which the
-// connection goes on and with a 429 on HTTP; another user is served meanwhile, and the user
-// again once the frames have gone.
+// that user's next call is read away unkept and refused as a call, on TCP and on HTTP (a 429),
+// and the client's connection goes on; another user is served meanwhile, and the user again
+// once the frames have gone.
 TEST_F(TransportAttack, OneUsersCallsInFlightAreBoundedWhileOthersAreServed)
 {
     start();
@@ -361,30 +362,27 @@ TEST_F(TransportAttack, OneUsersCallsInFlightAreBoundedWhileOthersAreServed)
         peer.send(QByteArrayView(header.data(), header.size()));
         peer.send("{\"id\":");
     }
-    PeerConnection user(QStringLiteral("127.0.0.1"), server.tcpPort());
-    ASSERT_EQ(user.call("TUserSecurity", "Login_User", LoginArgs()).result, RemoteValue::boolean(true));
-    const auto callUntil = [&](bool refused) {
+    const std::array<std::unique_ptr<RemoteConnection>, 2> users{loggedIn(RemoteTransport::Tcp),
+                                                                  loggedIn(RemoteTransport::Http)};
+    // The server takes the two headers on threads of their own: the answer that is no longer
+    // the version comes within the wait.
+    const auto answerUntil = [&](RemoteConnection &user, bool refused) {
         const auto deadline = std::chrono::steady_clock::now() + Patience;
-        RemoteReply reply;
+        QString answer;
         do
-            reply = user.call("TMethodAdmin", "GetVersion");
-        while (reply.failure.has_value() != refused && std::chrono::steady_clock::now() < deadline);
-        return reply;
+            answer = errorOf([&] { EXPECT_EQ(user.call("TMethodAdmin", "GetVersion").result, Version); });
+        while ((answer == "(no error)") == refused && std::chrono::steady_clock::now() < deadline);
+        return answer;
     };
-
-    // The server takes the two headers on threads of their own.
-    const RemoteReply refused = callUntil(true);
-    ASSERT_TRUE(refused.failure);
-    EXPECT_EQ(refused.id, RemoteWire::NoticeId);
-    EXPECT_TRUE(IsInFlightRefusal(refused.failure->message)) << refused.failure->message.toStdString();
-    auto userHttp = loggedIn(RemoteTransport::Http);
-    const QString httpRefusal = errorOf([&] { userHttp->call("TMethodAdmin", "GetVersion"); });
-    EXPECT_TRUE(IsInFlightRefusal(httpRefusal)) << httpRefusal.toStdString();
+    for (const auto &user : users) {
+        const QString refusal = answerUntil(*user, true);
+        EXPECT_TRUE(IsInFlightRefusal(refusal)) << refusal.toStdString();
+    }
     EXPECT_EQ(second->call("TMethodAdmin", "GetVersion").result, Version);
 
     hanging.clear();
-    EXPECT_EQ(callUntil(false).result, Version);
-    EXPECT_EQ(userHttp->call("TMethodAdmin", "GetVersion").result, Version);
+    for (const auto &user : users)
+        EXPECT_EQ(answerUntil(*user, false), "(no error)");
 }
 
 // Sixteen frames of 31.5 MB sent at once by one user: the server's memory grows by a bounded
