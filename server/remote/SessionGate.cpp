@@ -4,35 +4,13 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "platform/db/TableCommits.h"
-#include "platform/remote/RemoteMessage.h"
 #include "platform/remote/RemoteSession.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/security/AccountExpiry.h"
 
-#include <algorithm>
-#include <iterator>
-
-bool IsAnonymousCall(const QString &className, const QString &methodName)
+void RefuseAnonymousCall(const RemoteSession &session, bool methodAllowsAnonymous)
 {
-    struct Method {
-        QLatin1StringView className;
-        QLatin1StringView methodName;
-    };
-    static constexpr Method Anonymous[] = {
-        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("GetVersion")},
-        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("ErrorMessage")},
-        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("ErrorMessageCode")},
-        {QLatin1StringView("TUserSecurity"), QLatin1StringView("Login_User")},
-        {QLatin1StringView("TUserSecurity"), QLatin1StringView("ErrorMessage")},
-    };
-    return std::any_of(std::begin(Anonymous), std::end(Anonymous), [&](const Method &method) {
-        return method.className == className && method.methodName == methodName;
-    });
-}
-
-void RefuseAnonymousCall(const RemoteSession &session, const RemoteCall &call)
-{
-    if (!session.loggedInUser() && !IsAnonymousCall(call.className, call.methodName))
+    if (!session.loggedInUser() && !methodAllowsAnonymous)
         throw AppError(QString::fromLatin1(NotLoggedInText));
 }
 
@@ -45,8 +23,7 @@ constexpr quint64 DaysInStamp = 100000000;
 
 } // namespace
 
-void EndSessionOfLostAccount(RemoteSession &session, const QString &className, const QString &methodName,
-                             Tx11AdoConnection &database, int today)
+void EndSessionOfLostAccount(RemoteSession &session, Tx11AdoConnection &database, int today)
 {
     const std::optional<int> user = session.loggedInUser();
     if (!user)
@@ -54,7 +31,7 @@ void EndSessionOfLostAccount(RemoteSession &session, const QString &className, c
     // Read before the account: a change committed after this read moves the count again. The
     // day goes into the stamp too, since an expiry date passes without any write.
     const quint64 stamp = Accounts.commits() * DaysInStamp + quint64(today);
-    if (session.loginCheckStamp() == stamp || IsAnonymousCall(className, methodName) || !database.Connected())
+    if (session.loginCheckStamp() == stamp || !database.Connected())
         return;
     // The account as the login finds it: a user (Parent_id above 0) with a stored password,
     // not expired.

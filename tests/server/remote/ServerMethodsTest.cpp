@@ -24,8 +24,8 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
     dm.Conn.Open(folder.filePath("Lab.db"));
 
     ServerMethodTable table(dm.Conn);
-    // The gate lets an anonymous session call GetVersion, so the probe takes that name.
-    table.addMethod("TMethodAdmin", "GetVersion", 1, [&dm](RemoteCallContext &call) {
+    // The probe needs no login: its user has no password, which ends a logged-in session.
+    table.addMethod("TMethodAdmin", "GetVersion", 1, MethodNeed::noLogin(), [&dm](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')"));
         if (call.boolArg(0))
             throw AppError("failed inside the transaction");
@@ -54,7 +54,7 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
     dm.Conn.Open(folder.filePath("Lab.db"));
 
     ServerMethodTable table(dm.Conn);
-    table.addBatched("TMethodAdmin", "Exec", 2, [&dm](RemoteCallContext &call) {
+    table.addBatched("TMethodAdmin", "Exec", 2, MethodNeed::login(), [&dm](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.connection()->inTransaction()) << "inside the batch";
         ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (%1, 'a', 'a')")
                                      .arg(call.intArg(0))));
@@ -112,7 +112,7 @@ TEST(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
 
     ServerMethodTable table(dm.Conn);
     bool inserted = false;
-    table.addMethod("TMethodAdmin", "GetVersion", 0, [&](RemoteCallContext &) {
+    table.addMethod("TMethodAdmin", "GetVersion", 0, MethodNeed::noLogin(), [&](RemoteCallContext &) {
         ASSERT_TRUE(dm.Conn.Exec("BEGIN"));
         const auto connection = dm.Conn.connection();
         EXPECT_TRUE(SessionWriteRules::current()->rights(*connection).exists);
@@ -145,10 +145,10 @@ TEST(ServerMethods, ASessionEndsOnTheDayAfterItsAccountsExpiryDate)
     RemoteSession session("probe");
     session.setLoggedInUser(2);
 
-    EXPECT_NO_THROW(EndSessionOfLostAccount(session, "TMethodAdmin", "DCount", dm.Conn, 20260310));
-    EXPECT_NO_THROW(EndSessionOfLostAccount(session, "TMethodAdmin", "DCount", dm.Conn, 20260310));
+    EXPECT_NO_THROW(EndSessionOfLostAccount(session, dm.Conn, 20260310));
+    EXPECT_NO_THROW(EndSessionOfLostAccount(session, dm.Conn, 20260310));
     EXPECT_EQ(session.loggedInUser(), 2);
-    EXPECT_THROW(EndSessionOfLostAccount(session, "TMethodAdmin", "DCount", dm.Conn, 20260311), AppError);
+    EXPECT_THROW(EndSessionOfLostAccount(session, dm.Conn, 20260311), AppError);
     EXPECT_FALSE(session.loggedInUser());
 }
 
