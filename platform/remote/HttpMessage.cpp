@@ -129,6 +129,8 @@ QByteArrayView reasonPhrase(int status)
         return "Gone";
     case 413:
         return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
     case 503:
         return "Service Unavailable";
     default:
@@ -388,6 +390,22 @@ Input::Result Input::readBody(const Framing &framing, qint64 limit, QByteArray &
         }
     }
     return Result::Malformed;
+}
+
+Input::Result Input::skipBody(const Framing &framing)
+{
+    if (framing.kind != Framing::Kind::Length)
+        return framing.kind == Framing::Kind::Empty ? Result::Complete : Result::Malformed;
+    constexpr qint64 PieceBytes = 64 * 1024;
+    QByteArray piece;
+    for (qint64 left = framing.length; left > 0;) {
+        const qint64 part = std::min(left, PieceBytes);
+        piece.truncate(0);
+        if (const Result read = take(part, piece); read != Result::Complete)
+            return read;
+        left -= part;
+    }
+    return Result::Complete;
 }
 
 QByteArray responseHead(int status, QByteArrayView contentType, qint64 contentLength,

@@ -63,6 +63,8 @@ public:
     // Appends the body to the given array; TooLarge once it would pass the limit, checked
     // before a byte is read when its length is declared.
     Result readBody(const Framing &framing, qint64 limit, QByteArray &body);
+    // Reads the body of a declared length away without keeping it, a piece at a time.
+    Result skipBody(const Framing &framing);
     // Receives what comes next ahead of the message it begins; false at the end of the
     // connection or on a failure.
     bool receiveMore() { return fill(); }

@@ -318,12 +318,18 @@ public:
 
     bool declaresMoreThan(qint64 limit) { return framing().kind == HttpMessage::Framing::Kind::Length && framing().length > limit; }
 
+    // Reads a body of a declared length away unkept; false for any other or a failure.
+    bool skip()
+    {
+        if (framing().kind != HttpMessage::Framing::Kind::Length || !sendContinue())
+            return false;
+        m_read = m_stream.input().skipBody(framing()) == HttpMessage::Input::Result::Complete;
+        return m_read;
+    }
+
     HttpMessage::Input::Result read(qint64 limit, QByteArray &body)
     {
-        // A peer that waits for leave to send its body gets it now.
-        const std::optional<QByteArrayView> expect = m_head.field("Expect");
-        if (expect && expect->compare("100-continue", Qt::CaseInsensitive) == 0 && m_head.minorVersion == 1
-            && framing().kind != HttpMessage::Framing::Kind::Empty && !m_stream.sendAll("HTTP/1.1 100 Continue\r\n\r\n"))
+        if (!sendContinue())
             return HttpMessage::Input::Result::Failed;
         const HttpMessage::Input::Result result = m_stream.input().readBody(framing(), limit, body);
         m_read = result == HttpMessage::Input::Result::Complete;
@@ -341,6 +347,15 @@ public:
     }
 
 private:
+    // A peer that waits for leave to send its body gets it now; false when it cannot be told.
+    bool sendContinue()
+    {
+        const std::optional<QByteArrayView> expect = m_head.field("Expect");
+        return !(expect && expect->compare("100-continue", Qt::CaseInsensitive) == 0 && m_head.minorVersion == 1
+                 && framing().kind != HttpMessage::Framing::Kind::Empty
+                 && !m_stream.sendAll("HTTP/1.1 100 Continue\r\n\r\n"));
+    }
+
     const HttpMessage::Head &m_head;
     RequestStream &m_stream;
     std::optional<HttpMessage::Framing> m_framing;
@@ -452,8 +467,9 @@ private:
 
 thread_local HttpServerTransport::LiveConnection *HttpServerTransport::servedConnection = nullptr;
 
-HttpServerTransport::HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options)
-    : m_dispatcher(dispatcher), m_options(options)
+HttpServerTransport::HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options,
+                                         UserBytesInFlight &userBytes)
+    : m_dispatcher(dispatcher), m_options(options), m_userBytes(userBytes)
 {}
 
 HttpServerTransport::~HttpServerTransport()
@@ -676,6 +692,31 @@ bool HttpServerTransport::readBody(HttpRequestBody &body, quint32 limit, QByteAr
     }
 }
 
+std::optional<UserBytesInFlight::Reservation> HttpServerTransport::reserveBody(const Entry &entry,
+                                                                               HttpRequestBody &body, quint32 limit,
+                                                                               Answer &answer) const
+{
+    qint64 bytes = 0;
+    try {
+        const HttpMessage::Framing &framing = body.framing();
+        bytes = framing.kind == HttpMessage::Framing::Kind::Length ? std::min<qint64>(framing.length, limit)
+                : framing.kind == HttpMessage::Framing::Kind::Empty ? 0
+                                                                     : limit;
+    } catch (const RemoteProtocolError &error) {
+        refuseRequest(answer, 400, error.message());
+        answer.close = true;
+        return std::nullopt;
+    }
+    std::optional<UserBytesInFlight::Reservation> reservation = m_userBytes.reserve(entry.user, bytes);
+    if (!reservation) {
+        refuseRequest(answer, 429, m_userBytes.refusal(bytes));
+        // Read away unkept, so that the peer, which sends it whole before it reads, gets the
+        // answer; a chunked body is not, and the connection cannot carry another request.
+        answer.close = !body.skip();
+    }
+    return reservation;
+}
+
 std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entry, quint64 loginsBefore,
                                                         Answer &answer)
 {
@@ -708,6 +749,7 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
         return std::nullopt;
     }
     session.setId(NewSessionToken());
+    entry->user = *session.loggedInUser();
     m_sessions.emplace(session.id(), entry);
     return session.id();
 }
@@ -744,8 +786,12 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
         if (entry)
             endCall(*entry);
     });
+    const quint32 limit = m_options.messageLimit(entry != nullptr);
+    std::optional<UserBytesInFlight::Reservation> reservation;
+    if (entry && !(reservation = reserveBody(*entry, requestBody, limit, answer)))
+        return;
     QByteArray body;
-    if (!readBody(requestBody, m_options.messageLimit(entry != nullptr), body, answer))
+    if (!readBody(requestBody, limit, body, answer))
         return;
     const QString address = servedConnection ? servedConnection->address : QString();
     RemoteCall call;

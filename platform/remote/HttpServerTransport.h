@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/remote/RemoteServer.h"
+#include "platform/remote/UserBytesInFlight.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,7 +30,8 @@ class RemoteHttpServer;
 class HttpServerTransport
 {
 public:
-    HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options);
+    HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options,
+                        UserBytesInFlight &userBytes);
     ~HttpServerTransport();
 
     void start();
@@ -48,6 +50,8 @@ private:
         // after its time.
         std::atomic<Clock::time_point> lastUsed = Clock::now();
         std::atomic<int> activeCalls = 0;
+        // The user the session was filed for, read before a request's body without the call's lock.
+        std::atomic<int> user = 0;
     };
     using EntryPointer = std::shared_ptr<Entry>;
 
@@ -95,6 +99,10 @@ private:
     EntryPointer findSession(const QString &token, Answer &answer);
     // Reads the body up to the limit, chunked or not; false after an error answer.
     bool readBody(HttpRequestBody &body, quint32 limit, QByteArray &bytes, Answer &answer) const;
+    // Counts the body of a logged-in session's request against its user's bytes in flight (a
+    // chunked one at the limit, its length being unknown); nothing after an error answer.
+    std::optional<UserBytesInFlight::Reservation> reserveBody(const Entry &entry, HttpRequestBody &body, quint32 limit,
+                                                              Answer &answer) const;
     // After a call: ends its count on the session (endCall), drops a session that is not logged
     // in, and files one that has just logged in under a new token. Answers the token to send
     // back, if any.
@@ -107,6 +115,7 @@ private:
 
     const RemoteDispatcher &m_dispatcher;
     const RemoteServerOptions &m_options;
+    UserBytesInFlight &m_userBytes;
     std::unique_ptr<RemoteHttpServer> m_server;
     quint16 m_port = 0;
     std::thread m_listener;

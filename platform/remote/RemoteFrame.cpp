@@ -40,26 +40,37 @@ void Decoder::append(QByteArrayView bytes)
     m_pending.append(bytes);
 }
 
+std::optional<quint32> Decoder::announcedLength()
+{
+    if (m_payloadBytes >= 0 || m_pending.size() - m_start < HeaderSize)
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(m_pending.constData() + m_start);
+    if (length == 0)
+        throw RemoteProtocolError(QStringLiteral("A frame must not be empty."));
+    if (length > m_maxPayloadBytes) {
+        const AppError error = RemoteError(RemoteErrorId::FrameOverLimit, {length, m_maxPayloadBytes});
+        throw RemoteProtocolError(error.message(), error.arabicMessage());
+    }
+    return length;
+}
+
 std::optional<QByteArray> Decoder::next()
 {
-    const qsizetype available = m_pending.size() - m_start;
     if (m_payloadBytes < 0) {
-        if (available < HeaderSize)
+        const std::optional<quint32> length = announcedLength();
+        if (!length)
             return std::nullopt;
-        const quint32 length = qFromBigEndian<quint32>(m_pending.constData() + m_start);
-        if (length == 0)
-            throw RemoteProtocolError(QStringLiteral("A frame must not be empty."));
-        if (length > m_maxPayloadBytes) {
-            const AppError error = RemoteError(RemoteErrorId::FrameOverLimit, {length, m_maxPayloadBytes});
-            throw RemoteProtocolError(error.message(), error.arabicMessage());
-        }
         m_start += HeaderSize;
-        m_payload = QByteArray(length, Qt::Uninitialized);
-        m_payloadBytes = length;
+        if (!m_skipping)
+            m_payload = QByteArray(*length, Qt::Uninitialized);
+        m_payloadBytes = *length;
         m_filled = 0;
     }
     const qsizetype taken = std::min(m_payloadBytes - m_filled, m_pending.size() - m_start);
-    std::memcpy(m_payload.data() + m_filled, m_pending.constData() + m_start, size_t(taken));
+    if (!m_skipping)
+        std::memcpy(m_payload.data() + m_filled, m_pending.constData() + m_start, size_t(taken));
+    else if (m_skipped)
+        m_skipped(QByteArrayView(m_pending.constData() + m_start, taken));
     m_filled += taken;
     m_start += taken;
     if (m_start == m_pending.size()) {
@@ -69,12 +80,14 @@ std::optional<QByteArray> Decoder::next()
     if (m_filled < m_payloadBytes)
         return std::nullopt;
     m_payloadBytes = -1;
+    m_skipping = false;
+    m_skipped = nullptr;
     return std::exchange(m_payload, QByteArray());
 }
 
 std::span<char> Decoder::receiveSpace()
 {
-    if (m_payloadBytes < 0 || m_pending.size() > m_start)
+    if (m_payloadBytes < 0 || m_skipping || m_pending.size() > m_start)
         return {};
     return {m_payload.data() + m_filled, size_t(m_payloadBytes - m_filled)};
 }

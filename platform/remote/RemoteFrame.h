@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -32,6 +33,18 @@ public:
 
     void append(QByteArrayView bytes);
     std::optional<QByteArray> next();
+    // The length that the next frame's header announces, once the header has come and before
+    // room is made for the payload (checked as next() checks it); else nothing.
+    std::optional<quint32> announcedLength();
+    // The payload of the frame whose header has come is read away without being kept, each piece
+    // shown to the function as it goes by; next() hands it out empty (a frame itself is never
+    // empty).
+    using SkippedBytes = std::function<void(QByteArrayView)>;
+    void skipPayload(SkippedBytes seen)
+    {
+        m_skipping = true;
+        m_skipped = std::move(seen);
+    }
     // Where the next received bytes may be written without a copy: the missing rest of the
     // payload under way, once everything appended has been taken by next(); else nothing.
     std::span<char> receiveSpace();
@@ -51,6 +64,8 @@ private:
     QByteArray m_payload;
     qsizetype m_payloadBytes = -1;
     qsizetype m_filled = 0;
+    bool m_skipping = false;
+    SkippedBytes m_skipped;
 };
 
 } // namespace RemoteFrame

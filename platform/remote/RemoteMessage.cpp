@@ -177,7 +177,7 @@ QByteArray encodeCall(const RemoteCall &call)
 RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
 {
     const QString what = QStringLiteral("a call");
-    const WireJson::Document document(json);
+    const WireJson::Document document(json, MaxCallValues);
     const Value object = rootObject(document);
     requireOnlyKeys(object, {IdKey, ClassKey, MethodKey, ArgsKey}, what);
     RemoteCall call;
@@ -190,6 +190,72 @@ RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
         fail(QStringLiteral("A call carries at most %1 arguments.").arg(MaxCallArguments));
     call.args = readValues(object, ArgsKey, what);
     return call;
+}
+
+void CallIdScanner::feed(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (m_inString) {
+            if (m_escaped) {
+                m_escaped = false;
+            } else if (c == '\\') {
+                m_escaped = true;
+            } else if (c == '"') {
+                m_inString = false;
+                m_readingKey = false;
+                continue;
+            }
+            if (m_readingKey && m_key.size() <= IdKey.size())
+                m_key.append(c);
+            continue;
+        }
+        switch (c) {
+        case '"':
+            m_inString = true;
+            m_readingKey = m_depth == 1 && m_expectKey;
+            if (m_readingKey)
+                m_key.clear();
+            break;
+        case '{':
+        case '[':
+            if (++m_depth == 1)
+                m_expectKey = true;
+            break;
+        case '}':
+        case ']':
+            if (m_depth-- == 1)
+                endValue();
+            break;
+        case ':':
+            if (m_depth == 1 && m_expectKey) {
+                m_expectKey = false;
+                m_idValue = m_key == QByteArrayView(IdKey.data(), IdKey.size());
+                m_number.clear();
+            }
+            break;
+        case ',':
+            if (m_depth == 1) {
+                endValue();
+                m_expectKey = true;
+            }
+            break;
+        default:
+            if (m_depth == 1 && m_idValue && c != ' ' && c != '\t' && c != '\n' && c != '\r' && m_number.size() < 24)
+                m_number.append(c);
+            break;
+        }
+    }
+}
+
+void CallIdScanner::endValue()
+{
+    if (!m_idValue)
+        return;
+    m_idValue = false;
+    bool ok = false;
+    const qint64 id = m_number.toLongLong(&ok);
+    if (ok)
+        m_id = id;
 }
 
 QByteArray encodeReply(const RemoteReply &reply)

@@ -65,14 +65,43 @@ using RemoteServerMessage = std::variant<RemoteProgress, RemoteReply, RemoteData
 namespace RemoteWire {
 
 // The id of the notice that a TCP server sends before it drops a connection that it will not
-// serve (a broken frame, too many connections). Calls use other ids.
+// serve (a broken frame, too many connections), or in place of the reply to a call that it read
+// away unkept when the call's id could not be found in it. Calls use other ids.
 constexpr qint64 NoticeId = 0;
 
 // No method takes more arguments; a call with more is refused before its values are read.
 constexpr qsizetype MaxCallArguments = 64;
+// The JSON values of a call, keys included: a call's own are nine and an argument's at most
+// three, so the text of a call that holds many more is refused while it is parsed, before its
+// values take memory (millions of them would take gigabytes).
+constexpr qsizetype MaxCallValues = 1024;
 
 QByteArray encodeCall(const RemoteCall &call);
 RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport);
+
+// Finds the id of a call in its text as the text goes by, piece after piece, keeping nothing of
+// it: the integer of the member "id" of the outermost object, wherever it stands. For a call
+// that is read away unkept, so that its refusal can still answer it.
+class CallIdScanner
+{
+public:
+    void feed(QByteArrayView bytes);
+    // None when the text held no such member, or one that is no integer of 64 bits.
+    std::optional<qint64> id() const { return m_id; }
+
+private:
+    void endValue();
+
+    int m_depth = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+    bool m_expectKey = false; // in the outermost object, before a member's name
+    bool m_readingKey = false;
+    bool m_idValue = false; // the value after the name "id"
+    QByteArray m_key;       // the outermost member's name so far, up to a few bytes
+    QByteArray m_number;
+    std::optional<qint64> m_id;
+};
 
 QByteArray encodeReply(const RemoteReply &reply);
 QByteArray encodeProgress(const RemoteProgress &progress);

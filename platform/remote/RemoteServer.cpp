@@ -6,7 +6,7 @@
 #include "platform/remote/TcpServerTransport.h"
 
 RemoteServer::RemoteServer(RemoteDispatcher dispatcher, RemoteServerOptions options)
-    : m_dispatcher(std::move(dispatcher)), m_options(std::move(options))
+    : m_dispatcher(std::move(dispatcher)), m_options(std::move(options)), m_userBytes(m_options.maxUserBytesInFlight)
 {
     if (!m_options.log)
         m_options.log = [](const QString &) {};
@@ -23,8 +23,8 @@ void RemoteServer::start()
         return;
     RemoteSocket::ignoreBrokenPipeSignal();
     RemoteMemory::keepLargeBuffersOutOfTheHeap();
-    auto tcp = std::make_unique<TcpServerTransport>(m_dispatcher, m_options);
-    auto http = std::make_unique<HttpServerTransport>(m_dispatcher, m_options);
+    auto tcp = std::make_unique<TcpServerTransport>(m_dispatcher, m_options, m_userBytes);
+    auto http = std::make_unique<HttpServerTransport>(m_dispatcher, m_options, m_userBytes);
     tcp->start();
     http->start(); // a failure here stops the TCP transport through its destructor
     m_tcp = std::move(tcp);

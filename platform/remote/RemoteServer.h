@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/remote/RemoteDispatcher.h"
+#include "platform/remote/UserBytesInFlight.h"
 
 #include <QString>
 #include <algorithm>
@@ -17,6 +18,9 @@ struct RemoteServerOptions
     // not logged in: an anonymous peer can make the server hold little.
     quint32 maxMessageBytes = 32 * 1024 * 1024;
     quint32 maxAnonymousMessageBytes = 64 * 1024;
+    // The bytes of the messages that one logged-in user may have in flight at once, over all of
+    // the user's sessions (UserBytesInFlight.h): two of the largest messages.
+    qint64 maxUserBytesInFlight = 2 * qint64(32 * 1024 * 1024);
     // Connections served at once on each transport, in all and from one network address.
     int maxTcpConnections = 100;
     int maxHttpConnections = 100;
@@ -74,6 +78,7 @@ public:
 private:
     RemoteDispatcher m_dispatcher;
     RemoteServerOptions m_options;
+    UserBytesInFlight m_userBytes;
     std::unique_ptr<TcpServerTransport> m_tcp;
     std::unique_ptr<HttpServerTransport> m_http;
 };

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -26,8 +27,9 @@ QByteArray noticeFrame(const QString &message)
 
 } // namespace
 
-TcpServerTransport::TcpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options)
-    : m_dispatcher(dispatcher), m_options(options)
+TcpServerTransport::TcpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options,
+                                       UserBytesInFlight &userBytes)
+    : m_dispatcher(dispatcher), m_options(options), m_userBytes(userBytes)
 {}
 
 TcpServerTransport::~TcpServerTransport()
@@ -222,6 +224,14 @@ void TcpServerTransport::serve(Connection &connection)
 void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder)
 {
     auto frameStarted = Clock::now();
+    // The frame being read: its bytes counted for its user, or the refusal it is read away for
+    // with the id of its call, found as it goes by.
+    std::optional<UserBytesInFlight::Reservation> reservation;
+    struct RefusedFrame {
+        QString message;
+        RemoteWire::CallIdScanner call;
+    };
+    std::optional<RefusedFrame> refused;
     for (;;) {
         const std::optional<std::chrono::milliseconds> timeout = receiveTimeout(session, decoder, frameStarted);
         // Between calls, once the peer has paused, the heaps give back what a large message left.
@@ -251,15 +261,50 @@ void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &sess
         decoder.append(*bytes);
         for (;;) {
             decoder.setMaxPayloadBytes(m_options.messageLimit(session.loggedInUser().has_value()));
+            if (std::optional<QString> refusal = admitFrame(session, decoder, reservation)) {
+                refused.emplace(RefusedFrame{std::move(*refusal), {}});
+                decoder.skipPayload([&refused](QByteArrayView bytes) { refused->call.feed(bytes); });
+            }
             std::optional<QByteArray> payload = decoder.next();
             if (!payload)
                 break;
+            frameStarted = Clock::now();
+            if (payload->isEmpty()) {
+                // The refusal answers the call when its id was found, else it comes as a notice.
+                const std::optional<qint64> id = refused ? refused->call.id() : std::nullopt;
+                const QString message = refused ? refused->message : QString();
+                refused.reset();
+                RemoteSocket::sendAll(connection.socket,
+                                      RemoteFrame::encode(RemoteWire::encodeReply(
+                                          RemoteWire::errorReply(id.value_or(RemoteWire::NoticeId), message))));
+                continue;
+            }
+            // Counted until the call has answered: its decoded arguments live as long.
+            const std::optional<UserBytesInFlight::Reservation> call = std::exchange(reservation, std::nullopt);
             if (!serveCall(connection, session, std::move(*payload)))
                 return;
             frameStarted = Clock::now();
         }
         connection.lastActive = Clock::now().time_since_epoch().count();
     }
+}
+
+std::optional<QString> TcpServerTransport::admitFrame(const RemoteSession &session, RemoteFrame::Decoder &decoder,
+                                                      std::optional<UserBytesInFlight::Reservation> &reservation) const
+{
+    const std::optional<int> user = session.loggedInUser();
+    const std::optional<quint32> length = decoder.announcedLength();
+    if (!user || !length)
+        return std::nullopt;
+    reservation = m_userBytes.reserve(*user, *length);
+    if (reservation)
+        return std::nullopt;
+    m_options.log(QStringLiteral("Refused a frame of %1 bytes of user %2 on the TCP connection from %3: the user's "
+                                 "calls in flight already take their share.")
+                      .arg(*length)
+                      .arg(*user)
+                      .arg(session.peerAddress()));
+    return m_userBytes.refusal(*length);
 }
 
 bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &session, QByteArray payload)

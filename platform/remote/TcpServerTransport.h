@@ -3,6 +3,7 @@
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/RemoteSocket.h"
+#include "platform/remote/UserBytesInFlight.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,13 +15,16 @@
 // 4-byte big-endian length and a JSON message. A broken frame ends only its own connection.
 // A peer cannot hold connections for nothing: each address has a share of the connections, a
 // frame must arrive in time, a connection ends when idle (sooner before login) and one that has
-// not logged in also when the server is full, to make room for a new one.
+// not logged in also when the server is full, to make room for a new one. A logged-in user's
+// frame that would pass the user's bytes in flight is read away unkept and its call answered
+// with the refusal; the connection goes on.
 // Stopping takes no more connections or calls, lets the running calls end and send their
 // answers, then closes every connection.
 class TcpServerTransport
 {
 public:
-    TcpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options);
+    TcpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options,
+                       UserBytesInFlight &userBytes);
     ~TcpServerTransport();
 
     void start();
@@ -54,6 +58,10 @@ private:
     int connectionsFrom(const QString &host) const;
     void serve(Connection &connection);
     void serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder);
+    // Counts the frame whose header has come against its user's bytes in flight, or answers its
+    // refusal; nothing for a session that has not logged in, or before the header.
+    std::optional<QString> admitFrame(const RemoteSession &session, RemoteFrame::Decoder &decoder,
+                                      std::optional<UserBytesInFlight::Reservation> &reservation) const;
     // Answers one call; false when the server is stopping and the connection should end.
     bool serveCall(Connection &connection, RemoteSession &session, QByteArray payload);
     // How long to wait for the next bytes: what is left of the frame's time, the idle time of a
@@ -68,6 +76,7 @@ private:
 
     const RemoteDispatcher &m_dispatcher;
     const RemoteServerOptions &m_options;
+    UserBytesInFlight &m_userBytes;
     RemoteSocket::Handle m_listener;
     RemoteSocket::Handle m_wakeReader;
     RemoteSocket::Handle m_wakeWriter;

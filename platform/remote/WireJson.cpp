@@ -60,7 +60,9 @@ qsizetype utf8SequenceLength(QByteArrayView text, qsizetype at)
 class Parser
 {
 public:
-    Parser(QByteArrayView text, std::vector<Document::Node> &nodes) : m_text(text), m_nodes(nodes) {}
+    Parser(QByteArrayView text, std::vector<Document::Node> &nodes, qsizetype maxValues)
+        : m_text(text), m_nodes(nodes), m_maxValues(maxValues)
+    {}
 
     void parse()
     {
@@ -102,6 +104,8 @@ private:
     {
         if (m_nodes.size() >= size_t(std::numeric_limits<qint32>::max()))
             fail(QStringLiteral("too many values"));
+        if (m_maxValues >= 0 && qsizetype(m_nodes.size()) >= m_maxValues)
+            fail(QStringLiteral("more than %1 values").arg(m_maxValues));
         m_nodes.push_back({kind});
         return qsizetype(m_nodes.size()) - 1;
     }
@@ -368,6 +372,7 @@ private:
 
     QByteArrayView m_text;
     std::vector<Document::Node> &m_nodes;
+    qsizetype m_maxValues;
     qsizetype m_at = 0;
 };
 
@@ -442,10 +447,10 @@ QString Parser::decoded(const Document::Node &node) const
     return decodeString(m_text.sliced(node.begin, node.end - node.begin), node.flag);
 }
 
-Document::Document(QByteArrayView text) : m_text(text)
+Document::Document(QByteArrayView text, qsizetype maxValues) : m_text(text)
 {
     m_nodes.reserve(8);
-    Parser(text, m_nodes).parse();
+    Parser(text, m_nodes, maxValues).parse();
 }
 
 Value::Kind Value::kind() const

@@ -66,7 +66,9 @@ private:
 class Document
 {
 public:
-    explicit Document(QByteArrayView text);
+    // A text of more values (keys count too) than maxValues is refused as it is parsed, before
+    // it takes memory for them; a negative bound lets any number through.
+    explicit Document(QByteArrayView text, qsizetype maxValues = -1);
     Value root() const { return Value(this, 0); }
 
 private:

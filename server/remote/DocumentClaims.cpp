@@ -37,10 +37,13 @@ struct Column {
 QList<Column> NameColumns(db::Connection &connection)
 {
     QList<Column> columns;
+    // Settings rows name no document: every user may add some (the setup data's missing rows),
+    // and a name kept there would lift that user's bound on uploads that no row names.
     db::Statement statement(
         connection,
         QStringLiteral("SELECT t.name, c.name, c.type FROM sqlite_schema AS t, pragma_table_info(t.name) AS c "
-                       "WHERE t.type = 'table' AND substr(t.name, 1, 7) <> 'sqlite_' ORDER BY t.name, c.cid"));
+                       "WHERE t.type = 'table' AND substr(t.name, 1, 7) <> 'sqlite_' AND t.name <> 'Settings' "
+                       "COLLATE NOCASE ORDER BY t.name, c.cid"));
     while (statement.next()) {
         if (CanHoldName(statement.toText(2)))
             columns.append({statement.toText(0), statement.toText(1)});

@@ -14,7 +14,8 @@ class Connection;
 }
 
 // Which stored documents the rows of the database name, and what may be stored that no row
-// names yet. A stored file belongs to the rows that name it, in whatever table and column: it
+// names yet. A stored file belongs to the rows that name it, in whatever table and column
+// (Settings rows excepted, which name no document): it
 // is deleted only when none names it any longer, and one that no row named for a day (an
 // upload never used, a row deleted past the document methods) is swept away.
 

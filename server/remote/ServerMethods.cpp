@@ -6,6 +6,7 @@
 #include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
+#include "server/security/AccountExpiry.h"
 #include "server/security/UserRights.h"
 #include "server/security/UserSecurity.h"
 
@@ -99,7 +100,7 @@ void ServerMethodTable::add(const QString &className, const QString &methodName,
                            [connection, methodName, callName, batched, need = std::move(need),
                             handler = std::move(handler)](RemoteCallContext &call) {
                                if (!need.allowsAnonymous())
-                                   EndSessionOfLostAccount(call.session(), *connection);
+                                   EndSessionOfLostAccount(call.session(), *connection, ServerToday());
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
                                    return connection->connectionOutsideTransaction();
                                });

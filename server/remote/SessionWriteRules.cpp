@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/security/Administrators.h"
+#include "server/security/ClientSettings.h"
 #include "server/security/TableWriters.h"
 
 #include <QSet>
@@ -23,18 +24,15 @@ using Table = SessionWriteRules::Table;
 using Rows = SessionWriteRules::Rows;
 
 enum AccountColumn { AccountId, Parent, Name, Password, Features, Expires, ExpireDate, Expired, Phone, Email };
-enum SettingColumn { SettingId, Department, SettingUser };
+enum SettingColumn { SettingId, Department, SettingUser, SettingName, SettingValue };
 
 const Table Accounts{"secUsers",
                      "SELECT User_id, Parent_id, User_name, User_pass, Features, Expires, Expire_date, Expired, Phone, "
                      "Email FROM secUsers",
                      1};
 const Table ScreenRights{"secUsersList", "SELECT User_id, Sec_ID, Sec_name, Features FROM secUsersList", 2};
-const Table ServerSettings{"Settings",
-                           "SELECT Setting_id, Dept_ID, User_ID, Setting_name, Setting_value FROM Settings "
-                           "WHERE Setting_id BETWEEN 2 AND 6 OR Setting_id BETWEEN 108 AND 111",
-                           3};
-const Table *const Watched[] = {&Accounts, &ScreenRights, &ServerSettings};
+const Table Settings{"Settings", "SELECT Setting_id, Dept_ID, User_ID, Setting_name, Setting_value FROM Settings", 3};
+const Table *const Watched[] = {&Accounts, &ScreenRights, &Settings};
 
 constexpr const char *OrdersTable = "Orders";
 
@@ -55,10 +53,6 @@ const QStringList &OrderWatchColumns()
 // Reception registers, fetches and receives an order, the job order approves it.
 constexpr int LastReceptionStatus = OrderStatus::JobOrderApproved;
 
-constexpr int ServerSettingsFirst = 2;
-constexpr int ServerSettingsLast = 6;
-constexpr int UserSettingsFirst = 108;
-constexpr int UserSettingsLast = 111;
 
 const Table *watchedTable(const QString &name)
 {
@@ -279,7 +273,7 @@ void SessionWriteRules::after(db::Connection &connection)
                     require(&TzSecUsersPreviliges::CanEditPerm,
                             QStringLiteral("change the screen rights of account ") + account);
             } else {
-                checkSetting(before.isEmpty() ? after : before);
+                checkSetting(connection, before, after);
             }
         }
     }
@@ -329,11 +323,20 @@ void SessionWriteRules::checkAccount(const QVariantList &before, const QVariantL
     }
 }
 
-void SessionWriteRules::checkSetting(const QVariantList &row) const
+void SessionWriteRules::checkSetting(db::Connection &connection, const QVariantList &before,
+                                     const QVariantList &after)
 {
-    const int id = row.at(SettingId).toInt();
-    if (id >= ServerSettingsFirst && id <= ServerSettingsLast)
-        throw AppError(QStringLiteral("Setting %1 is written only by the server.").arg(id));
-    if (id >= UserSettingsFirst && id <= UserSettingsLast && row.at(SettingUser).toLongLong() != m_sessionUser.value_or(-1))
-        throw AppError(QStringLiteral("Setting %1 of another user cannot be written.").arg(id));
+    const auto row = [](const QVariantList &values) -> std::optional<SettingsRow> {
+        if (values.isEmpty())
+            return std::nullopt;
+        return SettingsRow{values.at(SettingId).toInt(), values.at(Department).toInt(), values.at(SettingUser).toInt(),
+                           values.at(SettingName).toString(), values.at(SettingValue).toString()};
+    };
+    const std::optional<QString> refusal
+        = SettingsChangeRefusal(row(before), row(after), m_sessionUser.value_or(-1), [&] {
+              const TableWriters *writers = WritersOf(QLatin1String(Settings.name));
+              return writers && rights(connection).hasAny(writers->edit, QStringLiteral("Edit"));
+          });
+    if (refusal)
+        refuse(*refusal);
 }

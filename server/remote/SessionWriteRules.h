@@ -26,8 +26,9 @@
 // - screen rights (secUsersList) need the right to edit permissions, except the rows that go
 //   with an account deleted by the same statement;
 // - no change may leave no account that can edit permissions and log in (Administrators.h);
-// - Settings rows 2 to 6 (storage and backup) are written only by the server, and rows 108 to
-//   111 only by the user they belong to.
+// - Settings rows are written only as the screens write them (ClientSettings.h): the setup
+//   data's rows, shared or the user's own, never rows 2 to 6 (storage and backup) nor another
+//   user's.
 // - an order's number is the server's to give (InsertWithNextID): a client statement neither
 //   chooses the number of a new order nor changes that of an order, so the mark of the numbers
 //   given (KeyMarks) rises only by the numbers the server gave;
@@ -87,7 +88,7 @@ private:
 
     void require(Right right, const QString &what) const;
     void checkAccount(const QVariantList &before, const QVariantList &after) const;
-    void checkSetting(const QVariantList &row) const;
+    void checkSetting(db::Connection &connection, const QVariantList &before, const QVariantList &after);
 
     [[noreturn]] void refuse(const QString &text) const;
 

@@ -1,5 +1,6 @@
 #include "server/security/LoginThrottle.h"
 
+#include <algorithm>
 #include <utility>
 
 LoginThrottle::Attempt::Attempt(LoginThrottle &throttle, QString account, QString peer)
@@ -86,6 +87,17 @@ std::optional<LoginThrottle::Attempt> LoginThrottle::beginAttempt(const QString 
     ++m_accounts[pair].checking;
     ++m_peers[peer].checking;
     return Attempt(*this, account, peer);
+}
+
+int LoginThrottle::standing(const QString &peer)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_peers.constFind(peer);
+    if (found == m_peers.cend())
+        return 0;
+    const Clock::time_point now = Clock::now();
+    const bool failuresCount = now < found->blockedUntil || now < found->lastFailure + m_limits.blockTime;
+    return (failuresCount ? found->failures : 0) + std::max(0, found->checking - 1);
 }
 
 void LoginThrottle::end(const QString &account, const QString &peer, Outcome outcome)

@@ -60,6 +60,12 @@ public:
     // (also when the checks under way end in failures that block it); otherwise the attempt.
     std::optional<Attempt> beginAttempt(const QString &account, const QString &peer);
 
+    // The standing of an attempt of the peer for its password check (PasswordHash.h): the
+    // peer's failures that still count and its other attempts under way. 0 for an address
+    // without failures, whose one login then finds a place kept for it however many wrong
+    // passwords other addresses send.
+    int standing(const QString &peer);
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Record {

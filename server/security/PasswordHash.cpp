@@ -2,11 +2,16 @@
 
 #include "platform/core/Errors.h"
 
+#include <QSet>
+
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <semaphore>
+#include <condition_variable>
+#include <list>
+#include <mutex>
 
 namespace {
 
@@ -18,14 +23,78 @@ void initSodium()
 }
 
 // Each hash takes crypto_pwhash_MEMLIMIT_INTERACTIVE (64 MiB) while it runs; a burst of logins
-// on many connections waits here instead of taking the server's memory.
-std::counting_semaphore<> hashSlots(4);
+// on many connections waits here instead of taking the server's memory, in the order of the
+// waiters' standing (PasswordHash.h).
+class HashPlaces
+{
+public:
+    static constexpr int Places = 4;
+
+    void take(const HashStanding &standing)
+    {
+        std::unique_lock lock(m_mutex);
+        const quint64 ticket = m_nextTicket++;
+        m_waiting.push_back({ticket, &standing});
+        admit();
+        m_changed.wait(lock, [&] { return m_admitted.remove(ticket); });
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            --m_busy;
+            admit();
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    struct Waiter {
+        quint64 ticket;
+        const HashStanding *standing;
+    };
+
+    // Gives the free places to the waiters that go first; under the lock.
+    void admit()
+    {
+        bool admitted = false;
+        while (m_busy < Places && !m_waiting.empty()) {
+            auto first = m_waiting.end();
+            int firstStanding = 0;
+            for (auto waiter = m_waiting.begin(); waiter != m_waiting.end(); ++waiter) {
+                const int standing = *waiter->standing ? std::max(0, (*waiter->standing)()) : 0;
+                if (first == m_waiting.end() || standing < firstStanding) {
+                    first = waiter;
+                    firstStanding = standing;
+                }
+            }
+            if (m_busy == Places - 1 && firstStanding > 0)
+                break;
+            m_admitted.insert(first->ticket);
+            m_waiting.erase(first);
+            ++m_busy;
+            admitted = true;
+        }
+        if (admitted)
+            m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_busy = 0;
+    quint64 m_nextTicket = 0;
+    std::list<Waiter> m_waiting; // in order of arrival
+    QSet<quint64> m_admitted;
+};
+
+HashPlaces hashPlaces;
 
 class HashSlot
 {
 public:
-    HashSlot() { hashSlots.acquire(); }
-    ~HashSlot() { hashSlots.release(); }
+    explicit HashSlot(const HashStanding &standing = {}) { hashPlaces.take(standing); }
+    ~HashSlot() { hashPlaces.release(); }
     HashSlot(const HashSlot &) = delete;
     HashSlot &operator=(const HashSlot &) = delete;
 };
@@ -87,14 +156,14 @@ QString HashPassword(const QString &password)
     return QString::fromLatin1(hash.data());
 }
 
-bool VerifyPassword(const QString &hash, const QString &password)
+bool VerifyPassword(const QString &hash, const QString &password, const HashStanding &standing)
 {
     initSodium();
     const QByteArray stored = hash.toUtf8();
     const bool usable = usableHash(stored);
     const QByteArray &checked = usable ? stored : dummyHash();
     const QByteArray utf8 = password.toUtf8();
-    const HashSlot slot;
+    const HashSlot slot(standing);
     const bool matches = crypto_pwhash_str_verify(checked.constData(), utf8.constData(),
                                                   static_cast<unsigned long long>(utf8.size()))
         == 0;

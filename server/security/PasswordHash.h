@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Salted slow hashes of passwords (libsodium's crypto_pwhash_str), the only form in which a
 // password is ever stored. The hash covers the UTF-8 of the text.
 
@@ -25,7 +27,14 @@ inline constexpr const char *QuickPasswordHashesVariable = "DRAVENOR_TEST_QUICK_
 // A new hash with a fresh salt, at the current cost. Throws AppError when the library cannot make one (out of memory).
 QString HashPassword(const QString &password);
 
+// Hashes are made and checked at most four at a time (each takes 64 MiB while it runs). Who
+// waits for a place has a standing: a lower one goes first, then the earlier caller; and the
+// last free place goes only to a caller of standing 0, so that callers of a higher standing
+// hold at most three. The standing is asked afresh each time a place frees (from another
+// thread, while its caller waits); none counts as 0, as every hash that HashPassword makes does.
+using HashStanding = std::function<int()>;
+
 // True when the password matches the stored hash. An empty or malformed hash (a name that no
 // account holds, an account without a password) answers false after the same work as a real
 // check, against a hash made once, so that the time of the answer tells nothing.
-bool VerifyPassword(const QString &hash, const QString &password);
+bool VerifyPassword(const QString &hash, const QString &password, const HashStanding &standing = {});

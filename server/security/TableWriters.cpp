@@ -66,7 +66,7 @@ const QList<TableWriters> &ClientTableWriters()
         List("WorkPrices", ScreenKeys::MaterialProcs_List),
 
         // Settings: every user's setup data inserts the rows it misses at login; the general
-        // and the barcode-label settings edit them.
+        // and the barcode-label settings edit them. Which rows, ClientSettings.h decides.
         {"Settings", {EveryUser}, Screens({ScreenKeys::Settings_General, ScreenKeys::Bar_code_options}), {}},
 
         {"secUsers", {}, {}, {}, true},

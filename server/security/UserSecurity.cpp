@@ -7,6 +7,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/security/AccountExpiry.h"
 #include "server/security/Administrators.h"
 #include "server/security/PasswordHash.h"
 #include "server/security/UserLog.h"
@@ -80,18 +81,23 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
     const QString peer = m_session.peerAddress();
     std::optional<int> userId;
     QString storedHash;
+    int expires = 0;
+    int expireDate = 0;
     try {
         const auto connection = m_conn.connection();
-        db::Statement find(*connection, QStringLiteral("SELECT User_id, User_pass FROM secUsers "
+        db::Statement find(*connection, QStringLiteral("SELECT User_id, User_pass, Expires, Expire_date FROM secUsers "
                                                        "WHERE User_name = ?1 AND Parent_id > 0 ORDER BY User_id LIMIT 1"));
         find.bind(1, userName);
         if (find.next()) {
             userId = intValue(find, 0);
             storedHash = find.toText(1);
+            expires = intValue(find, 2);
+            expireDate = intValue(find, 3);
         }
     } catch (const std::exception &error) {
         WriteLogLine(QStringLiteral("Login check of %1 failed: %2").arg(loggedName(userName), QString::fromUtf8(error.what())));
-        return {NoAccountId, false, QStringLiteral("Login from %1 not checked: the accounts could not be read").arg(peer)};
+        return {NoAccountId, false, 0,
+                QStringLiteral("Login from %1 not checked: the accounts could not be read").arg(peer)};
     }
 
     const QString account = userId ? QStringLiteral("#%1").arg(*userId) : FoldedUserName(userName);
@@ -100,17 +106,27 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
     if (!attempt) {
         ErrorMsg = tooManyFailures();
         WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts.").arg(loggedName(userName), peer));
-        return {accountId, false, QStringLiteral("Login refused from %1: too many failed attempts").arg(peer)};
+        return {accountId, false, 0, QStringLiteral("Login refused from %1: too many failed attempts").arg(peer)};
     }
     // An unknown name is checked against a stand-in hash: it costs what a wrong password costs.
-    if (!VerifyPassword(storedHash, password) || !userId) {
+    // Checks wait for a place in the order of their addresses' standing: a login from an
+    // address without failures goes before a flood of wrong passwords from others.
+    if (!VerifyPassword(storedHash, password, [&] { return m_throttle->standing(peer); }) || !userId) {
         WriteLogLine(QStringLiteral("Failed login of %1 from %2.").arg(loggedName(userName), peer));
-        return {accountId, false,
+        return {accountId, false, 0,
                 userId ? QStringLiteral("Failed login from %1: wrong password").arg(peer)
                        : QStringLiteral("Failed login from %1 as %2: no such user").arg(peer, loggedName(userName))};
     }
     attempt->succeeded();
-    return {*userId, true, QStringLiteral("Login from %1").arg(peer)};
+    // Told only to whoever knows the password: a guesser learns nothing of the account.
+    if (AccountExpired(expires, expireDate, ServerToday())) {
+        WriteLogLine(QStringLiteral("Login of %1 from %2 refused: the account expired on %3.")
+                         .arg(loggedName(userName), peer)
+                         .arg(expireDate));
+        return {*userId, false, expireDate,
+                QStringLiteral("Login refused from %1: the account expired on %2").arg(peer).arg(expireDate)};
+    }
+    return {*userId, true, 0, QStringLiteral("Login from %1").arg(peer)};
 }
 
 void TUserSecurity::requireRights(std::initializer_list<Right> rights)
@@ -287,6 +303,8 @@ bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPasswor
     const QString password = DecodeUrlLetterPairs(pPassword);
     const LoginCheck check = checkLogin(userName, password);
     WriteUserLog(m_conn, check.accountId, LoginOperation, check.remarks);
+    if (check.expiredOn != 0)
+        throw AppError(AccountExpiredText(check.expiredOn));
     if (!check.verified)
         return false;
     m_session.setLoggedInUser(check.accountId);

@@ -29,8 +29,8 @@ public:
     TUserSecurity(Tx11AdoConnection &conn, RemoteSession &session, std::shared_ptr<LoginThrottle> throttle);
 
     QString ErrorMessage() const { return ErrorMsg; }
-    // True when a user (never a group) of that name has a stored hash that the password
-    // matches. Changes no session; failed attempts count as failed logins.
+    // True when a user (never a group) of that name, not expired, has a stored hash that the
+    // password matches. Changes no session; failed attempts count as failed logins.
     bool IsAccountValid(const QString &pUserName, const QString &pPassword);
     // True when no other account, user or group, holds the name; false for a name holding "|"
     // and when the check fails.
@@ -45,9 +45,11 @@ public:
     bool CanDeleteUser(int User_Id, bool IsRoot);
     // Deletes the user's log rows dated from pDateStart to pDateEnd, both included.
     bool CLearUserLog(int pUser_Id, int pDateStart, int pDateEnd);
-    // Binds the session to the account on success and leaves it anonymous otherwise. Every
-    // attempt writes a row to the user log: under the user of the name, or under account 0
-    // when no user holds it, with a text that names the outcome and the peer.
+    // Binds the session to the account on success and leaves it anonymous otherwise; the
+    // right password of an account whose expiry date has passed fails the call with
+    // AccountExpiredText. Every attempt writes a row to the user log: under the user of the
+    // name, or under account 0 when no user holds it, with a text that names the outcome and
+    // the peer.
     bool Login_User(const QString &pUserName, const QString &pPassword);
     void GetUserMainPerm(int pUser_Id, int &pFeatures);
     bool CopyUserPermitions(int pSourceUser_ID, int pDestUser_ID);
@@ -61,11 +63,13 @@ private:
     using Right = bool TzSecUsersPreviliges::*;
 
     // What a login check found: the user of the name (0 when no user holds it), whether the
-    // password matched its hash, and the user log's text of the outcome.
+    // password matched its hash and the account may log in, the expiry date of an account that
+    // the right password found expired, and the user log's text of the outcome.
     struct LoginCheck
     {
         int accountId = 0;
         bool verified = false;
+        int expiredOn = 0;
         QString remarks;
     };
     // Checks the name and password; the throttle counts the attempt either way.

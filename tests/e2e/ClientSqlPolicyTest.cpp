@@ -119,12 +119,11 @@ protected:
                                          "Features, ' ') FROM (SELECT * FROM secUsersList ORDER BY User_id, Sec_ID)"));
     }
 
-    QString serverSettings() const
+    QString settings() const
     {
         return serverRead(QStringLiteral(
-            "SELECT group_concat(Setting_id || ':' || Dept_ID || ':' || User_ID || ':' || ifnull(Setting_value, '-'), ' ') "
-            "FROM (SELECT * FROM Settings WHERE Setting_id BETWEEN 2 AND 6 OR Setting_id BETWEEN 108 AND 111 "
-            "ORDER BY Setting_id, Dept_ID, User_ID)"));
+            "SELECT group_concat(Setting_id || ':' || Dept_ID || ':' || User_ID || ':' || ifnull(Setting_name, '-') || "
+            "':' || ifnull(Setting_value, '-'), ' ') FROM (SELECT * FROM Settings ORDER BY Setting_id, Dept_ID, User_ID)"));
     }
 
     ServerProcess &server = SharedServer::Fresh();
@@ -204,35 +203,75 @@ TEST_F(ClientSqlPolicy, ReturningNeverAnswersPasswordHashes)
     }
 }
 
-TEST_F(ClientSqlPolicy, ServerSettingsRowsAreWrittenByNoClient)
+// Settings rows are written only as the setup data and the settings screens write them: no
+// client fills the table that every login reads, moves the server's folders or writes another
+// user's rows, whatever its rights.
+TEST_F(ClientSqlPolicy, SettingsRowsAreWrittenOnlyAsTheScreensWriteThem)
 {
-    ASSERT_TRUE(clerk->admin.Exec(
-        UL("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (7, 'n', 'v', 0, 3)")));
-    const QString before = serverSettings();
-    const char *const attacks[] = {
+    // A row that an older server let a client add, and a clerk without the settings screens' rights.
+    db::Connection(server.databasePath())
+        .execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                                "VALUES (7, 'n', 'v', 0, 3)"));
+    ASSERT_TRUE(administrator->security.UpdateAccountInfo(
+        3, UL(AccountText(3, QStringLiteral("Clerk"), AdministratorsGroup, 0)),
+        UL(QStringLiteral("Settings_General|TRUE|FALSE|FALSE|FALSE|Bar_code_options|TRUE|FALSE|FALSE|FALSE"))));
+    const QString before = settings();
+    const char *const refused[] = {
         "UPDATE Settings SET Setting_value = '/tmp/stolen' WHERE Setting_id = 4",
         "UPDATE Settings SET Setting_value = 'True' WHERE Setting_id = 3",
+        "UPDATE Settings SET Setting_name = 'x' WHERE Setting_id = 1",
         "DELETE FROM Settings WHERE Setting_id = 6",
-        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (4, 'x', '/tmp', -1, 0)",
+        "DELETE FROM Settings WHERE Setting_id = 1",
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (4, 'BackupPath', '/tmp', -1, 0)",
         "UPDATE Settings SET Setting_id = 2 WHERE Setting_id = 7",
-        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (108, 'x', 'y', 0, 2)",
+        "UPDATE Settings SET Setting_value = 'w' WHERE Setting_id = 7",
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (108, 'DesktopBackground', 'y', 0, 2)",
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (999, 'x', 'v', 0, 0)",
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (124, 'Other', 'False', 0, 0)",
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+        "VALUES (124, 'TimeAM_PM', 'False', 0, 3)",
+        // A thousand rows of a known id and its default, each under another department.
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+        "SELECT 124, 'TimeAM_PM', 'False', i, 0 FROM n",
     };
     for (Session *session : {clerk.get(), administrator.get()}) {
-        for (const char *sql : attacks) {
-            if (session == administrator.get() && QByteArray(sql).contains("108"))
+        for (const char *sql : refused) {
+            if (session == administrator.get() && QByteArray(sql).contains("'y', 0, 2)"))
                 continue; // the administrator's own row
-            EXPECT_FALSE(session->admin.Exec(UL(QString::fromLatin1(sql)))) << sql;
+            EXPECT_FALSE(session->admin.Exec(UL(QString::fromUtf8(sql)))) << sql;
+            EXPECT_TRUE(session->admin.ErrorMessage().startsWith(QStringLiteral("No permission to"))) << sql;
         }
         EXPECT_FALSE(session->deleteRecord(QStringLiteral("Settings"), QStringLiteral("Setting_id = 3")));
         EXPECT_NE(errorOf([&] { session->open(QStringLiteral("Move"), QStringLiteral("UPDATE Settings SET Setting_value = 'x' WHERE Setting_id = 4")); }),
                   QStringLiteral("(no error)"));
     }
-    EXPECT_EQ(serverSettings(), before);
+    EXPECT_EQ(settings(), before);
 
-    // A user's own rows stay his to write.
-    EXPECT_TRUE(clerk->admin.Exec(
-        UL("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) VALUES (108, 'x', 'y', 0, 3)")));
-    EXPECT_TRUE(clerk->admin.Exec(UL("UPDATE Settings SET Setting_value = 'z' WHERE Setting_id = 108 AND User_ID = 3")));
+    // A missing shared row takes its default, or another value from a user who may edit the settings.
+    const QString firmName = QStringLiteral(
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+        "VALUES (100, 'SetupData.FirmInfo.FirmName', 'Our laboratory', 0, 0)");
+    EXPECT_FALSE(clerk->admin.Exec(UL(firmName)));
+    EXPECT_TRUE(clerk->admin.ErrorMessage().contains(QStringLiteral("Settings_General or Bar_code_options")))
+        << clerk->admin.ErrorMessage().toStdString();
+    const char *const written[] = {
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+        "VALUES (100, 'SetupData.FirmInfo.FirmName', 'إسم المنشأة', 0, 0)",
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+        "VALUES (125, 'ISHijri', 'False', 0, 0)",
+        // A user's own rows, with any value.
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+        "VALUES (108, 'DesktopBackground', '/home/clerk/back.jpg', 0, 3)",
+        "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+        "VALUES (110, 'BarCodePrinter', '2', 0, 3)",
+    };
+    for (const char *sql : written)
+        EXPECT_TRUE(clerk->admin.Exec(UL(QString::fromUtf8(sql)))) << sql << clerk->admin.ErrorMessage().toStdString();
+    EXPECT_TRUE(administrator->admin.Exec(UL(QStringLiteral("UPDATE Settings SET Setting_value = 'Our laboratory' "
+                                                             "WHERE Setting_id = 100"))));
+    EXPECT_EQ(serverRead(QStringLiteral("SELECT Setting_value FROM Settings WHERE Setting_id = 100")),
+              QStringLiteral("Our laboratory"));
 }
 
 TEST_F(ClientSqlPolicy, ALongStatementIsStoppedAndReleasesTheWriteLock)

@@ -187,6 +187,15 @@ TEST_F(DocumentsServedTest, UnnamedUploadsAreBoundedAndSweptAfterADay)
     EXPECT_EQ(upload("one more"), QString());
     EXPECT_TRUE(errorMessage().contains(QStringLiteral("named by no row yet"))) << errorMessage().toStdString();
 
+    // A Settings row, which any user may add for himself, names no document: it makes no room.
+    ASSERT_TRUE(call("Exec", {UL(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                                "User_ID) VALUES (109, 'PhotosPath', '%1', 0, %2)")
+                                     .arg(names.first())
+                                     .arg(adminId))})
+                    .result.toBool())
+        << errorMessage().toStdString();
+    EXPECT_EQ(upload("one more"), QString());
+
     // A row names the first: there is room for one more.
     write(QStringLiteral("INSERT INTO Orders (Order_id, Photo_1) VALUES (1, '%1')").arg(names.first()));
     const QString more = upload("one more");

@@ -1,5 +1,6 @@
 #include "client/core/ServerMethodProxies.h"
 #include "foundation/utils/Encodings.h"
+#include "platform/core/Errors.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/PeerConnection.h"
 #include "tests/server/support/ServerProcess.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <iostream>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -42,6 +45,70 @@ TEST(LoginAttacksServed, AGuesserAtAnotherAddressCannotLockTheRealUserOut)
 
     PeerConnection office(QStringLiteral("127.0.0.1"), server.tcpPort());
     EXPECT_EQ(loginFrom(office, ServerProcess::AdminPassword), RemoteValue::boolean(true));
+}
+
+// 48 addresses send wrong passwords without pause, two connections each, checked at the real
+// cost: a right login from a quiet address still answers within two seconds, since a place among
+// the password checks is kept for addresses without failures and such a login goes first. Its
+// own hash keeps the test's low cost, so that the time measures its wait for a place: before,
+// it waited behind some ninety checks at the real cost.
+TEST(LoginAttacksServed, ARightLoginFromAQuietAddressAnswersWithinTwoSecondsOfAFlood)
+{
+    using Clock = std::chrono::steady_clock;
+    ServerProcess server;
+    // Names that no account holds are checked against a hash made at the server's cost.
+    server.hashPasswordsQuickly(false);
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+
+    constexpr int Addresses = 48;
+    constexpr int ConnectionsEach = 2;
+    std::atomic<bool> flooding = true;
+    std::atomic<int> sending = 0;
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> guessers;
+    for (int address = 0; address < Addresses; ++address) {
+        for (int connection = 0; connection < ConnectionsEach; ++connection) {
+            guessers.emplace_back([&, address, connection] {
+                try {
+                    PeerConnection peer(QStringLiteral("127.0.0.%1").arg(address + 2), server.tcpPort());
+                    ++sending;
+                    // Names that no account holds, each tried once: the address, not a name, is counted.
+                    for (int guess = 0; flooding; ++guess) {
+                        const QString name = QStringLiteral("guest %1 %2").arg(connection).arg(guess);
+                        if (!peer.call(SecurityClass, QStringLiteral("Login_User"), {UL(name), UL(name)})
+                                 .result.toBool())
+                            ++failed;
+                    }
+                } catch (const AppError &) {
+                    // The server stopped under the flood's last calls.
+                }
+            });
+        }
+    }
+    // Every connection sends, and the checks have gone round their places twice.
+    const Clock::time_point floodStarted = Clock::now();
+    while ((sending < Addresses * ConnectionsEach || failed < 8) && Clock::now() - floodStarted < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(sending, Addresses * ConnectionsEach);
+
+    QStringList answers;
+    for (int login = 0; login < 3; ++login) {
+        const Clock::time_point asked = Clock::now();
+        PeerConnection office(QStringLiteral("127.0.0.1"), server.tcpPort());
+        EXPECT_EQ(loginFrom(office, ServerProcess::AdminPassword), RemoteValue::boolean(true));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+        EXPECT_LT(took, std::chrono::seconds(2));
+        answers << QStringLiteral("%1 ms").arg(took.count());
+    }
+    const int failedMeanwhile = failed;
+    flooding = false;
+    // The checks still waiting would take seconds to end.
+    server.stop(SIGKILL);
+    for (std::thread &guesser : guessers)
+        guesser.join();
+    std::cout << "A right login under a flood of " << Addresses * ConnectionsEach
+              << " connections sending wrong passwords: " << answers.join(QStringLiteral(", ")).toStdString() << " ("
+              << failedMeanwhile << " wrong passwords checked by then)\n";
 }
 
 class ParallelGuesses : public ::testing::TestWithParam<RemoteTransport>

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QDate>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -601,6 +601,8 @@ TEST_F(ServerRights, SessionsEndWithTheirAccount)
     } losses[] = {
         {"made a group", "Exec", {UL("UPDATE secUsers SET Parent_id = 0 WHERE User_id = 3")}},
         {"deleted", "DeleteRecord", {L("secUsers"), UL("User_id = 3")}},
+        // Last: the account stays expired.
+        {"expired", "Exec", {UL("UPDATE secUsers SET Expires = 1, Expire_date = 20200101 WHERE User_id = 3")}},
     };
     const QList<RemoteValue> countCentres{L("Centers"), UL({})};
     for (const auto &loss : losses) {
@@ -627,21 +629,63 @@ TEST_F(ServerRights, SessionsEndWithTheirAccount)
     }
 }
 
-} // namespace
-
-namespace {
-
-// A figure of /proc/<pid>/status ("VmRSS:", "VmHWM:") in bytes, -1 when it cannot be read.
-qint64 StatusBytes(qint64 processId, const QByteArray &field)
+// The expiry columns as the user editor writes them: an account with an expiry date logs in
+// through that date by the server's clock and is refused from the day after, with a message
+// that only the right password gets.
+TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(processId));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    const auto day = [](int offset) {
+        const QDate date = QDate::currentDate().addDays(offset);
+        return date.year() * 10000 + date.month() * 100 + date.day();
+    };
+    const struct {
+        int expires;
+        int expireDate;
+        int expired;
+        bool logsIn;
+    } cases[] = {
+        {1, 20200101, 0, false}, {1, day(-1), 0, false}, {1, day(1), 0, true},
+        // No expiry date, or the box ticked without a date picked; Expired is not read.
+        {0, 20200101, 0, true},  {1, 0, 0, true},        {0, 0, 1, true},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(QStringLiteral("Expires %1, Expire_date %2, Expired %3")
+                         .arg(test.expires)
+                         .arg(test.expireDate)
+                         .arg(test.expired)
+                         .toStdString());
+        ASSERT_TRUE(admin->call("TMethodAdmin", "Exec",
+                                {UL(QStringLiteral("UPDATE secUsers SET Expires = %1, Expire_date = %2, Expired = %3 "
+                                                   "WHERE User_id = 3")
+                                        .arg(test.expires)
+                                        .arg(test.expireDate)
+                                        .arg(test.expired))})
+                        .result.toBool());
+        auto session = server.connect(RemoteTransport::Tcp);
+        if (&test == &cases[0]) {
+            EXPECT_EQ(session->call("TUserSecurity", "Login_User", {UL("Staff"), UL("wrong")}).result,
+                      RemoteValue::boolean(false))
+                << "a wrong password is told nothing of the expiry";
+        }
+        const QString answer = errorOf([&] {
+            EXPECT_TRUE(session->call("TUserSecurity", "Login_User", {UL("Staff"), UL(StaffPassword)}).result.toBool());
+        });
+        EXPECT_EQ(admin->call("TUserSecurity", "IsAccountValid", {Text("Staff"), Text(StaffPassword)}).result,
+                  RemoteValue::boolean(test.logsIn));
+        if (test.logsIn) {
+            EXPECT_EQ(answer, QStringLiteral("(no error)"));
+            EXPECT_EQ(session->call("TMethodAdmin", "DCount", {L("Centers"), UL({})}).result, RemoteValue::integer(1));
+            continue;
+        }
+        const QString date = QStringLiteral("%1-%2-%3")
+                                 .arg(test.expireDate / 10000)
+                                 .arg(test.expireDate / 100 % 100, 2, 10, QLatin1Char('0'))
+                                 .arg(test.expireDate % 100, 2, 10, QLatin1Char('0'));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("This account expired on ") + date)) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QStringLiteral("انتهت مدة هذا الحساب في \u200E") + date)) << answer.toStdString();
+        EXPECT_EQ(errorOf([&] { session->call("TMethodAdmin", "DCount", {L("Centers"), UL({})}); }),
+                  QStringLiteral("Not logged in."));
     }
-    return -1;
 }
 
 // A user without rights sorts over a gigabyte of large values in one Exec: the statement is stopped
@@ -650,12 +694,8 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
 {
     constexpr qint64 MiB = 1024 * 1024;
     give({});
-    const qint64 processId = server.processId();
-    {
-        QFile peak(QStringLiteral("/proc/%1/clear_refs").arg(processId));
-        ASSERT_TRUE(peak.open(QIODevice::WriteOnly) && peak.write("5") == 1) << "the peak is counted from now";
-    }
-    const qint64 before = StatusBytes(processId, "VmRSS:");
+    ASSERT_TRUE(server.resetPeakMemory()) << "the peak is counted from now";
+    const qint64 before = server.statusBytes("VmRSS:");
     ASSERT_GT(before, 0);
 
     std::atomic<bool> done = false;
@@ -685,7 +725,7 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
     // Stopped by its memory, or on a busy machine by its time before it took that much.
     EXPECT_TRUE(refusal.contains(QStringLiteral("memory")) || refusal.contains(QStringLiteral("longer than")))
         << refusal.toStdString();
-    EXPECT_LT(StatusBytes(processId, "VmHWM:") - before, 256 * MiB);
+    EXPECT_LT(server.statusBytes("VmHWM:") - before, 256 * MiB);
 }
 
 } // namespace

@@ -382,4 +382,43 @@ TEST(RemoteWireTest, ABadLengthIsRefusedBeforeItsBodyArrives)
     EXPECT_EQ(decoder.next()->size(), 100);
 }
 
+// A frame read away unkept: the decoder keeps nothing of it and hands it out empty, the frame
+// after it comes out whole, and the id of its call is found in the bytes it showed, wherever the
+// member stands and however the bytes were cut.
+TEST(RemoteWireTest, ASkippedFrameKeepsNothingButTheIdOfItsCall)
+{
+    const struct
+    {
+        QByteArray call;
+        std::optional<qint64> id;
+    } cases[] = {
+        {RemoteWire::encodeCall({42, "TMethodAdmin", "Exec", {RemoteValue::text(QString(5000, 'x'))}}), 42},
+        {R"({ "id" : 7 , "class":"C","method":"M","args":[]})", 7},
+        // "id" inside an argument, as a text or a member, is not the call's.
+        {R"({"args":["\"id\":7,",{"id":8}],"class":"C","id":42,"method":"M"})", 42},
+        {R"({"args":[],"class":"C","method":"M"})", std::nullopt},
+        {R"({"id":"7","class":"C"})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call.left(60).toStdString());
+        const QByteArray frames = RemoteFrame::encode(c.call) + RemoteFrame::encode("next");
+        RemoteFrame::Decoder decoder(100000);
+        RemoteWire::CallIdScanner scanner;
+        QList<QByteArray> out;
+        for (qsizetype at = 0; at < frames.size(); at += 3) {
+            decoder.append(frames.mid(at, 3));
+            for (;;) {
+                if (out.isEmpty() && decoder.announcedLength())
+                    decoder.skipPayload([&scanner](QByteArrayView bytes) { scanner.feed(bytes); });
+                const std::optional<QByteArray> payload = decoder.next();
+                if (!payload)
+                    break;
+                out.append(*payload);
+            }
+        }
+        EXPECT_EQ(out, (QList<QByteArray>{QByteArray(), "next"}));
+        EXPECT_EQ(scanner.id(), c.id);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/schema/DatabaseSchema.h"
@@ -133,6 +134,26 @@ TEST(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
     EXPECT_FALSE(reply.failure.has_value()) << reply.failure->message.toStdString();
     EXPECT_TRUE(inserted);
     EXPECT_EQ(dm.Conn.DCount("Centers", ""), 2);
+}
+
+// An expiry date passes without any write to the accounts: a session whose account the day's
+// check let through is checked again on the next day, and ends then.
+TEST(ServerMethods, ASessionEndsOnTheDayAfterItsAccountsExpiryDate)
+{
+    TempFolder folder;
+    createDatabase(folder.filePath("Lab.db"));
+    TDM dm;
+    dm.Conn.Open(folder.filePath("Lab.db"));
+    ASSERT_TRUE(dm.Conn.Exec("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features, Expires, "
+                             "Expire_date) VALUES (2, 1, 'Clerk', 'hash', 0, 1, 20260310)"));
+    RemoteSession session("probe");
+    session.setLoggedInUser(2);
+
+    EXPECT_NO_THROW(EndSessionOfLostAccount(session, dm.Conn, 20260310));
+    EXPECT_NO_THROW(EndSessionOfLostAccount(session, dm.Conn, 20260310));
+    EXPECT_EQ(session.loggedInUser(), 2);
+    EXPECT_THROW(EndSessionOfLostAccount(session, dm.Conn, 20260311), AppError);
+    EXPECT_FALSE(session.loggedInUser());
 }
 
 } // namespace

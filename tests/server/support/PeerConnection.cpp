@@ -45,20 +45,28 @@ PeerConnection::PeerConnection(const QString &sourceAddress, quint16 serverPort)
 
 RemoteReply PeerConnection::call(const QString &className, const QString &methodName, const QList<RemoteValue> &args)
 {
-    const qint64 id = ++m_lastId;
-    RemoteSocket::sendAll(m_socket, RemoteFrame::encode(RemoteWire::encodeCall({id, className, methodName, args})));
-    RemoteFrame::Decoder decoder(64 * 1024 * 1024);
+    send(RemoteFrame::encode(RemoteWire::encodeCall({++m_lastId, className, methodName, args})));
+    return reply();
+}
+
+void PeerConnection::send(QByteArrayView bytes)
+{
+    RemoteSocket::sendAll(m_socket, bytes);
+}
+
+RemoteReply PeerConnection::reply()
+{
     for (;;) {
-        while (const std::optional<QByteArray> frame = decoder.next()) {
+        while (const std::optional<QByteArray> frame = m_decoder.next()) {
             const RemoteServerMessage message = RemoteWire::decodeServerMessage(*frame, RemoteTransport::Tcp);
             if (const auto *reply = std::get_if<RemoteReply>(&message))
                 return *reply;
         }
         const std::optional<QByteArray> bytes = RemoteSocket::receiveSome(m_socket, ReplyWait);
         if (!bytes)
-            throw AppError(QStringLiteral("No reply to %1.%2").arg(className, methodName));
+            throw AppError(QStringLiteral("No reply came"));
         if (bytes->isEmpty())
             throw AppError(QStringLiteral("The server closed the connection"));
-        decoder.append(*bytes);
+        m_decoder.append(*bytes);
     }
 }

@@ -78,6 +78,24 @@ QString ServerProcess::databasePath() const
     return m_folder.filePath(QStringLiteral("Lab.db"));
 }
 
+qint64 ServerProcess::statusBytes(const QByteArray &field) const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+bool ServerProcess::resetPeakMemory() const
+{
+    QFile peak(QStringLiteral("/proc/%1/clear_refs").arg(processId()));
+    return peak.open(QIODevice::WriteOnly) && peak.write("5") == 1;
+}
+
 QString ServerProcess::logText() const
 {
     QFile file(m_folder.filePath(ProgramName + QStringLiteral(".LOG")));

@@ -57,6 +57,12 @@ public:
 
     // The running program's process id, for signals such as SIGSTOP.
     qint64 processId() const { return m_process.processId(); }
+    // A figure of the running program's /proc status in bytes ("VmRSS:", "VmHWM:"); -1 when it
+    // cannot be read.
+    qint64 statusBytes(const QByteArray &field) const;
+    // Counts the peak of its resident memory (VmHWM) anew from now; false when the system
+    // does not let it.
+    bool resetPeakMemory() const;
 
     quint16 tcpPort() const { return m_tcpPort; }
     quint16 httpPort() const { return m_httpPort; }

@@ -2,6 +2,7 @@
 #include "foundation/vocabulary/Version.h"
 #include "platform/remote/RemoteFrame.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/server/support/PeerConnection.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/server/transport/RawPeer.h"
 #include "tests/support/ErrorText.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
+#include <iostream>
+#include <latch>
 #include <list>
 #include <thread>
 
@@ -319,6 +323,138 @@ TEST_F(TransportAttack, AChunkedBodyCountsAgainstTheLimit)
         "application/json");
     // The server stops reading at the limit: the answer is 413, or the connection ends.
     EXPECT_TRUE(!chunked || chunked->status == 413) << "status " << chunked->status;
+}
+
+// A second user beside the administrator, logged in on its own connection.
+std::unique_ptr<RemoteConnection> SecondUser(const ServerProcess &server, RemoteConnection &admin)
+{
+    const auto text = [](const QString &value) { return RemoteValue::text(EncodeUrlLetterPairs(value)); };
+    const QString password = QStringLiteral("second's pass");
+    admin.call("TUserSecurity", "UpdateAccountInfo",
+               {RemoteValue::integer(3), text("3|Second|1|FALSE|FALSE|FALSE|FALSE|FALSE|FALSE"), text({})});
+    admin.call("TMethodAdmin", "Exec", {text("UPDATE secUsers SET Parent_id = 1 WHERE User_id = 3")});
+    admin.call("TUserSecurity", "SetUserPassword", {RemoteValue::integer(3), text(password)});
+    auto second = server.connect(RemoteTransport::Tcp);
+    EXPECT_EQ(second->call("TUserSecurity", "Login_User", {text("Second"), text(password)}).result,
+              RemoteValue::boolean(true));
+    return second;
+}
+
+bool IsInFlightRefusal(const QString &message)
+{
+    return message.contains("bytes of calls in flight") && message.contains("قيد التنفيذ");
+}
+
+// Two frames of 32 MiB that have only begun to arrive take all that one user may have in flight:
+// that user's next call is read away unkept and refused as a call, on TCP and on HTTP (a 429),
+// and the client's connection goes on; another user is served meanwhile, and the user again
+// once the frames have gone.
+TEST_F(TransportAttack, OneUsersCallsInFlightAreBoundedWhileOthersAreServed)
+{
+    start();
+    auto admin = loggedIn(RemoteTransport::Tcp);
+    const auto second = SecondUser(server, *admin);
+    std::list<PeerConnection> hanging;
+    for (int frame = 0; frame < 2; ++frame) {
+        PeerConnection &peer = hanging.emplace_back(QStringLiteral("127.0.0.1"), server.tcpPort());
+        ASSERT_EQ(peer.call("TUserSecurity", "Login_User", LoginArgs()).result, RemoteValue::boolean(true));
+        const auto header = RemoteFrame::header(32 * 1024 * 1024);
+        peer.send(QByteArrayView(header.data(), header.size()));
+        peer.send("{\"id\":");
+    }
+    const std::array<std::unique_ptr<RemoteConnection>, 2> users{loggedIn(RemoteTransport::Tcp),
+                                                                  loggedIn(RemoteTransport::Http)};
+    // The server takes the two headers on threads of their own: the answer that is no longer
+    // the version comes within the wait.
+    const auto answerUntil = [&](RemoteConnection &user, bool refused) {
+        const auto deadline = std::chrono::steady_clock::now() + Patience;
+        QString answer;
+        do
+            answer = errorOf([&] { EXPECT_EQ(user.call("TMethodAdmin", "GetVersion").result, Version); });
+        while ((answer == "(no error)") == refused && std::chrono::steady_clock::now() < deadline);
+        return answer;
+    };
+    for (const auto &user : users) {
+        const QString refusal = answerUntil(*user, true);
+        EXPECT_TRUE(IsInFlightRefusal(refusal)) << refusal.toStdString();
+    }
+    EXPECT_EQ(second->call("TMethodAdmin", "GetVersion").result, Version);
+
+    hanging.clear();
+    for (const auto &user : users)
+        EXPECT_EQ(answerUntil(*user, false), "(no error)");
+}
+
+// Sixteen frames of 31.5 MB sent at once by one user: the server's memory grows by a bounded
+// amount (the figure is printed), and every connection goes on.
+TEST_F(TransportAttack, SixteenLargeFramesOfOneUserTakeABoundedShareOfTheServersMemory)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    constexpr int Frames = 16;
+    start();
+    std::vector<std::unique_ptr<PeerConnection>> peers;
+    for (int frame = 0; frame < Frames; ++frame) {
+        // Eight to an address: an address has at most sixteen connections.
+        peers.push_back(std::make_unique<PeerConnection>(frame < Frames / 2 ? "127.0.0.3" : "127.0.0.4", server.tcpPort()));
+        ASSERT_EQ(peers.back()->call("TUserSecurity", "Login_User", LoginArgs()).result, RemoteValue::boolean(true));
+    }
+    const QByteArray payload = RemoteWire::encodeCall(
+        {1, "TUserSecurity", "IsUserNameValid", {RemoteValue::integer(0), RemoteValue::text(QString(31'500'000, 'x'))}});
+    const auto header = RemoteFrame::header(payload.size());
+    ASSERT_TRUE(server.resetPeakMemory());
+    const qint64 before = server.statusBytes("VmRSS:");
+    ASSERT_GT(before, 0);
+
+    std::latch sending(Frames);
+    std::atomic<int> refused = 0;
+    std::atomic<int> served = 0;
+    std::vector<std::thread> senders;
+    for (const auto &peer : peers) {
+        senders.emplace_back([&, connection = peer.get()] {
+            sending.arrive_and_wait();
+            connection->send(QByteArrayView(header.data(), header.size()));
+            connection->send(payload);
+            const RemoteReply reply = connection->reply();
+            if (!reply.failure)
+                ++served;
+            else if (IsInFlightRefusal(reply.failure->message))
+                ++refused;
+            else
+                ADD_FAILURE() << reply.failure->message.toStdString();
+        });
+    }
+    for (std::thread &sender : senders)
+        sender.join();
+    const qint64 growth = server.statusBytes("VmHWM:") - before;
+    std::cout << Frames << " frames of 31.5 MB of one user at once: the server's memory grew by " << growth / MiB
+              << " MiB at its peak; " << served << " served, " << refused << " refused\n";
+    EXPECT_LT(growth, 512 * MiB);
+    EXPECT_EQ(served + refused, Frames);
+    for (const auto &peer : peers)
+        EXPECT_EQ(peer->call("TMethodAdmin", "GetVersion").result, Version);
+}
+
+// A frame of 31.5 MB that holds millions of tiny values: its text is refused while it is parsed,
+// before those values take twenty times its size.
+TEST_F(TransportAttack, ACallOfMillionsOfValuesIsRefusedBeforeTheyTakeMemory)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    start();
+    PeerConnection peer(QStringLiteral("127.0.0.1"), server.tcpPort());
+    ASSERT_EQ(peer.call("TUserSecurity", "Login_User", LoginArgs()).result, RemoteValue::boolean(true));
+    QByteArray values;
+    values.reserve(31'500'000);
+    while (values.size() < 31'500'000)
+        values.append("0,");
+    const QByteArray call = R"({"id":2,"class":"TMethodAdmin","method":"GetVersion","args":[)" + values + "0]}";
+    ASSERT_TRUE(server.resetPeakMemory());
+    const qint64 before = server.statusBytes("VmRSS:");
+
+    peer.send(RemoteFrame::encode(call));
+    const RemoteReply notice = peer.reply();
+    ASSERT_TRUE(notice.failure);
+    EXPECT_TRUE(notice.failure->message.contains("more than 1024 values")) << notice.failure->message.toStdString();
+    EXPECT_LT(server.statusBytes("VmHWM:") - before, 128 * MiB);
 }
 
 TEST_F(TransportAttack, ACallCarriesAtMost64Arguments)

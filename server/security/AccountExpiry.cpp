@@ -1,0 +1,32 @@
+#include "server/security/AccountExpiry.h"
+
+#include "foundation/utils/IntDates.h"
+
+#include <QDate>
+
+bool AccountExpired(int expires, int expireDate, int today)
+{
+    // A Hijri date is compared as the Gregorian day it names.
+    return expires == 1 && expireDate > 0 && GregorianDate(expireDate) < today;
+}
+
+int ServerToday()
+{
+    const QDate today = QDate::currentDate();
+    return MakeIntDate(today.year(), today.month(), today.day());
+}
+
+QString AccountExpiredText(int expireDate)
+{
+    // Written as the user editor shows the date.
+    const QString date = QStringLiteral("%1-%2-%3")
+                             .arg(expireDate / 10000, 4, 10, QLatin1Char('0'))
+                             .arg(expireDate / 100 % 100, 2, 10, QLatin1Char('0'))
+                             .arg(expireDate % 100, 2, 10, QLatin1Char('0'));
+    // In the Arabic line a left-to-right mark keeps the date's parts in the English order.
+    return QStringLiteral("This account expired on %1 and may no longer log in; an administrator can change its "
+                          "expiry date in the user's details.\n"
+                          "انتهت مدة هذا الحساب في \u200E%1 ولم يعد بإمكانه الدخول؛ يمكن للمسؤول تغيير تاريخ "
+                          "الانتهاء من بيانات المستخدم.")
+        .arg(date);
+}
