@@ -133,11 +133,15 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
                                  QStringLiteral("لتسجيل خطوة معمل في تاريخ طلب"));
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
     });
-    table.addBatched(ClassName, QStringLiteral("MoveOrder"), 6, [](RemoteCallContext &call) {
-        CallRules().setMovingOrder();
-        call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
-                                                                  call.intArg(3), call.textArg(4), ActingUser(call, 5))));
-    });
+    table.addBatched(
+        ClassName, QStringLiteral("MoveOrder"), 6,
+        [](RemoteCallContext &call) {
+            CallRules().setMovingOrder();
+            call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
+                                                                      call.intArg(3), call.textArg(4),
+                                                                      ActingUser(call, 5))));
+        },
+        [](RemoteCallContext &call) { return TMethodAdmin::StatementsOf(call.textArg(2)); });
     table.addBatched(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
         const int order = call.intArg(0);
         const bool permitted = Permitted(call, connection,
@@ -579,16 +583,26 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(
             RemoteValue::money(Admin(call).DSum(call.textArg(0), call.textArg(1), call.textArg(2)).toString()));
     });
-    table.addBatched(ClassName, QStringLiteral("Exec"), 1, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0))));
-    });
-    table.addBatched(ClassName, QStringLiteral("InsertWithNextID"), 4, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::integer(
-            Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
-    });
-    table.addBatched(ClassName, QStringLiteral("DeleteRecord"), 2, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
-    });
+    table.addBatched(
+        ClassName, QStringLiteral("Exec"), 1,
+        [](RemoteCallContext &call) { call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0)))); },
+        [](RemoteCallContext &call) { return TMethodAdmin::StatementsOf(call.textArg(0)); });
+    table.addBatched(
+        ClassName, QStringLiteral("InsertWithNextID"), 4,
+        [](RemoteCallContext &call) {
+            call.setResult(RemoteValue::integer(
+                Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
+        },
+        [](RemoteCallContext &call) {
+            return TMethodAdmin::InsertWithNextIDTexts(call.textArg(0), call.textArg(1), call.textArg(2),
+                                                       call.textArg(3));
+        });
+    table.addBatched(
+        ClassName, QStringLiteral("DeleteRecord"), 2,
+        [](RemoteCallContext &call) {
+            call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
+        },
+        [](RemoteCallContext &call) { return QStringList{TMethodAdmin::DeleteRecordText(call.textArg(0), call.textArg(1))}; });
     table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQLEncr(call.textArg(0), call.textArg(1), call.textArg(2))));
     });

@@ -2,11 +2,40 @@
 
 #include "foundation/utils/Log.h"
 #include "platform/db/ClientPolicy.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/security/UserSecurity.h"
+
+namespace {
+
+// Prepares the call's client texts on the thread's own connection, outside the write turn. A
+// text whose preparing a bound stopped fails the call; other failures are left to the call
+// itself, which meets them again and answers them as it always does.
+void PrepareBeforeTurn(Tx11AdoConnection &connection, RemoteCallContext &call,
+                       const ServerMethodTable::ClientTexts &texts)
+{
+    QStringList statements;
+    try {
+        statements = texts(call);
+    } catch (const std::exception &) {
+        return;
+    }
+    const auto database = connection.connection();
+    for (const QString &statement : std::as_const(statements)) {
+        try {
+            database->prepare(statement, db::Origin::Client);
+        } catch (const db::PreparationStopped &) {
+            throw;
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+} // namespace
 
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName)
 {
@@ -41,21 +70,21 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
 }
 
 void ServerMethodTable::addBatched(const QString &className, const QString &methodName, int argumentCount,
-                                   RemoteDispatcher::Handler handler)
+                                   RemoteDispatcher::Handler handler, ClientTexts texts)
 {
-    add(className, methodName, argumentCount, std::move(handler), true);
+    add(className, methodName, argumentCount, std::move(handler), true, std::move(texts));
 }
 
 void ServerMethodTable::add(const QString &className, const QString &methodName, int argumentCount,
-                            RemoteDispatcher::Handler handler, bool batched)
+                            RemoteDispatcher::Handler handler, bool batched, ClientTexts texts)
 {
     Tx11AdoConnection *connection = &m_connection;
     const QString callName = className + QLatin1Char('.') + methodName;
     if (batched)
         m_batched.insert(callName);
     m_dispatcher.addMethod(className, methodName, argumentCount,
-                           [connection, className, methodName, callName, batched,
-                            handler = std::move(handler)](RemoteCallContext &call) {
+                           [connection, className, methodName, callName, batched, handler = std::move(handler),
+                            texts = std::move(texts)](RemoteCallContext &call) {
                                EndSessionOfLostAccount(call.session(), className, methodName, *connection);
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
                                    return connection->connectionOutsideTransaction();
@@ -65,14 +94,18 @@ void ServerMethodTable::add(const QString &className, const QString &methodName,
                                    // this call wait neither for the read nor for this thread's
                                    // first connection to the file.
                                    rules.rights(*connection->connectionOutsideTransaction());
+                                   if (texts)
+                                       PrepareBeforeTurn(*connection, call, texts);
                                    // The check is set where the work runs, which may be the
-                                   // thread of the batch's holder.
+                                   // thread of the batch's holder. The user's calls share one
+                                   // place in the line, whatever the session.
                                    db::WriteInBatch(connection->factory(),
-                                                    std::chrono::milliseconds(db::clientpolicy::CallWriteMilliseconds),
+                                                    std::chrono::milliseconds(db::clientpolicy::TurnMilliseconds),
                                                     [&] {
                                                         const db::ClientWriteCheckScope checked(rules);
                                                         handler(call);
-                                                    });
+                                                    },
+                                                    db::WriteGate::Lane(quint32(call.session().loggedInUser().value_or(0))));
                                    return;
                                }
                                const db::ClientWriteCheckScope checked(rules);

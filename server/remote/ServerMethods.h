@@ -3,7 +3,10 @@
 #include "platform/remote/RemoteDispatcher.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QString>
+
+#include <functional>
 
 class Tx11AdoConnection;
 
@@ -15,11 +18,18 @@ void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callN
 // The server's dispatch table while it is filled. Every method added here runs behind the
 // anonymous-session gate (SessionGate.h) and checks its client statements' writes against the
 // session user's rights (SessionWriteRules.h). A batched call (addBatched) runs as one
-// savepoint of a batch, answers only once its writes are on disk, and may write for
-// clientpolicy::CallWriteMilliseconds in all; any other call ends with RollBackOpenTransaction.
+// savepoint of a batch, answers only once its writes are on disk, and may hold the write turn
+// for clientpolicy::TurnMilliseconds, its client's texts and the server's statements together;
+// the calls of one user share one place in the write line (WriteGate.h). Any other call ends
+// with RollBackOpenTransaction.
 class ServerMethodTable
 {
 public:
+    // The statements a batched call's client sent, read from its arguments. They are prepared
+    // before the call joins the write line: one whose preparing runs past its bounds fails the
+    // call without holding the turn.
+    using ClientTexts = std::function<QStringList(RemoteCallContext &call)>;
+
     explicit ServerMethodTable(Tx11AdoConnection &connection);
 
     Tx11AdoConnection &connection() const { return m_connection; }
@@ -32,7 +42,7 @@ public:
     // A method that writes in the batches of the shared writer connection (docs/write-path.md):
     // a screen's everyday write whose work is all in the database.
     void addBatched(const QString &className, const QString &methodName, int argumentCount,
-                    RemoteDispatcher::Handler handler);
+                    RemoteDispatcher::Handler handler, ClientTexts texts = {});
 
     // "Class.Method" of every batched call added so far.
     const QSet<QString> &batchedCalls() const { return m_batched; }
@@ -41,7 +51,7 @@ public:
 
 private:
     void add(const QString &className, const QString &methodName, int argumentCount,
-             RemoteDispatcher::Handler handler, bool batched);
+             RemoteDispatcher::Handler handler, bool batched, ClientTexts texts = {});
 
     Tx11AdoConnection &m_connection;
     RemoteDispatcher m_dispatcher;

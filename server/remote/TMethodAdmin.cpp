@@ -186,10 +186,28 @@ int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &Fiel
     });
 }
 
+QStringList TMethodAdmin::StatementsOf(const QString &Ps)
+{
+    return SqlStatements(DecodeUrlLetterPairs(Ps));
+}
+
+QStringList TMethodAdmin::InsertWithNextIDTexts(const QString &TableName, const QString &FieldName,
+                                                const QString &Criteria, const QString &Statement)
+{
+    return {Tx11AdoConnection::MaxSql(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
+                                      DecodeUrlLetterPairs(Criteria)),
+            DecodeUrlLetterPairs(Statement)};
+}
+
+QString TMethodAdmin::DeleteRecordText(const QString &TableName, const QString &Criteria)
+{
+    return QStringLiteral("Delete From ") + DecodeLetterPairs(TableName) + QStringLiteral(" where ")
+        + DecodeUrlLetterPairs(Criteria);
+}
+
 bool TMethodAdmin::DeleteRecord(const QString &TableName, const QString &Criteria)
 {
-    const QString sql = QStringLiteral("Delete From ") + DecodeLetterPairs(TableName) + QStringLiteral(" where ")
-        + DecodeUrlLetterPairs(Criteria);
+    const QString sql = DeleteRecordText(TableName, Criteria);
     try {
         Conn.connection()->prepare(sql, db::Origin::Client).run();
         return true;

@@ -62,6 +62,12 @@ public:
                          const QString &Statement);
     // (L, UL): false when the delete fails; the failure text is not kept.
     bool DeleteRecord(const QString &TableName, const QString &Criteria);
+    // The statements that Exec and MoveOrder (UL), InsertWithNextID and DeleteRecord run from
+    // their client's texts, read from the arguments as they travel.
+    static QStringList StatementsOf(const QString &Ps);
+    static QStringList InsertWithNextIDTexts(const QString &TableName, const QString &FieldName,
+                                             const QString &Criteria, const QString &Statement);
+    static QString DeleteRecordText(const QString &TableName, const QString &Criteria);
 
     // The session's providers. Each empties the error text, then answers true on success and
     // false after a failure, which is kept.
