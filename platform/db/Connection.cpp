@@ -274,13 +274,14 @@ int Connection::progress(void *connection)
 
 bool Connection::turnPassed(bool client, std::chrono::steady_clock::time_point now)
 {
-    if (now > m_turnDeadline) {
-        m_turnExpired = true;
-        return true;
-    }
+    // A client's text at its bound is named as such, also when the call's bound is the same.
     if (client && now > m_clientTurnDeadline) {
         m_turnExpired = true;
         m_clientTurnExpired = true;
+        return true;
+    }
+    if (now > m_turnDeadline) {
+        m_turnExpired = true;
         return true;
     }
     return false;

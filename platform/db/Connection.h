@@ -33,6 +33,14 @@ enum class Origin { Server, Client, ClientValues };
 // otherwise change its name.
 enum class Answer { ByName, ByPosition };
 
+// A statement's text and how it is prepared, for preparing it ahead of its use: a call's client
+// texts are prepared before the call joins the write line.
+struct StatementText {
+    QString sql;
+    Origin origin = Origin::Client;
+    Answer answer = Answer::ByName;
+};
+
 struct OpenOptions {
     bool create = false;        // create the file when it is missing
     int busyTimeoutMs = 10000;  // how long a writer waits for its turn or for another connection's lock

@@ -602,7 +602,9 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         [](RemoteCallContext &call) {
             call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
         },
-        [](RemoteCallContext &call) { return QStringList{TMethodAdmin::DeleteRecordText(call.textArg(0), call.textArg(1))}; });
+        [](RemoteCallContext &call) {
+            return QList<db::StatementText>{{TMethodAdmin::DeleteRecordText(call.textArg(0), call.textArg(1))}};
+        });
     table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQLEncr(call.textArg(0), call.textArg(1), call.textArg(2))));
     });

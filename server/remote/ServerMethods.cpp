@@ -18,16 +18,18 @@ namespace {
 void PrepareBeforeTurn(Tx11AdoConnection &connection, RemoteCallContext &call,
                        const ServerMethodTable::ClientTexts &texts)
 {
-    QStringList statements;
+    QList<db::StatementText> statements;
     try {
         statements = texts(call);
     } catch (const std::exception &) {
         return;
     }
+    // Prepared as the call prepares them, so that the thread's connection keeps them for the
+    // next call of the same shape.
     const auto database = connection.connection();
-    for (const QString &statement : std::as_const(statements)) {
+    for (const db::StatementText &statement : std::as_const(statements)) {
         try {
-            database->prepare(statement, db::Origin::Client);
+            database->prepare(statement.sql, statement.origin, statement.answer);
         } catch (const db::PreparationStopped &) {
             throw;
         } catch (const std::exception &) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/remote/RemoteDispatcher.h"
 
+#include <QList>
 #include <QSet>
-#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -28,7 +29,7 @@ public:
     // The statements a batched call's client sent, read from its arguments. They are prepared
     // before the call joins the write line: one whose preparing runs past its bounds fails the
     // call without holding the turn.
-    using ClientTexts = std::function<QStringList(RemoteCallContext &call)>;
+    using ClientTexts = std::function<QList<db::StatementText>(RemoteCallContext &call)>;
 
     explicit ServerMethodTable(Tx11AdoConnection &connection);
 

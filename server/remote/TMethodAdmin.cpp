@@ -186,17 +186,21 @@ int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &Fiel
     });
 }
 
-QStringList TMethodAdmin::StatementsOf(const QString &Ps)
+QList<db::StatementText> TMethodAdmin::StatementsOf(const QString &Ps)
 {
-    return SqlStatements(DecodeUrlLetterPairs(Ps));
+    QList<db::StatementText> texts;
+    for (const QString &statement : SqlStatements(DecodeUrlLetterPairs(Ps)))
+        texts.append({statement});
+    return texts;
 }
 
-QStringList TMethodAdmin::InsertWithNextIDTexts(const QString &TableName, const QString &FieldName,
-                                                const QString &Criteria, const QString &Statement)
+QList<db::StatementText> TMethodAdmin::InsertWithNextIDTexts(const QString &TableName, const QString &FieldName,
+                                                             const QString &Criteria, const QString &Statement)
 {
-    return {Tx11AdoConnection::MaxSql(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
-                                      DecodeUrlLetterPairs(Criteria)),
-            DecodeUrlLetterPairs(Statement)};
+    return {{Tx11AdoConnection::MaxSql(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
+                                       DecodeUrlLetterPairs(Criteria)),
+             db::Origin::Client, db::Answer::ByPosition},
+            {DecodeUrlLetterPairs(Statement), db::Origin::ClientValues}};
 }
 
 QString TMethodAdmin::DeleteRecordText(const QString &TableName, const QString &Criteria)

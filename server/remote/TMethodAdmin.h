@@ -4,6 +4,7 @@
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/core/Money.h"
+#include "platform/db/Connection.h"
 #include "platform/remote/RemoteSession.h"
 #include "server/providers/ProviderList.h"
 #include "server/remote/BooksService.h"
@@ -64,9 +65,9 @@ public:
     bool DeleteRecord(const QString &TableName, const QString &Criteria);
     // The statements that Exec and MoveOrder (UL), InsertWithNextID and DeleteRecord run from
     // their client's texts, read from the arguments as they travel.
-    static QStringList StatementsOf(const QString &Ps);
-    static QStringList InsertWithNextIDTexts(const QString &TableName, const QString &FieldName,
-                                             const QString &Criteria, const QString &Statement);
+    static QList<db::StatementText> StatementsOf(const QString &Ps);
+    static QList<db::StatementText> InsertWithNextIDTexts(const QString &TableName, const QString &FieldName,
+                                                          const QString &Criteria, const QString &Statement);
     static QString DeleteRecordText(const QString &TableName, const QString &Criteria);
 
     // The session's providers. Each empties the error text, then answers true on success and

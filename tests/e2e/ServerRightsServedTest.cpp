@@ -6,6 +6,7 @@
 #include "tests/server/support/SharedServer.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExplodingSql.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
