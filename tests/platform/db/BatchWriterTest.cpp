@@ -293,7 +293,8 @@ TEST_F(BatchWriterTest, TheWritesOfOneLaneTakeOnePlaceInTheLine)
     waitUntil([&] { return firstInTurn.load(); });
     std::thread second = inLine([&] { writeAs(Busy, 2); });
     std::thread third = inLine([&] { writeAs(Busy, 3, [&] { committedBeforeTheLast = committed(); }); });
-    std::thread other = inLine([&] { writeAs(Other, 4); });
+    // The first writer goes on once this one is in line too.
+    std::thread other([&] { writeAs(Other, 4); });
     for (std::thread *thread : {&first, &second, &third, &other})
         thread->join();
 
