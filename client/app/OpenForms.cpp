@@ -10,6 +10,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 
@@ -18,10 +19,14 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString OpenFormsKey = ScreenKeys::OpenForms_List;
 const QString OpenFormsName = QStringLiteral("OpenFormsList");
+constexpr int OpenFormsWidth = 226;
+constexpr int OpenFormsHeight = 350;
 
 struct ListBox
 {
@@ -83,7 +88,9 @@ TOpenForms::TOpenForms(QWidget *owner) : QWidget(owner, Qt::Window)
     buttons->addWidget(btnClose);
     buttons->addStretch();
     layout->addLayout(buttons);
-    setFixedSize(226, 350);
+    // Wide enough for the title bar to show the title whole in either language.
+    setFixedSize(std::max(OpenFormsWidth, TitleBarWidth(*this, BiDiText(Fx->Caption_a(), Fx->Caption_e()))),
+                 OpenFormsHeight);
 }
 
 void TOpenForms::FxBeforeOpen(bool &cancel)

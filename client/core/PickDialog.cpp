@@ -3,6 +3,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/ScreenParts.h"
 #include "foundation/controls/ControlTypes.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Form.h"
@@ -18,7 +19,6 @@
 #include "platform/dataset/Field.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -41,19 +41,6 @@ Tx11SpeedButton *barButton(QWidget *bar, const char *name, const char *arabic, c
 
 // Room for the names of the list.
 constexpr int PickDialogWidth = 260;
-// Beside its title the window manager's title bar holds the window's icon and three buttons.
-constexpr int TitleBarButtonsWidth = 110;
-
-// How wide a window must be for the title bar to show the title whole, written in a bold face
-// as window managers write titles. Their title font is their own, and it may write a title, an
-// Arabic one above all, up to half as wide again as the program's font measures it.
-int TitleBarWidth(const QWidget &window, const QString &title)
-{
-    QFont bold = window.font();
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(title) * 3 / 2 + TitleBarButtonsWidth;
-}
-
 QString nameField()
 {
     return QApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("name_a") : QStringLiteral("name_e");

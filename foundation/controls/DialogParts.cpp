@@ -1,8 +1,12 @@
 #include "foundation/controls/DialogParts.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 
 namespace {
+
+// Beside its title the window manager's title bar holds the window's icon and three buttons.
+constexpr int TitleBarButtonsWidth = 110;
 
 Tx11Panel *MovableCaption(QWidget *parent, const QString &name, const QString &arabic, const QString &english)
 {
@@ -94,4 +98,14 @@ QHBoxLayout *ToolButtonRow(std::initializer_list<QWidget *> leading, std::initia
     for (QWidget *button : trailing)
         row->addWidget(button);
     return row;
+}
+
+// The title is measured in a bold face, as window managers write titles. Their title font is their
+// own, and it may write a title, an Arabic one above all, up to half as wide again as the
+// program's font measures it.
+int TitleBarWidth(const QWidget &window, const QString &title)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) * 3 / 2 + TitleBarButtonsWidth;
 }

@@ -45,6 +45,10 @@ Tx11Label *FieldLabel(QWidget *parent, const QString &arabic, const QString &eng
 // A plain bilingual label; its hot key, if any, puts the focus on the control.
 Tx11Label *ControlCaption(QWidget *parent, const QString &arabic, const QString &english, QWidget *control = nullptr);
 
+// How wide a window must be for the window manager's title bar to show the title whole beside
+// the window's icon and its buttons.
+int TitleBarWidth(const QWidget &window, const QString &title);
+
 // The buttons side by side at the trailing end of a row (the right, mirrored in Arabic).
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons);
 // A screen's bar of buttons: the leading ones from the row's start, the trailing ones at its end.

@@ -6,6 +6,7 @@
 #include "foundation/utils/ProgramFormats.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/NumberFormat.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,25 @@ private:
     std::function<bool(const QString &)> m_syntax;
     bool m_fits;
 };
+
+// The amount of a text in the form it is typed in, or in the form every amount is shown in.
+std::optional<Money> AmountOfText(const QString &text, const AmountFormat &format)
+{
+    const QString trimmed = text.trimmed();
+    try {
+        if (IsAmountInTyping(trimmed, format) && std::any_of(trimmed.cbegin(), trimmed.cend(), isDigit))
+            return Money::fromString(trimmed);
+        QString ungrouped = trimmed;
+        ungrouped.remove(u',');
+        if (IsAmountInTyping(ungrouped, format) && std::any_of(ungrouped.cbegin(), ungrouped.cend(), isDigit)) {
+            const Money shown = Money::fromString(ungrouped);
+            if (MoneyDisplayText(shown) == trimmed)
+                return shown;
+        }
+    } catch (const AppError &) {
+    }
+    return std::nullopt;
+}
 
 std::function<bool(const QString &)> EntrySyntax(TxDataEntry entry, const AmountFormat &amount)
 {
@@ -115,6 +136,25 @@ void Tx11Edit::setAsFloat(double value)
     setText(FormatGeneralFloat(value));
 }
 
+Money Tx11Edit::AsMoney() const
+{
+    return AmountOfText(text(), m_amountFormat).value_or(Money());
+}
+
+void Tx11Edit::setAsMoney(Money value)
+{
+    setText(hasFocus() ? MoneyToText(value) : MoneyDisplayText(value));
+}
+
+void Tx11Edit::showAmountTyped(bool typed)
+{
+    if (m_dataEntry != DeAmount)
+        return;
+    const std::optional<Money> amount = AmountOfText(text(), m_amountFormat);
+    if (amount)
+        setText(typed ? MoneyToText(*amount) : MoneyDisplayText(*amount));
+}
+
 DateTime Tx11Edit::AsDate() const
 {
     return IsEmpty() ? 0 : TextToDate(text()).value_or(0);
@@ -170,8 +210,7 @@ bool Tx11Edit::holdsNumber() const
     case DeFloat:
         return number.isEmpty() || TextToFloat(text()).has_value();
     case DeAmount:
-        return number.isEmpty()
-               || (IsAmountInTyping(number, m_amountFormat) && std::any_of(number.cbegin(), number.cend(), isDigit));
+        return number.isEmpty() || AmountOfText(number, m_amountFormat).has_value();
     }
     return true;
 }
@@ -196,10 +235,14 @@ void Tx11Edit::keyPressEvent(QKeyEvent *event)
     });
 }
 
+// The typed form replaces the shown one before the base class selects the text.
 void Tx11Edit::focusInEvent(QFocusEvent *event)
 {
+    const bool entering = IsMoveWithinForm(event);
+    if (entering)
+        Guarded([&] { showAmountTyped(true); });
     QLineEdit::focusInEvent(event);
-    if (IsMoveWithinForm(event))
+    if (entering)
         Guarded([&] { emit entered(); });
 }
 
@@ -211,6 +254,8 @@ void Tx11Edit::focusOutEvent(QFocusEvent *event)
     Guarded([&] {
         if (!holdsNumber())
             RefuseExit(this, BiDiStr(QStringLiteral("الرقم غير صحيح."), QStringLiteral("Incorrect number.")));
+        else
+            showAmountTyped(false);
         emit exited();
     });
 }

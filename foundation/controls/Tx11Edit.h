@@ -3,6 +3,7 @@
 #include "foundation/controls/AmountTyping.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/WinColor.h"
+#include "platform/core/Money.h"
 
 #include <QLineEdit>
 
@@ -46,6 +47,11 @@ public:
     void setAsInteger(int value);
     double AsFloat() const;
     void setAsFloat(double value);
+    // An amount's box (DeAmount) shows its amount as every amount is shown (MoneyDisplayText)
+    // while it is not typed in, and as it is typed (MoneyToText) once the focus enters it. A
+    // text that is no amount in either form, and an empty one, read as 0.
+    Money AsMoney() const;
+    void setAsMoney(Money value);
     // Setting 0 empties the text.
     DateTime AsDate() const;
     void setAsDate(DateTime value);
@@ -66,6 +72,8 @@ protected:
 private:
     bool acceptsTyped(QChar character) const;
     bool holdsNumber() const;
+    // An amount's box changes between its shown and its typed form.
+    void showAmountTyped(bool typed);
     void writeDate(DateTime value, QString (*format)(DateTime));
 
     int m_fixedSize = 1;

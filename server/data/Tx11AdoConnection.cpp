@@ -56,6 +56,14 @@ db::Statement prepareText(db::Connection &connection, const QString &sql, db::Or
     return statement;
 }
 
+// A missing, NULL or empty value reads as the default.
+QVariant SettingOrDefault(const std::optional<QVariant> &value, const QVariant &defaultValue)
+{
+    if (!value || value->isNull() || value->toString().isEmpty())
+        return defaultValue;
+    return *value;
+}
+
 } // namespace
 
 QString NextTextKey(const QString &maximum)
@@ -328,21 +336,31 @@ std::optional<RecordSet> Tx11AdoConnection::OpenRecordSet(const QString &sql, db
     }
 }
 
+std::optional<QVariant> Tx11AdoConnection::storedSetting(int settingId)
+{
+    db::Statement statement = connection()->prepare(QStringLiteral(
+        "SELECT Setting_value FROM Settings WHERE Setting_id = ?1 ORDER BY Dept_ID, User_ID LIMIT 1"));
+    statement.bind(1, settingId);
+    if (!statement.next())
+        return std::nullopt;
+    return statement.value(0);
+}
+
 QVariant Tx11AdoConnection::ReadSetting(int settingId, const QVariant &defaultValue)
 {
     if (!Connected())
         return defaultValue;
-    db::Statement statement = connection()->prepare(QStringLiteral(
-        "SELECT Setting_value FROM Settings WHERE Setting_id = ?1 ORDER BY Dept_ID, User_ID LIMIT 1"));
-    statement.bind(1, settingId);
-    if (!statement.next()) {
+    const std::optional<QVariant> value = storedSetting(settingId);
+    if (!value)
         SaveSetting(settingId, QString(), defaultValue);
+    return SettingOrDefault(value, defaultValue);
+}
+
+QVariant Tx11AdoConnection::LookUpSetting(int settingId, const QVariant &defaultValue)
+{
+    if (!Connected())
         return defaultValue;
-    }
-    const QVariant value = statement.value(0);
-    if (value.isNull() || value.toString().isEmpty())
-        return defaultValue;
-    return value;
+    return SettingOrDefault(storedSetting(settingId), defaultValue);
 }
 
 void Tx11AdoConnection::SaveSetting(int settingId, const QString &settingName, const QVariant &value)

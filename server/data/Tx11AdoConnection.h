@@ -97,6 +97,9 @@ public:
     // missing row is inserted with the default and an empty name; a NULL or empty value reads as
     // the default. The default when not connected; a database failure throws.
     QVariant ReadSetting(int settingId, const QVariant &defaultValue);
+    // As ReadSetting, but a missing row stays missing: for readers that leave a row to its
+    // writers.
+    QVariant LookUpSetting(int settingId, const QVariant &defaultValue);
     // Writes the first row with the id, or inserts one (department and user 0). A row keeps a
     // name it has. Booleans are stored as "True"/"False". Throws on failure or when not connected.
     void SaveSetting(int settingId, const QString &settingName, const QVariant &value);
@@ -107,6 +110,8 @@ public:
 
 private:
     void setErrorMessage(const QString &text);
+    // The stored value of the first row with the id; nothing for a missing row.
+    std::optional<QVariant> storedSetting(int settingId);
     // The KeyMarks mark of the key, 0 when the key has none.
     double keyMark(const QString &tableName, const QString &fieldName);
     // Statement text of a lookup of fieldExpression in tableName.

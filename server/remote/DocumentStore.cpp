@@ -48,10 +48,11 @@ QString DefaultStorageFolder()
 }
 
 // The storage folder of Settings row 2; when that is empty and create is set, the folder Files
-// beside the program, which then becomes row 2.
+// beside the program, which then becomes row 2. Only an upload writes the row: a download, a
+// deletion and the sweep at start and on the timer leave a missing row missing.
 QString StorageFolder(Tx11AdoConnection &connection, bool create)
 {
-    QString folder = connection.ReadSetting(StoragePathSetting, QString()).toString();
+    QString folder = connection.LookUpSetting(StoragePathSetting, QString()).toString();
     if (folder.isEmpty() && create) {
         folder = DefaultStorageFolder();
         if (!QDir().mkpath(folder))

@@ -20,6 +20,20 @@ namespace {
 
 const QString ClassName = QStringLiteral("TMethodAdmin");
 
+// The needs that most methods declare. A method that no screen calls is only for an account
+// that may edit permissions.
+const MethodNeed Anyone = MethodNeed::noLogin();
+const MethodNeed LoggedIn = MethodNeed::login();
+const MethodNeed OwnRule = MethodNeed::ownRule();
+const MethodNeed Administrators = MethodNeed::administration(&TzSecUsersPreviliges::CanEditPerm);
+
+// A screen's right whose refusal the method answers as false, the text kept for ErrorMessage.
+MethodNeed RightAnsweredFalse(const char *screen, const char *action)
+{
+    return MethodNeed::screenRight({QString::fromLatin1(screen)}, QString::fromLatin1(action))
+        .answeringRefusalWith(RemoteValue::boolean(false));
+}
+
 TMethodAdmin &Admin(RemoteCallContext &call)
 {
     return call.object<TMethodAdmin>();
@@ -43,8 +57,9 @@ SessionWriteRules &CallRules()
     return *rules;
 }
 
-// What a method needs: the action's right of one of the screens that make the call.
-struct Need {
+// A right that a method's own rule asks for: the action's right of one of the screens that
+// make the call.
+struct ScreenNeed {
     QStringList screens;
     QString action;
     QString taskE;
@@ -53,7 +68,7 @@ struct Need {
 
 // Throws the refusal (logged with the user) unless the user holds the right: for methods
 // whose failures travel to the client as the call's error.
-void Require(Tx11AdoConnection &connection, const Need &need)
+void Require(Tx11AdoConnection &connection, const ScreenNeed &need)
 {
     const auto database = connection.connection();
     CallRules().requireScreenRight(*database, need.screens, need.action, need.taskE, need.taskA);
@@ -61,7 +76,7 @@ void Require(Tx11AdoConnection &connection, const Need &need)
 
 // The same for methods that answer a failure value: a refusal becomes the session's error
 // text and code, and the method is not run.
-bool Permitted(RemoteCallContext &call, Tx11AdoConnection &connection, const Need &need)
+bool Permitted(RemoteCallContext &call, Tx11AdoConnection &connection, const ScreenNeed &need)
 {
     try {
         Require(connection, need);
@@ -72,7 +87,7 @@ bool Permitted(RemoteCallContext &call, Tx11AdoConnection &connection, const Nee
     }
 }
 
-// Methods that no screen calls: only an account that may edit permissions.
+// An own rule's need of the right to edit permissions.
 void RequireAdministrator(Tx11AdoConnection &connection, const QString &taskE, const QString &taskA)
 {
     const auto database = connection.connection();
@@ -94,7 +109,7 @@ QString AddOrEdit(int id)
 // order its approval (5); the later steps are recorded by MoveOrder, so a row of theirs is
 // only for an account that may edit permissions (none: that need). The row must record the
 // status that the order has.
-std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int status)
+std::optional<ScreenNeed> HistoryNeed(Tx11AdoConnection &connection, int orderId, int status)
 {
     const auto database = connection.connection();
     const QVariant current =
@@ -102,31 +117,31 @@ std::optional<Need> HistoryNeed(Tx11AdoConnection &connection, int orderId, int 
     const QString taskE = QStringLiteral("record status %1 in the history of order %2").arg(status).arg(orderId);
     const QString taskA = QStringLiteral("لتسجيل الحالة %1 في تاريخ الطلب %2").arg(status).arg(orderId);
     if (!current.isValid() || current.toInt() != status)
-        return Need{{},
-                    QStringLiteral("Add"),
-                    taskE + QStringLiteral(", which is not at that status"),
-                    taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
+        return ScreenNeed{{},
+                          QStringLiteral("Add"),
+                          taskE + QStringLiteral(", which is not at that status"),
+                          taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
     const QStringList reception{ScreenKeys::New_Order, ScreenKeys::ReturnNew_Order};
     if (status == OrderStatus::Import)
-        return Need{reception, QStringLiteral("Add"), taskE, taskA};
+        return ScreenNeed{reception, QStringLiteral("Add"), taskE, taskA};
     if (status >= OrderStatus::Export && status <= OrderStatus::Received)
-        return Need{reception, QStringLiteral("Edit"), taskE, taskA};
+        return ScreenNeed{reception, QStringLiteral("Edit"), taskE, taskA};
     if (status == OrderStatus::JobOrderApproved)
-        return Need{{ScreenKeys::PrepareWork_Order}, QStringLiteral("Edit"), taskE, taskA};
+        return ScreenNeed{{ScreenKeys::PrepareWork_Order}, QStringLiteral("Edit"), taskE, taskA};
     return std::nullopt;
 }
 
 void AddOrderWorkflowMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addMethod(ClassName, QStringLiteral("GetNextOrderStatus"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetNextOrderStatus"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).GetNextOrderStatus(call.intArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("GetPrevOrderStatus"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetPrevOrderStatus"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).GetPrevOrderStatus(call.intArg(0))));
     });
-    table.addBatched(ClassName, QStringLiteral("InsertOrderHistory"), 4, [&connection](RemoteCallContext &call) {
-        if (const std::optional<Need> need = HistoryNeed(connection, call.intArg(0), call.intArg(1)))
+    table.addBatched(ClassName, QStringLiteral("InsertOrderHistory"), 4, OwnRule, [&connection](RemoteCallContext &call) {
+        if (const std::optional<ScreenNeed> need = HistoryNeed(connection, call.intArg(0), call.intArg(1)))
             Require(connection, *need);
         else
             RequireAdministrator(connection, QStringLiteral("record a laboratory step in an order's history"),
@@ -134,7 +149,7 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
     });
     table.addBatched(
-        ClassName, QStringLiteral("MoveOrder"), 6,
+        ClassName, QStringLiteral("MoveOrder"), 6, OwnRule,
         [](RemoteCallContext &call) {
             CallRules().setMovingOrder();
             call.setResult(RemoteValue::boolean(Admin(call).MoveOrder(call.intArg(0), call.intArg(1), call.textArg(2),
@@ -142,35 +157,24 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
                                                                       ActingUser(call, 5))));
         },
         [](RemoteCallContext &call) { return TMethodAdmin::StatementsOf(call.textArg(2)); });
-    table.addBatched(ClassName, QStringLiteral("DeleteOrder"), 2, [&connection](RemoteCallContext &call) {
-        const int order = call.intArg(0);
-        const bool permitted = Permitted(call, connection,
-                                         {{ScreenKeys::SearchOrders_List},
-                                          QStringLiteral("Delete"),
-                                          QStringLiteral("delete order %1").arg(order),
-                                          QStringLiteral("لحذف الطلب %1").arg(order)});
-        call.setResult(RemoteValue::boolean(permitted && Admin(call).DeleteOrder(order, ActingUser(call, 1))));
+    const MethodNeed deletesOrders = RightAnsweredFalse(ScreenKeys::SearchOrders_List, "Delete");
+    table.addBatched(ClassName, QStringLiteral("DeleteOrder"), 2, deletesOrders, [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(Admin(call).DeleteOrder(call.intArg(0), ActingUser(call, 1))));
     });
     // The client writes an order's dated steps and lab tests with its own statements.
-    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail"), 6, [&connection](RemoteCallContext &call) {
-        RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
-                             QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
+    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail"), 6, Administrators, [](RemoteCallContext &call) {
         Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                       ActingUser(call, 5));
     });
-    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail2"), 6, [&connection](RemoteCallContext &call) {
-        RequireAdministrator(connection, QStringLiteral("write an order's step by this method"),
-                             QStringLiteral("لتسجيل خطوة طلب بهذه الطريقة"));
+    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail2"), 6, Administrators, [](RemoteCallContext &call) {
         Admin(call).InsertOrderDetail2(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                        ActingUser(call, 5));
     });
-    table.addBatched(ClassName, QStringLiteral("InsertLabTestDetail"), 5, [&connection](RemoteCallContext &call) {
-        RequireAdministrator(connection, QStringLiteral("write an order's lab test by this method"),
-                             QStringLiteral("لتسجيل اختبار طلب بهذه الطريقة"));
+    table.addBatched(ClassName, QStringLiteral("InsertLabTestDetail"), 5, Administrators, [](RemoteCallContext &call) {
         Admin(call).InsertLabTestDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
                                         ActingUser(call, 4));
     });
-    table.addMethod(ClassName, QStringLiteral("GetTransDateTime"), 2, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetTransDateTime"), 2, LoggedIn, [](RemoteCallContext &call) {
         int time = 0;
         int date = 0;
         Admin(call).GetTransDateTime(call.intArg(0), call.intArg(1), time, date);
@@ -238,9 +242,9 @@ QList<std::pair<QString, int>> ToothValuesFromText(const QString &text)
     return values;
 }
 
-bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const QList<Need> &needs)
+bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const QList<ScreenNeed> &needs)
 {
-    for (const Need &need : needs)
+    for (const ScreenNeed &need : needs)
         if (!Permitted(call, connection, need))
             return false;
     return true;
@@ -254,7 +258,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // (P order, P return order, P centre, P doctor, P received number, P return type, P driver,
     // P steps, acting user): a new order (0) needs "Add", an existing one and every step past the
     // registration "Edit" of New_Order, or of ReturnNew_Order for a return order.
-    table.addBatched(ClassName, QStringLiteral("SaveReception"), 9, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("SaveReception"), 9, OwnRule, [&connection](RemoteCallContext &call) {
         ReceptionEntry entry;
         entry.Order_id = call.intArg(0);
         entry.ReturnOrder = call.boolArg(1);
@@ -268,7 +272,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         const QString screen = entry.ReturnOrder ? ScreenKeys::ReturnNew_Order : ScreenKeys::New_Order;
         const bool stepped = std::any_of(entry.Steps.cbegin(), entry.Steps.cend(),
                                          [](const OrderStepStamp &step) { return step.TransType > 1; });
-        QList<Need> needs;
+        QList<ScreenNeed> needs;
         if (entry.Order_id == 0)
             needs.append({{screen}, QStringLiteral("Add"), QStringLiteral("register a new order"),
                           QStringLiteral("لتسجيل طلب جديد")});
@@ -282,7 +286,8 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // (P order, P Arabic name, P English name, P phone, P gender, P age, P delivery date,
     // P applicable test, P its date, P colour test, P its date, P lab test, P test types,
     // P test time, P test date, acting user)
-    table.addBatched(ClassName, QStringLiteral("SavePatientWorkOrder"), 16, [&connection](RemoteCallContext &call) {
+    const MethodNeed editsPatients = RightAnsweredFalse(ScreenKeys::PatientWork_Order, "Edit");
+    table.addBatched(ClassName, QStringLiteral("SavePatientWorkOrder"), 16, editsPatients, [](RemoteCallContext &call) {
         PatientEntry entry;
         entry.Order_id = call.intArg(0);
         entry.Patient_name_a = call.textArg(1);
@@ -300,16 +305,13 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.Test_time = call.intArg(13);
         entry.Test_date = call.intArg(14);
         const int user = ActingUser(call, 15);
-        const bool permitted = Permitted(call, connection,
-                                         {{ScreenKeys::PatientWork_Order}, QStringLiteral("Edit"),
-                                          QStringLiteral("save the patient work order of order %1").arg(entry.Order_id),
-                                          QStringLiteral("لحفظ بيانات المريض للطلب %1").arg(entry.Order_id)});
-        call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePatientWorkOrder(entry, user)));
+        call.setResult(RemoteValue::boolean(Admin(call).SavePatientWorkOrder(entry, user)));
     });
     // (P order, P tooth, P tooth values, P tooth remarks, P dental status, P gum count,
     // P shoulder count, P gold weight, P Emax type, P remarks, acting user): "Edit" of
-    // PrepareWork_Order, and "Add" for a tooth not written yet.
-    table.addBatched(ClassName, QStringLiteral("SavePreparation"), 11, [&connection](RemoteCallContext &call) {
+    // PrepareWork_Order, and its own rule: "Add" for a tooth not written yet.
+    const MethodNeed editsJobOrders = RightAnsweredFalse(ScreenKeys::PrepareWork_Order, "Edit");
+    table.addBatched(ClassName, QStringLiteral("SavePreparation"), 11, editsJobOrders, [&connection](RemoteCallContext &call) {
         PreparationEntry entry;
         entry.Order_id = call.intArg(0);
         entry.Tooth_id = call.intArg(1);
@@ -322,10 +324,6 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.EmaxType = call.textArg(8);
         entry.Remarks = call.textArg(9);
         const int user = ActingUser(call, 10);
-        const QString screen = ScreenKeys::PrepareWork_Order;
-        QList<Need> needs{{{screen}, QStringLiteral("Edit"),
-                           QStringLiteral("save the job order of order %1").arg(entry.Order_id),
-                           QStringLiteral("لحفظ أمر العمل للطلب %1").arg(entry.Order_id)}};
         const bool newTooth =
             entry.Tooth_id != 0
             && connection.connectionOutsideTransaction()
@@ -333,36 +331,38 @@ void AddOrderSaveMethods(ServerMethodTable &table)
                                 {entry.Order_id, entry.Tooth_id})
                        .toInt()
                    == 0;
-        if (newTooth)
-            needs.append({{screen}, QStringLiteral("Add"),
+        const bool permitted =
+            !newTooth
+            || Permitted(call, connection,
+                         {{ScreenKeys::PrepareWork_Order},
+                          QStringLiteral("Add"),
                           QStringLiteral("add tooth %1 to order %2").arg(entry.Tooth_id).arg(entry.Order_id),
                           QStringLiteral("لإضافة السن %1 إلى الطلب %2").arg(entry.Tooth_id).arg(entry.Order_id)});
-        call.setResult(
-            RemoteValue::boolean(PermittedAll(call, connection, needs) && Admin(call).SavePreparation(entry, user)));
+        call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePreparation(entry, user)));
     });
 }
 
 void AddOrderCostMethods(ServerMethodTable &table)
 {
-    table.addMethod(ClassName, QStringLiteral("CalcMaterialsCosts"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("CalcMaterialsCosts"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CalcMaterialsCosts(call.intArg(0)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("CalcEarlyDeliveryCost"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("CalcEarlyDeliveryCost"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CalcEarlyDeliveryCost(call.intArg(0)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("CalcLabTestCosts"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("CalcLabTestCosts"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CalcLabTestCosts(call.intArg(0)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("ExistToothDisLocated"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("ExistToothDisLocated"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).ExistToothDisLocated(call.intArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("GetToothPositions"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetToothPositions"), 1, LoggedIn, [](RemoteCallContext &call) {
         int tr = 0, tl = 0, tt = 0, tb = 0;
         Admin(call).GetToothPositions(call.intArg(0), tr, tl, tt, tb);
         for (const int value : {tr, tl, tt, tb})
             call.addOut(RemoteValue::integer(value));
     });
-    table.addMethod(ClassName, QStringLiteral("GetToothColors"), 2, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetToothColors"), 2, LoggedIn, [](RemoteCallContext &call) {
         std::array<int, 9> colors{};
         Admin(call).GetToothColors(call.intArg(0), call.intArg(1), colors);
         for (const int value : colors)
@@ -373,61 +373,51 @@ void AddOrderCostMethods(ServerMethodTable &table)
 // The ledgers are posted by the vouchers' methods; no screen posts to them directly.
 void AddLedgerMethods(ServerMethodTable &table)
 {
-    Tx11AdoConnection &connection = table.connection();
-    table.addBatched(ClassName, QStringLiteral("UpdateCustLedger"), 4, [&connection](RemoteCallContext &call) {
-        RequireAdministrator(connection, QStringLiteral("post to a centre's ledger without a voucher"),
-                             QStringLiteral("للقيد في حساب مركز دون سند"));
+    table.addBatched(ClassName, QStringLiteral("UpdateCustLedger"), 4, Administrators, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).UpdateCustLedger(
             call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), Money::fromString(call.moneyArg(3)))));
     });
-    table.addBatched(ClassName, QStringLiteral("UpdateCashLedger"), 3, [&connection](RemoteCallContext &call) {
-        RequireAdministrator(connection, QStringLiteral("post to the cash ledger without a voucher"),
-                             QStringLiteral("للقيد في حساب الصندوق دون سند"));
+    table.addBatched(ClassName, QStringLiteral("UpdateCashLedger"), 3, Administrators, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).UpdateCashLedger(
             call.intArg(0), Money::fromString(call.moneyArg(1)), Money::fromString(call.moneyArg(2)))));
     });
-    table.addMethod(ClassName, QStringLiteral("CustBalance"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("CustBalance"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(
             Admin(call).CustBalance(call.intArg(0), call.intArg(1), call.intArg(2)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("CustBalanceStr"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("CustBalanceStr"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).CustBalanceStr(call.intArg(0), call.intArg(1), call.intArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("CashAmount"), 0, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("CashAmount"), 0, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CashAmount().toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("RecalcustLedger"), 0, [&connection](RemoteCallContext &call) {
-        RequireAdministrator(connection, QStringLiteral("recalculate the centres' ledgers"),
-                             QStringLiteral("لإعادة حساب أرصدة المراكز"));
-        Admin(call).RecalcustLedger();
-    });
+    table.addMethod(ClassName, QStringLiteral("RecalcustLedger"), 0, Administrators,
+                    [](RemoteCallContext &call) { Admin(call).RecalcustLedger(); });
 }
 
 // The user ids of these methods choose whose cash is read: they are not the acting user.
 void AddCashMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addMethod(ClassName, QStringLiteral("UserCashAmount"), 2, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("UserCashAmount"), 2, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).UserCashAmount(call.intArg(0), call.intArg(1)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("PreviousCashAmount"), 2, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("PreviousCashAmount"), 2, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).PreviousCashAmount(call.intArg(0), call.intArg(1)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("DayCashAmountForOthers"), 2, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DayCashAmountForOthers"), 2, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(
             RemoteValue::money(Admin(call).DayCashAmountForOthers(call.intArg(0), call.intArg(1)).toString()));
     });
     // The vouchers' methods run the cash check themselves; no screen asks for it.
-    table.addMethod(ClassName, QStringLiteral("ValidateCashLedger"), 7, [&connection](RemoteCallContext &call) {
-        RequireAdministrator(connection, QStringLiteral("run the cash check by itself"),
-                             QStringLiteral("لفحص رصيد الصندوق منفرداً"));
+    table.addMethod(ClassName, QStringLiteral("ValidateCashLedger"), 7, Administrators, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).ValidateCashLedger(
             call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), call.intArg(3),
             Money::fromString(call.moneyArg(4)), call.intArg(5), call.boolArg(6))));
     });
     // The cash book deletes a voucher with its type's "Delete" right. The acting user is the
     // session's, and is logged.
-    table.addBatched(ClassName, QStringLiteral("DeleteVoucher"), 3, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("DeleteVoucher"), 3, OwnRule, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
         Require(connection, {ScreenList(VoucherScreenKey(type)), QStringLiteral("Delete"),
@@ -442,7 +432,7 @@ void AddCashMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::boolean(deleted));
     });
     // (P x 14, acting user): the voucher's columns in the order of VoucherEntry.
-    table.addBatched(ClassName, QStringLiteral("SaveVoucher"), 15, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("SaveVoucher"), 15, OwnRule, [&connection](RemoteCallContext &call) {
         VoucherEntry voucher;
         voucher.Voucher_type = call.intArg(0);
         voucher.Voucher_id = call.intArg(1);
@@ -489,7 +479,7 @@ void AddStockMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
     // (P type, P id, P date, P remarks, P lines, acting user)
-    table.addBatched(ClassName, QStringLiteral("SaveStockDocument"), 6, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("SaveStockDocument"), 6, OwnRule, [&connection](RemoteCallContext &call) {
         StockDocument document;
         document.Trans_type = call.intArg(0);
         document.Trans_ID = call.intArg(1);
@@ -504,7 +494,7 @@ void AddStockMethods(ServerMethodTable &table)
              QStringLiteral("لحفظ سند المخزن %1 من النوع %2").arg(document.Trans_ID).arg(document.Trans_type)});
         call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveStockDocument(document, user) : 0));
     });
-    table.addBatched(ClassName, QStringLiteral("DeleteStockDocument"), 2, [&connection](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("DeleteStockDocument"), 2, OwnRule, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
         const bool permitted = Permitted(call, connection,
@@ -523,19 +513,16 @@ TMethodAdmin::DocumentProgress ProgressOf(RemoteCallContext &call)
 
 void AddDocumentStoreMethods(ServerMethodTable &table)
 {
-    Tx11AdoConnection &connection = table.connection();
     // (pUser_ID, pTableName, pFieldName, FCRI, pFileData, ProvName); only the bytes are read.
-    table.addMethod(ClassName, QStringLiteral("DocCheckIn"), 6, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DocCheckIn"), 6, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DocCheckIn(call.bytesArg(4), ProgressOf(call))));
     });
     // (pUser_ID, pTableName, pFileData)
-    table.addMethod(ClassName, QStringLiteral("DocCheckIn_2"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DocCheckIn_2"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DocCheckIn_2(call.textArg(1), call.bytesArg(2), ProgressOf(call))));
     });
     // A name alone, with no row that holds it: only for an account that may edit permissions.
-    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview_2"), 2, [&connection](RemoteCallContext &call) {
-        RequireAdministrator(connection, QStringLiteral("copy out a stored document by its name alone"),
-                             QStringLiteral("لنسخ مستند مخزن باسمه فقط"));
+    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview_2"), 2, Administrators, [](RemoteCallContext &call) {
         int index = -1;
         const std::optional<QByteArray> content =
             Admin(call).DocCopyOutForPreview_2(ActingUser(call, 0), call.textArg(1), index);
@@ -543,7 +530,7 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
         call.addOut(RemoteValue::integer(index));
     });
     // (pUser_ID, pTableName, pFieldName, FCRI, CheckPath)
-    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview"), 5, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview"), 5, LoggedIn, [](RemoteCallContext &call) {
         int index = -1;
         const std::optional<QByteArray> content = Admin(call).DocCopyOutForPreview(
             ActingUser(call, 0), call.textArg(1), call.textArg(2), call.textArg(3), call.textArg(4), index);
@@ -551,11 +538,11 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
         call.addOut(RemoteValue::integer(index));
     });
     // (pUser_ID, pTableName, pFieldName, FCRI, pFileData, ProvName)
-    table.addMethod(ClassName, QStringLiteral("DocDelete"), 6, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DocDelete"), 6, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(
             Admin(call).DocDelete(call.textArg(1), call.textArg(2), call.textArg(3), call.textArg(5))));
     });
-    table.addMethod(ClassName, QStringLiteral("FreeFileList"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("FreeFileList"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).FreeFileList(call.intArg(0))));
     });
 }
@@ -567,28 +554,28 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     Tx11AdoConnection &connection = table.connection();
     table.addClass(ClassName, [&connection](RemoteSession &) { return std::make_unique<TMethodAdmin>(connection); });
 
-    table.addMethod(ClassName, QStringLiteral("Get_Next_ID"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("Get_Next_ID"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).Get_Next_ID(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("DLookup"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DLookup"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DLookup(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("DMax"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DMax"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DMax(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("DCount"), 2, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DCount"), 2, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).DCount(call.textArg(0), call.textArg(1))));
     });
-    table.addMethod(ClassName, QStringLiteral("DSum"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("DSum"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(
             RemoteValue::money(Admin(call).DSum(call.textArg(0), call.textArg(1), call.textArg(2)).toString()));
     });
     table.addBatched(
-        ClassName, QStringLiteral("Exec"), 1,
+        ClassName, QStringLiteral("Exec"), 1, LoggedIn,
         [](RemoteCallContext &call) { call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0)))); },
         [](RemoteCallContext &call) { return TMethodAdmin::StatementsOf(call.textArg(0)); });
     table.addBatched(
-        ClassName, QStringLiteral("InsertWithNextID"), 4,
+        ClassName, QStringLiteral("InsertWithNextID"), 4, LoggedIn,
         [](RemoteCallContext &call) {
             call.setResult(RemoteValue::integer(
                 Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
@@ -598,64 +585,64 @@ void AddMethodAdminMethods(ServerMethodTable &table)
                                                        call.textArg(3));
         });
     table.addBatched(
-        ClassName, QStringLiteral("DeleteRecord"), 2,
+        ClassName, QStringLiteral("DeleteRecord"), 2, LoggedIn,
         [](RemoteCallContext &call) {
             call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
         },
         [](RemoteCallContext &call) {
             return QList<db::StatementText>{{TMethodAdmin::DeleteRecordText(call.textArg(0), call.textArg(1))}};
         });
-    table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQLEncr(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("SetProviderSQL"), 3, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("SetProviderSQL"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQL(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("SetProviderParams"), 2, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("SetProviderParams"), 2, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderParams(call.textArg(0), call.textArg(1))));
     });
-    table.addMethod(ClassName, QStringLiteral("RefreshProvider"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("RefreshProvider"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).RefreshProvider(call.textArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("CloseProvider"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("CloseProvider"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).CloseProvider(call.textArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("GetProviderData"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetProviderData"), 1, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(QString::fromUtf8(Admin(call).GetProviderData(call.textArg(0)).toJson())));
     });
-    table.addMethod(ClassName, QStringLiteral("GetProviderPages"), 1, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetProviderPages"), 1, LoggedIn, [](RemoteCallContext &call) {
         const PacketPageSink send = [&call](QByteArrayView page) { call.sendData(page); };
         call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send)));
     });
-    table.addBatched(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, [](RemoteCallContext &call) {
+    table.addBatched(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, LoggedIn, [](RemoteCallContext &call) {
         const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());
         const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2));
         call.setResult(RemoteValue::text(QString::fromUtf8(QJsonDocument(result.toJsonObject()).toJson(QJsonDocument::Compact))));
     });
-    table.addMethod(ClassName, QStringLiteral("ErrorMessage"), 0, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("ErrorMessage"), 0, Anyone, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).ErrorMessage()));
     });
-    table.addMethod(ClassName, QStringLiteral("ErrorMessageCode"), 0, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("ErrorMessageCode"), 0, Anyone, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).ErrorMessageCode()));
     });
-    table.addMethod(ClassName, QStringLiteral("GetVersion"), 0, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetVersion"), 0, Anyone, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).GetVersion()));
     });
-    table.addMethod(ClassName, QStringLiteral("GetServerDateAndTime"), 0, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetServerDateAndTime"), 0, LoggedIn, [](RemoteCallContext &call) {
         int date = 0;
         int time = 0;
         Admin(call).GetServerDateAndTime(date, time);
         call.addOut(RemoteValue::integer(date));
         call.addOut(RemoteValue::integer(time));
     });
-    table.addMethod(ClassName, QStringLiteral("GetServerDateAndTimeS"), 0, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetServerDateAndTimeS"), 0, LoggedIn, [](RemoteCallContext &call) {
         int date = 0;
         int time = 0;
         Admin(call).GetServerDateAndTimeS(date, time);
         call.addOut(RemoteValue::integer(date));
         call.addOut(RemoteValue::integer(time));
     });
-    table.addMethod(ClassName, QStringLiteral("GetCurrentSQLServerDateTime"), 0, [](RemoteCallContext &call) {
+    table.addMethod(ClassName, QStringLiteral("GetCurrentSQLServerDateTime"), 0, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::real(Admin(call).GetCurrentSQLServerDateTime()));
     });
     AddOrderWorkflowMethods(table);

@@ -16,12 +16,14 @@
 
 namespace {
 
-// The status of the stage that a laboratory section stands for; other ids stand for themselves.
-int StageStatus(int section)
+// The status that a laboratory section of a route stands for in the walk; other ids stand for
+// themselves. Ceramist 2 is walked as delivery: the client opens no list of its stage, so an
+// order sent there would be lost to every list but the search. Its hop thus ends the route at delivery, and the
+// route's other hops still count, so the answer stays the smallest next stage over the teeth.
+int RouteStatus(int section)
 {
     using namespace OrderStatus;
-    static constexpr int Stages[] = {Model, CadCam,   Wax,       Metal,     Empress,
-                                     Wax2,  Empress2, Ceramist1, Ceramist2, Delivery};
+    static constexpr int Stages[] = {Model, CadCam, Wax, Metal, Empress, Wax2, Empress2, Ceramist1, Delivery, Delivery};
     return section >= 1 && section <= 10 ? Stages[section - 1] : section;
 }
 
@@ -44,7 +46,7 @@ std::vector<Hop> Route(db::Connection &connection, int materialId)
     route.bind(1, materialId);
     std::vector<Hop> hops;
     while (route.next())
-        hops.push_back({StageStatus(RequiredInt(route, 0)), StageStatus(RequiredInt(route, 1))});
+        hops.push_back({RouteStatus(RequiredInt(route, 0)), RouteStatus(RequiredInt(route, 1))});
     return hops;
 }
 
@@ -75,7 +77,9 @@ int OrderService::GetNextOrderStatus(int OrderID)
     const int status = CurrentStatus(*connection, OrderID);
     if (status < OrderStatus::Model)
         return OrderStatus::Model;
-    if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
+    // Delivery's codes stay there; an order that reached ceramist 2 before its hop was walked as
+    // delivery goes on to delivery.
+    if (status >= OrderStatus::Delivery && status <= OrderStatus::Ceramist2Approved)
         return OrderStatus::Delivery;
 
     db::Statement teeth(*connection,

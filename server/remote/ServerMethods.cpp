@@ -8,9 +8,45 @@
 #include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
+#include "server/security/UserRights.h"
 #include "server/security/UserSecurity.h"
 
+#include <stdexcept>
+
+void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName)
+{
+    if (!connection.Connected())
+        return;
+    try {
+        const auto thread = connection.connection();
+        if (!thread->inTransaction())
+            return;
+        thread->execute(QStringLiteral("ROLLBACK"));
+        WriteLogLine(QStringLiteral("%1 left a transaction open; it was rolled back.").arg(callName));
+    } catch (const std::exception &error) {
+        WriteLogLine(QStringLiteral("%1 left a transaction that could not be rolled back: %2")
+                         .arg(callName, QString::fromUtf8(error.what())));
+    }
+}
+
 namespace {
+
+// Checks a need that names a right: true when the session's user holds it. Otherwise the refusal
+// is logged and becomes the call's answer (a failure value, its text kept by the class) or its
+// error, and the method does not run.
+bool Permits(RemoteCallContext &call, SessionWriteRules &rules, const MethodNeed &need, const QString &methodName,
+             Tx11AdoConnection &connection)
+{
+    if (need.isMetBy(rules.rights(*connection.connection())))
+        return true;
+    LogRefusal(call.session().loggedInUser().value_or(0), need.refusalText(methodName));
+    const QString text = need.answerText(methodName);
+    if (!need.refusalAnswer())
+        throw AppError(text);
+    call.object<RefusalKeeper>().RefuseCall(text);
+    call.setResult(*need.refusalAnswer());
+    return false;
+}
 
 // Prepares the call's client texts on the thread's own connection, outside the write turn. A
 // text whose preparing a bound stopped fails the call; other failures are left to the call
@@ -39,25 +75,11 @@ void PrepareBeforeTurn(Tx11AdoConnection &connection, RemoteCallContext &call,
 
 } // namespace
 
-void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName)
-{
-    if (!connection.Connected())
-        return;
-    try {
-        const auto thread = connection.connection();
-        if (!thread->inTransaction())
-            return;
-        thread->execute(QStringLiteral("ROLLBACK"));
-        WriteLogLine(QStringLiteral("%1 left a transaction open; it was rolled back.").arg(callName));
-    } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("%1 left a transaction that could not be rolled back: %2")
-                         .arg(callName, QString::fromUtf8(error.what())));
-    }
-}
-
 ServerMethodTable::ServerMethodTable(Tx11AdoConnection &connection) : m_connection(connection)
 {
-    m_dispatcher.setCallGate(&RefuseAnonymousCall);
+    m_dispatcher.setCallGate([anonymousCalls = m_anonymousCalls](const RemoteSession &session, const RemoteCall &call) {
+        RefuseAnonymousCall(session, anonymousCalls->contains(call.qualifiedName()));
+    });
 }
 
 void ServerMethodTable::addClass(const QString &className, RemoteDispatcher::ObjectFactory factory)
@@ -66,48 +88,69 @@ void ServerMethodTable::addClass(const QString &className, RemoteDispatcher::Obj
 }
 
 void ServerMethodTable::addMethod(const QString &className, const QString &methodName, int argumentCount,
-                                  RemoteDispatcher::Handler handler)
+                                  MethodNeed need, RemoteDispatcher::Handler handler)
 {
-    add(className, methodName, argumentCount, std::move(handler), false);
+    add(className, methodName, argumentCount, std::move(need), std::move(handler), false);
 }
 
 void ServerMethodTable::addBatched(const QString &className, const QString &methodName, int argumentCount,
-                                   RemoteDispatcher::Handler handler, ClientTexts texts)
+                                   MethodNeed need, RemoteDispatcher::Handler handler, ClientTexts texts)
 {
-    add(className, methodName, argumentCount, std::move(handler), true, std::move(texts));
+    add(className, methodName, argumentCount, std::move(need), std::move(handler), true, std::move(texts));
 }
 
-void ServerMethodTable::add(const QString &className, const QString &methodName, int argumentCount,
+QSet<QString> ServerMethodTable::batchedCalls() const
+{
+    QSet<QString> calls;
+    for (auto method = m_declarations.cbegin(); method != m_declarations.cend(); ++method) {
+        if (method->batched)
+            calls.insert(method.key());
+    }
+    return calls;
+}
+
+void ServerMethodTable::add(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
                             RemoteDispatcher::Handler handler, bool batched, ClientTexts texts)
 {
-    Tx11AdoConnection *connection = &m_connection;
     const QString callName = className + QLatin1Char('.') + methodName;
-    if (batched)
-        m_batched.insert(callName);
+    if (need.kind() == MethodNeed::Kind::Unstated)
+        throw std::logic_error(("the remote method " + callName + " states no need").toStdString());
+    if (m_declarations.contains(callName))
+        throw std::logic_error(("the remote method " + callName + " is added twice").toStdString());
+    m_declarations.insert(callName, {argumentCount, need, batched});
+    if (need.allowsAnonymous())
+        m_anonymousCalls->insert(callName);
+
+    Tx11AdoConnection *connection = &m_connection;
     m_dispatcher.addMethod(className, methodName, argumentCount,
-                           [connection, className, methodName, callName, batched, handler = std::move(handler),
-                            texts = std::move(texts)](RemoteCallContext &call) {
-                               EndSessionOfLostAccount(call.session(), className, methodName, *connection);
+                           [connection, methodName, callName, batched, need = std::move(need),
+                            handler = std::move(handler), texts = std::move(texts)](RemoteCallContext &call) {
+                               if (!need.allowsAnonymous())
+                                   EndSessionOfLostAccount(call.session(), *connection);
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
                                    return connection->connectionOutsideTransaction();
                                });
-                               if (batched && connection->Connected()) {
-                                   // Read before the turn, so that the writers in line behind
-                                   // this call wait neither for the read nor for this thread's
-                                   // first connection to the file.
+                               const bool inBatch = batched && connection->Connected();
+                               // Read before the turn, so that the writers in line behind this
+                               // call wait neither for the read nor for this thread's first
+                               // connection to the file.
+                               if (inBatch)
                                    rules.rights(*connection->connectionOutsideTransaction());
+                               if (need.checksRights() && !Permits(call, rules, need, methodName, *connection))
+                                   return;
+                               if (inBatch) {
                                    if (texts)
                                        PrepareBeforeTurn(*connection, call, texts);
                                    // The check is set where the work runs, which may be the
                                    // thread of the batch's holder. The user's calls share one
                                    // place in the line, whatever the session.
-                                   db::WriteInBatch(connection->factory(),
-                                                    std::chrono::milliseconds(db::clientpolicy::TurnMilliseconds),
-                                                    [&] {
-                                                        const db::ClientWriteCheckScope checked(rules);
-                                                        handler(call);
-                                                    },
-                                                    db::WriteGate::Lane(quint32(call.session().loggedInUser().value_or(0))));
+                                   db::WriteInBatch(
+                                       connection->factory(), std::chrono::milliseconds(db::clientpolicy::TurnMilliseconds),
+                                       [&] {
+                                           const db::ClientWriteCheckScope checked(rules);
+                                           handler(call);
+                                       },
+                                       db::WriteGate::Lane(quint32(call.session().loggedInUser().value_or(0))));
                                    return;
                                }
                                const db::ClientWriteCheckScope checked(rules);
@@ -120,10 +163,28 @@ void ServerMethodTable::add(const QString &className, const QString &methodName,
                            });
 }
 
+namespace {
+
+void AddServerMethods(ServerMethodTable &table, Tx11AdoConnection &connection)
+{
+    AddMethodAdminMethods(table);
+    registerUserSecurity(table, connection);
+}
+
+} // namespace
+
 RemoteDispatcher ServerDispatcher(Tx11AdoConnection &connection)
 {
     ServerMethodTable table(connection);
-    AddMethodAdminMethods(table);
-    registerUserSecurity(table, connection);
+    AddServerMethods(table, connection);
     return table.takeDispatcher();
+}
+
+QMap<QString, ServerMethodTable::Declaration> ServerMethodDeclarations()
+{
+    // The handlers that hold the connection go with the table.
+    Tx11AdoConnection unconnected;
+    ServerMethodTable table(unconnected);
+    AddServerMethods(table, unconnected);
+    return table.declarations();
 }

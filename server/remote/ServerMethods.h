@@ -2,12 +2,15 @@
 
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteDispatcher.h"
+#include "server/security/MethodNeed.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Tx11AdoConnection;
 
@@ -16,8 +19,10 @@ class Tx11AdoConnection;
 // Never throws.
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
-// The server's dispatch table while it is filled. Every method added here runs behind the
-// anonymous-session gate (SessionGate.h) and checks its client statements' writes against the
+// The server's dispatch table while it is filled. Every method is added with what it needs
+// (MethodNeed): the table refuses a method without one, and the dispatch checks it before the
+// method runs (the anonymous-session gate, SessionGate.h, and the user's rights), answering a
+// refusal as the need says. Every method checks its client statements' writes against the
 // session user's rights (SessionWriteRules.h). A batched call (addBatched) runs as one
 // savepoint of a batch, answers only once its writes are on disk, and may hold the write turn
 // for clientpolicy::TurnMilliseconds, its client's texts and the server's statements together;
@@ -31,33 +36,47 @@ public:
     // call without holding the turn.
     using ClientTexts = std::function<QList<db::StatementText>(RemoteCallContext &call)>;
 
+    // What the table holds of a method besides its handler.
+    struct Declaration {
+        int argumentCount = 0;
+        MethodNeed need;
+        bool batched = false;
+    };
+
     explicit ServerMethodTable(Tx11AdoConnection &connection);
 
     Tx11AdoConnection &connection() const { return m_connection; }
 
     void addClass(const QString &className, RemoteDispatcher::ObjectFactory factory);
     // A method that only reads, or writes on its thread's own connection beside the batches; a
-    // write it makes takes the file alone.
-    void addMethod(const QString &className, const QString &methodName, int argumentCount,
+    // write it makes takes the file alone. argumentCount: the in and var parameters. Throws
+    // std::logic_error for a need left unstated and for a method added twice.
+    void addMethod(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
                    RemoteDispatcher::Handler handler);
     // A method that writes in the batches of the shared writer connection (docs/write-path.md):
     // a screen's everyday write whose work is all in the database.
-    void addBatched(const QString &className, const QString &methodName, int argumentCount,
+    void addBatched(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
                     RemoteDispatcher::Handler handler, ClientTexts texts = {});
 
+    // Every method added so far, by "Class.Method".
+    const QMap<QString, Declaration> &declarations() const { return m_declarations; }
     // "Class.Method" of every batched call added so far.
-    const QSet<QString> &batchedCalls() const { return m_batched; }
+    QSet<QString> batchedCalls() const;
 
     RemoteDispatcher takeDispatcher() { return std::move(m_dispatcher); }
 
 private:
-    void add(const QString &className, const QString &methodName, int argumentCount,
+    void add(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
              RemoteDispatcher::Handler handler, bool batched, ClientTexts texts = {});
 
     Tx11AdoConnection &m_connection;
     RemoteDispatcher m_dispatcher;
-    QSet<QString> m_batched;
+    QMap<QString, Declaration> m_declarations;
+    // Read by the dispatcher's gate, which outlives the table.
+    std::shared_ptr<QSet<QString>> m_anonymousCalls = std::make_shared<QSet<QString>>();
 };
 
 // Every class and method that the server offers, over the shared connection.
 RemoteDispatcher ServerDispatcher(Tx11AdoConnection &connection);
+// What each method that ServerDispatcher offers declares, by "Class.Method".
+QMap<QString, ServerMethodTable::Declaration> ServerMethodDeclarations();

@@ -3,34 +3,12 @@
 #include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
 #include "platform/db/TableCommits.h"
-#include "platform/remote/RemoteMessage.h"
 #include "platform/remote/RemoteSession.h"
 #include "server/data/Tx11AdoConnection.h"
 
-#include <algorithm>
-#include <iterator>
-
-bool IsAnonymousCall(const QString &className, const QString &methodName)
+void RefuseAnonymousCall(const RemoteSession &session, bool methodAllowsAnonymous)
 {
-    struct Method {
-        QLatin1StringView className;
-        QLatin1StringView methodName;
-    };
-    static constexpr Method Anonymous[] = {
-        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("GetVersion")},
-        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("ErrorMessage")},
-        {QLatin1StringView("TMethodAdmin"), QLatin1StringView("ErrorMessageCode")},
-        {QLatin1StringView("TUserSecurity"), QLatin1StringView("Login_User")},
-        {QLatin1StringView("TUserSecurity"), QLatin1StringView("ErrorMessage")},
-    };
-    return std::any_of(std::begin(Anonymous), std::end(Anonymous), [&](const Method &method) {
-        return method.className == className && method.methodName == methodName;
-    });
-}
-
-void RefuseAnonymousCall(const RemoteSession &session, const RemoteCall &call)
-{
-    if (!session.loggedInUser() && !IsAnonymousCall(call.className, call.methodName))
+    if (!session.loggedInUser() && !methodAllowsAnonymous)
         throw AppError(QString::fromLatin1(NotLoggedInText));
 }
 
@@ -41,15 +19,14 @@ const db::WatchedTable Accounts("secUsers");
 
 } // namespace
 
-void EndSessionOfLostAccount(RemoteSession &session, const QString &className, const QString &methodName,
-                             Tx11AdoConnection &database)
+void EndSessionOfLostAccount(RemoteSession &session, Tx11AdoConnection &database)
 {
     const std::optional<int> user = session.loggedInUser();
     if (!user)
         return;
     // Read before the account: a change committed after this read moves the count again.
     const quint64 accountChanges = Accounts.commits();
-    if (session.loginCheckStamp() == accountChanges || IsAnonymousCall(className, methodName) || !database.Connected())
+    if (session.loginCheckStamp() == accountChanges || !database.Connected())
         return;
     // The account as the login finds it: a user (Parent_id above 0) with a stored password.
     const bool mayLogIn = database.connectionOutsideTransaction()

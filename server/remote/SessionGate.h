@@ -4,17 +4,13 @@
 
 class RemoteSession;
 class Tx11AdoConnection;
-struct RemoteCall;
 
-// The answer to every call of a session that has not logged in, except those below.
+// The answer to a call of a session that has not logged in, unless the method allows it.
 inline constexpr const char *NotLoggedInText = "Not logged in.";
 
-// The calls that an anonymous session may make: the version, the login and the error texts.
-bool IsAnonymousCall(const QString &className, const QString &methodName);
-
-// The dispatcher's gate: throws AppError(NotLoggedInText) for any other call of a session
-// without a logged-in user.
-void RefuseAnonymousCall(const RemoteSession &session, const RemoteCall &call);
+// The dispatcher's gate: throws AppError(NotLoggedInText) for a call of a session without a
+// logged-in user, unless the method allows an anonymous session (MethodNeed::noLogin).
+void RefuseAnonymousCall(const RemoteSession &session, bool methodAllowsAnonymous);
 
 // The answer to a call of a session whose account may no longer log in.
 inline constexpr const char *AccountGoneText =
@@ -22,8 +18,7 @@ inline constexpr const char *AccountGoneText =
 
 // Ends the login of a session whose account was deleted, made a group or left without a
 // password since it logged in, and throws AppError(AccountGoneText): rights taken away end the
-// sessions that hold them at their next call. The calls that an anonymous session may make are
-// let through. The account is read again only after the accounts may have changed (a write of
-// this process, or another file) or the session logged in again.
-void EndSessionOfLostAccount(RemoteSession &session, const QString &className, const QString &methodName,
-                             Tx11AdoConnection &database);
+// sessions that hold them at their next call. The account is read again only after the
+// accounts may have changed (a write of this process, or another file) or the session logged in
+// again. The dispatch calls it before every method that needs a login.
+void EndSessionOfLostAccount(RemoteSession &session, Tx11AdoConnection &database);

@@ -12,6 +12,7 @@
 #include "server/remote/OrderService.h"
 #include "server/remote/RemoteError.h"
 #include "server/remote/StockService.h"
+#include "server/security/MethodNeed.h"
 
 #include <QString>
 
@@ -33,7 +34,7 @@ class Tx11AdoConnection;
 // value (false, 0, an empty text, none) and keeps the failure in ErrorMsg (and, for a
 // RemoteError, its code in ErrorCode), which ErrorMessage and ErrorMessageCode answer. Some
 // methods first empty the error, as each says.
-class TMethodAdmin : public RemoteObject
+class TMethodAdmin : public RemoteObject, public RefusalKeeper
 {
 public:
     using Clock = ServerClock;
@@ -92,7 +93,7 @@ public:
     ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors);
 
     // A call refused for want of a right: kept with NoPermissionErrorCode.
-    void RefuseCall(const QString &text) { keep(RemoteError(NoPermissionErrorCode, text)); }
+    void RefuseCall(const QString &text) override { keep(RemoteError(NoPermissionErrorCode, text)); }
 
     QString ErrorMessage() const { return ErrorMsg; }
     int ErrorMessageCode() const { return ErrorCode; }

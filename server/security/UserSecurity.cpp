@@ -207,11 +207,10 @@ bool TUserSecurity::UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillag
     const bool rewriteScreens = !IsBlank(UserScrPerm);
     const QList<TzSecUsersFormPreviliges> screens
         = rewriteScreens ? ReadScreensText(DecodeUrlLetterPairs(UserScrPerm)) : QList<TzSecUsersFormPreviliges>();
-    // A missing row is made here, as a group (the column's default Parent_id).
-    if (accountExists(pUser_Id))
-        requireRights({&TzSecUsersPreviliges::CanEditPerm});
-    else
-        requireRights({&TzSecUsersPreviliges::CanEditPerm, &TzSecUsersPreviliges::CanAddGroup});
+    // A missing row is made here, as a group (the column's default Parent_id): beside the right
+    // to edit permissions that the method needs, that takes the right to add groups.
+    if (!accountExists(pUser_Id))
+        requireRights({&TzSecUsersPreviliges::CanAddGroup});
 
     // Another id in the text would move the row, and its screen rows, to another account.
     if (account.User_id != pUser_Id) {
@@ -273,7 +272,6 @@ bool TUserSecurity::CanDeleteUser(int User_Id, bool IsRoot)
 
 bool TUserSecurity::CLearUserLog(int pUser_Id, int pDateStart, int pDateEnd)
 {
-    requireRights({&TzSecUsersPreviliges::CanViewUserLog});
     return m_conn.Exec(QStringLiteral("Delete from secLog where [User_id] = %1 and [Log_date] between %2 and  %3")
                            .arg(pUser_Id)
                            .arg(pDateStart)
@@ -304,7 +302,6 @@ void TUserSecurity::GetUserMainPerm(int pUser_Id, int &pFeatures)
 
 bool TUserSecurity::CopyUserPermitions(int pSourceUser_ID, int pDestUser_ID)
 {
-    requireRights({&TzSecUsersPreviliges::CanEditPerm});
     const bool copied = UserSec.CopyUserPermitions(pSourceUser_ID, pDestUser_ID);
     ErrorMsg = UserSec.ErrorMsg;
     return copied;
@@ -312,7 +309,6 @@ bool TUserSecurity::CopyUserPermitions(int pSourceUser_ID, int pDestUser_ID)
 
 bool TUserSecurity::OverrideChildrenPremissions(int pParent_Id, int pFeatures)
 {
-    requireRights({&TzSecUsersPreviliges::CanEditPerm});
     try {
         // Users hang under Parent_id 0 nowhere: an id that is no group would reach every group.
         if (pParent_Id <= 0
@@ -379,45 +375,54 @@ QList<RemoteMethodEntry> UserSecurityMethods()
         c.addOut(RemoteValue::text(userText));
         c.addOut(RemoteValue::text(screensText));
     };
+    const MethodNeed anyone = MethodNeed::noLogin();
+    const MethodNeed loggedIn = MethodNeed::login();
+    // Refused with the text the client knows and words in its language.
+    const auto administration = [](MethodNeed::AdministrationRight right) {
+        return MethodNeed::administration(right).refusedWithText(noPermission());
+    };
+    const MethodNeed editPermissions = administration(&TzSecUsersPreviliges::CanEditPerm);
     return {
-        {QStringLiteral("ErrorMessage"), 0, [=](Context &c) { c.setResult(RemoteValue::text(self(c).ErrorMessage())); }},
-        {QStringLiteral("IsAccountValid"), 2,
+        {QStringLiteral("ErrorMessage"), 0, anyone,
+         [=](Context &c) { c.setResult(RemoteValue::text(self(c).ErrorMessage())); }},
+        {QStringLiteral("IsAccountValid"), 2, loggedIn,
          [=](Context &c) { answer(c, self(c).IsAccountValid(c.textArg(0), c.textArg(1))); }},
-        {QStringLiteral("IsUserNameValid"), 2,
+        {QStringLiteral("IsUserNameValid"), 2, loggedIn,
          [=](Context &c) { answer(c, self(c).IsUserNameValid(c.intArg(0), c.textArg(1))); }},
-        {QStringLiteral("GetAccountInfo"), 1,
+        {QStringLiteral("GetAccountInfo"), 1, loggedIn,
          [=](Context &c) {
              QString userText;
              QString screensText;
              self(c).GetAccountInfo(c.textArg(0), userText, screensText);
              texts(c, userText, screensText);
          }},
-        {QStringLiteral("GetUserInfo"), 1,
+        {QStringLiteral("GetUserInfo"), 1, loggedIn,
          [=](Context &c) {
              QString userText;
              QString screensText;
              self(c).GetUserInfo(c.intArg(0), userText, screensText);
              texts(c, userText, screensText);
          }},
-        {QStringLiteral("UpdateAccountInfo"), 3,
+        {QStringLiteral("UpdateAccountInfo"), 3, editPermissions,
          [=](Context &c) { answer(c, self(c).UpdateAccountInfo(c.intArg(0), c.textArg(1), c.textArg(2))); }},
-        {QStringLiteral("CanDeleteUser"), 2,
+        {QStringLiteral("CanDeleteUser"), 2, loggedIn,
          [=](Context &c) { answer(c, self(c).CanDeleteUser(c.intArg(0), c.boolArg(1))); }},
-        {QStringLiteral("CLearUserLog"), 3,
+        {QStringLiteral("CLearUserLog"), 3, administration(&TzSecUsersPreviliges::CanViewUserLog),
          [=](Context &c) { answer(c, self(c).CLearUserLog(c.intArg(0), c.intArg(1), c.intArg(2))); }},
-        {QStringLiteral("Login_User"), 2,
+        {QStringLiteral("Login_User"), 2, anyone,
          [=](Context &c) { answer(c, self(c).Login_User(c.textArg(0), c.textArg(1))); }},
-        {QStringLiteral("GetUserMainPerm"), 2,
+        {QStringLiteral("GetUserMainPerm"), 2, loggedIn,
          [=](Context &c) {
              int features = c.intArg(1);
              self(c).GetUserMainPerm(c.intArg(0), features);
              c.addOut(RemoteValue::integer(features));
          }},
-        {QStringLiteral("CopyUserPermitions"), 2,
+        {QStringLiteral("CopyUserPermitions"), 2, editPermissions,
          [=](Context &c) { answer(c, self(c).CopyUserPermitions(c.intArg(0), c.intArg(1))); }},
-        {QStringLiteral("OverrideChildrenPremissions"), 2,
+        {QStringLiteral("OverrideChildrenPremissions"), 2, editPermissions,
          [=](Context &c) { answer(c, self(c).OverrideChildrenPremissions(c.intArg(0), c.intArg(1))); }},
-        {QStringLiteral("SetUserPassword"), 2,
+        // The session's own account, or the right to edit permissions.
+        {QStringLiteral("SetUserPassword"), 2, MethodNeed::ownRule(),
          [=](Context &c) { answer(c, self(c).SetUserPassword(c.intArg(0), c.textArg(1))); }},
     };
 }

@@ -3,6 +3,7 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/security/LoginThrottle.h"
+#include "server/security/MethodNeed.h"
 #include "server/security/OperationSecurity.h"
 
 #include <QList>
@@ -17,10 +18,11 @@ class Tx11AdoConnection;
 // rewriting of an account's rights, name and deletion checks, the user log and passwords.
 //
 // Text arguments keep their wire forms (plain, or UL: ANSI, URL-encoded, letter pairs); each
-// method decodes its own. Names and passwords are bound as statement values. A method that
-// changes accounts, rights, passwords or the user log first checks the administration rights
-// that the session's user holds in the database, and refuses with an error; the rights written
-// in the texts a client sends grant nothing.
+// method decodes its own. Names and passwords are bound as statement values. The methods that
+// change accounts, rights or the user log need administration rights (UserSecurityMethods),
+// which the dispatch checks against what the session's user holds in the database before the
+// method runs; the rights written in the texts a client sends grant nothing. A new account and
+// another account's password are the methods' own rules.
 class TUserSecurity : public RemoteObject
 {
 public:
@@ -86,6 +88,7 @@ inline const QString UserSecurityClassName = QStringLiteral("TUserSecurity");
 struct RemoteMethodEntry {
     QString name;
     int argumentCount = 0; // in and var parameters
+    MethodNeed need;
     RemoteDispatcher::Handler handler;
 };
 
@@ -95,12 +98,13 @@ RemoteDispatcher::ObjectFactory UserSecurityFactory(Tx11AdoConnection &conn, Log
 // The remote methods of TUserSecurity, in the order of the class.
 QList<RemoteMethodEntry> UserSecurityMethods();
 
-// Adds the class with its methods to a dispatch table: RemoteDispatcher, or the program's own
-// table with the same addClass and addMethod.
+// Adds the class with its methods to the server's dispatch table (ServerMethodTable, which
+// checks each method's need).
 template <class Table>
 void registerUserSecurity(Table &table, Tx11AdoConnection &conn, LoginLimits limits = {})
 {
     table.addClass(UserSecurityClassName, UserSecurityFactory(conn, limits));
     for (RemoteMethodEntry &method : UserSecurityMethods())
-        table.addMethod(UserSecurityClassName, method.name, method.argumentCount, std::move(method.handler));
+        table.addMethod(UserSecurityClassName, method.name, method.argumentCount, std::move(method.need),
+                        std::move(method.handler));
 }

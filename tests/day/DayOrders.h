@@ -38,6 +38,9 @@ namespace DayData {
 constexpr int ZirconiaCrown = 20; // model -> CAD/CAM -> delivery
 constexpr int MetalCeramic = 21;  // model -> metal -> delivery
 constexpr int FullCrown = 4;      // the work type priced for both
+// Seeded materials, whose routes end with a hop into ceramist 2.
+constexpr int Acrylic = 2; // model -> wax -> ceramist 2
+constexpr int PfmNi = 3;   // model -> wax -> metal -> ceramist 1 -> ceramist 2
 } // namespace DayData
 
 namespace DayOrders {
@@ -50,6 +53,11 @@ inline const DayOrder Khalid{"خالد عمر", "Khalid Omar", 2, 2, "7201", "05
 inline const DayOrder Sara{"سارة حمد", "Sara Hamad", 2, 2, "7202", "0551000004", 29, 2,
                            {{46, DayData::MetalCeramic}}};
 
+// Orders of seeded materials, told beside the day.
+inline const DayOrder Nora{"نورة صالح", "Nora Saleh", 1, 1, "5103", "0551000005", 51, 2, {{21, DayData::Acrylic}}};
+inline const DayOrder Yousef{"يوسف علي", "Yousef Ali", 2, 2, "7203", "0551000006", 47, 1, {{36, DayData::PfmNi}}};
+
+// The day's orders.
 inline const QList<DayOrder> &All()
 {
     static const QList<DayOrder> orders{Ahmed, Fatima, Khalid, Sara};

@@ -160,7 +160,7 @@ void ShootOnce(const Workstation &desk, const QString &name)
 {
     static QSet<QString> shot;
     const QString key = name + (desk.language() == Workstation::Language::Arabic ? QStringLiteral("-ar") : QString());
-    if (shot.contains(key))
+    if (shot.contains(key) || !desk.takesPicture(name))
         return;
     shot.insert(key);
     desk.shoot(name);

@@ -1,3 +1,5 @@
+#include "client/orders/lists/OrderListForm.h"
+#include "client/orders/lists/OrderListRules.h"
 #include "client/orders/reception/New_Order.h"
 #include "tests/day/AccountsDesk.h"
 #include "tests/day/DayBackup.h"
@@ -268,6 +270,52 @@ TEST_P(LabDay, TheLaboratorysDay)
     BackUpAndRestoreTheDay(lab, &desk);
     logIn("Huda");
     checkAccounts(day.ahmed, day.sara);
+}
+
+// Beside the day: Reem receives an acrylic crown and a metal-ceramic crown of the seeded
+// materials, whose routes end in the ceramist 2 department, which no list shows. Tariq works each
+// stage from its list and approves it on at Quality Control; the approval after each order's last
+// stage names delivery as the next step, and Huda finds both orders in Delivery Orders.
+TEST_P(LabDay, SeededRoutesEndInTheDeliveryList)
+{
+    using namespace DayOrders;
+    desk.takePicturesOnly({QStringLiteral("29-approval-to-delivery")});
+    logIn("Reem");
+    ReceiveOrder(desk, Nora);
+    ReceiveOrder(desk, Yousef);
+
+    logIn("Tariq");
+    const QString done = QStringLiteral("Stage checked");
+    for (const DayOrder *order : {&Nora, &Yousef}) {
+        ApproveOrder(desk, *order, Tariq, QStringLiteral("Job order checked"));
+        FinishStage(desk, LabStage::Model, *order, QStringLiteral("Model poured"));
+        ApproveOrder(desk, *order, Tariq, done);
+        FinishStage(desk, LabStage::Wax, *order, QStringLiteral("Waxed up"));
+    }
+    ApproveOrder(desk, Nora, Tariq, done);
+    ApproveOrder(desk, Yousef, Tariq, done);
+    FinishStage(desk, LabStage::Metal, Yousef, QStringLiteral("Coping cast"));
+    ApproveOrder(desk, Yousef, Tariq, done);
+    FinishStage(desk, LabStage::Ceramic1, Yousef, QStringLiteral("Porcelain built up"));
+    ApproveOrder(desk, Yousef, Tariq, done, QStringLiteral("29-approval-to-delivery"));
+
+    // Each order's steps, by status: received, its job order, then each stage and its approval.
+    const QString steps = QStringLiteral("SELECT group_concat(Status_id, ' ') FROM (SELECT H.Status_id FROM "
+                                         "Order_History H JOIN Orders O ON O.Order_id = H.Order_id WHERE "
+                                         "O.Patient_name_e = ?1 ORDER BY H.TransID)");
+    EXPECT_EQ(ofOrder(Nora, steps), QStringList{"3 5 6 7 10 11 22"});
+    EXPECT_EQ(ofOrder(Yousef, steps), QStringList{"3 5 6 7 10 11 12 13 16 17 22"});
+    EXPECT_EQ(orderRow(Nora), QStringList{"نورة صالح | 1 | 1 | 22 | 0 | 0 | 0 | 21"});
+    EXPECT_EQ(orderRow(Yousef), QStringList{"يوسف علي | 2 | 2 | 22 | 0 | 0 | 0 | 21"});
+    EXPECT_EQ(technicians(Nora), QStringList({"1 | 21", "3 | 21", "10 | 21"}));
+    EXPECT_EQ(technicians(Yousef), QStringList({"1 | 21", "3 | 21", "4 | 21", "8 | 21", "10 | 21"}));
+
+    logIn("Huda");
+    desk.click(QStringLiteral("btnDeliveryOrders"));
+    auto *list = desk.screen<TOrderListForm>(DeliveryOrdersListDesign().formName);
+    ASSERT_NE(list, nullptr);
+    for (const DayOrder *order : {&Nora, &Yousef})
+        EXPECT_TRUE(ListedRow(list, order->patient(language())).isValid()) << order->patientE;
 }
 
 // A box that a step did not expect (here the refusal of a save without a centre) fails the step

@@ -16,9 +16,15 @@ TLabWorkOrder *OpenStageOrder(Workstation &desk, LabStage stage, const QString &
     case LabStage::CadCam:
         return OpenFromList<TLabWorkOrder>(desk, QStringLiteral("btnCADCAMOrders"), CADCAMOrdersListDesign().formName,
                                            patient, QStringLiteral("24-cadcam-orders"));
+    case LabStage::Wax:
+        return OpenFromList<TLabWorkOrder>(desk, QStringLiteral("btnWaxing1Orders"), WaxOrdersListDesign().formName,
+                                           patient);
     case LabStage::Metal:
         return OpenFromList<TLabWorkOrder>(desk, QStringLiteral("btnMetalOrders"), MetalOrdersListDesign().formName,
                                            patient, QStringLiteral("25-metal-orders"));
+    case LabStage::Ceramic1:
+        return OpenFromList<TLabWorkOrder>(desk, QStringLiteral("btnCeramicOrders"),
+                                           Ceramic1OrdersListDesign().formName, patient);
     }
     DeskFailure(QStringLiteral("no such stage"));
 }
@@ -41,12 +47,13 @@ void FinishStage(Workstation &desk, LabStage stage, const DayOrder &order, const
     Press(work, QStringLiteral("btnApproval"), {BoxAnswer::yes(), BoxAnswer::ok()});
 }
 
-void ApproveOrder(Workstation &desk, const DayOrder &order, int technicianId, const QString &message)
+void ApproveOrder(Workstation &desk, const DayOrder &order, int technicianId, const QString &message,
+                  const QString &shot)
 {
     TApprovalWorkOrder *approval = OpenAtQualityControl(desk, order);
     Choose(approval, QStringLiteral("xToUser_id"), technicianId);
     Type(approval, QStringLiteral("MMsg"), message);
-    desk.shoot(QStringLiteral("21-approval-work-order"));
+    desk.shoot(shot);
     Press(approval, QStringLiteral("btnApproval"), {BoxAnswer::yes(), BoxAnswer::ok()});
 }
 

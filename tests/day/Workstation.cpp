@@ -142,6 +142,8 @@ void Workstation::shootDialog(const QString &name, QWidget *dialog) const
 
 void Workstation::save(const QString &name, QWidget *widget) const
 {
+    if (!takesPicture(name))
+        return;
     SaveDayPicture(name, m_language == Language::Arabic, widget);
 }
 

@@ -9,9 +9,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class DayLaboratory;
 
@@ -70,6 +72,10 @@ public:
     // screenshots/day unless the environment's DRAVENOR_DAY_SHOTS names another.
     void shoot(const QString &name) const;
     void shootDialog(const QString &name, QWidget *dialog) const;
+    // From now on only the pictures of these names are taken, so that a story told beside the
+    // day leaves the day's pictures as the day took them.
+    void takePicturesOnly(const QStringList &names) { m_pictures = names; }
+    bool takesPicture(const QString &name) const { return !m_pictures || m_pictures->contains(name); }
 
     TClientMainForm &window() { return *m_window; }
     QMdiArea *area() const { return m_window->screensArea(); }
@@ -85,4 +91,6 @@ private:
     std::unique_ptr<TClientMainForm> m_window;
     // The main window ended the program (a refused start-up).
     bool m_ended = false;
+    // The names of the pictures taken; every picture without it.
+    std::optional<QStringList> m_pictures;
 };

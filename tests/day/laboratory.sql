@@ -10,7 +10,8 @@ INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id, Dr_Phone, Nurse_Phone
 -- The reception and the laboratory's stages: two materials with short routes, each stage followed
 -- by its quality approval (model -> CAD/CAM -> delivery, model -> metal -> delivery), their priced
 -- work type (the work-order screens offer only priced work types), gum colours, and the
--- technicians of the sections the orders pass.
+-- technicians of the sections the orders pass, the wax and ceramist 1 sections of the seeded
+-- materials' routes among them.
 INSERT INTO Materials (Material_id, name_a, name_e) VALUES
     (20, 'تاج زيركون كاد كام', 'CAD/CAM zirconia crown'),
     (21, 'خزف على معدن', 'Porcelain fused to metal');
@@ -24,7 +25,9 @@ INSERT INTO GumColors (GumColor_id, Gum_Code) VALUES (1, 'G1'), (2, 'G2');
 INSERT INTO LabUsers (Lab_id, User_id) VALUES
     (1, 21), (1, 22),
     (2, 21), (2, 22),
+    (3, 21), (3, 22),
     (4, 21), (4, 22),
+    (8, 21), (8, 22),
     (10, 21), (10, 22);
 
 -- Accounts: the drivers who take the orders back to the centres, and the abutment whose cost the

@@ -33,6 +33,11 @@ protected:
         adminId = db::Connection(server.databasePath())
                       .scalar(QStringLiteral("SELECT User_id FROM secUsers WHERE User_name = 'Admin'"))
                       .toInt();
+        logIn();
+    }
+
+    void logIn()
+    {
         client = server.connect(RemoteTransport::Tcp);
         const RemoteResult login =
             client->call("TUserSecurity", "Login_User",
@@ -52,6 +57,15 @@ protected:
             .result.toText();
     }
     QString errorMessage() { return call("ErrorMessage", {}).result.toText(); }
+    // The storage path's rows: id, name and value.
+    QStringList storageRows()
+    {
+        return db::Connection(server.databasePath())
+            .scalar(QStringLiteral("SELECT group_concat(Setting_id || '|' || ifnull(Setting_name, '') || '|' || "
+                                   "ifnull(Setting_value, ''), ',') FROM Settings WHERE Setting_id = 2"))
+            .toString()
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
     void write(const QString &sql) { db::Connection(server.databasePath()).executeScript(sql); }
     QString storedPath(const QString &name) const { return QDir(server.folder()).filePath(QStringLiteral("Files/") + name); }
 
@@ -136,6 +150,30 @@ TEST_F(DocumentsServedTest, AFileIsDeletedOnlyWhenNoRowOfAnyTableNamesIt)
         EXPECT_FALSE(call("DocDelete", {Int(adminId), UL(table), UL("F"), UL("1 = 1"), Text({}), UL({})}).result.toBool());
     }
     EXPECT_TRUE(QFile::exists(storedPath(unnamed)));
+}
+
+// The start-up and the sweep of unnamed uploads read the storage path without writing it; the
+// first upload writes it.
+TEST_F(DocumentsServedTest, OnlyAnUploadWritesTheStoragePath)
+{
+    ASSERT_EQ(server.stop(), 0);
+    write(QStringLiteral("DELETE FROM Settings"));
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    EXPECT_EQ(storageRows(), QStringList());
+    EXPECT_GT(db::Connection(server.databasePath()).scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), 0)
+        << "the start-up read its own settings";
+
+    logIn();
+    const QString name = upload("the first document");
+    ASSERT_EQ(name.size(), 32) << errorMessage().toStdString();
+    const QString stored = QStringLiteral("2|Storage path|") + QDir(server.folder()).filePath(QStringLiteral("Files"));
+    EXPECT_EQ(storageRows(), QStringList{stored});
+
+    // The next start sweeps the folder the row names and leaves the row as it is.
+    ASSERT_EQ(server.stop(), 0);
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    EXPECT_EQ(storageRows(), QStringList{stored});
+    EXPECT_TRUE(QFile::exists(storedPath(name)));
 }
 
 // One user's uploads that no row names are bounded, and such files are swept away after a day.

@@ -336,10 +336,10 @@ TEST_F(ServerRights, ARefusalNamesTheScreenAndRightInBothLanguagesAndIsLogged)
 {
     EXPECT_FALSE(call("DeleteOrder", {Int(7), Int(StaffId)}).result.toBool());
     const QString text = staffError();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("No permission to delete order 7"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No permission to call DeleteOrder"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\"Delete\" of SearchOrders_List"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("لا توجد صلاحية"))) << text.toStdString();
-    EXPECT_TRUE(server.logText().contains(QStringLiteral("Refused to user 3: No permission to delete order 7")));
+    EXPECT_TRUE(server.logText().contains(QStringLiteral("Refused to user 3: No permission to call DeleteOrder")));
 }
 
 // Tables that no screen writes: refused to every client, the administrator with every right too.

@@ -1,7 +1,6 @@
 #include "client/masterdata/settings/SettingsGeneralRules.h"
 
 #include "platform/core/Errors.h"
-#include "platform/dataset/NumberFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,23 +18,6 @@ int NumberBoxValue(const QString &text)
     if (trimmed.isEmpty() || !digits.match(trimmed).hasMatch())
         return 0;
     return trimmed.toInt();
-}
-
-Money CostBoxValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || !IsAmountInTyping(trimmed, CostBoxFormat))
-        return {};
-    try {
-        return Money::fromString(trimmed);
-    } catch (const AppError &) {
-        return {};
-    }
-}
-
-QString CostBoxText(Money cost)
-{
-    return MoneyToText(cost);
 }
 
 int PrinterSelection(int storedPosition, const QStringList &printers)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/utils/AmountEntry.h"
-#include "platform/core/Money.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,10 +16,6 @@ int NumberBoxValue(const QString &text);
 
 // The early-delivery cost is money: up to NumberBoxDigits whole units and the books' decimals.
 inline constexpr AmountFormat CostBoxFormat{.wholeDigits = NumberBoxDigits, .signedAmount = false};
-// The cost box's amount; blank (or anything that is not such an amount) is 0.
-Money CostBoxValue(const QString &text);
-// The cost as its box shows it: every digit and no trailing zeros.
-QString CostBoxText(Money cost);
 
 // The position to select in a printer list for a stored position: the same position while
 // the list has it, else -1 (nothing selected; printing then goes to the system's default).

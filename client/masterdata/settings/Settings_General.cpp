@@ -124,7 +124,6 @@ Tx11Edit *CostBox(const QString &name)
     box->setObjectName(name);
     box->setAmountFormat(CostBoxFormat);
     box->setDataEntry(DeAmount);
-    box->setMaxLength(NumberBoxDigits + 1 + AmountDecimals);
     box->setFixedSize(1);
     return box;
 }
@@ -245,7 +244,7 @@ void TSettingsGeneral::FormBeforeOpen()
     PhotosPath->setText(setup->PhotosPath);
     TimeAM_PM->setChecked(setup->TimeAM_PM);
     xEarlyDaysCount->setText(QString::number(setup->EarlyDaysCount));
-    xEarlyCostPerDay->setText(CostBoxText(setup->EarlyDayCost));
+    xEarlyCostPerDay->setAsMoney(setup->EarlyDayCost);
     setFixedSize(sizeHint());
 }
 
@@ -278,7 +277,7 @@ void TSettingsGeneral::Save()
     setup.DefaultPrinter = cbDefaultPrinter->currentIndex();
     setup.TimeAM_PM = TimeAM_PM->Checked();
     setup.EarlyDaysCount = NumberBoxValue(xEarlyDaysCount->text());
-    setup.EarlyDayCost = CostBoxValue(xEarlyCostPerDay->text());
+    setup.EarlyDayCost = xEarlyCostPerDay->AsMoney();
     PublishSetupData(std::move(setup));
     const bool saved = SaveSetupData(CurrentSession().data(), CurrentUser().User_id, 0);
     ApplyDesktopBackground();

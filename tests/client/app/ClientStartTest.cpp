@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -700,6 +701,26 @@ TEST(OpenFormsClose, TilesTheOpenScreensInFullHeightColumnsMirroredInArabic)
         EXPECT_EQ(screens.at(2)->geometry(), third);
         EXPECT_TRUE(screens.at(1)->isMinimized()) << "a minimised screen keeps its place";
     }
+}
+
+// The window manager writes the title in a bold face of its own font, an Arabic one up to half
+// as wide again as the program measures it, beside the window's icon and three buttons; with
+// less room it cuts the title ("فتح شاش ...البرنامج").
+TEST(OpenFormsTitle, TheWindowIsWideEnoughForItsWholeTitleInBothLanguages)
+{
+    constexpr int IconAndButtons = 4 * 24;
+    for (const auto &[direction, title] : {std::pair{Qt::LeftToRight, QStringLiteral("Open Forms List")},
+                                           std::pair{Qt::RightToLeft, QStringLiteral("فتح شاشات البرنامج")}}) {
+        QGuiApplication::setLayoutDirection(direction);
+        TOpenForms window(nullptr);
+        EXPECT_EQ(window.windowTitle(), title);
+        QFont bold = window.font();
+        bold.setBold(true);
+        EXPECT_GE(window.width(), QFontMetrics(bold).horizontalAdvance(title) * 3 / 2 + IconAndButtons)
+            << title.toStdString();
+        EXPECT_EQ(window.height(), 350);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(ClientStart, TheLoginShowsTheLastUserAndHidesThePasswordBehindHashes)

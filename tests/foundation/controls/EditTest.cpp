@@ -250,6 +250,70 @@ TEST(Tx11Edit, TypedValuesAndTheirFailures)
     EXPECT_EQ(edit.text(), QStringLiteral("#Error#"));
 }
 
+// An amount's box of four whole digits, as the early-delivery cost takes it.
+constexpr AmountFormat CostFormat{.wholeDigits = 4, .signedAmount = false};
+
+TEST(Tx11Edit, AnAmountReadsBackFromEitherFormAndWhatIsNoAmountReadsZero)
+{
+    const struct {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"", "0"},
+        {"  ", "0"},
+        {"20", "20"},
+        {" 12.5 ", "12.5"},
+        {"0.0001", "0.0001"},
+        {"12.", "12"},
+        {"9999.9999", "9999.9999"},
+        {"9,999.9999", "9999.9999"},
+        {"12.50", "12.5"},
+        {"10000", "0"},
+        {"1.23456", "0"},
+        {"-3", "0"},
+        {"1,5", "0"},
+        {"12,50.5", "0"},
+        {".", "0"},
+        {"12a", "0"},
+    };
+    Tx11Edit edit;
+    edit.setAmountFormat(CostFormat);
+    edit.setDataEntry(DeAmount);
+    for (const auto &c : cases) {
+        edit.setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(edit.AsMoney(), Money::fromString(QLatin1String(c.expected))) << '"' << c.text << '"';
+    }
+}
+
+// The amount shows as every amount is shown, grouped with two decimals, until the box is typed
+// in; there it is as it is typed, and it shows in the one form again once it is left.
+TEST(Tx11Edit, AnAmountShowsInTheOneFormUntilItIsTypedIn)
+{
+    EditForm fixture(DeAnything);
+    Tx11Edit *cost = fixture.second;
+    cost->setAmountFormat(CostFormat);
+    cost->setDataEntry(DeAmount);
+    cost->setAsMoney(Money::fromString(QStringLiteral("1234.5")));
+    EXPECT_EQ(cost->text(), QStringLiteral("1,234.50"));
+
+    QTest::keyClick(fixture.number, Qt::Key_Tab);
+    ASSERT_TRUE(cost->hasFocus());
+    EXPECT_EQ(cost->text(), QStringLiteral("1234.5"));
+    TypeText(cost, QStringLiteral("12.5"));
+    EXPECT_EQ(cost->text(), QStringLiteral("12.5")) << "the entered text was selected, so typing replaced it";
+    QTest::keyClick(cost, Qt::Key_Tab);
+    EXPECT_EQ(cost->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(cost->AsMoney(), Money::fromString(QStringLiteral("12.5")));
+
+    cost->setFocus();
+    cost->clear();
+    fixture.last->setFocus();
+    EXPECT_EQ(cost->text(), QString()) << "a blank box stays blank";
+    cost->setFocus();
+    cost->setAsMoney(Money::fromInteger(20));
+    EXPECT_EQ(cost->text(), QStringLiteral("20")) << "set while typed in";
+}
+
 TEST(Tx11Edit, EnabledStateChoosesTheColour)
 {
     Tx11Edit edit;

@@ -56,21 +56,36 @@ TEST_F(OrderMethodsTest, NextStatusFollowsTheSeedRoutes)
         int status;
         int expected;
     };
+    // Every seeded route ends with a hop into ceramist 2, which leads to delivery.
     const Case cases[] = {
-        {{3}, 5, 6},   {{3}, 7, 10},  {{3}, 11, 12}, {{3}, 13, 16},
-        {{3}, 17, 26},  // into ceramist 2
-        {{3}, 27, 22},  // past the last hop: delivery, never 0
-        {{5}, 13, 18}, {{5}, 19, 20},
-        {{5}, 21, 26},  // the backward hop Empress 2 -> ceramist 1 never matches
-        {{9}, 7, 8},   {{9}, 9, 26},
-        {{18}, 7, 8},  // a route that starts at CAD/CAM is entered there after the model stage
-        {{18}, 9, 16}, {{18, 3}, 7, 8},
-        {{1, 3}, 11, 12}, {{3, 1}, 11, 12},  // the smallest next stage, whatever the tooth order
-        {{1, 3}, 17, 26},
-        {{3}, 23, 22},  // delivery stages stay at delivery
-        {{}, 7, 0},     // no teeth
-        {{99}, 7, 0},   // a material without a route
-        {{3, 99}, 27, 22},
+        {{3}, 5, 6},
+        {{3}, 7, 10},
+        {{3}, 11, 12},
+        {{3}, 13, 16},
+        {{3}, 17, 22}, // ceramist 1 approved: delivery, not ceramist 2
+        {{1}, 11, 22}, // wax approved
+        {{2}, 11, 22},
+        {{5}, 13, 18},
+        {{5}, 19, 20},
+        {{5}, 21, 22}, // the backward hop Empress 2 -> ceramist 1 never matches
+        {{9}, 7, 8},
+        {{9}, 9, 22},
+        {{18}, 7, 8}, // a route that starts at CAD/CAM is entered there after the model stage
+        {{18}, 9, 16},
+        {{18}, 17, 22},
+        {{18, 3}, 7, 8},
+        // Each tooth keeps its route: the smallest next stage, whatever the tooth order, so a
+        // finished wax tooth does not take a metal-ceramic one to delivery.
+        {{1, 3}, 11, 12},
+        {{3, 1}, 11, 12},
+        {{1, 3}, 13, 16},
+        {{3, 1}, 17, 22},
+        {{3}, 26, 22},
+        {{3}, 27, 22}, // an order that reached ceramist 2 goes on to delivery
+        {{3}, 23, 22}, // delivery stages stay at delivery
+        {{}, 7, 0},    // no teeth
+        {{99}, 7, 0},  // a material without a route
+        {{3, 99}, 17, 22},
     };
     int orderId = 1;
     for (const Case &c : cases) {
@@ -79,6 +94,11 @@ TEST_F(OrderMethodsTest, NextStatusFollowsTheSeedRoutes)
         ++orderId;
     }
     EXPECT_EQ(admin.GetNextOrderStatus(999), 6) << "a missing order";
+
+    // A route the laboratory entered that starts in ceramist 2 is entered at delivery.
+    exec(QStringLiteral("INSERT INTO MaterialProcs (Material_id, FromProc_id, ToProc_id) VALUES (50, 9, 10)"));
+    addOrder(orderId, 7, {50});
+    EXPECT_EQ(admin.GetNextOrderStatus(orderId), 22);
 }
 
 TEST_F(OrderMethodsTest, PreviousStatusComesFromTheHistory)

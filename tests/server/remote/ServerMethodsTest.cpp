@@ -23,8 +23,8 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
     dm.Conn.Open(folder.filePath("Lab.db"));
 
     ServerMethodTable table(dm.Conn);
-    // The gate lets an anonymous session call GetVersion, so the probe takes that name.
-    table.addMethod("TMethodAdmin", "GetVersion", 1, [&dm](RemoteCallContext &call) {
+    // The probe needs no login: its user has no password, which ends a logged-in session.
+    table.addMethod("TMethodAdmin", "GetVersion", 1, MethodNeed::noLogin(), [&dm](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')"));
         if (call.boolArg(0))
             throw AppError("failed inside the transaction");
@@ -53,7 +53,7 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
     dm.Conn.Open(folder.filePath("Lab.db"));
 
     ServerMethodTable table(dm.Conn);
-    table.addBatched("TMethodAdmin", "Exec", 2, [&dm](RemoteCallContext &call) {
+    table.addBatched("TMethodAdmin", "Exec", 2, MethodNeed::login(), [&dm](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.connection()->inTransaction()) << "inside the batch";
         ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (%1, 'a', 'a')")
                                      .arg(call.intArg(0))));
@@ -111,7 +111,7 @@ TEST(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
 
     ServerMethodTable table(dm.Conn);
     bool inserted = false;
-    table.addMethod("TMethodAdmin", "GetVersion", 0, [&](RemoteCallContext &) {
+    table.addMethod("TMethodAdmin", "GetVersion", 0, MethodNeed::noLogin(), [&](RemoteCallContext &) {
         ASSERT_TRUE(dm.Conn.Exec("BEGIN"));
         const auto connection = dm.Conn.connection();
         EXPECT_TRUE(SessionWriteRules::current()->rights(*connection).exists);

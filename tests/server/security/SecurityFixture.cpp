@@ -3,6 +3,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
+#include "server/remote/ServerMethods.h"
 #include "server/security/FirstAccounts.h"
 #include "server/security/PasswordHash.h"
 #include "server/security/UserSecurity.h"
@@ -29,7 +30,9 @@ SecurityFixture::SecurityFixture(LoginLimits limits)
                            {hash});
     }
     m_conn.Open(m_databasePath);
-    registerUserSecurity(m_dispatcher, m_conn, limits);
+    ServerMethodTable table(m_conn);
+    registerUserSecurity(table, m_conn, limits);
+    m_dispatcher = table.takeDispatcher();
 }
 
 QString SecurityFixture::logText() const

@@ -16,7 +16,8 @@
 // AdminPassword), with two accounts more: the user "clerk" (3) in the administrators group
 // without any administration right, and the group "Techs" (4) with its user "tech" (5), both
 // with the password OtherPassword, all hashed at the lowest cost. Program paths point into the
-// fixture's folder, so the log is written there.
+// fixture's folder, so the log is written there. Calls go through the server's dispatch table,
+// which checks each method's need before it runs.
 class SecurityFixture
 {
 public:

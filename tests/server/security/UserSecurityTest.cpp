@@ -284,10 +284,13 @@ TEST_F(UserSecurity, ChangesNeedTheSessionUsersOwnRights)
     auto admin = fixture.loggedIn(QStringLiteral("Admin"), SecurityFixture::AdminPassword);
     execute(QStringLiteral("UPDATE secUsers SET Features = 4095 - 16 WHERE User_id = 2"));
     expectRefused(fixture.call(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(1), number(63)}));
+    // An account that is gone holds nothing: its session ends.
     execute(QStringLiteral("DELETE FROM secUsers WHERE User_id = 2"));
-    expectRefused(fixture.call(*admin, QStringLiteral("CLearUserLog"), {number(3), number(0), number(0)}));
+    expectRefused(fixture.call(*admin, QStringLiteral("CLearUserLog"), {number(3), number(0), number(0)}),
+                  QStringLiteral("The account of this session no longer exists or may no longer log in; the session "
+                                 "has ended."));
 
-    // Without a login nothing changes, even where no gate stands before the class.
+    // Without a login nothing changes.
     auto anonymous = fixture.newSession();
     expectRefused(fixture.call(*anonymous, QStringLiteral("UpdateAccountInfo"), {number(3), ul(allRights), ul(QString())}),
                   QStringLiteral("Not logged in."));
@@ -345,7 +348,7 @@ TEST_F(UserSecurity, IsUserNameValid)
 
 TEST_F(UserSecurity, CanDeleteUser)
 {
-    auto session = fixture.loggedIn(QStringLiteral("clerk"), SecurityFixture::OtherPassword);
+    auto session = fixture.loggedIn(QStringLiteral("Admin"), SecurityFixture::AdminPassword);
     const auto canDelete = [&](int id, bool isGroup) {
         return fixture.result(*session, QStringLiteral("CanDeleteUser"), {number(id), RemoteValue::boolean(isGroup)});
     };

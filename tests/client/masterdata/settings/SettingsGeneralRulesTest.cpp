@@ -22,23 +22,6 @@ TEST(SettingsGeneralRules, ANumberBoxHoldsDigitsOnlyAndABlankIsZero)
         EXPECT_EQ(NumberBoxValue(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
 }
 
-TEST(SettingsGeneralRules, TheCostBoxHoldsAnAmountWithItsFractionAndABlankIsZero)
-{
-    const struct {
-        const char *text;
-        const char *expected;
-    } cases[] = {
-        {"", "0"},         {"  ", "0"},       {"20", "20"},     {"12.5", "12.5"},  {" 12.5 ", "12.5"},
-        {"0.0001", "0.0001"}, {"12.", "12"},  {"9999.9999", "9999.9999"}, {"10000", "0"}, {"1.23456", "0"},
-        {"-3", "0"},       {"1,5", "0"},      {".", "0"},       {"12a", "0"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(CostBoxValue(QString::fromUtf8(c.text)), Money::fromString(QLatin1String(c.expected)))
-            << '"' << c.text << '"';
-    EXPECT_EQ(CostBoxText(Money::fromString(QStringLiteral("12.5000"))), QStringLiteral("12.5"));
-    EXPECT_EQ(CostBoxText(Money::fromInteger(20)), QStringLiteral("20"));
-}
-
 TEST(SettingsGeneralRules, AStoredPrinterPositionOutsideTheListSelectsNothing)
 {
     const QStringList printers{QStringLiteral("Labels"), QStringLiteral("Office"), QStringLiteral("PDF")};

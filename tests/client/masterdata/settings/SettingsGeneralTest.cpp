@@ -110,7 +110,7 @@ TEST_F(SettingsGeneral, OkSavesTheUsersOwnRowsForTheUserAndTheRestForEveryone)
     screen->DesktopBackground->setText(adminPicture);
     screen->PhotosPath->setText(QStringLiteral("/srv/admin photos/"));
     screen->xEarlyDaysCount->setText(QStringLiteral("4"));
-    screen->xEarlyCostPerDay->setText(QStringLiteral("35"));
+    screen->xEarlyCostPerDay->setText(QStringLiteral("1234.5"));
     screen->TimeAM_PM->setChecked(true);
     const int barcodePrinter = screen->cbBarCodePrinter->currentIndex();
     const int defaultPrinter = screen->cbDefaultPrinter->currentIndex();
@@ -126,14 +126,14 @@ TEST_F(SettingsGeneral, OkSavesTheUsersOwnRowsForTheUserAndTheRestForEveryone)
     EXPECT_EQ(stored(111, admin).toString(), QString::number(defaultPrinter));
     EXPECT_EQ(stored(124, 0).toString().toLower(), QStringLiteral("true"));
     EXPECT_EQ(stored(126, 0).toString(), QStringLiteral("4"));
-    EXPECT_EQ(stored(127, 0).toString(), QStringLiteral("35"));
+    EXPECT_EQ(stored(127, 0).toString(), QStringLiteral("1234.5"));
     EXPECT_EQ(AreaCentreColor(*main.area), QColor(Qt::red)) << "Ok applies the background at once";
 
     // The clerk shares the rule and the time format but keeps a background and photos folder of
     // its own; what the clerk saves leaves the administrator's rows alone.
     ASSERT_TRUE(logInAs(ServedData::ClerkId));
     EXPECT_EQ(SetupData()->EarlyDaysCount, 4);
-    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(35));
+    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromString(QStringLiteral("1234.5")));
     EXPECT_TRUE(SetupData()->TimeAM_PM);
     EXPECT_EQ(SetupData()->PhotosPath, QString());
     EXPECT_EQ(SetupData()->DesktopBackground,
@@ -142,10 +142,12 @@ TEST_F(SettingsGeneral, OkSavesTheUsersOwnRowsForTheUserAndTheRestForEveryone)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->PhotosPath->text(), QString());
     EXPECT_EQ(screen->xEarlyDaysCount->text(), QStringLiteral("4"));
+    EXPECT_EQ(screen->xEarlyCostPerDay->text(), QStringLiteral("1,234.50")) << "as every amount is shown";
     screen->PhotosPath->setText(QStringLiteral("/srv/clerk photos/"));
     screen->btnOk->Click();
     QApplication::processEvents();
     EXPECT_EQ(stored(109, ServedData::ClerkId).toString(), QStringLiteral("/srv/clerk photos/"));
+    EXPECT_EQ(stored(127, 0).toString(), QStringLiteral("1234.5")) << "the cost as shown is saved as it was";
     EXPECT_EQ(stored(109, admin).toString(), QStringLiteral("/srv/admin photos/"));
     EXPECT_EQ(stored(108, admin).toString(), adminPicture);
 
@@ -155,7 +157,7 @@ TEST_F(SettingsGeneral, OkSavesTheUsersOwnRowsForTheUserAndTheRestForEveryone)
     EXPECT_EQ(screen->DesktopBackground->text(), adminPicture);
     EXPECT_EQ(screen->PhotosPath->text(), QStringLiteral("/srv/admin photos/"));
     EXPECT_TRUE(screen->TimeAM_PM->Checked());
-    EXPECT_EQ(screen->xEarlyCostPerDay->text(), QStringLiteral("35"));
+    EXPECT_EQ(screen->xEarlyCostPerDay->text(), QStringLiteral("1,234.50"));
 }
 
 // The days are whole; the cost is money, typed with its fraction in either language's separator,
@@ -165,7 +167,7 @@ TEST_F(SettingsGeneral, TheDaysBoxTakesFourDigitsTheCostBoxAnAmountAndAClearedBo
     TSettingsGeneral *screen = open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->xEarlyDaysCount->text(), QStringLiteral("6")) << "the default rule";
-    EXPECT_EQ(screen->xEarlyCostPerDay->text(), QStringLiteral("20"));
+    EXPECT_EQ(screen->xEarlyCostPerDay->text(), QStringLiteral("20.00"));
 
     const struct {
         Tx11Edit *box;

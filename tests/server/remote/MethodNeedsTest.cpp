@@ -1,0 +1,92 @@
+#include "platform/core/Errors.h"
+#include "server/data/Tx11AdoConnection.h"
+#include "server/remote/ServerMethods.h"
+#include "tests/server/support/MethodDocs.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A method that states no need is never served: the table refuses it, as it refuses a method
+// added twice, and neither refusal changes what the table holds.
+TEST(MethodNeeds, TheTableRefusesAMethodThatStatesNoNeed)
+{
+    Tx11AdoConnection unconnected;
+    ServerMethodTable table(unconnected);
+    const RemoteDispatcher::Handler answer = [](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(true));
+    };
+    EXPECT_THROW(table.addMethod("TProbe", "Read", 0, MethodNeed(), answer), std::logic_error);
+    EXPECT_THROW(table.addBatched("TProbe", "Write", 0, MethodNeed(), answer), std::logic_error);
+    table.addMethod("TProbe", "Count", 0, MethodNeed::login(), answer);
+    EXPECT_THROW(table.addMethod("TProbe", "Count", 0, MethodNeed::noLogin(), answer), std::logic_error);
+    EXPECT_EQ(table.declarations().keys(), QStringList{"TProbe.Count"});
+
+    const RemoteDispatcher dispatcher = table.takeDispatcher();
+    RemoteSession anonymous("probe");
+    const auto failure = [&](const char *method) {
+        const RemoteReply reply = dispatcher.dispatch(anonymous, {1, "TProbe", method, {}}, {});
+        return reply.failure ? reply.failure->message : QStringLiteral("(answered)");
+    };
+    EXPECT_EQ(failure("Read"), QStringLiteral("Unknown method TProbe.Read."));
+    EXPECT_EQ(failure("Count"), QStringLiteral("Not logged in.")) << "the refused second need is not taken";
+}
+
+// docs/remote-protocol.md's method table lists every method that the server serves, once, with
+// the need, the number of arguments and the batch that it declares, and no other method.
+TEST(MethodNeeds, TheMethodTableStatesEveryDeclaration)
+{
+    const QMap<QString, ServerMethodTable::Declaration> declared = ServerMethodDeclarations();
+    QStringList documented;
+    for (const DocumentedMethod &method : RemoteProtocolMethods()) {
+        SCOPED_TRACE(method.name.toStdString());
+        EXPECT_FALSE(documented.contains(method.name)) << "documented twice";
+        documented << method.name;
+        const auto declaration = declared.constFind(method.name);
+        if (declaration == declared.cend()) {
+            ADD_FAILURE() << "documented, but the server has no such method";
+            continue;
+        }
+        const QString need = declaration->need.describe();
+        EXPECT_TRUE(StatesNeed(method.needs, need))
+            << "documented \"" << method.needs.toStdString() << "\", declared \"" << need.toStdString() << "\"";
+        EXPECT_EQ(method.arguments.size(), declaration->argumentCount);
+        EXPECT_EQ(method.batch, declaration->batched);
+    }
+    for (const QString &name : declared.keys())
+        EXPECT_TRUE(documented.contains(name)) << name.toStdString() << " is served but not in the method table";
+}
+
+// docs/security.md's rules per method name only methods that the server serves, each with the need
+// it declares, and give the rule of every method that checks its own.
+TEST(MethodNeeds, TheRulesPerMethodAreThoseOfTheDeclarations)
+{
+    const QMap<QString, ServerMethodTable::Declaration> declared = ServerMethodDeclarations();
+    QStringList withRule;
+    for (const DocumentedRule &rule : SecurityMethodRules()) {
+        for (const QString &written : rule.methods) {
+            SCOPED_TRACE(written.toStdString());
+            QStringList matches;
+            for (const QString &name : declared.keys()) {
+                if (name == written || name.endsWith(QLatin1Char('.') + written))
+                    matches << name;
+            }
+            if (matches.size() != 1) {
+                ADD_FAILURE() << "names " << matches.size() << " served methods; it must name one";
+                continue;
+            }
+            withRule << matches.first();
+            const QString need = declared.value(matches.first()).need.describe();
+            EXPECT_TRUE(StatesNeed(rule.needs, need)) << "declared \"" << need.toStdString() << "\"";
+        }
+    }
+    for (auto method = declared.cbegin(); method != declared.cend(); ++method) {
+        const bool ownRule = method->need.kind() == MethodNeed::Kind::OwnRule;
+        EXPECT_TRUE(!ownRule || withRule.contains(method.key()))
+            << method.key().toStdString() << " has no rule in security.md";
+    }
+}
+
+} // namespace

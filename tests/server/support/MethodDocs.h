@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The docs' tables of the remote methods, as the tests that hold them to the server read them.
+
+// A row of the table under "## Methods" in docs/remote-protocol.md.
+struct DocumentedMethod {
+    QString name;          // "Class.Method"
+    QStringList arguments; // as written ("TableName (L)"); none for "none"
+    QString needs;
+    bool batch = false;
+};
+
+QList<DocumentedMethod> RemoteProtocolMethods();
+
+// A row of the table under "### Per method" in docs/security.md.
+struct DocumentedRule {
+    QStringList methods; // as written, "Method" or "Class.Method"
+    QString needs;
+};
+
+QList<DocumentedRule> SecurityMethodRules();
+
+// Whether a Needs cell states the need described: its first clause, up to a ";" or ":", is that
+// description.
+bool StatesNeed(const QString &cell, const QString &description);
