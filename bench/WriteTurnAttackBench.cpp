@@ -1,15 +1,19 @@
-// What the laboratory's writers get while three clients send, without end, statements that
-// write for as long as the server lets them (an insert fed by an endless recursive query). Ten
-// clients insert orders through DravenorSvr over TCP, each call durable when answered: first
-// alone, then beside the three. The figures are their calls' p50 and p99, their calls a second
-// and their failed calls; every one of their calls should be stored, and none should wait much
-// longer than the three statements' bounds together.
+// What the laboratory's writers get while other users send, without end, statements that write
+// for as long as the server lets them (an insert fed by an endless recursive query). Ten
+// administrator's sessions insert orders through DravenorSvr over TCP, each call durable when
+// answered: first alone, then beside three users with a session each, then beside ten sessions of
+// one user. The figures are their calls' p50 and p99, their calls a second and their failed
+// calls; every one of their calls should be stored. A user's writes take one place in the write
+// line whatever his sessions, so ten sessions of one user should cost the others no more than one.
 //
 //   write_turn_attack_bench [seconds per measurement, default 5]
 
 #include "bench/support/BenchFigures.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "server/security/PasswordHash.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/QuickPasswordHashes.h"
 
 #include <QCoreApplication>
 
@@ -26,11 +30,34 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int Writers = 10;
-constexpr int Attackers = 3;
+// Users 3 to 5 send one session each; user 3 sends ten.
+constexpr int AttackingUsers = 3;
+constexpr int SessionsOfOneUser = 10;
+const QString AttackerPassword = QStringLiteral("attacker's pass");
 
 const QString Endless = QStringLiteral(
-    "INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) SELECT n + 900000000, 1, 'never' FROM "
+    "INSERT INTO Units (Unit_id, Name_a, Name_e) SELECT n + 900000, 'never', 'never' FROM "
     "(WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT n FROM c) WHERE n < 0");
+
+QString AttackerName(int user)
+{
+    return QStringLiteral("Attacker%1").arg(user);
+}
+
+// Accounts without administration rights that may add units.
+void AddAttackers(const ServerProcess &server)
+{
+    const QuickPasswordHashes quick;
+    db::Connection database(server.databasePath());
+    for (int user = 3; user < 3 + AttackingUsers; ++user) {
+        database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                        "VALUES (?1, 1, ?2, ?3, 0)"),
+                         {user, AttackerName(user), HashPassword(AttackerPassword)});
+        database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                        "VALUES (?1, 1, 'Units_List', 3)"),
+                         {user});
+    }
+}
 
 struct Figures {
     std::vector<double> times;
@@ -84,13 +111,68 @@ Figures Write(std::vector<std::unique_ptr<AdminClient>> &writers, std::chrono::m
     return all;
 }
 
+// One after another: logins under way at once count against the failed-login throttle.
 std::vector<std::unique_ptr<AdminClient>> LogIn(const ServerProcess &server, int count)
 {
-    // One after another: logins under way at once count against the failed-login throttle.
     std::vector<std::unique_ptr<AdminClient>> clients;
     for (int i = 0; i < count; ++i)
         clients.push_back(std::make_unique<AdminClient>(server, RemoteTransport::Tcp));
     return clients;
+}
+
+std::vector<std::unique_ptr<AdminClient>> LogInAttackers(const ServerProcess &server, const std::vector<int> &users)
+{
+    std::vector<std::unique_ptr<AdminClient>> clients;
+    for (int user : users)
+        clients.push_back(
+            std::make_unique<AdminClient>(server, RemoteTransport::Tcp, AttackerName(user), AttackerPassword));
+    return clients;
+}
+
+struct Attack {
+    long calls = 0;
+    long stored = 0;
+    std::vector<double> times;
+    QString refusal;
+};
+
+// The writers' figures while the attackers send the endless statement over and over.
+Figures WriteUnderAttack(std::vector<std::unique_ptr<AdminClient>> &writers,
+                         std::vector<std::unique_ptr<AdminClient>> &attackers, std::chrono::milliseconds duration,
+                         Attack &attack)
+{
+    std::atomic<bool> attacking = true;
+    std::vector<Attack> each(attackers.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < attackers.size(); ++i) {
+        threads.emplace_back([&, i] {
+            while (attacking) {
+                bool stored = false;
+                each[i].times.push_back(BenchFigures::Milliseconds([&] {
+                    try {
+                        stored = attackers[i]->exec(Endless);
+                    } catch (const AppError &error) {
+                        each[i].refusal = error.message();
+                    }
+                }));
+                ++each[i].calls;
+                if (stored)
+                    ++each[i].stored;
+            }
+        });
+    }
+    const Figures figures = Write(writers, duration);
+    attacking = false;
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const Attack &one : each) {
+        attack.calls += one.calls;
+        attack.stored += one.stored;
+        attack.times.insert(attack.times.end(), one.times.begin(), one.times.end());
+        if (!one.refusal.isEmpty())
+            attack.refusal = one.refusal;
+    }
+    return figures;
 }
 
 void Print(const char *name, const Figures &figures)
@@ -111,59 +193,46 @@ int main(int argc, char **argv)
     try {
         ServerProcess server;
         server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"),
-                      QString::number(Writers + Attackers + 1));
+                      QString::number(Writers + AttackingUsers + SessionsOfOneUser + 1));
+        AddAttackers(server);
         if (!server.start()) {
             std::fprintf(stderr, "DravenorSvr did not start:\n%s\n", server.errorOutput().toLocal8Bit().constData());
             return 1;
         }
         std::vector<std::unique_ptr<AdminClient>> writers = LogIn(server, Writers);
-        std::vector<std::unique_ptr<AdminClient>> attackers = LogIn(server, Attackers);
+        std::vector<int> users;
+        for (int user = 3; user < 3 + AttackingUsers; ++user)
+            users.push_back(user);
+        std::vector<std::unique_ptr<AdminClient>> threeUsers = LogInAttackers(server, users);
+        std::vector<std::unique_ptr<AdminClient>> oneUser = LogInAttackers(server, std::vector<int>(SessionsOfOneUser, 3));
 
         const Figures quiet = Write(writers, duration);
-        std::atomic<bool> attacking = true;
-        std::atomic<long> attacks = 0;
-        std::atomic<long> attacksStored = 0;
-        std::vector<std::thread> attackerThreads;
-        std::vector<double> attackTimes[Attackers];
-        QString refusal;
-        for (int i = 0; i < Attackers; ++i) {
-            attackerThreads.emplace_back([&, i] {
-                while (attacking) {
-                    bool stored = false;
-                    attackTimes[i].push_back(BenchFigures::Milliseconds([&] {
-                        try {
-                            stored = attackers[i]->exec(Endless);
-                        } catch (const AppError &error) {
-                            if (i == 0)
-                                refusal = error.message();
-                        }
-                    }));
-                    ++attacks;
-                    if (stored)
-                        ++attacksStored;
-                }
-            });
-        }
-        const Figures attacked = Write(writers, duration);
-        attacking = false;
-        for (std::thread &thread : attackerThreads)
-            thread.join();
-        std::vector<double> attackAll;
-        for (const auto &times : attackTimes)
-            attackAll.insert(attackAll.end(), times.begin(), times.end());
+        Attack byThree;
+        const Figures besideThree = WriteUnderAttack(writers, threeUsers, duration, byThree);
+        Attack byOne;
+        const Figures besideOne = WriteUnderAttack(writers, oneUser, duration, byOne);
 
         Print("10 writers alone", quiet);
-        Print("10 writers beside 3 endless statements", attacked);
-        std::printf("the 3 endless statements: %ld calls, p50 %.1f ms, %ld stored; the last refusal: %s\n",
-                    attacks.load(), Percentile(attackAll, 0.5), attacksStored.load(), qPrintable(refusal));
+        Print("10 writers beside 3 users' endless statements", besideThree);
+        Print("10 writers beside 10 sessions of one user's endless statements", besideOne);
+        for (const auto &[name, attack] : {std::pair<const char *, const Attack &>{"3 users", byThree},
+                                           std::pair<const char *, const Attack &>{"10 sessions of one user", byOne}})
+            std::printf("the endless statements of %s: %ld calls, p50 %.1f ms, %ld stored; the last refusal: %s\n",
+                        name, attack.calls, Percentile(attack.times, 0.5), attack.stored,
+                        qPrintable(attack.refusal));
         const double quietP99 = Percentile(quiet.times, 0.99);
-        const double attackedP99 = Percentile(attacked.times, 0.99);
-        BenchFigures::PrintRow({QStringLiteral("10 writers' p99 while 3 clients' statements run to their bound (%1 of "
-                                               "their calls failed)")
-                                    .arg(attacked.failures),
-                                QStringLiteral("%1 ms").arg(attackedP99, 0, 'f', 1),
-                                QStringLiteral("%1 ms without them").arg(quietP99, 0, 'f', 1),
-                                BenchFigures::RatioOfOneRun(attackedP99 / quietP99)});
+        for (const auto &[name, figures] :
+             {std::pair<QString, const Figures &>{QStringLiteral("3 users' statements (a session each)"), besideThree},
+              std::pair<QString, const Figures &>{QStringLiteral("10 sessions of one user's statements"), besideOne}}) {
+            const double p99 = Percentile(figures.times, 0.99);
+            BenchFigures::PrintRow({QStringLiteral("10 writers' p99 while %1 run to their bound (%2 of their calls "
+                                                   "failed)")
+                                        .arg(name)
+                                        .arg(figures.failures),
+                                    QStringLiteral("%1 ms").arg(p99, 0, 'f', 1),
+                                    QStringLiteral("%1 ms without them").arg(quietP99, 0, 'f', 1),
+                                    BenchFigures::RatioOfOneRun(p99 / quietP99)});
+        }
         server.stop();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

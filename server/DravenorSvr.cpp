@@ -1,5 +1,6 @@
 #include "foundation/common/AppAbout.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/db/Connection.h"
 #include "server/maintenance/ServerQuestions.h"
 #include "server/startup/HeadlessSetUp.h"
 #include "server/startup/ServerStartup.h"
@@ -62,6 +63,8 @@ bool HasDisplay()
 
 int main(int argc, char **argv)
 {
+    // Before anything opens a database file: the engine takes its allocator and mutexes only then.
+    db::ConfigureEngine();
     if (AskedForSetUp(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Dravenor Server"));

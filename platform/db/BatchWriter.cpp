@@ -5,9 +5,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <exception>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,7 +22,10 @@ struct BatchWriter::Batch {
 };
 
 struct BatchWriter::Job : WriteGate::Job {
-    Job(Work work, std::chrono::milliseconds writeBound) : work(std::move(work)), writeBound(writeBound) {}
+    Job(Work work, std::chrono::milliseconds writeBound, WriteGate::Lane lane)
+        : WriteGate::Job(lane), work(std::move(work)), writeBound(writeBound)
+    {
+    }
 
     Work work;
     std::chrono::milliseconds writeBound;
@@ -41,24 +44,26 @@ BatchWriter::BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeB
 
 namespace {
 
-// When the calling thread's next write may join the line.
-thread_local std::chrono::steady_clock::time_point threadWritesFrom;
+// The lane of a thread's writes that name none; apart from the lanes callers name.
+WriteGate::Lane threadLane()
+{
+    static std::atomic<WriteGate::Lane> next{0};
+    thread_local const WriteGate::Lane lane = (WriteGate::Lane(1) << 63) | ++next;
+    return lane;
+}
 
 } // namespace
 
-void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound, Work work)
+void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound, Work work,
+                        WriteGate::Lane lane)
 {
-    if (threadWritesFrom > std::chrono::steady_clock::now())
-        std::this_thread::sleep_until(std::min(threadWritesFrom, deadline));
-    Job job(std::move(work), writeBound);
-    struct Pause {
+    Job job(std::move(work), writeBound, lane ? lane : threadLane());
+    // A job that never ran (the batch could not be opened) lets its lane go on as well.
+    struct LaneGoesOn {
+        WriteGate &gate;
         Job &job;
-        ~Pause()
-        {
-            if (job.stoppedAtBound)
-                threadWritesFrom = std::chrono::steady_clock::now() + StoppedWriterPause;
-        }
-    } pause{job};
+        ~LaneGoesOn() { gate.jobRan(job); }
+    } laneGoesOn{*m_gate, job};
     switch (m_gate->enter(job, deadline)) {
     case WriteGate::Entry::Late:
         throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
@@ -167,6 +172,8 @@ bool BatchWriter::run(Job &job)
     }
     connection.endBatchTurn();
     job.stoppedAtBound = connection.batchTurnExpired();
+    m_gate->jobRan(job, job.stoppedAtBound ? std::chrono::steady_clock::now() + StoppedWriterPause
+                                           : std::chrono::steady_clock::time_point());
     if (connection.batchTurnExpired()) {
         keep = false;
         if (!job.failure)

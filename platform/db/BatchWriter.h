@@ -42,6 +42,8 @@ namespace db {
 //   before it has committed; its own statements hold the turn as before.
 // Each work's statements and the server's own together may take writeBound from its start; then
 // they are stopped and the work's writes undone.
+// Writes come in lanes (WriteGate.h): a lane's next write joins the line once its write before
+// has run, and StoppedWriterPause after one that was stopped at its bound.
 class BatchWriter
 {
     struct Batch;
@@ -60,7 +62,7 @@ public:
     // When a holder waits for company, and how long at most.
     static constexpr int CompanyAfter = 4;
     static constexpr std::chrono::microseconds CompanyWait{600};
-    // How long a thread whose write was stopped at its time bound waits before its next write
+    // How long a lane whose write was stopped at its time bound waits before its next write
     // joins the line: every writer in line waits for whatever runs in the turn, and one that
     // sends such writes without end would otherwise hold the turn once in every round of the line.
     static constexpr std::chrono::milliseconds StoppedWriterPause{1000};
@@ -70,12 +72,12 @@ public:
 
     BatchWriter(std::shared_ptr<WriteGate> gate, Opener opener, BeforeBatch beforeBatch = {});
 
-    // Runs the work in a batch and returns once its writes are on disk; after a write of the
-    // calling thread that was stopped at its bound, only once StoppedWriterPause has passed. Throws the work's own
-    // exception, DbError SQLITE_BUSY when the deadline passed before it came to run, and DbError
-    // when its writes are not stored: the time bound stopped it, or the batch was undone or could
-    // not be committed.
-    void write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound, Work work);
+    // Runs the work in a batch, in the lane given (0: the calling thread's own), and returns once
+    // its writes are on disk. Throws the work's own exception, DbError SQLITE_BUSY when the
+    // deadline passed before it came to run, and DbError when its writes are not stored: the time
+    // bound stopped it, or the batch was undone or could not be committed.
+    void write(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds writeBound, Work work,
+               WriteGate::Lane lane = 0);
 
     // Closes the shared connection once the batch before has committed, so that no connection
     // keeps the file open; false when the writers before did not end by the deadline.

@@ -16,27 +16,28 @@
 // resolution OR ROLLBACK) is the server's: a client text that opened or ended a transaction could
 // keep the write lock past its call, or end the transaction that other writes share.
 //
-// Bounds: a client statement is stopped when it runs longer than StatementMilliseconds or the
-// server's memory grows by StatementMemoryBytes while it runs, a value
-// it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it answers
-// AnswerBytes in all. A call that writes holds the database's write turn CallWriteMilliseconds at
-// most, its statements and the server's own together, and the texts its client sent, preparing
-// them included, must have ended TurnMilliseconds into it: every writer in line waits for whatever
-// runs in the turn. A client text prepared in the turn may be TurnTextBytes long at most, since
-// preparing a text cannot be stopped half way.
+// Bounds: preparing a client statement may take PrepareMilliseconds and PrepareMemoryBytes
+// (PreparationBudget.h). A client statement is stopped when it runs longer than
+// StatementMilliseconds or the server's memory grows by StatementMemoryBytes while it runs, a
+// value it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it
+// answers AnswerBytes in all. A call that writes in a batch holds the database's write turn
+// TurnMilliseconds at most, its client's texts, their preparing and the server's own statements
+// together: every writer in line waits for whatever runs in the turn.
 namespace db::clientpolicy {
 
 inline constexpr const char *ProtectedTable = "secUsers";
 inline constexpr const char *ProtectedColumn = "User_pass";
 
+// Preparing a screen's text takes well under a millisecond, a connection's first one a few
+// while it reads the schema.
+inline constexpr int PrepareMilliseconds = 200;
+inline constexpr qint64 PrepareMemoryBytes = 32 * 1024 * 1024;
 inline constexpr int StatementMilliseconds = 5000;
 // A client statement is stopped when the server's memory has grown by more than this since it
 // started: sorts, temporary tables and statement journals of the writer connection are kept in
 // memory.
 inline constexpr qint64 StatementMemoryBytes = 128 * 1024 * 1024;
-inline constexpr int CallWriteMilliseconds = 5000;
 inline constexpr int TurnMilliseconds = 200;
-inline constexpr int TurnTextBytes = 64 * 1024;
 inline constexpr int ValueBytes = 1024 * 1024;
 inline constexpr int ResultColumns = 500;
 inline constexpr qint64 AnswerBytes = 16 * 1024 * 1024;

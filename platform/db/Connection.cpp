@@ -4,6 +4,7 @@
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/DbError.h"
 #include "platform/db/GatheredWalVfs.h"
+#include "platform/db/PreparationBudget.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/TableCommits.h"
@@ -124,19 +125,19 @@ const sqlite3_mutex_methods SpinningMutexes = {
     nullptr,
 };
 
-// Turns off the engine's count of its memory, which takes one process-wide mutex on every
-// allocation and so makes the threads' connections wait for each other, and gives it mutexes that
-// spin before they sleep. Takes effect only before the engine's first use.
-void configureEngine()
+} // namespace
+
+// The engine's count of its memory is off: it takes one process-wide mutex on every allocation
+// and so makes the threads' connections wait for each other.
+void ConfigureEngine()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_config(SQLITE_CONFIG_MUTEX, &SpinningMutexes);
+        PreparationBudget::installAllocator();
     });
 }
-
-} // namespace
 
 void checkResult(sqlite3 *handle, int rc)
 {
@@ -156,7 +157,7 @@ Connection::Connection(const QString &path, const OpenOptions &options)
     // No mutex of the engine's own: a connection is used by one thread at a time (the factory
     // gives every thread a connection of its own, and the others live inside one function), so
     // the engine's locking of each call would guard nothing.
-    configureEngine();
+    ConfigureEngine();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     if (options.create)
         flags |= SQLITE_OPEN_CREATE;
@@ -273,13 +274,14 @@ int Connection::progress(void *connection)
 
 bool Connection::turnPassed(bool client, std::chrono::steady_clock::time_point now)
 {
-    if (now > m_turnDeadline) {
-        m_turnExpired = true;
-        return true;
-    }
+    // A client's text at its bound is named as such, also when the call's bound is the same.
     if (client && now > m_clientTurnDeadline) {
         m_turnExpired = true;
         m_clientTurnExpired = true;
+        return true;
+    }
+    if (now > m_turnDeadline) {
+        m_turnExpired = true;
         return true;
     }
     return false;
@@ -345,13 +347,26 @@ void Connection::checkBatchTurn(bool client)
                       SQLITE_ABORT);
 }
 
-void Connection::checkTurnText(qsizetype bytes) const
+std::chrono::steady_clock::time_point Connection::preparationDeadline(bool text) const
 {
-    if (m_inBatchTurn && bytes > clientpolicy::TurnTextBytes)
-        throw DbError(QStringLiteral("A statement of a call that writes may be %1 bytes long at most; this one has %2.")
-                          .arg(clientpolicy::TurnTextBytes)
-                          .arg(bytes),
-                      SQLITE_TOOBIG);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::PrepareMilliseconds);
+    if (m_inBatchTurn)
+        deadline = std::min(deadline, text ? std::min(m_turnDeadline, m_clientTurnDeadline) : m_turnDeadline);
+    return deadline;
+}
+
+void Connection::refusePreparation(PreparationBudget::Exceeded exceeded, bool text)
+{
+    if (m_inBatchTurn && (m_turnExpired || turnPassed(text, std::chrono::steady_clock::now())))
+        throw DbError(expiredTurnText(), SQLITE_INTERRUPT);
+    if (exceeded == PreparationBudget::Exceeded::Memory)
+        throw PreparationStopped(QStringLiteral("Preparing the statement took more than %1 MiB of the server's memory "
+                                                "and was stopped.")
+                                     .arg(clientpolicy::PrepareMemoryBytes / (1024 * 1024)),
+                                 SQLITE_NOMEM);
+    throw PreparationStopped(
+        QStringLiteral("Preparing the statement took longer than %1 ms and was stopped.").arg(clientpolicy::PrepareMilliseconds),
+        SQLITE_INTERRUPT);
 }
 
 ClientScope::ClientScope(Connection &connection) : m_connection(connection)

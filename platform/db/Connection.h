@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ClientWriteCheck.h"
+#include "platform/db/PreparationBudget.h"
 
 #include <QHash>
 #include <QList>
@@ -31,6 +32,14 @@ enum class Origin { Server, Client, ClientValues };
 // so that lookups of one shape share one prepared statement; a column named by a literal would
 // otherwise change its name.
 enum class Answer { ByName, ByPosition };
+
+// A statement's text and how it is prepared, for preparing it ahead of its use: a call's client
+// texts are prepared before the call joins the write line.
+struct StatementText {
+    QString sql;
+    Origin origin = Origin::Client;
+    Answer answer = Answer::ByName;
+};
 
 struct OpenOptions {
     bool create = false;        // create the file when it is missing
@@ -139,8 +148,13 @@ private:
     // whether its text came from a client), and after a client text's preparing that took it
     // past its bound.
     void checkBatchTurn(bool client);
-    // Throws DbError for a client text too long to be prepared in a batch turn.
-    void checkTurnText(qsizetype bytes) const;
+    // When the preparing of a client statement that starts now must have ended:
+    // clientpolicy::PrepareMilliseconds from now, or the bound of the batch turn when that comes
+    // first (text says whether the text itself came from a client).
+    std::chrono::steady_clock::time_point preparationDeadline(bool text) const;
+    // Throws the DbError for a client statement whose preparing the budget stopped: the turn's
+    // when its bound has passed, the preparing's own otherwise.
+    [[noreturn]] void refusePreparation(PreparationBudget::Exceeded exceeded, bool text);
 
     QString m_path;
     std::unique_ptr<sqlite3, Closer> m_handle;
@@ -208,5 +222,11 @@ private:
 
 // Throws DbError with the connection's current error text when rc is not SQLITE_OK.
 void checkResult(sqlite3 *handle, int rc);
+
+// Sets the engine up for the process: mutexes that spin before they sleep, and the allocator
+// that bounds the preparing of client statements (PreparationBudget.h). Only the engine's first
+// use can take them, so a program whose code may use the engine before its first Connection
+// calls this first; every Connection calls it as well.
+void ConfigureEngine();
 
 } // namespace db

@@ -174,7 +174,8 @@ void ConnectionFactory::releaseConnection()
         threadConnections.erase(it);
 }
 
-void WriteInBatch(ConnectionFactory &factory, std::chrono::milliseconds writeBound, const std::function<void()> &work)
+void WriteInBatch(ConnectionFactory &factory, std::chrono::milliseconds writeBound, const std::function<void()> &work,
+                  WriteGate::Lane lane)
 {
     if (threadTurn.factoryId == factory.m_id) {
         work();
@@ -191,7 +192,7 @@ void WriteInBatch(ConnectionFactory &factory, std::chrono::milliseconds writeBou
             ~TurnScope() { threadTurn = {}; }
         } scope(factory.m_id, connection);
         work();
-    });
+    }, lane);
 }
 
 } // namespace db

@@ -57,7 +57,8 @@ public:
     void releaseConnection();
 
 private:
-    friend void WriteInBatch(ConnectionFactory &, std::chrono::milliseconds, const std::function<void()> &);
+    friend void WriteInBatch(ConnectionFactory &, std::chrono::milliseconds, const std::function<void()> &,
+                             WriteGate::Lane);
 
     // A new connection to the configured file with the hooks run; generation is the file's.
     std::shared_ptr<Connection> open(quint64 &generation, const OpenOptions &options);
@@ -79,9 +80,11 @@ private:
 // Runs the work as a write of the factory's batch (BatchWriter.h), on the calling thread or on
 // the thread that holds the batch's turn: while it runs, connection() of the thread it runs on is
 // the shared writer connection, inside a savepoint of its own, and its statements may take
-// writeBound in all. Returns once its writes are on disk; throws the work's own exception, or
-// DbError when its writes are not stored. The work of a thread that already writes in a batch
-// goes on in that batch.
-void WriteInBatch(ConnectionFactory &factory, std::chrono::milliseconds writeBound, const std::function<void()> &work);
+// writeBound in all. Its lane (the server's: the user's) has one place in the line (WriteGate.h);
+// 0 is the calling thread's own. Returns once its writes are on disk; throws the work's own
+// exception, or DbError when its writes are not stored. The work of a thread that already
+// writes in a batch goes on in that batch.
+void WriteInBatch(ConnectionFactory &factory, std::chrono::milliseconds writeBound, const std::function<void()> &work,
+                  WriteGate::Lane lane = 0);
 
 } // namespace db

@@ -21,4 +21,11 @@ private:
     int m_code;
 };
 
+// Preparing a client statement ran past its bound of work or memory (PreparationBudget.h).
+class PreparationStopped : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 } // namespace db

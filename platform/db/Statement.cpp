@@ -4,6 +4,7 @@
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/ClientWriteCheck.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PreparationBudget.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/Transaction.h"
 
@@ -54,8 +55,6 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin, 
     : m_connection(&connection), m_origin(origin)
 {
     const bool byPosition = answer == Answer::ByPosition;
-    if (origin == Origin::Client)
-        m_connection->checkTurnText(sql.size());
     if (origin == Origin::Client || byPosition) {
         const LiteralStatements statements =
             byPosition ? LiteralStatements::WritesAndQueries : LiteralStatements::Writes;
@@ -65,6 +64,8 @@ Statement::Statement(Connection &connection, const QString &sql, Origin origin, 
                 open(keyMark(origin, true) + literals->text, literals->text);
                 bindLiterals();
                 return;
+            } catch (const PreparationStopped &) {
+                throw; // the text as it came would cost as much again
             } catch (const DbError &) {
                 if (m_connection->batchTurnExpired())
                     throw;
@@ -119,25 +120,37 @@ void Statement::prepareNew(const QString &sql)
     if (clientText)
         m_connection->checkBatchTurn(true);
 
+    // A client's text, and the rest of it that holdsMoreText prepares, is prepared within a
+    // budget of work and memory; the server's own texts are not.
+    std::optional<PreparationBudget> budget;
+    if (isClient())
+        budget.emplace(m_connection->preparationDeadline(clientText), clientpolicy::PrepareMemoryBytes);
+    const auto stopWhenOverBudget = [&] {
+        if (!budget || budget->exceeded() == PreparationBudget::Exceeded::No)
+            return;
+        const PreparationBudget::Exceeded exceeded = budget->exceeded();
+        budget.reset();
+        m_failed = true;
+        finalize();
+        m_connection->refusePreparation(exceeded, clientText);
+    };
+
     const char *tail = nullptr;
     m_connection->m_refusalText = nullptr;
     m_connection->m_preparedWatched = 0;
     const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1, &m_statement, &tail);
     m_watchedWrites = m_connection->m_preparedWatched;
+    stopWhenOverBudget();
     if (rc != SQLITE_OK && m_connection->m_refusalText)
         throw DbError(QString::fromUtf8(m_connection->m_refusalText), SQLITE_AUTH);
     checkResult(handle, rc);
-    if (clientText) {
-        try {
-            m_connection->checkBatchTurn(true); // preparing counts in the turn's bound
-        } catch (...) {
-            m_failed = true;
-            finalize();
-            throw;
-        }
-    }
     try {
-        if (holdsMoreText(handle, tail))
+        if (clientText)
+            m_connection->checkBatchTurn(true); // preparing counts in the turn's bound
+        const bool moreText = holdsMoreText(handle, tail);
+        stopWhenOverBudget();
+        budget.reset();
+        if (moreText)
             throw DbError(QStringLiteral("Only one statement may be run at a time: %1").arg(sql));
         if (isClient() && m_statement)
             checkClientStatement(sql);

@@ -28,33 +28,126 @@ WriteGate::Entry WriteGate::enter(Job &job, std::chrono::steady_clock::time_poin
 
 bool WriteGate::wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chrono::steady_clock::time_point deadline)
 {
+    using Clock = std::chrono::steady_clock;
+    const Lane lane = self.job ? self.job->m_lane : 0;
+    if (lane) {
+        LaneState &state = m_lanes[lane];
+        if (state.current || !state.waiting.empty() || Clock::now() < state.opensAt) {
+            state.waiting.push_back(&self);
+            self.inLane = true;
+        } else {
+            state.current = self.job;
+        }
+    }
+    if (!self.inLane && admit(self))
+        return true;
+    // When to look again: at the deadline, or when the lane opens for its first waiter.
+    const auto lookAgainAt = [&] {
+        if (!self.inLane)
+            return deadline;
+        const LaneState &state = m_lanes[lane];
+        return state.waiting.front() == &self && !state.current ? std::min(deadline, state.opensAt) : deadline;
+    };
+    auto wakeAt = lookAgainAt();
+    lock.unlock();
+    const auto answered = [&self] { return self.granted || self.ended; };
+    for (;;) {
+        {
+            std::unique_lock own(self.mutex);
+            self.answer.wait_until(own, wakeAt, [&] { return answered() || self.nudged; });
+            if (answered())
+                return true;
+            self.nudged = false;
+        }
+        lock.lock();
+        const auto now = Clock::now();
+        if (self.inLane) {
+            LaneState &state = m_lanes[lane];
+            if (now >= deadline) {
+                state.waiting.erase(std::find(state.waiting.begin(), state.waiting.end(), &self));
+                self.inLane = false;
+                moveLaneOn(lane);
+                return false;
+            }
+            if (state.waiting.front() == &self && !state.current && now >= state.opensAt) {
+                state.waiting.pop_front();
+                self.inLane = false;
+                state.current = self.job;
+                if (admit(self))
+                    return true;
+            }
+        } else if (self.queued) {
+            if (now >= deadline) {
+                m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &self));
+                self.queued = false;
+                const auto state = m_lanes.find(lane);
+                if (state != m_lanes.end() && state->second.current == self.job) {
+                    state->second.current = nullptr;
+                    moveLaneOn(lane);
+                }
+                return false;
+            }
+        } else {
+            lock.unlock();
+            // Granted or taken just now: the answer is on its way.
+            std::unique_lock own(self.mutex);
+            self.answer.wait(own, answered);
+            return true;
+        }
+        wakeAt = lookAgainAt();
+        lock.unlock();
+    }
+}
+
+bool WriteGate::admit(Waiter &waiter)
+{
     if (!m_turnTaken && m_queue.empty()) {
         m_turnTaken = true;
-        m_holder = std::this_thread::get_id();
-        self.granted = true;
+        m_holder = waiter.thread;
+        tell(waiter, &Waiter::granted);
         return true;
     }
-    m_queue.push_back(&self);
-    self.queued = true;
-    const bool holderWaits = m_holderWaitsForCompany;
-    lock.unlock();
-    if (holderWaits)
+    m_queue.push_back(&waiter);
+    waiter.queued = true;
+    if (m_holderWaitsForCompany)
         m_arrival.notify_one();
-    std::unique_lock own(self.mutex);
-    const auto answered = [&self] { return self.granted || self.ended; };
-    if (self.answer.wait_until(own, deadline, answered))
-        return true;
-    own.unlock();
-    lock.lock();
-    if (self.queued) {
-        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &self));
-        return false;
+    return false;
+}
+
+void WriteGate::moveLaneOn(Lane lane)
+{
+    const auto found = m_lanes.find(lane);
+    if (found == m_lanes.end() || found->second.current)
+        return;
+    LaneState &state = found->second;
+    const bool open = std::chrono::steady_clock::now() >= state.opensAt;
+    if (state.waiting.empty()) {
+        if (open)
+            m_lanes.erase(found);
+        return;
     }
-    lock.unlock();
-    // Granted or taken just now: the answer is on its way.
-    own.lock();
-    self.answer.wait(own, answered);
-    return true;
+    Waiter *next = state.waiting.front();
+    if (!open) {
+        tell(*next, &Waiter::nudged);
+        return;
+    }
+    state.waiting.pop_front();
+    next->inLane = false;
+    state.current = next->job;
+    admit(*next);
+}
+
+void WriteGate::jobRan(Job &job, std::chrono::steady_clock::time_point opensAt)
+{
+    if (!job.m_lane)
+        return;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_lanes.find(job.m_lane);
+    if (found == m_lanes.end() || found->second.current != &job)
+        return;
+    found->second.current = nullptr;
+    found->second.opensAt = std::max(found->second.opensAt, opensAt);
+    moveLaneOn(job.m_lane);
 }
 
 WriteGate::Job *WriteGate::takeJob()
@@ -111,7 +204,10 @@ void WriteGate::leave()
 int WriteGate::waiting() const
 {
     std::lock_guard lock(m_mutex);
-    return int(m_queue.size());
+    size_t inLanes = 0;
+    for (const auto &lane : m_lanes)
+        inLanes += lane.second.waiting.size();
+    return int(m_queue.size() + inLanes);
 }
 
 bool WriteGate::heldByThisThread() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -20,14 +22,30 @@ namespace db {
 // (BatchWriter.h). A batch's holder keeps the turn from its first writer to its commit and runs
 // the jobs of the batched writers in line meanwhile, so a writer alone always finds the file's
 // lock free.
+//
+// Batched writers come in lanes (the server's: one per user). A lane has one place in the line:
+// its next writer joins the line once the job before it has run (jobRan), so that a user whose
+// writes hold the turn long holds it once in every round of the line however many sessions he
+// writes from, while the writes of a lane whose jobs are short still share a batch. A lane may
+// also stay shut for a while after a job (a writer stopped at its bound).
 class WriteGate
 {
 public:
+    // 0: no lane; the writer joins the line at once.
+    using Lane = quint64;
+
     // Work that a batched writer brings to the line. The holder of the turn may take it and run it
     // in the writer's place rather than pass the turn on: waking one thread per write costs more
     // than many a write itself.
     class Job
-    {};
+    {
+    public:
+        explicit Job(Lane lane = 0) : m_lane(lane) {}
+
+    private:
+        friend class WriteGate;
+        Lane m_lane;
+    };
     // How a writer that brought a job came out of the line.
     enum class Entry {
         Turn,   // it holds the turn
@@ -50,9 +68,12 @@ public:
     Job *takeJob(std::chrono::steady_clock::time_point until);
     // For the holder, once it has let go of the turn: wakes the writers of the jobs it took.
     void endJobs(const std::vector<Job *> &jobs);
+    // The job has run (or will not run): the next writer of its lane joins the line, but not
+    // before opensAt. Nothing when the job has done so already.
+    void jobRan(Job &job, std::chrono::steady_clock::time_point opensAt = {});
     // Gives the turn to the first writer in line, or frees it.
     void leave();
-    // The writers in line now.
+    // The writers waiting now, in the line or in their lanes.
     int waiting() const;
     // Whether the calling thread holds the turn.
     bool heldByThisThread() const;
@@ -64,18 +85,37 @@ private:
     struct Waiter {
         Job *job = nullptr;
         std::thread::id thread = std::this_thread::get_id();
-        // Under the gate's mutex: still in the line, not yet granted the turn nor taken.
+        // Under the gate's mutex: still in the line, not yet granted the turn nor taken; or
+        // waiting in its lane for its place in the line.
         bool queued = false;
+        bool inLane = false;
         std::mutex mutex;
         std::condition_variable answer;
         // Under the waiter's own mutex.
         bool granted = false;
         bool ended = false;
+        // Its lane changed: it looks again when it may join the line.
+        bool nudged = false;
     };
 
-    // Queues the waiter and waits until its turn came or its job was taken and ended; false when
-    // the deadline passed first (it is out of the line then).
+    // A lane's place in the line. Under the gate's mutex.
+    struct LaneState {
+        // The lane's job in the line or under way.
+        Job *current = nullptr;
+        // Its writers waiting for the place, in the order they came.
+        std::deque<Waiter *> waiting;
+        std::chrono::steady_clock::time_point opensAt;
+    };
+
+    // Queues the waiter, or has it wait in its lane, and waits until its turn came or its job was
+    // taken and ended; false when the deadline passed first (it is out of the line then).
     bool wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chrono::steady_clock::time_point deadline);
+    // Gives the waiter the turn when nobody holds it or waits, else queues it; true when it has
+    // the turn. Under the gate's mutex.
+    bool admit(Waiter &waiter);
+    // Lets the first writer waiting in the lane join the line when the lane is free and open,
+    // else tells it to look again; forgets a lane with nobody in it. Under the gate's mutex.
+    void moveLaneOn(Lane lane);
     // Hands the turn to the first in line, under the gate's mutex.
     void grantFirst();
     // Takes the first in line's job, under the gate's mutex.
@@ -87,6 +127,7 @@ private:
     std::deque<Waiter *> m_queue;
     // The waiters whose jobs the holder took and has not ended yet, by job.
     std::unordered_map<Job *, Waiter *> m_taken;
+    std::unordered_map<Lane, LaneState> m_lanes;
     // The holder waits on it for a writer to come; under the gate's mutex.
     std::condition_variable m_arrival;
     bool m_holderWaitsForCompany = false;

@@ -34,6 +34,11 @@ KeyKind keyKind(const QString &declaredType)
     return KeyKind::Unsupported;
 }
 
+QString maxExpression(const QString &fieldName)
+{
+    return QStringLiteral("Max (") + fieldName + QStringLiteral(") As The_Max_Value");
+}
+
 void setOk(bool *ok, bool value)
 {
     if (ok)
@@ -164,8 +169,12 @@ int Tx11AdoConnection::DCount(const QString &tableName, const QString &criteria,
 QVariant Tx11AdoConnection::DMax(const QString &tableName, const QString &fieldName, const QString &criteria,
                                  db::Origin origin, bool *ok)
 {
-    return DLookup(tableName, QStringLiteral("Max (") + fieldName + QStringLiteral(") As The_Max_Value"), criteria,
-                   origin, ok);
+    return DLookup(tableName, maxExpression(fieldName), criteria, origin, ok);
+}
+
+QString Tx11AdoConnection::MaxSql(const QString &tableName, const QString &fieldName, const QString &criteria)
+{
+    return lookupSql(tableName, maxExpression(fieldName), criteria);
 }
 
 QVariant Tx11AdoConnection::DMin(const QString &tableName, const QString &fieldName, const QString &criteria,

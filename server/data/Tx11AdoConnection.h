@@ -62,6 +62,8 @@ public:
                   db::Origin origin = db::Origin::Server, bool *ok = nullptr);
     QVariant DMin(const QString &tableName, const QString &fieldName, const QString &criteria,
                   db::Origin origin = db::Origin::Server, bool *ok = nullptr);
+    // The statement that DMax runs.
+    static QString MaxSql(const QString &tableName, const QString &fieldName, const QString &criteria);
     // 0 for no rows; "0" as text when not connected.
     QVariant DSum(const QString &tableName, const QString &fieldName, const QString &criteria,
                   db::Origin origin = db::Origin::Server, bool *ok = nullptr);

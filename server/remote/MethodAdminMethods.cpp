@@ -687,16 +687,28 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(
             RemoteValue::money(Admin(call).DSum(call.textArg(0), call.textArg(1), call.textArg(2)).toString()));
     });
-    table.addBatched(ClassName, QStringLiteral("Exec"), 1, LoggedIn, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0))));
-    });
-    table.addBatched(ClassName, QStringLiteral("InsertWithNextID"), 4, LoggedIn, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::integer(
-            Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
-    });
-    table.addBatched(ClassName, QStringLiteral("DeleteRecord"), 2, LoggedIn, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
-    });
+    table.addBatched(
+        ClassName, QStringLiteral("Exec"), 1, LoggedIn,
+        [](RemoteCallContext &call) { call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0)))); },
+        [](RemoteCallContext &call) { return TMethodAdmin::StatementsOf(call.textArg(0)); });
+    table.addBatched(
+        ClassName, QStringLiteral("InsertWithNextID"), 4, LoggedIn,
+        [](RemoteCallContext &call) {
+            call.setResult(RemoteValue::integer(
+                Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
+        },
+        [](RemoteCallContext &call) {
+            return TMethodAdmin::InsertWithNextIDTexts(call.textArg(0), call.textArg(1), call.textArg(2),
+                                                       call.textArg(3));
+        });
+    table.addBatched(
+        ClassName, QStringLiteral("DeleteRecord"), 2, LoggedIn,
+        [](RemoteCallContext &call) {
+            call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
+        },
+        [](RemoteCallContext &call) {
+            return QList<db::StatementText>{{TMethodAdmin::DeleteRecordText(call.textArg(0), call.textArg(1))}};
+        });
     table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQLEncr(call.textArg(0), call.textArg(1), call.textArg(2))));
     });

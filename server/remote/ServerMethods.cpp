@@ -2,6 +2,8 @@
 
 #include "foundation/utils/Log.h"
 #include "platform/db/ClientPolicy.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
@@ -47,6 +49,31 @@ bool Permits(RemoteCallContext &call, SessionWriteRules &rules, const MethodNeed
     return false;
 }
 
+// Prepares the call's client texts on the thread's own connection, outside the write turn. A
+// text whose preparing a bound stopped fails the call; other failures are left to the call
+// itself, which meets them again and answers them as it always does.
+void PrepareBeforeTurn(Tx11AdoConnection &connection, RemoteCallContext &call,
+                       const ServerMethodTable::ClientTexts &texts)
+{
+    QList<db::StatementText> statements;
+    try {
+        statements = texts(call);
+    } catch (const std::exception &) {
+        return;
+    }
+    // Prepared as the call prepares them, so that the thread's connection keeps them for the
+    // next call of the same shape.
+    const auto database = connection.connection();
+    for (const db::StatementText &statement : std::as_const(statements)) {
+        try {
+            database->prepare(statement.sql, statement.origin, statement.answer);
+        } catch (const db::PreparationStopped &) {
+            throw;
+        } catch (const std::exception &) {
+        }
+    }
+}
+
 } // namespace
 
 ServerMethodTable::ServerMethodTable(Tx11AdoConnection &connection) : m_connection(connection)
@@ -68,9 +95,9 @@ void ServerMethodTable::addMethod(const QString &className, const QString &metho
 }
 
 void ServerMethodTable::addBatched(const QString &className, const QString &methodName, int argumentCount,
-                                   MethodNeed need, RemoteDispatcher::Handler handler)
+                                   MethodNeed need, RemoteDispatcher::Handler handler, ClientTexts texts)
 {
-    add(className, methodName, argumentCount, std::move(need), std::move(handler), true);
+    add(className, methodName, argumentCount, std::move(need), std::move(handler), true, std::move(texts));
 }
 
 QSet<QString> ServerMethodTable::batchedCalls() const
@@ -84,7 +111,7 @@ QSet<QString> ServerMethodTable::batchedCalls() const
 }
 
 void ServerMethodTable::add(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
-                            RemoteDispatcher::Handler handler, bool batched)
+                            RemoteDispatcher::Handler handler, bool batched, ClientTexts texts)
 {
     const QString callName = className + QLatin1Char('.') + methodName;
     if (need.kind() == MethodNeed::Kind::Unstated)
@@ -98,7 +125,7 @@ void ServerMethodTable::add(const QString &className, const QString &methodName,
     Tx11AdoConnection *connection = &m_connection;
     m_dispatcher.addMethod(className, methodName, argumentCount,
                            [connection, methodName, callName, batched, need = std::move(need),
-                            handler = std::move(handler)](RemoteCallContext &call) {
+                            handler = std::move(handler), texts = std::move(texts)](RemoteCallContext &call) {
                                if (!need.allowsAnonymous())
                                    EndSessionOfLostAccount(call.session(), *connection, ServerToday());
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
@@ -113,14 +140,18 @@ void ServerMethodTable::add(const QString &className, const QString &methodName,
                                if (need.checksRights() && !Permits(call, rules, need, methodName, *connection))
                                    return;
                                if (inBatch) {
+                                   if (texts)
+                                       PrepareBeforeTurn(*connection, call, texts);
                                    // The check is set where the work runs, which may be the
-                                   // thread of the batch's holder.
-                                   db::WriteInBatch(connection->factory(),
-                                                    std::chrono::milliseconds(db::clientpolicy::CallWriteMilliseconds),
-                                                    [&] {
-                                                        const db::ClientWriteCheckScope checked(rules);
-                                                        handler(call);
-                                                    });
+                                   // thread of the batch's holder. The user's calls share one
+                                   // place in the line, whatever the session.
+                                   db::WriteInBatch(
+                                       connection->factory(), std::chrono::milliseconds(db::clientpolicy::TurnMilliseconds),
+                                       [&] {
+                                           const db::ClientWriteCheckScope checked(rules);
+                                           handler(call);
+                                       },
+                                       db::WriteGate::Lane(quint32(call.session().loggedInUser().value_or(0))));
                                    return;
                                }
                                const db::ClientWriteCheckScope checked(rules);

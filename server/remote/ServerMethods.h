@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/security/MethodNeed.h"
 
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Tx11AdoConnection;
@@ -21,11 +24,18 @@ void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callN
 // method runs (the anonymous-session gate, SessionGate.h, and the user's rights), answering a
 // refusal as the need says. Every method checks its client statements' writes against the
 // session user's rights (SessionWriteRules.h). A batched call (addBatched) runs as one
-// savepoint of a batch, answers only once its writes are on disk, and may write for
-// clientpolicy::CallWriteMilliseconds in all; any other call ends with RollBackOpenTransaction.
+// savepoint of a batch, answers only once its writes are on disk, and may hold the write turn
+// for clientpolicy::TurnMilliseconds, its client's texts and the server's statements together;
+// the calls of one user share one place in the write line (WriteGate.h). Any other call ends
+// with RollBackOpenTransaction.
 class ServerMethodTable
 {
 public:
+    // The statements a batched call's client sent, read from its arguments. They are prepared
+    // before the call joins the write line: one whose preparing runs past its bounds fails the
+    // call without holding the turn.
+    using ClientTexts = std::function<QList<db::StatementText>(RemoteCallContext &call)>;
+
     // What the table holds of a method besides its handler.
     struct Declaration {
         int argumentCount = 0;
@@ -46,7 +56,7 @@ public:
     // A method that writes in the batches of the shared writer connection (docs/write-path.md):
     // a screen's everyday write whose work is all in the database.
     void addBatched(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
-                    RemoteDispatcher::Handler handler);
+                    RemoteDispatcher::Handler handler, ClientTexts texts = {});
 
     // Every method added so far, by "Class.Method".
     const QMap<QString, Declaration> &declarations() const { return m_declarations; }
@@ -57,7 +67,7 @@ public:
 
 private:
     void add(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
-             RemoteDispatcher::Handler handler, bool batched);
+             RemoteDispatcher::Handler handler, bool batched, ClientTexts texts = {});
 
     Tx11AdoConnection &m_connection;
     RemoteDispatcher m_dispatcher;

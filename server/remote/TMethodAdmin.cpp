@@ -186,10 +186,32 @@ int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &Fiel
     });
 }
 
+QList<db::StatementText> TMethodAdmin::StatementsOf(const QString &Ps)
+{
+    QList<db::StatementText> texts;
+    for (const QString &statement : SqlStatements(DecodeUrlLetterPairs(Ps)))
+        texts.append({statement});
+    return texts;
+}
+
+QList<db::StatementText> TMethodAdmin::InsertWithNextIDTexts(const QString &TableName, const QString &FieldName,
+                                                             const QString &Criteria, const QString &Statement)
+{
+    return {{Tx11AdoConnection::MaxSql(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
+                                       DecodeUrlLetterPairs(Criteria)),
+             db::Origin::Client, db::Answer::ByPosition},
+            {DecodeUrlLetterPairs(Statement), db::Origin::ClientValues}};
+}
+
+QString TMethodAdmin::DeleteRecordText(const QString &TableName, const QString &Criteria)
+{
+    return QStringLiteral("Delete From ") + DecodeLetterPairs(TableName) + QStringLiteral(" where ")
+        + DecodeUrlLetterPairs(Criteria);
+}
+
 bool TMethodAdmin::DeleteRecord(const QString &TableName, const QString &Criteria)
 {
-    const QString sql = QStringLiteral("Delete From ") + DecodeLetterPairs(TableName) + QStringLiteral(" where ")
-        + DecodeUrlLetterPairs(Criteria);
+    const QString sql = DeleteRecordText(TableName, Criteria);
     try {
         Conn.connection()->prepare(sql, db::Origin::Client).run();
         return true;

@@ -4,6 +4,7 @@
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/core/Money.h"
+#include "platform/db/Connection.h"
 #include "platform/remote/RemoteSession.h"
 #include "server/providers/ProviderList.h"
 #include "server/remote/BooksService.h"
@@ -63,6 +64,12 @@ public:
                          const QString &Statement);
     // (L, UL): false when the delete fails; the failure text is not kept.
     bool DeleteRecord(const QString &TableName, const QString &Criteria);
+    // The statements that Exec (UL), InsertWithNextID and DeleteRecord run from
+    // their client's texts, read from the arguments as they travel.
+    static QList<db::StatementText> StatementsOf(const QString &Ps);
+    static QList<db::StatementText> InsertWithNextIDTexts(const QString &TableName, const QString &FieldName,
+                                                          const QString &Criteria, const QString &Statement);
+    static QString DeleteRecordText(const QString &TableName, const QString &Criteria);
 
     // The session's providers. Each empties the error text, then answers true on success and
     // false after a failure, which is kept.

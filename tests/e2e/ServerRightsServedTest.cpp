@@ -5,16 +5,25 @@
 #include "platform/db/Connection.h"
 #include "tests/server/support/SharedServer.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/ExplodingSql.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 // Each screen's right enforced by the real server: a user whose rights withhold it fails the
 // call and changes nothing, whatever the client sends; the same call succeeds once the
@@ -726,6 +735,87 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
     EXPECT_TRUE(refusal.contains(QStringLiteral("memory")) || refusal.contains(QStringLiteral("longer than")))
         << refusal.toStdString();
     EXPECT_LT(server.statusBytes("VmHWM:") - before, 256 * MiB);
+}
+
+// Three sessions of a user without rights send at once a short text whose preparing would take
+// the server minutes and gigabytes: through a lookup, through Exec (a write) and as a provider's
+// rows. Each is refused once its preparing reaches its bound (Exec's before it joins the write
+// line), and the administrator's reads and writes are answered meanwhile.
+TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    constexpr int Sessions = 3;
+    give({});
+    const qint64 processId = server.processId();
+    {
+        QFile peak(QStringLiteral("/proc/%1/clear_refs").arg(processId));
+        ASSERT_TRUE(peak.open(QIODevice::WriteOnly) && peak.write("5") == 1) << "the peak is counted from now";
+    }
+    const qint64 before = StatusBytes(processId, "VmRSS:");
+    ASSERT_GT(before, 0);
+
+    const QString exploding = ExplodingSql(20);
+    using Attempt = std::function<void(RemoteConnection &)>;
+    const std::pair<const char *, Attempt> paths[] = {
+        {"DLookup",
+         [&](RemoteConnection &session) {
+             session.call("TMethodAdmin", "DLookup", {L("(" + exploding + ")"), L("count(*)"), UL({})});
+         }},
+        {"Exec", [&](RemoteConnection &session) { session.call("TMethodAdmin", "Exec", {UL(exploding)}); }},
+        {"GetProviderData",
+         [&](RemoteConnection &session) {
+             session.call("TMethodAdmin", "SetProviderSQLEncr", {L("Exploding"), UL(exploding), UL({})});
+             session.call("TMethodAdmin", "GetProviderData", {Text("Exploding")});
+         }},
+    };
+    std::vector<std::unique_ptr<RemoteConnection>> attackers;
+    for (int i = 0; i < Sessions; ++i)
+        attackers.push_back(login(QStringLiteral("Staff"), StaffPassword));
+    std::atomic<int> attacking = Sessions;
+    std::mutex figuresMutex;
+    QMap<QString, qint64> longest; // by path, in ms
+    QStringList refusals;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Sessions; ++i) {
+        threads.emplace_back([&, i] {
+            for (const auto &[path, attempt] : paths) {
+                QElapsedTimer timer;
+                timer.start();
+                const QString refusal = errorOf([&] { attempt(*attackers[i]); });
+                const std::lock_guard lock(figuresMutex);
+                longest[QString::fromLatin1(path)] = std::max(longest.value(QString::fromLatin1(path)), timer.elapsed());
+                refusals << QStringLiteral("%1: %2").arg(QString::fromLatin1(path), refusal);
+            }
+            --attacking;
+        });
+    }
+    int answered = 0;
+    while (attacking > 0) {
+        EXPECT_EQ(admin->call("TMethodAdmin", "DCount", {L("Units"), UL({})}).result, Int(2));
+        EXPECT_EQ(admin->call("TMethodAdmin", "Exec", {UL("UPDATE Units SET Name_e = Name_e WHERE Unit_id = 8")}).result,
+                  RemoteValue::boolean(true));
+        ++answered;
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    const qint64 grown = StatusBytes(processId, "VmHWM:") - before;
+    for (const auto &[path, attempt] : paths)
+        std::printf("%d sessions at once through %s: refused after %lld ms at most\n", Sessions, path,
+                    longest.value(QString::fromLatin1(path)));
+    std::printf("the server's memory grew by %lld MiB at its peak and held %lld MiB more after; the administrator "
+                "was answered %d times meanwhile\n",
+                grown / MiB, (StatusBytes(processId, "VmRSS:") - before) / MiB, answered);
+    const QString stopped = QStringLiteral("Preparing the statement took longer than 200 ms and was stopped.");
+    refusals.sort();
+    QStringList expected;
+    for (const auto &[path, attempt] : paths)
+        for (int i = 0; i < Sessions; ++i)
+            expected << QStringLiteral("%1: %2").arg(QString::fromLatin1(path), stopped);
+    expected.sort();
+    EXPECT_EQ(refusals, expected);
+    EXPECT_GT(answered, 0);
+    EXPECT_LT(grown, 256 * MiB);
 }
 
 } // namespace

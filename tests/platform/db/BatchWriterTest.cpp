@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/db/WriteGate.h"
 
+#include "tests/support/ExplodingSql.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
@@ -236,18 +237,13 @@ TEST_F(BatchWriterTest, AClientStatementHoldsTheTurnAShortWhileOnly)
     const QString endlessInsert =
         QStringLiteral("INSERT INTO t SELECT n + 100 FROM (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
                        "FROM c) SELECT n FROM c) WHERE n < 0");
-    QString longText = QStringLiteral("INSERT INTO t SELECT 7 WHERE 1 IN (");
-    for (int i = 0; longText.size() < 100 * 1024; ++i)
-        longText += QString::number(i) + QLatin1Char(',');
-    longText += QStringLiteral("0)");
     struct Case {
         const char *name;
         QString sql;
-        const char *error;
     };
     const Case cases[] = {
-        {"a statement that runs on", endlessInsert, "held the write turn for longer than 200 ms"},
-        {"a text too long to prepare in the turn", longText, "65536 bytes long at most"},
+        {"a statement that runs on", endlessInsert},
+        {"a text whose preparing runs on", QStringLiteral("INSERT INTO t ") + ExplodingSql(20)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,13 +254,90 @@ TEST_F(BatchWriterTest, AClientStatementHoldsTheTurnAShortWhileOnly)
                 statement.run();
             });
         });
-        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("held the write turn for longer than 200 ms"))) << error.toStdString();
         EXPECT_EQ(committed(), QString());
     }
     db::WriteInBatch(factory, Bound, [&] {
         factory.connection()->prepare(QStringLiteral("INSERT INTO t VALUES (2)"), db::Origin::Client).run();
     });
     EXPECT_EQ(committed(), QStringLiteral("2")) << "a short client statement writes as before";
+}
+
+// The writes of one lane (the server's: one user's, from any of his sessions) take one place in
+// the line: the next joins it once the one before has run, behind whoever came meanwhile, and
+// still in the same batch.
+TEST_F(BatchWriterTest, TheWritesOfOneLaneTakeOnePlaceInTheLine)
+{
+    constexpr db::WriteGate::Lane Busy = 7;
+    constexpr db::WriteGate::Lane Other = 8;
+    QStringList ran; // by the holder of the batch only
+    QString committedBeforeTheLast = QStringLiteral("?");
+    const auto writeAs = [&](db::WriteGate::Lane lane, int x, const std::function<void()> &then = {}) {
+        db::WriteInBatch(
+            factory, Bound,
+            [&, x] {
+                insert(x);
+                ran << QString::number(x);
+                if (then)
+                    then();
+            },
+            lane);
+    };
+    std::atomic<bool> firstInTurn = false;
+    std::thread first([&] {
+        writeAs(Busy, 1, [&] {
+            firstInTurn = true;
+            waitUntil([&] { return gate->waiting() == 3; });
+        });
+    });
+    waitUntil([&] { return firstInTurn.load(); });
+    std::thread second = inLine([&] { writeAs(Busy, 2); });
+    std::thread third = inLine([&] { writeAs(Busy, 3, [&] { committedBeforeTheLast = committed(); }); });
+    // The first writer goes on once this one is in line too.
+    std::thread other([&] { writeAs(Other, 4); });
+    for (std::thread *thread : {&first, &second, &third, &other})
+        thread->join();
+
+    EXPECT_EQ(ran.join(QLatin1Char(' ')), QStringLiteral("1 4 2 3")) << "came in the order 1 2 3 4";
+    EXPECT_EQ(committedBeforeTheLast, QString()) << "one batch";
+    EXPECT_EQ(committed(), QStringLiteral("1,2,3,4"));
+}
+
+// A lane whose write was stopped at its bound stays shut a while, whichever thread writes in it
+// next; other lanes go on meanwhile.
+TEST_F(BatchWriterTest, ALaneStaysShutAWhileAfterAWriteStoppedAtItsBound)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr db::WriteGate::Lane Stopped = 7;
+    constexpr db::WriteGate::Lane Other = 8;
+    const auto start = Clock::now();
+    EXPECT_FALSE(errorOf([&] {
+                     db::WriteInBatch(
+                         factory, 50ms,
+                         [&] {
+                             std::this_thread::sleep_for(100ms);
+                             insert(9);
+                         },
+                         Stopped);
+                 }).isEmpty());
+    std::atomic<bool> otherDone = false;
+    bool otherFirst = false;
+    Clock::time_point nextWritten;
+    std::thread next([&] {
+        db::WriteInBatch(factory, Bound, [&] { insert(1); }, Stopped);
+        nextWritten = Clock::now();
+        otherFirst = otherDone;
+    });
+    std::thread other([&] {
+        db::WriteInBatch(factory, Bound, [&] { insert(2); }, Other);
+        otherDone = true;
+    });
+    next.join();
+    other.join();
+
+    EXPECT_GE(nextWritten - start, db::BatchWriter::StoppedWriterPause);
+    EXPECT_TRUE(otherFirst) << "the other lane did not wait";
+    EXPECT_EQ(committed(), QStringLiteral("1,2"));
 }
 
 // The line itself: a writer whose deadline passes while it waits leaves the line, but one whose

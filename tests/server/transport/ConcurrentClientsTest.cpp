@@ -10,7 +10,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -51,9 +54,9 @@ void WriteAndRead(AdminClient &admin, int client)
     }
 }
 
-// User 3, "Driver", listed on the units' screen without a right: a screen left out of a user's
-// list would be open to him.
-void AddDriverWithoutRights(const ServerProcess &server, const QString &password)
+// User 3, "Driver", listed on the units' screen with the rights given (none by default): a
+// screen left out of a user's list would be open to him.
+void AddDriver(const ServerProcess &server, const QString &password, int unitsRights = 0)
 {
     const QuickPasswordHashes quick;
     db::Connection database(server.databasePath());
@@ -61,7 +64,8 @@ void AddDriverWithoutRights(const ServerProcess &server, const QString &password
                                     "VALUES (3, 1, 'Driver', ?1, 0)"),
                      {HashPassword(password)});
     database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
-                                    "VALUES (3, 1, 'Units_List', 0)"));
+                                    "VALUES (3, 1, 'Units_List', ?1)"),
+                     {unitsRights});
 }
 
 QStringList StoredNames(const ServerProcess &server)
@@ -117,7 +121,7 @@ TEST(ConcurrentClients, EachWriteOfABatchIsCheckedAgainstItsOwnUsersRights)
     const QString driverPassword = QStringLiteral("driver's pass");
     ServerProcess server;
     server.setIni("Limits", "ConnectionsPerAddress", QString::number(Clients));
-    AddDriverWithoutRights(server, driverPassword);
+    AddDriver(server, driverPassword);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 
     const auto isDriver = [](int client) { return client % 2 == 1; };
@@ -156,7 +160,7 @@ TEST(ConcurrentClients, ARightGivenOrTakenHoldsFromTheUsersNextCall)
 {
     const QString driverPassword = QStringLiteral("driver's pass");
     ServerProcess server;
-    AddDriverWithoutRights(server, driverPassword);
+    AddDriver(server, driverPassword);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     AdminClient admin(server, RemoteTransport::Tcp);
     AdminClient driver(server, RemoteTransport::Tcp, QStringLiteral("Driver"), driverPassword);
@@ -174,39 +178,55 @@ TEST(ConcurrentClients, ARightGivenOrTakenHoldsFromTheUsersNextCall)
     EXPECT_EQ(admin.lookup("Units", "count(*)", QStringLiteral("Unit_id > 1000")), QStringLiteral("2"));
 }
 
-// Clients whose statements write on and on, sent again and again beside the laboratory's
-// writers: each such statement is stopped at the short bound of a client's text and fails alone,
-// and every other write, also one that shared its batch, is stored.
-TEST(ConcurrentClients, AStatementStoppedAtItsBoundFailsOnlyItsOwnCall)
+// Ten sessions of one user send, again and again, statements that write on and on, beside the
+// laboratory's writers. Each such statement is stopped at the short bound of a client's texts and
+// fails alone, and every other write, also one that shared its batch, is stored. The user's
+// writes take one place in the write line whatever his sessions, so the others wait for about one
+// such statement at a time, not for one per session: their p99 stays under 500 ms.
+TEST(ConcurrentClients, OneUsersStatementsStoppedAtTheirBoundHoldTheOthersUpOneAtATime)
 {
+    using Clock = std::chrono::steady_clock;
     constexpr int Writers = 10;
-    constexpr int Endless = 3;
-    // Each write may wait behind the three statements' bounds: a few rows show it.
-    constexpr int Rows = 5;
+    constexpr int Endless = 10;
+    constexpr auto Writing = std::chrono::seconds(3);
+    constexpr int RowsPerWriter = 3000;
+    const QString driverPassword = QStringLiteral("driver's pass");
     ServerProcess server;
     server.setIni("Limits", "ConnectionsPerAddress", QString::number(Writers + Endless));
+    AddDriver(server, driverPassword, 3); // open and add
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 
     std::vector<std::unique_ptr<AdminClient>> sessions;
     for (int client = 0; client < Writers + Endless; ++client)
-        sessions.push_back(std::make_unique<AdminClient>(server, RemoteTransport::Tcp));
+        sessions.push_back(client < Writers ? std::make_unique<AdminClient>(server, RemoteTransport::Tcp)
+                                            : std::make_unique<AdminClient>(server, RemoteTransport::Tcp,
+                                                                            QStringLiteral("Driver"), driverPassword));
     std::atomic<int> writing = Writers;
+    std::vector<int> rows(Writers, 0);
+    std::vector<std::vector<double>> times(Writers);
     std::vector<std::thread> clients;
+    const auto start = Clock::now();
     for (int client = 0; client < Writers; ++client) {
         clients.emplace_back([&, client] {
-            for (int row = 0; row < Rows; ++row) {
-                const int key = 1000 + client * Rows + row;
+            // Keys within the column's Smallint.
+            for (int row = 0; Clock::now() < start + Writing && row < RowsPerWriter; ++row) {
+                const int key = 1000 + client * RowsPerWriter + row;
+                const auto called = Clock::now();
                 EXPECT_TRUE(sessions[client]->exec(InsertStatus(key, RowName(client, row))))
                     << "client " << client << ": " << sessions[client]->errorMessage().toStdString();
+                times[client].push_back(std::chrono::duration<double, std::milli>(Clock::now() - called).count());
+                rows[client] = row + 1;
             }
             --writing;
         });
     }
+    std::atomic<int> stopped = 0;
     for (int client = Writers; client < Writers + Endless; ++client) {
         clients.emplace_back([&, client] {
             AdminClient &endless = *sessions[client];
             do {
-                // The call fails as a whole: its reply is the error.
+                // The call fails as a whole: its reply is the error. It may also wait behind the
+                // user's other sessions for longer than a writer waits for its turn.
                 QString error;
                 try {
                     endless.exec(QStringLiteral(
@@ -215,7 +235,10 @@ TEST(ConcurrentClients, AStatementStoppedAtItsBoundFailsOnlyItsOwnCall)
                 } catch (const AppError &failure) {
                     error = failure.message();
                 }
-                EXPECT_TRUE(error.contains(QStringLiteral("longer than 200 ms"))) << error.toStdString();
+                if (error.contains(QStringLiteral("longer than 200 ms")))
+                    ++stopped;
+                else
+                    EXPECT_EQ(error, QStringLiteral("database is locked"));
             } while (writing > 0);
         });
     }
@@ -224,9 +247,21 @@ TEST(ConcurrentClients, AStatementStoppedAtItsBoundFailsOnlyItsOwnCall)
     sessions.clear();
     EXPECT_EQ(server.stop(), 0);
 
+    std::vector<double> all;
+    for (const std::vector<double> &each : times)
+        all.insert(all.end(), each.begin(), each.end());
+    std::sort(all.begin(), all.end());
+    ASSERT_FALSE(all.empty());
+    const double p99 = all[std::min(all.size() - 1, size_t(0.99 * double(all.size())))];
+    std::printf("%d writers beside %d sessions of one user whose statements run to their bound: %zu writes, p50 %.1f "
+                "ms, p99 %.1f ms, longest %.1f ms; %d of the user's statements stopped at the bound\n",
+                Writers, Endless, all.size(), all[all.size() / 2], p99, all.back(), stopped.load());
+    EXPECT_LT(p99, 500.0);
+    EXPECT_GT(stopped, 0);
+
     QStringList expected;
     for (int client = 0; client < Writers; ++client) {
-        for (int row = 0; row < Rows; ++row)
+        for (int row = 0; row < rows[client]; ++row)
             expected.append(RowName(client, row));
     }
     expected.sort();

@@ -1,0 +1,115 @@
+#include "platform/db/ClientPolicy.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/PreparationBudget.h"
+#include "platform/db/Statement.h"
+
+#include "tests/support/ExplodingSql.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+// Preparing a client's text is bounded in time and memory on the preparing thread alone.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A short text whose preparing holds some megabytes at once.
+QByteArray LongInList()
+{
+    QByteArray text = "SELECT 1 WHERE 1 IN (";
+    for (int i = 0; i < 100000; ++i)
+        text += QByteArray::number(i) + ',';
+    return text + "0)";
+}
+
+class PreparationBudgetTest : public ::testing::Test
+{
+protected:
+    PreparationBudgetTest() { connection.execute(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY)")); }
+
+    // The engine's own answer for preparing the text on the connection.
+    static int prepare(db::Connection &on, const QByteArray &text)
+    {
+        sqlite3_stmt *statement = nullptr;
+        const int rc = sqlite3_prepare_v2(on.handle(), text.constData(), int(text.size()), &statement, nullptr);
+        sqlite3_finalize(statement);
+        return rc;
+    }
+
+    TempFolder folder;
+    db::Connection connection{folder.filePath(QStringLiteral("t.db")), {.create = true}};
+};
+
+// Twenty levels would take the engine minutes and gigabytes. A client's text is stopped at the
+// bound with its own reason, inside an open transaction that stays as it was.
+TEST_F(PreparationBudgetTest, AClientTextThatExplodesWhilePreparedIsStoppedAndTheConnectionGoesOn)
+{
+    ASSERT_TRUE(db::PreparationBudget::allocatorInstalled());
+    connection.execute(QStringLiteral("BEGIN"));
+    connection.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+
+    const auto start = Clock::now();
+    QString error;
+    try {
+        connection.prepare(ExplodingSql(20), db::Origin::Client);
+    } catch (const db::PreparationStopped &stopped) {
+        error = stopped.message();
+    }
+    std::printf("a client text of %lld bytes, twenty levels deep, was refused after %lld ms\n",
+                qlonglong(ExplodingSql(20).size()),
+                qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+
+    EXPECT_EQ(error, QStringLiteral("Preparing the statement took longer than %1 ms and was stopped.")
+                         .arg(db::clientpolicy::PrepareMilliseconds));
+    EXPECT_TRUE(connection.inTransaction()) << "the transaction is not undone";
+    connection.execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+    connection.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT group_concat(x) FROM t")).toString(), QStringLiteral("1,2"));
+    EXPECT_EQ(connection.prepare(ExplodingSql(3), db::Origin::Client).next(), true) << "a shallow one runs";
+}
+
+// The budget counts and refuses the allocations of its own thread: another thread prepares the
+// same text meanwhile, and the thread itself does once its budget has ended.
+TEST_F(PreparationBudgetTest, ABudgetRefusesOnlyItsOwnThreadsAllocations)
+{
+    struct Case {
+        const char *name;
+        Clock::duration time;
+        qint64 bytes;
+        db::PreparationBudget::Exceeded exceeded;
+    };
+    const Case cases[] = {
+        {"memory", 1h, 256 * 1024, db::PreparationBudget::Exceeded::Memory},
+        {"time", -1ms, qint64(1) << 40, db::PreparationBudget::Exceeded::Time},
+    };
+    const QByteArray text = LongInList();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int otherThread = -1;
+        {
+            db::PreparationBudget budget(Clock::now() + c.time, c.bytes);
+            EXPECT_EQ(prepare(connection, text), SQLITE_NOMEM);
+            EXPECT_EQ(budget.exceeded(), c.exceeded);
+            std::thread([&] {
+                db::Connection own(connection.path());
+                otherThread = prepare(own, text);
+            }).join();
+        }
+        EXPECT_EQ(otherThread, SQLITE_OK);
+        EXPECT_EQ(prepare(connection, text), SQLITE_OK);
+    }
+    db::PreparationBudget roomy(Clock::now() + 1h, qint64(1) << 40);
+    EXPECT_EQ(prepare(connection, text), SQLITE_OK);
+    EXPECT_GT(roomy.peakBytes(), 1024 * 1024) << "what the preparing held is counted";
+}
+
+} // namespace
