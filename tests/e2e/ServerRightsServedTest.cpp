@@ -12,7 +12,6 @@
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -746,12 +745,8 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
     constexpr qint64 MiB = 1024 * 1024;
     constexpr int Sessions = 3;
     give({});
-    const qint64 processId = server.processId();
-    {
-        QFile peak(QStringLiteral("/proc/%1/clear_refs").arg(processId));
-        ASSERT_TRUE(peak.open(QIODevice::WriteOnly) && peak.write("5") == 1) << "the peak is counted from now";
-    }
-    const qint64 before = StatusBytes(processId, "VmRSS:");
+    ASSERT_TRUE(server.resetPeakMemory()) << "the peak is counted from now";
+    const qint64 before = server.statusBytes("VmRSS:");
     ASSERT_GT(before, 0);
 
     const QString exploding = ExplodingSql(20);
@@ -799,13 +794,13 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
     for (std::thread &thread : threads)
         thread.join();
 
-    const qint64 grown = StatusBytes(processId, "VmHWM:") - before;
+    const qint64 grown = server.statusBytes("VmHWM:") - before;
     for (const auto &[path, attempt] : paths)
         std::printf("%d sessions at once through %s: refused after %lld ms at most\n", Sessions, path,
                     longest.value(QString::fromLatin1(path)));
     std::printf("the server's memory grew by %lld MiB at its peak and held %lld MiB more after; the administrator "
                 "was answered %d times meanwhile\n",
-                grown / MiB, (StatusBytes(processId, "VmRSS:") - before) / MiB, answered);
+                grown / MiB, (server.statusBytes("VmRSS:") - before) / MiB, answered);
     const QString stopped = QStringLiteral("Preparing the statement took longer than 200 ms and was stopped.");
     refusals.sort();
     QStringList expected;
