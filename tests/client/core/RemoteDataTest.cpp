@@ -64,8 +64,8 @@ TEST_F(RemoteDataTest, FieldTypesSizesAndTextComeThrough)
         bool key;
         bool required;
     } expected[] = {
-        {"Center_id", FieldType::SmallInt, 0, true, true},  {"Name_a", FieldType::String, 80, false, true},
-        {"Address", FieldType::Memo, 0, false, false},      {"Phone", FieldType::String, 15, false, false},
+        {"Center_id", FieldType::SmallInt, 0, true, true}, {"Name_a", FieldType::String, 80, false, true},
+        {"Address", FieldType::Memo, 0, false, false},     {"Phone", FieldType::String, 15, false, false},
         {"Debits", FieldType::Money, 0, false, false},
     };
     for (const auto &e : expected) {
@@ -177,20 +177,22 @@ TEST_F(RemoteDataTest, ProviderControlAnswersFailuresAndKeepsTheirText)
         const bool done = CallAdmin(data, method, args).toBool();
         return std::make_pair(done, data.admin().ErrorMessage());
     };
-    EXPECT_EQ(answer("SetProviderSQLEncr", {RemoteValue::text(EncodeLetterPairs("2 bad")), RemoteValue::text(""),
-                                            RemoteValue::text("")}),
+    EXPECT_EQ(answer("SetProviderSQLEncr",
+                     {RemoteValue::text(EncodeLetterPairs("2 bad")), RemoteValue::text(""), RemoteValue::text("")}),
               std::make_pair(false, QString("\"2 bad\" is not a valid provider name.")));
     EXPECT_EQ(answer("CloseProvider", {RemoteValue::text("Nowhere")}),
               std::make_pair(false, QString("Provider name (Nowhere) not found.")));
-    EXPECT_EQ(answer("RefreshProvider", {RemoteValue::text(EncodeLetterPairs("Nowhere"))}), std::make_pair(true, QString()));
-    EXPECT_EQ(answer("SetProviderSQL", {RemoteValue::text("generalsearch"),
-                                        RemoteValue::text("Select Name_e From Centers Where Center_id = :P1"),
-                                        RemoteValue::text("2")}),
+    EXPECT_EQ(answer("RefreshProvider", {RemoteValue::text(EncodeLetterPairs("Nowhere"))}),
+              std::make_pair(true, QString()));
+    EXPECT_EQ(answer("SetProviderSQL",
+                     {RemoteValue::text("generalsearch"),
+                      RemoteValue::text("Select Name_e From Centers Where Center_id = :P1"), RemoteValue::text("2")}),
               std::make_pair(true, QString()));
     EXPECT_EQ(data.provider().fetchData("GeneralSearch").rows.size(), 1) << "the static provider, by any letter case";
 
     std::unique_ptr<DataSet> dataset;
-    const BoxSeen seen = AnswerBoxDuring([&] { OpenRemoteDataSet(data, dataset, Provider, "Select * from NoTable"); }, "OK");
+    const BoxSeen seen =
+        AnswerBoxDuring([&] { OpenRemoteDataSet(data, dataset, Provider, "Select * from NoTable"); }, "OK");
     EXPECT_TRUE(seen.message.startsWith("Error: ")) << seen.message.toStdString();
     EXPECT_TRUE(seen.message.contains("NoTable")) << seen.message.toStdString();
     EXPECT_FALSE(dataset->isActive());
@@ -199,15 +201,20 @@ TEST_F(RemoteDataTest, ProviderControlAnswersFailuresAndKeepsTheirText)
 TEST_F(RemoteDataTest, ClientsCannotWriteTheServersSettingsNorAnotherUsersOwn)
 {
     auto settings = open(data, "Select * from Settings");
+    // Each row under the name its screen gives it.
     const struct {
         int id;
+        const char *name;
         int user;
         bool allowed;
-    } rows[] = {{3, 0, false}, {108, ServedData::ClerkId, false}, {108, ServedData::AdminId, true}, {130, 0, true}};
+    } rows[] = {{3, "DoBackup", 0, false},
+                {108, "DesktopBackground", ServedData::ClerkId, false},
+                {108, "DesktopBackground", ServedData::AdminId, true},
+                {130, "BarcodeLabel.WidthCenterName", 0, true}};
     for (const auto &row : rows) {
         settings->append();
         settings->fieldByName("Setting_id").setAsInteger(row.id);
-        settings->fieldByName("Setting_name").setAsString("Probe");
+        settings->fieldByName("Setting_name").setAsString(row.name);
         settings->fieldByName("Setting_value").setAsString("x");
         settings->fieldByName("User_ID").setAsInteger(row.user);
         settings->fieldByName("Dept_ID").setAsInteger(0);
@@ -215,7 +222,7 @@ TEST_F(RemoteDataTest, ClientsCannotWriteTheServersSettingsNorAnotherUsersOwn)
     }
     EXPECT_EQ(settings->applyUpdates(-1), 2);
     for (const auto &row : rows)
-        EXPECT_EQ(stored(QString("SELECT count(*) FROM Settings WHERE Setting_name = 'Probe' AND Setting_id = %1 AND "
+        EXPECT_EQ(stored(QString("SELECT count(*) FROM Settings WHERE Setting_value = 'x' AND Setting_id = %1 AND "
                                  "User_ID = %2")
                              .arg(row.id)
                              .arg(row.user))
@@ -228,7 +235,9 @@ TEST_F(RemoteDataTest, ExecShowsTheFailingStatementsTextAndStoresNothingOfTheCal
 {
     bool done = true;
     const BoxSeen seen = AnswerBoxDuring(
-        [&] { done = RemoteExec(data, "UPDATE Centers SET Phone = '1' WHERE Center_id = 1; UPDATE NoTable SET A = 1"); },
+        [&] {
+            done = RemoteExec(data, "UPDATE Centers SET Phone = '1' WHERE Center_id = 1; UPDATE NoTable SET A = 1");
+        },
         "OK");
     EXPECT_FALSE(done);
     EXPECT_TRUE(seen.message.contains("NoTable")) << seen.message.toStdString();
@@ -268,23 +277,27 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(served.connection().Exec(QStringLiteral(
-            "DROP TABLE Units; CREATE TABLE Units (Probe_id Integer PRIMARY KEY NOT NULL, Amount Money, Name_a VarChar(60), Big BigInt, "
-            "Stamp DateTime, Flag Bit, Picture Blob, Note Text, Ratio Float)")))
+        ASSERT_TRUE(
+            served.connection().Exec(QStringLiteral("DROP TABLE Units; CREATE TABLE Units (Probe_id Integer PRIMARY "
+                                                    "KEY NOT NULL, Amount Money, Name_a VarChar(60), Big BigInt, "
+                                                    "Stamp DateTime, Flag Bit, Picture Blob, Note Text, Ratio Float)")))
             << served.connection().ErrorMessage().toStdString();
         ASSERT_TRUE(served.connection().Exec(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO Units SELECT i, "
-                           "CASE WHEN i % 7 = 0 THEN NULL WHEN i % 5 = 0 THEN i ELSE i * 0.0001 + 1000000 END, "
-                           "CASE WHEN i % 11 = 0 THEN NULL ELSE 'مريض ' || i END, "
-                           "CASE WHEN i % 13 = 0 THEN NULL ELSE 9007199254740993 + i END, "
-                           "CASE WHEN i % 17 = 0 THEN NULL WHEN i % 2 = 0 "
-                           "THEN printf('2026-%02d-%02dT%02d:%02d:%02d.%03d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i / 60) % 60, i % 1000) "
-                           "ELSE printf('2026-%02d-%02dT%02d:%02d:%02d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i / 60) % 60) END, "
-                           "CASE WHEN i % 19 = 0 THEN NULL ELSE i % 2 END, "
-                           "CASE WHEN i % 23 = 0 THEN NULL ELSE CAST(CAST(printf('%d', i) AS BLOB) || x'00ff' AS BLOB) END, "
-                           "CASE WHEN i % 29 = 0 THEN NULL ELSE printf('note %d', i) END, "
-                           "CASE WHEN i % 31 = 0 THEN NULL ELSE i / 3.0 END FROM n")
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO Units SELECT i, "
+                "CASE WHEN i % 7 = 0 THEN NULL WHEN i % 5 = 0 THEN i ELSE i * 0.0001 + 1000000 END, "
+                "CASE WHEN i % 11 = 0 THEN NULL ELSE 'مريض ' || i END, "
+                "CASE WHEN i % 13 = 0 THEN NULL ELSE 9007199254740993 + i END, "
+                "CASE WHEN i % 17 = 0 THEN NULL WHEN i % 2 = 0 "
+                "THEN printf('2026-%02d-%02dT%02d:%02d:%02d.%03d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i / 60) % "
+                "60, i % 1000) "
+                "ELSE printf('2026-%02d-%02dT%02d:%02d:%02d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i / 60) % 60) "
+                "END, "
+                "CASE WHEN i % 19 = 0 THEN NULL ELSE i % 2 END, "
+                "CASE WHEN i % 23 = 0 THEN NULL ELSE CAST(CAST(printf('%d', i) AS BLOB) || x'00ff' AS BLOB) END, "
+                "CASE WHEN i % 29 = 0 THEN NULL ELSE printf('note %d', i) END, "
+                "CASE WHEN i % 31 = 0 THEN NULL ELSE i / 3.0 END FROM n")
                 .arg(Rows)))
             << served.connection().ErrorMessage().toStdString();
     }
@@ -295,7 +308,8 @@ protected:
         const QTime time(i % 24, i % 60, (i / 60) % 60, i % 2 == 0 ? i % 1000 : 0);
         return {
             qlonglong(i),
-            unless(7, QVariant::fromValue(i % 5 == 0 ? Money::fromInteger(i) : Money::fromUnits(Q_INT64_C(10000000000) + i))),
+            unless(7, QVariant::fromValue(i % 5 == 0 ? Money::fromInteger(i)
+                                                     : Money::fromUnits(Q_INT64_C(10000000000) + i))),
             unless(11, QStringLiteral("مريض %1").arg(i)),
             unless(13, qlonglong(Q_INT64_C(9007199254740993) + i)),
             unless(17, QDateTime(QDate(2026, 1 + i % 12, 1 + i % 28), time, Qt::UTC)),
