@@ -73,8 +73,10 @@ public:
     // Back to the start; bound values stay.
     void reset();
     // The caller passes the rows on as it reads them and keeps none, so the bound on the size of
-    // a client statement's answer does not apply; its time bound does, to the whole read.
+    // a client statement's answer does not apply, and the memory bound applies to what grows
+    // between two passes (restartMemoryBound); the time bound applies to the whole read.
     void streamAnswer() { m_streamed = true; }
+    void restartMemoryBound();
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -108,7 +110,7 @@ private:
     void checkSchema() const;
     void checkClientStatement(const QString &sql);
     // Starts the client's time and memory bounds at the first step.
-    void restartTimeBound();
+    void restartBounds();
     bool step();
     // Adds the ready row to the answer's size; throws when the answer grows past its bound.
     void countAnswer();
