@@ -12,6 +12,8 @@ namespace db {
 namespace {
 
 constexpr int FrameHeaderSize = 24;
+// How long one checkpoint waits for the readers before it is run again.
+constexpr int AttemptMs = 10;
 
 int pageSize(sqlite3 *handle)
 {
@@ -180,24 +182,30 @@ bool WalCheckpointer::restart(Connection &connection, bool cut)
     // Behind the batch that writes now, at most: the writers after it wait for the readers too.
     if (gate && !gate->enterAlone(std::chrono::steady_clock::now() + std::chrono::seconds(1)))
         return false;
-    const bool restarted = restartHeld(connection, mode, std::chrono::steady_clock::now() + m_limits.readerWait);
+    const bool restarted = restartHeld(connection, mode, m_limits.readerWait);
     if (gate)
         gate->leave();
     return restarted;
 }
 
-bool WalCheckpointer::restartHeld(Connection &connection, int mode, std::chrono::steady_clock::time_point deadline)
+bool WalCheckpointer::restartHeld(Connection &connection, int mode, std::chrono::milliseconds readerWait)
 {
     sqlite3 *handle = connection.handle();
     const std::uint64_t refusals = roomRefusals();
+    // What the readers allow is copied first, without waiting for them: on a busy disk the copy
+    // and its flush can take longer than the wait, which is for the readers alone.
+    sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + readerWait;
     // Once the log is copied whole, readers that start read the file alone; only those that
-    // started before keep the log from starting again, and they end one after another. The
-    // engine stops asking the busy handler after its first refusal, so it is asked again here.
+    // started before keep the log from starting again, and they end one after another. A
+    // checkpoint reads the readers' marks once and then waits for each mark that held the log
+    // back, also when a reader has meanwhile moved it to the log's end and holds it again; so it
+    // waits a short while only and is run again, the marks read anew, until the deadline.
     int rc = SQLITE_BUSY;
     for (auto now = std::chrono::steady_clock::now(); rc == SQLITE_BUSY && now < deadline;
          now = std::chrono::steady_clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        sqlite3_busy_timeout(handle, std::max(1, int(left.count())));
+        sqlite3_busy_timeout(handle, std::clamp(int(left.count()), 1, AttemptMs));
         rc = sqlite3_wal_checkpoint_v2(handle, nullptr, mode, nullptr, nullptr);
     }
     sqlite3_busy_timeout(handle, connection.busyTimeoutMs());
@@ -221,7 +229,7 @@ void WalCheckpointer::keepLogBound(Connection &connection)
     if ((m_logFrames.load(std::memory_order_relaxed) * frameBytes <= m_limits.maxLogBytes && !roomRanOut())
         || now < m_nextBoundTry)
         return;
-    if (restartHeld(connection, SQLITE_CHECKPOINT_TRUNCATE, now + m_limits.boundWait))
+    if (restartHeld(connection, SQLITE_CHECKPOINT_TRUNCATE, m_limits.boundWait))
         return;
     // Readers that hold the log for long (a backup's) would otherwise cost every batch the wait.
     m_nextBoundTry = std::chrono::steady_clock::now() + m_limits.restartPause;

@@ -83,8 +83,9 @@ private:
     // Starts the log again from its head while the thread holds the write turn, cutting it to
     // nothing when asked to or when it is long; false when readers did not allow it.
     bool restart(Connection &connection, bool cut);
-    // The same for a caller that holds the turn: waits until the deadline at most for the readers.
-    bool restartHeld(Connection &connection, int mode, std::chrono::steady_clock::time_point deadline);
+    // The same for a caller that holds the turn: copies what the readers allow, then waits
+    // readerWait at most for them.
+    bool restartHeld(Connection &connection, int mode, std::chrono::milliseconds readerWait);
 
     ConnectionFactory &m_factory;
     const Limits m_limits;
