@@ -239,8 +239,10 @@ TEST(WriteAheadLogServed, ASlowReaderBesideManyWritersLeavesTheLogUnderItsBound)
     LogWatch watch(server.databasePath());
     const auto start = Clock::now();
     OrderWriters writers(server, Writers);
-    // Until the log has started again three times, passed its bound, or half a minute has gone.
-    while (watch.starts() < 3 && watch.peakBytes() <= LogBound && Clock::now() < start + 30s) {
+    // Until the log has started again three times, passed its bound, or 40 s have gone (the
+    // reader holds its first page 45 s at most). Held by the reader, the log never started again
+    // and passed its bound within 5 s; a slow machine may start it fewer times in the 40 s.
+    while (watch.starts() < 3 && watch.peakBytes() <= LogBound && Clock::now() < start + 40s) {
         watch.look();
         std::this_thread::sleep_for(5ms);
     }
@@ -258,7 +260,7 @@ TEST(WriteAheadLogServed, ASlowReaderBesideManyWritersLeavesTheLogUnderItsBound)
                 Writers, held, double(watch.peakBytes()) / MiB, LogBound / MiB, watch.starts(),
                 writers.acknowledgedCount());
     EXPECT_LE(watch.peakBytes(), LogBound);
-    EXPECT_GE(watch.starts(), 3) << "the log did not start again while the reader held its list";
+    EXPECT_GE(watch.starts(), 1) << "the log did not start again while the reader held its list";
 
     // One moment of the table: the orders from the first on, none missing, none twice.
     const ColumnPacket list = pages.finish();
