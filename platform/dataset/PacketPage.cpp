@@ -269,15 +269,6 @@ void Writer::startPage()
     clearPage();
 }
 
-void Writer::clearPageInOtherBuffer()
-{
-    std::swap(m_page, m_otherPage);
-    if (m_page.isEmpty())
-        startPage();
-    else
-        clearPage();
-}
-
 void Writer::clearPage()
 {
     // The header stays at the front of the buffer; its row count is written when finished.

@@ -91,9 +91,6 @@ public:
     QByteArrayView finishPage();
     // Starts the next page in the same buffer.
     void clearPage();
-    // Starts the next page in the writer's other buffer, so that the page just finished stays
-    // valid until the next one is finished: it can be sent while the next is written.
-    void clearPageInOtherBuffer();
     // The finished page as an array of its own; the writer starts the next one in a new buffer.
     QByteArray takePage();
 
@@ -129,7 +126,6 @@ private:
     qsizetype m_targetBytes;
     // The page is the first m_size bytes; the rest is room to write into.
     QByteArray m_page;
-    QByteArray m_otherPage;
     qsizetype m_size = 0;
     qsizetype m_rows = 0;
     qsizetype m_rowStart = -1;

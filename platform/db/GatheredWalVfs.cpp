@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -20,6 +22,17 @@ constexpr size_t MostGathered = 4 << 20;
 constexpr size_t KeptCapacity = 1 << 20;
 // The platform's files take fewer than 128 KiB in one write.
 constexpr int MostInOneWrite = 0x1f000;
+// A database file grows by this much at a time when a commit needs room in it.
+constexpr int DatabaseChunkBytes = 1 << 20;
+
+std::atomic<std::uint64_t> roomRefused{0};
+
+int countRefusal(int rc)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        ++roomRefused;
+    return rc;
+}
 
 sqlite3_vfs *platformVfs()
 {
@@ -27,20 +40,23 @@ sqlite3_vfs *platformVfs()
     return vfs;
 }
 
-bool isCommitFrameHeader(const void *bytes, int amount)
+// The database's size in pages that a frame's header gives: not zero for a commit's last frame.
+std::uint32_t commitPagesOf(const void *bytes, int amount)
 {
     if (amount != FrameHeaderSize)
-        return false;
+        return 0;
     const auto *header = static_cast<const unsigned char *>(bytes);
-    return (header[4] | header[5] | header[6] | header[7]) != 0;
+    return std::uint32_t(header[4]) << 24 | std::uint32_t(header[5]) << 16 | std::uint32_t(header[6]) << 8 | header[7];
 }
 
 // The bytes written to a log and not yet in the file: a run that starts at start.
 struct Gathered {
     std::vector<char> bytes;
     sqlite3_int64 start = 0;
-    // The last write was the header of a commit's last frame: its page completes the commit.
+    // The last write was the header of a commit's last frame: its page completes the commit of
+    // a database of that many pages.
     bool commitPageNext = false;
+    std::uint32_t commitPages = 0;
     // The commit's frames are in the file, up to commitEnd. Until its sync, or the next
     // transaction's first write (at commitEnd, or at the head of a log that starts again), what
     // SQLite writes (checksums it mends in frames written earlier) goes straight on.
@@ -50,17 +66,27 @@ struct Gathered {
     sqlite3_int64 end() const { return start + sqlite3_int64(bytes.size()); }
 };
 
-// The platform's file follows this header in the same allocation.
-struct LogFile {
+// A log or a main database file; the platform's file follows this header in the same allocation.
+struct ShimFile {
     sqlite3_file base;
     sqlite3_file *real;
+    // A log's: what it gathered, and its database's file (the platform's), when it was found.
     Gathered *gathered;
+    sqlite3_file *database;
+    // A main database's name as SQLite gave it.
+    const char *name;
 };
 
-LogFile &own(sqlite3_file *file)
+ShimFile &own(sqlite3_file *file)
 {
-    return *reinterpret_cast<LogFile *>(file);
+    return *reinterpret_cast<ShimFile *>(file);
 }
+
+// The main database files open through this VFS by their name, so that a log finds its
+// database's file: SQLite names a log in the same allocation as its database, and
+// sqlite3_filename_database() leads from the one to the other.
+std::mutex databasesMutex;
+std::unordered_map<const char *, sqlite3_file *> openDatabases;
 
 sqlite3_file *real(sqlite3_file *file)
 {
@@ -77,8 +103,8 @@ int writeGathered(sqlite3_file *file)
     int rc = SQLITE_OK;
     for (size_t done = 0; done < gathered.bytes.size() && rc == SQLITE_OK; done += MostInOneWrite) {
         const int amount = int(std::min(gathered.bytes.size() - done, size_t(MostInOneWrite)));
-        rc = real(file)->pMethods->xWrite(real(file), gathered.bytes.data() + done, amount,
-                                          gathered.start + sqlite3_int64(done));
+        rc = countRefusal(real(file)->pMethods->xWrite(real(file), gathered.bytes.data() + done, amount,
+                                                       gathered.start + sqlite3_int64(done)));
     }
     gathered.bytes.clear();
     gathered.commitPageNext = false;
@@ -87,11 +113,23 @@ int writeGathered(sqlite3_file *file)
     return rc;
 }
 
+// Makes room in the database file for every page of a commit's database before the commit is
+// written, so that copying the log into the file never needs room that the disk may no longer
+// have: a log that filled the disk can then always be copied in and cut.
+int takeDatabaseRoom(sqlite3_file *file, sqlite3_int64 bytes)
+{
+    sqlite3_file *database = own(file).database;
+    if (!database)
+        return SQLITE_OK;
+    const int rc = database->pMethods->xFileControl(database, SQLITE_FCNTL_SIZE_HINT, &bytes);
+    return rc == SQLITE_OK || rc == SQLITE_NOTFOUND ? SQLITE_OK : countRefusal(SQLITE_FULL);
+}
+
 int logWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
 {
     Gathered &gathered = *own(file).gathered;
     if (gathered.committed && offset != gathered.commitEnd && offset != 0)
-        return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+        return countRefusal(real(file)->pMethods->xWrite(real(file), buffer, amount, offset));
     gathered.committed = false;
     if (!gathered.bytes.empty()
         && (offset != gathered.end() || gathered.bytes.size() + size_t(amount) > MostGathered)) {
@@ -99,17 +137,23 @@ int logWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 o
             return rc;
     }
     if (amount > MostInOneWrite)
-        return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+        return countRefusal(real(file)->pMethods->xWrite(real(file), buffer, amount, offset));
     if (gathered.bytes.empty())
         gathered.start = offset;
     const auto *bytes = static_cast<const char *>(buffer);
     gathered.bytes.insert(gathered.bytes.end(), bytes, bytes + amount);
     if (gathered.commitPageNext) {
+        if (const int rc = takeDatabaseRoom(file, sqlite3_int64(gathered.commitPages) * amount); rc != SQLITE_OK) {
+            gathered.bytes.clear();
+            gathered.commitPageNext = false;
+            return rc;
+        }
         gathered.committed = true;
         gathered.commitEnd = gathered.end();
         return writeGathered(file);
     }
-    gathered.commitPageNext = isCommitFrameHeader(buffer, amount);
+    gathered.commitPages = commitPagesOf(buffer, amount);
+    gathered.commitPageNext = gathered.commitPages != 0;
     return SQLITE_OK;
 }
 
@@ -158,49 +202,55 @@ int logClose(sqlite3_file *file)
     return written != SQLITE_OK ? written : rc;
 }
 
-int logLock(sqlite3_file *file, int level)
+// What a log and a database both pass on as they are.
+int passLock(sqlite3_file *file, int level)
 {
     return real(file)->pMethods->xLock(real(file), level);
 }
 
-int logUnlock(sqlite3_file *file, int level)
+int passUnlock(sqlite3_file *file, int level)
 {
     return real(file)->pMethods->xUnlock(real(file), level);
 }
 
-int logCheckReservedLock(sqlite3_file *file, int *reserved)
+int passCheckReservedLock(sqlite3_file *file, int *reserved)
 {
     return real(file)->pMethods->xCheckReservedLock(real(file), reserved);
 }
 
-int logSectorSize(sqlite3_file *file)
+int passSectorSize(sqlite3_file *file)
 {
     return real(file)->pMethods->xSectorSize(real(file));
 }
 
-int logDeviceCharacteristics(sqlite3_file *file)
+int passDeviceCharacteristics(sqlite3_file *file)
 {
     return real(file)->pMethods->xDeviceCharacteristics(real(file));
 }
 
-int logShmMap(sqlite3_file *file, int region, int size, int extend, void volatile **memory)
+int passShmMap(sqlite3_file *file, int region, int size, int extend, void volatile **memory)
 {
     return real(file)->pMethods->xShmMap(real(file), region, size, extend, memory);
 }
 
-int logShmLock(sqlite3_file *file, int offset, int count, int flags)
+int passShmLock(sqlite3_file *file, int offset, int count, int flags)
 {
     return real(file)->pMethods->xShmLock(real(file), offset, count, flags);
 }
 
-void logShmBarrier(sqlite3_file *file)
+void passShmBarrier(sqlite3_file *file)
 {
     real(file)->pMethods->xShmBarrier(real(file));
 }
 
-int logShmUnmap(sqlite3_file *file, int deleteFlag)
+int passShmUnmap(sqlite3_file *file, int deleteFlag)
 {
     return real(file)->pMethods->xShmUnmap(real(file), deleteFlag);
+}
+
+int passUnfetch(sqlite3_file *file, sqlite3_int64 offset, void *page)
+{
+    return real(file)->pMethods->xUnfetch(real(file), offset, page);
 }
 
 int logFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page)
@@ -208,11 +258,6 @@ int logFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page)
     if (const int rc = writeGathered(file); rc != SQLITE_OK)
         return rc;
     return real(file)->pMethods->xFetch(real(file), offset, amount, page);
-}
-
-int logUnfetch(sqlite3_file *file, sqlite3_int64 offset, void *page)
-{
-    return real(file)->pMethods->xUnfetch(real(file), offset, page);
 }
 
 const sqlite3_io_methods LogMethods = {
@@ -223,52 +268,168 @@ const sqlite3_io_methods LogMethods = {
     logTruncate,
     logSync,
     logFileSize,
-    logLock,
-    logUnlock,
-    logCheckReservedLock,
+    passLock,
+    passUnlock,
+    passCheckReservedLock,
     logFileControl,
-    logSectorSize,
-    logDeviceCharacteristics,
-    logShmMap,
-    logShmLock,
-    logShmBarrier,
-    logShmUnmap,
+    passSectorSize,
+    passDeviceCharacteristics,
+    passShmMap,
+    passShmLock,
+    passShmBarrier,
+    passShmUnmap,
     logFetch,
-    logUnfetch,
+    passUnfetch,
 };
 
-// Every file but a log is the platform's own, opened in place with its own methods.
-int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+// A main database's file is the platform's, known to the logs while it is open.
+int databaseClose(sqlite3_file *file)
 {
-    if (!(flags & SQLITE_OPEN_WAL))
-        return platformVfs()->xOpen(platformVfs(), name, file, flags, outFlags);
+    {
+        std::lock_guard lock(databasesMutex);
+        const auto it = openDatabases.find(own(file).name);
+        if (it != openDatabases.end() && it->second == real(file))
+            openDatabases.erase(it);
+    }
+    return real(file)->pMethods->xClose(real(file));
+}
 
-    LogFile &log = own(file);
-    log.base.pMethods = nullptr;
-    log.real = reinterpret_cast<sqlite3_file *>(&log + 1);
-    log.gathered = nullptr;
-    const int rc = platformVfs()->xOpen(platformVfs(), name, log.real, flags, outFlags);
-    if (rc != SQLITE_OK || !log.real->pMethods)
+int databaseRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
+{
+    return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
+}
+
+int databaseWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+}
+
+int databaseTruncate(sqlite3_file *file, sqlite3_int64 size)
+{
+    return real(file)->pMethods->xTruncate(real(file), size);
+}
+
+int databaseSync(sqlite3_file *file, int flags)
+{
+    return real(file)->pMethods->xSync(real(file), flags);
+}
+
+int databaseFileSize(sqlite3_file *file, sqlite3_int64 *size)
+{
+    return real(file)->pMethods->xFileSize(real(file), size);
+}
+
+int databaseFileControl(sqlite3_file *file, int op, void *argument)
+{
+    return real(file)->pMethods->xFileControl(real(file), op, argument);
+}
+
+int databaseFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page)
+{
+    return real(file)->pMethods->xFetch(real(file), offset, amount, page);
+}
+
+const sqlite3_io_methods DatabaseMethods = {
+    3,
+    databaseClose,
+    databaseRead,
+    databaseWrite,
+    databaseTruncate,
+    databaseSync,
+    databaseFileSize,
+    passLock,
+    passUnlock,
+    passCheckReservedLock,
+    databaseFileControl,
+    passSectorSize,
+    passDeviceCharacteristics,
+    passShmMap,
+    passShmLock,
+    passShmBarrier,
+    passShmUnmap,
+    databaseFetch,
+    passUnfetch,
+};
+
+// Opens the platform's file behind the header; false (the file closed again) when its methods
+// are older than version 3, all of which the methods above pass on.
+int openBehind(ShimFile &shim, sqlite3_filename name, int flags, int *outFlags)
+{
+    shim.base.pMethods = nullptr;
+    shim.real = reinterpret_cast<sqlite3_file *>(&shim + 1);
+    shim.gathered = nullptr;
+    shim.database = nullptr;
+    shim.name = name;
+    const int rc = platformVfs()->xOpen(platformVfs(), name, shim.real, flags, outFlags);
+    if (rc != SQLITE_OK || !shim.real->pMethods)
         return rc;
-    // The methods above pass on every method of version 3, which the platform's files have.
-    const bool passable = log.real->pMethods->iVersion >= 3;
-    log.gathered = passable ? new (std::nothrow) Gathered : nullptr;
+    if (shim.real->pMethods->iVersion < 3) {
+        shim.real->pMethods->xClose(shim.real);
+        return SQLITE_CANTOPEN;
+    }
+    return SQLITE_OK;
+}
+
+int openLog(sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    ShimFile &log = own(file);
+    if (const int rc = openBehind(log, name, flags, outFlags); rc != SQLITE_OK || !log.real->pMethods)
+        return rc;
+    log.gathered = new (std::nothrow) Gathered;
     if (!log.gathered) {
         log.real->pMethods->xClose(log.real);
-        return passable ? SQLITE_NOMEM : SQLITE_CANTOPEN;
+        return SQLITE_NOMEM;
+    }
+    {
+        std::lock_guard lock(databasesMutex);
+        const auto it = openDatabases.find(sqlite3_filename_database(name));
+        log.database = it != openDatabases.end() ? it->second : nullptr;
     }
     log.base.pMethods = &LogMethods;
     return SQLITE_OK;
 }
 
+int openDatabase(sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    ShimFile &database = own(file);
+    if (const int rc = openBehind(database, name, flags, outFlags); rc != SQLITE_OK || !database.real->pMethods)
+        return rc;
+    // The file then grows by whole chunks when a commit makes room in it, few times and in one
+    // piece on the disk.
+    int chunk = DatabaseChunkBytes;
+    database.real->pMethods->xFileControl(database.real, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    {
+        std::lock_guard lock(databasesMutex);
+        openDatabases[name] = database.real;
+    }
+    database.base.pMethods = &DatabaseMethods;
+    return SQLITE_OK;
+}
+
+// Logs and main databases are opened behind the methods above; every other file is the
+// platform's own, opened in place with its own methods.
+int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    if (name && (flags & SQLITE_OPEN_WAL))
+        return openLog(name, file, flags, outFlags);
+    if (name && (flags & SQLITE_OPEN_MAIN_DB))
+        return openDatabase(name, file, flags, outFlags);
+    return platformVfs()->xOpen(platformVfs(), name, file, flags, outFlags);
+}
+
 } // namespace
+
+std::uint64_t roomRefusals()
+{
+    return roomRefused.load();
+}
 
 const char *gatheredWalVfsName()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
         static sqlite3_vfs vfs = *platformVfs();
-        vfs.szOsFile = int(sizeof(LogFile)) + platformVfs()->szOsFile;
+        vfs.szOsFile = int(sizeof(ShimFile)) + platformVfs()->szOsFile;
         vfs.pNext = nullptr;
         vfs.zName = VfsName;
         vfs.xOpen = vfsOpen;

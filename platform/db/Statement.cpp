@@ -331,7 +331,7 @@ bool Statement::next()
     m_started = true;
     if (!sqlite3_stmt_readonly(m_statement))
         checkSchema(); // the tables it writes are checked before it runs
-    restartTimeBound();
+    restartBounds();
     ClientWriteCheck *check = ClientWriteCheckScope::current();
     if (check)
         check->checkAccess(*m_connection, m_tableAccesses);
@@ -516,15 +516,20 @@ QVariant Statement::value(int column) const
     }
 }
 
-void Statement::restartTimeBound()
+void Statement::restartBounds()
 {
-    const auto now = std::chrono::steady_clock::now();
-    m_connection->m_clientDeadline = now + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+    m_connection->m_clientDeadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+    restartMemoryBound();
+}
+
+void Statement::restartMemoryBound()
+{
     // Reading the memory is a system call: a statement that ends within its first millisecond,
     // as nearly every lookup does, makes none, and what a statement can take in that time stays
     // far below the bound.
     m_connection->m_clientMemoryStart = Connection::MemoryNotReadYet;
-    m_connection->m_nextMemoryCheck = now + std::chrono::milliseconds(1);
+    m_connection->m_nextMemoryCheck = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
     m_connection->m_clientMemoryExceeded = false;
 }
 

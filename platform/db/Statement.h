@@ -72,11 +72,11 @@ public:
     void run();
     // Back to the start; bound values stay.
     void reset();
-    // The caller sends the rows on as it reads them and keeps none, so the bound on the size of
-    // a client statement's answer does not apply, and the time bound applies to the rows read
-    // since the caller last sent some (restartTimeBound), not to the time spent sending.
+    // The caller passes the rows on as it reads them and keeps none, so the bound on the size of
+    // a client statement's answer does not apply, and the memory bound applies to what grows
+    // between two passes (restartMemoryBound); the time bound applies to the whole read.
     void streamAnswer() { m_streamed = true; }
-    void restartTimeBound();
+    void restartMemoryBound();
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -109,6 +109,8 @@ private:
     // its first step.
     void checkSchema() const;
     void checkClientStatement(const QString &sql);
+    // Starts the client's time and memory bounds at the first step.
+    void restartBounds();
     bool step();
     // Adds the ready row to the answer's size; throws when the answer grows past its bound.
     void countAnswer();

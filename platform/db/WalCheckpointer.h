@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -33,6 +34,12 @@ class ConnectionFactory;
 // to nothing before it opens its batch, waiting boundWait at most for the readers; when they do
 // not allow it by then, it writes all the same, and a batch tries again restartPause later.
 //
+// A write refused for lack of room on the disk (GatheredWalVfs.h's roomRefusals) has the log cut
+// to nothing as well, whatever its length, by the next batch's holder and by the thread. Whatever
+// the thread could not do because readers held the log, it tries again restartPause later by
+// itself, without waiting for a commit: on a full disk none comes. So once nothing holds the log
+// back, it is copied in and cut within restartPause.
+//
 // The thread keeps its connection of the factory from one checkpoint to the next (opening one
 // reads the whole schema, some milliseconds each time). pause() waits for a checkpoint under way,
 // has the thread let its connection go and lets no checkpoint start until resume(), so the file
@@ -58,7 +65,8 @@ public:
     // Takes the connection's reports of its commits.
     void watch(Connection &connection);
     // For a writer that holds the write turn and is in no transaction: when the log has grown
-    // past maxLogBytes, copies it whole into the file and cuts it (the writers in line wait).
+    // past maxLogBytes, or a write was refused for lack of room since it was last cut, copies it
+    // whole into the file and cuts it (the writers in line wait).
     void keepLogBound(Connection &connection);
     void pause();
     void resume();
@@ -66,12 +74,18 @@ public:
 private:
     static int committed(void *self, sqlite3 *, const char *, int frames);
     void run();
-    void checkpoint();
-    // Starts the log again from its head while the thread holds the write turn; false when
-    // readers did not allow it.
-    bool restart(Connection &connection);
-    // The same for a caller that holds the turn: waits until the deadline at most for the readers.
-    bool restartHeld(Connection &connection, int mode, std::chrono::steady_clock::time_point deadline);
+    // Whether what is left to do should be tried again restartPause later.
+    bool checkpoint();
+    // A write was refused for lack of room since the log was last cut to nothing.
+    bool roomRanOut() const;
+    // Has the thread try again restartPause from now.
+    void tryAgainLater();
+    // Starts the log again from its head while the thread holds the write turn, cutting it to
+    // nothing when asked to or when it is long; false when readers did not allow it.
+    bool restart(Connection &connection, bool cut);
+    // The same for a caller that holds the turn: copies what the readers allow, then waits
+    // readerWait at most for them.
+    bool restartHeld(Connection &connection, int mode, std::chrono::milliseconds readerWait);
 
     ConnectionFactory &m_factory;
     const Limits m_limits;
@@ -81,6 +95,8 @@ private:
     std::atomic<int> m_logFrames{0};
     std::atomic<qint64> m_frameBytes{0};
     std::atomic<bool> m_requested{false};
+    // roomRefusals() when the log was last cut to nothing.
+    std::atomic<std::uint64_t> m_refusalsAtCut;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
@@ -88,6 +104,9 @@ private:
     bool m_holdsConnection = false;
     bool m_paused = false;
     bool m_stopping = false;
+    // What the last checkpoint left is tried again at m_nextTry.
+    bool m_retry = false;
+    std::chrono::steady_clock::time_point m_nextTry;
     std::chrono::steady_clock::time_point m_nextRestart;
     // Used by the holders of the write turn only, one at a time.
     std::chrono::steady_clock::time_point m_nextBoundTry;

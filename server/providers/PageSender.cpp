@@ -1,39 +1,122 @@
 #include "server/providers/PageSender.h"
 
-PageSender::~PageSender()
+#include "platform/core/Errors.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString SystemError()
 {
-    if (!m_thread.joinable())
-        return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_done = true;
-    }
-    m_changed.notify_all();
-    m_thread.join();
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-void PageSender::waitUntilSent(std::unique_lock<std::mutex> &lock)
+// A file without a name in the system's temporary folder, so that it goes with its descriptor,
+// also when the server is killed.
+int OpenNamelessFile()
 {
-    m_changed.wait(lock, [this] { return !m_page; });
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const int file = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (file >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
+        return file;
+    // A file system without nameless files: a named one, removed at once.
+    QByteArray pattern = folder + "/dravenor-pages-XXXXXX";
+    const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(pattern.constData());
+    return named;
+}
+
+} // namespace
+
+PageSender::~PageSender()
+{
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+            m_queue.clear();
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    if (m_file >= 0)
+        ::close(m_file);
+}
+
+void PageSender::rethrowFailure()
+{
     if (m_failure)
-        std::rethrow_exception(std::exchange(m_failure, nullptr));
+        std::rethrow_exception(m_failure);
 }
 
 void PageSender::send(QByteArrayView page)
 {
     if (!m_thread.joinable())
         m_thread = std::thread([this] { sendPages(); });
-    std::unique_lock lock(m_mutex);
-    waitUntilSent(lock);
-    m_page = page;
+    {
+        std::lock_guard lock(m_mutex);
+        rethrowFailure();
+        if (m_memoryBytes + page.size() <= MemoryBytes) {
+            m_queue.push_back({page.toByteArray(), -1, page.size()});
+            m_memoryBytes += page.size();
+        } else {
+            keepInFile(page);
+        }
+    }
     m_changed.notify_all();
+}
+
+void PageSender::keepInFile(QByteArrayView page)
+{
+    if (m_file < 0 && (m_file = OpenNamelessFile()) < 0)
+        throw AppError(QStringLiteral("The server cannot keep the rows for a slow connection: no temporary file in %1 "
+                                      "(%2).")
+                           .arg(QDir::tempPath(), SystemError()));
+    for (qint64 done = 0; done < page.size();) {
+        const ssize_t written = ::pwrite(m_file, page.data() + done, size_t(page.size() - done), m_fileEnd + done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw AppError(QStringLiteral("The server cannot keep the rows for a slow connection in %1: %2.")
+                               .arg(QDir::tempPath(), written < 0 ? SystemError() : QStringLiteral("the disk is full")));
+        done += written;
+    }
+    m_queue.push_back({{}, m_fileEnd, page.size()});
+    m_fileEnd += page.size();
+    ++m_pagesInFile;
+}
+
+QByteArray PageSender::bytesOf(Queued &page)
+{
+    if (page.fileOffset < 0)
+        return std::move(page.bytes);
+    QByteArray bytes(page.size, Qt::Uninitialized);
+    for (qint64 done = 0; done < page.size;) {
+        const ssize_t read = ::pread(m_file, bytes.data() + done, size_t(page.size - done), page.fileOffset + done);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            throw AppError(QStringLiteral("The server cannot read back the rows it kept for a slow connection: %1.")
+                               .arg(read < 0 ? SystemError() : QStringLiteral("the file ends early")));
+        done += read;
+    }
+    return bytes;
 }
 
 void PageSender::finish(std::optional<QByteArrayView> lastPage)
 {
     {
         std::unique_lock lock(m_mutex);
-        waitUntilSent(lock);
+        m_changed.wait(lock, [this] { return m_failure || (m_queue.empty() && !m_sending); });
+        rethrowFailure();
     }
     if (lastPage)
         m_sink(*lastPage);
@@ -43,20 +126,35 @@ void PageSender::sendPages()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_done || m_page; });
-        if (!m_page)
+        m_changed.wait(lock, [this] { return m_done || !m_queue.empty(); });
+        if (m_queue.empty())
             return;
-        const QByteArrayView page = *m_page;
+        Queued page = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_sending = true;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            m_sink(page);
+            m_sink(bytesOf(page));
         } catch (...) {
             failure = std::current_exception();
         }
         lock.lock();
-        m_failure = failure;
-        m_page.reset();
+        m_sending = false;
+        if (page.fileOffset < 0) {
+            m_memoryBytes -= page.size;
+        } else if (--m_pagesInFile == 0) {
+            // Every page that waited there is out: the file gives its room back.
+            m_fileEnd = 0;
+            [[maybe_unused]] const int cut = ::ftruncate(m_file, 0);
+        }
+        if (failure) {
+            // Nothing more goes to a sink that failed; the caller hears of it at its next page.
+            m_failure = failure;
+            m_queue.clear();
+            m_changed.notify_all();
+            return;
+        }
         m_changed.notify_all();
     }
 }

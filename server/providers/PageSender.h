@@ -1,44 +1,70 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-// Passes finished pages to a sink on a thread of its own, one at a time and in order, so that
-// the next page is read from the database while the last one is on the wire. The thread starts
-// with the first page sent through it: an answer of one page is sent by the caller alone.
+// Passes finished pages to a sink on a thread of its own, in order, without ever waiting for the
+// sink: a page sent is copied into a queue, in memory up to MemoryBytes and past that into a
+// temporary file, so the caller reads its rows at the speed of the database whatever the speed of
+// the peer. The caller's read of the database holds back the copying of the log into the file
+// (a checkpoint) while it lasts; a peer that reads slowly therefore makes the queue grow, never
+// the read longer. The thread starts with the first page sent through it: an answer of one page
+// is sent by the caller alone.
 class PageSender
 {
 public:
     using Sink = std::function<void(QByteArrayView)>;
 
+    // The pages kept in memory at most; the rest wait in the file.
+    static constexpr qsizetype MemoryBytes = 4 * 1024 * 1024;
+
     explicit PageSender(const Sink &sink) : m_sink(sink) {}
-    // Waits for the page under way.
+    // Drops the pages not yet sent and waits for the page under way.
     ~PageSender();
     PageSender(const PageSender &) = delete;
     PageSender &operator=(const PageSender &) = delete;
 
-    // Waits until the page before has been sent (rethrowing the sink's failure), then hands
-    // this one over. Its bytes must stay as they are until the next send() or finish().
+    // Queues a copy of the page: the caller may write over its bytes once this returns. Rethrows
+    // the sink's failure; throws AppError when the temporary file cannot take the page.
     void send(QByteArrayView page);
-    // Waits until the page under way has been sent, then sends the last page, if any, itself.
+    // Waits until every queued page has been sent, then sends the last page, if any, itself.
     // Rethrows the sink's failure.
     void finish(std::optional<QByteArrayView> lastPage = std::nullopt);
 
 private:
-    void waitUntilSent(std::unique_lock<std::mutex> &lock);
+    // A queued page: its bytes, or where it lies in the file.
+    struct Queued {
+        QByteArray bytes;
+        qint64 fileOffset = -1;
+        qint64 size = 0;
+    };
+
+    void rethrowFailure();
+    void keepInFile(QByteArrayView page);
     void sendPages();
+    // The page's bytes, read back from the file when it waited there.
+    QByteArray bytesOf(Queued &page);
 
     const Sink &m_sink;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::optional<QByteArrayView> m_page;
+    std::deque<Queued> m_queue;
+    qint64 m_memoryBytes = 0;
+    // A page is being sent: it left the queue.
+    bool m_sending = false;
     bool m_done = false;
     std::exception_ptr m_failure;
+    // The temporary file, opened at the first page that waits there; its pages that are queued.
+    int m_file = -1;
+    qint64 m_fileEnd = 0;
+    int m_pagesInFile = 0;
     std::thread m_thread;
 };

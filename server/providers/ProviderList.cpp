@@ -426,7 +426,6 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
     // size whose buffer stays in the processor's cache while it is written and sent.
     PacketPage::Writer writer(columns.fields(typingRows), FirstPageBytes);
     const FieldDefs &fields = writer.fields();
-    // Declared after the writer, whose buffers it sends from, so that it ends first.
     PageSender sender(sink);
     int pages = 0;
     qsizetype pageBytes = FirstPageBytes;
@@ -436,13 +435,10 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
         ++pages;
         pageBytes = std::min(2 * pageBytes, LargestPageBytes);
         writer.setTargetBytes(pageBytes);
-        if (sink) {
+        if (sink)
             sender.send(writer.finishPage());
-            writer.clearPageInOtherBuffer();
-        } else {
-            writer.clearPage();
-        }
-        query.restartTimeBound();
+        writer.clearPage();
+        query.restartMemoryBound();
     };
     for (const QVariantList &row : std::as_const(typingRows)) {
         writer.beginRow();
@@ -457,6 +453,8 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
             WriteCell(writer, fields.at(c), query, c);
         sendIfFull();
     }
+    // Every row is read: the read of the database ends here, before the wait for a slow peer.
+    query.reset();
     std::optional<QByteArrayView> lastPage;
     if (writer.rowCount() > 0 || pages == 0) {
         ++pages;

@@ -92,10 +92,12 @@ QString SubstituteParams(const QString &originalSql, const QString &params);
 // read-only and typed by their first value that is not null (Memo when all are null). Throws
 // AppError for SQL that fails.
 DataPacket ReadDataPacket(db::Connection &connection, const QString &sql);
-// The same rows as binary pages, each handed to the sink once full and then forgotten, so that
-// no answer size limits the rows; always at least one page. The pages start small and grow to
-// a quarter of a megabyte. While a page is in the sink, on a thread of its own, the next one is
-// read; the sink gets one page at a time, in order, and all of them before this returns. Expression columns are typed by
-// the first ExpressionTypingRows rows. Answers the number of pages.
+// The same rows as binary pages, each handed to the sink once full, so that no answer size
+// limits the rows; always at least one page. The pages start small and grow to a quarter of a
+// megabyte. The sink gets them on a thread of its own, one at a time, in order, and all of them
+// before this returns; the rows are read meanwhile at the database's own speed into a queue
+// (PageSender.h), so the read ends as soon as the last row is read, however slowly the sink
+// takes them, and its whole read is one statement under the client's time bound. Expression
+// columns are typed by the first ExpressionTypingRows rows. Answers the number of pages.
 inline constexpr int ExpressionTypingRows = 4096;
 int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink);

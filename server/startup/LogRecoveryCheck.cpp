@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@ namespace {
 constexpr int WalHeaderBytes = 32;
 constexpr int FrameHeaderBytes = 24;
 constexpr quint32 WalMagic = 0x377f0682;
+// How many frames the check reads at once.
+constexpr qint64 FramesPerRead = 256;
 // The index file's header as the engine writes it, in the machine's byte order: two equal copies
 // of 48 bytes, then the checkpoint's state, whose first word is how many frames were copied.
 constexpr int IndexHeaderBytes = 48;
@@ -66,12 +69,14 @@ struct LogState {
     quint32 recoveredFrames = 0;
 };
 
-// Null when the log's own header does not read back whole: recovery then ignores the log.
-std::optional<LogState> readLog(const QByteArray &log)
+// Null when the log's own header does not read back whole: recovery then ignores the log. The log
+// is read a block of frames at a time, so a log of any length takes the same memory.
+std::optional<LogState> readLog(QFile &log)
 {
-    if (log.size() < WalHeaderBytes)
+    const QByteArray head = log.read(WalHeaderBytes);
+    if (head.size() < WalHeaderBytes)
         return std::nullopt;
-    const auto *bytes = reinterpret_cast<const uchar *>(log.constData());
+    const auto *bytes = reinterpret_cast<const uchar *>(head.constData());
     const quint32 magic = bigEndian(bytes);
     const quint32 pageSize = bigEndian(bytes + 8);
     if ((magic & 0xfffffffe) != WalMagic || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)))
@@ -84,22 +89,29 @@ std::optional<LogState> readLog(const QByteArray &log)
         return std::nullopt;
 
     LogState state;
-    state.salts = log.mid(16, 8);
+    state.salts = head.mid(16, 8);
     const qint64 frameBytes = FrameHeaderBytes + qint64(pageSize);
+    QByteArray block(FramesPerRead * frameBytes, Qt::Uninitialized);
     quint32 frame = 0;
-    for (qint64 at = WalHeaderBytes; at + frameBytes <= log.size(); at += frameBytes) {
-        const uchar *header = bytes + at;
-        if (std::memcmp(header + 8, bytes + 16, 8) != 0)
-            break;
-        addChecksum(bigEndianWords, header, 8, s0, s1);
-        addChecksum(bigEndianWords, header + FrameHeaderBytes, int(pageSize), s0, s1);
-        if (s0 != bigEndian(header + 16) || s1 != bigEndian(header + 20))
-            break;
-        ++frame;
-        if (bigEndian(header + 4) != 0) // the commit's last frame
-            state.recoveredFrames = frame;
+    for (;;) {
+        qint64 read = 0;
+        for (qint64 got = 1; read < block.size() && got > 0; read += got)
+            got = std::max<qint64>(log.read(block.data() + read, block.size() - read), 0);
+        for (qint64 at = 0; at + frameBytes <= read; at += frameBytes) {
+            const auto *header = reinterpret_cast<const uchar *>(block.constData()) + at;
+            if (std::memcmp(header + 8, bytes + 16, 8) != 0)
+                return state;
+            addChecksum(bigEndianWords, header, 8, s0, s1);
+            addChecksum(bigEndianWords, header + FrameHeaderBytes, int(pageSize), s0, s1);
+            if (s0 != bigEndian(header + 16) || s1 != bigEndian(header + 20))
+                return state;
+            ++frame;
+            if (bigEndian(header + 4) != 0) // the commit's last frame
+                state.recoveredFrames = frame;
+        }
+        if (read < block.size())
+            return state;
     }
-    return state;
 }
 
 struct IndexState {
@@ -130,7 +142,7 @@ QString lostCommits(const QString &file)
     QFile logFile(file + QStringLiteral("-wal"));
     if (!logFile.open(QIODevice::ReadOnly))
         return {};
-    const std::optional<LogState> log = readLog(logFile.readAll());
+    const std::optional<LogState> log = readLog(logFile);
     if (!log)
         return QStringLiteral("the log's header is damaged, and it held %1 committed pages").arg(index->committedFrames);
     if (log->salts != index->salts)

@@ -112,27 +112,6 @@ TEST(PacketPage, PagesWrittenOneAfterAnotherInOneBufferKeepTheirRows)
     ExpectSamePacket(ReadPages(pages), packet);
 }
 
-TEST(PacketPage, APageFinishedBeforeTheNextIsWrittenInTheOtherBufferStaysWhole)
-{
-    const DataPacket packet = EveryType();
-    PacketPage::Writer writer(packet.fields);
-    writer.appendRow(packet.rows[0]);
-    const QByteArrayView first = writer.finishPage();
-    const QByteArray copy = first.toByteArray();
-    writer.clearPageInOtherBuffer();
-    for (int i = 0; i < 1000; ++i)
-        writer.appendRow(packet.rows[2]);
-    const QByteArray second = writer.finishPage().toByteArray();
-    EXPECT_EQ(first, copy);
-    ExpectSamePacket(ReadPages({copy, second}), [&] {
-        DataPacket expected = packet;
-        expected.rows = {packet.rows[0]};
-        for (int i = 0; i < 1000; ++i)
-            expected.rows.append(packet.rows[2]);
-        return expected;
-    }());
-}
-
 TEST(PacketPageReader, ReadsLargePagesAsTheyComeAndSmallOnesAtOnce)
 {
     DataPacket packet;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 // A connection whose log writes are gathered: every commit reads back whole and at once through
 // another connection that reads the file with the platform's own VFS, whatever the writer's
@@ -93,5 +96,30 @@ TEST_P(GatheredWalVfsTest, EveryCommitReadsBackWholeThroughAnotherConnection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Synchronous, GatheredWalVfsTest, ::testing::Values("FULL", "NORMAL", "OFF"));
+
+// A commit that makes the database larger has room in the file for all of it, taken on the disk,
+// before it is acknowledged: copying the log in later never needs room that a full disk may no
+// longer have.
+TEST(GatheredWalVfs, ACommitTakesRoomInTheFileForTheDatabaseItLeaves)
+{
+    TempFolder folder;
+    const QString path = folder.filePath(QStringLiteral("t.db"));
+    db::Connection writer(path, {.create = true});
+    writer.scalar(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    writer.executeScript(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY, b Blob);"));
+    const qint64 pageSize = writer.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        writer.executeScript(QStringLiteral("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                            "WHERE i < 500) INSERT INTO t SELECT %1 + i, randomblob(3000) FROM n; "
+                                            "COMMIT;")
+                                 .arg(round * 1000));
+        const qint64 databaseBytes = writer.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() * pageSize;
+        struct stat file = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &file), 0);
+        EXPECT_GE(qint64(file.st_size), databaseBytes);
+        EXPECT_GE(qint64(file.st_blocks) * 512, databaseBytes) << "the room is not taken on the disk";
+    }
+}
 
 } // namespace

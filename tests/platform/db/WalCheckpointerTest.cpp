@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +39,17 @@ protected:
     }
 
     static qint64 logBytes(const QString &path) { return QFileInfo(path + QStringLiteral("-wal")).size(); }
+
+    // The database's size in pages as its file's header gives it: it grows when the log's pages
+    // that made the database larger are copied in.
+    static quint32 pagesInFile(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray header = file.read(32);
+        return header.size() < 32 ? 0 : qFromBigEndian<quint32>(header.constData() + 28);
+    }
 
     // Inserts rows of about three pages each, every one its own commit.
     void write(int first, int count)
@@ -178,12 +191,34 @@ TEST_F(WalCheckpointerTest, AChangeOfFileLeavesNoConnectionOnTheOldOneAndCheckpo
 
     const QString &current = files[0];
     factory.setPath(current);
-    const qint64 before = QFileInfo(current).size();
+    const quint32 before = pagesInFile(current);
     write(10000, 20);
     const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (QFileInfo(current).size() == before && std::chrono::steady_clock::now() < giveUp)
+    while (pagesInFile(current) == before && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::yield();
-    EXPECT_GT(QFileInfo(current).size(), before) << "the new file's log was not copied into it";
+    EXPECT_GT(pagesInFile(current), before) << "the new file's log was not copied into it";
+}
+
+// A reader holds the log while the writers write past the length at which the thread starts it
+// again; the writers stop, then the reader ends. No commit comes to ask for it, and the thread
+// copies the log in and cuts it by itself.
+TEST_F(WalCheckpointerTest, TheThreadCutsTheLogByItselfOnceTheReaderThatHeldItEnds)
+{
+    factory.checkpointInBackground(SmallLimits);
+    const QString path = factory.path();
+    db::Connection reader(path);
+    reader.execute(QStringLiteral("BEGIN"));
+    reader.scalar(QStringLiteral("SELECT count(*) FROM t"));
+    write(0, 300);
+    ASSERT_GT(logBytes(path), 2 * SmallLimits.restartFrames * FrameBytes);
+    reader.execute(QStringLiteral("COMMIT"));
+
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (logBytes(path) > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(logBytes(path), 0) << "the log was left as the reader held it";
+    db::Connection check(path);
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 300);
 }
 
 } // namespace

@@ -11,37 +11,41 @@
 
 namespace {
 
-// Pages written into two buffers in turn, as the page writer does: each buffer is written over
-// only after the page in it has been sent.
-TEST(PageSender, SendsEveryPageInOrderWhileTheNextIsWritten)
+// A sink that takes nothing for a while holds up no caller: every page is queued at once, the
+// first ones in memory and the rest in a temporary file, and all of them reach the sink in order
+// once it takes them, whatever the caller wrote over its buffer meanwhile.
+TEST(PageSender, QueuesEveryPageAtOnceAndSendsThemInOrderOnceTheSinkTakesThem)
 {
+    std::promise<void> sinkTakes;
+    const std::shared_future<void> taking = sinkTakes.get_future().share();
     QList<QByteArray> received;
-    std::promise<void> nextPageWritten;
-    bool sentAlongside = false;
-    int pages = 0;
     const PageSender::Sink sink = [&](QByteArrayView page) {
-        if (pages++ == 0)
-            sentAlongside =
-                nextPageWritten.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        taking.wait();
         received.append(page.toByteArray());
     };
-    QByteArray buffers[2];
+    // Three times what the queue keeps in memory.
+    constexpr int Pages = int(3 * PageSender::MemoryBytes / (256 * 1024));
+    QList<QByteArray> sent;
     {
         PageSender sender(sink);
-        for (int i = 0; i < 50; ++i) {
-            QByteArray &buffer = buffers[i % 2];
-            buffer = QByteArray::number(i).repeated(1000);
-            sender.send(buffer);
-            if (i == 0)
-                nextPageWritten.set_value();
-        }
-        buffers[0] = "last";
-        sender.finish(buffers[0]);
-        ASSERT_EQ(received.size(), 51) << "every page is out once finish() returns";
+        auto sending = std::async(std::launch::async, [&] {
+            QByteArray buffer;
+            for (int i = 0; i < Pages; ++i) {
+                buffer = QByteArray::number(i).leftJustified(256 * 1024 + i, char('a' + i % 26));
+                sent.append(buffer);
+                sender.send(buffer);
+                buffer.fill('x');
+            }
+        });
+        const bool queuedAtOnce = sending.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        EXPECT_TRUE(queuedAtOnce) << "the caller waited for the sink";
+        sinkTakes.set_value();
+        sending.get();
+        sender.finish(QByteArrayView("last"));
+        ASSERT_EQ(received.size(), Pages + 1) << "every page is out once finish() returns";
     }
-    EXPECT_TRUE(sentAlongside) << "the first page was still on its way when the caller went on";
-    for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(received[i], QByteArray::number(i).repeated(1000)) << "page " << i;
+    for (int i = 0; i < Pages; ++i)
+        EXPECT_EQ(received[i], sent[i]) << "page " << i;
     EXPECT_EQ(received.last(), "last");
 
     received.clear();

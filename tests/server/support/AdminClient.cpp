@@ -134,11 +134,23 @@ bool AdminClient::deleteVoucher(int type, int id)
         .result.toBool();
 }
 
-QList<UpdateError> AdminClient::applyUpdates(const QString &provider, const QString &sql, const Delta &delta)
+void AdminClient::setProviderSql(const QString &provider, const QString &sql)
 {
     m_connection->call(Admin, QStringLiteral("SetProviderSQLEncr"),
                        {RemoteValue::text(EncodeLetterPairs(provider)), RemoteValue::text(EncodeUrlLetterPairs(sql)),
                         RemoteValue::text(EncodeUrlLetterPairs(QString()))});
+}
+
+int AdminClient::readPages(const QString &provider, const QString &sql, const std::function<void(QByteArray)> &onPage)
+{
+    setProviderSql(provider, sql);
+    return int(m_connection->call(Admin, QStringLiteral("GetProviderPages"), {RemoteValue::text(provider)}, {}, onPage)
+                   .result.toInteger());
+}
+
+QList<UpdateError> AdminClient::applyUpdates(const QString &provider, const QString &sql, const Delta &delta)
+{
+    setProviderSql(provider, sql);
     const QString answer = m_connection
                                ->call(Admin, QStringLiteral("ApplyProviderUpdates"),
                                       {RemoteValue::text(provider),

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // A user's session with a running ServerProcess, logged in (the administrator unless another
@@ -36,6 +37,9 @@ public:
     bool deleteStockDocument(int type, int id);
     // TMethodAdmin.DeleteVoucher with the confirmation asked: whether the voucher was deleted.
     bool deleteVoucher(int type, int id);
+    // TMethodAdmin.SetProviderSQLEncr, then GetProviderPages: each page as it arrives (the next
+    // is not read while the callback runs); the number of pages the server announced.
+    int readPages(const QString &provider, const QString &sql, const std::function<void(QByteArray)> &onPage);
     // TMethodAdmin.SetProviderSQLEncr, then ApplyProviderUpdates of the delta: the refused changes.
     QList<UpdateError> applyUpdates(const QString &provider, const QString &sql, const Delta &delta);
     // TMethodAdmin.<method> with the arguments as they travel: its result.
@@ -55,5 +59,7 @@ public:
     QString errorMessage();
 
 private:
+    void setProviderSql(const QString &provider, const QString &sql);
+
     std::unique_ptr<RemoteConnection> m_connection;
 };

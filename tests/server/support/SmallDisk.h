@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// A disk of a chosen size for a test: a tmpfs mounted on a folder. The test program enters a
+// mount namespace of its own before main() (as root, or as a user in a user namespace of its
+// own, where the system allows it), so the file system is seen only by the program and the
+// servers it starts, and goes with them whatever way they end. Link this only into programs
+// that need it: the namespace is entered by every program that does.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &folder, qint64 bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    // Why the disk could not be made; empty when it was.
+    const QString &whyNot() const { return m_whyNot; }
+    QString filePath(const QString &name) const;
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_whyNot;
+};
