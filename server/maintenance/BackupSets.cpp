@@ -659,8 +659,7 @@ void quickCheck(db::Connection &database)
         findings.append(error.message());
     }
     if (findings != QStringList{QStringLiteral("ok")})
-        throw BackupFileError(
-            QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
+        throw DatabaseCheckError(findings.join(QStringLiteral("; ")));
 }
 
 // Two connections of their own on the live database, each in a read transaction of the same

@@ -2,10 +2,12 @@
 
 #include "foundation/utils/AnsiCodec.h"
 #include "foundation/utils/Encodings.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/data/DatabaseDamage.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/security/Administrators.h"
 #include "server/security/PasswordHash.h"
@@ -21,6 +23,13 @@ QString notLoggedIn()
 QString noPermission()
 {
     return QStringLiteral("You do not have permission to do this task");
+}
+
+// Both languages: the server does not know the client's.
+QString serverStarting()
+{
+    return QStringLiteral("The server is starting and cannot log anyone in yet; try again in a few seconds.\n"
+                          "الخادم يبدأ العمل الآن ولا يمكنه تسجيل دخول أي مستخدم بعد؛ أعد المحاولة بعد بضع ثوانٍ.");
 }
 
 QString tooManyFailures()
@@ -285,6 +294,9 @@ bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPasswor
     // Whatever ends this call, a broken argument included, the session is anonymous until the
     // login succeeds.
     m_session.clearLoggedInUser();
+    // The transports open before the database: the accounts cannot be read yet.
+    if (!m_conn.Connected())
+        throw AppError(serverStarting());
     const QString userName = DecodeUrlLetterPairs(pUserName);
     const QString password = DecodeUrlLetterPairs(pPassword);
     const LoginCheck check = checkLogin(userName, password);
@@ -364,6 +376,20 @@ bool TUserSecurity::SetUserPassword(int pUser_Id, const QString &pPassword)
     return true;
 }
 
+QString TUserSecurity::DatabaseDamage(int &FoundDate)
+{
+    FoundDate = 0;
+    const std::optional<::DatabaseDamage> damage = FoundDatabaseDamage();
+    if (!damage)
+        return {};
+    const std::optional<int> sessionUser = m_session.loggedInUser();
+    if (!sessionUser || !UserSec.GetUserInfo(*sessionUser).secUser.CanEditPerm)
+        return {};
+    const QDate day = damage->foundAt.date();
+    FoundDate = MakeIntDate(day.year(), day.month(), day.day());
+    return damage->findings;
+}
+
 RemoteDispatcher::ObjectFactory UserSecurityFactory(Tx11AdoConnection &conn, LoginLimits limits)
 {
     auto throttle = std::make_shared<LoginThrottle>(limits);
@@ -419,5 +445,11 @@ QList<RemoteMethodEntry> UserSecurityMethods()
          [=](Context &c) { answer(c, self(c).OverrideChildrenPremissions(c.intArg(0), c.intArg(1))); }},
         {QStringLiteral("SetUserPassword"), 2,
          [=](Context &c) { answer(c, self(c).SetUserPassword(c.intArg(0), c.textArg(1))); }},
+        {QStringLiteral("DatabaseDamage"), 0,
+         [=](Context &c) {
+             int foundDate = 0;
+             c.setResult(RemoteValue::text(self(c).DatabaseDamage(foundDate)));
+             c.addOut(RemoteValue::integer(foundDate));
+         }},
     };
 }

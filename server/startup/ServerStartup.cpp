@@ -70,6 +70,9 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         windows.ShowBindError(error.message());
         return StartFailed;
     }
+    ServerLogLine(QStringLiteral("Listening on TCP port %1 and HTTP port %2; the database is opened next.")
+                      .arg(container.Ports().TCP)
+                      .arg(container.Ports().HTTP));
 
     bool connected = false;
     RunLoggedStep("The database connection", [&] { connected = ConnectDatabase(dm, windows); });

@@ -1,10 +1,12 @@
 #include "server/ui/Server_Main_Form.h"
 
 #include "foundation/common/AppAbout.h"
+#include "foundation/common/DatabaseDamageNotice.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11SystemTray.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "server/data/DatabaseDamage.h"
 #include "server/maintenance/GeneralOptions.h"
 #include "server/maintenance/RestoreDataBase.h"
 #include "server/remote/TMethodAdmin.h"
@@ -12,6 +14,7 @@
 #include "server/startup/ServerSettings.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
+#include "server/ui/DatabaseDamageWindow.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -61,6 +64,8 @@ TServerMainForm::TServerMainForm(TDM &dm, TServerContainer &container, QWidget *
     ConnectGuarded(m_timer, &QTimer::timeout, this, &TServerMainForm::Timer1Timer);
     m_timer->start();
     Fx->Loaded();
+    // The start's backup check runs after this window is made, before the loop turns.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { TellDatabaseDamage(); }); });
 }
 
 QAction *TServerMainForm::MenuItem(const char *name, const QString &english)
@@ -109,6 +114,30 @@ void TServerMainForm::RestoreDatabase()
 void TServerMainForm::Timer1Timer()
 {
     RunServerTimerTasks(m_dm.Conn);
+    TellDatabaseDamage();
+}
+
+void TServerMainForm::TellDatabaseDamage()
+{
+    const std::optional<DatabaseDamage> damage = FoundDatabaseDamage();
+    m_sysTray->setHint_e(damage ? QStringLiteral("Dravenor Server: ") + DatabaseDamageTitle(false) : QString());
+    m_sysTray->setHint_a(damage ? DatabaseDamageTitle(true) : QString());
+    if (!damage) {
+        m_damageToldOn = QDate();
+        if (m_damageWindow)
+            m_damageWindow->close();
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    if (m_damageToldOn == today)
+        return;
+    m_damageToldOn = today;
+    if (!m_damageWindow)
+        m_damageWindow = new TDatabaseDamageWindow(this);
+    m_damageWindow->Tell(*damage);
+    m_damageWindow->show();
+    m_damageWindow->raise();
+    m_damageWindow->activateWindow();
 }
 
 bool TServerMainForm::FormCloseQuery()

@@ -182,6 +182,11 @@ int ServerProcess::runToEnd(const QStringList &arguments, const QByteArray &inpu
         return -1;
     m_process.write(input);
     m_process.closeWriteChannel();
+    return waitForExit();
+}
+
+int ServerProcess::waitForExit()
+{
     const bool ended = waitForEnd();
     errorOutput();
     return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
@@ -192,9 +197,7 @@ int ServerProcess::stop(int signal)
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitCode();
     ::kill(static_cast<pid_t>(m_process.processId()), signal);
-    const bool ended = waitForEnd();
-    errorOutput();
-    return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    return waitForExit();
 }
 
 RemoteEndpoint ServerProcess::endpoint(RemoteTransport transport) const
