@@ -1022,6 +1022,8 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     if (!newFile) {
         try {
             existing = readWholeBackupFile(fileName, key);
+        } catch (const UnusableBackupFileError &) {
+            throw;
         } catch (const BackupFileError &error) {
             throw UnusableBackupFileError(error.message());
         }

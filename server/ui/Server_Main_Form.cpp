@@ -117,6 +117,11 @@ void TServerMainForm::Timer1Timer()
     TellDatabaseDamage();
 }
 
+TDatabaseDamageWindow *TServerMainForm::DamageWindow() const
+{
+    return m_damageWindow;
+}
+
 void TServerMainForm::TellDatabaseDamage()
 {
     const std::optional<DatabaseDamage> damage = FoundDatabaseDamage();

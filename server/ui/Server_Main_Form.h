@@ -36,7 +36,7 @@ public:
     // After each backup check (the start's, then the timer's): tells damage found, or closes
     // the notice once a check passes.
     void TellDatabaseDamage();
-    TDatabaseDamageWindow *DamageWindow() const { return m_damageWindow; }
+    TDatabaseDamageWindow *DamageWindow() const;
 
 signals:
     void ShutDown();

@@ -167,7 +167,8 @@ bool ServerProcess::waitForOutput(const QString &text, qsizetype from)
 
 bool ServerProcess::waitForEnd()
 {
-    if (m_process.waitForFinished(WaitMs))
+    // A program seen to end already is not waited for again (that answers false).
+    if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(WaitMs))
         return true;
     m_process.kill();
     m_process.waitForFinished(WaitMs);
