@@ -25,11 +25,16 @@ QString noPermission()
     return QStringLiteral("You do not have permission to do this task");
 }
 
-// Both languages: the server does not know the client's.
+// Both languages, as the server does not know the client's; each line is isolated in its own
+// direction, so that its full stop stays at its end in a box of either direction.
 QString serverStarting()
 {
-    return QStringLiteral("The server is starting and cannot log anyone in yet; try again in a few seconds.\n"
-                          "الخادم يبدأ العمل الآن ولا يمكنه تسجيل دخول أي مستخدم بعد؛ أعد المحاولة بعد بضع ثوانٍ.");
+    const QChar leftToRight(0x2066), rightToLeft(0x2067), popIsolate(0x2069);
+    return leftToRight
+           + QStringLiteral("The server is starting and cannot log anyone in yet; try again in a few seconds.")
+           + popIsolate + QLatin1Char('\n') + rightToLeft
+           + QStringLiteral("الخادم يبدأ العمل الآن ولا يمكنه تسجيل دخول أي مستخدم بعد؛ أعد المحاولة بعد بضع ثوانٍ.")
+           + popIsolate;
 }
 
 QString tooManyFailures()

@@ -16,6 +16,7 @@ std::unique_ptr<QObject> ServerWindows::CreateMainWindow(TDM &dm, TServerContain
 {
     auto mainForm = std::make_unique<TServerMainForm>(dm, container);
     QObject::connect(mainForm.get(), &TServerMainForm::ShutDown, [] { QCoreApplication::exit(0); });
+    m_mainForm = mainForm.get();
     return mainForm;
 }
 
@@ -70,4 +71,10 @@ void ServerWindows::CloseModalWindows()
     for (QWidget *window : QApplication::topLevelWidgets())
         if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible() && dialog->isModal())
             dialog->reject();
+}
+
+void ServerWindows::TellDatabaseDamage()
+{
+    if (m_mainForm)
+        m_mainForm->TellDatabaseDamage();
 }

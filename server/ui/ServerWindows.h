@@ -2,6 +2,10 @@
 
 #include "server/startup/StartUpWindows.h"
 
+#include <QPointer>
+
+class TServerMainForm;
+
 // The start-up windows of the desktop server: the port dialog, the boxes, the upgrade window,
 // the database set-up window and the tray main window. Without a display nobody could answer
 // the port dialog or the set-up window, and a server waiting there would serve nothing: there
@@ -19,7 +23,9 @@ public:
     void UpgradeDatabase(const QString &databaseFile) override;
     bool RunDatabaseSetUp(TDM &dm) override;
     void CloseModalWindows() override;
+    void TellDatabaseDamage() override;
 
 private:
     bool m_withDisplay;
+    QPointer<TServerMainForm> m_mainForm;
 };

@@ -64,8 +64,6 @@ TServerMainForm::TServerMainForm(TDM &dm, TServerContainer &container, QWidget *
     ConnectGuarded(m_timer, &QTimer::timeout, this, &TServerMainForm::Timer1Timer);
     m_timer->start();
     Fx->Loaded();
-    // The start's backup check runs after this window is made, before the loop turns.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { TellDatabaseDamage(); }); });
 }
 
 QAction *TServerMainForm::MenuItem(const char *name, const QString &english)

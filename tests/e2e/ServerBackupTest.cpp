@@ -172,6 +172,8 @@ TEST(ServerBackup, ADamagedDatabaseIsServedButNotBackedUpAndItsAdministratorsAre
     const auto admin = logIn(QStringLiteral("Admin"), ServerProcess::AdminPassword);
     const RemoteResult told = admin->call("TUserSecurity", "DatabaseDamage");
     EXPECT_FALSE(told.result.toText().isEmpty());
+    EXPECT_FALSE(told.result.toText().contains(QStringLiteral("*** in database")))
+        << "the engine's header line is no finding: " << told.result.toText().toStdString();
     ASSERT_EQ(told.out.size(), 1);
     EXPECT_EQ(told.out[0], RemoteValue::integer(MakeIntDate(today.year(), today.month(), today.day())));
     EXPECT_EQ(admin->call("TMethodAdmin", "Exec",

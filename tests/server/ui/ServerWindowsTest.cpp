@@ -262,9 +262,9 @@ TEST_F(ServerMainFormTest, ADamagedDatabaseIsToldInBothLanguagesOnceADay)
         << english.toStdString();
     EXPECT_TRUE(english.contains(QStringLiteral("open Restore Database from its tray menu, press List"))) << english.toStdString();
     const QString arabic = window->xArabic->text();
-    EXPECT_TRUE(arabic.startsWith(QStringLiteral("قاعدة البيانات لا تجتاز فحصها: وجدها النسخ الاحتياطي اليومي تالفة في ")
-                                  + today))
+    EXPECT_TRUE(arabic.startsWith(QStringLiteral("قاعدة البيانات لا تجتاز فحصها: وجدها النسخ الاحتياطي اليومي تالفة في ")))
         << arabic.toStdString();
+    EXPECT_TRUE(arabic.contains(today)) << arabic.toStdString();
     EXPECT_TRUE(arabic.contains(QStringLiteral("\"استعادة قاعدة البيانات\""))) << arabic.toStdString();
     EXPECT_EQ(window->xArabic->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(form.SysTray()->Hint_e(), QStringLiteral("Dravenor Server: The database is damaged"));
