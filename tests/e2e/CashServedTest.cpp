@@ -149,20 +149,36 @@ TEST_F(CashServed, DeletionReversesBothLedgersExactlyOnce)
     EXPECT_EQ(admin->ErrorMessage(), QStringLiteral("Voucher number (99) not found."));
 }
 
-// A deletion whose reversal the database refuses answers false with the database's text, and
-// leaves both ledgers and the voucher as they were.
-TEST_F(CashServed, AFailedReversalAnswersFalseWithItsText)
+// A deletion that the database fails, in the voucher's read or in its reversal, answers false
+// with the database's text, and leaves both ledgers and the voucher as they were.
+TEST_F(CashServed, AFailedDeletionAnswersFalseWithItsText)
 {
     saveVoucher(0, 1, Day(10), "100", 7);
-    database().execute(QStringLiteral("CREATE TRIGGER audit_lock BEFORE UPDATE ON Cash_ledger "
-                                      "BEGIN SELECT RAISE(ABORT, 'the cash ledger is locked for the audit'); END"));
-    EXPECT_FALSE(admin->DeleteVoucher(0, 1, true));
-    EXPECT_TRUE(admin->ErrorMessage().contains(QStringLiteral("the cash ledger is locked for the audit")))
-        << admin->ErrorMessage().toStdString();
-    EXPECT_EQ(admin->ErrorMessageCode(), 0);
-    EXPECT_EQ(read(QStringLiteral("SELECT SUM(Deleted) FROM Vouchers")), Money());
-    EXPECT_EQ(cashBox(), M("100"));
-    EXPECT_EQ(centre(), M("-100"));
+    const struct {
+        const char *what;
+        const char *spoil;
+        const char *mend;
+        const char *text;
+    } failures[] = {
+        {"a reversal that the database refuses",
+         "CREATE TRIGGER audit_lock BEFORE UPDATE ON Cash_ledger "
+         "BEGIN SELECT RAISE(ABORT, 'the cash ledger is locked for the audit'); END",
+         "DROP TRIGGER audit_lock", "the cash ledger is locked for the audit"},
+        {"a voucher that cannot be read", "ALTER TABLE Vouchers RENAME COLUMN Pay_method TO Paid_by",
+         "ALTER TABLE Vouchers RENAME COLUMN Paid_by TO Pay_method", "Pay_method"},
+    };
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.what);
+        database().execute(QString::fromLatin1(failure.spoil));
+        EXPECT_FALSE(admin->DeleteVoucher(0, 1, true));
+        EXPECT_TRUE(admin->ErrorMessage().contains(QLatin1String(failure.text))) << admin->ErrorMessage().toStdString();
+        EXPECT_EQ(admin->ErrorMessageCode(), 0);
+        database().execute(QString::fromLatin1(failure.mend));
+        EXPECT_EQ(read(QStringLiteral("SELECT SUM(Deleted) FROM Vouchers")), Money());
+        EXPECT_EQ(cashBox(), M("100"));
+        EXPECT_EQ(centre(), M("-100"));
+    }
+    EXPECT_TRUE(admin->DeleteVoucher(0, 1, true)) << admin->ErrorMessage().toStdString();
 }
 
 } // namespace
