@@ -81,8 +81,9 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(ProductLogo(QSize(64, 64))));
     InitProgramPaths(QCoreApplication::applicationFilePath());
     ProcessCommandLine(app);
-    SetStartUpBoxesLoggedOnly(!HasDisplay());
-    SetQuestionsUnattended(!HasDisplay());
-    ServerWindows windows;
+    const bool withDisplay = HasDisplay();
+    SetStartUpBoxesLoggedOnly(!withDisplay);
+    SetQuestionsUnattended(!withDisplay);
+    ServerWindows windows(withDisplay);
     return RunServer(app, windows);
 }

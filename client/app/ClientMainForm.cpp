@@ -414,6 +414,8 @@ bool TClientMainForm::CheckVersionAndLogIn(const QString &userName)
     // The login loaded the user's setup, which names the background picture.
     ApplyDesktopBackground();
     SetStatusText(0, Fx->GetBiString(7));
+    if (const QString damage = DatabaseDamageNoticeFor(CurrentSession()); !damage.isEmpty())
+        ShowError(damage);
     return true;
 }
 

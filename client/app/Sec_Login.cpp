@@ -1,7 +1,9 @@
 #include "client/app/Sec_Login.h"
 
+#include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
 #include "client/core/ClientSetupData.h"
+#include "foundation/common/DatabaseDamageNotice.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/DialogParts.h"
@@ -13,11 +15,13 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/SqlText.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "foundation/utils/WinColor.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QPointer>
 #include <QShowEvent>
@@ -126,6 +130,19 @@ void LoadLoggedInUser(ClientSession &session, const QString &userName)
     CurrentUser() = TzSecUserInfo();
     DecodeUserPermissions(accountText, screensText, CurrentUser());
     LoadSetupData(session.data(), CurrentUser().User_id, 0);
+}
+
+QString DatabaseDamageNoticeFor(ClientSession &session)
+{
+    if (!CurrentUser().secUser.CanEditPerm)
+        return {};
+    int foundDate = 0;
+    const QString findings = session.userSecurity().DatabaseDamage(foundDate);
+    if (findings.isEmpty())
+        return {};
+    const bool arabic = QApplication::layoutDirection() == Qt::RightToLeft;
+    return DatabaseDamageTitle(arabic) + QStringLiteral("\n\n")
+           + DatabaseDamageNotice(arabic, IntDateToLongText(IntDateToSetupCalendar(foundDate)), findings);
 }
 
 bool ShowLoginDialog(const QString &userName)

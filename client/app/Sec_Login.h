@@ -44,6 +44,11 @@ private:
 // the setup data of that user.
 void LoadLoggedInUser(ClientSession &session, const QString &userName);
 
+// What the server's daily check found wrong with the database, in the interface's language
+// with the steps to restore the last backup, for a logged-in user who can act on it (an
+// administrator: the edit-permissions right); empty otherwise, or when nothing was found.
+QString DatabaseDamageNoticeFor(ClientSession &session);
+
 // Shows the login dialog modally; true when a user logged in. With a user name only that user
 // may log in (again, after a lost connection). A connection lost meanwhile closes the dialog
 // and throws ServerConnectionLost.

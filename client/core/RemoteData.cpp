@@ -198,18 +198,37 @@ OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
     }
 }
 
+namespace {
+
+// The failure of a voucher's save or deletion. The server words its refusals in English; the
+// cash check's it names by a code. Nothing is shown when no failure was kept.
+void ShowVoucherFailure(ClientRemoteData &data)
+{
+    const QString cashRefusal = CashRefusalText(data.admin().ErrorMessageCode());
+    const QString text = cashRefusal.isEmpty() ? data.admin().ErrorMessage() : cashRefusal;
+    if (!text.isEmpty())
+        ShowError(text);
+}
+
+} // namespace
+
 int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher)
 {
     const int id =
         data.admin().SaveVoucher(voucher.type, voucher.id, voucher.date, voucher.time, voucher.centre, voucher.order,
                                  voucher.debits, voucher.credits, voucher.payMethod, voucher.checkId, voucher.checkDate,
                                  voucher.checkBank, voucher.cardType, voucher.remarks, CurrentUser().User_id);
-    if (id == 0) {
-        // The server words its refusals in English; the cash check's it names by a code.
-        const QString cashRefusal = CashRefusalText(data.admin().ErrorMessageCode());
-        ShowError(cashRefusal.isEmpty() ? data.admin().ErrorMessage() : cashRefusal);
-    }
+    if (id == 0)
+        ShowVoucherFailure(data);
     return id;
+}
+
+bool RemoteDeleteVoucher(ClientRemoteData &data, int type, int id)
+{
+    const bool deleted = data.admin().DeleteVoucher(type, id, false);
+    if (!deleted)
+        ShowVoucherFailure(data);
+    return deleted;
 }
 
 int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, const QString &remarks,

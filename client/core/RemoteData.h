@@ -162,6 +162,11 @@ struct VoucherRow {
 // number, or 0 after showing the server's error text, a refusal of the cash check in the interface's
 // language (nothing changed then).
 int RemoteSaveVoucher(ClientRemoteData &data, const VoucherRow &voucher);
+// Marks the voucher deleted, its postings taken back from the ledgers, in one step on the server
+// (the client has asked the user first). False when nothing was deleted: a voucher deleted
+// already, or a failure whose text is shown, a refusal of the cash check in the interface's
+// language.
+bool RemoteDeleteVoucher(ClientRemoteData &data, int type, int id);
 // A stock document's line: a primary material and its quantity; the server gives it the
 // material's unit.
 struct StockLineRow {

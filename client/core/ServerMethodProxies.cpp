@@ -433,3 +433,10 @@ bool TUserSecurityClient::SetUserPassword(int pUser_Id, const QString &pPassword
 {
     return call("SetUserPassword", {integer(pUser_Id), text(pPassword)}).result.toBool();
 }
+
+QString TUserSecurityClient::DatabaseDamage(int &FoundDate)
+{
+    const RemoteResult result = call("DatabaseDamage", {});
+    FoundDate = out(result, 0, "DatabaseDamage").toInt();
+    return result.result.toText();
+}

@@ -138,4 +138,7 @@ public:
     bool OverrideChildrenPremissions(int pParent_Id, int pFeatures);
     // The password in the UL form; the server stores only its hash.
     bool SetUserPassword(int pUser_Id, const QString &pPassword);
+    // What the server's daily check found wrong with the database, for an administrator; empty
+    // when nothing. FoundDate: the day it was found (yyyymmdd).
+    QString DatabaseDamage(int &FoundDate);
 };

@@ -20,12 +20,23 @@ bool BreaksLine(QChar c)
            || category == QChar::Separator_Paragraph;
 }
 
+// The log names users, addresses and what failed: it is for the program's user only.
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The log file whose permissions this run has checked: one that an earlier version created open
+// to others is narrowed once.
+QString checkedLog;
+
 // Caller holds logMutex.
 void appendLine(const QString &text)
 {
     QFile file(LogFileName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, OwnerOnly))
         return;
+    if (checkedLog != file.fileName()) {
+        checkedLog = file.fileName();
+        if (file.permissions() & ~(OwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
+            file.setPermissions(OwnerOnly);
+    }
     file.write(AnsiCodec::fromUnicode(LogLineText(text)) + "\r\n");
 }
 

@@ -1,10 +1,12 @@
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/data/DatabaseDamage.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupFiles.h"
 #include "server/maintenance/BackupSets.h"
@@ -186,32 +188,70 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
 {
     ProgressWindow progress(0, 4, BackupStemA, BackupStemE);
     progress.IncreaseProgressBar(1);
-    const auto append = [&](BackupSetType type) {
-        AppendBackupSet(*DBConn.connection(), BackupFileName, type, DBName, Clock(),
-                        BackupKey::loadOrCreate(BackupKeyFileName()));
-    };
     try {
+        bool keyMade = false;
+        const BackupKey key = BackupKey::loadOrCreate(BackupKeyFileName(), &keyMade);
+        if (keyMade)
+            logFailure(QStringLiteral("SQLServerDBBackup"),
+                       QStringLiteral("The backup key file %1 did not exist, so a new key was made; the sets from now "
+                                      "on are sealed with it. Keep a copy of it apart from the backups: without it "
+                                      "no set can be restored, and sets sealed with an earlier key need that key "
+                                      "(user's guide, \"Moving to a new machine\").")
+                           .arg(BackupKeyFileName()));
+        const auto append = [&](BackupSetType type) {
+            AppendBackupSet(*DBConn.connection(), BackupFileName, type, DBName, Clock(), key);
+        };
         try {
             append(BackUpType == btDIFF ? BackupSetType::Differential : BackupSetType::Full);
         } catch (const UnusableBackupFileError &error) {
-            logFailure(QStringLiteral("SQLServerDBBackup"), error.message());
             progress.CloseProgressBar();
-            // The file is kept aside, never deleted, so unattended the answer is yes.
-            if (!AskServerQuestion(inLanguage(QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   "),
-                                              QStringLiteral("There is another backup file belong to the another database in the same path will be deleted ")),
-                                   true))
+            if (!keepUnusableFileAside(BackupFileName, error, keyMade))
                 return false;
-            // The other database's sets (or the damaged file) are kept beside, never deleted.
-            const QString aside = unusedAsideName(BackupFileName);
-            renameOver(BackupFileName, aside);
-            logFailure(QStringLiteral("SQLServerDBBackup"), QStringLiteral("Moved %1 to %2").arg(BackupFileName, aside));
             append(BackupSetType::Full);
         }
+    } catch (const DatabaseCheckError &damage) {
+        logFailure(QStringLiteral("SQLServerDBBackup"),
+                   QStringLiteral("%1. No backup was made: the backups keep the last sound state. Restore the last "
+                                  "set as the user's guide says (\"Restoring after the database is damaged\").")
+                       .arg(damage.message()));
+        NoteDatabaseDamage(damage.findings(), Clock());
+        return false;
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("SQLServerDBBackup"), QString::fromUtf8(error.what()));
         return false;
     }
+    NoteDatabaseSound();
     progress.IncreaseProgressBar(3);
+    return true;
+}
+
+bool BackUpRestoreSQLServer::keepUnusableFileAside(const QString &BackupFileName, const UnusableBackupFileError &error,
+                                                   bool keyMade)
+{
+    const bool lostKey = keyMade && dynamic_cast<const UnverifiedBackupError *>(&error);
+    const QString reason =
+        lostKey ? QStringLiteral("The backup key file %1 was missing, so a new key was made; the sets of %2 were "
+                                 "sealed with the old key.")
+                      .arg(BackupKeyFileName(), BackupFileName)
+                : error.message();
+    logFailure(QStringLiteral("SQLServerDBBackup"), reason);
+    // The question's words are the system's own; what follows it is a move aside, never a deletion.
+    if (!QuestionsUnattended()
+        && !Sure(inLanguage(QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   "),
+                            QStringLiteral("There is another backup file belong to the another database in the same path will be deleted ")),
+                 false))
+        return false;
+    const QString aside = unusedAsideName(BackupFileName);
+    renameOver(BackupFileName, aside);
+    logFailure(QStringLiteral("SQLServerDBBackup"),
+               QStringLiteral("%1%2 was moved to %3, nothing was deleted, and the month starts again with a full set.%4")
+                   .arg(QuestionsUnattended() ? QStringLiteral("Without a display the backup asks nothing: ") : QString(),
+                        BackupFileName, aside,
+                        lostKey ? QStringLiteral(" Its sets can be restored only with the old key: put a copy of the "
+                                                 "old key file in place of %1 to restore them (user's guide, "
+                                                 "\"Moving to a new machine\").")
+                                      .arg(BackupKeyFileName())
+                                : QString()));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Tx11AdoConnection;
+class UnusableBackupFileError;
 
 enum TBackupType { btFULL, btDIFF };
 
@@ -33,7 +34,8 @@ public:
     bool BackUpSQLDataBase(const QString &DDName, const QString &BackupPath, Tx11AdoConnection &DBConn,
                            int &LastBackupDate);
     // Writes one set into the file, with the progress window. A failure leaves the file's
-    // earlier sets as they were; it is logged and answers false.
+    // earlier sets as they were; it is logged and answers false. A database that fails its
+    // check is noted as damaged (DatabaseDamage.h), one that passes as sound.
     bool SQLServerDBBackup(const QString &DBName, const QString &BackupFileName, TBackupType BackUpType,
                            Tx11AdoConnection &DBConn);
     // Keeps the MaxCount newest monthly files of the pattern's extension ("*.bak", "*.zip").
@@ -53,5 +55,9 @@ public:
     static QString MonthFileName(const QString &BackupPath, const QDate &date);
 
 private:
+    // The month's file cannot take a set: another database's, damaged, or sealed with another key
+    // (keyMade: the key file had to be made anew). Asks first where someone can answer, then
+    // moves the file aside as ".old", never deleting it; false when the answer was No.
+    bool keepUnusableFileAside(const QString &BackupFileName, const UnusableBackupFileError &error, bool keyMade);
     bool writeFreshFullSet(const QString &DDName, const QString &BackupFileName, Tx11AdoConnection &DBConn);
 };

@@ -74,10 +74,12 @@ BackupKey BackupKey::load(const QString &fileName)
     return BackupKey(bytes);
 }
 
-BackupKey BackupKey::loadOrCreate(const QString &fileName)
+BackupKey BackupKey::loadOrCreate(const QString &fileName, bool *made)
 {
     initSodium();
-    createKeyFile(fileName);
+    const bool created = createKeyFile(fileName);
+    if (made)
+        *made = created;
     return load(fileName);
 }
 

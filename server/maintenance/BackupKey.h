@@ -17,8 +17,8 @@ public:
     explicit BackupKey(const QByteArray &bytes);
 
     // The key of the file; the file is made, readable and writable by its owner only, when there
-    // is none. For writing sets.
-    static BackupKey loadOrCreate(const QString &fileName);
+    // is none (made tells whether it was). For writing sets.
+    static BackupKey loadOrCreate(const QString &fileName, bool *made = nullptr);
     // The key of the file, which must exist. For reading sets: a new key would verify none.
     static BackupKey load(const QString &fileName);
 

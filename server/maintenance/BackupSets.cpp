@@ -647,20 +647,23 @@ private:
     QByteArray m_run;
 };
 
-// Runs PRAGMA quick_check in the connection's open transaction.
+// Runs PRAGMA quick_check in the connection's open transaction. Its findings are kept as lines
+// of their own, without the engine's header line that names the schema.
 void quickCheck(db::Connection &database)
 {
     QStringList findings;
     try {
         db::Statement statement = database.prepare(QStringLiteral("PRAGMA quick_check"));
-        while (statement.next() && findings.size() < 5)
-            findings.append(statement.toText(0));
+        while (statement.next() && findings.size() < 5) {
+            for (const QString &line : statement.toText(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                if (!line.startsWith(QLatin1String("*** in database ")))
+                    findings.append(line.trimmed());
+        }
     } catch (const db::DbError &error) {
         findings.append(error.message());
     }
     if (findings != QStringList{QStringLiteral("ok")})
-        throw BackupFileError(
-            QStringLiteral("The database fails its check: %1").arg(findings.join(QStringLiteral("; "))));
+        throw DatabaseCheckError(findings.join(QStringLiteral("; ")));
 }
 
 // Two connections of their own on the live database, each in a read transaction of the same
@@ -1023,6 +1026,8 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
     if (!newFile) {
         try {
             existing = readWholeBackupFile(fileName, key);
+        } catch (const UnusableBackupFileError &) {
+            throw;
         } catch (const BackupFileError &error) {
             throw UnusableBackupFileError(error.message());
         }

@@ -66,6 +66,21 @@ public:
     using UnusableBackupFileError::UnusableBackupFileError;
 };
 
+// The live database fails PRAGMA quick_check at the set's moment: it is damaged, and no set of
+// it is written.
+class DatabaseCheckError : public BackupFileError
+{
+public:
+    explicit DatabaseCheckError(const QString &findings)
+        : BackupFileError(QStringLiteral("The database fails its check: ") + findings), m_findings(findings)
+    {}
+    // What the check found, its first lines joined by "; ".
+    const QString &findings() const { return m_findings; }
+
+private:
+    QString m_findings;
+};
+
 // The database's identity, kept in its header (application_id) so that it travels with every
 // copy of the file's pages. A database that has none is given a random one.
 quint32 EnsureDatabaseIdentity(db::Connection &database);
@@ -101,8 +116,8 @@ BackupListing ListBackupSets(const QString &fileName, const BackupKey &key);
 // asked and the file holds a full set of the same page size; it stores the pages whose hash
 // differs from the full set's. Otherwise the set is full. A new file is created. On any failure
 // the file is left exactly as it was. Throws ForeignBackupError when the file belongs to another
-// database, UnusableBackupFileError when it is damaged or no backup file, and BackupFileError for
-// every other failure.
+// database, UnusableBackupFileError when it is damaged or no backup file, DatabaseCheckError when
+// the database fails its check, and BackupFileError for every other failure.
 BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, BackupSetType wanted,
                                 const QString &databaseName, const QDateTime &finishDate, const BackupKey &key);
 

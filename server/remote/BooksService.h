@@ -43,15 +43,15 @@ public:
 
     // A posting adds the movement to its month's row, carries it into every later row and, for
     // a centre, copies the latest closing balance to Centers, all in one transaction (a
-    // savepoint inside the caller's); false after a failure, which is logged and leaves nothing
-    // changed.
-    bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
-    bool UpdateCashLedger(int Voucher_date, Money Debits, Money Credits);
-    // Debits minus credits now (year and month 0) or at the end of the month; 0 after a failure
-    // or when only one of year and month is given.
+    // savepoint inside the caller's). A failure is logged and thrown; it leaves nothing changed.
+    void UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
+    void UpdateCashLedger(int Voucher_date, Money Debits, Money Credits);
+    // Debits minus credits now (year and month 0) or at the end of the month; 0 (logged) when
+    // only one of year and month is given. A failing read throws.
     Money CustBalance(int Center_id, int Year_id, int Month_id);
     QString CustBalanceStr(int Center_id, int Year_id, int Month_id);
-    // The closing balance of the cash box's latest month; 0 for an empty ledger.
+    // The closing balance of the cash box's latest month; 0 for an empty ledger. A failing read
+    // throws.
     Money CashAmount();
     void RecalcustLedger();
 
@@ -68,8 +68,9 @@ public:
     bool ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate, Money OldValue,
                             int VoucherType, bool AllowRaiseError);
     // Marks the voucher deleted after checking the cash and reversing its postings in both
-    // ledgers, all in one transaction. False for an invalid key, a voucher already deleted or a
-    // refused posting (nothing changed then); throws for a missing voucher and a cash refusal.
+    // ledgers, all in one transaction. False for an invalid key or a voucher already deleted;
+    // throws for a missing voucher, a cash refusal and a failed read or posting (nothing changed
+    // then).
     bool DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm);
     // Stores a voucher (Voucher_id 0: a new one, numbered within its type and belonging to the
     // acting user) in one transaction: the cash check of the voucher's user from the stored

@@ -208,25 +208,23 @@ void PostCashLedger(db::Connection &connection, int Voucher_date, Money Debits, 
     transaction.commit();
 }
 
-bool BooksService::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
+void BooksService::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
 {
     try {
         PostCustLedger(*m_connection.connection(), Center_id, Trans_date, Debits, Credits);
-        return true;
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("UpdateCustLedger: ") + QString::fromUtf8(failure.what()));
-        return false;
+        throw;
     }
 }
 
-bool BooksService::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
+void BooksService::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
 {
     try {
         PostCashLedger(*m_connection.connection(), Voucher_date, Debits, Credits);
-        return true;
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("UpdateCashLedger: ") + QString::fromUtf8(failure.what()));
-        return false;
+        throw;
     }
 }
 
@@ -238,21 +236,15 @@ Money BooksService::CustBalance(int Center_id, int Year_id, int Month_id)
                                 QStringLiteral("You can ignore both year and month or specify both of them.")));
         return Money();
     }
-    try {
-        const auto connection = m_connection.connection();
-        if (Year_id == 0) {
-            db::Statement centre(*connection,
-                                 QStringLiteral("SELECT Debits, Credits FROM Centers WHERE Center_id = ?1"));
-            centre.bind(1, Center_id);
-            return centre.next() ? MoneyColumn(centre, 0) - MoneyColumn(centre, 1) : Money();
-        }
-        // The month's own row, else the latest one before it: the latest row before the next month.
-        return BalanceBefore(*connection, LedgerScope{QStringLiteral("Cust_ledger"), Center_id},
-                             MonthNumber(Year_id, Month_id) + 1);
-    } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("CustBalance: ") + QString::fromUtf8(failure.what()));
-        return Money();
+    const auto connection = m_connection.connection();
+    if (Year_id == 0) {
+        db::Statement centre(*connection, QStringLiteral("SELECT Debits, Credits FROM Centers WHERE Center_id = ?1"));
+        centre.bind(1, Center_id);
+        return centre.next() ? MoneyColumn(centre, 0) - MoneyColumn(centre, 1) : Money();
     }
+    // The month's own row, else the latest one before it: the latest row before the next month.
+    return BalanceBefore(*connection, LedgerScope{QStringLiteral("Cust_ledger"), Center_id},
+                         MonthNumber(Year_id, Month_id) + 1);
 }
 
 QString BooksService::CustBalanceStr(int Center_id, int Year_id, int Month_id)
@@ -262,13 +254,7 @@ QString BooksService::CustBalanceStr(int Center_id, int Year_id, int Month_id)
 
 Money BooksService::CashAmount()
 {
-    try {
-        return LatestClosing(*m_connection.connection(), LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt})
-            .balance();
-    } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("CashAmount: ") + QString::fromUtf8(failure.what()));
-        return Money();
-    }
+    return LatestClosing(*m_connection.connection(), LedgerScope{QStringLiteral("Cash_ledger"), std::nullopt}).balance();
 }
 
 void BooksService::RecalcustLedger()

@@ -472,17 +472,25 @@ bool TMethodAdmin::SavePatientPhoto(int OrderID, int Photo, const QString &Name)
     });
 }
 
+bool TMethodAdmin::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
+{
+    return answer(false, Clears::Both, [&] {
+        m_books.UpdateCustLedger(Center_id, Trans_date, Debits, Credits);
+        return true;
+    });
+}
+
+bool TMethodAdmin::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
+{
+    return answer(false, Clears::Both, [&] {
+        m_books.UpdateCashLedger(Voucher_date, Debits, Credits);
+        return true;
+    });
+}
+
 bool TMethodAdmin::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
 {
-    ErrorMsg.clear();
-    ErrorCode = 0;
-    try {
-        return m_books.DeleteVoucher(Voucher_type, Voucher_id, vConfirm);
-    } catch (const RemoteError &refusal) {
-        // A cash refusal travels as the call's error and stays readable by its code.
-        keep(refusal);
-        throw;
-    }
+    return answer(false, Clears::Both, [&] { return m_books.DeleteVoucher(Voucher_type, Voucher_id, vConfirm); });
 }
 
 int TMethodAdmin::SaveVoucher(const VoucherEntry &Voucher, int PUserID)

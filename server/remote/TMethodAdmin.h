@@ -168,17 +168,12 @@ public:
         m_orders.GetToothColors(OrderID, ToothID, colors);
     }
 
-    // The books (BooksService). SaveVoucher and DeleteVoucher empty the error first; a cash
-    // refusal is kept with its code, by SaveVoucher as its failure answer 0 and by DeleteVoucher
-    // beside the call's error. The others answer as the service does.
-    bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
-    {
-        return m_books.UpdateCustLedger(Center_id, Trans_date, Debits, Credits);
-    }
-    bool UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
-    {
-        return m_books.UpdateCashLedger(Voucher_date, Debits, Credits);
-    }
+    // The books (BooksService). The writers empty the error first and answer false (SaveVoucher
+    // 0) after a failure, which is kept, a cash refusal with its code. DeleteVoucher also answers
+    // false, with no failure kept, for an invalid key and a voucher deleted already. A failing
+    // read travels as the call's error.
+    bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
+    bool UpdateCashLedger(int Voucher_date, Money Debits, Money Credits);
     Money CustBalance(int Center_id, int Year_id, int Month_id)
     {
         return m_books.CustBalance(Center_id, Year_id, Month_id);

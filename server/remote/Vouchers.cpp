@@ -6,7 +6,6 @@
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
@@ -190,13 +189,7 @@ bool BooksService::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
     // The check, both reversals, the mark and the order's paid total stand or fall together, so
     // a retry after a failure never reverses a ledger twice.
     PostingTransaction transaction(*connection);
-    std::optional<VoucherRow> voucher;
-    try {
-        voucher = ReadVoucher(*connection, Voucher_type, Voucher_id);
-    } catch (const db::DbError &failure) {
-        WriteLogLine(QStringLiteral("DeleteVoucher: ") + failure.message());
-        return false;
-    }
+    const std::optional<VoucherRow> voucher = ReadVoucher(*connection, Voucher_type, Voucher_id);
     if (!voucher) {
         const QString text = VoucherNotFoundText(Voucher_id);
         WriteLogLine(text);
@@ -208,11 +201,7 @@ bool BooksService::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
     if (voucher->cash)
         ValidateCashLedger(voucher->user, 0, Money(), voucher->date, voucher->cashAmount(Voucher_type), Voucher_type,
                            true);
-    try {
-        Post(*connection, *voucher, -1);
-    } catch (const AppError &) {
-        return false;
-    }
+    Post(*connection, *voucher, -1);
     connection->execute(QStringLiteral("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = ?1 AND Voucher_id = ?2"),
                         {Voucher_type, Voucher_id});
     if (PaysForOrder(Voucher_type))

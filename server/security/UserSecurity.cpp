@@ -2,10 +2,12 @@
 
 #include "foundation/utils/AnsiCodec.h"
 #include "foundation/utils/Encodings.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/data/DatabaseDamage.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/security/AccountExpiry.h"
 #include "server/security/Administrators.h"
@@ -22,6 +24,18 @@ QString notLoggedIn()
 QString noPermission()
 {
     return QStringLiteral("You do not have permission to do this task");
+}
+
+// Both languages, as the server does not know the client's; each line is isolated in its own
+// direction, so that its full stop stays at its end in a box of either direction.
+QString serverStarting()
+{
+    const QChar leftToRight(0x2066), rightToLeft(0x2067), popIsolate(0x2069);
+    return leftToRight
+           + QStringLiteral("The server is starting and cannot log anyone in yet; try again in a few seconds.")
+           + popIsolate + QLatin1Char('\n') + rightToLeft
+           + QStringLiteral("الخادم يبدأ العمل الآن ولا يمكنه تسجيل دخول أي مستخدم بعد؛ أعد المحاولة بعد بضع ثوانٍ.")
+           + popIsolate;
 }
 
 QString tooManyFailures()
@@ -299,6 +313,9 @@ bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPasswor
     // Whatever ends this call, a broken argument included, the session is anonymous until the
     // login succeeds.
     m_session.clearLoggedInUser();
+    // The transports open before the database: the accounts cannot be read yet.
+    if (!m_conn.Connected())
+        throw AppError(serverStarting());
     const QString userName = DecodeUrlLetterPairs(pUserName);
     const QString password = DecodeUrlLetterPairs(pPassword);
     const LoginCheck check = checkLogin(userName, password);
@@ -378,6 +395,20 @@ bool TUserSecurity::SetUserPassword(int pUser_Id, const QString &pPassword)
     return true;
 }
 
+QString TUserSecurity::DatabaseDamage(int &FoundDate)
+{
+    FoundDate = 0;
+    const std::optional<::DatabaseDamage> damage = FoundDatabaseDamage();
+    if (!damage)
+        return {};
+    const std::optional<int> sessionUser = m_session.loggedInUser();
+    if (!sessionUser || !UserSec.GetUserInfo(*sessionUser).secUser.CanEditPerm)
+        return {};
+    const QDate day = damage->foundAt.date();
+    FoundDate = MakeIntDate(day.year(), day.month(), day.day());
+    return damage->findings;
+}
+
 RemoteDispatcher::ObjectFactory UserSecurityFactory(Tx11AdoConnection &conn, LoginLimits limits)
 {
     auto throttle = std::make_shared<LoginThrottle>(limits);
@@ -442,5 +473,12 @@ QList<RemoteMethodEntry> UserSecurityMethods()
         // The session's own account, or the right to edit permissions.
         {QStringLiteral("SetUserPassword"), 2, MethodNeed::ownRule(),
          [=](Context &c) { answer(c, self(c).SetUserPassword(c.intArg(0), c.textArg(1))); }},
+        // Told to administrators only; everyone else hears nothing.
+        {QStringLiteral("DatabaseDamage"), 0, MethodNeed::ownRule(),
+         [=](Context &c) {
+             int foundDate = 0;
+             c.setResult(RemoteValue::text(self(c).DatabaseDamage(foundDate)));
+             c.addOut(RemoteValue::integer(foundDate));
+         }},
     };
 }

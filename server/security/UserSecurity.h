@@ -49,7 +49,8 @@ public:
     // right password of an account whose expiry date has passed fails the call with
     // AccountExpiredText. Every attempt writes a row to the user log: under the user of the
     // name, or under account 0 when no user holds it, with a text that names the outcome and
-    // the peer.
+    // the peer. Before the database is open (the first moments of a start) it fails with a
+    // text, in both languages, that says the server is starting.
     bool Login_User(const QString &pUserName, const QString &pPassword);
     void GetUserMainPerm(int pUser_Id, int &pFeatures);
     bool CopyUserPermitions(int pSourceUser_ID, int pDestUser_ID);
@@ -58,6 +59,11 @@ public:
     // Stores a new hash of the password (UL form) for the account. Allowed for the session's
     // own account and to users who may edit permissions.
     bool SetUserPassword(int pUser_Id, const QString &pPassword);
+    // The damage that the daily backup's check found in the database (DatabaseDamage.h), told to
+    // the administrators at their login: what the check found, and in FoundDate the day
+    // (yyyymmdd). Empty, and 0, when the last check passed or none ran, and for a session whose
+    // user may not edit permissions.
+    QString DatabaseDamage(int &FoundDate);
 
 private:
     using Right = bool TzSecUsersPreviliges::*;

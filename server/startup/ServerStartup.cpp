@@ -70,6 +70,9 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         windows.ShowBindError(error.message());
         return StartFailed;
     }
+    ServerLogLine(QStringLiteral("Listening on TCP port %1 and HTTP port %2; the database is opened next.")
+                      .arg(container.Ports().TCP)
+                      .arg(container.Ports().HTTP));
 
     bool connected = false;
     RunLoggedStep("The database connection", [&] { connected = ConnectDatabase(dm, windows); });
@@ -89,6 +92,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         stopServing();
         return 0;
     }
+    RunLoggedStep("Telling the backup check's findings", [&] { windows.TellDatabaseDamage(); });
 
     ServerLogLine(QStringLiteral("Dravenor Server %1 serves TCP port %2 and HTTP port %3 on %4.")
                       .arg(QString::fromLatin1(ProgramVersion))

@@ -34,4 +34,7 @@ public:
     virtual bool RunDatabaseSetUp(TDM &dm) = 0;
     // Ends every modal window that is open now, as cancelled (a terminate request).
     virtual void CloseModalWindows() = 0;
+    // After the start's backup check: tells what it found wrong with the database, as every
+    // later check of the main window's timer does.
+    virtual void TellDatabaseDamage() = 0;
 };

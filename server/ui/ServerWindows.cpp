@@ -1,5 +1,6 @@
 #include "server/ui/ServerWindows.h"
 
+#include "foundation/utils/ProgramPaths.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/ServerStartup.h"
 #include "server/ui/Archive_New.h"
@@ -15,6 +16,7 @@ std::unique_ptr<QObject> ServerWindows::CreateMainWindow(TDM &dm, TServerContain
 {
     auto mainForm = std::make_unique<TServerMainForm>(dm, container);
     QObject::connect(mainForm.get(), &TServerMainForm::ShutDown, [] { QCoreApplication::exit(0); });
+    m_mainForm = mainForm.get();
     return mainForm;
 }
 
@@ -22,6 +24,13 @@ bool ServerWindows::AskServerPorts(ServerPorts &ports)
 {
     if (IsServerEnding())
         return false;
+    if (!m_withDisplay) {
+        ServerLogLine(QStringLiteral("Without a display the port dialog cannot ask for the ports, so the server ends: "
+                                     "write \"TCP\" and \"HTTP\" (1 to 65535) in section \"Port\" of %1, or set "
+                                     "up a new installation with \"DravenorSvr --set-up\".")
+                          .arg(IniFileName()));
+        return false;
+    }
     ServerLogLine(QStringLiteral("The port dialog asks for the server's ports."));
     return RunPortDialog(ports);
 }
@@ -45,6 +54,13 @@ bool ServerWindows::RunDatabaseSetUp(TDM &dm)
 {
     if (IsServerEnding())
         return false;
+    if (!m_withDisplay) {
+        ServerLogLine(QStringLiteral("Without a display the database set-up window cannot ask for a database, so the "
+                                     "server ends: set up a new one with \"DravenorSvr --set-up\", or restore the "
+                                     "last backup on a desktop as the user's guide says (\"Restoring after the "
+                                     "database is damaged\")."));
+        return false;
+    }
     ServerLogLine(QStringLiteral("The database set-up window asks for the database."));
     TArchiveNew window(dm);
     return window.exec() == QDialog::Accepted;
@@ -55,4 +71,10 @@ void ServerWindows::CloseModalWindows()
     for (QWidget *window : QApplication::topLevelWidgets())
         if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible() && dialog->isModal())
             dialog->reject();
+}
+
+void ServerWindows::TellDatabaseDamage()
+{
+    if (m_mainForm)
+        m_mainForm->TellDatabaseDamage();
 }

@@ -1,10 +1,12 @@
 #include "server/ui/Server_Main_Form.h"
 
 #include "foundation/common/AppAbout.h"
+#include "foundation/common/DatabaseDamageNotice.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11SystemTray.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "server/data/DatabaseDamage.h"
 #include "server/maintenance/GeneralOptions.h"
 #include "server/maintenance/RestoreDataBase.h"
 #include "server/remote/TMethodAdmin.h"
@@ -12,6 +14,7 @@
 #include "server/startup/ServerSettings.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
+#include "server/ui/DatabaseDamageWindow.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -109,6 +112,35 @@ void TServerMainForm::RestoreDatabase()
 void TServerMainForm::Timer1Timer()
 {
     RunServerTimerTasks(m_dm.Conn);
+    TellDatabaseDamage();
+}
+
+TDatabaseDamageWindow *TServerMainForm::DamageWindow() const
+{
+    return m_damageWindow;
+}
+
+void TServerMainForm::TellDatabaseDamage()
+{
+    const std::optional<DatabaseDamage> damage = FoundDatabaseDamage();
+    m_sysTray->setHint_e(damage ? QStringLiteral("Dravenor Server: ") + DatabaseDamageTitle(false) : QString());
+    m_sysTray->setHint_a(damage ? DatabaseDamageTitle(true) : QString());
+    if (!damage) {
+        m_damageToldOn = QDate();
+        if (m_damageWindow)
+            m_damageWindow->close();
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    if (m_damageToldOn == today)
+        return;
+    m_damageToldOn = today;
+    if (!m_damageWindow)
+        m_damageWindow = new TDatabaseDamageWindow(this);
+    m_damageWindow->Tell(*damage);
+    m_damageWindow->show();
+    m_damageWindow->raise();
+    m_damageWindow->activateWindow();
 }
 
 bool TServerMainForm::FormCloseQuery()

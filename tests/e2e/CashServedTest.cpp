@@ -1,4 +1,5 @@
 #include "client/core/ServerMethodProxies.h"
+#include "foundation/vocabulary/RemoteErrors.h"
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -123,9 +124,11 @@ TEST_F(CashServed, DeletionReversesBothLedgersExactlyOnce)
     ASSERT_EQ(centre(), M("-70"));
 
     // The collect voucher still pays for the later outlay.
-    EXPECT_EQ(errorOf([&] { admin->DeleteVoucher(0, 1, true); }),
+    EXPECT_FALSE(admin->DeleteVoucher(0, 1, true));
+    EXPECT_EQ(admin->ErrorMessage(),
               QStringLiteral("This procedure can not be completed. cash ledger will be less than zero on one of the "
                              "future days"));
+    EXPECT_EQ(admin->ErrorMessageCode(), CashBelowZeroLaterCode);
     EXPECT_EQ(cashBox(), M("70"));
 
     for (const auto &[type, expectedCash, expectedCentre] :
@@ -133,6 +136,7 @@ TEST_F(CashServed, DeletionReversesBothLedgersExactlyOnce)
         SCOPED_TRACE(type);
         EXPECT_TRUE(admin->DeleteVoucher(type, 1, true));
         EXPECT_FALSE(admin->DeleteVoucher(type, 1, true));
+        EXPECT_EQ(admin->ErrorMessage(), QString()) << "a voucher deleted already is no failure";
         EXPECT_EQ(cashBox(), M(expectedCash));
         EXPECT_EQ(centre(), M(expectedCentre));
     }
@@ -141,7 +145,40 @@ TEST_F(CashServed, DeletionReversesBothLedgersExactlyOnce)
     EXPECT_TRUE(server.logText().contains(QStringLiteral("Attempt to delete voucher (Outlay slip 1).")))
         << server.logText().toStdString();
     EXPECT_EQ(admin->UserCashAmount(3, Day(31)), Money());
-    EXPECT_EQ(errorOf([&] { admin->DeleteVoucher(1, 99, true); }), QStringLiteral("Voucher number (99) not found."));
+    EXPECT_FALSE(admin->DeleteVoucher(1, 99, true));
+    EXPECT_EQ(admin->ErrorMessage(), QStringLiteral("Voucher number (99) not found."));
+}
+
+// A deletion that the database fails, in the voucher's read or in its reversal, answers false
+// with the database's text, and leaves both ledgers and the voucher as they were.
+TEST_F(CashServed, AFailedDeletionAnswersFalseWithItsText)
+{
+    saveVoucher(0, 1, Day(10), "100", 7);
+    const struct {
+        const char *what;
+        const char *spoil;
+        const char *mend;
+        const char *text;
+    } failures[] = {
+        {"a reversal that the database refuses",
+         "CREATE TRIGGER audit_lock BEFORE UPDATE ON Cash_ledger "
+         "BEGIN SELECT RAISE(ABORT, 'the cash ledger is locked for the audit'); END",
+         "DROP TRIGGER audit_lock", "the cash ledger is locked for the audit"},
+        {"a voucher that cannot be read", "ALTER TABLE Vouchers RENAME COLUMN Pay_method TO Paid_by",
+         "ALTER TABLE Vouchers RENAME COLUMN Paid_by TO Pay_method", "Pay_method"},
+    };
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.what);
+        database().execute(QString::fromLatin1(failure.spoil));
+        EXPECT_FALSE(admin->DeleteVoucher(0, 1, true));
+        EXPECT_TRUE(admin->ErrorMessage().contains(QLatin1String(failure.text))) << admin->ErrorMessage().toStdString();
+        EXPECT_EQ(admin->ErrorMessageCode(), 0);
+        database().execute(QString::fromLatin1(failure.mend));
+        EXPECT_EQ(read(QStringLiteral("SELECT SUM(Deleted) FROM Vouchers")), Money());
+        EXPECT_EQ(cashBox(), M("100"));
+        EXPECT_EQ(centre(), M("-100"));
+    }
+    EXPECT_TRUE(admin->DeleteVoucher(0, 1, true)) << admin->ErrorMessage().toStdString();
 }
 
 } // namespace

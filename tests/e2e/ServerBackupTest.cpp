@@ -1,7 +1,10 @@
 #include "foundation/utils/IntDates.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
+#include "foundation/utils/Encodings.h"
 #include "server/maintenance/BackupSets.h"
+#include "server/security/PasswordHash.h"
+#include "tests/server/support/DamagedDatabase.h"
 #include "tests/server/support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -67,16 +70,26 @@ TEST(ServerBackup, StartUpMakesTheMonthsFullSetOnceADayWhenSwitchedOn)
 }
 
 // Backups on, today's month file in place: damaged, or written with a key the server has lost.
-// A server without a display cannot show the question about it: it takes the answer the guide
-// gives (keep the file aside as ".old", start the month with a full set), logs both, serves,
-// and SIGTERM ends it at once.
-TEST(ServerBackup, WithoutADisplayTheMonthsUnusableFileIsAnsweredAndLogged)
+// A server without a display cannot show the question about it: it does what the guide says
+// (keep the file aside as ".old", start the month with a full set), logs what it did and why,
+// serves, and SIGTERM ends it at once.
+TEST(ServerBackup, WithoutADisplayTheMonthsUnusableFileIsKeptAsideAndLogged)
 {
     struct Case {
         const char *what;
         bool loseKey;
+        QStringList logged;
+        QStringList notLogged;
     };
-    for (const Case &c : {Case{"a damaged month file", false}, Case{"a lost backup key", true}}) {
+    const Case cases[] = {
+        {"a damaged month file", false, {"Without a display the backup asks nothing: ", ".bak.old, nothing was deleted"},
+         {"will be deleted"}},
+        {"a lost backup key", true,
+         {"was missing, so a new key was made; the sets of ", "Its sets can be restored only with the old key",
+          ".bak.old, nothing was deleted"},
+         {"will be deleted", "was changed after it was written"}},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ServerProcess server;
         const QString folder = server.folder() + QStringLiteral("/Backups/");
@@ -101,9 +114,13 @@ TEST(ServerBackup, WithoutADisplayTheMonthsUnusableFileIsAnsweredAndLogged)
             return old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
         }();
 
+        const qsizetype logBefore = server.logText().size();
         ASSERT_TRUE(server.start()) << server.logText().toStdString() << server.errorOutput().toStdString();
-        EXPECT_TRUE(server.logText().contains(QStringLiteral("Without a display the question")))
-            << server.logText().toStdString();
+        const QString logged = server.logText().mid(logBefore);
+        for (const QString &text : c.logged)
+            EXPECT_TRUE(logged.contains(text)) << text.toStdString() << "\n" << logged.toStdString();
+        for (const QString &text : c.notLogged)
+            EXPECT_FALSE(logged.contains(text)) << text.toStdString() << "\n" << logged.toStdString();
         QFile aside(file + QStringLiteral(".old"));
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "the file is kept aside";
         EXPECT_EQ(aside.readAll(), before);
@@ -116,6 +133,59 @@ TEST(ServerBackup, WithoutADisplayTheMonthsUnusableFileIsAnsweredAndLogged)
         EXPECT_EQ(server.stop(SIGTERM), 0);
         EXPECT_LT(ending.elapsed(), 5000);
     }
+}
+
+// One bit flipped in an index page of a cleanly closed database: the server serves it and takes
+// writes, but the daily backup's check finds the damage and makes no backup. The administrators
+// (the edit-permissions right) learn it by a call after their login; other users are not told.
+TEST(ServerBackup, ADamagedDatabaseIsServedButNotBackedUpAndItsAdministratorsAreTold)
+{
+    ServerProcess server;
+    const QString folder = server.folder() + QStringLiteral("/Backups/");
+    SetSetting(server, 3, QStringLiteral("DoBackup"), QStringLiteral("True"));
+    SetSetting(server, 4, QStringLiteral("BackupPath"), folder);
+    SetSetting(server, 6, QStringLiteral("BackupCount"), QStringLiteral("3"));
+    SetPasswordHashCost(PasswordHashCost::Quick);
+    db::Connection(server.databasePath())
+        .execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                "VALUES (3, 1, 'Clerk', ?1, 0)"),
+                 {HashPassword(QStringLiteral("Clerk's pass"))});
+    DamageAnIndexPage(server.databasePath());
+
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    EXPECT_TRUE(server.logText().contains(QStringLiteral("The database fails its check: ")))
+        << server.logText().toStdString();
+    EXPECT_TRUE(server.logText().contains(QStringLiteral("No backup was made")));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << QDir(folder).entryList().join(' ').toStdString();
+    EXPECT_EQ(Setting(server, 5).toInt(), 0) << "no backup date is written";
+
+    const auto logIn = [&server](const QString &name, const QString &password) {
+        auto client = server.connect(RemoteTransport::Http);
+        EXPECT_EQ(client
+                      ->call("TUserSecurity", "Login_User",
+                             {RemoteValue::text(EncodeUrlLetterPairs(name)), RemoteValue::text(EncodeUrlLetterPairs(password))})
+                      .result,
+                  RemoteValue::boolean(true));
+        return client;
+    };
+    const QDate today = QDate::currentDate();
+    const auto admin = logIn(QStringLiteral("Admin"), ServerProcess::AdminPassword);
+    const RemoteResult told = admin->call("TUserSecurity", "DatabaseDamage");
+    EXPECT_FALSE(told.result.toText().isEmpty());
+    EXPECT_FALSE(told.result.toText().contains(QStringLiteral("*** in database")))
+        << "the engine's header line is no finding: " << told.result.toText().toStdString();
+    ASSERT_EQ(told.out.size(), 1);
+    EXPECT_EQ(told.out[0], RemoteValue::integer(MakeIntDate(today.year(), today.month(), today.day())));
+    EXPECT_EQ(admin->call("TMethodAdmin", "Exec",
+                          {RemoteValue::text(EncodeUrlLetterPairs(
+                              QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'b')")))})
+                  .result,
+              RemoteValue::boolean(true))
+        << "the server takes writes";
+
+    const RemoteResult clerk = logIn(QStringLiteral("Clerk"), QStringLiteral("Clerk's pass"))->call("TUserSecurity", "DatabaseDamage");
+    EXPECT_EQ(clerk.result, RemoteValue::text(QString()));
+    EXPECT_EQ(clerk.out.value(0), RemoteValue::integer(0));
 }
 
 } // namespace

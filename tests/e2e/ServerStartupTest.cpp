@@ -6,11 +6,14 @@
 #include "server/schema/DatabaseSchema.h"
 #include "server/security/PasswordHash.h"
 #include "tests/server/support/ServerProcess.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 
 #include <sodium.h>
 
@@ -40,19 +43,57 @@ RemoteSocket::Handle SetIni(ServerProcess &server, const QString &section, const
     return {};
 }
 
-const QString PortDialog = QStringLiteral("The port dialog asks");
-const QString SetUpWindow = QStringLiteral("The database set-up window asks");
+const QString PortDialog = QStringLiteral("Without a display the port dialog cannot ask for the ports, so the server ends");
+const QString SetUpWindow =
+    QStringLiteral("Without a display the database set-up window cannot ask for a database, so the server ends");
 
-TEST(ServerStartup, AsksInItsStartUpWindowsForWhatItLacks)
+// The database's files as a kill leaves them, with the write-ahead log then cut short by a
+// failing disk: commits that clients were told of are gone.
+RemoteSocket::Handle LeaveACutLog(ServerProcess &server)
+{
+    const QString database = server.databasePath();
+    QMap<QString, QByteArray> crashed;
+    {
+        db::Connection writer(database);
+        writer.scalar(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        for (int centre = 1; centre <= 400; ++centre) {
+            if (centre % 10 == 1)
+                writer.execute(QStringLiteral("BEGIN"));
+            writer.execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (?1, ?2, ?2)"),
+                           {centre, QString(40, QLatin1Char('a' + centre % 26))});
+            if (centre % 10 == 0)
+                writer.execute(QStringLiteral("COMMIT"));
+        }
+        writer.scalar(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile file(database + suffix);
+            file.open(QIODevice::ReadOnly);
+            crashed.insert(suffix, file.readAll());
+        }
+    }
+    crashed[QStringLiteral("-wal")].truncate(crashed.value(QStringLiteral("-wal")).size() * 6 / 10);
+    for (auto file = crashed.cbegin(); file != crashed.cend(); ++file) {
+        QFile out(database + file.key());
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(file.value());
+    }
+    return {};
+}
+
+// A server without a display (as every test's is) ends by itself, with a non-zero exit and the
+// reason in its log and on standard error, wherever a start-up window would wait for a person.
+TEST(ServerStartup, WithoutADisplayEndsWhereAStartUpWindowWouldWait)
 {
     const StartFailure failures[] = {
         {"no ini file", [](ServerProcess &s) { QFile::remove(s.iniPath()); return RemoteSocket::Handle(); },
-         PortDialog},
-        {"no TCP port", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "0"); }, PortDialog},
+         "The TCP port is not set"},
+        {"no TCP port", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "0"); }, "The TCP port is not set"},
         {"a TCP port that is no number", [](ServerProcess &s) { return SetIni(s, "Port", "TCP", "eighty"); },
-         PortDialog},
-        {"a port beyond the range", [](ServerProcess &s) { return SetIni(s, "Port", "HTTP", "70000"); }, PortDialog},
-        {"no database set up", [](ServerProcess &s) { return SetIni(s, "Connection", "Host", "***"); }, SetUpWindow},
+         "The TCP port is not set"},
+        {"a port beyond the range", [](ServerProcess &s) { return SetIni(s, "Port", "HTTP", "70000"); },
+         "The HTTP port is not set"},
+        {"no database set up", [](ServerProcess &s) { return SetIni(s, "Connection", "Host", "***"); },
+         "No database is set up"},
         {"another database host", [](ServerProcess &s) { return SetIni(s, "Connection", "Host", "(local)\\LAB"); },
          "is not known"},
         {"no database file named", [](ServerProcess &s) { return SetIni(s, "Connection", "Data source", ""); },
@@ -74,17 +115,20 @@ TEST(ServerStartup, AsksInItsStartUpWindowsForWhatItLacks)
              return SetIni(s, "Connection", "Data source", other);
          },
          "is no database of this system"},
+        {"a log cut short after a kill", LeaveACutLog, "was not closed cleanly and cannot be trusted"},
     };
     for (const StartFailure &failure : failures) {
         SCOPED_TRACE(failure.what);
         ServerProcess server;
         failure.spoil(server);
-        const QString window = failure.expected == PortDialog ? PortDialog : SetUpWindow;
+        const QString window = failure.expected.contains(QLatin1String("port is not set")) ? PortDialog : SetUpWindow;
         ASSERT_TRUE(server.startUntil(window)) << server.errorOutput().toStdString();
-        EXPECT_TRUE(server.errorOutput().contains(failure.expected)) << server.errorOutput().toStdString();
+        EXPECT_EQ(server.waitForExit(), 1) << "no signal was needed";
+        for (const QString &text : {failure.expected, window}) {
+            EXPECT_TRUE(server.errorOutput().contains(text)) << server.errorOutput().toStdString();
+            EXPECT_TRUE(server.logText().contains(text)) << server.logText().toStdString();
+        }
         EXPECT_FALSE(server.errorOutput().contains(" serves TCP port "));
-        EXPECT_EQ(server.stop(), 1) << "a start-up window ended by a signal ends the program";
-        EXPECT_TRUE(server.logText().contains(failure.expected)) << server.logText().toStdString();
         EXPECT_FALSE(QFile::exists(server.folder() + "/Missing.db")) << "the server never creates a database";
     }
 }
@@ -192,6 +236,37 @@ TEST(ServerStartup, RunsWithoutATrayOnAMachineWithoutADisplay)
     EXPECT_TRUE(server.errorOutput().contains("No system tray is available")) << server.errorOutput().toStdString();
     EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion").result,
               RemoteValue::text(ProgramVersion));
+    EXPECT_EQ(QFileInfo(server.folder() + "/DravenorSvr.LOG").permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions())
+        << "the log, which names users and addresses, is the server's user's only";
+}
+
+// In the moments of a start between the transports and the database, a login cannot be checked:
+// the caller is told that the server is starting, in both languages, and not that the password
+// was wrong. Here the database's version update waits for a write lock that the test holds.
+TEST(ServerStartup, ALoginBeforeTheDatabaseIsOpenIsToldTheServerIsStarting)
+{
+    ServerProcess server;
+    db::Connection(server.databasePath()).execute("UPDATE Settings SET Setting_value = '1.0.0' WHERE Setting_id = 1");
+    auto holder = std::make_unique<db::Connection>(server.databasePath());
+    holder->execute("BEGIN IMMEDIATE");
+    ASSERT_TRUE(server.startUntil(" the database is opened next.")) << server.errorOutput().toStdString();
+
+    const QList<RemoteValue> admin{RemoteValue::text(EncodeUrlLetterPairs("Admin")),
+                                   RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))};
+    for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http}) {
+        SCOPED_TRACE(transport == RemoteTransport::Tcp ? "TCP" : "HTTP");
+        const QString answer = errorOf([&] { server.connect(transport)->call("TUserSecurity", "Login_User", admin); });
+        EXPECT_TRUE(answer.contains("The server is starting")) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QStringLiteral("الخادم يبدأ العمل"))) << answer.toStdString();
+    }
+    EXPECT_FALSE(server.errorOutput().contains(" serves TCP port "));
+
+    holder.reset();
+    ASSERT_TRUE(server.waitUntil(" serves TCP port ")) << server.errorOutput().toStdString();
+    EXPECT_EQ(server.connect(RemoteTransport::Tcp)->call("TUserSecurity", "Login_User", admin).result,
+              RemoteValue::boolean(true));
 }
 
 TEST(ServerStartup, StopsCleanlyOnTerminateAndInterruptWhileClientsAreConnected)

@@ -6,7 +6,6 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
-#include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -344,16 +343,8 @@ void TCashBook::DeleteVoucher()
                                       m_db->fieldByName(QStringLiteral("VoucherTypeNameE")).asString());
     if (!Sure(DeleteQuestionText(Fx->GetBiString(CashBookMessage::DeleteQuestion), typeName, voucherId)))
         return;
-    // The client has asked: the server is told not to. The server words a refusal of its cash
-    // check in English and names it by a code, shown here in the interface's language.
-    try {
-        CurrentSession().methodAdmin().DeleteVoucher(type, voucherId, false);
-    } catch (const AppError &) {
-        const QString cashRefusal = CashRefusalText(CurrentSession().methodAdmin().ErrorMessageCode());
-        if (cashRefusal.isEmpty())
-            throw;
-        throw AppError(cashRefusal);
-    }
+    // The client has asked: the server is told not to.
+    RemoteDeleteVoucher(CurrentSession().data(), type, voucherId);
     LoadDay();
 }
 

@@ -23,6 +23,8 @@
 #include "platform/db/Statement.h"
 #include "platform/remote/RemoteServer.h"
 #include "tests/client/app/BoxScript.h"
+#include "server/security/PasswordHash.h"
+#include "tests/server/support/DamagedDatabase.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempFolder.h"
@@ -400,6 +402,59 @@ TEST_F(ClientStart, LoginAllowsThreeWrongPasswordsAndNeverCountsARefusedName)
     QFile iniFile(IniFileName());
     ASSERT_TRUE(iniFile.open(QIODevice::ReadOnly));
     EXPECT_FALSE(iniFile.readAll().contains(ServerProcess::AdminPassword.toUtf8()));
+}
+
+// The server's daily check found the database damaged: right after the login an administrator is
+// told so in the interface's language, with the steps to restore; a user who cannot act on it is
+// not.
+TEST_F(ClientStart, AnAdministratorIsToldAtLoginThatTheDatabaseIsDamaged)
+{
+    ServerProcess server;
+    {
+        db::Connection database(server.databasePath());
+        database.execute(QStringLiteral("UPDATE Settings SET Setting_value = 'True' WHERE Setting_id = 3"));
+        database.execute(QStringLiteral("UPDATE Settings SET Setting_value = ?1 WHERE Setting_id = 4"),
+                         {server.folder() + QStringLiteral("/Backups/")});
+        SetPasswordHashCost(PasswordHashCost::Quick);
+        database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                        "VALUES (3, 1, 'Clerk', ?1, 0)"),
+                         {HashPassword(QStringLiteral("Clerk's pass"))});
+    }
+    DamageAnIndexPage(server.databasePath());
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+
+    struct Case {
+        const char *gui;
+        QString title;
+        QString steps;
+    };
+    const Case cases[] = {
+        {"0", QStringLiteral("The database is damaged\n\nThe database fails its check: "),
+         QStringLiteral("open Restore Database from its tray menu, press List, choose the latest set")},
+        {"1", QStringLiteral("قاعدة البيانات تالفة\n\nقاعدة البيانات لا تجتاز فحصها: "),
+         QStringLiteral("افتح \"استعادة قاعدة البيانات\" من قائمة أيقونته، واضغط \"عرض\"")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gui);
+        QFile::remove(IniFileName());
+        WriteIniValue(QStringLiteral("Global"), QStringLiteral("GUI"), QString::fromLatin1(c.gui));
+        setConnection(client::coLocal, server.tcpPort(), 0);
+        Client client;
+        BoxScript boxes({login(AdminName, ServerProcess::AdminPassword), ok});
+        client.form.TimerTimer();
+        ASSERT_EQ(boxes.seen().size(), 2) << boxes.seen().join('|').toStdString();
+        EXPECT_TRUE(boxes.seen()[1].startsWith(c.title)) << boxes.seen()[1].toStdString();
+        EXPECT_TRUE(boxes.seen()[1].contains(c.steps)) << boxes.seen()[1].toStdString();
+        EXPECT_FALSE(client.ended);
+    }
+
+    QFile::remove(IniFileName());
+    setConnection(client::coLocal, server.tcpPort(), 0);
+    Client clerk;
+    BoxScript boxes({login(QStringLiteral("Clerk"), QStringLiteral("Clerk's pass"))});
+    clerk.form.TimerTimer();
+    EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("SecLogin")});
+    EXPECT_EQ(CurrentUser().User_name, QStringLiteral("Clerk"));
 }
 
 TEST_F(ClientStart, ChangingTheUserMakesANewSessionAndLogsInAgain)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <thread>
 #include <vector>
@@ -53,6 +55,28 @@ TEST_F(LogTest, LinesAreWrittenInTheAnsiCodePage)
 {
     WriteLogLine(QString::fromUtf16(u"\u062e\u0637\u0623"));
     EXPECT_EQ(Unstamped(log()), "\xce\xd8\xc3\r\n");
+}
+
+// The log names users and addresses: a new one is the program's user's only, and one that an
+// earlier version made open to others is narrowed by the first line a run writes.
+TEST_F(LogTest, TheLogIsReadableAndWritableByItsOwnerOnly)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto mode = [](const QString &file) {
+        return QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    WriteLogLine("new");
+    EXPECT_EQ(mode(folder.filePath("Prog.LOG")), ownerOnly);
+
+    const QString earlier = folder.filePath("Earlier.LOG");
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(file.setPermissions(ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    InitProgramPaths(folder.filePath("Earlier"));
+    WriteLogLine("narrowed");
+    EXPECT_EQ(mode(earlier), ownerOnly);
+    EXPECT_TRUE(Unstamped(folder.read("Earlier.LOG")).contains("narrowed"));
 }
 
 TEST_F(LogTest, UnwritableLogIsDroppedWithoutFailing)

@@ -228,12 +228,9 @@ TEST_F(CashTest, RefusedDeletionChangesNothing)
     saveVoucher({Collect, 1, Day(10), 3, "100", 0, 7});
     saveVoucher({Outlay, 1, Day(12), 3, "50"});
 
-    try {
-        admin.DeleteVoucher(Collect, 1, true);
-        ADD_FAILURE() << "no error";
-    } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), LaterRefusal);
-    }
+    EXPECT_FALSE(admin.DeleteVoucher(Collect, 1, true));
+    EXPECT_EQ(admin.ErrorMessage(), LaterRefusal);
+    EXPECT_EQ(admin.ErrorMessageCode(), CashBelowZeroLaterCode);
     EXPECT_FALSE(deleted(Collect, 1));
     EXPECT_EQ(centreBalance(), M("-100"));
     EXPECT_EQ(admin.CashAmount(), M("50"));
@@ -246,6 +243,7 @@ TEST_F(CashTest, FailedCashPostingRollsBackTheCentreReversal)
         "CREATE TRIGGER refuse_cash BEFORE UPDATE ON Cash_ledger BEGIN SELECT RAISE(ABORT, 'refused'); END"));
 
     EXPECT_FALSE(admin.DeleteVoucher(Collect, 1, true));
+    EXPECT_TRUE(admin.ErrorMessage().contains(QStringLiteral("refused"))) << admin.ErrorMessage().toStdString();
     EXPECT_FALSE(deleted(Collect, 1));
     EXPECT_EQ(centreBalance(), M("-100"));
     EXPECT_FALSE(dm.Conn.connection()->inTransaction());
@@ -260,14 +258,12 @@ TEST_F(CashTest, FailedCashPostingRollsBackTheCentreReversal)
 TEST_F(CashTest, DeletingAMissingOrInvalidVoucher)
 {
     for (const auto &[type, id] : {std::pair{int(Collect), 0}, std::pair{int(Collect), -1}, std::pair{5, 1},
-                                   std::pair{-1, 1}})
+                                   std::pair{-1, 1}}) {
         EXPECT_FALSE(admin.DeleteVoucher(type, id, true)) << type << "/" << id;
-    try {
-        admin.DeleteVoucher(Outlay, 99, true);
-        ADD_FAILURE() << "no error";
-    } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Voucher number (99) not found."));
+        EXPECT_EQ(admin.ErrorMessage(), QString());
     }
+    EXPECT_FALSE(admin.DeleteVoucher(Outlay, 99, true));
+    EXPECT_EQ(admin.ErrorMessage(), QStringLiteral("Voucher number (99) not found."));
     EXPECT_FALSE(dm.Conn.connection()->inTransaction());
 }
 

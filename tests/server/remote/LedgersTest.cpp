@@ -139,6 +139,7 @@ TEST_F(LedgersTest, FailedPostingChangesNothing)
         "CREATE TRIGGER refuse_carry BEFORE UPDATE OF Start_debits ON Cust_ledger WHEN NEW.Month_id = 11 "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_FALSE(admin.UpdateCustLedger(7, 20131030, M("30"), Money()));
+    EXPECT_TRUE(admin.ErrorMessage().contains(QStringLiteral("refused"))) << admin.ErrorMessage().toStdString();
     expectRows({{2013, 10, "0", "0", "100", "0", "100", "0"}, {2013, 11, "100", "0", "0", "150", "0", "50"}});
     EXPECT_EQ(centreBalance(), std::make_pair(Money(), M("50")));
 }

@@ -3,10 +3,13 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/remote/RemoteSocket.h"
+#include "platform/db/Connection.h"
+#include "server/data/DatabaseDamage.h"
 #include "server/security/FirstAccounts.h"
 #include "server/startup/ServerPorts.h"
 #include "server/startup/StartUpWindows.h"
 #include "server/startup/TDM.h"
+#include "tests/server/support/DamagedDatabase.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -14,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -52,6 +56,11 @@ public:
         return setUp(dm);
     }
     void CloseModalWindows() override {}
+    void TellDatabaseDamage() override
+    {
+        const std::optional<DatabaseDamage> damage = FoundDatabaseDamage();
+        record(damage ? "damage told" : "no damage to tell");
+    }
 
 private:
     void record(const char *call) { calls.append(QString::fromLatin1(call) + (IsServerEnding() ? " (ending)" : "")); }
@@ -74,13 +83,13 @@ protected:
 
     void TearDown() override { InitProgramPaths(QCoreApplication::applicationFilePath()); }
 
-    // Runs start-up; a run that serves is ended as soon as its loop turns.
+    // Runs start-up; a run that serves is ended as soon as its loop turns. The timer repeats: the
+    // backup's progress window lets it tick before the loop runs, when an end is not heard yet.
     int Run()
     {
         QTimer end;
-        end.setSingleShot(true);
         QObject::connect(&end, &QTimer::timeout, [] { QCoreApplication::exit(0); });
-        end.start(0);
+        end.start(10);
         return RunServer(*QCoreApplication::instance(), windows);
     }
 
@@ -92,7 +101,7 @@ protected:
 TEST_F(StartUpSequenceTest, ServesWithTheIniFileAndBringsTheVersionUpToDateFirst)
 {
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(windows.calls, (QStringList{"main window", "upgrade"}));
+    EXPECT_EQ(windows.calls, (QStringList{"main window", "upgrade", "no damage to tell"}));
 }
 
 TEST_F(StartUpSequenceTest, ACancelledPortDialogEndsBeforeTheTransportsAndTheDatabase)
@@ -108,7 +117,7 @@ TEST_F(StartUpSequenceTest, PortsFromTheDialogAreServed)
     WriteIniValue("Port", "TCP", "none");
     windows.portsGiven = true;
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(windows.calls, (QStringList{"main window", "port dialog", "upgrade"}));
+    EXPECT_EQ(windows.calls, (QStringList{"main window", "port dialog", "upgrade", "no damage to tell"}));
 }
 
 TEST_F(StartUpSequenceTest, ADatabaseThatCannotBeOpenedShowsItsErrorThenTheSetUpWindow)
@@ -128,7 +137,22 @@ TEST_F(StartUpSequenceTest, ASetUpWindowThatOpensADatabaseLetsTheServerServe)
         return true;
     };
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(windows.calls, (QStringList{"main window", "set-up window"}));
+    EXPECT_EQ(windows.calls, (QStringList{"main window", "set-up window", "no damage to tell"}));
+}
+
+// The start's backup check finds the database damaged; what it found is told after it, before
+// the server serves.
+TEST_F(StartUpSequenceTest, DamageThatTheStartsBackupCheckFindsIsToldBeforeServing)
+{
+    const auto forget = qScopeGuard([] { NoteDatabaseSound(); });
+    {
+        db::Connection lab(database);
+        lab.execute("UPDATE Settings SET Setting_value = 'True' WHERE Setting_id = 3");
+        lab.execute("UPDATE Settings SET Setting_value = ?1 WHERE Setting_id = 4", {folder.filePath("BackUp/")});
+    }
+    DamageAnIndexPage(database);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(windows.calls, (QStringList{"main window", "upgrade", "damage told"}));
 }
 
 TEST_F(StartUpSequenceTest, ABindFailureEndsTheRunBeforeTheDatabase)

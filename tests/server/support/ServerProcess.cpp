@@ -185,7 +185,8 @@ bool ServerProcess::waitForOutput(const QString &text, qsizetype from)
 
 bool ServerProcess::waitForEnd()
 {
-    if (m_process.waitForFinished(WaitMs))
+    // A program seen to end already is not waited for again (that answers false).
+    if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(WaitMs))
         return true;
     m_process.kill();
     m_process.waitForFinished(WaitMs);
@@ -200,6 +201,11 @@ int ServerProcess::runToEnd(const QStringList &arguments, const QByteArray &inpu
         return -1;
     m_process.write(input);
     m_process.closeWriteChannel();
+    return waitForExit();
+}
+
+int ServerProcess::waitForExit()
+{
     const bool ended = waitForEnd();
     errorOutput();
     return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
@@ -210,9 +216,7 @@ int ServerProcess::stop(int signal)
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitCode();
     ::kill(static_cast<pid_t>(m_process.processId()), signal);
-    const bool ended = waitForEnd();
-    errorOutput();
-    return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    return waitForExit();
 }
 
 RemoteEndpoint ServerProcess::endpoint(RemoteTransport transport) const

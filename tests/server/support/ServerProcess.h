@@ -51,6 +51,12 @@ public:
     int runToEnd(const QStringList &arguments = {}, const QByteArray &input = {});
     // Sends the signal and waits (at most 20 s) for the end; answers the exit code, -1 when killed.
     int stop(int signal = SIGTERM);
+    // Waits (at most 20 s) for the program to end by itself; answers the exit code, -1 when it
+    // had to be killed.
+    int waitForExit();
+    // Waits (at most 20 s) until the running program has written the text to standard error;
+    // false when it ended first or never wrote it.
+    bool waitUntil(const QString &text) { return waitForOutput(text, 0); }
     int exitCode() const { return m_process.exitCode(); }
     // Everything the program wrote to standard error so far.
     QString errorOutput();

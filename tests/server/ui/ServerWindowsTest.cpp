@@ -1,4 +1,5 @@
 #include "server/ui/DB_Upgrade.h"
+#include "server/ui/DatabaseDamageWindow.h"
 #include "server/ui/Server_Main_Form.h"
 #include "server/ui/Setting_Port.h"
 
@@ -16,6 +17,7 @@
 #include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteConnection.h"
+#include "server/data/DatabaseDamage.h"
 #include "server/maintenance/GeneralOptions.h"
 #include "server/maintenance/RestoreDataBase.h"
 #include "server/schema/DatabaseSchema.h"
@@ -23,6 +25,7 @@
 #include "server/startup/ServerSettings.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
+#include "tests/server/support/DamagedDatabase.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -31,7 +34,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QMenu>
 #include <QTimer>
@@ -224,6 +231,53 @@ TEST_F(ServerMainFormTest, AboutShowsTheDatabaseVersion)
     poll.start();
     form.Menu()->findChild<QAction *>(QStringLiteral("mAbout"))->trigger();
     EXPECT_EQ(versionShown, "Ver: 1.0.7");
+}
+
+// The backup's check finds the database damaged and makes no backup: the server's window tells it
+// in English and in Arabic, with the steps to restore, once a day, and the tray's tip says it too;
+// once a check passes again the notice goes.
+TEST_F(ServerMainFormTest, ADamagedDatabaseIsToldInBothLanguagesOnceADay)
+{
+    const auto forget = qScopeGuard([] { NoteDatabaseSound(); });
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), file);
+    const QString backups = folder.filePath(QStringLiteral("BackUp/"));
+    dm.Conn.SaveSetting(3, QStringLiteral("DoBackup"), true);
+    dm.Conn.SaveSetting(4, QStringLiteral("BackupPath"), backups);
+    dm.Conn.Close();
+    dm.Conn.factory().releaseConnection();
+    DamageAnIndexPage(file);
+    dm.Conn.Open(file);
+
+    TServerMainForm form(dm, container);
+    form.Timer1Timer();
+    EXPECT_TRUE(QDir(backups).entryList(QDir::Files).isEmpty()) << "no backup of a damaged database";
+    QPointer<TDatabaseDamageWindow> window = form.DamageWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString english = window->xEnglish->text();
+    EXPECT_TRUE(english.startsWith(QStringLiteral("The database fails its check: the daily backup found it damaged on ")
+                                   + today))
+        << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("open Restore Database from its tray menu, press List"))) << english.toStdString();
+    const QString arabic = window->xArabic->text();
+    EXPECT_TRUE(arabic.startsWith(QStringLiteral("قاعدة البيانات لا تجتاز فحصها: وجدها النسخ الاحتياطي اليومي تالفة في ")))
+        << arabic.toStdString();
+    EXPECT_TRUE(arabic.contains(today)) << arabic.toStdString();
+    EXPECT_TRUE(arabic.contains(QStringLiteral("\"استعادة قاعدة البيانات\""))) << arabic.toStdString();
+    EXPECT_EQ(window->xArabic->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(form.SysTray()->Hint_e(), QStringLiteral("Dravenor Server: The database is damaged"));
+
+    window->btnOk->Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    form.Timer1Timer();
+    EXPECT_FALSE(form.DamageWindow()) << "told once a day, not at every tick";
+
+    NoteDatabaseSound();
+    form.TellDatabaseDamage();
+    EXPECT_EQ(form.SysTray()->Hint_e(), QString());
 }
 
 // The main window with its container serving the database on loopback, the backup switched
