@@ -3,6 +3,7 @@
 #include "client/core/ListSql.h"
 #include "client/core/OrderStatus.h"
 #include "client/orders/order/OrderRowFields.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/NumberFormat.h"
@@ -71,7 +72,8 @@ bool DriverCallOffered(const DeliveryOrderState &state, int chosenDriver)
 
 QString OrderCashVoucherCriteria(int orderId)
 {
-    return QStringLiteral("(Pay_method=0) And (Order_id=%1) And (Deleted=0) and %2 ")
+    return QStringLiteral("(Pay_method=%1) And (Order_id=%2) And (Deleted=0) and %3 ")
+        .arg(PayMethod::Cash)
         .arg(orderId)
         .arg(OrderPayingVoucherCondition(QString()));
 }

@@ -52,12 +52,6 @@ QString SectionTechniciansSql(int labSection)
            + QString::number(labSection);
 }
 
-int LabSectionOf(int nextStatus)
-{
-    const TOrderStatusInfo *info = FindOrderStatus(nextStatus);
-    return info ? info->LabProc : 0;
-}
-
 ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus)
 {
     const Field &status = order.fieldByName(QStringLiteral("Order_StatusId"));
