@@ -11,9 +11,9 @@ class TClientMainForm;
 // commands. A new screen joins the program by its row here: permission key (named in
 // foundation/vocabulary/ScreenKeys.h) and titles (the catalogue the rights editors list), and
 // where it has one, the bar button or menu item that opens it, the form name under which a
-// single open instance is brought to the front, and its opener. A row with a control but no
-// opener is a screen not built yet: its control is disabled. What other families open of a screen (an order, a voucher, a pick list) is given
-// here too and reaches them by the screen's key (ScreenOpeners).
+// single open instance is brought to the front, and its opener; a row with a control but no opener
+// would leave its control disabled. What other families open of a screen (an order, a voucher, a
+// pick list) is given here too and reaches them by the screen's key (ScreenOpeners).
 struct ScreenEntry
 {
     // Permission key registered in the catalogue; empty for a command that is no screen.

@@ -3,6 +3,7 @@
 #include "client/core/ListSql.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/ScreenLookups.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -64,8 +65,9 @@ QString CustomerMovementsSql(int centre, StatementPeriod period)
            + QStringLiteral(" As Debit_units, 0 As Credit_units From Orders O") + DeliverySteps()
            + DeliveredCondition(centre, period, false)
            + QStringLiteral(
-                 " Union All Select Case When V.Voucher_type=0 Then %1 Else %2 End, COALESCE(V.Voucher_date, 0),"
+                 " Union All Select Case When V.Voucher_type=%1 Then %2 Else %3 End, COALESCE(V.Voucher_date, 0),"
                  " V.Voucher_id, V.Order_id, ")
+                 .arg(VoucherType::Collect)
                  .arg(int(MovementKind::Collect))
                  .arg(int(MovementKind::Outlay))
            + Units("V.Debits") + QStringLiteral(", ") + Units("V.Credits") + QStringLiteral(" From Vouchers V")

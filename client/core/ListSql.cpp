@@ -4,6 +4,8 @@
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 
+#include <QStringList>
+
 QString PickListSql(const QString &tableName, const QString &nameField, const QString &searchText)
 {
     QString condition = QStringLiteral("1=1 ");
@@ -53,5 +55,8 @@ QString IntDateRangeCondition(const QString &column, int from, int to)
 
 QString OrderPayingVoucherCondition(const QString &alias)
 {
-    return QStringLiteral("(%1Voucher_type in (%2,%3))").arg(alias).arg(VoucherType::Collect).arg(VoucherType::Outlay);
+    QStringList types;
+    for (const int type : VoucherType::PayingForOrder)
+        types << QString::number(type);
+    return QStringLiteral("(%1Voucher_type in (%2))").arg(alias, types.join(QLatin1Char(',')));
 }

@@ -22,7 +22,7 @@ QString SettingsSql();
 void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);
 
 // The condition that keeps a voucher of the column's alias ("V.", or empty) among the types that
-// pay for an order: "(V.Voucher_type in (0,1))".
+// pay for an order (VoucherType::PayingForOrder): "(V.Voucher_type in (...))".
 QString OrderPayingVoucherCondition(const QString &alias);
 
 // The condition that keeps the integer date column between the dates (both included); one date

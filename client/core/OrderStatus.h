@@ -11,7 +11,6 @@ struct TOrderStatusInfo {
     int Code;
     const char *NameA; // UTF-8
     const char *NameE;
-    int LabProc;           // the LabProcs row of a stage, 0 for none
     const char *StageList; // the list screen of a lab stage, null for none
 };
 
@@ -26,6 +25,3 @@ QString OrderStatusName(int code);
 int ApprovalStatusOf(int stageCode);
 // The stage whose approval a code waits for (7 gives 6); 0 when the code waits for none.
 int StageOfApprovalStatus(int code);
-// The code a laboratory procedure leads to, as the server's next-status walk pairs them
-// (procedure 1 gives 6 ... 10 gives 22); any other procedure keeps its own number.
-int StatusOfLabProc(int proc);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The codes an order moves through (Orders.Order_StatusId), the marks that hold it and the
-// types of its dated steps (Order_Details.TransType, in the same number space). They are stored
-// in the database and travel in remote calls: never renumber one.
+// The codes an order moves through (Orders.Order_StatusId), the marks that hold it, the types of
+// its dated steps (Order_Details.TransType, in the same number space) and the laboratory's
+// sections with the status each works at. They are stored in the database and travel in remote
+// calls: never renumber one.
 
 namespace OrderStatus {
 inline constexpr int Uncomplete = -1;
@@ -58,3 +59,60 @@ inline constexpr int ReceivedFromDriver = 4;
 inline constexpr int DeliveryDriverCalled = 22; // Driver2_id
 inline constexpr int Delivered = 25;            // Driver2_id
 } // namespace TransType
+
+// The laboratory's sections (LabProcs.Proc_id): the departments that an order's materials pass
+// through (MaterialProcs) and whose technicians (LabUsers) take the order at approval.
+namespace LabSection {
+inline constexpr int Model = 1;
+inline constexpr int CadCam = 2;
+inline constexpr int Wax = 3;
+inline constexpr int Metal = 4;
+inline constexpr int Empress = 5;
+inline constexpr int Wax2 = 6;
+inline constexpr int Empress2 = 7;
+inline constexpr int Ceramist1 = 8;
+inline constexpr int Ceramist2 = 9;
+inline constexpr int Delivery = 10;
+} // namespace LabSection
+
+// Each section with the status at which it works on an order: a laboratory stage, or for the
+// delivery section the status of an order ready for delivery.
+struct SectionStage {
+    int section;
+    int status;
+};
+inline constexpr SectionStage SectionStages[] = {
+    {LabSection::Model, OrderStatus::Model},
+    {LabSection::CadCam, OrderStatus::CadCam},
+    {LabSection::Wax, OrderStatus::Wax},
+    {LabSection::Metal, OrderStatus::Metal},
+    {LabSection::Empress, OrderStatus::Empress},
+    {LabSection::Wax2, OrderStatus::Wax2},
+    {LabSection::Empress2, OrderStatus::Empress2},
+    {LabSection::Ceramist1, OrderStatus::Ceramist1},
+    {LabSection::Ceramist2, OrderStatus::Ceramist2},
+    {LabSection::Delivery, OrderStatus::Delivery},
+};
+
+// The status at which the section works on an order; 0 for no section.
+constexpr int StageOfLabSection(int section)
+{
+    for (const SectionStage &pair : SectionStages) {
+        if (pair.section == section)
+            return pair.status;
+    }
+    return 0;
+}
+
+// The section that has an order at the status: a stage's own, the delivery section's from
+// delivery to closed (22 to 25); 0 for a status that no section works at.
+constexpr int LabSectionOf(int status)
+{
+    if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
+        return LabSection::Delivery;
+    for (const SectionStage &pair : SectionStages) {
+        if (pair.status == status)
+            return pair.section;
+    }
+    return 0;
+}

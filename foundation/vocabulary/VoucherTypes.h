@@ -2,6 +2,9 @@
 
 #include "foundation/vocabulary/ScreenKeys.h"
 
+#include <algorithm>
+#include <iterator>
+
 // The voucher types (Vouchers.Voucher_type, the rows of LVType): collect vouchers and deposits
 // bring cash in through their credits, outlays and draws take it out through their debits;
 // leveling vouchers never touch the cash. Collect and outlay vouchers pay for an order.
@@ -11,7 +14,53 @@ inline constexpr int Outlay = 1;
 inline constexpr int Leveling = 2;
 inline constexpr int Deposit = 3;
 inline constexpr int Draw = 4;
+
+// Every type, in the order of LVType's rows.
+inline constexpr int All[] = {Collect, Outlay, Leveling, Deposit, Draw};
+// The types that pay for an order of a centre: a collect voucher takes the centre's payment, an
+// outlay pays some of it back.
+inline constexpr int PayingForOrder[] = {Collect, Outlay};
+// The types that move a user's cash when paid in cash: every type but the leveling.
+inline constexpr int MovingCash[] = {Collect, Outlay, Deposit, Draw};
 } // namespace VoucherType
+
+constexpr bool IsVoucherType(int type)
+{
+    return std::ranges::find(VoucherType::All, type) != std::end(VoucherType::All);
+}
+
+constexpr bool PaysForOrder(int type)
+{
+    return std::ranges::find(VoucherType::PayingForOrder, type) != std::end(VoucherType::PayingForOrder);
+}
+
+constexpr bool MovesCash(int type)
+{
+    return std::ranges::find(VoucherType::MovingCash, type) != std::end(VoucherType::MovingCash);
+}
+
+// Whether a voucher of the type brings cash in (its amount in Credits) rather than taking it
+// out (its amount in Debits).
+constexpr bool BringsCashIn(int type)
+{
+    return type == VoucherType::Collect || type == VoucherType::Deposit;
+}
+
+// The ways of paying a voucher (Vouchers.Pay_method, the rows of LPayMethod). Only a voucher paid
+// in cash moves the cash box.
+namespace PayMethod {
+inline constexpr int Cash = 0;
+inline constexpr int Cheque = 1;
+inline constexpr int CreditCard = 2;
+
+// Every way, in the order of LPayMethod's rows.
+inline constexpr int All[] = {Cash, Cheque, CreditCard};
+} // namespace PayMethod
+
+constexpr bool IsPayMethod(int method)
+{
+    return std::ranges::find(PayMethod::All, method) != std::end(PayMethod::All);
+}
 
 // The screen whose rights guard saving, editing and deleting a voucher of the type; null for a
 // leveling, which no screen writes.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/remote/RemoteServer.h"
+#include "platform/remote/RemoteDispatcher.h"
+#include "platform/remote/RemoteServerOptions.h"
 #include "platform/remote/UserBytesInFlight.h"
 
 #include <atomic>

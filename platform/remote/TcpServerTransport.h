@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/remote/RemoteDispatcher.h"
 #include "platform/remote/RemoteFrame.h"
-#include "platform/remote/RemoteServer.h"
+#include "platform/remote/RemoteServerOptions.h"
 #include "platform/remote/RemoteSocket.h"
 #include "platform/remote/UserBytesInFlight.h"
 

@@ -1,7 +1,7 @@
 #include "server/maintenance/BackupKey.h"
 
 #include "foundation/utils/ProgramPaths.h"
-#include "server/maintenance/BackupSets.h"
+#include "server/maintenance/BackupErrors.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "server/maintenance/DatabasePages.h"
 
-#include "server/maintenance/BackupSets.h"
+#include "server/maintenance/BackupErrors.h"
 
 #include <QByteArray>
 #include <QHash>

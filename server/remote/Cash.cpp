@@ -65,19 +65,9 @@ Money BooksService::DayCashAmountForOthers(int vUser_ID, int ADate)
 bool BooksService::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate,
                                       Money OldValue, int voucherType, bool AllowRaiseError)
 {
-    int direction = 0;
-    switch (voucherType) {
-    case VoucherType::Collect:
-    case VoucherType::Deposit:
-        direction = 1;
-        break;
-    case VoucherType::Outlay:
-    case VoucherType::Draw:
-        direction = -1;
-        break;
-    default:
+    if (!MovesCash(voucherType))
         return false;
-    }
+    const int direction = BringsCashIn(voucherType) ? 1 : -1;
     if (NewVoucherDate == 0 && OldVoucherDate == 0)
         return true;
 

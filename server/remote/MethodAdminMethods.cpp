@@ -379,8 +379,9 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         entry.Steps = StepsFromText(call.textArg(7));
         const int user = ActingUser(call, 8);
         const QString screen = entry.ReturnOrder ? ScreenKeys::ReturnNew_Order : ScreenKeys::New_Order;
-        const bool stepped = std::any_of(entry.Steps.cbegin(), entry.Steps.cend(),
-                                         [](const OrderStepStamp &step) { return step.TransType > 1; });
+        const bool stepped = std::any_of(entry.Steps.cbegin(), entry.Steps.cend(), [](const OrderStepStamp &step) {
+            return step.TransType != TransType::Registered;
+        });
         QList<ScreenNeed> needs;
         if (entry.Order_id == 0)
             needs.append({{screen}, QStringLiteral("Add"), QStringLiteral("register a new order"),

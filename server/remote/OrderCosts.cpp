@@ -2,6 +2,7 @@
 
 #include "foundation/common/SetupData.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/StatementValues.h"
@@ -63,7 +64,7 @@ Money OrderService::CalcEarlyDeliveryCost(int OrderID)
     Money total;
     // The surcharge counts per tooth up to the first dislocated one, per reception transition.
     while (teeth.next() && !IsSet(teeth, 0)) {
-        for (const int transType : {3, 4}) {
+        for (const int transType : {TransType::ReceivedInLab, TransType::ReceivedFromDriver}) {
             int time = 0;
             int date = 0;
             GetTransDateTime(OrderID, transType, time, date);

@@ -20,9 +20,10 @@ namespace {
 // route's other hops still count, so the answer stays the smallest next stage over the teeth.
 int RouteStatus(int section)
 {
-    using namespace OrderStatus;
-    static constexpr int Stages[] = {Model, CadCam, Wax, Metal, Empress, Wax2, Empress2, Ceramist1, Delivery, Delivery};
-    return section >= 1 && section <= 10 ? Stages[section - 1] : section;
+    if (section == LabSection::Ceramist2)
+        return OrderStatus::Delivery;
+    const int stage = StageOfLabSection(section);
+    return stage != 0 ? stage : section;
 }
 
 int CurrentStatus(db::Connection &connection, int orderId)

@@ -15,8 +15,9 @@
 class Tx11AdoConnection;
 
 // Rolls back a transaction that a call left open on the calling thread's connection and logs
-// it: a client text may begin one, and the write lock it holds would stop every other session.
-// Never throws.
+// it. No client text can begin one (the authorizer refuses transaction control) and the
+// methods end their own, so an open one is a method's fault; the write lock it holds would stop
+// every other session. Never throws.
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
 // The server's dispatch table while it is filled. Every method is added with what it needs

@@ -18,25 +18,10 @@
 
 namespace {
 
-constexpr int CashPayment = 0;
-
 QString WithNumber(QString text, const QString &number)
 {
     const qsizetype at = text.indexOf(u'@');
     return at < 0 ? text : text.replace(at, 1, number);
-}
-
-// Collect vouchers and deposits bring money in through their credits; outlays and draws take it
-// out through their debits.
-bool BringsMoneyIn(int type)
-{
-    return type == VoucherType::Collect || type == VoucherType::Deposit;
-}
-
-// Collect and outlay vouchers pay for an order of a centre.
-bool PaysForOrder(int type)
-{
-    return type == VoucherType::Collect || type == VoucherType::Outlay;
 }
 
 struct VoucherRow {
@@ -49,7 +34,7 @@ struct VoucherRow {
     int user = 0;
 
     // The amount by which the voucher moves its user's cash, before its direction.
-    Money cashAmount(int type) const { return BringsMoneyIn(type) ? credits : debits; }
+    Money cashAmount(int type) const { return BringsCashIn(type) ? credits : debits; }
 };
 
 // The voucher of that key; none when there is no such row.
@@ -69,7 +54,7 @@ std::optional<VoucherRow> ReadVoucher(db::Connection &connection, int type, int 
     row.centre = voucher.isNull(1) ? 0 : RequiredInt(voucher, 1);
     row.debits = MoneyColumn(voucher, 2);
     row.credits = MoneyColumn(voucher, 3);
-    row.cash = type != VoucherType::Leveling && !voucher.isNull(4) && voucher.toInt64(4) == CashPayment;
+    row.cash = MovesCash(type) && !voucher.isNull(4) && voucher.toInt64(4) == PayMethod::Cash;
     row.user = row.cash ? RequiredInt(voucher, 6) : (voucher.isNull(6) ? 0 : RequiredInt(voucher, 6));
     row.order = voucher.isNull(7) ? 0 : RequiredInt(voucher, 7);
     return row;
@@ -111,17 +96,16 @@ QString IncorrectAmountText()
 void CheckVoucherEntry(const VoucherEntry &voucher)
 {
     const int type = voucher.Voucher_type;
-    if (type != VoucherType::Collect && type != VoucherType::Outlay && type != VoucherType::Deposit
-        && type != VoucherType::Draw)
+    if (!MovesCash(type))
         throw AppError(QStringLiteral("Vouchers of type %1 are not saved by this method.").arg(type));
     if (voucher.Voucher_id < 0)
         throw AppError(QStringLiteral("The voucher number %1 is not valid.").arg(voucher.Voucher_id));
-    if ((BringsMoneyIn(type) ? voucher.Debits : voucher.Credits) != Money())
-        throw AppError(BringsMoneyIn(type) ? QStringLiteral("This voucher carries its amount in Credits only.")
-                                           : QStringLiteral("This voucher carries its amount in Debits only."));
-    if (!IsEnteredAmount(BringsMoneyIn(type) ? voucher.Credits : voucher.Debits))
+    if ((BringsCashIn(type) ? voucher.Debits : voucher.Credits) != Money())
+        throw AppError(BringsCashIn(type) ? QStringLiteral("This voucher carries its amount in Credits only.")
+                                          : QStringLiteral("This voucher carries its amount in Debits only."));
+    if (!IsEnteredAmount(BringsCashIn(type) ? voucher.Credits : voucher.Debits))
         throw AppError(IncorrectAmountText());
-    if (voucher.Pay_method < 0 || voucher.Pay_method > 2 || (!PaysForOrder(type) && voucher.Pay_method != CashPayment))
+    if (!IsPayMethod(voucher.Pay_method) || (!PaysForOrder(type) && voucher.Pay_method != PayMethod::Cash))
         throw AppError(QStringLiteral("The pay method %1 is not valid for this voucher.").arg(voucher.Pay_method));
     if (!IsValidIntDate(voucher.Voucher_date))
         throw AppError(QStringLiteral("The voucher date %1 is not a valid date.").arg(voucher.Voucher_date));
@@ -171,7 +155,7 @@ void Post(db::Connection &connection, const VoucherRow &row, int sign)
 
 bool BooksService::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)
 {
-    if (Voucher_id <= 0 || Voucher_type < VoucherType::Collect || Voucher_type > VoucherType::Draw)
+    if (Voucher_id <= 0 || !IsVoucherType(Voucher_type))
         return false;
     const auto connection = m_connection.connection();
     if (vConfirm) {
@@ -232,7 +216,7 @@ int BooksService::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
     entered.order = Voucher.Order_id;
     entered.debits = Voucher.Debits;
     entered.credits = Voucher.Credits;
-    entered.cash = Voucher.Pay_method == CashPayment;
+    entered.cash = Voucher.Pay_method == PayMethod::Cash;
     entered.user = stored ? stored->user : PUserID;
 
     const bool storedCash = stored && stored->cash;

@@ -1,4 +1,5 @@
 #include "tests/layering/LayerChecker.h"
+#include "tests/layering/LayerRules.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -29,6 +30,20 @@ TEST(LayeringTest, SourceTreeKeepsItsLayers)
     for (const char *layer : {"platform", "foundation", "server", "client"})
         EXPECT_FALSE(report.targetsByLayer[layer].empty()) << layer;
     EXPECT_GT(report.projectIncludes, 0);
+}
+
+// The rule against circles of folders holds in every part of the tree, not only where circles
+// were found before: a top folder left out of "acyclic" could grow one unseen.
+TEST(LayeringTest, EveryTopFolderIsKeptFreeOfIncludeCircles)
+{
+    std::vector<Violation> violations;
+    const LayerRules rules = LayerRules::read(RulesTable, violations);
+    ASSERT_TRUE(violations.empty()) << Listing(violations);
+    const std::set<std::string> folders = rules.topFolders();
+    for (const char *layer : {"platform", "foundation", "server", "client"})
+        EXPECT_TRUE(folders.contains(layer)) << layer;
+    for (const std::string &folder : folders)
+        EXPECT_TRUE(rules.foldersJoined(folder + "/one/A.h", folder + "/two/B.h")) << folder;
 }
 
 // The clean fixture tree with one case's file laid over it, in a temporary folder.
@@ -146,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {{LayerRule::IncludeCircle, "client/orders/workorders/Moves.h:3",
                       "client/orders/delivery -> client/orders/prints -> client/orders/workorders -> "
                       "client/orders/delivery"}}},
+        FixtureCase{"server-include-circle",
+                    {{LayerRule::IncludeCircle, "server/data/pages/Pages.h:3",
+                      "server/data/keys -> server/data/pages -> server/data/keys"}}},
         FixtureCase{"include-of-test-file",
                     {{LayerRule::IncludeOutsideLibraries, "foundation/utils/Text.cpp:2",
                       "#include \"tests/Helper.h\""}}},

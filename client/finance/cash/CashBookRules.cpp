@@ -17,7 +17,7 @@ QString CashBookSql(int day, int user)
                     .arg(VoucherType::Draw + 1),
                 filter, true);
     AddCriteria(QStringLiteral("Vouchers.Voucher_date=") + QString::number(day), filter, true);
-    AddCriteria(QStringLiteral("Vouchers.Pay_method=0"), filter, true);
+    AddCriteria(QStringLiteral("Vouchers.Pay_method=%1").arg(PayMethod::Cash), filter, true);
     if (user > 0)
         AddCriteria(QStringLiteral("Vouchers.User_id=") + QString::number(user), filter, true);
     return QStringLiteral("SELECT Vouchers.*, LVType.Name_a AS VoucherTypeNameA, LVType.Name_e AS VoucherTypeNameE, "
@@ -89,10 +89,9 @@ VoucherDeletion VoucherDeletionOf(int type, int orderId, const RightCheck &hasRi
     const QString key = VoucherScreenKey(type);
     if (key.isEmpty())
         return VoucherDeletion::Refuse;
-    const bool paysForOrder = type == VoucherType::Collect || type == VoucherType::Outlay;
-    if (paysForOrder && (orderId < 0 || !hasRight(key, QStringLiteral("Delete"))))
+    if (PaysForOrder(type) && (orderId < 0 || !hasRight(key, QStringLiteral("Delete"))))
         return VoucherDeletion::RefuseAsReservation;
-    if (!paysForOrder && !hasRight(key, QStringLiteral("Delete")))
+    if (!PaysForOrder(type) && !hasRight(key, QStringLiteral("Delete")))
         return VoucherDeletion::Refuse;
     return VoucherDeletion::Ask;
 }

@@ -22,6 +22,7 @@
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "foundation/vocabulary/ScreenKeys.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -317,7 +318,7 @@ void TCashBook::EditVoucher()
     const int voucherId = currentInteger("Voucher_id");
     const int orderId = currentInteger("Order_id");
     const int centerId = currentInteger("Center_id");
-    if (type == VoucherType::Collect || type == VoucherType::Outlay)
+    if (PaysForOrder(type))
         OpenOrderVoucher(key, orderId, centerId, voucherId);
     else
         OpenRecordIn(key, voucherId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/vocabulary/VoucherTypes.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -10,11 +12,6 @@
 
 // Where the voucher's amount is kept: Credits for money received, Debits for money paid out.
 enum class AmountSide { Credits, Debits };
-
-// The ways of paying (rows of LPayMethod).
-namespace PayMethod {
-enum : int { Cash = 0, Cheque = 1, CreditCard = 2 };
-}
 
 // The numbers of a voucher dialog's messages; a design may leave out those it never shows.
 namespace VoucherMessage {

@@ -260,8 +260,7 @@ Money OrderCashPaid(const QList<VoucherMovement> &vouchers, int orderId, int cen
     Money paid;
     for (const VoucherMovement &voucher : vouchers) {
         const bool counts = voucher.payMethod == PayMethod::Cash && !voucher.deleted && voucher.orderId == orderId
-                            && voucher.centreId == centreId
-                            && (voucher.type == VoucherType::Collect || voucher.type == VoucherType::Outlay);
+                            && voucher.centreId == centreId && PaysForOrder(voucher.type);
         if (counts)
             paid += voucher.credits - voucher.debits;
     }

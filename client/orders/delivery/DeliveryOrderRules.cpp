@@ -2,6 +2,7 @@
 
 #include "client/core/OrderStatus.h"
 #include "client/orders/order/OrderRowFields.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/NumberFormat.h"

@@ -1,6 +1,7 @@
 #include "client/orders/prints/OrderPrintSql.h"
 
 #include "client/orders/chart/ToothRowSql.h"
+#include "foundation/vocabulary/OrderCodes.h"
 
 namespace {
 
@@ -46,10 +47,12 @@ QString OrderCondition(int orderId)
 QString JobOrderSql(int orderId)
 {
     return OrderColumns("")
-        + QStringLiteral(", A.trans_date as Orderdate, B.trans_date as Driverdate, E.trans_date as LabReceiveddate,"
-                         " F.trans_date as Receiveddate")
-        + QLatin1String(OrderJoins) + StepJoin(1, QStringLiteral("A")) + StepJoin(2, QStringLiteral("B"))
-        + StepJoin(3, QStringLiteral("E")) + StepJoin(4, QStringLiteral("F")) + OrderCondition(orderId);
+           + QStringLiteral(", A.trans_date as Orderdate, B.trans_date as Driverdate, E.trans_date as LabReceiveddate,"
+                            " F.trans_date as Receiveddate")
+           + QLatin1String(OrderJoins) + StepJoin(TransType::Registered, QStringLiteral("A"))
+           + StepJoin(TransType::DriverCalled, QStringLiteral("B"))
+           + StepJoin(TransType::ReceivedInLab, QStringLiteral("E"))
+           + StepJoin(TransType::ReceivedFromDriver, QStringLiteral("F")) + OrderCondition(orderId);
 }
 
 QString JobOrderTeethSql(int orderId)
@@ -61,23 +64,25 @@ QString JobOrderTeethSql(int orderId)
 QString OrderReceiptSql(int orderId)
 {
     return OrderColumns("C.Address as CenterAddress, C.Phone as CenterPhone, ")
-        + QStringLiteral(", A.trans_date as Orderdate, A.trans_time as Ordertime, B.trans_date as Driverdate,"
-                         " B.trans_time as Drivertime, B.Driver_id as DriverID")
-        + QLatin1String(OrderJoins) + StepJoin(1, QStringLiteral("A"), ", OD.Trans_time")
-        + StepJoin(2, QStringLiteral("B"), ", OD.Trans_time, OD.Driver_id") + OrderCondition(orderId);
+           + QStringLiteral(", A.trans_date as Orderdate, A.trans_time as Ordertime, B.trans_date as Driverdate,"
+                            " B.trans_time as Drivertime, B.Driver_id as DriverID")
+           + QLatin1String(OrderJoins) + StepJoin(TransType::Registered, QStringLiteral("A"), ", OD.Trans_time")
+           + StepJoin(TransType::DriverCalled, QStringLiteral("B"), ", OD.Trans_time, OD.Driver_id")
+           + OrderCondition(orderId);
 }
 
 QString DeliveryPrintSql(int orderId)
 {
     return OrderColumns("")
-        + QStringLiteral(", O.Total_Cost, O.Credits, A.trans_date as Orderdate, B.trans_date as Driverdate,"
-                         " B.trans_time as Drivertime, B.Driver2_id as driver_id, E.trans_date as LabReceiveddate,"
-                         " H.trans_date as ActualDeliverydate, H.trans_time as ActualDeliverytime,"
-                         " F.trans_date as Receiveddate")
-        + QLatin1String(OrderJoins) + StepJoin(1, QStringLiteral("A"))
-        + StepJoin(22, QStringLiteral("B"), ", OD.Trans_time, OD.Driver2_id") + StepJoin(3, QStringLiteral("E"))
-        + StepJoin(4, QStringLiteral("F")) + StepJoin(25, QStringLiteral("H"), ", OD.Trans_time")
-        + OrderCondition(orderId);
+           + QStringLiteral(", O.Total_Cost, O.Credits, A.trans_date as Orderdate, B.trans_date as Driverdate,"
+                            " B.trans_time as Drivertime, B.Driver2_id as driver_id, E.trans_date as LabReceiveddate,"
+                            " H.trans_date as ActualDeliverydate, H.trans_time as ActualDeliverytime,"
+                            " F.trans_date as Receiveddate")
+           + QLatin1String(OrderJoins) + StepJoin(TransType::Registered, QStringLiteral("A"))
+           + StepJoin(TransType::DeliveryDriverCalled, QStringLiteral("B"), ", OD.Trans_time, OD.Driver2_id")
+           + StepJoin(TransType::ReceivedInLab, QStringLiteral("E"))
+           + StepJoin(TransType::ReceivedFromDriver, QStringLiteral("F"))
+           + StepJoin(TransType::Delivered, QStringLiteral("H"), ", OD.Trans_time") + OrderCondition(orderId);
 }
 
 QString HeldOrDeniedOrderCriteria(int orderId)

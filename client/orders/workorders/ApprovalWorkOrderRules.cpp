@@ -45,11 +45,6 @@ QString SectionTechniciansSql(int labSection)
            + QString::number(labSection);
 }
 
-int LabSectionOf(int nextStatus)
-{
-    return OrderSteps::SectionOfStage(nextStatus);
-}
-
 ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus)
 {
     const Field &status = order.fieldByName(QStringLiteral("Order_StatusId"));

@@ -19,12 +19,8 @@ QString ApprovalOrderSql(int orderId);
 QString ApprovalHistorySql(int orderId);
 // The hint of a history row: its status name in the language, " - " and its message.
 QString HistoryStepHint(const DataSet &step, bool arabic);
-// The technicians of the section, each with its user name.
+// The technicians of the section (LabSectionOf the next status), each with its user name.
 QString SectionTechniciansSql(int labSection);
-
-// The laboratory section whose technicians take the order at that next status (6 gives 1 ... 26
-// gives 9; 22 to 25 give 10); 0 for a status that is no stage (0, an approved code).
-int LabSectionOf(int nextStatus);
 
 // What the window read at load.
 struct ApprovalOrderState {

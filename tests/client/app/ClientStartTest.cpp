@@ -219,7 +219,7 @@ TEST_F(ClientStart, TheSequenceRunsByItselfOnceTheWindowIsShown)
     EXPECT_FALSE(ended);
 }
 
-TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOnlyBuiltScreensOpen)
+TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOpensItsScreen)
 {
     Client client;
     const QList<MenuCommand> commands = MainMenuCommands(client.form);
@@ -233,8 +233,8 @@ TEST_F(ClientStart, EveryEntryOfTheBarsAndMenusIsPresentAndOnlyBuiltScreensOpen)
         if (!command.permissionKey.isEmpty()) {
             EXPECT_TRUE(registered.contains(command.permissionKey));
         }
-        const bool enabled = control->property("enabled").toBool();
-        EXPECT_EQ(enabled, bool(command.open)) << "a screen that is not built has no working entry";
+        EXPECT_TRUE(command.open) << "an entry without its opener";
+        EXPECT_TRUE(control->property("enabled").toBool());
     }
     for (const char *name : {"mGlobalSettings", "mVoucherStock", "btnClose", "N6", "GUI"})
         EXPECT_NE(client.form.findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;

@@ -1,12 +1,22 @@
 #include "client/app/ScreenTable.h"
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "foundation/vocabulary/ScreenKeys.h"
+#include "foundation/vocabulary/StockTypes.h"
+#include "foundation/vocabulary/VoucherTypes.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
+#include "server/schema/DatabaseSchema.h"
 #include "server/security/TableWriters.h"
+#include "tests/support/TempFolder.h"
 
 #include <QSet>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,4 +82,121 @@ TEST(Vocabulary, RemoteErrorCodesKeepTheirNumbers)
     };
     for (const auto &[code, number] : codes)
         EXPECT_EQ(code, number);
+}
+
+namespace {
+
+// A database made by the set-up's own code, read by every test of the suite.
+class SetUpRows : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<TempFolder>();
+        const QString path = s_folder->filePath(QStringLiteral("Lab.db"));
+        createDatabase(path);
+        s_db = std::make_unique<db::Connection>(path);
+    }
+    static void TearDownTestSuite()
+    {
+        s_db.reset();
+        s_folder.reset();
+    }
+
+    static std::vector<int> Codes(const char *sql)
+    {
+        db::Statement rows(*s_db, QString::fromLatin1(sql));
+        std::vector<int> codes;
+        while (rows.next())
+            codes.push_back(rows.value(0).toInt());
+        return codes;
+    }
+    static QString Text(const QString &sql, int key) { return s_db->scalar(sql, {key}).toString(); }
+
+private:
+    static inline std::unique_ptr<TempFolder> s_folder;
+    static inline std::unique_ptr<db::Connection> s_db;
+};
+
+template <std::size_t N>
+std::vector<int> Sorted(const int (&codes)[N])
+{
+    std::vector<int> sorted(std::begin(codes), std::end(codes));
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+} // namespace
+
+// The code tables hold exactly the codes the programs name: a renumbered word, or a seed row
+// without its word, shows here.
+TEST_F(SetUpRows, CodeTablesHoldExactlyTheNamedCodes)
+{
+    std::vector<int> sections;
+    for (const SectionStage &pair : SectionStages)
+        sections.push_back(pair.section);
+    std::sort(sections.begin(), sections.end());
+    const struct {
+        const char *sql;
+        std::vector<int> codes;
+    } tables[] = {
+        {"SELECT Item_id FROM LVType ORDER BY Item_id", Sorted(VoucherType::All)},
+        {"SELECT Item_id FROM LPayMethod ORDER BY Item_id", Sorted(PayMethod::All)},
+        {"SELECT Proc_id FROM LabProcs ORDER BY Proc_id", sections},
+        {"SELECT HoldedType_id FROM HoldedTypes ORDER BY HoldedType_id",
+         {HoldedType::ForDelivery, HoldedType::Delivered, HoldedType::ForApproval}},
+        // Stock taking has a row but no document.
+        {"SELECT Item_id FROM LTType WHERE Name_e <> 'StockTaking' ORDER BY Item_id", {StockType::In, StockType::Out}},
+    };
+    for (const auto &table : tables)
+        EXPECT_EQ(Codes(table.sql), table.codes) << table.sql;
+}
+
+// Names pin the numbers: the seeded section and status of each pair are the same department.
+TEST_F(SetUpRows, EachLaboratorySectionWorksAtTheStatusOfItsDepartment)
+{
+    const struct {
+        int section;
+        const char *sectionName;
+        int status;
+        const char *statusName;
+    } pairs[] = {
+        {1, "Model Lab", 6, "Model order"},
+        {2, "Cad/Cam Lab", 8, "Cad/cam order"},
+        {3, "Wax Lab 1", 10, "Wax order"},
+        {4, "Metal Lab", 12, "Metal order"},
+        {5, "Empress Lab 1", 14, "Empress  order"},
+        {6, "Wax Lab 2", 18, "Wax 2 order"},
+        {7, "Empress Lab 2", 20, "Empress 2 order"},
+        {8, "Ceramist1 Lab", 16, "Ceramist 1 order"},
+        {9, "Ceramist2 Lab", 26, "Ceramist 2 order"},
+        {10, "Delivery", 22, "Delivery"},
+    };
+    ASSERT_EQ(std::size(pairs), std::size(SectionStages));
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(pair.sectionName);
+        EXPECT_EQ(StageOfLabSection(pair.section), pair.status);
+        EXPECT_EQ(LabSectionOf(pair.status), pair.section);
+        EXPECT_EQ(Text(QStringLiteral("SELECT Name_e FROM LabProcs WHERE Proc_id = ?1"), pair.section),
+                  QString::fromUtf8(pair.sectionName));
+        EXPECT_EQ(Text(QStringLiteral("SELECT name_e FROM Orders_Status WHERE Order_StatusId = ?1"), pair.status),
+                  QString::fromUtf8(pair.statusName));
+    }
+}
+
+// Past the delivery status the order stays with the delivery section; a status that waits for
+// approval, or comes before the first stage, is with no section.
+TEST(Vocabulary, EveryStatusIsWithTheSectionOfItsStageOrWithNone)
+{
+    for (int status = OrderStatus::Uncomplete; status <= OrderStatus::Ceramist2Approved + 1; ++status) {
+        const int section = LabSectionOf(status);
+        if (OrderStatus::IsLabStage(status))
+            EXPECT_EQ(StageOfLabSection(section), status) << status;
+        else if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
+            EXPECT_EQ(section, LabSection::Delivery) << status;
+        else
+            EXPECT_EQ(section, 0) << status;
+    }
+    EXPECT_EQ(StageOfLabSection(0), 0);
+    EXPECT_EQ(StageOfLabSection(LabSection::Delivery + 1), 0);
 }

@@ -20,17 +20,6 @@ ApprovalOrderState State(int status, int nextStatus, bool held = false, bool den
 
 } // namespace
 
-TEST(ApprovalWorkOrderRules, NextStatusGivesTheSectionWhoseTechniciansTakeTheOrder)
-{
-    const struct {
-        int next;
-        int section;
-    } cases[] = {{6, 1},   {8, 2},   {10, 3},  {12, 4},  {14, 5}, {16, 8}, {18, 6}, {20, 7}, {26, 9},
-                 {22, 10}, {23, 10}, {24, 10}, {25, 10}, {0, 0},  {7, 0},  {27, 0}, {99, 0}};
-    for (const auto &c : cases)
-        EXPECT_EQ(LabSectionOf(c.next), c.section) << "next status " << c.next;
-}
-
 // The moves are offered only while the order waits for approval: an order sent back to a lab
 // stage is the laboratory's, a denied one the delivery's.
 TEST(ApprovalWorkOrderRules, ButtonsFollowTheLoadedState)
