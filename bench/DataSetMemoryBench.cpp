@@ -140,9 +140,7 @@ int main(int argc, char *argv[])
     // before.
     openOrders();
     QList<QByteArray> pages;
-    data.provider().connection().call(QStringLiteral("TMethodAdmin"), QStringLiteral("GetProviderPages"),
-                                      {RemoteValue::text(Provider)}, {},
-                                      [&](QByteArray page) { pages.append(std::move(page)); });
+    data.admin().GetProviderPages(Provider, [&](QByteArray page) { pages.append(std::move(page)); });
     qint64 pageBytes = 0;
     for (const QByteArray &page : pages)
         pageBytes += page.size();

@@ -37,6 +37,17 @@ set(GroupMs 8000)
 set(ServedCaseMs 1000)
 set(CaseMs 100)
 set(TestEnvironment "QT_QPA_PLATFORM=offscreen")
+# A sanitizer build checks for leaks at each test program's exit. GCC 12's runtime watches
+# __tls_get_addr for the TLS blocks of libraries loaded later (libjpeg, which Qt's JPEG image
+# plugin loads, has one) and, when a block starts 16 bytes into a page (as the heap's layout
+# decides: on one machine every run, on another never), reads its bounds from the 16 bytes before
+# it as glibc did before 2.25; those bytes are now the allocator's chunk header, and the leak
+# tracer dies ("Tracer caught signal 11") scanning the range they give. Unwatched, the blocks are
+# still scanned: the dynamic linker allocates them and the leak check takes its allocations as
+# roots.
+if(DRAVENOR_SANITIZE MATCHES "address|leak")
+  list(APPEND TestEnvironment "LSAN_OPTIONS=intercept_tls_get_addr=0")
+endif()
 set(TestTimeout 300)
 function(dravenor_add_test)
   cmake_parse_arguments(ARG "CORE_ONLY;SERVED" "NAME;SCREENSHOTS;CASE_MS" "SOURCES;DEPENDS;LABELS" ${ARGN})

@@ -26,7 +26,7 @@ class ClientRemoteData
 {
 public:
     explicit ClientRemoteData(RemoteConnection &connection)
-        : m_connection(connection), m_provider(connection), m_admin(connection)
+        : m_connection(connection), m_admin(connection), m_provider(m_admin)
     {
     }
 
@@ -44,8 +44,8 @@ public:
 
 private:
     RemoteConnection &m_connection;
-    RemoteDataProvider m_provider;
     TMethodAdminClient m_admin;
+    RemoteDataProvider m_provider;
     QHash<QString, QString> m_providerSql;
 };
 

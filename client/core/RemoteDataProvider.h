@@ -2,21 +2,20 @@
 
 #include "platform/dataset/DataProvider.h"
 
-class RemoteConnection;
+class TMethodAdminClient;
 
 // The server's providers of this session as a dataset's provider: the rows of a provider come
-// as binary pages of its data packet, the changes go back as a delta for the server's resolver.
+// as binary pages of its data packet, the changes go back as a delta for the server's resolver,
+// both through the session's TMethodAdmin proxy.
 class RemoteDataProvider : public DataProvider
 {
 public:
-    explicit RemoteDataProvider(RemoteConnection &connection) : m_connection(connection) {}
-
-    RemoteConnection &connection() const { return m_connection; }
+    explicit RemoteDataProvider(TMethodAdminClient &admin) : m_admin(admin) {}
 
     DataPacket fetchData(const QString &providerName) override;
     ColumnPacket fetchColumns(const QString &providerName) override;
     ApplyResult applyUpdates(const QString &providerName, const Delta &delta, int maxErrors) override;
 
 private:
-    RemoteConnection &m_connection;
+    TMethodAdminClient &m_admin;
 };

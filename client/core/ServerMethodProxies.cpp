@@ -43,10 +43,11 @@ ServerMethodsClient::ServerMethodsClient(RemoteConnection &connection, QString c
     : m_connection(connection), m_className(std::move(className))
 {}
 
-RemoteResult ServerMethodsClient::call(const char *method, const QList<RemoteValue> &args) const
+RemoteResult ServerMethodsClient::call(const char *method, const QList<RemoteValue> &args,
+                                       const RemoteDataCallback &onData) const
 {
     try {
-        return m_connection.call(m_className, QString::fromLatin1(method), args);
+        return m_connection.call(m_className, QString::fromLatin1(method), args, {}, onData);
     } catch (const AppError &error) {
         const QString text = ServerErrorText(error.message());
         if (text != error.message())
@@ -132,6 +133,16 @@ bool TMethodAdminClient::SetProviderSQLEncr(const QString &pProviderName, const 
 bool TMethodAdminClient::RefreshProvider(const QString &pProviderName)
 {
     return call("RefreshProvider", {text(pProviderName)}).result.toBool();
+}
+
+int TMethodAdminClient::GetProviderPages(const QString &pProviderName, const RemoteDataCallback &onPage)
+{
+    return call("GetProviderPages", {text(pProviderName)}, onPage).result.toInt();
+}
+
+QString TMethodAdminClient::ApplyProviderUpdates(const QString &pProviderName, const QString &Delta, int MaxErrors)
+{
+    return call("ApplyProviderUpdates", {text(pProviderName), text(Delta), integer(MaxErrors)}).result.toText();
 }
 
 void TMethodAdminClient::GetServerDateAndTime(int &ADate, int &ATime)

@@ -26,7 +26,9 @@ public:
     ServerMethodsClient(RemoteConnection &connection, QString className);
 
 protected:
-    RemoteResult call(const char *method, const QList<RemoteValue> &args = {}) const;
+    // Binary data that the method sends before its answer reaches onData, piece by piece.
+    RemoteResult call(const char *method, const QList<RemoteValue> &args = {},
+                      const RemoteDataCallback &onData = {}) const;
     // The out or var parameter at a position of the answer; AppError when the server left it out.
     static const RemoteValue &out(const RemoteResult &result, int index, const char *method);
 
@@ -57,6 +59,12 @@ public:
     QString GetVersion();
     bool SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI);
     bool RefreshProvider(const QString &pProviderName);
+    // The provider's rows as binary pages of its data packet, each handed to onPage as it
+    // arrives; answers the number of pages the server sent.
+    int GetProviderPages(const QString &pProviderName, const RemoteDataCallback &onPage);
+    // Delta and the answer are JSON texts (the delta, the apply result); a negative MaxErrors
+    // allows any number of failed changes.
+    QString ApplyProviderUpdates(const QString &pProviderName, const QString &Delta, int MaxErrors);
     // ADate yyyymmdd, ATime hhmm, from one reading of the server's clock.
     void GetServerDateAndTime(int &ADate, int &ATime);
     int GetNextOrderStatus(int OrderID);

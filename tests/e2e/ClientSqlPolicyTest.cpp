@@ -23,7 +23,7 @@ const QString ClerkPassword = QStringLiteral("clerk's pass");
 struct Session
 {
     explicit Session(std::unique_ptr<RemoteConnection> remote)
-        : connection(std::move(remote)), admin(*connection), security(*connection), data(*connection)
+        : connection(std::move(remote)), admin(*connection), security(*connection), data(admin)
     {
     }
 

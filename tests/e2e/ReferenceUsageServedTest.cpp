@@ -126,7 +126,7 @@ protected:
     ServedData served;
     std::unique_ptr<RemoteConnection> session = served.login(ServedData::AdminId);
     TMethodAdminClient admin{*session};
-    RemoteDataProvider data{*session};
+    RemoteDataProvider data{admin};
 };
 
 TEST_F(ReferenceUsageServed, ARowInUseIsKeptWhicheverPathDeletesItAndGoesOnceNothingUsesIt)

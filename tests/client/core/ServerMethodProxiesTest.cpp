@@ -1,6 +1,8 @@
 #include "client/core/ServerMethodProxies.h"
 
+#include "client/core/RemoteDataProvider.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/PacketPage.h"
 #include "platform/remote/RemoteServer.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 
@@ -30,13 +32,15 @@ RemoteValue money(const char *value)
 const RemoteValue True = RemoteValue::boolean(true);
 const RemoteValue False = RemoteValue::boolean(false);
 
-// One proxy call: what the server must receive, what it answers and what the caller must get.
+// One proxy call: what the server must receive, what it answers (with the binary data it sends
+// before) and what the caller must get.
 struct Case {
     const char *method;
     QList<RemoteValue> expectedArgs;
     RemoteValue result;
     QList<RemoteValue> out;
     std::function<void(TMethodAdminClient &)> callAndCheck;
+    QList<QByteArray> data = {};
 };
 
 QList<Case> cases()
@@ -61,6 +65,17 @@ QList<Case> cases()
          [](TMethodAdminClient &p) { EXPECT_TRUE(p.SetProviderSQLEncr("P", "S", "")); }},
         {"RefreshProvider", {text("P")}, False, {},
          [](TMethodAdminClient &p) { EXPECT_FALSE(p.RefreshProvider("P")); }},
+        {"GetProviderPages", {text("P")}, integer(2), {},
+         [](TMethodAdminClient &p) {
+             QList<QByteArray> pages;
+             EXPECT_EQ(p.GetProviderPages("P", [&](QByteArray page) { pages.append(std::move(page)); }), 2);
+             EXPECT_EQ(pages, QList<QByteArray>({QByteArray("first\0", 6), QByteArray("second")}));
+         },
+         {QByteArray("first\0", 6), QByteArray("second")}},
+        {"ApplyProviderUpdates", {text("P"), text(R"({"changes":[]})"), integer(-1)}, text(R"({"errors":[]})"), {},
+         [](TMethodAdminClient &p) {
+             EXPECT_EQ(p.ApplyProviderUpdates("P", R"({"changes":[]})", -1), QStringLiteral(R"({"errors":[]})"));
+         }},
         {"GetServerDateAndTime", {}, {}, {integer(20131021), integer(905)},
          [](TMethodAdminClient &p) {
              int date = 0;
@@ -131,6 +146,8 @@ public:
             dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QString::fromLatin1(c.method),
                                  int(c.expectedArgs.size()), [this, c](RemoteCallContext &call) {
                                      record(call.call().methodName, call.call().args);
+                                     for (const QByteArray &piece : c.data)
+                                         call.sendData(piece);
                                      call.setResult(c.result);
                                      for (const RemoteValue &value : c.out)
                                          call.addOut(value);
@@ -210,6 +227,36 @@ TEST_P(MethodAdminProxy, AnswersOfAnotherShapeAreErrors)
 
 INSTANTIATE_TEST_SUITE_P(Transports, MethodAdminProxy, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),
                          [](const auto &info) { return info.param == RemoteTransport::Tcp ? "Tcp" : "Http"; });
+
+// A provider's rows are whole only when the pages that came are the pages the server announced.
+TEST(RemoteDataProvider, TakesTheRowsOnlyWhenThePagesThatCameAreThoseAnnounced)
+{
+    DataPacket packet;
+    packet.fields = {{QStringLiteral("Name_e"), FieldType::String, 20}};
+    packet.rows = {{QStringLiteral("Crown")}, {QStringLiteral("Bridge")}};
+    const QList<QByteArray> pages = PacketPage::Write(packet);
+    ASSERT_EQ(pages.size(), 1);
+
+    struct Answer {
+        const char *what;
+        int announced;
+        QList<QByteArray> sent;
+        bool whole;
+    };
+    for (const Answer &answer : {Answer{"as announced", 1, pages, true},
+                                 Answer{"a page short", 2, pages, false},
+                                 Answer{"a page more", 1, pages + pages, false},
+                                 Answer{"no page", 0, {}, false}}) {
+        SCOPED_TRACE(answer.what);
+        RecordingServer server({{"GetProviderPages", {text("Lists")}, integer(answer.announced), {}, {}, answer.sent}});
+        TMethodAdminClient admin(server.connect(RemoteTransport::Tcp));
+        RemoteDataProvider provider(admin);
+        if (answer.whole)
+            EXPECT_EQ(provider.fetchData(QStringLiteral("Lists")).rows, packet.rows);
+        else
+            EXPECT_THROW(provider.fetchData(QStringLiteral("Lists")), AppError);
+    }
+}
 
 } // namespace
 
