@@ -7,15 +7,15 @@
 // each of its connections prepares its insert and lookup once, as the server keeps its statements.
 //
 //   server_load_bench [seconds per measurement, default 3] [runs, default 5]
-//                     [one writer's runs, default 15]
+//                     [one writer's runs, default 21]
 //
 // In each run the four measurements (ours alone, ours thirty, PostgreSQL alone, PostgreSQL
 // thirty) take turns, after a shorter warm-up run; each ratio is the median of the runs' ratios.
 // The one writer's inserts against PostgreSQL's one connection differ by less than a burst of the
-// machine's load, so they are measured apart afterwards: the two alone in turns, with nothing else
-// between them, over more and shorter runs. PostgreSQL is the benches' peer
-// (bench/support/PostgresPeer), with fsync and synchronous_commit on; the bench makes its own
-// table there.
+// machine's load, so they are measured apart afterwards, over more and shorter runs in which the
+// two take turns row by row (an insert and its three lookups each), nothing else running.
+// PostgreSQL is the benches' peer (bench/support/PostgresPeer), with fsync and synchronous_commit
+// on; the bench makes its own table there.
 
 #include "bench/support/BenchFigures.h"
 #include "bench/support/PostgresPeer.h"
@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace BenchFigures;
@@ -128,24 +129,47 @@ private:
     QString m_lastValue;
 };
 
-// Calls until the deadline: inserts a row of its own, then looks rows up.
-Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int batch)
+// One row of a client's work: inserts its order, then reads it and the ones before it.
+void WorkRow(LoadClient &client, int clientId, int row, int batch, Timings &timings)
 {
-    Timings timings;
     const auto timed = [&](auto call) {
         const auto start = Clock::now();
         call();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    for (int row = 0; Clock::now() < deadline; ++row) {
-        // The numbers the thirty clients take interleave, as next numbers handed out in turn do.
-        int key = 100000 + batch * 10000000 + row * Clients + clientId;
-        const double insert = timed([&] { key = client.insert(key); });
-        timings.all.push_back(insert);
-        timings.inserts.push_back(insert);
-        for (int i = 0; i < LookupsPerInsert; ++i)
-            timings.all.push_back(timed([&] { client.lookup(key - i); }));
+    // The numbers the thirty clients take interleave, as next numbers handed out in turn do.
+    int key = 100000 + batch * 10000000 + row * Clients + clientId;
+    const double insert = timed([&] { key = client.insert(key); });
+    timings.all.push_back(insert);
+    timings.inserts.push_back(insert);
+    for (int i = 0; i < LookupsPerInsert; ++i)
+        timings.all.push_back(timed([&] { client.lookup(key - i); }));
+}
+
+// Calls until the deadline: inserts a row of its own, then looks rows up.
+Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int batch)
+{
+    Timings timings;
+    for (int row = 0; Clock::now() < deadline; ++row)
+        WorkRow(client, clientId, row, batch, timings);
+    return timings;
+}
+
+// Two single clients taking turns row by row until the time is up, each alone while it works,
+// so that a burst of the machine's load (the disk's above all, which every commit waits for)
+// falls on both alike. Each row the other one starts, so neither always follows the other's
+// commit.
+std::pair<Timings, Timings> WorkInTurns(LoadClient &first, LoadClient &second, std::chrono::milliseconds duration,
+                                        int batch)
+{
+    std::pair<Timings, Timings> timings;
+    const auto start = Clock::now();
+    for (int row = 0; Clock::now() < start + duration; ++row) {
+        const bool firstStarts = row % 2 == 0;
+        WorkRow(firstStarts ? first : second, 0, row, batch, firstStarts ? timings.first : timings.second);
+        WorkRow(firstStarts ? second : first, 0, row, batch, firstStarts ? timings.second : timings.first);
     }
+    timings.first.seconds = timings.second.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return timings;
 }
 
@@ -229,7 +253,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
     const int runs = argc > 2 ? qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), 15) : 5;
-    const int writerRuns = argc > 3 ? qBound(1, QString::fromLocal8Bit(argv[3]).toInt(), 99) : 15;
+    const int writerRuns = argc > 3 ? qBound(1, QString::fromLocal8Bit(argv[3]).toInt(), 99) : 21;
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
 
     try {
@@ -264,13 +288,21 @@ int main(int argc, char **argv)
             steps.push_back(step(peer, Clients, peerTogether, duration));
         }
         RunInTurns(runs, steps);
-        // The one writer apart: ours and PostgreSQL's alone in turns, each pair a run's ratio.
+        // The one writer apart: ours and PostgreSQL's in turns row by row, each run a ratio.
         const auto writerDuration = std::max(std::chrono::milliseconds(100), duration / 2);
         Figures oursWriter, peerWriter;
-        std::vector<std::function<void(bool)>> writerSteps = {step(ours, 1, oursWriter, writerDuration)};
-        if (!peer.empty())
-            writerSteps.push_back(step(peer, 1, peerWriter, writerDuration));
-        RunInTurns(writerRuns, writerSteps);
+        if (peer.empty())
+            RunInTurns(writerRuns, {step(ours, 1, oursWriter, writerDuration)});
+        else
+            RunInTurns(writerRuns, {[&](bool record) {
+                           const auto [oursTimings, peerTimings] =
+                               WorkInTurns(*ours.front(), *peer.front(), record ? writerDuration : writerDuration / 4,
+                                           ++batch);
+                           if (record) {
+                               oursWriter.add(oursTimings);
+                               peerWriter.add(peerTimings);
+                           }
+                       }});
         server.stop();
 
         oursAlone.print("DravenorSvr", 1);
@@ -279,9 +311,9 @@ int main(int argc, char **argv)
             peerAlone.print("PostgreSQL", 1);
             peerTogether.print("PostgreSQL", Clients);
         }
-        oursWriter.print("DravenorSvr, the one writer apart", 1);
+        oursWriter.print("DravenorSvr, the one writer in turns with PostgreSQL's", 1);
         if (!peer.empty()) {
-            peerWriter.print("PostgreSQL, the one writer apart", 1);
+            peerWriter.print("PostgreSQL, the one writer in turns with ours", 1);
             std::printf("the one writer's insert p50 over PostgreSQL's, run by run:");
             for (size_t run = 0; run < oursWriter.insertsP50.size(); ++run)
                 std::printf(" %.2f", oursWriter.insertsP50[run] / peerWriter.insertsP50[run]);
