@@ -7,9 +7,13 @@
 // each of its connections prepares its insert and lookup once, as the server keeps its statements.
 //
 //   server_load_bench [seconds per measurement, default 3] [runs, default 5]
+//                     [one writer's runs, default 21]
 //
 // In each run the four measurements (ours alone, ours thirty, PostgreSQL alone, PostgreSQL
 // thirty) take turns, after a shorter warm-up run; each ratio is the median of the runs' ratios.
+// The one writer's inserts against PostgreSQL's one connection differ by less than a burst of the
+// machine's load, so they are measured apart afterwards, over more and shorter runs in which the
+// two take turns row by row (an insert and its three lookups each), nothing else running.
 // PostgreSQL is the benches' peer (bench/support/PostgresPeer), with fsync and synchronous_commit
 // on; the bench makes its own table there.
 
@@ -21,10 +25,6 @@
 
 #include <QCoreApplication>
 
-#ifdef DRAVENOR_HAVE_LIBPQ
-#include <libpq-fe.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace BenchFigures;
@@ -99,81 +100,76 @@ private:
     AdminClient m_client;
 };
 
-#ifdef DRAVENOR_HAVE_LIBPQ
-
 // Prepares its insert and lookup once, as the server keeps its statements.
 class PostgresClient : public LoadClient
 {
 public:
-    explicit PostgresClient(const QByteArray &connectionString)
-        : m_connection(PQconnectdb(connectionString.constData()))
+    explicit PostgresClient(const PostgresPeer &peer) : m_connection(peer.connect())
     {
-        if (PQstatus(m_connection) != CONNECTION_OK)
-            throw AppError(
-                QStringLiteral("No connection to PostgreSQL: %1").arg(QString::fromUtf8(PQerrorMessage(m_connection))));
-        prepare("insert", "INSERT INTO orders (order_id, order_statusid, patient_name_e) VALUES ($1, 1, $2)", 2);
-        prepare("lookup", "SELECT patient_name_e FROM orders WHERE order_id = $1", 1);
+        m_connection->prepare("insert",
+                              "INSERT INTO orders (order_id, order_statusid, patient_name_e) VALUES ($1, 1, $2)", 2);
+        m_connection->prepare("lookup", "SELECT patient_name_e FROM orders WHERE order_id = $1", 1);
     }
-    ~PostgresClient() override { PQfinish(m_connection); }
 
     int insert(int key) override
     {
-        const QByteArray id = QByteArray::number(key);
-        run("insert", {id.constData(), "load"}, PGRES_COMMAND_OK);
+        const PostgresResult inserted(m_connection->queryPrepared("insert", {QByteArray::number(key), "load"}));
         return key;
     }
     void lookup(int key) override
     {
-        const QByteArray id = QByteArray::number(key);
-        run("lookup", {id.constData()}, PGRES_TUPLES_OK);
+        const PostgresResult found(m_connection->queryPrepared("lookup", {QByteArray::number(key)}));
+        // The value is taken as the server's lookup answer is.
+        if (found.rows() > 0)
+            m_lastValue = QString::fromUtf8(found.value(0, 0));
     }
 
 private:
-    void prepare(const char *name, const char *sql, int parameters)
-    {
-        check(PQprepare(m_connection, name, sql, parameters, nullptr), PGRES_COMMAND_OK);
-    }
-    void run(const char *statement, std::initializer_list<const char *> values, ExecStatusType expected)
-    {
-        const std::vector<const char *> parameters(values);
-        check(PQexecPrepared(m_connection, statement, int(parameters.size()), parameters.data(), nullptr, nullptr, 0),
-              expected);
-    }
-    void check(PGresult *result, ExecStatusType expected)
-    {
-        const bool ok = PQresultStatus(result) == expected;
-        // The value is taken as the server's lookup answer is.
-        if (ok && expected == PGRES_TUPLES_OK && PQntuples(result) > 0)
-            m_lastValue = QString::fromUtf8(PQgetvalue(result, 0, 0));
-        PQclear(result);
-        if (!ok)
-            throw AppError(QString::fromUtf8(PQerrorMessage(m_connection)));
-    }
-
-    PGconn *m_connection;
+    std::unique_ptr<PostgresConnection> m_connection;
     QString m_lastValue;
 };
 
-#endif
-
-// Calls until the deadline: inserts a row of its own, then looks rows up.
-Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int batch)
+// One row of a client's work: inserts its order, then reads it and the ones before it.
+void WorkRow(LoadClient &client, int clientId, int row, int batch, Timings &timings)
 {
-    Timings timings;
     const auto timed = [&](auto call) {
         const auto start = Clock::now();
         call();
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    for (int row = 0; Clock::now() < deadline; ++row) {
-        // The numbers the thirty clients take interleave, as next numbers handed out in turn do.
-        int key = 100000 + batch * 10000000 + row * Clients + clientId;
-        const double insert = timed([&] { key = client.insert(key); });
-        timings.all.push_back(insert);
-        timings.inserts.push_back(insert);
-        for (int i = 0; i < LookupsPerInsert; ++i)
-            timings.all.push_back(timed([&] { client.lookup(key - i); }));
+    // The numbers the thirty clients take interleave, as next numbers handed out in turn do.
+    int key = 100000 + batch * 10000000 + row * Clients + clientId;
+    const double insert = timed([&] { key = client.insert(key); });
+    timings.all.push_back(insert);
+    timings.inserts.push_back(insert);
+    for (int i = 0; i < LookupsPerInsert; ++i)
+        timings.all.push_back(timed([&] { client.lookup(key - i); }));
+}
+
+// Calls until the deadline: inserts a row of its own, then looks rows up.
+Timings Work(LoadClient &client, int clientId, Clock::time_point deadline, int batch)
+{
+    Timings timings;
+    for (int row = 0; Clock::now() < deadline; ++row)
+        WorkRow(client, clientId, row, batch, timings);
+    return timings;
+}
+
+// Two single clients taking turns row by row until the time is up, each alone while it works,
+// so that a burst of the machine's load (the disk's above all, which every commit waits for)
+// falls on both alike. Each row the other one starts, so neither always follows the other's
+// commit.
+std::pair<Timings, Timings> WorkInTurns(LoadClient &first, LoadClient &second, std::chrono::milliseconds duration,
+                                        int batch)
+{
+    std::pair<Timings, Timings> timings;
+    const auto start = Clock::now();
+    for (int row = 0; Clock::now() < start + duration; ++row) {
+        const bool firstStarts = row % 2 == 0;
+        WorkRow(firstStarts ? first : second, 0, row, batch, firstStarts ? timings.first : timings.second);
+        WorkRow(firstStarts ? second : first, 0, row, batch, firstStarts ? timings.second : timings.first);
     }
+    timings.first.seconds = timings.second.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return timings;
 }
 
@@ -238,14 +234,10 @@ std::vector<std::unique_ptr<LoadClient>> PostgresClients(const PostgresPeer *pee
         std::printf("PostgreSQL: not measured (%s)\n", qPrintable(PostgresPeer::skippedReason()));
         return clients;
     }
-#ifdef DRAVENOR_HAVE_LIBPQ
     db::Connection database(server.databasePath());
     peer->connect()->copyTable(database, QStringLiteral("Orders"));
     for (int i = 0; i < Clients; ++i)
-        clients.push_back(std::make_unique<PostgresClient>(peer->connectionString()));
-#else
-    Q_UNUSED(server);
-#endif
+        clients.push_back(std::make_unique<PostgresClient>(*peer));
     return clients;
 }
 
@@ -261,6 +253,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
     const int runs = argc > 2 ? qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), 15) : 5;
+    const int writerRuns = argc > 3 ? qBound(1, QString::fromLocal8Bit(argv[3]).toInt(), 99) : 21;
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
 
     try {
@@ -279,20 +272,37 @@ int main(int argc, char **argv)
 
         // Every measurement takes order numbers of its own.
         int batch = 0;
-        const auto step = [&](std::vector<std::unique_ptr<LoadClient>> &clients, int count, Figures &figures) {
-            return [&, count, all = &clients, kept = &figures](bool record) {
-                const Timings timings = Measure(*all, count, record ? duration : duration / 4, ++batch);
+        const auto step = [&](std::vector<std::unique_ptr<LoadClient>> &clients, int count, Figures &figures,
+                              std::chrono::milliseconds time) {
+            return [&, count, time, all = &clients, kept = &figures](bool record) {
+                const Timings timings = Measure(*all, count, record ? time : time / 4, ++batch);
                 if (record)
                     kept->add(timings);
             };
         };
         Figures oursAlone, oursTogether, peerAlone, peerTogether;
-        std::vector<std::function<void(bool)>> steps = {step(ours, 1, oursAlone), step(ours, Clients, oursTogether)};
+        std::vector<std::function<void(bool)>> steps = {step(ours, 1, oursAlone, duration),
+                                                        step(ours, Clients, oursTogether, duration)};
         if (!peer.empty()) {
-            steps.push_back(step(peer, 1, peerAlone));
-            steps.push_back(step(peer, Clients, peerTogether));
+            steps.push_back(step(peer, 1, peerAlone, duration));
+            steps.push_back(step(peer, Clients, peerTogether, duration));
         }
         RunInTurns(runs, steps);
+        // The one writer apart: ours and PostgreSQL's in turns row by row, each run a ratio.
+        const auto writerDuration = std::max(std::chrono::milliseconds(100), duration / 2);
+        Figures oursWriter, peerWriter;
+        if (peer.empty())
+            RunInTurns(writerRuns, {step(ours, 1, oursWriter, writerDuration)});
+        else
+            RunInTurns(writerRuns, {[&](bool record) {
+                           const auto [oursTimings, peerTimings] =
+                               WorkInTurns(*ours.front(), *peer.front(), record ? writerDuration : writerDuration / 4,
+                                           ++batch);
+                           if (record) {
+                               oursWriter.add(oursTimings);
+                               peerWriter.add(peerTimings);
+                           }
+                       }});
         server.stop();
 
         oursAlone.print("DravenorSvr", 1);
@@ -301,11 +311,20 @@ int main(int argc, char **argv)
             peerAlone.print("PostgreSQL", 1);
             peerTogether.print("PostgreSQL", Clients);
         }
+        oursWriter.print("DravenorSvr, the one writer in turns with PostgreSQL's", 1);
+        if (!peer.empty()) {
+            peerWriter.print("PostgreSQL, the one writer in turns with ours", 1);
+            std::printf("the one writer's insert p50 over PostgreSQL's, run by run:");
+            for (size_t run = 0; run < oursWriter.insertsP50.size(); ++run)
+                std::printf(" %.2f", oursWriter.insertsP50[run] / peerWriter.insertsP50[run]);
+            std::printf("\n");
+        }
         // The table's rows: ours and the baseline, then PostgreSQL doing the same, each ratio the
         // median of the runs' ratios.
         const auto row = [&](const QString &measure, const QString &ours, const QString &baseline, const QString &ratio,
-                             const Series &oursValues, const Series &peerValues, const QString &peerFigure) {
-            Row cells{.measure = measure, .ours = ours, .baseline = baseline, .ratio = ratio, .runs = runs};
+                             const Series &oursValues, const Series &peerValues, const QString &peerFigure,
+                             int rowRuns) {
+            Row cells{.measure = measure, .ours = ours, .baseline = baseline, .ratio = ratio, .runs = rowRuns};
             if (!peer.empty()) {
                 cells.peer = peerFigure;
                 cells.peerRatio = RatioText(RatioOf(oursValues, peerValues));
@@ -316,17 +335,17 @@ int main(int argc, char **argv)
         row(QStringLiteral("30 clients reading and writing, TCP: p99"), Ms(oursTogether.p99),
             Ms(oursAlone.p99) + QStringLiteral(" one client alone"),
             RatioText(RatioOf(oursTogether.p99, oursAlone.p99)), oursTogether.p99, peerTogether.p99,
-            Ms(peerTogether.p99));
+            Ms(peerTogether.p99), runs);
         row(QStringLiteral("30 clients reading and writing, TCP: calls/s"), rate(oursTogether.callsPerSecond),
             rate(oursAlone.callsPerSecond) + QStringLiteral(" one client alone"),
             RatioText(RatioOf(oursTogether.callsPerSecond, oursAlone.callsPerSecond)), oursTogether.callsPerSecond,
-            peerTogether.callsPerSecond, rate(peerTogether.callsPerSecond));
-        row(QStringLiteral("one writer alone, TCP: insert p50"), Ms(oursAlone.insertsP50), QStringLiteral("-"),
-            QStringLiteral("-"), oursAlone.insertsP50, peerAlone.insertsP50,
-            Ms(peerAlone.insertsP50) + QStringLiteral(" (one libpq writer)"));
-        row(QStringLiteral("one writer alone, TCP: insert p99"), Ms(oursAlone.insertsP99), QStringLiteral("-"),
-            QStringLiteral("-"), oursAlone.insertsP99, peerAlone.insertsP99,
-            Ms(peerAlone.insertsP99) + QStringLiteral(" (one libpq writer)"));
+            peerTogether.callsPerSecond, rate(peerTogether.callsPerSecond), runs);
+        row(QStringLiteral("one writer alone, TCP: insert p50"), Ms(oursWriter.insertsP50), QStringLiteral("-"),
+            QStringLiteral("-"), oursWriter.insertsP50, peerWriter.insertsP50,
+            Ms(peerWriter.insertsP50) + QStringLiteral(" (one libpq writer)"), writerRuns);
+        row(QStringLiteral("one writer alone, TCP: insert p99"), Ms(oursWriter.insertsP99), QStringLiteral("-"),
+            QStringLiteral("-"), oursWriter.insertsP99, peerWriter.insertsP99,
+            Ms(peerWriter.insertsP99) + QStringLiteral(" (one libpq writer)"), writerRuns);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

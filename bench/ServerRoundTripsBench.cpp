@@ -2,9 +2,11 @@
 // next to a bare TCP request and response of the same sizes on loopback, which is what the
 // transport, the dispatch and the method add their cost to, and next to PostgreSQL answering the
 // same query over loopback through libpq (where it is installed). Each lookup asks for another row
-// than the one before, as clients do. The three take turns over five runs after a shorter
-// warm-up run; the table rows give the time of one round trip on each connection, each ratio the
-// median of the runs' ratios.
+// than the one before, as clients do. PostgreSQL's lookup is measured twice: as a text parsed and
+// planned at every call, and prepared once per connection with the key as its parameter, which
+// is like for like with the server, as that keeps its prepared statements. They all take turns
+// over five runs after a shorter warm-up run; the table rows give the time of one round trip on
+// each connection, each ratio the median of the runs' ratios.
 //
 //   server_round_trips_bench [--busy[=N]] [seconds per measurement, default 1]
 //
@@ -24,6 +26,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -195,17 +198,31 @@ double Measure(RoundTrips &roundTrips, std::chrono::milliseconds duration)
 }
 
 // A lookup's key goes round the statuses 1 to 27, as a screen's lookups name another row each
-// time: a text of its own at every call, on both servers.
+// time: criteria of their own at every call to our server and to PostgreSQL's lookup as text, the
+// parameter of its prepared lookup.
 constexpr int LookupKeys = 27;
+
+int LookupKey(int call)
+{
+    return call % LookupKeys + 1;
+}
 
 QString LookupCriteria(int call)
 {
-    return QStringLiteral("Order_StatusId = %1").arg(call % LookupKeys + 1);
+    return QStringLiteral("Order_StatusId = %1").arg(LookupKey(call));
 }
 
+// What PostgreSQL is asked for the same answer, and how.
 struct PeerWork {
-    QByteArray query; // with %1 for the lookup's criteria when it has any
+    enum Form {
+        Text,     // the whole query sent as text and planned at each call, %1 the lookup's criteria
+        Prepared, // prepared once per connection, $1 the lookup's key
+    };
+    QByteArray query;
     const char *name;
+    Form form = Text;
+    // The measure's name for this peer, after the workload's; none for the first peer.
+    const char *measureSuffix = nullptr;
 };
 
 struct Workload {
@@ -213,7 +230,7 @@ struct Workload {
     RemoteTransport transport;
     RemoteCall call;   // a DLookup's criteria are made anew for every call
     RemoteReply reply; // of the size the server answers
-    PeerWork peer;     // what PostgreSQL is asked for the same answer
+    std::vector<PeerWork> peers;
 };
 
 bool IsLookup(const RemoteCall &call)
@@ -222,16 +239,26 @@ bool IsLookup(const RemoteCall &call)
 }
 
 // One round trip of the query on a libpq connection of its own, the rows read.
-std::function<void()> PeerRoundTrip(const PostgresPeer &peer, const QByteArray &query)
+std::function<void()> PeerRoundTrip(const PostgresPeer &peer, const PeerWork &work)
 {
     std::shared_ptr<PostgresConnection> connection = peer.connect();
     auto calls = std::make_shared<int>(0);
-    return [connection, query, calls] {
-        const QByteArray text =
-            query.contains("%1") ? QString::fromUtf8(query).arg(LookupCriteria((*calls)++)).toUtf8() : query;
-        const PostgresResult result(connection->query(text));
+    const auto check = [](const PostgresResult &result) {
         if (result.touchEveryValue() != 1)
             throw AppError(QStringLiteral("PostgreSQL answered no value."));
+    };
+    if (work.form == PeerWork::Prepared) {
+        const QByteArray statement = QByteArrayLiteral("lookup");
+        connection->prepare(statement, work.query, 1);
+        return [connection, statement, calls, check] {
+            check(PostgresResult(connection->queryPrepared(statement, {QByteArray::number(LookupKey((*calls)++))})));
+        };
+    }
+    const QByteArray query = work.query;
+    return [connection, query, calls, check] {
+        const QByteArray text =
+            query.contains("%1") ? QString::fromUtf8(query).arg(LookupCriteria((*calls)++)).toUtf8() : query;
+        check(PostgresResult(connection->query(text)));
     };
 }
 
@@ -245,8 +272,9 @@ qsizetype PayloadSize(const RemoteReply &reply)
     return RemoteWire::encodeReply(reply).size();
 }
 
-// The table's name of the measure, as "DLookup round trips over HTTP, 8 connections".
-QString MeasureName(const Workload &workload, int connections, int busyProcesses)
+// The table's name of the measure, as "DLookup round trips over HTTP, 8 connections", with the
+// peer's suffix where it has one.
+QString MeasureName(const Workload &workload, const PeerWork &peer, int connections, int busyProcesses)
 {
     const QString plural = connections == 1 ? QString() : QStringLiteral("s");
     QString name = workload.transport == RemoteTransport::Tcp
@@ -255,6 +283,8 @@ QString MeasureName(const Workload &workload, int connections, int busyProcesses
     name = name.arg(QLatin1String(workload.method)).arg(connections).arg(plural);
     if (busyProcesses > 0)
         name += QStringLiteral(", busy machine (%1 spinning processes)").arg(busyProcesses);
+    if (peer.measureSuffix)
+        name += QLatin1String(peer.measureSuffix);
     return name;
 }
 
@@ -290,13 +320,17 @@ int main(int argc, char **argv)
         lookupReply.id = 1;
         lookupReply.result = RemoteValue::text(QStringLiteral("Import order"));
         const RemoteCall version{1, "TMethodAdmin", "GetVersion", {}};
-        const PeerWork versionQuery{"Select '1.0.2'", "libpq, a constant"};
-        const PeerWork lookupQuery{"Select name_e From Orders_Status Where (%1)", "libpq, point lookup"};
+        const std::vector<PeerWork> versionQuery{{"Select '1.0.2'", "libpq, a constant"}};
+        const std::vector<PeerWork> lookupQueries{
+            {"Select name_e From Orders_Status Where (%1)", "libpq, point lookup planned at each call"},
+            {"Select name_e From Orders_Status Where (Order_StatusId = $1)", "libpq, prepared point lookup",
+             PeerWork::Prepared, ", against prepared libpq"},
+        };
         const Workload workloads[] = {
             {"GetVersion", RemoteTransport::Tcp, version, versionReply, versionQuery},
-            {"DLookup", RemoteTransport::Tcp, lookup, lookupReply, lookupQuery},
+            {"DLookup", RemoteTransport::Tcp, lookup, lookupReply, lookupQueries},
             {"GetVersion", RemoteTransport::Http, version, versionReply, versionQuery},
-            {"DLookup", RemoteTransport::Http, lookup, lookupReply, lookupQuery},
+            {"DLookup", RemoteTransport::Http, lookup, lookupReply, lookupQueries},
         };
         const std::unique_ptr<PostgresPeer> peer = PostgresPeer::start();
         if (peer) {
@@ -328,12 +362,15 @@ int main(int argc, char **argv)
                     auto client = std::make_shared<BareClient>(bareServer.port(), PayloadSize(workload.call));
                     return [client] { client->roundTrip(); };
                 });
-                RoundTrips peered;
+                // One set of connections per way of asking PostgreSQL.
+                std::vector<RoundTrips> peered;
                 if (peer)
-                    peered = Connect(connections, [&] { return PeerRoundTrip(*peer, workload.peer.query); });
+                    for (const PeerWork &work : workload.peers)
+                        peered.push_back(Connect(connections, [&] { return PeerRoundTrip(*peer, work); }));
                 // The time of one round trip on each connection in each run: each connection waits
                 // for its answer, so one round trip takes connections / rate.
-                Series servedMicros, bareMicros, peerMicros;
+                Series servedMicros, bareMicros;
+                std::vector<Series> peerMicros(peered.size());
                 const auto step = [&](RoundTrips &roundTrips, Series &micros) {
                     return [&, trips = &roundTrips, times = &micros](bool record) {
                         if (!record) {
@@ -344,26 +381,30 @@ int main(int argc, char **argv)
                     };
                 };
                 std::vector<std::function<void(bool)>> steps = {step(served, servedMicros), step(bare, bareMicros)};
-                if (peer)
-                    steps.push_back(step(peered, peerMicros));
+                for (size_t p = 0; p < peered.size(); ++p)
+                    steps.push_back(step(peered[p], peerMicros[p]));
                 RunInTurns(Runs, steps);
 
-                const QString name = MeasureName(workload, connections, busyProcesses);
-                std::printf("%s: %.1f µs, bare TCP %.1f µs, PostgreSQL %.1f µs\n", qPrintable(name),
-                            Median(servedMicros), Median(bareMicros), Median(peerMicros));
-                Row row{.measure = name,
-                        .ours = QStringLiteral("%1 µs").arg(Median(servedMicros), 0, 'f', 1),
-                        .baseline =
-                            QStringLiteral("%1 µs bare TCP request/response").arg(Median(bareMicros), 0, 'f', 1),
-                        .ratio = RatioText(RatioOf(servedMicros, bareMicros)),
-                        .runs = Runs};
-                if (peer) {
-                    row.peer = QStringLiteral("%1 µs (%2)")
-                                   .arg(Median(peerMicros), 0, 'f', 1)
-                                   .arg(QLatin1String(workload.peer.name));
-                    row.peerRatio = RatioText(RatioOf(servedMicros, peerMicros));
+                // Ours and the baseline once without a peer, else once beside each way of asking it.
+                for (size_t p = 0; p < std::max<size_t>(1, peered.size()); ++p) {
+                    const PeerWork &work = workload.peers.at(p);
+                    const QString name = MeasureName(workload, work, connections, busyProcesses);
+                    Row row{.measure = name,
+                            .ours = QStringLiteral("%1 µs").arg(Median(servedMicros), 0, 'f', 1),
+                            .baseline =
+                                QStringLiteral("%1 µs bare TCP request/response").arg(Median(bareMicros), 0, 'f', 1),
+                            .ratio = RatioText(RatioOf(servedMicros, bareMicros)),
+                            .runs = Runs};
+                    if (peer) {
+                        row.peer = QStringLiteral("%1 µs (%2)")
+                                       .arg(Median(peerMicros[p]), 0, 'f', 1)
+                                       .arg(QLatin1String(work.name));
+                        row.peerRatio = RatioText(RatioOf(servedMicros, peerMicros[p]));
+                    }
+                    std::printf("%s: %s, %s, PostgreSQL %s\n", qPrintable(name), qPrintable(row.ours),
+                                qPrintable(row.baseline), qPrintable(row.peer));
+                    rows.push_back(row);
                 }
-                rows.push_back(row);
             }
         }
         server.stop();

@@ -3,10 +3,14 @@
 // not cost more as the years' vouchers pile up), and how many saves a second fifty cashiers get
 // at once against one cashier alone.
 //
-//   voucher_bench [seconds per measurement, default 3] [saves per median, default 300]
+//   voucher_bench [seconds per measurement, default 3] [saves per median, default 300] [runs, default 5]
 //
-// The 100,000 vouchers are written into the file while the server is stopped: deposits of one
-// user over a thousand days, a hundred a day, each a cash voucher that the check counts.
+// Three servers run side by side: one on a new database, one at 100,000 vouchers, and one at
+// 100,000 vouchers for the cashiers, whose many saves would otherwise grow the second one's
+// vouchers run by run. The vouchers are written into the files before the servers start:
+// deposits of one user over a thousand days, a hundred a day, each a cash voucher that the check
+// counts. The two medians take turns run by run, and so do one cashier and fifty, after a warm-up
+// run; each ratio is the median of the runs' ratios.
 
 #include "bench/support/BenchFigures.h"
 #include "platform/core/Errors.h"
@@ -19,9 +23,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
+
+using namespace BenchFigures;
 
 namespace {
 
@@ -56,8 +63,8 @@ double MedianSave(AdminClient &client, int saves)
 {
     std::vector<double> times;
     for (int i = 0; i < saves; ++i)
-        times.push_back(BenchFigures::Milliseconds([&] { Save(client); }));
-    return BenchFigures::Median(times);
+        times.push_back(Milliseconds([&] { Save(client); }));
+    return Median(times);
 }
 
 // Saves a second of the first count clients, each saving until the time is up.
@@ -106,6 +113,24 @@ std::vector<std::unique_ptr<AdminClient>> LogIn(const ServerProcess &server, int
     return clients;
 }
 
+bool Start(ServerProcess &server)
+{
+    if (server.start())
+        return true;
+    std::fprintf(stderr, "DravenorSvr did not start:\n%s\n", server.errorOutput().toLocal8Bit().constData());
+    return false;
+}
+
+// A step of RunInTurns that keeps the figure in the series when it records.
+std::function<void(bool)> Step(const std::function<double(bool record)> &figure, Series &kept)
+{
+    return [figure, &kept](bool record) {
+        const double value = figure(record);
+        if (record)
+            kept.push_back(value);
+    };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,44 +138,43 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
     const int saves = argc > 2 ? qBound(10, QString::fromLocal8Bit(argv[2]).toInt(), 100000) : 300;
+    const int runs = argc > 3 ? qBound(1, QString::fromLocal8Bit(argv[3]).toInt(), 99) : 5;
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
 
     try {
-        ServerProcess server;
-        server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Cashiers + 1));
-        if (!server.start()) {
-            std::fprintf(stderr, "DravenorSvr did not start:\n%s\n", server.errorOutput().toLocal8Bit().constData());
+        ServerProcess fresh, grown, cashiers;
+        FillVouchers(grown.databasePath());
+        FillVouchers(cashiers.databasePath());
+        cashiers.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"),
+                        QString::number(Cashiers + 1));
+        if (!Start(fresh) || !Start(grown) || !Start(cashiers))
             return 1;
-        }
-        double fresh = 0;
-        {
-            AdminClient client(server, RemoteTransport::Tcp);
-            fresh = MedianSave(client, saves);
-        }
-        server.stop();
-        FillVouchers(server.databasePath());
-        if (!server.start()) {
-            std::fprintf(stderr, "DravenorSvr did not start again:\n%s\n",
-                         server.errorOutput().toLocal8Bit().constData());
-            return 1;
-        }
-        std::vector<std::unique_ptr<AdminClient>> clients = LogIn(server, Cashiers);
-        const double grown = MedianSave(*clients.front(), saves);
-        const double alone = SavesPerSecond(clients, 1, duration);
-        const double together = SavesPerSecond(clients, Cashiers, duration);
+        AdminClient freshClient(fresh, RemoteTransport::Tcp);
+        AdminClient grownClient(grown, RemoteTransport::Tcp);
+        std::vector<std::unique_ptr<AdminClient>> clients = LogIn(cashiers, Cashiers);
+
+        Series freshP50, grownP50;
+        RunInTurns(runs, {Step([&](bool) { return MedianSave(freshClient, saves); }, freshP50),
+                          Step([&](bool) { return MedianSave(grownClient, saves); }, grownP50)});
+        Series alone, together;
+        const auto time = [&](bool record) { return record ? duration : duration / 4; };
+        RunInTurns(runs,
+                   {Step([&](bool record) { return SavesPerSecond(clients, 1, time(record)); }, alone),
+                    Step([&](bool record) { return SavesPerSecond(clients, Cashiers, time(record)); }, together)});
 
         std::printf("SaveVoucher p50: %.2f ms on a new database, %.2f ms at %d vouchers; %.0f saves/s alone, "
                     "%.0f saves/s with %d cashiers\n",
-                    fresh, grown, FilledVouchers, alone, together, Cashiers);
-        BenchFigures::PrintRow({QStringLiteral("SaveVoucher at 100,000 vouchers, p50"),
-                                QStringLiteral("%1 ms").arg(grown, 0, 'f', 2),
-                                QStringLiteral("%1 ms on a new database").arg(fresh, 0, 'f', 2),
-                                BenchFigures::RatioOfOneRun(grown / fresh)});
-        BenchFigures::PrintRow({QStringLiteral("SaveVoucher, %1 cashiers at once: saves/s").arg(Cashiers),
-                                QString::number(together, 'f', 0),
-                                QStringLiteral("%1 one cashier alone").arg(alone, 0, 'f', 0),
-                                BenchFigures::RatioOfOneRun(together / alone)});
-        server.stop();
+                    Median(freshP50), Median(grownP50), FilledVouchers, Median(alone), Median(together), Cashiers);
+        PrintRow({.measure = QStringLiteral("SaveVoucher at 100,000 vouchers, p50"),
+                  .ours = QStringLiteral("%1 ms").arg(Median(grownP50), 0, 'f', 2),
+                  .baseline = QStringLiteral("%1 ms on a new database").arg(Median(freshP50), 0, 'f', 2),
+                  .ratio = RatioText(RatioOf(grownP50, freshP50)),
+                  .runs = runs});
+        PrintRow({.measure = QStringLiteral("SaveVoucher, %1 cashiers at once: saves/s").arg(Cashiers),
+                  .ours = QString::number(Median(together), 'f', 0),
+                  .baseline = QStringLiteral("%1 one cashier alone").arg(Median(alone), 0, 'f', 0),
+                  .ratio = RatioText(RatioOf(together, alone)),
+                  .runs = runs});
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -15,6 +15,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 QString SkippedReason;
@@ -211,6 +213,32 @@ pg_result *PostgresConnection::query(const QByteArray &sql)
     return result;
 }
 
+void PostgresConnection::prepare(const QByteArray &name, const QByteArray &sql, int parameters)
+{
+    const PostgresResult result(PQprepare(m_connection, name.constData(), sql.constData(), parameters, nullptr));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+        throw AppError(
+            QStringLiteral("PostgreSQL refused to prepare \"%1\": %2")
+                .arg(QString::fromUtf8(sql.left(200)), QString::fromUtf8(PQerrorMessage(m_connection)).trimmed()));
+}
+
+pg_result *PostgresConnection::queryPrepared(const QByteArray &name, const QList<QByteArray> &parameters)
+{
+    std::vector<const char *> values;
+    values.reserve(size_t(parameters.size()));
+    for (const QByteArray &parameter : parameters)
+        values.push_back(parameter.constData());
+    PGresult *result =
+        PQexecPrepared(m_connection, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        PQclear(result);
+        throw AppError(QStringLiteral("PostgreSQL refused the prepared statement %1: %2")
+                           .arg(QString::fromUtf8(name), QString::fromUtf8(PQerrorMessage(m_connection)).trimmed()));
+    }
+    return result;
+}
+
 void PostgresConnection::copyTable(db::Connection &sqlite, const QString &table)
 {
     QStringList definitions;
@@ -311,6 +339,11 @@ int PostgresResult::columns() const
     return PQnfields(m_result);
 }
 
+QByteArray PostgresResult::value(int row, int column) const
+{
+    return QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+}
+
 qint64 PostgresResult::touchEveryValue() const
 {
     const int rowCount = PQntuples(m_result);
@@ -375,6 +408,13 @@ pg_result *PostgresConnection::query(const QByteArray &)
 {
     return nullptr;
 }
+void PostgresConnection::prepare(const QByteArray &, const QByteArray &, int)
+{
+}
+pg_result *PostgresConnection::queryPrepared(const QByteArray &, const QList<QByteArray> &)
+{
+    return nullptr;
+}
 void PostgresConnection::copyTable(db::Connection &, const QString &)
 {
 }
@@ -386,6 +426,10 @@ int PostgresResult::rows() const
 int PostgresResult::columns() const
 {
     return 0;
+}
+QByteArray PostgresResult::value(int, int) const
+{
+    return {};
 }
 qint64 PostgresResult::touchEveryValue() const
 {

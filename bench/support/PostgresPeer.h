@@ -29,6 +29,12 @@ public:
     // Runs a query whose rows the caller takes over (into a PostgresResult); throws AppError
     // when it fails.
     pg_result *query(const QByteArray &sql);
+    // Parses and plans a statement once on this connection under the name, its parameters
+    // written $1, $2 and so on, as a server that keeps its statements does.
+    void prepare(const QByteArray &name, const QByteArray &sql, int parameters);
+    // Runs the prepared statement with its parameters as texts; the caller takes the result
+    // over (into a PostgresResult). Throws AppError when it fails.
+    pg_result *queryPrepared(const QByteArray &name, const QList<QByteArray> &parameters);
     // Copies the rows of the SQLite table into a new table of the same name, columns, plain
     // defaults, key and indexes, and values: integers stay integers, REAL amounts become
     // numeric(19,4), texts stay texts (date-times as timestamps), Bit columns Booleans. The
@@ -51,6 +57,7 @@ public:
     pg_result *get() const { return m_result; }
     int rows() const;
     int columns() const;
+    QByteArray value(int row, int column) const;
     // Reads every value of every row as a client does: its bytes, or that it is null. Answers
     // the number of values read.
     qint64 touchEveryValue() const;
