@@ -29,19 +29,6 @@ constexpr int ApprovalOfStage(int stage)
     return OrderStatus::IsLabStage(stage) ? stage + 1 : 0;
 }
 
-// The laboratory section (LabProcs) whose technicians take an order at that status: the stage's
-// section, 10 (delivery) from delivery to closed; 0 for a status that is no stage.
-constexpr int SectionOfStage(int status)
-{
-    using namespace OrderStatus;
-    constexpr int stages[] = {Model, CadCam, Wax, Metal, Empress, Wax2, Empress2, Ceramist1, Ceramist2};
-    for (int section = 1; section <= 9; ++section) {
-        if (stages[section - 1] == status)
-            return section;
-    }
-    return status >= Delivery && status <= Closed ? 10 : 0;
-}
-
 // The approval work order acts on an order that awaits approval: not denied, registered up to its
 // job order's approval or done with a laboratory stage. An order at a stage is the laboratory's,
 // a denied or delivered one the delivery's.

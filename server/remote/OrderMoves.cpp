@@ -93,7 +93,7 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
                                                        .arg(Step.NextStatus));
         RequireStep(OrderStatus::IsLabStage(next) || next == OrderStatus::Delivery, orderId, order.status,
                     QStringLiteral("approve to a next stage"), QStringLiteral("بالموافقة إلى مرحلة تالية على"));
-        const int section = SectionOfStage(next);
+        const int section = LabSectionOf(next);
         if (connection
                 .scalar(QStringLiteral("SELECT count(*) FROM LabUsers WHERE Lab_id = ?1 AND User_id = ?2"),
                         {section, Step.ToUser_id})

@@ -230,8 +230,8 @@ const RightCase Cases[] = {
     {"register a new order in one save",
      {"New_Order", "Add"},
      [](ServerRights &t) {
-         return t.call("SaveReception", {Int(0), RemoteValue::boolean(false), Int(1), Int(0), Text("5"), Int(0),
-                                         Int(0), Text("1:930:20260102"), Int(StaffId)})
+         return t.call("SaveReception", {Int(0), RemoteValue::boolean(false), Int(1), Int(0), Text("5"), Int(0), Int(0),
+                                         Text("1:930:20260102"), Int(StaffId)})
                     .result.toInt()
                 > 0;
      },
@@ -239,8 +239,8 @@ const RightCase Cases[] = {
     {"record a return order's reception in one save",
      {"ReturnNew_Order", "Edit"},
      [](ServerRights &t) {
-         return t.call("SaveReception", {Int(9), RemoteValue::boolean(true), Int(1), Int(0), Text("5"), Int(0),
-                                         Int(1), Text("4:1000:20260102"), Int(StaffId)})
+         return t.call("SaveReception", {Int(9), RemoteValue::boolean(true), Int(1), Int(0), Text("5"), Int(0), Int(1),
+                                         Text("4:1000:20260102"), Int(StaffId)})
                     .result.toInt()
                 > 0;
      },
@@ -507,8 +507,9 @@ TEST_F(ServerRights, OrderNumbersAreGivenOnlyByTheServer)
     for (const char *sql : attacks) {
         for (RemoteConnection *session : {admin.get(), staff.get()}) {
             EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(sql))}).result.toBool()) << sql;
-            EXPECT_TRUE(session->call("TMethodAdmin", "ErrorMessage", {}).result.toText().contains(
-                QStringLiteral("number of an order")))
+            EXPECT_TRUE(session->call("TMethodAdmin", "ErrorMessage", {})
+                            .result.toText()
+                            .contains(QStringLiteral("number of an order")))
                 << sql;
         }
     }
@@ -517,7 +518,8 @@ TEST_F(ServerRights, OrderNumbersAreGivenOnlyByTheServer)
     EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("11"));
 
     // The reception's insert takes the next number; an order's other columns stay the screens'.
-    const QString reception = QStringLiteral("Insert into Orders (Order_id, Center_id, Order_StatusId) Values (?1, 1, 1)");
+    const QString reception =
+        QStringLiteral("Insert into Orders (Order_id, Center_id, Order_StatusId) Values (?1, 1, 1)");
     EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(reception)}).result.toInt(), 12)
         << staffError().toStdString();
     EXPECT_TRUE(call("Exec", {UL("UPDATE Orders SET Order_id = Order_id, Remarks = 'kept' WHERE Order_id = 12")})
@@ -551,8 +553,9 @@ TEST_F(ServerRights, AnExecOfSeveralStatementsIsStoredWholeOrNotAtAll)
               QStringLiteral("-/2"));
 
     give({"Units_List", "Add"});
-    EXPECT_TRUE(call("Exec", {UL(unit20 + QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (21, "
-                                                         "'u', 'u')"))})
+    EXPECT_TRUE(call("Exec", {UL(unit20
+                                 + QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (21, "
+                                                  "'u', 'u')"))})
                     .result.toBool())
         << staffError().toStdString();
     EXPECT_EQ(stored("SELECT count(*) FROM Units WHERE Unit_id >= 20"), QStringLiteral("2"));
@@ -587,8 +590,9 @@ TEST_F(ServerRights, ReplacingARowNeedsTheRightsToChangeAndDeleteIt)
     EXPECT_EQ(stored("SELECT Trans_date FROM TechHistory"), QStringLiteral("20260101"));
 
     // A user who may add, change and delete units replaces one.
-    EXPECT_TRUE(admin->call("TMethodAdmin", "Exec",
-                            {UL("INSERT OR REPLACE INTO Units (Unit_id, Name_a, Name_e) VALUES (9, 'kg', 'replaced')")})
+    EXPECT_TRUE(admin
+                    ->call("TMethodAdmin", "Exec",
+                           {UL("INSERT OR REPLACE INTO Units (Unit_id, Name_a, Name_e) VALUES (9, 'kg', 'replaced')")})
                     .result.toBool());
     EXPECT_EQ(stored("SELECT Name_e FROM Units WHERE Unit_id = 9"), QStringLiteral("replaced"));
 }
@@ -652,9 +656,13 @@ TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
         int expired;
         bool logsIn;
     } cases[] = {
-        {1, 20200101, 0, false}, {1, day(-1), 0, false}, {1, day(1), 0, true},
+        {1, 20200101, 0, false},
+        {1, day(-1), 0, false},
+        {1, day(1), 0, true},
         // No expiry date, or the box ticked without a date picked; Expired is not read.
-        {0, 20200101, 0, true},  {1, 0, 0, true},        {0, 0, 1, true},
+        {0, 20200101, 0, true},
+        {1, 0, 0, true},
+        {0, 0, 1, true},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(QStringLiteral("Expires %1, Expire_date %2, Expired %3")
@@ -662,12 +670,13 @@ TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
                          .arg(test.expireDate)
                          .arg(test.expired)
                          .toStdString());
-        ASSERT_TRUE(admin->call("TMethodAdmin", "Exec",
-                                {UL(QStringLiteral("UPDATE secUsers SET Expires = %1, Expire_date = %2, Expired = %3 "
-                                                   "WHERE User_id = 3")
-                                        .arg(test.expires)
-                                        .arg(test.expireDate)
-                                        .arg(test.expired))})
+        ASSERT_TRUE(admin
+                        ->call("TMethodAdmin", "Exec",
+                               {UL(QStringLiteral("UPDATE secUsers SET Expires = %1, Expire_date = %2, Expired = %3 "
+                                                  "WHERE User_id = 3")
+                                       .arg(test.expires)
+                                       .arg(test.expireDate)
+                                       .arg(test.expired))})
                         .result.toBool());
         auto session = server.connect(RemoteTransport::Tcp);
         if (&test == &cases[0]) {
@@ -691,7 +700,9 @@ TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
                                  .arg(test.expireDate % 100, 2, 10, QLatin1Char('0'));
         EXPECT_TRUE(answer.startsWith(QStringLiteral("This account expired on ") + date)) << answer.toStdString();
         EXPECT_TRUE(answer.contains(QStringLiteral("انتهت مدة هذا الحساب في \u200E") + date)) << answer.toStdString();
-        EXPECT_EQ(errorOf([&] { session->call("TMethodAdmin", "DCount", {L("Centers"), UL({})}); }),
+        EXPECT_EQ(errorOf([&] {
+                      session->call("TMethodAdmin", "DCount", {L("Centers"), UL({})});
+                  }),
                   QStringLiteral("Not logged in."));
     }
 }
@@ -778,7 +789,8 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
                 timer.start();
                 const QString refusal = errorOf([&] { attempt(*attackers[i]); });
                 const std::lock_guard lock(figuresMutex);
-                longest[QString::fromLatin1(path)] = std::max(longest.value(QString::fromLatin1(path)), timer.elapsed());
+                longest[QString::fromLatin1(path)] =
+                    std::max(longest.value(QString::fromLatin1(path)), timer.elapsed());
                 refusals << QStringLiteral("%1: %2").arg(QString::fromLatin1(path), refusal);
             }
             --attacking;
@@ -787,7 +799,8 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
     int answered = 0;
     while (attacking > 0) {
         EXPECT_EQ(admin->call("TMethodAdmin", "DCount", {L("Units"), UL({})}).result, Int(2));
-        EXPECT_EQ(admin->call("TMethodAdmin", "Exec", {UL("UPDATE Units SET Name_e = Name_e WHERE Unit_id = 8")}).result,
+        EXPECT_EQ(admin->call("TMethodAdmin", "Exec", {UL("UPDATE Units SET Name_e = Name_e WHERE Unit_id = 8")})
+                      .result,
                   RemoteValue::boolean(true));
         ++answered;
     }
@@ -801,14 +814,15 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
     std::printf("the server's memory grew by %lld MiB at its peak and held %lld MiB more after; the administrator "
                 "was answered %d times meanwhile\n",
                 grown / MiB, (server.statusBytes("VmRSS:") - before) / MiB, answered);
-    const QString stopped = QStringLiteral("Preparing the statement took longer than 200 ms and was stopped.");
-    refusals.sort();
-    QStringList expected;
-    for (const auto &[path, attempt] : paths)
-        for (int i = 0; i < Sessions; ++i)
-            expected << QStringLiteral("%1: %2").arg(QString::fromLatin1(path), stopped);
-    expected.sort();
-    EXPECT_EQ(refusals, expected);
+    // Which bound comes first depends on the machine's speed; each is a refusal of the preparing.
+    const QStringList stopped = {QStringLiteral("Preparing the statement took longer than 200 ms and was stopped."),
+                                 QStringLiteral("Preparing the statement took more than 32 MiB of the server's "
+                                                "memory and was stopped.")};
+    EXPECT_EQ(refusals.size(), Sessions * int(std::size(paths)));
+    for (const QString &refusal : std::as_const(refusals)) {
+        const QString reason = refusal.section(QStringLiteral(": "), 1);
+        EXPECT_TRUE(stopped.contains(reason)) << refusal.toStdString();
+    }
     EXPECT_GT(answered, 0);
     EXPECT_LT(grown, 256 * MiB);
 }

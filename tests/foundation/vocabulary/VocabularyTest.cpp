@@ -1,4 +1,5 @@
 #include "client/app/ScreenTable.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 #include "foundation/vocabulary/StockTypes.h"
