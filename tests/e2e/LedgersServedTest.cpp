@@ -19,26 +19,33 @@ RemoteValue Amount(const char *text)
     return RemoteValue::money(QString::fromLatin1(text));
 }
 
+std::unique_ptr<RemoteConnection> AdminSession(const ServerProcess &server, RemoteTransport transport)
+{
+    auto client = server.connect(transport);
+    const RemoteValue loggedIn = client
+                                     ->call("TUserSecurity", "Login_User",
+                                            {RemoteValue::text(EncodeUrlLetterPairs(QStringLiteral("Admin"))),
+                                             RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))})
+                                     .result;
+    if (loggedIn != RemoteValue::boolean(true))
+        throw AppError(QStringLiteral("The administrator could not log in."));
+    return client;
+}
+
 TEST(LedgersServedTest, PostingsCarryForwardAndTheBalancesAreRead)
 {
     ServerProcess &server = SharedServer::Fresh();
     db::Connection(server.databasePath())
         .execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'a', 'b')"));
-    const auto client = server.connect(RemoteTransport::Tcp);
-    ASSERT_EQ(client
-                  ->call("TUserSecurity", "Login_User",
-                         {RemoteValue::text(EncodeUrlLetterPairs(QStringLiteral("Admin"))),
-                          RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))})
-                  .result,
-              RemoteValue::boolean(true));
+    const auto client = AdminSession(server, RemoteTransport::Tcp);
     const auto call = [&client](const char *method, const QList<RemoteValue> &args) {
         return client->call("TMethodAdmin", method, args).result;
     };
 
     EXPECT_EQ(call("CashAmount", {}), Amount("0.0000"));
-    for (const auto &[date, debits, credits] : {std::tuple{20131021, "100.0000", "0.0000"},
-                                                std::tuple{20131105, "0.0000", "150.0000"},
-                                                std::tuple{20131030, "30.0000", "0.0000"}}) {
+    for (const auto &[date, debits, credits] :
+         {std::tuple{20131021, "100.0000", "0.0000"}, std::tuple{20131105, "0.0000", "150.0000"},
+          std::tuple{20131030, "30.0000", "0.0000"}}) {
         EXPECT_EQ(call("UpdateCustLedger", {Int(7), Int(date), Amount(debits), Amount(credits)}),
                   RemoteValue::boolean(true));
         EXPECT_EQ(call("UpdateCashLedger", {Int(date), Amount(debits), Amount(credits)}), RemoteValue::boolean(true));
@@ -56,13 +63,7 @@ TEST(LedgersServedTest, AFailedPostingOrReadReachesTheCallerWithItsText)
     ServerProcess &server = SharedServer::Fresh();
     db::Connection database(server.databasePath());
     database.execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (7, 'a', 'b')"));
-    const auto client = server.connect(RemoteTransport::Http);
-    ASSERT_EQ(client
-                  ->call("TUserSecurity", "Login_User",
-                         {RemoteValue::text(EncodeUrlLetterPairs(QStringLiteral("Admin"))),
-                          RemoteValue::text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))})
-                  .result,
-              RemoteValue::boolean(true));
+    const auto client = AdminSession(server, RemoteTransport::Http);
     const auto call = [&client](const char *method, const QList<RemoteValue> &args) {
         return client->call("TMethodAdmin", method, args).result;
     };
