@@ -181,8 +181,9 @@ TEST(ConcurrentClients, ARightGivenOrTakenHoldsFromTheUsersNextCall)
 // Ten sessions of one user send, again and again, statements that write on and on, beside the
 // laboratory's writers. Each such statement is stopped at the short bound of a client's texts and
 // fails alone, and every other write, also one that shared its batch, is stored. The user's
-// writes take one place in the write line whatever his sessions, so the others wait for about one
-// such statement at a time, not for one per session: their p99 stays under 500 ms.
+// writes take one place in the write line whatever his sessions, and that place stays shut a second
+// after a statement was stopped: however many sessions he has, at most one of his statements a
+// second holds the others up. The test prints their times; the write-turn bench holds the goal.
 TEST(ConcurrentClients, OneUsersStatementsStoppedAtTheirBoundHoldTheOthersUpOneAtATime)
 {
     using Clock = std::chrono::steady_clock;
@@ -244,6 +245,7 @@ TEST(ConcurrentClients, OneUsersStatementsStoppedAtTheirBoundHoldTheOthersUpOneA
     }
     for (std::thread &client : clients)
         client.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     sessions.clear();
     EXPECT_EQ(server.stop(), 0);
 
@@ -256,8 +258,8 @@ TEST(ConcurrentClients, OneUsersStatementsStoppedAtTheirBoundHoldTheOthersUpOneA
     std::printf("%d writers beside %d sessions of one user whose statements run to their bound: %zu writes, p50 %.1f "
                 "ms, p99 %.1f ms, longest %.1f ms; %d of the user's statements stopped at the bound\n",
                 Writers, Endless, all.size(), all[all.size() / 2], p99, all.back(), stopped.load());
-    EXPECT_LT(p99, 500.0);
     EXPECT_GT(stopped, 0);
+    EXPECT_LE(stopped, int(seconds) + 1) << "in " << seconds << " s";
 
     QStringList expected;
     for (int client = 0; client < Writers; ++client) {
