@@ -2,7 +2,7 @@
 
 #include "foundation/utils/IntDates.h"
 
-#include <QDate>
+#include <QDateTime>
 
 bool AccountExpired(int expires, int expireDate, int today)
 {
@@ -12,8 +12,23 @@ bool AccountExpired(int expires, int expireDate, int today)
 
 int ServerToday()
 {
-    const QDate today = QDate::currentDate();
-    return MakeIntDate(today.year(), today.month(), today.day());
+    // Every logged-in call asks for the day. Reading the local date takes the C library's
+    // time-zone lock and a look at the zone file, which on eight busy connections tripled a
+    // lookup's time, so each thread reads it again only when the clock leaves the day it read.
+    struct Day {
+        qint64 starts = 0; // seconds since the epoch
+        qint64 ends = 0;
+        int date = 0;
+    };
+    thread_local Day day;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now < day.starts || now >= day.ends) {
+        const QDate today = QDate::currentDate();
+        day = {QDateTime(today, QTime(0, 0)).toSecsSinceEpoch(),
+               QDateTime(today.addDays(1), QTime(0, 0)).toSecsSinceEpoch(),
+               MakeIntDate(today.year(), today.month(), today.day())};
+    }
+    return day.date;
 }
 
 QString AccountExpiredText(int expireDate)
