@@ -99,9 +99,6 @@ QString OrderMoveRefusalText(int code, int fromStatus)
     case OrderMoveNoRightErrorCode:
         return BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
                         QStringLiteral("You do not have permission to do this task"));
-    case OrderMoveOutsideOrderErrorCode:
-        return BiDiText(QStringLiteral("رُفض تعديل الطلب ولم يحفظ منه شيء."),
-                        QStringLiteral("The change of the order was refused; nothing of it was saved."));
     default:
         return {};
     }

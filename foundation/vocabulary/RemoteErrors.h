@@ -15,7 +15,6 @@ inline constexpr int NoPermissionErrorCode = 9004;
 // The reasons of a refused move of an order.
 inline constexpr int OrderMoveNoRightErrorCode = NoPermissionErrorCode; // the user lacks the screen's "Edit" right
 inline constexpr int OrderMoveNotAStepErrorCode = 9005;                 // no screen takes that step from the status
-inline constexpr int OrderMoveOutsideOrderErrorCode = 9006; // other rows, or a history status it did not reach
 
 // A voucher that would take a user's cash below zero.
 inline constexpr int CashBelowZeroCode = 9007;      // on the voucher's own day

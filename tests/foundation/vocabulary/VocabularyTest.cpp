@@ -77,7 +77,6 @@ TEST(Vocabulary, RemoteErrorCodesKeepTheirNumbers)
         {NoPermissionErrorCode, 9004},
         {OrderMoveNoRightErrorCode, 9004},
         {OrderMoveNotAStepErrorCode, 9005},
-        {OrderMoveOutsideOrderErrorCode, 9006},
         {CashBelowZeroCode, 9007},
         {CashBelowZeroLaterCode, 9008},
     };
