@@ -4,6 +4,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
 #include "server/security/FirstAccounts.h"
+#include "server/security/PasswordHash.h"
 #include "server/startup/ServerLog.h"
 
 #include <QDir>
@@ -64,19 +65,26 @@ int RunHeadlessSetUp()
         return 0;
     }
     const QString file = QDir(ProgramFolder()).absoluteFilePath(QStringLiteral("Data/Lab.db"));
+    const QString folder = QFileInfo(file).absolutePath();
+    const bool folderExisted = QFileInfo(folder).isDir();
     try {
         if (QFileInfo::exists(file))
             throw AppError(QStringLiteral("%1 exists already; name it in the ini file or move it away.").arg(file));
-        if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-            throw AppError(QStringLiteral("The folder of %1 cannot be made.").arg(file));
+        // A password that would be refused is refused before anything is made.
         FirstAccounts accounts;
         accounts.password = ReadAdministratorPassword(accounts.userName);
+        CheckNewPassword(accounts.password);
+        if (!QDir().mkpath(folder))
+            throw AppError(QStringLiteral("The folder of %1 cannot be made.").arg(file));
         createLabDatabase(file, accounts);
         WriteIniValue(ConnectionSection, QStringLiteral("Host"), QStringLiteral("local"));
         WriteIniValue(ConnectionSection, QStringLiteral("Data source"), file);
         SetPortUnlessSet(QStringLiteral("TCP"), 2013);
         SetPortUnlessSet(QStringLiteral("HTTP"), 8080);
     } catch (const std::exception &error) {
+        // The database is made whole or not at all; a folder made for it goes with it.
+        if (!folderExisted)
+            QDir().rmdir(folder);
         ServerLogLine(QStringLiteral("The database could not be set up: %1").arg(QString::fromUtf8(error.what())));
         return 1;
     }

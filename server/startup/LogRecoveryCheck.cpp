@@ -237,6 +237,6 @@ void CheckDatabaseAfterUncleanEnd(const QString &file)
                        "were moved to %3. Restore the last backup (\"Restore Database\", see \"Moving to a new "
                        "machine\" in the user's guide).")
             .arg(file, problem, folder);
-    ServerLogLine(text);
+    // The start-up's error report logs it, once.
     throw AppError(text);
 }

@@ -12,5 +12,5 @@
 // names more committed frames than the log still holds, commits are lost. Then it opens the file
 // and checks all of it (PRAGMA integrity_check). A database that fails is not served: its files
 // are moved into a folder beside it and the check throws AppError with a text that says so and
-// points to the restore.
+// points to the restore; the caller reports it (log and standard error).
 void CheckDatabaseAfterUncleanEnd(const QString &file);

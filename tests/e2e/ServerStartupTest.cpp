@@ -128,6 +128,8 @@ TEST(ServerStartup, WithoutADisplayEndsWhereAStartUpWindowWouldWait)
             EXPECT_TRUE(server.errorOutput().contains(text)) << server.errorOutput().toStdString();
             EXPECT_TRUE(server.logText().contains(text)) << server.logText().toStdString();
         }
+        EXPECT_EQ(server.errorOutput().count(failure.expected), 1) << "said once: " << server.errorOutput().toStdString();
+        EXPECT_EQ(server.logText().count(failure.expected), 1) << "logged once: " << server.logText().toStdString();
         EXPECT_FALSE(server.errorOutput().contains(" serves TCP port "));
         EXPECT_FALSE(QFile::exists(server.folder() + "/Missing.db")) << "the server never creates a database";
     }
@@ -365,9 +367,13 @@ TEST(ServerSetUp, SetsTheDefaultPortsAndNeverLeavesAHalfSetUp)
 {
     ServerProcess server;
     QFile::remove(server.iniPath());
-    EXPECT_EQ(server.runToEnd({"--set-up"}, "\n"), 1) << "an empty password is refused";
-    EXPECT_FALSE(QFile::exists(server.folder() + "/Data/Lab.db"));
-    EXPECT_EQ(IniValue(server, "Connection", "Host"), "");
+    for (const QByteArray input : {QByteArray("\n"), QByteArray()}) {
+        SCOPED_TRACE(input.isEmpty() ? "no input" : "an empty line");
+        EXPECT_EQ(server.runToEnd({"--set-up"}, input), 1) << "an empty password is refused";
+        EXPECT_TRUE(server.errorOutput().contains("The password must not be empty.")) << server.errorOutput().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(server.folder() + "/Data")) << "nothing is left behind";
+        EXPECT_EQ(IniValue(server, "Connection", "Host"), "");
+    }
     EXPECT_EQ(server.runToEnd({"--set-up"}, "Set-up pass"), 0) << server.errorOutput().toStdString();
     EXPECT_EQ(IniValue(server, "Port", "TCP"), "2013");
     EXPECT_EQ(IniValue(server, "Port", "HTTP"), "8080");
