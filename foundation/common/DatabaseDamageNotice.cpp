@@ -19,14 +19,14 @@ QString Isolated(const QString &text)
 QString DatabaseDamageNotice(bool arabic, const QString &foundWhen, const QString &findings)
 {
     if (arabic)
-        return QStringLiteral("قاعدة البيانات لا تجتاز فحصها: وجدها النسخ الاحتياطي اليومي تالفة في %1، ولن تُعمل أي "
+        return QStringLiteral("قاعدة البيانات لا تجتاز فحصها: وجدها الفحص اليومي تالفة في %1، ولن تُعمل أي "
                               "نسخة احتياطية ما دامت تالفة. ما وجده الفحص: %2\n\n"
                               "لاستعادة آخر نسخة احتياطية كما يقول دليل المستخدم (%3): أوقف برامج المستخدمين، وعلى جهاز الخادم افتح \"استعادة قاعدة البيانات\" من "
                               "قائمة أيقونته، واضغط \"عرض\" واختر أحدث نسخة ثم اضغط \"موافق\" وأجب بنعم. يستبدل الخادم "
                               "قاعدة البيانات ثم يتوقف؛ شغّله من جديد. ما حُفظ بعد تلك النسخة لا يكون فيها.")
             .arg(Isolated(foundWhen), Isolated(findings),
                  Isolated(QStringLiteral("\"Restoring after the database is damaged\"")));
-    return QStringLiteral("The database fails its check: the daily backup found it damaged on %1 and makes no backup "
+    return QStringLiteral("The database fails its check: the daily check found it damaged on %1, and no backup is made "
                           "while it stays so. The check found: %2\n\n"
                           "To restore the last backup, as the user's guide says (\"Restoring after the database is "
                           "damaged\"): stop the clients; at the server open Restore Database from its tray menu, "

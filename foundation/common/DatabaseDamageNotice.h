@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// What the administrators are told of a database that the server's daily backup found damaged
+// What the administrators are told of a database that the server's daily check found damaged
 // (it fails its check, and no backup is made while it stays so), with the user's guide's steps
 // to restore the last backup. The server's window shows it in both languages, the client at an
 // administrator's login in its own.

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
 
-// What the daily backup's check of the database (PRAGMA quick_check, run on every set it
-// writes) found last in this run. A database that fails it gets no backup, so the damage is
-// kept here until a later check passes, for the server's window and for the administrators at
-// their login. Safe from any thread.
+// What the daily check of the database (PRAGMA integrity_check, on the backup's set when one is
+// written, else on the served file) found last in this run. A damaged database gets no backup,
+// so the damage is kept here until a later check passes, for the server's window and for the
+// administrators at their login. Safe from any thread.
 struct DatabaseDamage
 {
     QString findings;  // what the check found, in the database engine's words
@@ -16,5 +17,8 @@ struct DatabaseDamage
 };
 
 void NoteDatabaseDamage(const QString &findings, const QDateTime &when);
-void NoteDatabaseSound();
+// A check that passed on the day; a null day forgets every check.
+void NoteDatabaseSound(const QDate &day);
 std::optional<DatabaseDamage> FoundDatabaseDamage();
+// Whether a check of this run passed on the day, with no damage found since.
+bool DatabaseCheckedSoundOn(const QDate &day);

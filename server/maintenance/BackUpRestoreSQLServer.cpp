@@ -211,16 +211,19 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
         }
     } catch (const DatabaseCheckError &damage) {
         logFailure(QStringLiteral("SQLServerDBBackup"),
-                   QStringLiteral("%1. No backup was made: the backups keep the last sound state. Restore the last "
-                                  "set as the user's guide says (\"Restoring after the database is damaged\").")
-                       .arg(damage.message()));
+                   QStringLiteral("%1 (the check took %2 ms). No backup was made: the backups keep the last sound "
+                                  "state. Restore the last set as the user's guide says (\"Restoring after the "
+                                  "database is damaged\").")
+                       .arg(damage.message())
+                       .arg(damage.checkMilliseconds()));
         NoteDatabaseDamage(damage.findings(), Clock());
+        FoundDamage = true;
         return false;
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("SQLServerDBBackup"), QString::fromUtf8(error.what()));
         return false;
     }
-    NoteDatabaseSound();
+    NoteDatabaseSound(Clock().date());
     progress.IncreaseProgressBar(3);
     return true;
 }

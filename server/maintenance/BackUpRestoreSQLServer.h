@@ -27,6 +27,8 @@ class BackUpRestoreSQLServer
 public:
     // The "database server's date": the local clock unless a test sets another.
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    // Set when a set was refused because the database failed the set's check.
+    bool FoundDamage = false;
 
     // Makes the day's backup into "<BackupPath><yyyy><mm>.bak": the month's first set full, the
     // later ones differential. True when a backup was made or one was already made today;
@@ -34,8 +36,8 @@ public:
     bool BackUpSQLDataBase(const QString &DDName, const QString &BackupPath, Tx11AdoConnection &DBConn,
                            int &LastBackupDate);
     // Writes one set into the file, with the progress window. A failure leaves the file's
-    // earlier sets as they were; it is logged and answers false. A database that fails its
-    // check is noted as damaged (DatabaseDamage.h), one that passes as sound.
+    // earlier sets as they were; it is logged and answers false. A database that fails the set's
+    // check (DatabaseCheck.h) is noted as damaged (DatabaseDamage.h), one that passes as sound.
     bool SQLServerDBBackup(const QString &DBName, const QString &BackupFileName, TBackupType BackUpType,
                            Tx11AdoConnection &DBConn);
     // Keeps the MaxCount newest monthly files of the pattern's extension ("*.bak", "*.zip").

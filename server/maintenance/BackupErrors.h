@@ -34,17 +34,21 @@ public:
     using UnusableBackupFileError::UnusableBackupFileError;
 };
 
-// The live database fails PRAGMA quick_check at the set's moment: it is damaged, and no set of
+// The live database fails its check (DatabaseCheck.h) at the set's moment: it is damaged, and no set of
 // it is written.
 class DatabaseCheckError : public BackupFileError
 {
 public:
-    explicit DatabaseCheckError(const QString &findings)
-        : BackupFileError(QStringLiteral("The database fails its check: ") + findings), m_findings(findings)
+    DatabaseCheckError(const QString &findings, qint64 checkMilliseconds)
+        : BackupFileError(QStringLiteral("The database fails its check: ") + findings), m_findings(findings),
+          m_checkMilliseconds(checkMilliseconds)
     {}
     // What the check found, its first lines joined by "; ".
     const QString &findings() const { return m_findings; }
+    // How long the check took.
+    qint64 checkMilliseconds() const { return m_checkMilliseconds; }
 
 private:
     QString m_findings;
+    qint64 m_checkMilliseconds = 0;
 };

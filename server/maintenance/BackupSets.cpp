@@ -4,11 +4,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "server/maintenance/DatabaseCheck.h"
 #include "server/maintenance/DatabasePages.h"
 #include "server/maintenance/ReadAheadVfs.h"
 #include "server/schema/LabFunctions.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -647,23 +649,13 @@ private:
     QByteArray m_run;
 };
 
-// Runs PRAGMA quick_check in the connection's open transaction. Its findings are kept as lines
-// of their own, without the engine's header line that names the schema.
-void quickCheck(db::Connection &database)
+// The whole check of the moment in the connection's open transaction (DatabaseCheck.h).
+void checkMoment(db::Connection &database)
 {
-    QStringList findings;
-    try {
-        db::Statement statement = database.prepare(QStringLiteral("PRAGMA quick_check"));
-        while (statement.next() && findings.size() < 5) {
-            for (const QString &line : statement.toText(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                if (!line.startsWith(QLatin1String("*** in database ")))
-                    findings.append(line.trimmed());
-        }
-    } catch (const db::DbError &error) {
-        findings.append(error.message());
-    }
-    if (findings != QStringList{QStringLiteral("ok")})
-        throw DatabaseCheckError(findings.join(QStringLiteral("; ")));
+    QElapsedTimer timer;
+    timer.start();
+    if (const QString findings = DatabaseCheckFindings(database); !findings.isEmpty())
+        throw DatabaseCheckError(findings, timer.elapsed());
 }
 
 // Two connections of their own on the live database, each in a read transaction of the same
@@ -1043,7 +1035,7 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
         MomentReaders moment(live);
         const quint32 pageSize = moment.pageSize;
         // A set that would not restore is not worth writing; the check runs beside the copy.
-        auto check = std::async(std::launch::async, [&moment] { quickCheck(moment.checker); });
+        auto check = std::async(std::launch::async, [&moment] { checkMoment(moment.checker); });
 
         const BackupSetHeader *base = lastFullSet(existing.sets);
         if (wanted != BackupSetType::Differential || !base || base->pageSize != pageSize)

@@ -66,8 +66,8 @@ struct BackupListing
 BackupListing ListBackupSets(const QString &fileName, const BackupKey &key);
 
 // Reads the live database's pages once, at one moment (one read transaction of a connection of
-// its own, so other connections keep reading and writing), checks that moment with
-// PRAGMA quick_check, and appends it to the file as a new set. A differential set is written when
+// its own, so other connections keep reading and writing), checks that moment whole, its indexes
+// against their tables too (DatabaseCheck.h), and appends it to the file as a new set. A differential set is written when
 // asked and the file holds a full set of the same page size; it stores the pages whose hash
 // differs from the full set's. Otherwise the set is full. A new file is created. On any failure
 // the file is left exactly as it was. Throws ForeignBackupError when the file belongs to another

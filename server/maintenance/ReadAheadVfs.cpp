@@ -78,7 +78,7 @@ int fileRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
     if (ahead) {
         // A read that starts where the last one ended, or ends where it started (or a little
         // beyond, past pages that came from elsewhere), is taken as reading on in order: upwards,
-        // as a copy reads, or downwards, as quick_check walks a tree.
+        // as a copy reads, or downwards, as the database check walks a tree.
         const sqlite3_int64 end = offset + amount;
         const bool known = ahead->lastEnd >= 0;
         const bool upwards = known && offset >= ahead->lastEnd && offset - ahead->lastEnd < BlockSize;

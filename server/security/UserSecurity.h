@@ -59,7 +59,7 @@ public:
     // Stores a new hash of the password (UL form) for the account. Allowed for the session's
     // own account and to users who may edit permissions.
     bool SetUserPassword(int pUser_Id, const QString &pPassword);
-    // The damage that the daily backup's check found in the database (DatabaseDamage.h), told to
+    // The damage that the daily check found in the database (DatabaseDamage.h), told to
     // the administrators at their login: what the check found, and in FoundDate the day
     // (yyyymmdd). Empty, and 0, when the last check passed or none ran, and for a session whose
     // user may not edit permissions.

@@ -3,7 +3,8 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Statement.h"
+#include "server/data/DatabaseDamage.h"
+#include "server/maintenance/DatabaseCheck.h"
 #include "server/startup/ServerLog.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -154,18 +154,6 @@ QString lostCommits(const QString &file)
     return {};
 }
 
-// What PRAGMA integrity_check finds, at most ten lines; empty when the file is whole.
-QString integrityProblems(db::Connection &connection)
-{
-    db::Statement check(connection, QStringLiteral("PRAGMA integrity_check(10)"));
-    QStringList problems;
-    while (check.next())
-        problems << check.toText(0);
-    if (problems == QStringList{QStringLiteral("ok")})
-        return {};
-    return problems.join(QStringLiteral("; "));
-}
-
 // Every connection that has the file open holds a read lock on this byte of its index file, which
 // the engine takes to learn whether it is the first (the unix VFS's "dead man switch").
 constexpr off_t IndexInUseByte = 128;
@@ -217,7 +205,7 @@ void CheckDatabaseAfterUncleanEnd(const QString &file)
             db::Connection connection(file);
             // Should the file fail, its log stays as it is, beside it.
             sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            problem = integrityProblems(connection);
+            problem = DatabaseCheckFindings(connection);
             if (problem.isEmpty())
                 sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         } catch (const db::DbError &error) {
@@ -229,6 +217,8 @@ void CheckDatabaseAfterUncleanEnd(const QString &file)
                                      "file checked in %2 ms.")
                           .arg(file)
                           .arg(timer.elapsed()));
+        // The same check as the daily one: the day needs no second.
+        NoteDatabaseSound(QDate::currentDate());
         return;
     }
     const QString folder = moveAside(file);

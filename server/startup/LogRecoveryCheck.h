@@ -10,7 +10,8 @@
 //
 // The check reads the log and its index file (-shm) before SQLite touches them: when the index
 // names more committed frames than the log still holds, commits are lost. Then it opens the file
-// and checks all of it (PRAGMA integrity_check). A database that fails is not served: its files
-// are moved into a folder beside it and the check throws AppError with a text that says so and
-// points to the restore; the caller reports it (log and standard error).
+// and checks all of it (PRAGMA integrity_check, DatabaseCheck.h); a pass is the day's check of
+// the database. A database that fails is not served: its files are moved into a folder beside it
+// and the check throws AppError with a text that says so and points to the restore; the caller
+// reports it (log and standard error).
 void CheckDatabaseAfterUncleanEnd(const QString &file);

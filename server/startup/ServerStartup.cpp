@@ -92,7 +92,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         stopServing();
         return 0;
     }
-    RunLoggedStep("Telling the backup check's findings", [&] { windows.TellDatabaseDamage(); });
+    RunLoggedStep("Telling the database check's findings", [&] { windows.TellDatabaseDamage(); });
 
     ServerLogLine(QStringLiteral("Dravenor Server %1 serves TCP port %2 and HTTP port %3 on %4.")
                       .arg(QString::fromLatin1(ProgramVersion))

@@ -7,7 +7,7 @@ class QLabel;
 class Tx11BitBtn;
 class Tx11Form;
 
-// The server's notice of a database that the daily backup found damaged, in English and in
+// The server's notice of a database that the daily check found damaged, in English and in
 // Arabic, with the user's guide's steps to restore the last backup. It does not wait: the server
 // serves on and its timer runs while it is open. Ok closes it.
 class TDatabaseDamageWindow : public QDialog

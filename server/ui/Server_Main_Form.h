@@ -14,10 +14,10 @@ class Tx11Form;
 class Tx11SystemTray;
 
 // The server's main window, never shown: its icon in the notification area with the menu, and
-// the timer that reloads the settings and checks the day's backup every ten minutes. Closing
-// it asks first, then fires ShutDown, on which the program ends; so does a restore. A database
-// that the backup's check found damaged is told in a window of its own, once a day while it
-// stays so, and in the icon's tip.
+// the timer that reloads the settings and checks the day's backup and the database every ten
+// minutes. Closing it asks first, then fires ShutDown, on which the program ends; so does a
+// restore. A database that the daily check found damaged is told in a window of its own, once a
+// day while it stays so, and in the icon's tip.
 class TServerMainForm : public QWidget
 {
     Q_OBJECT

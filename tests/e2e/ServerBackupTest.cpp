@@ -14,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <iostream>
 
 namespace {
 
@@ -30,6 +33,17 @@ QString Setting(const ServerProcess &server, int id)
     return db::Connection(server.databasePath())
         .scalar(QStringLiteral("SELECT Setting_value FROM Settings WHERE Setting_id = ? AND User_ID = 0"), {id})
         .toString();
+}
+
+std::unique_ptr<RemoteConnection> LoggedIn(const ServerProcess &server, const QString &name, const QString &password)
+{
+    auto client = server.connect(RemoteTransport::Http);
+    EXPECT_EQ(client
+                  ->call("TUserSecurity", "Login_User",
+                         {RemoteValue::text(EncodeUrlLetterPairs(name)), RemoteValue::text(EncodeUrlLetterPairs(password))})
+                  .result,
+              RemoteValue::boolean(true));
+    return client;
 }
 
 TEST(ServerBackup, StartUpMakesTheMonthsFullSetOnceADayWhenSwitchedOn)
@@ -159,17 +173,8 @@ TEST(ServerBackup, ADamagedDatabaseIsServedButNotBackedUpAndItsAdministratorsAre
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << QDir(folder).entryList().join(' ').toStdString();
     EXPECT_EQ(Setting(server, 5).toInt(), 0) << "no backup date is written";
 
-    const auto logIn = [&server](const QString &name, const QString &password) {
-        auto client = server.connect(RemoteTransport::Http);
-        EXPECT_EQ(client
-                      ->call("TUserSecurity", "Login_User",
-                             {RemoteValue::text(EncodeUrlLetterPairs(name)), RemoteValue::text(EncodeUrlLetterPairs(password))})
-                      .result,
-                  RemoteValue::boolean(true));
-        return client;
-    };
     const QDate today = QDate::currentDate();
-    const auto admin = logIn(QStringLiteral("Admin"), ServerProcess::AdminPassword);
+    const auto admin = LoggedIn(server, QStringLiteral("Admin"), ServerProcess::AdminPassword);
     const RemoteResult told = admin->call("TUserSecurity", "DatabaseDamage");
     EXPECT_FALSE(told.result.toText().isEmpty());
     EXPECT_FALSE(told.result.toText().contains(QStringLiteral("*** in database")))
@@ -183,9 +188,107 @@ TEST(ServerBackup, ADamagedDatabaseIsServedButNotBackedUpAndItsAdministratorsAre
               RemoteValue::boolean(true))
         << "the server takes writes";
 
-    const RemoteResult clerk = logIn(QStringLiteral("Clerk"), QStringLiteral("Clerk's pass"))->call("TUserSecurity", "DatabaseDamage");
+    const RemoteResult clerk = LoggedIn(server, QStringLiteral("Clerk"), QStringLiteral("Clerk's pass"))->call("TUserSecurity", "DatabaseDamage");
     EXPECT_EQ(clerk.result, RemoteValue::text(QString()));
     EXPECT_EQ(clerk.out.value(0), RemoteValue::integer(0));
+}
+
+// Rows for the indexes that the damage below goes into: over a thousand entries each, so that
+// each index has leaves below an interior root.
+void AddVouchersAndOrderHistory(const ServerProcess &server)
+{
+    db::Connection database(server.databasePath());
+    database.execute(QStringLiteral("BEGIN"));
+    for (int row = 1; row <= 1200; ++row) {
+        database.execute(QStringLiteral("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Center_id, Order_id, "
+                                        "Debits, Credits, Pay_method) VALUES (1, ?1, ?2, ?3, ?1, 0, 25, 1)"),
+                         {row, 20260101 + row % 28, row % 40});
+        database.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_date, Remarks) "
+                                        "VALUES (?1, ?1, 2, 20260101, 'received')"),
+                         {row});
+    }
+    database.execute(QStringLiteral("COMMIT"));
+}
+
+// How long the server's check took, as its log says.
+QString CheckTime(const QString &log)
+{
+    const QRegularExpressionMatch took =
+        QRegularExpression(QStringLiteral("(?:check took|database .* took|passed in) (\\d+) ms")).match(log);
+    return took.hasMatch() ? took.captured(1) + QStringLiteral(" ms") : QStringLiteral("not logged");
+}
+
+// Damage in an index that quick_check misses (one key byte flipped in a leaf: the entry no longer
+// matches its row) and damage that it finds (a cell pointer beyond its page), in a cleanly closed
+// database, with the daily backup off (as the set-up leaves it) and on: the start's check finds
+// it either way, tells the administrator at the login, and no set is written from the file.
+TEST(ServerBackup, TheDailyCheckFindsDamageInTheIndexesWithTheBackupOffOrOn)
+{
+    struct Damage {
+        const char *index;
+        void (*damage)(const QString &, const QString &);
+        bool quickCheckFindsIt;
+        const char *told; // in what the administrator is told
+    };
+    const Damage damages[] = {
+        {"Vouchers_Key_1", FlipAnIndexKeyByte, false, "missing from index Vouchers_Key_1"},
+        {"Order_History_Key_1", FlipAnIndexKeyByte, false, "missing from index Order_History_Key_1"},
+        {"Vouchers_Key_2", PointAnIndexCellOutOfRange, true, "out of range"},
+    };
+    const QDate today = QDate::currentDate();
+    for (const Damage &damage : damages) {
+        for (const bool backupOn : {false, true}) {
+            const std::string what = std::string(damage.index)
+                                     + (damage.quickCheckFindsIt ? ", a cell pointer" : ", a key byte")
+                                     + (backupOn ? ", backup on" : ", backup off");
+            SCOPED_TRACE(what);
+            ServerProcess server;
+            const QString folder = server.folder() + QStringLiteral("/Backups/");
+            if (backupOn) {
+                SetSetting(server, 3, QStringLiteral("DoBackup"), QStringLiteral("True"));
+                SetSetting(server, 4, QStringLiteral("BackupPath"), folder);
+                SetSetting(server, 6, QStringLiteral("BackupCount"), QStringLiteral("3"));
+            }
+            AddVouchersAndOrderHistory(server);
+            damage.damage(server.databasePath(), QLatin1String(damage.index));
+            {
+                db::Connection database(server.databasePath());
+                EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"),
+                          damage.quickCheckFindsIt);
+                EXPECT_NE(database.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QLatin1String("ok"));
+            }
+
+            ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+            const QString log = server.logText();
+            EXPECT_TRUE(log.contains(QStringLiteral("The database fails its check: "))) << log.toStdString();
+            std::cout << what << ": the check took " << CheckTime(log).toStdString() << "\n";
+
+            const RemoteResult told =
+                LoggedIn(server, QStringLiteral("Admin"), ServerProcess::AdminPassword)->call("TUserSecurity", "DatabaseDamage");
+            EXPECT_TRUE(told.result.toText().contains(QLatin1String(damage.told))) << told.result.toText().toStdString();
+            EXPECT_EQ(told.out.value(0), RemoteValue::integer(MakeIntDate(today.year(), today.month(), today.day())));
+
+            EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << QDir(folder).entryList().join(' ').toStdString();
+            EXPECT_EQ(Setting(server, 5).toInt(), 0) << "no backup date is written";
+            EXPECT_EQ(server.stop(), 0);
+        }
+    }
+}
+
+// A sound database with the backup off is checked at the start, and the log says how long it took.
+TEST(ServerBackup, ASoundDatabaseIsCheckedAtTheStartWithTheBackupOff)
+{
+    ServerProcess server;
+    AddVouchersAndOrderHistory(server);
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    const QString log = server.logText();
+    EXPECT_EQ(log.count(QStringLiteral("The daily check of the database ")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" passed in "))) << log.toStdString();
+    std::cout << "a sound database, backup off: the check took " << CheckTime(log).toStdString() << "\n";
+    EXPECT_EQ(LoggedIn(server, QStringLiteral("Admin"), ServerProcess::AdminPassword)
+                  ->call("TUserSecurity", "DatabaseDamage")
+                  .result,
+              RemoteValue::text(QString()));
 }
 
 } // namespace

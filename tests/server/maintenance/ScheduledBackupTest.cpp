@@ -2,6 +2,8 @@
 
 #include "foundation/common/SetupData.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/utils/ProgramPaths.h"
+#include "server/data/DatabaseDamage.h"
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 #include "server/maintenance/BackupSets.h"
 #include "tests/server/maintenance/BackupFixture.h"
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +85,37 @@ TEST_F(ScheduledBackupTest, ATickDuringTheChecksQuestionDoesNothing)
     EXPECT_EQ(folder.read(QStringLiteral("BackUp/202608.bak")), before);
     // The guard is released once the check is over.
     EXPECT_EQ(check(At(2026, 8, 4)), BackupCheck::Made);
+}
+
+// The served file is checked once a day with the backup off; while damage is known, at every
+// check. A day whose set is written is checked on the set's moment, not again on the file.
+TEST_F(ScheduledBackupTest, TheDatabaseIsCheckedEveryDayWhetherOrNotTheBackupIsOn)
+{
+    NoteDatabaseSound(QDate());
+    const auto forget = qScopeGuard([] { NoteDatabaseSound(QDate()); });
+    const auto servedChecks = [] {
+        QFile log(LogFileName());
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("The daily check of the database ") : 0;
+    };
+
+    setOptions(false, backupPath(), 3);
+    EXPECT_EQ(check(At(2026, 6, 10)), BackupCheck::Off);
+    EXPECT_EQ(servedChecks(), 1);
+    EXPECT_TRUE(DatabaseCheckedSoundOn(QDate(2026, 6, 10)));
+    EXPECT_EQ(check(At(2026, 6, 10)), BackupCheck::Off);
+    EXPECT_EQ(servedChecks(), 1) << "a sound database is checked once a day";
+    EXPECT_EQ(check(At(2026, 6, 11)), BackupCheck::Off);
+    EXPECT_EQ(servedChecks(), 2);
+
+    NoteDatabaseDamage(QStringLiteral("row 1860 missing from index Vouchers_Key_1"), At(2026, 6, 11));
+    EXPECT_EQ(check(At(2026, 6, 11)), BackupCheck::Off);
+    EXPECT_EQ(servedChecks(), 3) << "known damage is checked again at every check";
+    EXPECT_FALSE(FoundDatabaseDamage()) << "a check that passes clears it";
+
+    setOptions(true, backupPath(), 3);
+    EXPECT_EQ(check(At(2026, 6, 12)), BackupCheck::Made);
+    EXPECT_EQ(servedChecks(), 3) << "the set's check is the day's check";
+    EXPECT_TRUE(DatabaseCheckedSoundOn(QDate(2026, 6, 12)));
 }
 
 // A backup folder with monthly files, names that only look like them, a folder and a link

@@ -144,7 +144,7 @@ TEST_F(StartUpSequenceTest, ASetUpWindowThatOpensADatabaseLetsTheServerServe)
 // the server serves.
 TEST_F(StartUpSequenceTest, DamageThatTheStartsBackupCheckFindsIsToldBeforeServing)
 {
-    const auto forget = qScopeGuard([] { NoteDatabaseSound(); });
+    const auto forget = qScopeGuard([] { NoteDatabaseSound(QDate()); });
     {
         db::Connection lab(database);
         lab.execute("UPDATE Settings SET Setting_value = 'True' WHERE Setting_id = 3");

@@ -238,7 +238,7 @@ TEST_F(ServerMainFormTest, AboutShowsTheDatabaseVersion)
 // once a check passes again the notice goes.
 TEST_F(ServerMainFormTest, ADamagedDatabaseIsToldInBothLanguagesOnceADay)
 {
-    const auto forget = qScopeGuard([] { NoteDatabaseSound(); });
+    const auto forget = qScopeGuard([] { NoteDatabaseSound(QDate()); });
     WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
     WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), file);
     const QString backups = folder.filePath(QStringLiteral("BackUp/"));
@@ -257,12 +257,12 @@ TEST_F(ServerMainFormTest, ADamagedDatabaseIsToldInBothLanguagesOnceADay)
     EXPECT_TRUE(window->isVisible());
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString english = window->xEnglish->text();
-    EXPECT_TRUE(english.startsWith(QStringLiteral("The database fails its check: the daily backup found it damaged on ")
+    EXPECT_TRUE(english.startsWith(QStringLiteral("The database fails its check: the daily check found it damaged on ")
                                    + today))
         << english.toStdString();
     EXPECT_TRUE(english.contains(QStringLiteral("open Restore Database from its tray menu, press List"))) << english.toStdString();
     const QString arabic = window->xArabic->text();
-    EXPECT_TRUE(arabic.startsWith(QStringLiteral("قاعدة البيانات لا تجتاز فحصها: وجدها النسخ الاحتياطي اليومي تالفة في ")))
+    EXPECT_TRUE(arabic.startsWith(QStringLiteral("قاعدة البيانات لا تجتاز فحصها: وجدها الفحص اليومي تالفة في ")))
         << arabic.toStdString();
     EXPECT_TRUE(arabic.contains(today)) << arabic.toStdString();
     EXPECT_TRUE(arabic.contains(QStringLiteral("\"استعادة قاعدة البيانات\""))) << arabic.toStdString();
@@ -275,7 +275,7 @@ TEST_F(ServerMainFormTest, ADamagedDatabaseIsToldInBothLanguagesOnceADay)
     form.Timer1Timer();
     EXPECT_FALSE(form.DamageWindow()) << "told once a day, not at every tick";
 
-    NoteDatabaseSound();
+    NoteDatabaseSound(QDate());
     form.TellDatabaseDamage();
     EXPECT_EQ(form.SysTray()->Hint_e(), QString());
 }
