@@ -1,4 +1,5 @@
 #include "client/core/ClientSession.h"
+#include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
 #include "client/orders/workorders/OrderMoves.h"
 #include "foundation/vocabulary/OrderCodes.h"
