@@ -1,12 +1,12 @@
 #include "server/remote/OrderService.h"
 
 #include "foundation/utils/Log.h"
-#include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/OrderRefusals.h"
 #include "server/remote/RemoteError.h"
 #include "server/remote/StatementValues.h"
 
@@ -154,15 +154,13 @@ void OrderService::DeleteOrder(int OrderID, int PUserID)
         return connection->scalar(sql, {OrderID}).toInt();
     };
     if (count(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1")) == 0)
-        throw RemoteError(OrderMissingErrorCode, BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."),
-                                                          QStringLiteral("Order number (%1) not found."))
-                                                     .arg(OrderID));
+        RefuseMissingOrder(OrderID);
     if (count(QStringLiteral("SELECT count(*) FROM Vouchers WHERE Order_id = ?1 AND COALESCE(Deleted, 0) = 0")) > 0)
         throw RemoteError(OrderHasVouchersErrorCode,
-                          BiDiText(QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق "
-                                                  "أولاً."),
-                                   QStringLiteral("The order has vouchers and cannot be deleted; delete its vouchers "
-                                                  "from the cash book first.")));
+                          InBothLanguages(QStringLiteral("The order has vouchers and cannot be deleted; delete its "
+                                                         "vouchers from the cash book first."),
+                                          QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية "
+                                                         "الصندوق أولاً.")));
     // Every table keyed by the order, the order itself last.
     for (const char *table :
          {"Work_Order", "Order_Details", "Order_History", "LabTest_Details", "TechHistory", "Orders"})
