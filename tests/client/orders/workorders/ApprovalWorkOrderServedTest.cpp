@@ -220,6 +220,25 @@ TEST_F(ApprovalWorkOrderServed, ApprovalPassesTheOrderToATechnicianOfTheNextSect
     EXPECT_EQ(unstampedRows(), 0);
 }
 
+// A Press on Ni crown runs Empress 2, then ceramist 1: after Empress 2 the window names ceramist
+// 1 as the next stage, offers its technicians and hands the order there.
+TEST_F(ApprovalWorkOrderServed, AfterEmpress2APressOnNiCrownGoesToCeramist1)
+{
+    constexpr int PressOnNi = 1704;
+    exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_e) VALUES "
+         "(1704, 41, 51, 21, 'Rana')");
+    writeTooth(PressOnNi, 11, 5, false);
+    const QPointer<TApprovalWorkOrder> screen = open(PressOnNi);
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(screen->lDrApprovalFrom->text(), "Empress 2 approved");
+    EXPECT_EQ(screen->lDrApprovalTo->text(), "Ceramist 1 order");
+    EXPECT_EQ(screen->xToUser_id->Values(), QStringList({"2", "3"})) << "the ceramist 1 section's technicians";
+    EXPECT_EQ(approve(screen, Clerk, QStringLiteral("to the ceramist")),
+              QStringList({"Job order will be approved. Are you sure?", "Job order is approved."}));
+    EXPECT_EQ(order(PressOnNi), "16|21|3|0|0|0");
+    EXPECT_EQ(technicians(PressOnNi), "3:8");
+}
+
 TEST_F(ApprovalWorkOrderServed, RefusedApprovalsWriteNothing)
 {
     const struct {
