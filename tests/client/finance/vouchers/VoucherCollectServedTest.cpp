@@ -296,7 +296,7 @@ TEST_F(VoucherCollect, TheOpenerAnswersMinusOneForANewVoucherLeftUnsavedAndRefus
         run(0, Centre, -1);
         ADD_FAILURE() << "no error";
     } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), "Order number must be specified.\nيجب تحديد رقم الطلب.");
+        EXPECT_EQ(error.message(), "Order number must be specified.");
     }
 }
 
