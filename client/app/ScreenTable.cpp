@@ -126,7 +126,9 @@ const QList<ScreenEntry> &ScreenTable()
         screen(ScreenKeys::Ceramic1Orders_List, "Ceramic1 Orders List", "معمل الخزف 1")
             .on("btnCeramicOrders", "Ceramic1OrdersList")
             .opens(OrderList(Ceramic1OrdersListDesign)),
-        // Hidden buttons: the Open Forms window reaches the two second labs through them.
+        // Hidden buttons, and hidden entries of the Open Forms window: the Wax 2 list opens from
+        // the job orders launcher only; no order reaches Ceramic 2 (the server walks its hop as
+        // delivery).
         screen(ScreenKeys::Wax2Orders_List, "Wax 2 Orders List", "معمل الشمع 2")
             .on("btnWaxing2Orders", "Wax2OrdersList")
             .opens(OrderList(Wax2OrdersListDesign)),

@@ -3,6 +3,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/OrderChanges.h"
 #include "client/core/OrderStatus.h"
+#include "client/core/ScreenParts.h"
 #include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11LookupCombo.h"
@@ -89,13 +90,13 @@ int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const Q
     return key;
 }
 
-QString OrderMoveRefusalText(int code, int fromStatus)
+QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
 {
     switch (code) {
     case OrderMoveNotAStepErrorCode:
         return BiDiText(QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."),
                         QStringLiteral("The order is at the status \"%1\", from which this step cannot be taken."))
-            .arg(OrderStatusName(fromStatus).trimmed());
+            .arg(StoredStatusName(lookups, fromStatus, InterfaceIsArabic()).trimmed());
     case OrderMoveNoRightErrorCode:
         return BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
                         QStringLiteral("You do not have permission to do this task"));
@@ -113,7 +114,8 @@ OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderSte
     const int code = data.admin().ErrorMessageCode();
     if (code == OrderMovedErrorCode)
         return OrderMove::Elsewhere;
-    const QString refusal = OrderMoveRefusalText(code, fromStatus);
+    RemoteLookups lookups(data);
+    const QString refusal = OrderMoveRefusalText(lookups, code, fromStatus);
     ShowError(refusal.isEmpty() ? data.admin().ErrorMessage() : refusal);
     return OrderMove::Refused;
 }

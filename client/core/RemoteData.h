@@ -67,7 +67,7 @@ enum class OrderMove {
 };
 // A refused move's reason, by the server's ErrorMessageCode, in the staff's words and the
 // interface's language; empty for a code that names no such reason.
-QString OrderMoveRefusalText(int code, int fromStatus);
+QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus);
 // Sends one step of an order's screen (a call of the proxy that answers whether it was taken),
 // with the current user as the acting one: one call and one transaction on the server, taken
 // only while the order is still at fromStatus. A refusal's text is shown.

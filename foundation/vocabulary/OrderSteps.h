@@ -28,6 +28,11 @@ constexpr int ApprovalOfStage(int stage)
 {
     return OrderStatus::IsLabStage(stage) ? stage + 1 : 0;
 }
+// The stage whose approval the code waits for (7 gives 6); 0 for a code that waits for none.
+constexpr int StageOfApproval(int code)
+{
+    return IsStageApproval(code) ? code - 1 : 0;
+}
 
 // The approval work order acts on an order that awaits approval: not denied, registered up to its
 // job order's approval or done with a laboratory stage. An order at a stage is the laboratory's,

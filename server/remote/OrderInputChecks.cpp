@@ -3,6 +3,7 @@
 #include "foundation/common/MoneyBounds.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "server/remote/OrderRefusals.h"
 
 #include <QDate>
 
@@ -20,7 +21,7 @@ QString Capitalised(const QString &text)
 
 void RefuseOrderInput(const QString &english, const QString &arabic)
 {
-    throw AppError(english + QLatin1Char('\n') + arabic);
+    throw AppError(InBothLanguages(english, arabic));
 }
 
 void RequireWholeNumber(const OrderInputName &name, qint64 value, qint64 low, qint64 high)

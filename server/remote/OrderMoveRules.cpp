@@ -2,6 +2,7 @@
 
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "platform/db/Statement.h"
+#include "server/remote/OrderRefusals.h"
 #include "server/remote/RemoteError.h"
 #include "server/remote/SessionWriteRules.h"
 
@@ -12,8 +13,7 @@ OrderSteps::OrderState StoredOrderAt(db::Connection &connection, int orderId, in
     order.bind(1, orderId);
     const auto number = [&order](int column) { return order.isNull(column) ? 0 : order.toInt64(column); };
     if (!order.next() || order.isNull(0) || number(0) != loadedStatus)
-        throw RemoteError(OrderMovedErrorCode,
-                          QStringLiteral("The order %1 is no longer at status %2.").arg(orderId).arg(loadedStatus));
+        RefuseMovedOrder(orderId);
     return {int(number(0)), int(number(1)), number(2) != 0, int(number(3)), number(4) != 0};
 }
 
@@ -21,8 +21,8 @@ void RequireStep(bool allowed, int orderId, int status, const QString &stepE, co
 {
     if (allowed)
         return;
-    const QString text = QStringLiteral("No screen may %1 order %2 at status %3.\n"
-                                        "لا تسمح أي شاشة %4 الطلب %2 في الحالة %3.")
+    const QString text = InBothLanguages(QStringLiteral("No screen may %1 order %2 at status %3."),
+                                         QStringLiteral("لا تسمح أي شاشة %4 الطلب %2 في الحالة %3."))
                              .arg(stepE)
                              .arg(orderId)
                              .arg(status)

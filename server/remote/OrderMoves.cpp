@@ -1,6 +1,5 @@
 #include "server/remote/OrderService.h"
 
-#include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
@@ -9,6 +8,7 @@
 #include "server/remote/BooksService.h"
 #include "server/remote/OrderInputChecks.h"
 #include "server/remote/OrderMoveRules.h"
+#include "server/remote/OrderRefusals.h"
 #include "server/remote/RemoteError.h"
 
 namespace {
@@ -29,7 +29,7 @@ void InOneTransaction(Tx11AdoConnection &database, Step step)
 void RequireText(const QString &text, const QString &english, const QString &arabic)
 {
     if (text.trimmed().isEmpty())
-        throw AppError(english + QLatin1Char('\n') + arabic);
+        throw AppError(InBothLanguages(english, arabic));
 }
 
 void WriteEntries(db::Connection &connection, const ApprovalEntry &entry)
@@ -71,9 +71,7 @@ void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry)
         if (connection.scalar(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1"), {Entry.Order_id})
                 .toInt()
             == 0)
-            throw AppError(
-                BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."), QStringLiteral("Order number (%1) not found."))
-                    .arg(Entry.Order_id));
+            RefuseMissingOrder(Entry.Order_id);
         WriteEntries(connection, Entry);
     });
 }
@@ -88,9 +86,7 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
         const int next = GetNextOrderStatus(orderId);
         // The technicians offered were those of the next stage shown.
         if (next != Step.NextStatus)
-            throw RemoteError(OrderMovedErrorCode, QStringLiteral("The next stage of order %1 is no longer %2.")
-                                                       .arg(orderId)
-                                                       .arg(Step.NextStatus));
+            RefuseMovedOrder(orderId);
         RequireStep(OrderStatus::IsLabStage(next) || next == OrderStatus::Delivery, orderId, order.status,
                     QStringLiteral("approve to a next stage"), QStringLiteral("بالموافقة إلى مرحلة تالية على"));
         const int section = LabSectionOf(next);

@@ -6,6 +6,7 @@
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/DocumentService.h"
 #include "server/remote/OrderInputChecks.h"
+#include "server/remote/OrderRefusals.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -69,12 +70,6 @@ const ReferenceTable &DentalStatusReference()
                                           "Dental_StatusId",
                                           {QStringLiteral("the teeth alignment"), QStringLiteral("صفة الأسنان")}};
     return reference;
-}
-
-[[noreturn]] void RefuseMissingOrder(int orderId)
-{
-    RefuseOrderInput(QStringLiteral("Order number (%1) not found.").arg(orderId),
-                     QStringLiteral("الطلب رقم (%1) غير موجود.").arg(orderId));
 }
 
 // The order's status; refuses a missing order.

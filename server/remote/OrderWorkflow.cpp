@@ -1,15 +1,21 @@
 #include "server/remote/OrderService.h"
 
 #include "foundation/utils/Log.h"
-#include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/OrderRefusals.h"
 #include "server/remote/RemoteError.h"
 #include "server/remote/StatementValues.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -38,29 +44,92 @@ struct Hop {
     int to;
 };
 
-std::vector<Hop> Route(db::Connection &connection, int materialId)
-{
-    db::Statement route(connection, QStringLiteral("SELECT FromProc_id, ToProc_id FROM MaterialProcs "
-                                                   "WHERE Material_id = ?1 ORDER BY FromProc_id"));
-    route.bind(1, materialId);
+// A material's route as its stages in the route's own order: from the section that no hop leads
+// into along each section's one hop (the key allows one per section), since stage numbers need
+// not rise along it (Press on Ni runs Empress 2, then ceramist 1). Hops that form no single chain
+// (two starts, a circle) keep their section order, and the route has no chain of stages.
+struct Route {
     std::vector<Hop> hops;
-    while (route.next())
-        hops.push_back({RouteStatus(RequiredInt(route, 0)), RouteStatus(RequiredInt(route, 1))});
-    return hops;
+    std::vector<int> stages; // the chain's stages in order; empty for a route that is no chain
+};
+
+Route RouteOf(db::Connection &connection, int materialId)
+{
+    db::Statement rows(connection, QStringLiteral("SELECT FromProc_id, ToProc_id FROM MaterialProcs "
+                                                  "WHERE Material_id = ?1 ORDER BY FromProc_id"));
+    rows.bind(1, materialId);
+    std::vector<Hop> sections;
+    while (rows.next())
+        sections.push_back({RequiredInt(rows, 0), RequiredInt(rows, 1)});
+    const auto hopFrom = [&sections](int section) {
+        return std::find_if(sections.begin(), sections.end(), [section](const Hop &hop) { return hop.from == section; });
+    };
+    const auto ledInto = [&sections](int section) {
+        return std::any_of(sections.begin(), sections.end(), [section](const Hop &hop) { return hop.to == section; });
+    };
+    std::vector<Hop> chain;
+    const auto start = std::find_if(sections.begin(), sections.end(), [&](const Hop &hop) { return !ledInto(hop.from); });
+    for (auto hop = start; hop != sections.end() && chain.size() < sections.size(); hop = hopFrom(hop->to))
+        chain.push_back(*hop);
+    Route route;
+    const bool isChain = !sections.empty() && chain.size() == sections.size() && hopFrom(chain.back().to) == sections.end();
+    for (const Hop &hop : isChain ? chain : sections)
+        route.hops.push_back({RouteStatus(hop.from), RouteStatus(hop.to)});
+    if (isChain) {
+        route.stages.push_back(route.hops.front().from);
+        for (const Hop &hop : route.hops)
+            route.stages.push_back(hop.to);
+    }
+    return route;
 }
 
-// The stage the first hop whose range holds the status leads to; 0 when none does. A route
-// that starts after the status (Casted Zir starts at CAD/CAM, while every order passes the
-// model stage first) is entered at its first stage, so the order does not stall before it.
-int MatchingHop(const std::vector<Hop> &route, int status)
+// The stages that the order's history shows it at or at their approval.
+std::set<int> VisitedStages(db::Connection &connection, int orderId)
 {
-    if (status < route.front().from)
-        return route.front().from;
-    for (const Hop &hop : route) {
-        if (hop.from <= status && status < hop.to)
-            return hop.to;
+    db::Statement history(connection, QStringLiteral("SELECT DISTINCT Status_id FROM Order_History WHERE Order_id = ?1"));
+    history.bind(1, orderId);
+    std::set<int> stages;
+    while (history.next()) {
+        const int status = RequiredInt(history, 0);
+        const int approved = OrderSteps::StageOfApproval(status);
+        stages.insert(approved != 0 ? approved : status);
     }
-    return 0;
+    return stages;
+}
+
+// Where a tooth goes next: a stage, or none when its route has none left for it.
+struct ToothNext {
+    int stage = 0;
+    bool passed = false; // the tooth has gone through its whole route
+};
+
+// The route followed in its order from the stage the order is at (or awaits the approval of).
+// A stage that the route reaches only after stages numbered above the order's, which the
+// history never shows, is not the tooth's yet: the first of those is its next (a Press on Ni
+// tooth of an order at ceramist 1 for another tooth still has Wax 2 and Empress 2 before it).
+// A stage off the route, or a route that is no chain, takes the first hop whose range holds the
+// status; along stages that rise in number both give the same answer.
+ToothNext NextOnRoute(const Route &route, int status, const std::function<const std::set<int> &()> &visited)
+{
+    const int approved = OrderSteps::StageOfApproval(status);
+    const int stage = approved != 0 ? approved : status;
+    const auto at = std::find(route.stages.begin(), route.stages.end(), stage);
+    if (at != route.stages.end()) {
+        for (auto earlier = route.stages.begin(); earlier != at; ++earlier) {
+            if (*earlier > stage && !visited().contains(*earlier))
+                return {*earlier, false};
+        }
+        return std::next(at) != route.stages.end() ? ToothNext{*std::next(at), false} : ToothNext{0, true};
+    }
+    // A route that starts after the status (Casted Zir starts at CAD/CAM, while every order
+    // passes the model stage first) is entered at its first stage, so the order does not stall.
+    if (status < route.hops.front().from)
+        return {route.hops.front().from, false};
+    for (const Hop &hop : route.hops) {
+        if (hop.from <= status && status < hop.to)
+            return {hop.to, false};
+    }
+    return {0, status >= route.hops.back().to};
 }
 
 } // namespace
@@ -84,19 +153,28 @@ int OrderService::GetNextOrderStatus(int OrderID)
     db::Statement teeth(*connection,
                         QStringLiteral("SELECT Material_id FROM Work_Order WHERE Order_id = ?1 ORDER BY Tooth_id"));
     teeth.bind(1, OrderID);
+    std::map<int, Route> routes;
+    std::optional<std::set<int>> visited;
+    const auto visitedStages = [&]() -> const std::set<int> & {
+        if (!visited)
+            visited = VisitedStages(*connection, OrderID);
+        return *visited;
+    };
     int next = 0;
     bool anyRouted = false;
     bool allPassed = true;
     while (teeth.next()) {
-        const std::vector<Hop> route = Route(*connection, RequiredInt(teeth, 0));
-        if (route.empty())
+        const int material = RequiredInt(teeth, 0);
+        auto route = routes.find(material);
+        if (route == routes.end())
+            route = routes.emplace(material, RouteOf(*connection, material)).first;
+        if (route->second.hops.empty())
             continue;
         anyRouted = true;
-        const int stage = MatchingHop(route, status);
-        if (stage > 0 && (next == 0 || stage <= next))
-            next = stage;
-        if (stage > 0 || status < route.back().to)
-            allPassed = false;
+        const ToothNext tooth = NextOnRoute(route->second, status, visitedStages);
+        if (tooth.stage > 0 && (next == 0 || tooth.stage <= next))
+            next = tooth.stage;
+        allPassed = allPassed && tooth.passed;
     }
     // Teeth that have all passed their routes' last hops go to delivery, never to status 0.
     if (next == 0 && anyRouted && allPassed)
@@ -154,15 +232,13 @@ void OrderService::DeleteOrder(int OrderID, int PUserID)
         return connection->scalar(sql, {OrderID}).toInt();
     };
     if (count(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1")) == 0)
-        throw RemoteError(OrderMissingErrorCode, BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."),
-                                                          QStringLiteral("Order number (%1) not found."))
-                                                     .arg(OrderID));
+        RefuseMissingOrder(OrderID);
     if (count(QStringLiteral("SELECT count(*) FROM Vouchers WHERE Order_id = ?1 AND COALESCE(Deleted, 0) = 0")) > 0)
         throw RemoteError(OrderHasVouchersErrorCode,
-                          BiDiText(QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق "
-                                                  "أولاً."),
-                                   QStringLiteral("The order has vouchers and cannot be deleted; delete its vouchers "
-                                                  "from the cash book first.")));
+                          InBothLanguages(QStringLiteral("The order has vouchers and cannot be deleted; delete its "
+                                                         "vouchers from the cash book first."),
+                                          QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية "
+                                                         "الصندوق أولاً.")));
     // Every table keyed by the order, the order itself last.
     for (const char *table :
          {"Work_Order", "Order_Details", "Order_History", "LabTest_Details", "TechHistory", "Orders"})

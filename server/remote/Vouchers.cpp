@@ -11,6 +11,7 @@
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/LedgerPostings.h"
+#include "server/remote/OrderRefusals.h"
 #include "server/remote/PostingTransaction.h"
 #include "server/remote/StatementValues.h"
 
@@ -110,8 +111,8 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
     if (!IsValidIntDate(voucher.Voucher_date))
         throw AppError(QStringLiteral("The voucher date %1 is not a valid date.").arg(voucher.Voucher_date));
     if (PaysForOrder(type) && (voucher.Order_id <= 0 || voucher.Center_id <= 0))
-        throw AppError(
-            BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
+        throw AppError(InBothLanguages(QStringLiteral("Order number must be specified."),
+                                       QStringLiteral("يجب تحديد رقم الطلب.")));
     if (!PaysForOrder(type) && (voucher.Order_id != 0 || voucher.Center_id != 0))
         throw AppError(QStringLiteral("A deposit or a draw belongs to no order and no centre."));
 }
@@ -124,9 +125,7 @@ void CheckVoucherOrder(db::Connection &connection, const VoucherEntry &voucher)
     db::Statement order(connection, QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = ?1"));
     order.bind(1, voucher.Order_id);
     if (!order.next())
-        throw AppError(
-            BiDiText(QStringLiteral("الطلب رقم (%1) غير موجود."), QStringLiteral("Order number (%1) not found."))
-                .arg(voucher.Order_id));
+        RefuseMissingOrder(voucher.Order_id);
     const int centre = order.isNull(0) ? 0 : RequiredInt(order, 0);
     if (centre != voucher.Center_id)
         throw AppError(QStringLiteral("The voucher's centre %1 is not the centre %2 of the order %3.")

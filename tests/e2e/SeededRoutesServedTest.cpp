@@ -1,4 +1,5 @@
 #include "client/core/ClientSession.h"
+#include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
 #include "client/orders/workorders/OrderMoves.h"
 #include "foundation/vocabulary/OrderCodes.h"
@@ -90,12 +91,16 @@ TEST_F(SeededRoutesServed, EveryRouteEndsAtDelivery)
         {"Acrylic: model, wax", {2}, {6, 10, 22}},
         {"Wax", {1}, {6, 10, 22}},
         {"P.F.M /Ni: model, wax, metal, ceramist 1", {3}, {6, 10, 12, 16, 22}},
-        {"Press on Ni: the hop from Empress 2 back to ceramist 1 is passed over", {5}, {6, 10, 12, 18, 20, 22}},
+        {"Press on Ni: from Empress 2 back to ceramist 1", {5}, {6, 10, 12, 18, 20, 16, 22}},
+        {"Press on G: the same route", {6}, {6, 10, 12, 18, 20, 16, 22}},
         {"E.max", {7}, {6, 10, 14, 16, 22}},
         {"C-Wax", {9}, {6, 8, 22}},
         {"Casted Zir starts at CAD/CAM", {18}, {6, 8, 16, 22}},
         // The wax tooth is done after the wax stage; the metal-ceramic tooth keeps the order.
         {"a wax and a P.F.M tooth", {1, 3}, {6, 10, 12, 16, 22}},
+        // Ceramist 1 works the P.F.M tooth after the metal stage, the Press on Ni tooth after
+        // Empress 2.
+        {"a Press on Ni and a P.F.M tooth", {5, 3}, {6, 10, 12, 16, 18, 20, 16, 22}},
     };
     int orderId = 600;
     for (const Route &route : routes) {

@@ -8,6 +8,7 @@
 #include "client/core/ScreenParts.h"
 #include "client/finance/cash/CashBookRules.h"
 #include "client/finance/vouchers/VoucherRules.h"
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
@@ -207,6 +208,11 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         QWidget *besideAmount = beside;
         if (!m_design.ofOrder) {
             xCurCashAmount = ValueLabel(panel, "xCurCashAmount");
+            // As wide as the largest cash that the books keep: the window keeps its size whatever
+            // cash it shows, the empty text of no cash included.
+            xCurCashAmount->setText(CashAmountText(-LargestTotal));
+            xCurCashAmount->setFixedWidth(xCurCashAmount->sizeHint().width());
+            xCurCashAmount->clear();
             besideAmount = SideBySide(panel, {FieldLabel(panel, QStringLiteral("الرصيد :"), QStringLiteral("Cash :")),
                                               xCurCashAmount});
         }
@@ -379,8 +385,8 @@ void TVoucherForm::FitFrame()
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (!frame)
         return;
-    // The cash's new width reaches this window's fixed size through the layouts between them,
-    // one posted request a level; they are brought up to date here, so that the frame follows.
+    // The rows' sizes reach this window's fixed size through the layouts between them, one posted
+    // request a level; they are brought up to date here, so that the frame follows.
     for (QWidget *widget = xCurCashAmount->parentWidget(); widget; widget = widget->parentWidget()) {
         if (widget->layout())
             widget->layout()->activate();

@@ -122,7 +122,10 @@ void TOrderListForm::calculateRow(DataSet &row)
     row.fieldByName(QStringLiteral("sDeliveryDate")).setAsString(IntDateToText(date(QStringLiteral("Deliverydate"))));
     if (m_design.nextStatus) {
         const int next = CurrentSession().methodAdmin().GetNextOrderStatus(date(QStringLiteral("Order_id")));
-        const auto [nameA, nameE] = StatusNames(next);
+        auto names = m_statusNames.find(next);
+        if (names == m_statusNames.end())
+            names = m_statusNames.insert(next, StatusNames(CurrentSession().lookups(), next));
+        const auto &[nameA, nameE] = *names;
         row.fieldByName(QStringLiteral("ToOrderStatusA")).setAsString(nameA);
         row.fieldByName(QStringLiteral("ToOrderStatusE")).setAsString(nameE);
     }

@@ -4,6 +4,8 @@
 #include "client/core/ScreenParts.h"
 #include "client/orders/lists/OrderListRules.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -88,6 +90,8 @@ private:
     OrderListFilters filters() const;
 
     OrderListDesign m_design;
+    // The next stages' names, looked up once each.
+    QHash<int, std::pair<QString, QString>> m_statusNames;
     std::unique_ptr<DataSet> m_db;
     DataSource *m_source;
     std::function<void(int)> m_openOrder;

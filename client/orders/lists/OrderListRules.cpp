@@ -4,6 +4,7 @@
 #include "client/core/ScreenLookups.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/SqlText.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
@@ -339,7 +340,7 @@ QString OrderListOpens(const OrderListDesign &design, int status)
         return design.opens;
     if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
         return ScreenKeys::Delivery_Order;
-    if (status == OrderStatus::JobOrderApproved || StageOfApprovalStatus(status) != 0)
+    if (status == OrderStatus::JobOrderApproved || OrderSteps::StageOfApproval(status) != 0)
         return ScreenKeys::ApprovalWork_Order;
     if (OrderStatus::IsLabStage(status))
         return ScreenKeys::LabWork_Order;
@@ -368,12 +369,9 @@ WinColor::Value ReadableFontColor(WinColor::Value cellColor, WinColor::Value fon
     return brightness < 128000 ? White : fontColor;
 }
 
-std::pair<QString, QString> StatusNames(int code)
+std::pair<QString, QString> StatusNames(ScreenLookups &lookups, int code)
 {
-    const TOrderStatusInfo *status = FindOrderStatus(code);
-    if (!status)
-        return {};
-    return {QString::fromUtf8(status->NameA), QString::fromUtf8(status->NameE)};
+    return {StoredStatusName(lookups, code, true), StoredStatusName(lookups, code, false)};
 }
 
 int OpenOrderRefusal(const OrderListDesign &design, int orderId, int currentUserId, ScreenLookups &lookups)

@@ -78,8 +78,9 @@ QString ReceivedDateText(int receivedDate, int receivedLabDate);
 // The font colour that stays readable on a row's due-date colour: white on the dark ones (red,
 // green, blue), the given font colour on the light ones.
 WinColor::Value ReadableFontColor(WinColor::Value cellColor, WinColor::Value fontColor);
-// The names of a status in both languages; empty for a code that has none (0 included).
-std::pair<QString, QString> StatusNames(int code);
+// The names of a status in both languages, Arabic first, as its Orders_Status row holds them;
+// empty for a code that has none (0 included).
+std::pair<QString, QString> StatusNames(ScreenLookups &lookups, int code);
 
 // 0 when the user may open the order from the list, else the message that refuses it. Asks
 // the server for the order's assignee only where the list opens orders for that user alone.

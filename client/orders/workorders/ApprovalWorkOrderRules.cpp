@@ -137,8 +137,3 @@ bool LookedUpBit(const QVariant &value)
     return number ? bit != 0 : TextIsTrue(text);
 }
 
-QString StoredStatusName(ScreenLookups &lookups, int status, bool arabic)
-{
-    return ShownLookup(lookups, QStringLiteral("Orders_Status"), arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
-                       QStringLiteral("Order_StatusId =") + QString::number(status));
-}

@@ -110,9 +110,6 @@ int DenialRefusal(const QString &reason);
 int BackRefusal(const QString &message);
 int PreviousStatusRefusal(int previousStatus);
 
-// The status's name in the language as the Orders_Status table holds it; nothing for a missing row.
-QString StoredStatusName(ScreenLookups &lookups, int status, bool arabic);
-
 // The criteria under which the order counts as held for delivery (its Is_Holded looked up).
 QString HeldForDeliveryCriteria(int orderId);
 // A bit as a lookup answers it: true for any number but 0 and for "True"; false for nothing.

@@ -1,60 +1,45 @@
 #include "client/core/OrderStatus.h"
 
-#include "platform/db/Statement.h"
-#include "tests/client/core/ServedDataFixture.h"
+#include "client/core/RemoteData.h"
+#include "foundation/vocabulary/RemoteErrors.h"
+#include "tests/client/core/CurrentSessionFixture.h"
 #include "tests/foundation/controls/ControlsTestSupport.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(OrderStatus, TheTableNamesEveryCodeAsTheDatabaseSeedsThem)
-{
-    ServedData served;
-    db::Statement rows(
-        *served.connection().connection(),
-        QStringLiteral("SELECT Order_StatusId, name_a, name_e FROM Orders_Status ORDER BY Order_StatusId"));
-    int count = 0;
-    while (rows.next()) {
-        ++count;
-        const TOrderStatusInfo *info = FindOrderStatus(rows.value(0).toInt());
-        ASSERT_NE(info, nullptr) << rows.value(0).toInt();
-        EXPECT_EQ(QString::fromUtf8(info->NameA), rows.value(1).toString()) << info->Code;
-        EXPECT_EQ(QString::fromUtf8(info->NameE), rows.value(2).toString()) << info->Code;
-    }
-    EXPECT_EQ(count, int(OrderStatusCodes().size()));
-}
+using OrderStatusNames = CurrentSessionTest;
 
-TEST(OrderStatus, NamesFollowTheInterfaceLanguageAndAnUnknownCodeHasNone)
-{
-    EXPECT_EQ(OrderStatusName(OrderStatus::Empress), "Empress  order");
-    EXPECT_EQ(OrderStatusName(0), "");
-    EXPECT_EQ(OrderStatusName(28), "");
-    ApplicationDirection arabic(Qt::RightToLeft);
-    EXPECT_EQ(OrderStatusName(OrderStatus::Empress2), " امر عمل الامبريس 2");
-    EXPECT_EQ(OrderStatusName(-2), "");
-}
-
-TEST(OrderStatus, StagesTheirApprovalsAndLists)
+// The names come from the set-up's Orders_Status rows as they are spelt there (a double space
+// in Empress's, a leading blank in Empress 2's Arabic one); a code without a row has none.
+TEST_F(OrderStatusNames, ComeFromTheSetUpsRowsInTheLanguageAsked)
 {
     const struct {
         int code;
-        bool stage;
-        int approval;   // ApprovalStatusOf
-        int approvedOf; // StageOfApprovalStatus
+        bool arabic;
+        const char *name;
     } cases[] = {
-        {-1, false, 0, 0},  {1, false, 0, 0},  {5, false, 0, 0},  {6, true, 7, 0},    {7, false, 0, 6},
-        {8, true, 9, 0},    {10, true, 11, 0}, {12, true, 13, 0}, {14, true, 15, 0},  {16, true, 17, 0},
-        {17, false, 0, 16}, {18, true, 19, 0}, {20, true, 21, 0}, {21, false, 0, 20}, {22, false, 0, 0},
-        {23, false, 0, 0},  {25, false, 0, 0}, {26, true, 27, 0}, {27, false, 0, 26}, {28, false, 0, 0},
+        {OrderStatus::Empress, false, "Empress  order"},
+        {OrderStatus::Empress2, true, " امر عمل الامبريس 2"},
+        {OrderStatus::Delivery, true, "التسليم"},
+        {OrderStatus::Uncomplete, false, "Uncomplete order"},
+        {0, false, ""},
+        {28, true, ""},
     };
-    for (const auto &c : cases) {
-        EXPECT_EQ(OrderStatus::IsLabStage(c.code), c.stage) << c.code;
-        EXPECT_EQ(ApprovalStatusOf(c.code), c.approval) << c.code;
-        EXPECT_EQ(StageOfApprovalStatus(c.code), c.approvedOf) << c.code;
-        const TOrderStatusInfo *info = FindOrderStatus(c.code);
-        EXPECT_EQ(info && info->StageList != nullptr, c.stage) << c.code;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(StoredStatusName(session.lookups(), c.code, c.arabic), QString::fromUtf8(c.name)) << c.code;
+}
+
+// A step refused from the order's status names that status in the interface's language.
+TEST_F(OrderStatusNames, NameTheStatusOfARefusedStep)
+{
+    EXPECT_EQ(OrderMoveRefusalText(session.lookups(), OrderMoveNotAStepErrorCode, OrderStatus::Model),
+              QStringLiteral("The order is at the status \"Model order\", from which this step cannot be taken."));
+    ApplicationDirection arabic(Qt::RightToLeft);
+    EXPECT_EQ(OrderMoveRefusalText(session.lookups(), OrderMoveNotAStepErrorCode, OrderStatus::Empress2),
+              QStringLiteral("الطلب في حالة \"امر عمل الامبريس 2\"، ولا يمكن تنفيذ هذه الخطوة منها."));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "client/app/ScreenTable.h"
 #include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 #include "foundation/vocabulary/StockTypes.h"
@@ -199,4 +200,22 @@ TEST(Vocabulary, EveryStatusIsWithTheSectionOfItsStageOrWithNone)
     }
     EXPECT_EQ(StageOfLabSection(0), 0);
     EXPECT_EQ(StageOfLabSection(LabSection::Delivery + 1), 0);
+}
+
+// Each laboratory stage is followed by its one approval code, and each approval code names its stage.
+TEST(Vocabulary, EachStageAndItsApprovalNameEachOther)
+{
+    const struct {
+        int code;
+        int approval; // ApprovalOfStage
+        int stageOf;  // StageOfApproval
+    } cases[] = {
+        {-1, 0, 0}, {1, 0, 0},  {5, 0, 0},   {6, 7, 0},   {7, 0, 6},   {8, 9, 0},   {10, 11, 0},
+        {12, 13, 0}, {14, 15, 0}, {16, 17, 0}, {17, 0, 16}, {18, 19, 0}, {20, 21, 0}, {21, 0, 20},
+        {22, 0, 0}, {23, 0, 0}, {25, 0, 0},  {26, 27, 0}, {27, 0, 26}, {28, 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OrderSteps::ApprovalOfStage(c.code), c.approval) << c.code;
+        EXPECT_EQ(OrderSteps::StageOfApproval(c.code), c.stageOf) << c.code;
+    }
 }

@@ -30,19 +30,40 @@ std::string Listing(const std::vector<std::string> &places)
 const std::regex CodeAsNumber(
     R"(\b(Voucher_?type|Pay_?method|Trans_?type)\b\s*(==|!=|<>|<=|>=|=|<|>|\s+in\s*\(|:\s*\{)\s*\(?\s*-?\d)",
     std::regex::icase);
+// An order's status, hold type or laboratory section written as a number in SQL: "Order_StatusID
+// in (22,25)", "O.HoldedType_id = 1", "Lab_id=10".
+const std::regex OrderColumnAsNumber(
+    R"(\b(\w*Order_?Status_?Id|Status_?id|Holded_?Type_?id|Lab_?id|(From|To)?Proc_?id)\b\s*(==|!=|<>|<=|>=|=|<|>|\s+in\s*\(|:\s*\{)\s*\(?\s*-?\d)",
+    std::regex::icase);
+// The same codes where the programs' own names for them compare or walk by them: "status == 22",
+// "order.holdType != 1", "section : {1, 3}". A 0 there is no status, stage or section, and names
+// that the platform uses for other things (an HTTP status, a header section) are not read there.
+const std::regex OrderNameAsNumber(
+    R"(\b(status|prevStatus|nextStatus|fromStatus|loadedStatus|stage|section)\b\s*(==|!=|<=|>=|=|<|>|:\s*\{)\s*\(?\s*-?[1-9])");
+const std::regex HoldTypeAsNumber(R"(\b(holdType)\b\s*(==|!=|<=|>=|=|<|>|:\s*\{)\s*\(?\s*-?\d)");
 // A declaration with its default ("int TransType = 0;") names no code.
 const std::regex DeclarationBefore(R"(\b(int|short|qint16|qint32|qint64)\s*$)");
 
-// How many codes the line writes as numbers.
-size_t CodesAsNumbersIn(const std::string &line)
+// How many codes the line writes as numbers; the programs' own names of order codes are read
+// only where orders are known (not in the platform).
+size_t CodesAsNumbersIn(const std::string &line, bool knowsOrders = true)
 {
     size_t found = 0;
-    for (auto match = std::sregex_iterator(line.begin(), line.end(), CodeAsNumber); match != std::sregex_iterator();
-         ++match) {
-        const bool declaration =
-            (*match)[2].str() == "=" && std::regex_search(line.substr(0, match->position()), DeclarationBefore);
-        if (!declaration)
-            ++found;
+    const auto count = [&](const std::regex &pattern, int sign) {
+        for (auto match = std::sregex_iterator(line.begin(), line.end(), pattern); match != std::sregex_iterator();
+             ++match) {
+            const std::string comparison = (*match)[sign].matched ? (*match)[sign].str() : std::string();
+            const bool declaration =
+                comparison == "=" && std::regex_search(line.substr(0, match->position()), DeclarationBefore);
+            if (!declaration)
+                ++found;
+        }
+    };
+    count(CodeAsNumber, 2);
+    count(OrderColumnAsNumber, 3);
+    if (knowsOrders) {
+        count(OrderNameAsNumber, 2);
+        count(HoldTypeAsNumber, 2);
     }
     return found;
 }
@@ -56,13 +77,14 @@ std::vector<std::string> CodesWrittenAsNumbers(const std::string &file)
     const std::vector<std::string_view> lines = SplitLines(*text);
     for (size_t index = 0; index < lines.size(); ++index) {
         const std::string line(lines[index]);
-        if (CodesAsNumbersIn(line) > 0)
+        if (CodesAsNumbersIn(line, !file.starts_with("platform/")) > 0)
             places.push_back(file + ":" + std::to_string(index + 1) + ": " + line);
     }
     return places;
 }
 
-// Every code of that kind is named in foundation/vocabulary; a number in its place is a second
+// Every code of those kinds (voucher types, pay methods, step types, order statuses, hold types
+// and laboratory sections) is named in foundation/vocabulary; a number in its place is a second
 // definition that nothing keeps equal to the first.
 TEST(VocabularyUse, NoProgramSourceWritesACodeAsANumber)
 {
@@ -79,7 +101,7 @@ TEST(VocabularyUse, NoProgramSourceWritesACodeAsANumber)
     EXPECT_TRUE(places.empty()) << Listing(places);
 }
 
-TEST(VocabularyUse, TheScanFindsCodesInSqlAndInComparisons)
+TEST(VocabularyUse, TheScanFindsCodesOfEveryKindInSqlAndInComparisons)
 {
     const struct {
         const char *line;
@@ -97,9 +119,22 @@ TEST(VocabularyUse, TheScanFindsCodesInSqlAndInComparisons)
         {R"c(int transTypeCount = 3;)c", false},
         {R"c(for (const int transType : {3, 4}) {)c", true},
         {R"c(for (const int transType : steps) {)c", false},
+        {R"c("Where (Order_StatusID in (22,25)) And (O.Total_Cost<>O.Credits) ")c", true},
+        {R"c("Where (Order_StatusID in (%1,%2))").arg(OrderStatus::Delivery))c", false},
+        {R"c("O.Order_statusid <> 25")c", true},
+        {R"c("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 3")c", true},
+        {R"c("SELECT count(*) FROM TechHistory WHERE Lab_id=10")c", true},
+        {R"c("FROM Order_History WHERE Status_id IN (26, 27)")c", true},
+        {R"c(if (status == 22))c", true},
+        {R"c(return order.holdType != 1;)c", true},
+        {R"c(if (LabSectionOf(next) == 0 || section == 10))c", true},
+        {R"c(if (stage > 0 && status < OrderStatus::Model))c", false},
+        {R"c(int holdType = 0;   // HoldedType_id)c", false},
+        {R"c(if (nextStatus <= OrderStatus::ModelApproved))c", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CodesAsNumbersIn(c.line) > 0, c.found) << c.line;
+    EXPECT_EQ(CodesAsNumbersIn("if (head.status == 503)", false), 0U) << "the platform's HTTP status";
 }
 
 // The set-up's SQL files cannot include the vocabulary: each number they write is checked here
@@ -163,9 +198,12 @@ std::vector<std::string> SqlCodesAgainstTheVocabulary(const std::string &file, c
         std::fill_n(rest.begin() + match->position(), match->length(), ' ');
     }
     // Any other code written as a number has no word to be checked against.
-    for (auto match = std::sregex_iterator(rest.begin(), rest.end(), CodeAsNumber); match != std::sregex_iterator();
-         ++match)
-        faults.push_back(file + ": " + ObjectAt(sql, match->position()) + ": " + match->str() + ": not checked here");
+    for (const std::regex *code : {&CodeAsNumber, &OrderColumnAsNumber}) {
+        for (auto match = std::sregex_iterator(rest.begin(), rest.end(), *code); match != std::sregex_iterator();
+             ++match)
+            faults.push_back(file + ": " + ObjectAt(sql, match->position()) + ": " + match->str()
+                             + ": not checked here");
+    }
     return faults;
 }
 
@@ -199,6 +237,7 @@ TEST(VocabularyUse, TheSqlCheckTellsWrongAndUnnamedCodes)
          1},
         {"CREATE VIEW Paid AS SELECT 1 FROM Vouchers WHERE Voucher_type IN (0, 1);", 1},
         {"CREATE VIEW Steps AS SELECT 1 FROM Order_Details WHERE TransType = 22;", 1},
+        {"CREATE VIEW Due AS SELECT 1 FROM Orders WHERE Order_StatusId IN (22, 25);", 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SqlCodesAgainstTheVocabulary("case.sql", c.sql).size(), c.faults) << c.sql;

@@ -180,7 +180,7 @@ TEST_F(BooksServed, AVoucherPaysForAnOrderThatExistsOnThatOrdersCentre)
     } refused[] = {
         {"another centre's voucher on the order", 8, 31, Collect,
          QStringLiteral("The voucher's centre 8 is not the centre 7 of the order 31.")},
-        {"a voucher on a missing order", 7, 99, Collect, QStringLiteral("Order number (99) not found.")},
+        {"a voucher on a missing order", 7, 99, Collect, QStringLiteral("Order number (99) not found.\nالطلب رقم (99) غير موجود.")},
         {"a deposit on an order", 7, 31, Deposit,
          QStringLiteral("A deposit or a draw belongs to no order and no centre.")},
     };

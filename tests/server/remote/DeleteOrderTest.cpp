@@ -108,7 +108,7 @@ TEST_F(DeleteOrder, RefusalsChangeNothing)
 
     EXPECT_FALSE(admin->deleteOrder(9, AdminId));
     EXPECT_EQ(admin->errorCode(), OrderMissingErrorCode);
-    EXPECT_EQ(admin->errorMessage(), "Order number (9) not found.");
+    EXPECT_EQ(admin->errorMessage(), "Order number (9) not found.\nالطلب رقم (9) غير موجود.");
 
     EXPECT_THROW(admin->deleteOrder(8, AdminId + 1), AppError) << "only as the session's user";
     EXPECT_EQ(rows(8), all);

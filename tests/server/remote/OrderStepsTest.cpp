@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // The steps of the approval, laboratory-stage and delivery work orders through the real server:
@@ -357,6 +358,54 @@ TEST_F(OrderSteps, AStepRefusedWritesNothing)
     EXPECT_EQ(everything(), before);
     EXPECT_THROW(step("SendOrderBack", {Int(60), Int(9), Text("redo"), Int(AdminId + 1)}), AppError)
         << "only as the session's user";
+}
+
+// Every call on an order that is not there says so alike, in English and, on the next line, in
+// Arabic, with the one code that the client tells it by; over either transport.
+TEST_F(OrderSteps, ACallOnAMissingOrderSaysSoInBothLanguagesWithOneCode)
+{
+    const QString missing = QStringLiteral("Order number (999) not found.\nالطلب رقم (999) غير موجود.");
+    const struct {
+        const char *what;
+        std::function<bool(AdminClient &)> call;
+    } calls[] = {
+        {"the approval's entries",
+         [](AdminClient &c) {
+             return c
+                 .call(QStringLiteral("SaveApprovalEntries"),
+                       {Int(999), Amount("0.0000"), Amount("0.0000"), Amount("0.0000"), Text({}), Text({})})
+                 .toBool();
+         }},
+        {"a collect voucher", [](AdminClient &c) {
+             return c.saveVoucher(0, 0, Today(), 7, 999, QStringLiteral("0.0000"), QStringLiteral("5.0000"), AdminId)
+                    != 0;
+         }},
+        {"the order's deletion", [](AdminClient &c) { return c.deleteOrder(999, AdminId); }},
+        {"the patient work order",
+         [](AdminClient &c) {
+             return c
+                 .call(QStringLiteral("SavePatientWorkOrder"),
+                       {Int(999), Text("p"), Text("p"), Text("0101"), Int(2), Int(41), Int(20261220),
+                        RemoteValue::boolean(false), Int(0), RemoteValue::boolean(false), Int(0),
+                        RemoteValue::boolean(false), Text({}), Int(930), Int(20261216), Int(AdminId)})
+                 .toBool();
+         }},
+        {"a patient photo",
+         [](AdminClient &c) {
+             return c.call(QStringLiteral("SavePatientPhoto"), {Int(999), Int(1), Text({}), Int(AdminId)}).toBool();
+         }},
+    };
+    const QString before = everything();
+    AdminClient overHttp(server, RemoteTransport::Http);
+    for (AdminClient *client : {admin.get(), &overHttp}) {
+        for (const auto &c : calls) {
+            SCOPED_TRACE(c.what);
+            EXPECT_FALSE(c.call(*client));
+            EXPECT_EQ(client->errorMessage(), missing);
+            EXPECT_EQ(client->errorCode(), OrderMissingErrorCode);
+        }
+    }
+    EXPECT_EQ(everything(), before);
 }
 
 TEST_F(OrderSteps, TwoApproversApprovingTheSameOrderAtOnceMoveItOnce)

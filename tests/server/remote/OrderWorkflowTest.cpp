@@ -67,7 +67,13 @@ TEST_F(OrderMethodsTest, NextStatusFollowsTheSeedRoutes)
         {{2}, 11, 22},
         {{5}, 13, 18},
         {{5}, 19, 20},
-        {{5}, 21, 22}, // the backward hop Empress 2 -> ceramist 1 never matches
+        {{5}, 21, 16}, // Press on Ni follows its route from Empress 2 back to ceramist 1
+        {{6}, 21, 16}, // and so does Press on G
+        {{5}, 17, 18}, // at ceramist 1 before its history shows Wax 2 and Empress 2: those first
+        {{5, 3}, 13, 16},
+        {{5, 3}, 17, 18},
+        {{5, 3}, 19, 20},
+        {{5, 3}, 21, 16},
         {{9}, 7, 8},
         {{9}, 9, 22},
         {{18}, 7, 8}, // a route that starts at CAD/CAM is entered there after the model stage
@@ -94,6 +100,22 @@ TEST_F(OrderMethodsTest, NextStatusFollowsTheSeedRoutes)
         ++orderId;
     }
     EXPECT_EQ(admin.GetNextOrderStatus(999), 6) << "a missing order";
+
+    // Once the history shows Wax 2 and Empress 2, ceramist 1's approval ends the Press on Ni route.
+    addOrder(orderId, 17, {5});
+    for (const int status : {18, 19, 20, 21, 16, 17})
+        exec(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (%1, %2, %3)")
+                 .arg(status)
+                 .arg(orderId)
+                 .arg(status));
+    EXPECT_EQ(admin.GetNextOrderStatus(orderId), 22);
+    ++orderId;
+
+    // A route that is no chain of hops keeps the first hop whose range holds the status.
+    exec(QStringLiteral("INSERT INTO MaterialProcs (Material_id, FromProc_id, ToProc_id) VALUES (51, 3, 4), (51, 4, 3)"));
+    addOrder(orderId, 11, {51});
+    EXPECT_EQ(admin.GetNextOrderStatus(orderId), 12);
+    ++orderId;
 
     // A route the laboratory entered that starts in ceramist 2 is entered at delivery.
     exec(QStringLiteral("INSERT INTO MaterialProcs (Material_id, FromProc_id, ToProc_id) VALUES (50, 9, 10)"));

@@ -145,12 +145,14 @@ TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
     auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the window fills its frame";
+    const QSize opened = frame->size();
     // Another screen draws the whole cash.
     save(4, TodayIntDate(), "1234.5");
     screen->Reactivated();
     QApplication::processEvents();
     EXPECT_EQ(screen->xCurCashAmount->text(), "");
-    EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the frame narrows with the cash shown";
+    EXPECT_EQ(frame->size(), opened) << "the frame keeps its size whatever cash is shown";
+    EXPECT_EQ(screen->geometry(), frame->contentsRect());
 
     const QPointer<TVoucherForm> alive(screen);
     EXPECT_TRUE(frame->close());
@@ -160,6 +162,41 @@ TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
     auto *again = open("Cash_Draw", 0);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->VoucherNumber(), 0) << "a new window, not the closed one";
+}
+
+// A save shows the stored row and the new cash in the window as it was opened: it keeps its
+// size in either language, whatever cash it shows.
+TEST_F(CashVouchers, SavingADepositKeepsTheWindowsSize)
+{
+    save(4, TodayIntDate(), "1234.5"); // no cash: its text is empty
+    const struct {
+        Qt::LayoutDirection direction;
+        const char *amount;
+        const char *cash;
+    } cases[] = {
+        {Qt::RightToLeft, "300.5", "300.50"},
+        {Qt::LeftToRight, "934.5", "1,235.00"},
+        {Qt::RightToLeft, "0.5", "1,235.50"},
+        {Qt::LeftToRight, "998764.5", "1,000,000.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cash);
+        QGuiApplication::setLayoutDirection(c.direction);
+        auto *screen = open("Cash_Deposit", 0);
+        ASSERT_NE(screen, nullptr);
+        auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        const QSize opened = frame->size();
+        Type(screen->xAmount, QString::fromLatin1(c.amount));
+        EXPECT_TRUE(Click(screen->btnSave).isEmpty());
+        QApplication::processEvents();
+        EXPECT_EQ(screen->xCurCashAmount->text(), QString::fromLatin1(c.cash));
+        EXPECT_EQ(frame->size(), opened);
+        EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the window fills its frame";
+        EXPECT_TRUE(frame->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // The cash is shown with its fraction and can be drawn as shown; a draw beyond it is refused in
@@ -386,3 +423,4 @@ TEST_F(CashVouchers, Screenshots)
 }
 
 } // namespace
+

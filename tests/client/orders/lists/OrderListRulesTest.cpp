@@ -203,9 +203,13 @@ TEST(OrderListRules, CalculatedTexts)
     EXPECT_EQ(ReceivedDateText(20250301, 20250228), "01-03-2025") << "from the driver first";
     EXPECT_EQ(ReceivedDateText(0, 20250228), "28-02-2025") << "else at the laboratory";
     EXPECT_EQ(ReceivedDateText(0, 0), "");
-    EXPECT_EQ(StatusNames(22), std::make_pair(QStringLiteral("التسليم"), QStringLiteral("Delivery")));
-    EXPECT_EQ(StatusNames(0), std::make_pair(QString(), QString())) << "no next status: an empty To status";
-    EXPECT_EQ(StatusNames(99), std::make_pair(QString(), QString()));
+    FakeScreenLookups lookups;
+    lookups.answerLookup("Orders_Status", "Name_a", "Order_StatusId =22", QStringLiteral("التسليم"));
+    lookups.answerLookup("Orders_Status", "Name_e", "Order_StatusId =22", QStringLiteral("Delivery"));
+    lookups.answerLookup("Orders_Status", "Name_a", "Order_StatusId =0", QStringLiteral("0"));
+    lookups.answerLookup("Orders_Status", "Name_e", "Order_StatusId =0", QStringLiteral("0"));
+    EXPECT_EQ(StatusNames(lookups, 22), std::make_pair(QStringLiteral("التسليم"), QStringLiteral("Delivery")));
+    EXPECT_EQ(StatusNames(lookups, 0), std::make_pair(QString(), QString())) << "no next status: an empty To status";
 }
 
 TEST(OrderListRules, DueDateRowsKeepTheirTextReadable)

@@ -13,6 +13,7 @@
 #include "foundation/grids/DBGridColumns.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
@@ -29,6 +30,12 @@
 #include <QTest>
 
 namespace {
+
+// A status's name as the approval work order shows it, in the interface's language.
+QString ShownStatusName(int status)
+{
+    return StoredStatusName(CurrentSession().lookups(), status, QGuiApplication::isRightToLeft());
+}
 
 constexpr int Admin = ServedData::AdminId;
 constexpr int Clerk = ServedData::ClerkId;
@@ -158,8 +165,8 @@ TEST_F(ApprovalWorkOrderServed, OpensWithTheOrderItsNextStageAndItsWrittenTeeth)
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->header->lOrderID->text(), "1701");
         EXPECT_EQ(screen->header->lPatientName->text(), arabic ? QStringLiteral("هدى") : QStringLiteral("Huda O'Neil"));
-        EXPECT_EQ(screen->lDrApprovalFrom->text(), OrderStatusName(9));
-        EXPECT_EQ(screen->lDrApprovalTo->text(), OrderStatusName(10));
+        EXPECT_EQ(screen->lDrApprovalFrom->text(), ShownStatusName(9));
+        EXPECT_EQ(screen->lDrApprovalTo->text(), ShownStatusName(10));
         EXPECT_EQ(screen->xToUser_id->Values(), QStringList({"2", "3"})) << "the wax section's technicians";
         EXPECT_TRUE(screen->xToUser_id->Data().isEmpty());
         EXPECT_FALSE(screen->PLabTest->isHidden());
@@ -211,6 +218,25 @@ TEST_F(ApprovalWorkOrderServed, ApprovalPassesTheOrderToATechnicianOfTheNextSect
     EXPECT_EQ(technicians(CadCamApproved), "3:3");
     EXPECT_EQ(history(CadCamApproved), QStringLiteral("10:2:") + Hostile);
     EXPECT_EQ(unstampedRows(), 0);
+}
+
+// A Press on Ni crown runs Empress 2, then ceramist 1: after Empress 2 the window names ceramist
+// 1 as the next stage, offers its technicians and hands the order there.
+TEST_F(ApprovalWorkOrderServed, AfterEmpress2APressOnNiCrownGoesToCeramist1)
+{
+    constexpr int PressOnNi = 1704;
+    exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_e) VALUES "
+         "(1704, 41, 51, 21, 'Rana')");
+    writeTooth(PressOnNi, 11, 5, false);
+    const QPointer<TApprovalWorkOrder> screen = open(PressOnNi);
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(screen->lDrApprovalFrom->text(), "Empress 2 approved");
+    EXPECT_EQ(screen->lDrApprovalTo->text(), "Ceramist 1 order");
+    EXPECT_EQ(screen->xToUser_id->Values(), QStringList({"2", "3"})) << "the ceramist 1 section's technicians";
+    EXPECT_EQ(approve(screen, Clerk, QStringLiteral("to the ceramist")),
+              QStringList({"Job order will be approved. Are you sure?", "Job order is approved."}));
+    EXPECT_EQ(order(PressOnNi), "16|21|3|0|0|0");
+    EXPECT_EQ(technicians(PressOnNi), "3:8");
 }
 
 TEST_F(ApprovalWorkOrderServed, RefusedApprovalsWriteNothing)
@@ -330,7 +356,7 @@ TEST_F(ApprovalWorkOrderServed, AfterAMoveTheButtonsAreThoseOfTheNewStatus)
         back->MMsg->setPlainText("again");
         click(back->btnPrevStatus, {yes, "OK"});
         EXPECT_EQ(back->loaded().status, 8);
-        EXPECT_EQ(back->lDrApprovalFrom->text(), OrderStatusName(8));
+        EXPECT_EQ(back->lDrApprovalFrom->text(), ShownStatusName(8));
         EXPECT_EQ(moves(back), QString()) << "an order at a lab stage is the laboratory's";
 
         TApprovalWorkOrder *denied = open(JobOrderApproved);
@@ -393,7 +419,7 @@ TEST_F(ApprovalWorkOrderServed, AStaleWindowCannotMoveTheOrderAgain)
     EXPECT_EQ(technicians(CadCamApproved), "2:3");
     EXPECT_EQ(history(CadCamApproved), "10:2:first");
     EXPECT_EQ(second->loaded().status, 10);
-    EXPECT_EQ(second->lDrApprovalFrom->text(), OrderStatusName(10));
+    EXPECT_EQ(second->lDrApprovalFrom->text(), ShownStatusName(10));
 }
 
 // An order of each seeded material travels from the job order's approval to delivery through its
@@ -444,7 +470,7 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
                                                                                 userId);
                                           }),
                           OrderMove::Done);
-                expectedHistory << QStringLiteral("%1:2:").arg(ApprovalStatusOf(next));
+                expectedHistory << QStringLiteral("%1:2:").arg(OrderSteps::ApprovalOfStage(next));
             }
         }
         EXPECT_EQ(stages.first(), "6");

@@ -1,0 +1,23 @@
+#include "server/remote/OrderRefusals.h"
+
+#include "server/remote/RemoteError.h"
+
+QString InBothLanguages(const QString &english, const QString &arabic)
+{
+    return english + QLatin1Char('\n') + arabic;
+}
+
+void RefuseMissingOrder(int orderId)
+{
+    throw RemoteError(OrderMissingErrorCode, InBothLanguages(QStringLiteral("Order number (%1) not found."),
+                                                             QStringLiteral("الطلب رقم (%1) غير موجود."))
+                                                 .arg(orderId));
+}
+
+void RefuseMovedOrder(int orderId)
+{
+    throw RemoteError(OrderMovedErrorCode,
+                      InBothLanguages(QStringLiteral("Another user has moved order %1; nothing was written."),
+                                      QStringLiteral("تم تغيير حالة الطلب %1 من مستخدم آخر، ولم يُكتب شيء."))
+                          .arg(orderId));
+}

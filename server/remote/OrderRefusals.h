@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The refusals that the calls on an order share. The server does not know the client's
+// language, so each says it in English and, on the next line, in Arabic; the ones that the
+// client tells apart carry their code (foundation/vocabulary/RemoteErrors.h).
+
+// The refusal's text: the English one and, on the next line, the Arabic one.
+QString InBothLanguages(const QString &english, const QString &arabic);
+
+// The order does not exist (OrderMissingErrorCode).
+[[noreturn]] void RefuseMissingOrder(int orderId);
+
+// The order is no longer as the caller's window loaded it (OrderMovedErrorCode): another user
+// has moved it, and nothing is written.
+[[noreturn]] void RefuseMovedOrder(int orderId);
