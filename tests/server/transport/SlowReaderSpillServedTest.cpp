@@ -213,9 +213,12 @@ qint64 UsedBytes(const QString &folder)
 
 // The drill of a laboratory's worst day with the built-in bounds: eight clients each open a list
 // of 1,048,576 rows and read it slowly beside 24 writers, with the temporary folder on the
-// database's own disk of 64 MiB, and then on a disk of 32 MiB of its own. Before, the pages
-// filled the database's disk in 0.7 s and every other write was refused for 55 s; on a disk of
-// their own the failed calls kept their files for 58 s and the readers heard of it after 234 s.
+// database's own small disk, and then on a disk of 32 MiB of its own. Before, the pages filled
+// the database's disk in 0.7 s and every other write was refused for 55 s; on a disk of their
+// own the failed calls kept their files for 58 s and the readers heard of it after 234 s. The
+// database's disk has room for the database and its log under these writers and readers (the
+// log's bound is 64 MB, and each reader holds it back for as long as its read lasts): on 64 MiB
+// the log alone filled it now and then on a busy machine.
 TEST(SlowReaderSpillOnASmallDisk, TheOthersWritesGoOnAndAFailedReaderHearsOfItOnItsConnection)
 {
     constexpr int Writers = 24;
@@ -226,11 +229,11 @@ TEST(SlowReaderSpillOnASmallDisk, TheOthersWritesGoOnAndAFailedReaderHearsOfItOn
         bool ownDisk;
         const char *refusal;
     };
-    for (const Run run : {Run{"one disk of 64 MiB", false, "temporary folder is on the database's disk"},
+    for (const Run run : {Run{"one disk of 256 MiB", false, "temporary folder is on the database's disk"},
                           Run{"a temporary disk of 32 MiB", true, "No space left on device"}}) {
         SCOPED_TRACE(run.name);
         ServerProcess server;
-        const SmallDisk dataDisk(server.folder() + QStringLiteral("/data"), 64 * MiB);
+        const SmallDisk dataDisk(server.folder() + QStringLiteral("/data"), 256 * MiB);
         if (!dataDisk.isMounted())
             GTEST_SKIP() << "no small disk on this machine: " << dataDisk.whyNot().toStdString();
         std::optional<SmallDisk> ownDisk;
