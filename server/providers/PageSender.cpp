@@ -91,7 +91,8 @@ void PageSender::dropQueue()
             --m_pagesInFile;
     }
     m_queue.clear();
-    if (m_file >= 0 && m_fileEnd > 0) {
+    // Also the part of a page that a full disk cut short, which lies past the file's end.
+    if (m_file >= 0) {
         [[maybe_unused]] const int cut = ::ftruncate(m_file, 0);
         m_fileEnd = 0;
     }

@@ -52,6 +52,16 @@ QSet<int> OrderWriters::acknowledged() const
     return m_keys;
 }
 
+int OrderWriters::refusedCount(const QString &saying) const
+{
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (auto it = m_refusals.cbegin(); it != m_refusals.cend(); ++it)
+        if (it.key().contains(saying))
+            count += it.value();
+    return count;
+}
+
 QString OrderWriters::firstRefusal() const
 {
     std::lock_guard lock(m_mutex);
@@ -84,6 +94,7 @@ void OrderWriters::write(AdminClient &client)
             std::lock_guard lock(m_mutex);
             if (m_firstRefusal.isEmpty())
                 m_firstRefusal = refusal;
+            ++m_refusals[refusal];
             ++m_refusedCount;
         }
         std::this_thread::sleep_for(20ms);

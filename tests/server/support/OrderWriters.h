@@ -2,6 +2,7 @@
 
 #include "tests/server/support/ServerProcess.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -31,6 +32,9 @@ public:
 
     int acknowledgedCount() const { return m_acknowledgedCount; }
     int refusedCount() const { return m_refusedCount; }
+    // The refusals whose text says it: a busy machine may stop a write at its time bound, while
+    // "full" is a disk that another part of the server took.
+    int refusedCount(const QString &saying) const;
     Clock::time_point lastAcknowledged() const;
     // When the first write after the moment was acknowledged.
     std::optional<Clock::time_point> firstAcknowledgedAfter(Clock::time_point moment) const;
@@ -48,6 +52,7 @@ private:
     // When each write was acknowledged, in order.
     QList<Clock::time_point> m_times;
     QString m_firstRefusal;
+    QHash<QString, int> m_refusals;
     std::atomic<int> m_acknowledgedCount = 0;
     std::atomic<int> m_refusedCount = 0;
 };

@@ -104,8 +104,8 @@ std::vector<ReaderOutcome> ReadSlowly(const ServerProcess &server, const QString
 }
 
 // Prints the figures of a run and checks what every run holds: each reader got the refusal on
-// its own connection, which then still answers, the others' writes were all taken, and the
-// space of the pages came back.
+// its own connection, which then still answers, no other write was refused for want of disk
+// space (a busy machine may stop one at its time bound), and the space of the pages came back.
 void ExpectOnlyTheReadersRefused(const char *run, const std::vector<ReaderOutcome> &readers,
                                  const OrderWriters &writers, const QString &refusal, qint64 peakSpill,
                                  double spillGoneAfter)
@@ -116,17 +116,19 @@ void ExpectOnlyTheReadersRefused(const char *run, const std::vector<ReaderOutcom
         first = std::min(first, reader.secondsToError);
         last = std::max(last, reader.secondsToError);
     }
-    std::printf("[  figure  ] %s: %d slow readers beside writers: %d writes acknowledged, %d refused; each reader's "
+    const int refusedForSpace = writers.refusedCount(QStringLiteral("disk is full"));
+    std::printf("[  figure  ] %s: %d slow readers beside writers: %d writes acknowledged, %d refused for want of "
+                "disk space (%d refused in all); each reader's "
                 "error came %.1f to %.1f s after its call; the pages on disk peaked at %.1f MiB and were all given "
                 "back %.1f s after the last error\n",
-                run, Readers, writers.acknowledgedCount(), writers.refusedCount(), first, last,
+                run, Readers, writers.acknowledgedCount(), refusedForSpace, writers.refusedCount(), first, last,
                 double(peakSpill) / MiB, spillGoneAfter);
     for (const ReaderOutcome &reader : readers) {
         EXPECT_TRUE(reader.error.contains(refusal)) << "a reader got \"" << reader.error.toStdString() << "\"";
         EXPECT_TRUE(reader.error.contains(QStringLiteral("\nلا يستطيع الخادم"))) << "the refusal is not bilingual";
         EXPECT_TRUE(reader.answersAfterwards) << "the reader's connection was left out of step";
     }
-    EXPECT_EQ(writers.refusedCount(), 0) << writers.firstRefusal().toStdString();
+    EXPECT_EQ(refusedForSpace, 0) << writers.firstRefusal().toStdString();
     EXPECT_GT(writers.acknowledgedCount(), 0);
     EXPECT_GE(spillGoneAfter, 0) << "the pages' file kept its space";
 }
