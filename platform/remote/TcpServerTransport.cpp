@@ -18,6 +18,10 @@ namespace {
 // connections; the calls themselves always run to their end.
 constexpr std::chrono::seconds AnswerGrace{10};
 
+// What a connection holds back for its peer beyond the bytes on their way: the error of a
+// dataset's call follows its last page after this much more at most.
+constexpr int UnsentBytes = 256 * 1024;
+
 const QString ClosingMessage = QStringLiteral("The server is closing its connections; the call was not run.");
 
 QByteArray noticeFrame(const QString &message)
@@ -128,6 +132,7 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
     }
     RemoteSocket::setNoDelay(socket);
     RemoteSocket::setSendTimeout(socket, m_options.sendTimeout);
+    RemoteSocket::setUnsentBound(socket, UnsentBytes);
     auto connection = std::make_unique<Connection>();
     connection->socket = std::move(socket);
     connection->peer = peer;
@@ -332,7 +337,13 @@ bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &sessio
                 throw AppError(tooLarge(bytes));
             const QByteArray message = RemoteFrame::encode(RemoteWire::encodeDataHeader({call.id, bytes.size()}));
             const std::array<char, RemoteFrame::HeaderSize> header = RemoteFrame::header(bytes.size());
-            RemoteSocket::sendAllGathered(socket, {message, QByteArrayView(header.data(), header.size()), bytes});
+            try {
+                RemoteSocket::sendAllGathered(socket, {message, QByteArrayView(header.data(), header.size()), bytes});
+            } catch (const AppError &) {
+                // Part of the frame may have gone: a reply after it would be read as its rest.
+                RemoteSocket::shutdownBoth(socket);
+                throw;
+            }
         };
         std::lock_guard lock(session.callMutex());
         connection.inCall = true;

@@ -42,7 +42,7 @@ PageSender::~PageSender()
         {
             std::lock_guard lock(m_mutex);
             m_done = true;
-            m_queue.clear();
+            dropQueue();
         }
         m_changed.notify_all();
         m_thread.join();
@@ -68,24 +68,52 @@ void PageSender::send(QByteArrayView page)
             m_queue.push_back({page.toByteArray(), -1, page.size()});
             m_memoryBytes += page.size();
         } else {
-            keepInFile(page);
+            try {
+                keepInFile(page);
+            } catch (...) {
+                // The answer has failed: nothing more goes, and the space is given back now, not
+                // once the page under way has reached the slow reader.
+                m_failure = std::current_exception();
+                dropQueue();
+                throw;
+            }
         }
     }
     m_changed.notify_all();
+}
+
+void PageSender::dropQueue()
+{
+    for (const Queued &page : m_queue) {
+        if (page.fileOffset < 0)
+            m_memoryBytes -= page.size;
+        else
+            --m_pagesInFile;
+    }
+    m_queue.clear();
+    // Also the part of a page that a full disk cut short, which lies past the file's end.
+    if (m_file >= 0) {
+        [[maybe_unused]] const int cut = ::ftruncate(m_file, 0);
+        m_fileEnd = 0;
+    }
+    m_claim.giveBackAll();
 }
 
 void PageSender::keepInFile(QByteArrayView page)
 {
     if (m_file < 0 && (m_file = OpenNamelessFile()) < 0)
         throw AppError(QStringLiteral("The server cannot keep the rows for a slow connection: no temporary file in %1 "
-                                      "(%2).")
+                                      "(%2).\n"
+                                      "لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء: لا ملف مؤقت في %1 (%2).")
                            .arg(QDir::tempPath(), SystemError()));
+    m_claim.take(m_file, page.size());
     for (qint64 done = 0; done < page.size();) {
         const ssize_t written = ::pwrite(m_file, page.data() + done, size_t(page.size() - done), m_fileEnd + done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw AppError(QStringLiteral("The server cannot keep the rows for a slow connection in %1: %2.")
+            throw AppError(QStringLiteral("The server cannot keep the rows for a slow connection in %1: %2.\n"
+                                          "لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء في %1: %2.")
                                .arg(QDir::tempPath(), written < 0 ? SystemError() : QStringLiteral("the disk is full")));
         done += written;
     }
@@ -147,11 +175,13 @@ void PageSender::sendPages()
             // Every page that waited there is out: the file gives its room back.
             m_fileEnd = 0;
             [[maybe_unused]] const int cut = ::ftruncate(m_file, 0);
+            m_claim.giveBackAll();
         }
         if (failure) {
             // Nothing more goes to a sink that failed; the caller hears of it at its next page.
-            m_failure = failure;
-            m_queue.clear();
+            if (!m_failure)
+                m_failure = failure;
+            dropQueue();
             m_changed.notify_all();
             return;
         }

@@ -300,9 +300,9 @@ DataPacket Tx11ProviderItem::Open(db::Connection &connection)
     return packet;
 }
 
-int Tx11ProviderItem::OpenPages(db::Connection &connection, const PacketPageSink &sink)
+int Tx11ProviderItem::OpenPages(db::Connection &connection, const PacketPageSink &sink, SpillBudget::Claim spill)
 {
-    const int pages = SendPacketPages(connection, prepareOpen(), sink);
+    const int pages = SendPacketPages(connection, prepareOpen(), sink, std::move(spill));
     m_open = true;
     return pages;
 }
@@ -407,8 +407,12 @@ DataPacket ReadDataPacket(db::Connection &connection, const QString &sql)
     return packet;
 }
 
-int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink)
+int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink,
+                    SpillBudget::Claim spill)
 {
+    // Made before the statement, so that a failed answer ends its read of the database before it
+    // waits for the page under way.
+    PageSender sender(sink, std::move(spill));
     db::Statement query = PrepareClientQuery(connection, sql);
     query.streamAnswer();
     const QueryColumns columns(connection, sql, query);
@@ -426,7 +430,6 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
     // size whose buffer stays in the processor's cache while it is written and sent.
     PacketPage::Writer writer(columns.fields(typingRows), FirstPageBytes);
     const FieldDefs &fields = writer.fields();
-    PageSender sender(sink);
     int pages = 0;
     qsizetype pageBytes = FirstPageBytes;
     const auto sendIfFull = [&] {

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/Delta.h"
+#include "server/providers/SpillBudget.h"
 
 #include <QList>
 #include <QString>
@@ -39,9 +40,9 @@ public:
     // default values) and answers its rows. Throws AppError for SQL that fails or that still
     // holds a marker.
     DataPacket Open(db::Connection &connection);
-    // The same, the rows sent as binary pages as they are read (a null sink drops them);
-    // answers the number of pages.
-    int OpenPages(db::Connection &connection, const PacketPageSink &sink);
+    // The same, the rows sent as binary pages as they are read (a null sink drops them), those
+    // that wait for a slow sink on disk counted by the claim; answers the number of pages.
+    int OpenPages(db::Connection &connection, const PacketPageSink &sink, SpillBudget::Claim spill = {});
     void Close() { m_open = false; }
     // Builds the SQL from the original text and the ';'-separated values and opens it.
     void SetParams(db::Connection &connection, const QString &params);
@@ -97,7 +98,9 @@ DataPacket ReadDataPacket(db::Connection &connection, const QString &sql);
 // megabyte. The sink gets them on a thread of its own, one at a time, in order, and all of them
 // before this returns; the rows are read meanwhile at the database's own speed into a queue
 // (PageSender.h), so the read ends as soon as the last row is read, however slowly the sink
-// takes them, and its whole read is one statement under the client's time bound. Expression
+// takes them, and its whole read is one statement under the client's time bound. The pages that
+// wait on disk are counted by the claim: past one of its bounds the call fails at once. Expression
 // columns are typed by the first ExpressionTypingRows rows. Answers the number of pages.
 inline constexpr int ExpressionTypingRows = 4096;
-int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink);
+int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink,
+                    SpillBudget::Claim spill = {});

@@ -730,7 +730,8 @@ void AddMethodAdminMethods(ServerMethodTable &table)
     });
     table.addMethod(ClassName, QStringLiteral("GetProviderPages"), 1, LoggedIn, [](RemoteCallContext &call) {
         const PacketPageSink send = [&call](QByteArrayView page) { call.sendData(page); };
-        call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send)));
+        const int user = call.session().loggedInUser().value_or(0);
+        call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send, user)));
     });
     table.addBatched(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, LoggedIn, [](RemoteCallContext &call) {
         const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());

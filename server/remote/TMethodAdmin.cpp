@@ -289,9 +289,11 @@ DataPacket TMethodAdmin::GetProviderData(const QString &pProviderName)
     return Provs.Find(pProviderName).Open(*Conn.connection());
 }
 
-int TMethodAdmin::GetProviderPages(const QString &pProviderName, const PacketPageSink &sink)
+int TMethodAdmin::GetProviderPages(const QString &pProviderName, const PacketPageSink &sink, int user)
 {
-    return Provs.Find(pProviderName).OpenPages(*Conn.connection(), sink);
+    db::Connection &connection = *Conn.connection();
+    return Provs.Find(pProviderName)
+        .OpenPages(connection, sink, SpillBudget::Claim(SpillBudget::server(), user, connection.path()));
 }
 
 ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors)

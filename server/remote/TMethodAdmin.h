@@ -87,8 +87,9 @@ public:
     // (P): opens the provider and answers its rows. Throws for an unknown provider or failing SQL.
     DataPacket GetProviderData(const QString &pProviderName);
     // (P): the same rows as binary pages, each handed to the sink as soon as it is full; answers
-    // the number of pages.
-    int GetProviderPages(const QString &pProviderName, const PacketPageSink &sink);
+    // the number of pages. The pages that wait for a slow client on disk count against the
+    // server's SpillBudget, for the user (the session's).
+    int GetProviderPages(const QString &pProviderName, const PacketPageSink &sink, int user = 0);
     // (P): writes the changes to the provider's table. A refused change is also kept with its code.
     ApplyResult ApplyProviderUpdates(const QString &pProviderName, const Delta &delta, int maxErrors);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/utils/IniFile.h"
 #include "platform/remote/RemoteServer.h"
+#include "server/providers/SpillBudget.h"
 
 namespace {
 
@@ -16,6 +17,14 @@ void ReadLimit(const QString &key, Value &value)
         value = Value(read);
 }
 
+// A size given in mebibytes.
+void ReadMebibytes(const QString &key, qint64 &bytes)
+{
+    qint64 mebibytes = bytes / SpillBudget::MiB;
+    ReadLimit(key, mebibytes);
+    bytes = mebibytes * SpillBudget::MiB;
+}
+
 } // namespace
 
 void ReadServerLimits(RemoteServerOptions &options)
@@ -27,4 +36,13 @@ void ReadServerLimits(RemoteServerOptions &options)
     ReadLimit(QStringLiteral("AnonymousIdleTimeout"), options.anonymousIdleTimeout);
     ReadLimit(QStringLiteral("SessionTimeout"), options.sessionTimeout);
     ReadLimit(QStringLiteral("MessageTimeout"), options.messageTimeout);
+}
+
+void ReadSpillLimits()
+{
+    SpillBudget::Bounds bounds;
+    ReadMebibytes(QStringLiteral("PagesOnDiskMiB"), bounds.totalBytes);
+    ReadMebibytes(QStringLiteral("PagesOnDiskPerUserMiB"), bounds.perUserBytes);
+    ReadMebibytes(QStringLiteral("DatabaseDiskReserveMiB"), bounds.databaseReserveBytes);
+    SpillBudget::server().setBounds(bounds);
 }

@@ -11,3 +11,11 @@ struct RemoteServerOptions;
 //   "SessionTimeout"         ms a logged-in session (TCP or HTTP) may wait without a call
 //   "MessageTimeout"         ms a frame or request may take, plus a second for every 64 KiB
 void ReadServerLimits(RemoteServerOptions &options);
+
+// Reads the bounds of the disk space that the pages waiting for slow readers take
+// (server/providers/SpillBudget.h) from the same section, in MiB, into the server's budget:
+//   "PagesOnDiskMiB"          in all
+//   "PagesOnDiskPerUserMiB"   for the calls of one user
+//   "DatabaseDiskReserveMiB"  the free space of the database's disk that they never take, when
+//                             the temporary folder lies on it
+void ReadSpillLimits();

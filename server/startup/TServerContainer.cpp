@@ -20,6 +20,7 @@ void TServerContainer::Start(const ServerPorts &ports)
     options.httpPort = static_cast<quint16>(ports.HTTP);
     options.log = &ServerLogLine;
     ReadServerLimits(options);
+    ReadSpillLimits();
     auto server = std::make_unique<RemoteServer>(ServerDispatcher(m_connection), options);
     server->start();
     m_ports = ports;

@@ -111,12 +111,25 @@ void ServerProcess::setIni(const QString &section, const QString &key, const QSt
 
 void ServerProcess::hashPasswordsQuickly(bool quick)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = programEnvironment();
     if (quick)
         environment.insert(QString::fromLatin1(QuickPasswordHashesVariable), QStringLiteral("1"));
     else
         environment.remove(QString::fromLatin1(QuickPasswordHashesVariable));
     m_process.setProcessEnvironment(environment);
+}
+
+void ServerProcess::setEnvironment(const QString &name, const QString &value)
+{
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert(name, value);
+    m_process.setProcessEnvironment(environment);
+}
+
+QProcessEnvironment ServerProcess::programEnvironment() const
+{
+    const QProcessEnvironment set = m_process.processEnvironment();
+    return set.isEmpty() ? QProcessEnvironment::systemEnvironment() : set;
 }
 
 QString ServerProcess::errorOutput()

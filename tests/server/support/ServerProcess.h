@@ -35,6 +35,9 @@ public:
     // at the cost every real server uses.
     void hashPasswordsQuickly(bool quick);
 
+    // Sets a variable of the environment that the program starts with (TMPDIR, ...).
+    void setEnvironment(const QString &name, const QString &value);
+
     // Sets one ini value in the program's own ini format.
     void setIni(const QString &section, const QString &key, const QString &value) const;
 
@@ -77,6 +80,7 @@ public:
     std::unique_ptr<RemoteConnection> connect(RemoteTransport transport) const;
 
 private:
+    QProcessEnvironment programEnvironment() const;
     void choosePorts();
     bool startOnceUntil(const QString &text);
     bool waitForEnd();

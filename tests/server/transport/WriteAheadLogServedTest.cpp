@@ -4,6 +4,7 @@
 #include "platform/db/Statement.h"
 #include "platform/remote/RemoteConnection.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/OrderWriters.h"
 #include "tests/server/support/SmallDisk.h"
 #include "tests/support/QtPrinters.h"
 
@@ -74,110 +75,6 @@ private:
     std::optional<quint32> m_firstSalt;
     quint32 m_lastSalt = 0;
 };
-
-// Clients inserting orders one after another, half over TCP and half over HTTP, until stopped.
-class OrderWriters
-{
-public:
-    OrderWriters(const ServerProcess &server, int count)
-    {
-        for (int writer = 0; writer < count; ++writer)
-            m_clients.push_back(
-                std::make_unique<AdminClient>(server, writer % 2 == 0 ? RemoteTransport::Tcp : RemoteTransport::Http));
-        for (auto &client : m_clients)
-            m_threads.emplace_back([this, &client] { write(*client); });
-    }
-    ~OrderWriters() { stop(); }
-
-    void stop()
-    {
-        m_stopping = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
-        m_threads.clear();
-    }
-
-    int acknowledgedCount() const { return m_acknowledgedCount; }
-    int refusedCount() const { return m_refusedCount; }
-    Clock::time_point lastAcknowledged() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_times.isEmpty() ? Clock::time_point() : m_times.last();
-    }
-    // When the first write after the moment was acknowledged.
-    std::optional<Clock::time_point> firstAcknowledgedAfter(Clock::time_point moment) const
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = std::upper_bound(m_times.begin(), m_times.end(), moment);
-        return it == m_times.end() ? std::nullopt : std::optional(*it);
-    }
-    QSet<int> acknowledged() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_keys;
-    }
-    QString firstRefusal() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_firstRefusal;
-    }
-
-private:
-    void write(AdminClient &client)
-    {
-        while (!m_stopping) {
-            QString refusal;
-            try {
-                const int key = client.insertWithNextId(
-                    QStringLiteral("Orders"), QStringLiteral("Order_id"), {},
-                    QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) VALUES (?1, 1, 'w')"));
-                if (key > 0) {
-                    std::lock_guard lock(m_mutex);
-                    m_keys.insert(key);
-                    m_times.append(Clock::now());
-                    ++m_acknowledgedCount;
-                    continue;
-                }
-                refusal = client.errorMessage();
-            } catch (const ConnectionLost &lost) {
-                ADD_FAILURE() << "a writer lost its connection: " << lost.message().toStdString();
-                return;
-            } catch (const AppError &error) {
-                refusal = error.message();
-            }
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_firstRefusal.isEmpty())
-                    m_firstRefusal = refusal;
-                ++m_refusedCount;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-
-    std::vector<std::unique_ptr<AdminClient>> m_clients;
-    std::vector<std::thread> m_threads;
-    std::atomic<bool> m_stopping = false;
-    mutable std::mutex m_mutex;
-    QSet<int> m_keys;
-    // When each write was acknowledged, in order.
-    QList<Clock::time_point> m_times;
-    QString m_firstRefusal;
-    std::atomic<int> m_acknowledgedCount = 0;
-    std::atomic<int> m_refusedCount = 0;
-};
-
-// Orders 1 to count, each with three long picture paths: some 800 bytes a row in the pages.
-void FillOrders(const QString &database, int count)
-{
-    db::Connection connection(database);
-    connection.execute(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
-                       "INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e, Photo_1, Photo_2, Photo_3) "
-                       "SELECT i, 1, 'patient ' || i, printf('%0250d', i), printf('%0250d', -i), printf('%0249d', i) "
-                       "FROM n"),
-        {count});
-}
 
 // What every test checks at the end: the server ends cleanly, its log is copied in, and every
 // write it acknowledged is in the file, which is whole.

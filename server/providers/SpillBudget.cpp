@@ -1,0 +1,143 @@
+#include "server/providers/SpillBudget.h"
+
+#include "platform/core/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+QString MiBText(qint64 bytes)
+{
+    return QString::number(bytes / SpillBudget::MiB);
+}
+
+// The refusal of a page for a slow reader, English then Arabic on the next line.
+[[noreturn]] void Refuse(const QString &english, const QString &arabic)
+{
+    throw AppError(QStringLiteral("The server cannot keep more rows for this slow connection: %1 Read the rows "
+                                  "again later, or ask for fewer.\n"
+                                  "لا يستطيع الخادم حفظ مزيد من السجلات لهذا الاتصال البطيء: %2 أعد قراءتها "
+                                  "لاحقاً أو اطلب سجلات أقل.")
+                       .arg(english, arabic));
+}
+
+// The bytes that a process without special rights may still write on the file's file system;
+// none known is as good as plenty: the write itself then tells.
+qint64 FreeBytes(int file)
+{
+    struct statvfs space {};
+    if (::fstatvfs(file, &space) != 0)
+        return std::numeric_limits<qint64>::max();
+    return qint64(space.f_bavail) * qint64(space.f_frsize);
+}
+
+// Whether the file lies on the file system of the database's folder.
+bool OnTheDatabaseDisk(int file, const QString &databasePath)
+{
+    struct stat opened {};
+    struct stat folder {};
+    return !databasePath.isEmpty() && ::fstat(file, &opened) == 0
+           && ::stat(QFile::encodeName(QFileInfo(databasePath).absolutePath()).constData(), &folder) == 0
+           && opened.st_dev == folder.st_dev;
+}
+
+} // namespace
+
+SpillBudget::SpillBudget() : m_bounds(Bounds{}) {}
+
+SpillBudget &SpillBudget::server()
+{
+    static SpillBudget budget;
+    return budget;
+}
+
+void SpillBudget::setBounds(const Bounds &bounds)
+{
+    const std::lock_guard lock(m_mutex);
+    m_bounds = bounds;
+}
+
+SpillBudget::Bounds SpillBudget::bounds() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_bounds;
+}
+
+qint64 SpillBudget::takenBytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_total;
+}
+
+void SpillBudget::take(int user, qint64 bytes, qint64 freeBytes, bool sharesDatabaseDisk)
+{
+    const std::lock_guard lock(m_mutex);
+    const qint64 ofUser = m_perUser.value(user);
+    if (ofUser + bytes > m_bounds.perUserBytes)
+        Refuse(QStringLiteral("the rows that wait for this user's slow connections already take %1 MiB, the most "
+                              "that one user may have waiting.")
+                   .arg(MiBText(ofUser)),
+               QStringLiteral("السجلات التي تنتظر اتصالات هذا المستخدم البطيئة تشغل %1 ميغابايت، وهو أقصى ما يُسمح "
+                              "به للمستخدم الواحد.")
+                   .arg(MiBText(ofUser)));
+    if (m_total + bytes > m_bounds.totalBytes)
+        Refuse(QStringLiteral("the rows that wait for slow connections already take %1 MiB, the most that the server "
+                              "keeps for them.")
+                   .arg(MiBText(m_total)),
+               QStringLiteral("السجلات التي تنتظر الاتصالات البطيئة تشغل %1 ميغابايت، وهو أقصى ما يحفظه الخادم لها.")
+                   .arg(MiBText(m_total)));
+    if (sharesDatabaseDisk && freeBytes - bytes < m_bounds.databaseReserveBytes)
+        Refuse(QStringLiteral("its temporary folder is on the database's disk, which keeps %1 MiB free for the "
+                              "users' saves.")
+                   .arg(MiBText(m_bounds.databaseReserveBytes)),
+               QStringLiteral("مجلده المؤقت على قرص قاعدة البيانات، الذي يُبقي %1 ميغابايت فارغة لحفظ عمل المستخدمين.")
+                   .arg(MiBText(m_bounds.databaseReserveBytes)));
+    m_perUser[user] = ofUser + bytes;
+    m_total += bytes;
+}
+
+void SpillBudget::giveBack(int user, qint64 bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    m_total -= bytes;
+    const auto found = m_perUser.find(user);
+    if (found != m_perUser.end() && (*found -= bytes) <= 0)
+        m_perUser.erase(found);
+}
+
+SpillBudget::Claim::Claim(SpillBudget &budget, int user, QString databasePath)
+    : m_budget(&budget), m_user(user), m_databasePath(std::move(databasePath))
+{
+}
+
+SpillBudget::Claim::Claim(Claim &&other) noexcept
+    : m_budget(std::exchange(other.m_budget, nullptr)), m_user(other.m_user),
+      m_databasePath(std::move(other.m_databasePath)), m_sharesDatabaseDisk(other.m_sharesDatabaseDisk),
+      m_bytes(std::exchange(other.m_bytes, 0))
+{
+}
+
+void SpillBudget::Claim::take(int file, qint64 bytes)
+{
+    if (!m_budget)
+        return;
+    if (m_sharesDatabaseDisk < 0)
+        m_sharesDatabaseDisk = OnTheDatabaseDisk(file, m_databasePath) ? 1 : 0;
+    const bool shares = m_sharesDatabaseDisk == 1;
+    m_budget->take(m_user, bytes, shares ? FreeBytes(file) : 0, shares);
+    m_bytes += bytes;
+}
+
+void SpillBudget::Claim::giveBackAll()
+{
+    if (m_budget && m_bytes > 0)
+        m_budget->giveBack(m_user, m_bytes);
+    m_bytes = 0;
+}

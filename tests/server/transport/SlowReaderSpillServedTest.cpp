@@ -1,0 +1,284 @@
+#include "platform/core/Errors.h"
+#include "platform/remote/RemoteConnection.h"
+#include "tests/server/support/AdminClient.h"
+#include "tests/server/support/OrderWriters.h"
+#include "tests/server/support/SmallDisk.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Clients that read large datasets slowly beside the other users' writes: the pages that wait
+// for them on disk stay under their bounds and off the database's last free space, a reader
+// past a bound hears of it on its own connection, and its file's space comes back at once.
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr qint64 MiB = 1024 * 1024;
+constexpr int Readers = 8;
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+// The disk space of the files that the process holds open in the folder, those without a name
+// (a temporary file of its pages) included.
+qint64 OpenFileBytes(qint64 processId, const QString &folder)
+{
+    namespace fs = std::filesystem;
+    const std::string prefix = QDir(folder).canonicalPath().toStdString() + '/';
+    qint64 bytes = 0;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc/" + std::to_string(processId) + "/fd", error)) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        struct stat file {};
+        if (!error && target.starts_with(prefix) && ::stat(entry.path().c_str(), &file) == 0)
+            bytes += qint64(file.st_blocks) * 512;
+    }
+    return bytes;
+}
+
+// What a slow reader heard: the call's error, when it came, and whether its connection still
+// answered the next call.
+struct ReaderOutcome
+{
+    QString error;
+    double secondsToError = 0;
+    int pagesRead = 0;
+    bool answersAfterwards = false;
+};
+
+// Clients that each open the list and take a page every 50 ms, on connections of their own.
+std::vector<ReaderOutcome> ReadSlowly(const ServerProcess &server, const QString &sql,
+                                      const std::function<void()> &whileReading)
+{
+    std::vector<ReaderOutcome> outcomes(Readers);
+    std::vector<std::unique_ptr<AdminClient>> clients;
+    for (int reader = 0; reader < Readers; ++reader)
+        clients.push_back(std::make_unique<AdminClient>(server, RemoteTransport::Tcp));
+    std::atomic<int> ended = 0;
+    std::vector<std::thread> threads;
+    for (int reader = 0; reader < Readers; ++reader) {
+        threads.emplace_back([&, reader] {
+            ReaderOutcome &outcome = outcomes[reader];
+            AdminClient &client = *clients[reader];
+            const auto start = Clock::now();
+            try {
+                client.readPages(QStringLiteral("SlowList"), sql, [&](QByteArray) {
+                    ++outcome.pagesRead;
+                    std::this_thread::sleep_for(50ms);
+                });
+            } catch (const AppError &error) {
+                outcome.error = error.message();
+            }
+            outcome.secondsToError = Seconds(Clock::now() - start);
+            try {
+                outcome.answersAfterwards = client.lookup(QStringLiteral("Orders"), QStringLiteral("count(*)"), {}) != "0";
+            } catch (const AppError &) {
+                outcome.answersAfterwards = false;
+            }
+            ++ended;
+        });
+    }
+    while (ended < Readers)
+        whileReading();
+    for (std::thread &thread : threads)
+        thread.join();
+    return outcomes;
+}
+
+// Prints the figures of a run and checks what every run holds: each reader got the refusal on
+// its own connection, which then still answers, no other write was refused for want of disk
+// space (a busy machine may stop one at its time bound), and the space of the pages came back.
+void ExpectOnlyTheReadersRefused(const char *run, const std::vector<ReaderOutcome> &readers,
+                                 const OrderWriters &writers, const QString &refusal, qint64 peakSpill,
+                                 double spillGoneAfter)
+{
+    double first = 1e9;
+    double last = 0;
+    for (const ReaderOutcome &reader : readers) {
+        first = std::min(first, reader.secondsToError);
+        last = std::max(last, reader.secondsToError);
+    }
+    const int refusedForSpace = writers.refusedCount(QStringLiteral("disk is full"));
+    std::printf("[  figure  ] %s: %d slow readers beside writers: %d writes acknowledged, %d refused for want of "
+                "disk space (%d refused in all); each reader's "
+                "error came %.1f to %.1f s after its call; the pages on disk peaked at %.1f MiB and were all given "
+                "back %.1f s after the last error\n",
+                run, Readers, writers.acknowledgedCount(), refusedForSpace, writers.refusedCount(), first, last,
+                double(peakSpill) / MiB, spillGoneAfter);
+    for (const ReaderOutcome &reader : readers) {
+        EXPECT_TRUE(reader.error.contains(refusal)) << "a reader got \"" << reader.error.toStdString() << "\"";
+        EXPECT_TRUE(reader.error.contains(QStringLiteral("\nلا يستطيع الخادم"))) << "the refusal is not bilingual";
+        EXPECT_TRUE(reader.answersAfterwards) << "the reader's connection was left out of step";
+    }
+    EXPECT_EQ(refusedForSpace, 0) << writers.firstRefusal().toStdString();
+    EXPECT_GT(writers.acknowledgedCount(), 0);
+    EXPECT_GE(spillGoneAfter, 0) << "the pages' file kept its space";
+}
+
+// Waits (up to 30 s) until the measure reads 0; answers the seconds it took, -1 when it never did.
+double SecondsUntilZero(const std::function<qint64()> &measure)
+{
+    const auto start = Clock::now();
+    while (measure() > 0) {
+        if (Clock::now() > start + 30s)
+            return -1;
+        std::this_thread::sleep_for(10ms);
+    }
+    return Seconds(Clock::now() - start);
+}
+
+struct BoundCase
+{
+    const char *name;
+    const char *key;
+    const char *value;
+    // What the readers' refusal says.
+    const char *refusal;
+};
+
+void PrintTo(const BoundCase &bound, std::ostream *os)
+{
+    *os << bound.name;
+}
+
+class SlowReaderSpill : public testing::TestWithParam<BoundCase>
+{
+};
+
+// Each bound set small in the ini, on whatever disk the test runs: eight slow readers of a list
+// of 16 MB whose pages wait in the server's temporary folder beside the database, beside eight
+// writers. Each reader is refused past the bound, the others' writes all go on, and the file's
+// space comes back.
+TEST_P(SlowReaderSpill, AReaderPastTheBoundIsRefusedAndTheOthersWriteOn)
+{
+    constexpr int Writers = 8;
+    ServerProcess server;
+    FillOrders(server.databasePath(), 20000);
+    const QString spillFolder = server.folder() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(spillFolder));
+    server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Readers + Writers + 4));
+    server.setIni(QStringLiteral("Limits"), QString::fromLatin1(GetParam().key), QString::fromLatin1(GetParam().value));
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+
+    OrderWriters writers(server, Writers);
+    qint64 peakSpill = 0;
+    const std::vector<ReaderOutcome> readers
+        = ReadSlowly(server, QStringLiteral("SELECT * FROM Orders"), [&] {
+              peakSpill = std::max(peakSpill, OpenFileBytes(server.processId(), spillFolder));
+              std::this_thread::sleep_for(5ms);
+          });
+    const double spillGoneAfter = SecondsUntilZero([&] { return OpenFileBytes(server.processId(), spillFolder); });
+    writers.stop();
+
+    ExpectOnlyTheReadersRefused(GetParam().name, readers, writers, QString::fromUtf8(GetParam().refusal), peakSpill,
+                                spillGoneAfter);
+    EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SlowReaderSpill,
+    testing::Values(BoundCase{"per user: 2 MiB", "PagesOnDiskPerUserMiB", "2", "the most that one user may have waiting"},
+                    BoundCase{"in all: 3 MiB", "PagesOnDiskMiB", "3", "the most that the server keeps for them"},
+                    BoundCase{"reserve: more than the disk", "DatabaseDiskReserveMiB", "1073741824",
+                              "temporary folder is on the database's disk"}),
+    [](const testing::TestParamInfo<BoundCase> &info) {
+        return std::string(info.param.key);
+    });
+
+// The bytes in use on the file system of the folder.
+qint64 UsedBytes(const QString &folder)
+{
+    struct statvfs space {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &space) != 0)
+        return -1;
+    return qint64(space.f_blocks - space.f_bfree) * qint64(space.f_frsize);
+}
+
+// The drill of a laboratory's worst day with the built-in bounds: eight clients each open a list
+// of 1,048,576 rows and read it slowly beside 24 writers, with the temporary folder on the
+// database's own small disk, and then on a disk of 32 MiB of its own. Before, the pages filled
+// the database's disk in 0.7 s and every other write was refused for 55 s; on a disk of their
+// own the failed calls kept their files for 58 s and the readers heard of it after 234 s. The
+// database's disk has room for the database and its log under these writers and readers (the
+// log's bound is 64 MB, and each reader holds it back for as long as its read lasts): on 64 MiB
+// the log alone filled it now and then on a busy machine.
+TEST(SlowReaderSpillOnASmallDisk, TheOthersWritesGoOnAndAFailedReaderHearsOfItOnItsConnection)
+{
+    constexpr int Writers = 24;
+    const QString list = QStringLiteral("SELECT a.* FROM Orders a, Orders b");
+    struct Run
+    {
+        const char *name;
+        bool ownDisk;
+        const char *refusal;
+    };
+    for (const Run run : {Run{"one disk of 256 MiB", false, "temporary folder is on the database's disk"},
+                          Run{"a temporary disk of 32 MiB", true, "No space left on device"}}) {
+        SCOPED_TRACE(run.name);
+        ServerProcess server;
+        const SmallDisk dataDisk(server.folder() + QStringLiteral("/data"), 256 * MiB);
+        if (!dataDisk.isMounted())
+            GTEST_SKIP() << "no small disk on this machine: " << dataDisk.whyNot().toStdString();
+        std::optional<SmallDisk> ownDisk;
+        QString spillFolder = dataDisk.filePath(QStringLiteral("tmp"));
+        if (run.ownDisk) {
+            spillFolder = server.folder() + QStringLiteral("/tmp");
+            ownDisk.emplace(spillFolder, 32 * MiB);
+            ASSERT_TRUE(ownDisk->isMounted()) << ownDisk->whyNot().toStdString();
+        }
+        ASSERT_TRUE(QDir().mkpath(spillFolder));
+        const QString database = dataDisk.filePath(QStringLiteral("Lab.db"));
+        ASSERT_TRUE(QFile::copy(server.databasePath(), database));
+        FillOrders(database, 1024);
+        server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
+        server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"),
+                      QString::number(Readers + Writers + 4));
+        server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+
+        const qint64 usedBefore = UsedBytes(spillFolder);
+        OrderWriters writers(server, Writers);
+        qint64 peakSpill = 0;
+        const std::vector<ReaderOutcome> readers = ReadSlowly(server, list, [&] {
+            peakSpill = std::max(peakSpill, OpenFileBytes(server.processId(), spillFolder));
+            std::this_thread::sleep_for(5ms);
+        });
+        const double spillGoneAfter
+            = SecondsUntilZero([&] { return OpenFileBytes(server.processId(), spillFolder); });
+        // A second more of writes after the readers, on what the disk has left.
+        const int acknowledged = writers.acknowledgedCount();
+        const auto after = Clock::now();
+        while (writers.acknowledgedCount() < acknowledged + 100 && Clock::now() < after + 30s)
+            std::this_thread::sleep_for(10ms);
+        writers.stop();
+
+        ExpectOnlyTheReadersRefused(run.name, readers, writers, QString::fromLatin1(run.refusal), peakSpill,
+                                    spillGoneAfter);
+        EXPECT_GE(writers.acknowledgedCount(), acknowledged + 100) << "writes did not go on after the readers";
+        if (run.ownDisk) {
+            EXPECT_LE(UsedBytes(spillFolder), usedBefore) << "the temporary disk did not come back to its start";
+        }
+        EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
+    }
+}
+
+} // namespace
