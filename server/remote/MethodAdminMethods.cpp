@@ -237,7 +237,8 @@ QList<std::pair<QString, int>> ToothValuesFromText(const QString &text)
 }
 
 // A count of the order's entries travels as money (the wire holds only amounts of the money
-// type); a value of another kind ("nan" as text) is refused as the count's bound.
+// type; the save checks its bound); a value of another kind ("nan" as text) is refused as the
+// count's bound.
 Money OrderCountArg(RemoteCallContext &call, int index, const QString &column)
 {
     const RemoteValue &value = call.arg(index);
@@ -245,9 +246,7 @@ Money OrderCountArg(RemoteCallContext &call, int index, const QString &column)
         RefuseOrderCount(column, value.kind() == RemoteValue::Kind::Text     ? value.toText()
                                  : value.kind() == RemoteValue::Kind::Double ? QString::number(value.toDouble())
                                                                              : QStringLiteral("?"));
-    const Money amount = Money::fromString(value.toMoneyText());
-    RequireOrderCount(amount, column);
-    return amount;
+    return Money::fromString(value.toMoneyText());
 }
 
 // The order's entries as both work orders send them: (P gum count, P shoulder count, P gold
