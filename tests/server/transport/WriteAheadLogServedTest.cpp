@@ -128,9 +128,8 @@ private:
         while (!m_stopping) {
             QString refusal;
             try {
-                const int key = client.insertWithNextId(
-                    QStringLiteral("Orders"), QStringLiteral("Order_id"), {},
-                    QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) VALUES (?1, 1, 'w')"));
+                // The reception's registration of a new order, as the administrator (2).
+                const int key = client.saveReception(0, 1, 0, QStringLiteral("w"), QStringLiteral("1:930:20261214"), 2);
                 if (key > 0) {
                     std::lock_guard lock(m_mutex);
                     m_keys.insert(key);
@@ -167,10 +166,12 @@ private:
     std::atomic<int> m_refusedCount = 0;
 };
 
-// Orders 1 to count, each with three long picture paths: some 800 bytes a row in the pages.
+// Orders 1 to count of centre 1, each with three long picture paths: some 800 bytes a row in the
+// pages.
 void FillOrders(const QString &database, int count)
 {
     db::Connection connection(database);
+    connection.execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
     connection.execute(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
                        "INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e, Photo_1, Photo_2, Photo_3) "
@@ -290,6 +291,9 @@ TEST(WriteAheadLogServed, WritesResumeOnAFullSmallDiskOnceNothingHoldsTheLog)
         GTEST_SKIP() << "no small disk on this machine: " << disk.whyNot().toStdString();
     const QString database = disk.filePath(QStringLiteral("Lab.db"));
     ASSERT_TRUE(QFile::copy(server.databasePath(), database));
+    // The centre that the writers' orders name.
+    db::Connection(database).execute(
+        QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
     server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
     server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Writers + 4));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
