@@ -84,9 +84,8 @@ public:
 
     int insert(int) override
     {
-        const int key = m_client.insertWithNextId(
-            QStringLiteral("Orders"), QStringLiteral("Order_id"), QString(),
-            QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) VALUES (?1, 1, 'load')"));
+        // The reception's registration of a new order of centre 1, as the administrator (2).
+        const int key = m_client.saveReception(0, 1, 0, QStringLiteral("load"), QStringLiteral("1:930:20261214"), 2);
         if (key == 0)
             throw AppError(m_client.errorMessage());
         return key;
@@ -258,6 +257,8 @@ int main(int argc, char **argv)
 
     try {
         ServerProcess server;
+        db::Connection(server.databasePath())
+            .execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
         server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Clients));
         if (!server.start()) {
             std::fprintf(stderr, "DravenorSvr did not start:\n%s\n", server.errorOutput().toLocal8Bit().constData());

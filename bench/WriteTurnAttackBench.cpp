@@ -44,11 +44,13 @@ QString AttackerName(int user)
     return QStringLiteral("Attacker%1").arg(user);
 }
 
-// Accounts without administration rights that may add units.
+// Centre 1, which the writers' orders name, and accounts without administration rights that may
+// add units.
 void AddAttackers(const ServerProcess &server)
 {
     const QuickPasswordHashes quick;
     db::Connection database(server.databasePath());
+    database.execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
     for (int user = 3; user < 3 + AttackingUsers; ++user) {
         database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
                                         "VALUES (?1, 1, ?2, ?3, 0)"),
@@ -84,12 +86,9 @@ Figures Write(std::vector<std::unique_ptr<AdminClient>> &writers, std::chrono::m
                 bool stored = false;
                 each[i].times.push_back(BenchFigures::Milliseconds([&] {
                     try {
-                        // A new order, numbered by the server as the reception's are.
-                        stored = writers[i]->insertWithNextId(QStringLiteral("Orders"), QStringLiteral("Order_id"),
-                                                              QString(),
-                                                              QStringLiteral("INSERT INTO Orders (Order_id, "
-                                                                             "Order_StatusId, Patient_name_e) "
-                                                                             "VALUES (?1, 1, 'order')"))
+                        // A new order, registered by the reception as the administrator (2).
+                        stored = writers[i]->saveReception(0, 1, 0, QStringLiteral("order"),
+                                                           QStringLiteral("1:930:20261214"), 2)
                                  != 0;
                     } catch (const AppError &error) {
                         std::fprintf(stderr, "writer %zu: %s\n", i, qPrintable(error.message()));

@@ -164,13 +164,18 @@ bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRo
                                                                CurrentUser().User_id));
 }
 
-bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
+QString ToothValuesText(const ToothSave &tooth)
 {
     QList<QStringList> values;
-    for (const auto &[column, value] : row.toothValues)
+    for (const auto &[column, value] : tooth.values)
         values.append({column, QString::number(value)});
+    return ListText(values);
+}
+
+bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
+{
     return ShownUnless(data,
-                       data.admin().SavePreparation(row.orderId, row.tooth, ListText(values), row.toothRemarks,
+                       data.admin().SavePreparation(row.orderId, row.tooth.tooth, ToothValuesText(row.tooth), row.tooth.remarks,
                                                     row.dentalStatus, row.gumCount, row.shoulderCount, row.goldWeight,
                                                     row.emaxType, row.remarks, CurrentUser().User_id));
 }

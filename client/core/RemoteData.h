@@ -113,16 +113,22 @@ struct PatientWorkOrderRow {
     int testDate = 0;
 };
 bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRow &row);
-// The preparation work order: a tooth's Work_Order values by column (tooth 0: none) and the
-// order's entries (counts as number texts, empty remarks keep the order's). With a tooth the
-// order goes to its approval (status 5, with its history row).
+// A tooth as the work orders save it (tooth 0: none): its Work_Order numbers by column and its
+// remarks.
+struct ToothSave {
+    int tooth = 0;
+    QList<std::pair<QString, int>> values;
+    QString remarks;
+};
+// The tooth's values as the saves send them.
+QString ToothValuesText(const ToothSave &tooth);
+// The preparation work order: a tooth and the order's entries (empty remarks keep the order's).
+// With a tooth the order goes to its approval (status 5, with its history row).
 struct PreparationRow {
     int orderId = 0;
-    int tooth = 0;
-    QList<std::pair<QString, int>> toothValues;
-    QString toothRemarks;
+    ToothSave tooth;
     int dentalStatus = 0;
-    QString gumCount, shoulderCount, goldWeight;
+    Money gumCount, shoulderCount, goldWeight;
     QString emaxType;
     QString remarks;
 };

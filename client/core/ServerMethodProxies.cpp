@@ -198,10 +198,12 @@ void TMethodAdminClient::InsertOrderHistory(int OrderID, int StatusID, const QSt
 }
 
 bool TMethodAdminClient::SaveApprovalEntries(int OrderID, Money GumCount, Money ShoulderCount, Money GoldWeight,
-                                             const QString &EmaxType, const QString &Remarks)
+                                             const QString &EmaxType, const QString &Remarks, int Tooth_id,
+                                             const QString &ToothValues, const QString &ToothRemarks, int PUserID)
 {
     return call("SaveApprovalEntries", {integer(OrderID), money(GumCount), money(ShoulderCount), money(GoldWeight),
-                                        text(EmaxType), text(Remarks)})
+                                        text(EmaxType), text(Remarks), integer(Tooth_id), text(ToothValues),
+                                        text(ToothRemarks), integer(PUserID)})
         .result.toBool();
 }
 
@@ -312,12 +314,12 @@ bool TMethodAdminClient::SavePatientWorkOrder(int Order_id, const QString &Patie
 }
 
 bool TMethodAdminClient::SavePreparation(int Order_id, int Tooth_id, const QString &ToothValues,
-                                         const QString &ToothRemarks, int Dental_StatusId, const QString &GumCount,
-                                         const QString &ShoulderCount, const QString &GoldWeight,
-                                         const QString &EmaxType, const QString &Remarks, int PUserID)
+                                         const QString &ToothRemarks, int Dental_StatusId, Money GumCount,
+                                         Money ShoulderCount, Money GoldWeight, const QString &EmaxType,
+                                         const QString &Remarks, int PUserID)
 {
     return call("SavePreparation", {integer(Order_id), integer(Tooth_id), text(ToothValues), text(ToothRemarks),
-                                    integer(Dental_StatusId), text(GumCount), text(ShoulderCount), text(GoldWeight),
+                                    integer(Dental_StatusId), money(GumCount), money(ShoulderCount), money(GoldWeight),
                                     text(EmaxType), text(Remarks), integer(PUserID)})
         .result.toBool();
 }

@@ -80,8 +80,11 @@ public:
     // The steps of the approval, laboratory-stage and delivery work orders, each from the status
     // that its window loaded; false when refused (ErrorMessageCode tells why). The teeth's
     // remarks as "tooth:remarks" joined by ";", the remarks percent-encoded (UTF-8).
+    // The approval's save of a tooth (0: none) with the order's entries; the tooth's values as
+    // SavePreparation sends them.
     bool SaveApprovalEntries(int OrderID, Money GumCount, Money ShoulderCount, Money GoldWeight,
-                             const QString &EmaxType, const QString &Remarks);
+                             const QString &EmaxType, const QString &Remarks, int Tooth_id, const QString &ToothValues,
+                             const QString &ToothRemarks, int PUserID);
     bool ApproveOrder(int OrderID, int FromStatus, int NextStatus, int ToUser_id, Money GumCount, Money ShoulderCount,
                       Money GoldWeight, const QString &EmaxType, const QString &Remarks, const QString &Message,
                       int PUserID);
@@ -107,10 +110,10 @@ public:
                               const QString &Patient_Phone, int Gender_id, int Patient_Age, int Delivery_date,
                               bool Is_ApplicableTest, int Applicable_date, bool Is_ColorTest, int ColorTest_date,
                               bool Is_labTest, const QString &LabTestTypes, int Test_time, int Test_date, int PUserID);
-    // The counts and the weight as number texts.
+    // The tooth's values as "column:value" joined by ";".
     bool SavePreparation(int Order_id, int Tooth_id, const QString &ToothValues, const QString &ToothRemarks,
-                         int Dental_StatusId, const QString &GumCount, const QString &ShoulderCount,
-                         const QString &GoldWeight, const QString &EmaxType, const QString &Remarks, int PUserID);
+                         int Dental_StatusId, Money GumCount, Money ShoulderCount, Money GoldWeight,
+                         const QString &EmaxType, const QString &Remarks, int PUserID);
     bool SavePatientPhoto(int Order_id, int Photo, const QString &Name, int PUserID);
     bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
     Money UserCashAmount(int vUser_ID, int ADate);

@@ -116,3 +116,13 @@ constexpr int LabSectionOf(int status)
     }
     return 0;
 }
+
+// The teeth of the chart in FDI numbering: quadrant 1 to 4, position 1 to 8 (11 to 18, 21 to 28,
+// 31 to 38, 41 to 48). An order's Work_Order rows name these teeth only, each once.
+inline constexpr int ChartTeethCount = 32;
+constexpr bool IsChartTooth(int tooth)
+{
+    const int quadrant = tooth / 10;
+    const int position = tooth % 10;
+    return tooth > 0 && quadrant >= 1 && quadrant <= 4 && position >= 1 && position <= 8;
+}

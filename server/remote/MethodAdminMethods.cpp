@@ -209,15 +209,6 @@ int WholeNumber(const QString &text)
     return value;
 }
 
-double Number(const QString &text)
-{
-    bool isNumber = false;
-    const double value = text.toDouble(&isNumber);
-    if (!isNumber)
-        throw AppError(QStringLiteral("\"%1\" is not a number.").arg(text));
-    return value;
-}
-
 // Steps as "type:time:date": the four of the reception at most.
 QList<OrderStepStamp> StepsFromText(const QString &text)
 {
@@ -245,6 +236,35 @@ QList<std::pair<QString, int>> ToothValuesFromText(const QString &text)
     return values;
 }
 
+// A count of the order's entries travels as money (the wire holds only amounts of the money
+// type; the save checks its bound); a value of another kind ("nan" as text) is refused as the
+// count's bound.
+Money OrderCountArg(RemoteCallContext &call, int index, const QString &column)
+{
+    const RemoteValue &value = call.arg(index);
+    if (value.kind() != RemoteValue::Kind::Money)
+        RefuseOrderCount(column, value.kind() == RemoteValue::Kind::Text     ? value.toText()
+                                 : value.kind() == RemoteValue::Kind::Double ? QString::number(value.toDouble())
+                                                                             : QStringLiteral("?"));
+    return Money::fromString(value.toMoneyText());
+}
+
+// The order's entries as both work orders send them: (P gum count, P shoulder count, P gold
+// weight, P Emax type, P remarks) from the first.
+OrderEntries OrderEntriesArgs(RemoteCallContext &call, int first)
+{
+    return {OrderCountArg(call, first, QStringLiteral("GumCount")),
+            OrderCountArg(call, first + 1, QStringLiteral("ShoulderCount")),
+            OrderCountArg(call, first + 2, QStringLiteral("GoldWeight")), call.textArg(first + 3),
+            call.textArg(first + 4)};
+}
+
+// A tooth as both work orders send it: (P tooth, P tooth values, P tooth remarks) from the first.
+ToothEntry ToothEntryArgs(RemoteCallContext &call, int first)
+{
+    return {call.intArg(first), ToothValuesFromText(call.textArg(first + 1)), call.textArg(first + 2)};
+}
+
 bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const QList<ScreenNeed> &needs)
 {
     for (const ScreenNeed &need : needs)
@@ -253,13 +273,11 @@ bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const 
     return true;
 }
 
-// A tooth's remarks travel as "tooth:remarks", the remarks percent-encoded (UTF-8); the chart
-// has 32 teeth.
+// A tooth's remarks travel as "tooth:remarks", the remarks percent-encoded (UTF-8).
 TeethRemarks TeethRemarksFromText(const QString &text)
 {
-    constexpr qsizetype ChartTeeth = 32;
     TeethRemarks remarks;
-    for (const QStringList &item : ListItems(text, 2, "teeth with their remarks", ChartTeeth))
+    for (const QStringList &item : ListItems(text, 2, "teeth with their remarks", ChartTeethCount))
         remarks.append({WholeNumber(item.at(0)), QUrl::fromPercentEncoding(item.at(1).toLatin1())});
     return remarks;
 }
@@ -284,16 +302,13 @@ void AddOrderStepMethods(ServerMethodTable &table)
     const char *lab = ScreenKeys::LabWork_Order;
     const char *delivery = ScreenKeys::Delivery_Order;
     const auto entries = [](RemoteCallContext &call, int first) {
-        return ApprovalEntry{call.intArg(0),
-                             Money::fromString(call.moneyArg(first)),
-                             Money::fromString(call.moneyArg(first + 1)),
-                             Money::fromString(call.moneyArg(first + 2)),
-                             call.textArg(first + 3),
-                             call.textArg(first + 4)};
+        return ApprovalEntry{call.intArg(0), OrderEntriesArgs(call, first)};
     };
-    // (P order, P gum count, P shoulder count, P gold weight, P Emax type, P remarks)
-    AddOrderStep(table, QStringLiteral("SaveApprovalEntries"), 6, approval,
-                 [entries](RemoteCallContext &call) { return Admin(call).SaveApprovalEntries(entries(call, 1)); });
+    // (P order, P gum count, P shoulder count, P gold weight, P Emax type, P remarks, P tooth,
+    // P tooth values, P tooth remarks, acting user)
+    AddOrderStep(table, QStringLiteral("SaveApprovalEntries"), 10, approval, [entries](RemoteCallContext &call) {
+        return Admin(call).SaveApprovalEntries(entries(call, 1), ToothEntryArgs(call, 6), ActingUser(call, 9));
+    });
     // (P order, P from status, P next status, P technician, P gum count, P shoulder count,
     // P gold weight, P Emax type, P remarks, P message, acting user)
     AddOrderStep(
@@ -422,23 +437,13 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // PrepareWork_Order, and its own rule: "Add" for a tooth not written yet.
     const MethodNeed editsJobOrders = RightAnsweredFalse(ScreenKeys::PrepareWork_Order, "Edit");
     table.addBatched(ClassName, QStringLiteral("SavePreparation"), 11, editsJobOrders, [&connection](RemoteCallContext &call) {
-        PreparationEntry entry;
-        entry.Order_id = call.intArg(0);
-        entry.Tooth_id = call.intArg(1);
-        entry.ToothValues = ToothValuesFromText(call.textArg(2));
-        entry.ToothRemarks = call.textArg(3);
-        entry.Dental_StatusId = call.intArg(4);
-        entry.GumCount = Number(call.textArg(5));
-        entry.ShoulderCount = Number(call.textArg(6));
-        entry.GoldWeight = Number(call.textArg(7));
-        entry.EmaxType = call.textArg(8);
-        entry.Remarks = call.textArg(9);
+        const PreparationEntry entry{call.intArg(0), ToothEntryArgs(call, 1), call.intArg(4), OrderEntriesArgs(call, 5)};
         const int user = ActingUser(call, 10);
         const bool newTooth =
-            entry.Tooth_id != 0
+            entry.Tooth.Tooth_id != 0
             && connection.connectionOutsideTransaction()
                        ->scalar(QStringLiteral("SELECT count(*) FROM Work_Order WHERE Order_id = ?1 AND Tooth_id = ?2"),
-                                {entry.Order_id, entry.Tooth_id})
+                                {entry.Order_id, entry.Tooth.Tooth_id})
                        .toInt()
                    == 0;
         const bool permitted =
@@ -446,8 +451,8 @@ void AddOrderSaveMethods(ServerMethodTable &table)
             || Permitted(call, connection,
                          {{ScreenKeys::PrepareWork_Order},
                           QStringLiteral("Add"),
-                          QStringLiteral("add tooth %1 to order %2").arg(entry.Tooth_id).arg(entry.Order_id),
-                          QStringLiteral("لإضافة السن %1 إلى الطلب %2").arg(entry.Tooth_id).arg(entry.Order_id)});
+                          QStringLiteral("add tooth %1 to order %2").arg(entry.Tooth.Tooth_id).arg(entry.Order_id),
+                          QStringLiteral("لإضافة السن %1 إلى الطلب %2").arg(entry.Tooth.Tooth_id).arg(entry.Order_id)});
         call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePreparation(entry, user)));
     });
     // (P order, P photo 1 to 3, P name, acting user): "Edit" of ApprovalWork_Order, whose page holds

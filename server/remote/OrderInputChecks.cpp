@@ -161,12 +161,16 @@ void RequireDriver(db::Connection &connection, qint64 id, RowNeed need)
     RequireReferenceRow(connection, DriverReference(), id, need);
 }
 
+void RefuseOrderCount(const QString &column, const QString &shown)
+{
+    RefuseOrderInput(QStringLiteral("Orders.%1 takes amounts from 0 to %2 with at most four decimals, not %3.")
+                         .arg(column, LargestAmount.toString(), shown),
+                     QStringLiteral("يقبل Orders.%1 المبالغ من 0 إلى %2 بأربعة أرقام عشرية على الأكثر، وليس %3.")
+                         .arg(column, LargestAmount.toString(), shown));
+}
+
 void RequireOrderCount(Money amount, const QString &column)
 {
-    if (IsEnteredAmount(amount, true))
-        return;
-    RefuseOrderInput(QStringLiteral("Orders.%1 takes amounts from 0 to %2 with at most four decimals, not %3.")
-                         .arg(column, LargestAmount.toString(), amount.toString()),
-                     QStringLiteral("يقبل Orders.%1 المبالغ من 0 إلى %2 بأربعة أرقام عشرية على الأكثر، وليس %3.")
-                         .arg(column, LargestAmount.toString(), amount.toString()));
+    if (!IsEnteredAmount(amount, true))
+        RefuseOrderCount(column, amount.toString());
 }

@@ -65,3 +65,6 @@ void RequireDriver(db::Connection &connection, qint64 id, RowNeed need);
 // A count or weight of the order's entries (gum, shoulder, gold): an amount from 0 to
 // LargestAmount, as the books take one that a person enters.
 void RequireOrderCount(Money amount, const QString &column);
+// The refusal of a count that is no amount at all (a text such as "nan", a number past the
+// money type), shown as it came.
+[[noreturn]] void RefuseOrderCount(const QString &column, const QString &shown);

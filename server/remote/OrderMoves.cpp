@@ -32,20 +32,6 @@ void RequireText(const QString &text, const QString &english, const QString &ara
         throw AppError(InBothLanguages(english, arabic));
 }
 
-void WriteEntries(db::Connection &connection, const ApprovalEntry &entry)
-{
-    RequireOrderCount(entry.GumCount, QStringLiteral("GumCount"));
-    RequireOrderCount(entry.ShoulderCount, QStringLiteral("ShoulderCount"));
-    RequireOrderCount(entry.GoldWeight, QStringLiteral("GoldWeight"));
-    connection.execute(QStringLiteral("UPDATE Orders SET GumCount = ?1, ShoulderCount = ?2, GoldWeight = ?3, "
-                                      "EmaxType = ?4 WHERE Order_id = ?5"),
-                       {entry.GumCount.toDouble(), entry.ShoulderCount.toDouble(), entry.GoldWeight.toDouble(),
-                        entry.EmaxType, entry.Order_id});
-    if (!entry.Remarks.trimmed().isEmpty())
-        connection.execute(QStringLiteral("UPDATE Orders SET Remarks = ?1 WHERE Order_id = ?2"),
-                           {entry.Remarks, entry.Order_id});
-}
-
 // Remarks of teeth that the order has; a blank text or tooth 0 writes nothing.
 void WriteTeethRemarks(db::Connection &connection, int orderId, const TeethRemarks &remarks)
 {
@@ -65,14 +51,15 @@ void SetHold(db::Connection &connection, int orderId, int holdType)
 
 } // namespace
 
-void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry)
+void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID)
 {
     InOneTransaction(m_connection, [&](db::Connection &connection) {
-        if (connection.scalar(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1"), {Entry.Order_id})
-                .toInt()
-            == 0)
-            RefuseMissingOrder(Entry.Order_id);
-        WriteEntries(connection, Entry);
+        requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the approval work order"),
+                              QStringLiteral("أمر عمل الموافقة"));
+        // A tooth not written yet takes its row alone, as the screen saves it.
+        const bool entries = Tooth.Tooth_id == 0 || writeTooth(connection, Entry.Order_id, Tooth, PUserID);
+        if (entries)
+            writeOrderEntries(connection, Entry.Order_id, Entry.Entries);
     });
 }
 
@@ -99,7 +86,7 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
                                           "المستخدم %1 ليس من فنيي قسم المعمل %2.")
                                .arg(Step.ToUser_id)
                                .arg(section));
-        WriteEntries(connection, Step.Entries);
+        writeOrderEntries(connection, orderId, Step.Entries.Entries);
         connection.execute(QStringLiteral("UPDATE Orders SET ToUser_id = ?1, PrevOrder_StatusId = Order_StatusId, "
                                           "Order_StatusId = ?2, Is_Holded = 0, Is_Denied = 0, HoldedType_id = ?3 "
                                           "WHERE Order_id = ?4"),
@@ -203,8 +190,9 @@ void OrderService::HandHeldOrderToApproval(int OrderID, int FromStatus)
 
 void OrderService::saveDeliveryTotals(db::Connection &connection, int OrderID, const OrderState &order)
 {
-    // A held or denied order has no invoice computed on its screen: its stored total stays.
-    if (!order.held && !order.denied) {
+    // A held or denied order has no invoice computed on its screen, and a delivered one has its
+    // invoice: their stored total stays (a reprint prints what the customer was given).
+    if (!order.held && !order.denied && order.status != OrderStatus::Closed) {
         const Money total = CalcMaterialsCosts(OrderID) + CalcEarlyDeliveryCost(OrderID) + CalcLabTestCosts(OrderID);
         connection.execute(QStringLiteral("UPDATE Orders SET Total_Cost = ?1 WHERE Order_id = ?2"),
                            {total.toDouble(), OrderID});

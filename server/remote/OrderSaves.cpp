@@ -83,20 +83,6 @@ int StoredStatus(db::Connection &connection, int orderId)
     return status.toInt();
 }
 
-// The work orders write an order until it reaches delivery; from then on its costs are taken.
-void RequireBeforeDelivery(db::Connection &connection, int orderId, const QString &screenE, const QString &screenA)
-{
-    const int status = StoredStatus(connection, orderId);
-    if (status < OrderStatus::Delivery || status > OrderStatus::Closed)
-        return;
-    RefuseOrderInput(
-        QStringLiteral("Order %1 is at status %2: %3 saves an order only before its delivery.")
-            .arg(orderId)
-            .arg(status)
-            .arg(screenE),
-        QStringLiteral("الطلب %1 في الحالة %2: %3 يحفظ الطلب قبل تسليمه فقط.").arg(orderId).arg(status).arg(screenA));
-}
-
 bool IsReceptionStatus(int status)
 {
     return status >= OrderStatus::Import && status <= OrderStatus::Received;
@@ -306,7 +292,7 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
 void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        RequireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the patient work order"),
+        requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the patient work order"),
                               QStringLiteral("أمر عمل المريض"));
         if (Entry.Patient_name_a.trimmed().isEmpty() && Entry.Patient_name_e.trimmed().isEmpty())
             RefuseOrderInput(QStringLiteral("Incorrect patient name."), QStringLiteral("اسم المريض غير صحيح."));
@@ -367,51 +353,91 @@ void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
     });
 }
 
+void OrderService::requireBeforeDelivery(db::Connection &connection, int OrderID, const QString &screenE,
+                                         const QString &screenA)
+{
+    const int status = StoredStatus(connection, OrderID);
+    if (status < OrderStatus::Delivery || status > OrderStatus::Closed)
+        return;
+    RefuseOrderInput(
+        QStringLiteral("Order %1 is at status %2: %3 saves an order only before its delivery.")
+            .arg(OrderID)
+            .arg(status)
+            .arg(screenE),
+        QStringLiteral("الطلب %1 في الحالة %2: %3 يحفظ الطلب قبل تسليمه فقط.").arg(OrderID).arg(status).arg(screenA));
+}
+
+void OrderService::writeOrderEntries(db::Connection &connection, int OrderID, const OrderEntries &Entries)
+{
+    RequireOrderCount(Entries.GumCount, QStringLiteral("GumCount"));
+    RequireOrderCount(Entries.ShoulderCount, QStringLiteral("ShoulderCount"));
+    RequireOrderCount(Entries.GoldWeight, QStringLiteral("GoldWeight"));
+    connection.execute(QStringLiteral("UPDATE Orders SET GumCount = ?1, ShoulderCount = ?2, GoldWeight = ?3, "
+                                      "EmaxType = ?4 WHERE Order_id = ?5"),
+                       {Entries.GumCount.toDouble(), Entries.ShoulderCount.toDouble(), Entries.GoldWeight.toDouble(),
+                        Entries.EmaxType, OrderID});
+    if (!Entries.Remarks.trimmed().isEmpty())
+        connection.execute(QStringLiteral("UPDATE Orders SET Remarks = ?1 WHERE Order_id = ?2"),
+                           {Entries.Remarks, OrderID});
+}
+
+bool OrderService::writeTooth(db::Connection &connection, int OrderID, const ToothEntry &Tooth, int PUserID)
+{
+    if (!IsChartTooth(Tooth.Tooth_id))
+        RefuseOrderInput(QStringLiteral("The tooth %1 is not one of the chart's teeth (11 to 18, 21 to 28, 31 to 38, "
+                                        "41 to 48).")
+                             .arg(Tooth.Tooth_id),
+                         QStringLiteral("السن %1 ليس من أسنان المخطط (11 إلى 18، 21 إلى 28، 31 إلى 38، 41 إلى 48).")
+                             .arg(Tooth.Tooth_id));
+    RequireReferenceRow(connection, ToothReference(), Tooth.Tooth_id, RowNeed::Required);
+    QStringList columns;
+    QVariantList values{OrderID, Tooth.Tooth_id, Tooth.Remarks, PUserID};
+    for (const auto &[column, value] : Tooth.Values) {
+        const auto reference = ToothValueColumns().constFind(column);
+        if (reference == ToothValueColumns().cend() || columns.contains(column))
+            throw AppError(QStringLiteral("A tooth has no value \"%1\".").arg(column));
+        if (*reference)
+            RequireReferenceRow(connection, **reference, value, RowNeed::Optional);
+        else
+            RequireWholeNumber({column, column}, value, 0, 1);
+        columns.append(column);
+        values.append(value);
+    }
+    const bool written =
+        connection
+            .scalar(QStringLiteral("SELECT count(*) FROM Work_Order WHERE Order_id = ?1 AND Tooth_id = ?2"),
+                    {OrderID, Tooth.Tooth_id})
+            .toInt()
+        > 0;
+    QStringList placeholders;
+    QStringList updates{QStringLiteral("Remarks = excluded.Remarks")};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        placeholders.append(QStringLiteral("?%1").arg(i + 5));
+        updates.append(QStringLiteral("%1 = excluded.%1").arg(columns.at(i)));
+    }
+    // One row per tooth (the table's key): a written tooth keeps the user who wrote it first.
+    connection.execute(QStringLiteral("INSERT INTO Work_Order (Order_id, Tooth_id, Remarks, User_id%1) "
+                                      "VALUES (?1, ?2, ?3, ?4%2) ON CONFLICT (Order_id, Tooth_id) DO UPDATE "
+                                      "SET %3")
+                           .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(u','),
+                                placeholders.isEmpty() ? QString() : QStringLiteral(", ") + placeholders.join(u','),
+                                updates.join(QStringLiteral(", "))),
+                       values);
+    return written;
+}
+
 void OrderService::SavePreparation(const PreparationEntry &Entry, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        RequireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the preparation work order"),
+        requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the preparation work order"),
                               QStringLiteral("إعداد أمر العمل"));
         RequireReferenceRow(connection, DentalStatusReference(), Entry.Dental_StatusId, RowNeed::Optional);
-        const bool withTooth = Entry.Tooth_id != 0;
-        if (withTooth) {
-            RequireReferenceRow(connection, ToothReference(), Entry.Tooth_id, RowNeed::Required);
-            QStringList columns;
-            QVariantList values{Entry.Order_id, Entry.Tooth_id, Entry.ToothRemarks, PUserID};
-            for (const auto &[column, value] : Entry.ToothValues) {
-                const auto reference = ToothValueColumns().constFind(column);
-                if (reference == ToothValueColumns().cend() || columns.contains(column))
-                    throw AppError(QStringLiteral("A tooth has no value \"%1\".").arg(column));
-                if (*reference)
-                    RequireReferenceRow(connection, **reference, value, RowNeed::Optional);
-                else
-                    RequireWholeNumber({column, column}, value, 0, 1);
-                columns.append(column);
-                values.append(value);
-            }
-            QStringList placeholders;
-            QStringList updates{QStringLiteral("Remarks = excluded.Remarks")};
-            for (qsizetype i = 0; i < columns.size(); ++i) {
-                placeholders.append(QStringLiteral("?%1").arg(i + 5));
-                updates.append(QStringLiteral("%1 = excluded.%1").arg(columns.at(i)));
-            }
-            // A written tooth keeps the user who wrote it first.
-            connection.execute(QStringLiteral("INSERT INTO Work_Order (Order_id, Tooth_id, Remarks, User_id%1) "
-                                              "VALUES (?1, ?2, ?3, ?4%2) ON CONFLICT (Order_id, Tooth_id) DO UPDATE "
-                                              "SET %3")
-                                   .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(u','),
-                                        placeholders.isEmpty() ? QString()
-                                                               : QStringLiteral(", ") + placeholders.join(u','),
-                                        updates.join(QStringLiteral(", "))),
-                               values);
-        }
-        connection.execute(QStringLiteral("UPDATE Orders SET Dental_StatusId = ?1, GumCount = ?2, ShoulderCount = ?3, "
-                                          "GoldWeight = ?4, EmaxType = ?5 WHERE Order_id = ?6"),
-                           {Entry.Dental_StatusId, Entry.GumCount, Entry.ShoulderCount, Entry.GoldWeight,
-                            Entry.EmaxType, Entry.Order_id});
-        if (!Entry.Remarks.trimmed().isEmpty())
-            connection.execute(QStringLiteral("UPDATE Orders SET Remarks = ?1 WHERE Order_id = ?2"),
-                               {Entry.Remarks, Entry.Order_id});
+        const bool withTooth = Entry.Tooth.Tooth_id != 0;
+        if (withTooth)
+            writeTooth(connection, Entry.Order_id, Entry.Tooth, PUserID);
+        connection.execute(QStringLiteral("UPDATE Orders SET Dental_StatusId = ?1 WHERE Order_id = ?2"),
+                           {Entry.Dental_StatusId, Entry.Order_id});
+        writeOrderEntries(connection, Entry.Order_id, Entry.Entries);
         if (!withTooth)
             return;
         SetStatus(connection, Entry.Order_id, OrderStatus::JobOrderApproved);

@@ -58,30 +58,38 @@ struct PatientEntry {
     int Test_date = 0;
 };
 
-// The preparation work order's save: a tooth's Work_Order values by column (Tooth_id 0: none,
-// the order's entries alone) and the order's entries; empty remarks keep the order's.
-struct PreparationEntry {
-    int Order_id = 0;
-    int Tooth_id = 0;
-    QList<std::pair<QString, int>> ToothValues;
-    QString ToothRemarks;
-    int Dental_StatusId = 0;
-    double GumCount = 0;
-    double ShoulderCount = 0;
-    double GoldWeight = 0;
-    QString EmaxType;
-    QString Remarks;
-};
-
-// The order's entries that the approval work order writes: its counts and weight, its Emax type
-// and the doctor's remarks (blank remarks keep the stored ones).
-struct ApprovalEntry {
-    int Order_id = 0;
+// The order's entries beside the teeth chart, as the preparation and approval work orders write
+// them: the counts and weight (amounts from 0 to LargestAmount with at most four decimals), the
+// Emax type and the doctor's remarks (blank remarks keep the stored ones).
+struct OrderEntries {
     Money GumCount;
     Money ShoulderCount;
     Money GoldWeight;
     QString EmaxType;
     QString Remarks;
+};
+
+// A tooth of the chart as a work order saves it: its Work_Order values by column (every value 0
+// or a row of its list, the three marks 0 or 1) and its remarks. Tooth_id 0: no tooth.
+struct ToothEntry {
+    int Tooth_id = 0;
+    QList<std::pair<QString, int>> Values;
+    QString Remarks;
+};
+
+// The preparation work order's save: a tooth (or none, the order's entries alone), the teeth
+// alignment and the order's entries.
+struct PreparationEntry {
+    int Order_id = 0;
+    ToothEntry Tooth;
+    int Dental_StatusId = 0;
+    OrderEntries Entries;
+};
+
+// The order's entries that the approval work order writes.
+struct ApprovalEntry {
+    int Order_id = 0;
+    OrderEntries Entries;
 };
 
 // The approval of an order to its next stage, from the status and towards the next stage that
@@ -118,11 +126,13 @@ public:
     // its rows and, where the status changes, its history row in one transaction. The stamps
     // of steps and technicians come from the server's clock.
     //
-    // The approval work order: the order's entries alone (a tooth's save); the approval to the
+    // The approval work order: its save of a tooth with the order's entries (a tooth not written
+    // yet takes its row alone, as the screen saves it; tooth 0 the entries alone), before the
+    // order's delivery; the approval to the
     // next stage (GetNextOrderStatus, which must still be the one shown, else
     // OrderMovedErrorCode) with the entries, the technician and his row of the section; the hold
     // for delivery; the denial with its reason; the way back to GetPrevOrderStatus.
-    void SaveApprovalEntries(const ApprovalEntry &Entry);
+    void SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID);
     void ApproveOrder(const ApprovalStep &Step, int PUserID);
     void HoldOrderForDelivery(int OrderID, int FromStatus);
     void DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID);
@@ -133,8 +143,8 @@ public:
     void RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks, const QString &Message,
                               int PUserID);
     void HandHeldOrderToApproval(int OrderID, int FromStatus);
-    // The delivery order. Its save writes the order's total (computed here; a held or denied
-    // order keeps the stored one) and its paid total from its cash vouchers; the driver's call,
+    // The delivery order. Its save writes the order's total (computed here; a held, denied or
+    // delivered order keeps the stored one) and its paid total from its cash vouchers; the driver's call,
     // the delivery and the payment's voucher save it too. A call of the driver already called
     // keeps its stamp.
     void SaveDelivery(int OrderID, int FromStatus);
@@ -165,8 +175,8 @@ public:
     // deletes its others.
     void SavePatientWorkOrder(const PatientEntry &Entry, int PUserID);
     // Before the order's delivery: writes the order's entries; with a tooth also its Work_Order
-    // row (a new row stamped with the user; every value 0 or a row of its list), and sends the
-    // order to its approval: status 5 with its history row.
+    // row (a new row stamped with the user), and sends the order to its approval: status 5 with
+    // its history row.
     void SavePreparation(const PreparationEntry &Entry, int PUserID);
     // Stores the name of patient photo 1 to 3 of the order: the screen's "<order id>.<extension>",
     // a stored document's name, or empty to remove it.
@@ -195,6 +205,16 @@ private:
                          int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time, int Trans_date,
                           int Driver_id, int PUserID);
+    // The order's entries, checked, inside the caller's transaction.
+    static void writeOrderEntries(db::Connection &connection, int OrderID, const OrderEntries &Entries);
+    // The tooth's Work_Order row, checked: inserted stamped with the user, or its values
+    // rewritten (a written tooth keeps the user who wrote it first). A tooth is one of the
+    // chart's 32 and a row of Teeth. Answers whether the order had the tooth before.
+    static bool writeTooth(db::Connection &connection, int OrderID, const ToothEntry &Tooth, int PUserID);
+    // Refuses the save of a work order once the order is at delivery (22 to 25): from then on
+    // its costs are taken.
+    static void requireBeforeDelivery(db::Connection &connection, int OrderID, const QString &screenE,
+                                      const QString &screenA);
     // Runs the save in one immediate transaction.
     template <class Save>
     void saveWhole(Save save);

@@ -1,6 +1,5 @@
 #include "server/remote/SessionWriteRules.h"
 
-#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -9,8 +8,6 @@
 #include "server/security/TableWriters.h"
 
 #include <QSet>
-
-#include <utility>
 
 struct SessionWriteRules::Table {
     const char *name;
@@ -33,26 +30,6 @@ const Table Accounts{"secUsers",
 const Table ScreenRights{"secUsersList", "SELECT User_id, Sec_ID, Sec_name, Features FROM secUsersList", 2};
 const Table Settings{"Settings", "SELECT Setting_id, Dept_ID, User_ID, Setting_name, Setting_value FROM Settings", 3};
 const Table *const Watched[] = {&Accounts, &ScreenRights, &Settings};
-
-constexpr const char *OrdersTable = "Orders";
-
-// The columns of Orders that the rules watch: the number, then those that only the server's
-// calls change.
-enum OrderWatchColumn { OrderNumberColumn, StatusColumn, CentreColumn, DoctorColumn, FirstStepColumn = StatusColumn };
-const QStringList &OrderWatchColumns()
-{
-    static const QStringList columns{QStringLiteral("Order_id"),           QStringLiteral("Order_StatusId"),
-                                     QStringLiteral("Center_id"),          QStringLiteral("Doctor_id"),
-                                     QStringLiteral("PrevOrder_StatusId"), QStringLiteral("Is_Holded"),
-                                     QStringLiteral("HoldedType_id"),      QStringLiteral("Is_Denied"),
-                                     QStringLiteral("DeniedReason"),       QStringLiteral("ToUser_id"),
-                                     QStringLiteral("Total_Cost"),         QStringLiteral("Credits"),
-                                     QStringLiteral("Voucher_id")};
-    return columns;
-}
-// Reception registers, fetches and receives an order, the job order approves it.
-constexpr int LastReceptionStatus = OrderStatus::JobOrderApproved;
-
 
 const Table *watchedTable(const QString &name)
 {
@@ -168,62 +145,13 @@ void SessionWriteRules::checkAccess(db::Connection &connection, const db::TableA
 
 bool SessionWriteRules::watches(const QString &table) const
 {
-    return watchedTable(table) != nullptr || table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) == 0;
-}
-
-void SessionWriteRules::checkOrderSteps()
-{
-    const QStringList &columns = OrderWatchColumns();
-    for (const db::RowWatch::Change &change : m_orderWatch->changes()) {
-        if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty())
-            continue;
-        const bool inserted = change.before.isEmpty();
-        for (int column = FirstStepColumn; column < columns.size(); ++column) {
-            const QVariant &value = change.after.at(column);
-            const bool kept = inserted ? value.isNull() || value.toString().isEmpty() || value.toString() == u'0'
-                                             || (column == StatusColumn && value.toInt() <= LastReceptionStatus)
-                                             || column == CentreColumn || column == DoctorColumn
-                                       : change.before.at(column) == value;
-            if (!kept)
-                refuse(QStringLiteral("No permission to set Orders.%1 of order %2 to %3 by a statement: the screens' "
-                                      "saves and steps change it on the server, as their screens allow.\n"
-                                      "لا توجد صلاحية لتغيير Orders.%1 للطلب %2 إلى %3 بجملة: تغيره حفظ الشاشات "
-                                      "وخطواتها على الخادم كما تسمح شاشاتها.")
-                           .arg(columns.at(column), change.after.at(OrderNumberColumn).toString(), value.toString()));
-        }
-    }
-}
-
-void SessionWriteRules::checkOrderNumbers()
-{
-    const std::optional<qint64> given = std::exchange(m_givenOrderNumber, std::nullopt);
-    bool givenTaken = false;
-    for (const db::RowWatch::Change &change : m_orderWatch->changes()) {
-        if (change.table.compare(QLatin1String(OrdersTable), Qt::CaseInsensitive) != 0 || change.after.isEmpty())
-            continue;
-        const QVariant number = change.after.at(OrderNumberColumn);
-        if (!change.before.isEmpty()) {
-            if (change.before.at(OrderNumberColumn) == number)
-                continue;
-        } else if (given && !givenTaken && number.toLongLong() == *given) {
-            givenTaken = true; // one new order per number given
-            continue;
-        }
-        refuse(QStringLiteral("No permission to choose or change the number of an order (%1): the server gives "
-                              "a new order its number (InsertWithNextID), and an order keeps it.\n"
-                              "لا توجد صلاحية لاختيار رقم الطلب أو تغييره (%1): الخادم يعطي الطلب الجديد رقمه، "
-                              "ويبقى للطلب رقمه.")
-                   .arg(number.toString()));
-    }
+    return watchedTable(table) != nullptr;
 }
 
 void SessionWriteRules::before(db::Connection &connection, const QStringList &tables)
 {
     m_snapshots.clear();
     m_rights = {};
-    m_orderWatch.reset();
-    if (tables.contains(QLatin1String(OrdersTable), Qt::CaseInsensitive))
-        m_orderWatch.emplace(connection, OrderWatchColumns(), QStringList{QLatin1String(OrdersTable)});
     // Accounts first: the screen rights of a deleted account go with it.
     for (const Table *table : Watched) {
         if (tables.contains(QLatin1String(table->name), Qt::CaseInsensitive))
@@ -248,11 +176,6 @@ void SessionWriteRules::before(db::Connection &connection, const QStringList &ta
 
 void SessionWriteRules::after(db::Connection &connection)
 {
-    if (m_orderWatch) {
-        checkOrderNumbers();
-        checkOrderSteps();
-        m_orderWatch.reset();
-    }
     QSet<QString> deletedAccounts;
     for (const Snapshot &snapshot : m_snapshots) {
         const Rows now = readRows(connection, *snapshot.table);

@@ -2,7 +2,6 @@
 
 #include "foundation/common/ScreenPermissions.h"
 #include "platform/db/ClientWriteCheck.h"
-#include "platform/db/RowWatch.h"
 #include "server/security/UserRights.h"
 
 #include <QMap>
@@ -29,14 +28,6 @@
 // - Settings rows are written only as the screens write them (ClientSettings.h): the setup
 //   data's rows, shared or the user's own, never rows 2 to 6 (storage and backup) nor another
 //   user's.
-// - an order's number is the server's to give (InsertWithNextID): a client statement neither
-//   chooses the number of a new order nor changes that of an order, so the mark of the numbers
-//   given (KeyMarks) rises only by the numbers the server gave;
-// - an order's status, previous status, holds, denial, technician, centre, doctor, total cost,
-//   paid total and voucher are the server's calls' to change (the screens' saves and steps,
-//   which check what the screens check): a client statement changes none of them, and a new
-//   order's row holds them empty but for a status of reception or the job order's approval
-//   (5 or below) and its centre and doctor.
 // Before any of that, every client statement is checked table by table against the screens'
 // rights (TableWriters.h): inserting needs "Add", updating "Edit" and deleting "Delete" of a
 // screen that writes the table; reading the user log needs the right to view it.
@@ -68,9 +59,6 @@ public:
     // Throws the refusal, logged with the user, unless the user may edit permissions.
     void requireAdministrator(db::Connection &connection, const QString &taskE, const QString &taskA);
 
-    // The server gave this number to the order that the next client statement inserts.
-    void giveOrderNumber(qint64 number) { m_givenOrderNumber = number; }
-
     void checkAccess(db::Connection &connection, const db::TableAccesses &accesses) override;
     bool watches(const QString &table) const override;
     void before(db::Connection &connection, const QStringList &tables) override;
@@ -92,14 +80,9 @@ private:
 
     [[noreturn]] void refuse(const QString &text) const;
 
-    void checkOrderSteps();
-    void checkOrderNumbers();
-
     std::optional<int> m_sessionUser;
     OutsideTransaction m_outsideTransaction;
     std::shared_ptr<const UserRights> m_userRights;
-    std::optional<qint64> m_givenOrderNumber;
-    std::optional<db::RowWatch> m_orderWatch;
     TzSecUsersPreviliges m_rights;
     std::vector<Snapshot> m_snapshots;
     bool m_countsAdministrators = false;

@@ -11,7 +11,6 @@
 #include "server/providers/ProviderResolver.h"
 #include "server/providers/ProviderSql.h"
 #include "server/remote/RemoteError.h"
-#include "server/remote/SessionWriteRules.h"
 
 #include <cmath>
 #include <limits>
@@ -176,10 +175,6 @@ int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &Fiel
         if (insert.parameterCount() != 1)
             throw AppError(QStringLiteral("The statement must hold exactly one parameter, ?1, for the key: %1").arg(sql));
         insert.bind(1, key);
-        SessionWriteRules *rules = SessionWriteRules::current();
-        if (rules && DecodeLetterPairs(TableName).compare(QLatin1String("Orders"), Qt::CaseInsensitive) == 0
-            && DecodeLetterPairs(FieldName).compare(QLatin1String("Order_id"), Qt::CaseInsensitive) == 0)
-            rules->giveOrderNumber(key);
         insert.run();
         transaction.commit();
         return key;
@@ -324,10 +319,10 @@ DateTime TMethodAdmin::GetCurrentSQLServerDateTime() const
     return ToDateTime(m_clock());
 }
 
-bool TMethodAdmin::SaveApprovalEntries(const ApprovalEntry &Entry)
+bool TMethodAdmin::SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.SaveApprovalEntries(Entry);
+        m_orders.SaveApprovalEntries(Entry, Tooth, PUserID);
         return true;
     });
 }

@@ -119,7 +119,7 @@ public:
     // true when taken, else false with the refusal kept (OrderMovedErrorCode for an order that
     // has left the status its window loaded, a move rule's code for a step that its screen does
     // not take from the order's state).
-    bool SaveApprovalEntries(const ApprovalEntry &Entry);
+    bool SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID);
     bool ApproveOrder(const ApprovalStep &Step, int PUserID);
     bool HoldOrderForDelivery(int OrderID, int FromStatus);
     bool DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID);

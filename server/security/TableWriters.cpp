@@ -24,20 +24,9 @@ TableWriters List(const char *table, const char *screen)
 const QList<TableWriters> &ClientTableWriters()
 {
     static const QList<TableWriters> table{
-        // Orders and their rows. Their steps (Order_details), history, technicians' history and
-        // vouchers, and the moves of the approval, laboratory and delivery work orders, are
-        // written by the server's methods; the columns of an order that only those change are
-        // guarded row by row (SessionWriteRules).
-        {"Orders",
-         Screens({ScreenKeys::New_Order, ScreenKeys::ReturnNew_Order}),
-         Screens({ScreenKeys::New_Order, ScreenKeys::ReturnNew_Order, ScreenKeys::PatientWork_Order,
-                  ScreenKeys::PrepareWork_Order, ScreenKeys::ApprovalWork_Order}),
-         {}},
-        {"Work_Order", Screens({ScreenKeys::PrepareWork_Order}),
-         Screens({ScreenKeys::PrepareWork_Order, ScreenKeys::ApprovalWork_Order}),
-         Screens({ScreenKeys::PrepareWork_Order})},
-        {"LabTest_Details", Screens({ScreenKeys::PatientWork_Order}), Screens({ScreenKeys::PatientWork_Order}),
-         Screens({ScreenKeys::PatientWork_Order})},
+        // An order and its rows (Orders, Work_Order, LabTest_Details, Order_details,
+        // Order_History, TechHistory) have no row: the server's saves and steps write them, each
+        // checking what its screen checks.
 
         // Reference data, each list on its own screen.
         List("Units", ScreenKeys::Units_List),

@@ -86,10 +86,22 @@ TEST(DayBackup, ANewServerOnAnotherMachineRestoresTheLostServersLastSet)
         DayLaboratory lab;
         {
             AdminClient admin(lab.server(), RemoteTransport::Tcp);
-            const QString order = QStringLiteral(
-                "Insert into Orders (Order_id, Center_id, Received_id, Order_StatusId) Values (?1, 1, 'R-%1', 1)");
+            const int adminId = db::Connection(lab.databasePath())
+                                    .scalar(QStringLiteral("SELECT User_id FROM secUsers WHERE User_name = 'Admin'"))
+                                    .toInt();
+            // The reception registers each (P order, P return order, P centre, P doctor, P received
+            // number, P return type, P driver, P steps, acting user).
             for (int received = 1; received <= 3; ++received)
-                ASSERT_GT(admin.insertWithNextId("Orders", "Order_id", "", order.arg(received)), 0);
+                ASSERT_GT(admin
+                              .call(QStringLiteral("SaveReception"),
+                                    {RemoteValue::integer(0), RemoteValue::boolean(false), RemoteValue::integer(1),
+                                     RemoteValue::integer(0), RemoteValue::text(QStringLiteral("R-%1").arg(received)),
+                                     RemoteValue::integer(0), RemoteValue::integer(0),
+                                     RemoteValue::text(QStringLiteral("1:900:20260101")),
+                                     RemoteValue::integer(adminId)})
+                              .toInt(),
+                          0)
+                    << admin.errorMessage().toStdString();
         }
         ASSERT_EQ(lab.server().stop(), 0);
         // The next morning's start: the date of the last backup set back a day, as the calendar

@@ -218,15 +218,6 @@ const RightCase Cases[] = {
          });
      },
      "SELECT count(*) FROM Order_History WHERE Order_id = 9"},
-    {"insert an order with the next number",
-     {"New_Order", "Add"},
-     [](ServerRights &t) {
-         return t.call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}),
-                                            UL("Insert into Orders (Order_id, Order_StatusId) Values (?1, 1)")})
-                    .result.toInt()
-                > 0;
-     },
-     "SELECT count(*) FROM Orders"},
     {"register a new order in one save",
      {"New_Order", "Add"},
      [](ServerRights &t) {
@@ -474,17 +465,16 @@ TEST_F(ServerRights, NoStatementRewritesWhatOnlyTheScreensCallsChange)
                 .arg(QLatin1String(values));
         EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(insert)}).result.toInt(), 0)
             << values;
-        EXPECT_TRUE(staffError().startsWith(QStringLiteral("No permission to set Orders.")))
+        EXPECT_TRUE(staffError().startsWith(QStringLiteral("No permission to add rows to Orders")))
             << staffError().toStdString();
     }
     EXPECT_EQ(stored(orders), before);
     EXPECT_EQ(stored("SELECT (SELECT count(*) FROM Order_Details) + (SELECT count(*) FROM TechHistory)"),
               QStringLiteral("0"));
 
-    // What no call writes stays the screens' statements': the doctor's remarks.
+    // Nor the doctor's remarks: the work orders' saves write them.
     give({"New_Order", "Edit"});
-    EXPECT_TRUE(call("Exec", {UL("Update Orders Set Remarks = 'typed' Where Order_id = 9")}).result.toBool())
-        << staffError().toStdString();
+    EXPECT_FALSE(call("Exec", {UL("Update Orders Set Remarks = 'typed' Where Order_id = 9")}).result.toBool());
 }
 
 } // namespace
@@ -509,7 +499,7 @@ TEST_F(ServerRights, OrderNumbersAreGivenOnlyByTheServer)
             EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(sql))}).result.toBool()) << sql;
             EXPECT_TRUE(session->call("TMethodAdmin", "ErrorMessage", {})
                             .result.toText()
-                            .contains(QStringLiteral("number of an order")))
+                            .startsWith(QStringLiteral("No permission to ")))
                 << sql;
         }
     }
@@ -517,13 +507,14 @@ TEST_F(ServerRights, OrderNumbersAreGivenOnlyByTheServer)
               QStringLiteral("7,8,9,10,11"));
     EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("11"));
 
-    // The reception's insert takes the next number; an order's other columns stay the screens'.
+    // The reception's save takes the next number; the insert that would take its own is refused.
     const QString reception =
         QStringLiteral("Insert into Orders (Order_id, Center_id, Order_StatusId) Values (?1, 1, 1)");
-    EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(reception)}).result.toInt(), 12)
-        << staffError().toStdString();
-    EXPECT_TRUE(call("Exec", {UL("UPDATE Orders SET Order_id = Order_id, Remarks = 'kept' WHERE Order_id = 12")})
-                    .result.toBool())
+    EXPECT_EQ(call("InsertWithNextID", {L("Orders"), L("Order_id"), UL({}), UL(reception)}).result.toInt(), 0);
+    EXPECT_EQ(call("SaveReception", {Int(0), RemoteValue::boolean(false), Int(1), Int(0), Text("12"), Int(0), Int(0),
+                                     Text("1:930:20260102"), Int(StaffId)})
+                  .result.toInt(),
+              12)
         << staffError().toStdString();
     EXPECT_EQ(stored("SELECT Last_key FROM KeyMarks WHERE Table_name = 'Orders'"), QStringLiteral("12"));
 }

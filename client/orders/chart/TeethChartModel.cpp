@@ -1,5 +1,7 @@
 #include "client/orders/chart/TeethChartModel.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
+
 namespace {
 
 constexpr int HalfColumns = ChartColumns / 2;
@@ -37,9 +39,7 @@ const std::array<int, TeethCount> &AllTeeth()
 
 bool IsToothNumber(int tooth)
 {
-    const int quadrant = tooth / 10;
-    const int position = tooth % 10;
-    return quadrant >= 1 && quadrant <= 4 && position >= 1 && position <= 8;
+    return IsChartTooth(tooth);
 }
 
 ChartPlace ToothPlace(int tooth, Qt::LayoutDirection direction)

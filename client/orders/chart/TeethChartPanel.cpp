@@ -277,19 +277,9 @@ int TeethChartPanel::ToothSaveRefusal() const
     return ::ToothSaveRefusal(m_model.selectedTooth(), m_entries.row);
 }
 
-bool TeethChartPanel::WriteTooth(int userId, bool *updated)
+ToothSave TeethChartPanel::ToothToSave() const
 {
-    ClientSession &session = CurrentSession();
-    const int tooth = m_model.selectedTooth();
-    const bool written = RemoteDCount(session.data(), QStringLiteral("Work_Order"), ToothRowCriteria(m_orderId, tooth)) > 0;
-    const QString statement = written ? UpdateToothRowSql(m_orderId, tooth, m_entries.row)
-                                      : InsertToothRowSql(m_orderId, tooth, m_entries.row, userId);
-    if (!RemoteExec(session.data(), statement))
-        return false;
-    ToothWritten();
-    if (updated)
-        *updated = written;
-    return true;
+    return {m_model.selectedTooth(), ToothRowNumbers(m_entries.row), m_entries.row.remarks};
 }
 
 void TeethChartPanel::ToothWritten()

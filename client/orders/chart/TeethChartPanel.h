@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/RemoteData.h"
 #include "client/orders/chart/TeethChartModel.h"
 #include "client/orders/chart/TeethChartRules.h"
 
@@ -37,7 +38,7 @@ void AddToothSaveMessages(TxBiStrings &messages, int saddleMessage = SaddleRelat
 //
 // A screen creates the panel, fills its lists once (FillLists), gives it the order
 // (setOrderId) and the zone colour picker, and wires the chart's clicks to LoadTooth (done by
-// the panel) and its save to ToothSaveRefusal and WriteTooth.
+// the panel) and its save to ToothSaveRefusal, ToothToSave and ToothWritten.
 class TeethChartPanel : public QWidget
 {
     Q_OBJECT
@@ -87,13 +88,10 @@ public:
     void LoadTooth(int tooth);
     // The check before the chosen tooth is saved: 0 or the message number.
     int ToothSaveRefusal() const;
-    // Writes the chosen tooth's row (inserted when the order has none for it, else updated),
-    // the new row stamped with the user; then colours its button. False when the server refused
-    // the statement (its error shown), and nothing is coloured. Tells through updated whether
-    // the row existed.
-    bool WriteTooth(int userId, bool *updated = nullptr);
-    // The chosen tooth's entries were written by another call: its button is coloured and its
-    // entries count as unchanged.
+    // The chosen tooth with its entries, as the work orders' saves send it.
+    ToothSave ToothToSave() const;
+    // The chosen tooth's entries were written by the screen's save: its button is coloured and
+    // its entries count as unchanged.
     void ToothWritten();
     // Whether the chosen tooth's entries differ from those it was loaded or last written with.
     bool EntriesChanged() const;

@@ -2,7 +2,6 @@
 
 #include "client/core/ScreenLookups.h"
 #include "client/masterdata/lists/PictureFiles.h"
-#include "foundation/utils/SqlText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -41,16 +40,6 @@ QString Column(ToothControl control)
 QString ColorColumn(int zone)
 {
     return QStringLiteral("Color_%1").arg(zone);
-}
-
-// The written columns and their values, in the order of the insert statement.
-QList<std::pair<QString, QString>> RowValues(const ToothRow &row)
-{
-    QList<std::pair<QString, QString>> values;
-    for (const auto &[column, value] : ToothRowNumbers(row))
-        values.append({column, QString::number(value)});
-    values.append({QStringLiteral("Remarks"), QuotedSqlText(row.remarks)});
-    return values;
 }
 
 void ClearEntries(ToothRow &row)
@@ -173,29 +162,6 @@ QList<std::pair<QString, int>> ToothRowNumbers(const ToothRow &row)
     values.append({QStringLiteral("Is_Implant"), int(row.implant)});
     values.append({QStringLiteral("Is_DisLocated"), int(row.dislocated)});
     return values;
-}
-
-QString InsertToothRowSql(int orderId, int tooth, const ToothRow &row, int userId)
-{
-    QStringList columns{QStringLiteral("Order_id"), QStringLiteral("Tooth_id")};
-    QStringList values{QString::number(orderId), QString::number(tooth)};
-    for (const auto &[column, value] : RowValues(row)) {
-        columns.append(column);
-        values.append(value);
-    }
-    columns.append(QStringLiteral("User_id"));
-    values.append(QString::number(userId));
-    return QStringLiteral("Insert into Work_Order (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") Values (")
-        + values.join(QStringLiteral(", ")) + QStringLiteral(");");
-}
-
-QString UpdateToothRowSql(int orderId, int tooth, const ToothRow &row)
-{
-    QStringList assignments;
-    for (const auto &[column, value] : RowValues(row))
-        assignments.append(column + QStringLiteral(" = ") + value);
-    return QStringLiteral("Update Work_Order set ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" Where ")
-        + ToothRowCriteria(orderId, tooth);
 }
 
 QString ToothRowCriteria(int orderId, int tooth)

@@ -94,11 +94,6 @@ constexpr int SaddleRelationRefusal = 4;
 // The numbers of a tooth's row by Work_Order column: the lists, the zone colours and the marks
 // (1 or 0); the remark is the row's text.
 QList<std::pair<QString, int>> ToothRowNumbers(const ToothRow &row);
-// The statements that write a tooth's row: the insert of a tooth without one, stamped with the
-// writing user, and the update of a written tooth, which keeps its user. Both write every value
-// of the row; the remark goes as a quoted literal.
-QString InsertToothRowSql(int orderId, int tooth, const ToothRow &row, int userId);
-QString UpdateToothRowSql(int orderId, int tooth, const ToothRow &row);
 // The criteria of the tooth's row in Work_Order.
 QString ToothRowCriteria(int orderId, int tooth);
 

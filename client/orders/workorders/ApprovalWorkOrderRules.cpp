@@ -5,7 +5,6 @@
 #include "client/orders/chart/TeethChartRules.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
-#include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -70,22 +69,10 @@ int ApprovalToothRefusal(int chartRefusal)
     return chartRefusal == SaddleRelationRefusal ? ApprovalMessage::SaddleContactMissing : chartRefusal;
 }
 
-namespace {
-
-std::optional<Money> CountAmount(const QString &text)
-{
-    const std::optional<double> value = OrderCountValue(text);
-    if (!value || *value < 0 || *value > LargestAmount.toDouble())
-        return std::nullopt;
-    return Money::fromDouble(*value);
-}
-
-} // namespace
-
 int ApprovalEntriesRefusal(const ApprovalEntries &entries)
 {
     for (const QString *count : {&entries.gumCount, &entries.shoulderCount, &entries.goldWeight}) {
-        if (!CountAmount(*count))
+        if (!OrderCountAmount(*count))
             return ApprovalMessage::InvalidCount;
     }
     return 0;
@@ -93,8 +80,8 @@ int ApprovalEntriesRefusal(const ApprovalEntries &entries)
 
 ApprovalValues ApprovalValuesOf(const ApprovalEntries &entries)
 {
-    return {CountAmount(entries.gumCount).value_or(Money()), CountAmount(entries.shoulderCount).value_or(Money()),
-            CountAmount(entries.goldWeight).value_or(Money()), entries.emaxType.trimmed(), entries.remarks};
+    return {OrderCountAmount(entries.gumCount).value_or(Money()), OrderCountAmount(entries.shoulderCount).value_or(Money()),
+            OrderCountAmount(entries.goldWeight).value_or(Money()), entries.emaxType.trimmed(), entries.remarks};
 }
 
 int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,

@@ -367,11 +367,9 @@ void TApprovalWorkOrder::SaveTooth()
     AbortOnRefusal(ApprovalEntriesRefusal(entries));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmToothSave)))
         return;
-    bool updated = false;
-    // A new tooth writes only its row; an update also writes the order's entries.
-    if (!chart()->WriteTooth(CurrentUser().User_id, &updated) || !updated)
-        return;
-    move(OrderMoves::SaveEntries(m_state, entries), ApprovalMessage::OrderMoved);
+    // One call: a new tooth writes only its row, a written one its row and the order's entries.
+    if (move(OrderMoves::SaveEntries(m_state, entries, chart()->ToothToSave()), ApprovalMessage::OrderMoved))
+        chart()->ToothWritten();
 }
 
 void OpenApprovalWorkOrder(int orderId)

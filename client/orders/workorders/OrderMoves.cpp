@@ -26,13 +26,15 @@ OrderMoveStep LabCancelHold(int orderId, int loadedStatus)
             [=](TMethodAdminClient &admin, int) { return admin.HandHeldOrderToApproval(orderId, loadedStatus); }};
 }
 
-OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries &entries)
+OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries &entries, const ToothSave &tooth)
 {
     const ApprovalValues values = ApprovalValuesOf(entries);
     const int orderId = state.orderId;
-    return {orderId, state.status, [=](TMethodAdminClient &admin, int) {
+    const QString toothValues = ToothValuesText(tooth);
+    return {orderId, state.status, [=](TMethodAdminClient &admin, int userId) {
                 return admin.SaveApprovalEntries(orderId, values.gumCount, values.shoulderCount, values.goldWeight,
-                                                 values.emaxType, values.remarks);
+                                                 values.emaxType, values.remarks, tooth.tooth, toothValues,
+                                                 tooth.remarks, userId);
             }};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/RemoteData.h"
 #include "client/orders/order/OrderMoveStep.h"
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
 #include "client/orders/workorders/LabWorkOrderRules.h"
@@ -18,10 +19,10 @@ std::optional<OrderMoveStep> LabToothRemarks(int orderId, int loadedStatus, cons
 OrderMoveStep LabApprovalRequest(int orderId, int loadedStatus, const TeethRemarks &remarks, const QString &message);
 OrderMoveStep LabCancelHold(int orderId, int loadedStatus);
 
-// The approval: the order's entries alone (a tooth's save), the approval to the next stage shown
+// The approval: the save of a tooth with the order's entries, the approval to the next stage shown
 // with the technician and the history message, the hold for delivery, the denial with its reason
 // and the way back to the previous status with its message.
-OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries &entries);
+OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries &entries, const ToothSave &tooth);
 OrderMoveStep Approve(const ApprovalOrderState &state, int technicianId, const ApprovalEntries &entries,
                       const QString &message);
 OrderMoveStep HoldForDelivery(int orderId, int loadedStatus);

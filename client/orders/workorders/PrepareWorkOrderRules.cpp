@@ -5,7 +5,8 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
-#include <QLocale>
+#include "foundation/common/MoneyBounds.h"
+#include "platform/core/Errors.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ QString CountText(const DataSet &order, const char *name)
 }
 
 } // namespace
-
-QString OrderCountSql(const QString &text)
-{
-    return QString::number(OrderCountValue(text).value_or(0), 'g', 15);
-}
 
 QString PrepareOrderSql(int orderId)
 {
@@ -38,22 +34,26 @@ OrderEntries OrderEntriesOf(const DataSet &order)
             CountText(order, "GoldWeight"), TextOf(order, "EmaxType"), TextOf(order, "Remarks")};
 }
 
-std::optional<double> OrderCountValue(const QString &text)
+std::optional<Money> OrderCountAmount(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !qIsFinite(value))
+        return Money();
+    std::optional<Money> amount;
+    try {
+        amount = Money::fromString(trimmed);
+    } catch (const AppError &) {
         return std::nullopt;
-    return value;
+    }
+    if (!IsEnteredAmount(*amount, true))
+        return std::nullopt;
+    return amount;
 }
 
 int OrderEntriesRefusal(const OrderEntries &entries)
 {
     for (const QString *count : {&entries.gumCount, &entries.shoulderCount, &entries.goldWeight}) {
-        if (!OrderCountValue(*count))
+        if (!OrderCountAmount(*count))
             return 5;
     }
     return 0;

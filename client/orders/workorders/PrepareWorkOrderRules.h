@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Money.h"
+
 #include <QString>
 
 #include <optional>
@@ -27,12 +29,10 @@ struct OrderEntries
 };
 OrderEntries OrderEntriesOf(const DataSet &order);
 
-// The number of a count box: blank is 0; empty when the text is no number (a paste passes the
-// key filter).
-std::optional<double> OrderCountValue(const QString &text);
-// A count as it is written: blank, or no number, is 0.
-QString OrderCountSql(const QString &text);
-// The message number of the first count that is no number (5), else 0.
+// The amount of a count box as the saves send it: blank is 0; empty when the text is no amount
+// from 0 to LargestAmount with at most four decimals (a paste passes the key filter).
+std::optional<Money> OrderCountAmount(const QString &text);
+// The message number of the first count that is no such amount (5), else 0.
 int OrderEntriesRefusal(const OrderEntries &entries);
 
 // The English names that the order's label carries in either language.

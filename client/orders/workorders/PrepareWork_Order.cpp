@@ -195,20 +195,14 @@ void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)
 // sends the order to its approval with its history row, all or nothing.
 bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int tooth)
 {
-    PreparationRow row{.orderId = OrderId(),
-                       .tooth = tooth,
-                       .toothValues = {},
-                       .toothRemarks = {},
-                       .dentalStatus = entries.dentalStatus,
-                       .gumCount = OrderCountSql(entries.gumCount),
-                       .shoulderCount = OrderCountSql(entries.shoulderCount),
-                       .goldWeight = OrderCountSql(entries.goldWeight),
-                       .emaxType = entries.emaxType.trimmed(),
-                       .remarks = entries.remarks.trimmed().isEmpty() ? QString() : entries.remarks};
-    if (tooth != 0) {
-        row.toothValues = ToothRowNumbers(chart()->entries().row);
-        row.toothRemarks = chart()->entries().row.remarks;
-    }
+    const PreparationRow row{.orderId = OrderId(),
+                             .tooth = tooth != 0 ? chart()->ToothToSave() : ToothSave{},
+                             .dentalStatus = entries.dentalStatus,
+                             .gumCount = OrderCountAmount(entries.gumCount).value_or(Money()),
+                             .shoulderCount = OrderCountAmount(entries.shoulderCount).value_or(Money()),
+                             .goldWeight = OrderCountAmount(entries.goldWeight).value_or(Money()),
+                             .emaxType = entries.emaxType.trimmed(),
+                             .remarks = entries.remarks.trimmed().isEmpty() ? QString() : entries.remarks};
     if (!RemoteSavePreparation(CurrentSession().data(), row))
         return false;
     m_savedEntries = entries;

@@ -112,7 +112,8 @@ TEST_F(BooksServed, AHugeStockInIsRefusedAndLaterStockInsOfItsMaterialStillSave)
 
 // The server writes the order's total (the delivery's steps), the price lists their costs: an
 // amount is what the column holds exactly or nothing is written. A statement does not write an
-// order's total at all, the administrator's neither.
+// order's row at all, the administrator's neither; the database's trigger holds the server's
+// own writes of the total to the bound.
 TEST_F(BooksServed, AmountsWrittenByStatementsAndDeltasKeepToTheBounds)
 {
     const struct {
@@ -126,15 +127,15 @@ TEST_F(BooksServed, AmountsWrittenByStatementsAndDeltasKeepToTheBounds)
     const QString before = stored(QStringLiteral("SELECT quote(Total_Cost) FROM Orders")).toString();
     for (const auto &total : totals) {
         SCOPED_TRACE(total.total);
-        EXPECT_FALSE(admin->exec(
-            QStringLiteral("Update Orders Set Total_Cost = %1 Where Order_id = 31").arg(QLatin1String(total.total))));
-        if (total.inBounds)
-            EXPECT_TRUE(admin->errorMessage().startsWith(QStringLiteral("No permission to set Orders.Total_Cost")))
-                << admin->errorMessage().toStdString();
-        else
-            EXPECT_EQ(admin->errorMessage(), QStringLiteral("Orders.Total_Cost takes amounts from 0 to 1000000000 with "
-                                                            "at most four decimals."));
+        const QString update =
+            QStringLiteral("Update Orders Set Total_Cost = %1 Where Order_id = 31").arg(QLatin1String(total.total));
+        EXPECT_FALSE(admin->exec(update));
+        EXPECT_TRUE(admin->errorMessage().startsWith(QStringLiteral("No permission to change rows of Orders")))
+            << admin->errorMessage().toStdString();
         EXPECT_EQ(stored(QStringLiteral("SELECT quote(Total_Cost) FROM Orders")).toString(), before);
+        if (!total.inBounds)
+            EXPECT_EQ(errorOf([&] { write(update); }),
+                      QStringLiteral("Orders.Total_Cost takes amounts from 0 to 1000000000 with at most four decimals."));
     }
 
     const FieldDefs fields = {{"AbutmentType_id", FieldType::SmallInt, 0, true, false, true},
@@ -191,12 +192,13 @@ TEST_F(BooksServed, AVoucherPaysForAnOrderThatExistsOnThatOrdersCentre)
                   0);
         EXPECT_EQ(admin->errorMessage(), attack.refusal);
     }
+    // Neither a statement nor the server's own write changes the paid total, nor moves the paid
+    // order off the centre that its voucher is booked on.
     EXPECT_FALSE(admin->exec("Update Orders Set Credits = 1000 Where Order_id = 31"));
-    EXPECT_EQ(admin->errorMessage(),
+    EXPECT_EQ(errorOf([&] { write(QStringLiteral("Update Orders Set Credits = 1000 Where Order_id = 31")); }),
               QStringLiteral("Orders.Credits is the paid total of the order: what its cash vouchers paid."));
-    // Its voucher is booked on its centre: the paid order stays there.
     EXPECT_FALSE(admin->exec("Update Orders Set Center_id = 8 Where Order_id = 31"));
-    EXPECT_EQ(admin->errorMessage(),
+    EXPECT_EQ(errorOf([&] { write(QStringLiteral("Update Orders Set Center_id = 8 Where Order_id = 31")); }),
               QStringLiteral("An order that has vouchers keeps its centre: its vouchers are booked on it."));
     EXPECT_EQ(books(), before);
     EXPECT_EQ(stored(QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = 31")).toInt(), 7);

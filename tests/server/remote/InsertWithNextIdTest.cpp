@@ -14,10 +14,26 @@
 // uses it are one step, so clients inserting at once never take the same key.
 namespace {
 
-const QString OrderInsert = QStringLiteral(
-    "Insert into Orders (Order_id, Center_id, Received_id, Order_StatusId) Values (?1, %1, '%2', 1)");
+const QString UnitInsert = QStringLiteral("Insert into Units (Unit_id, Name_a, Name_e) Values (?1, '%1', '%2')");
 
-using InsertWithNextId = AdminServerTest;
+class InsertWithNextId : public AdminServerTest
+{
+protected:
+    // The reception's registration of a new order (P order, P return order, P centre, P doctor,
+    // P received number, P return type, P driver, P steps, acting user): its number, 0 if refused.
+    int registerOrder(const QString &received)
+    {
+        return admin
+            ->call(QStringLiteral("SaveReception"),
+                   {RemoteValue::integer(0), RemoteValue::boolean(false), RemoteValue::integer(1),
+                    RemoteValue::integer(0), RemoteValue::text(received), RemoteValue::integer(0),
+                    RemoteValue::integer(0), RemoteValue::text(QStringLiteral("1:930:20260102")),
+                    RemoteValue::integer(AdminId)})
+            .toInt();
+    }
+
+    static constexpr int AdminId = 2;
+};
 
 TEST_F(InsertWithNextId, TakesTheLargestKeyPlusOneOverTheRowsOfTheCriteria)
 {
@@ -36,14 +52,14 @@ TEST_F(InsertWithNextId, TakesTheLargestKeyPlusOneOverTheRowsOfTheCriteria)
 // the number under; keys without a mark (a centre's) still take the largest stored plus one.
 TEST_F(InsertWithNextId, AnOrderNumberOnceGivenIsNeverGivenAgain)
 {
-    constexpr int AdminId = 2;
-    ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-1")), 1);
-    ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-2")), 2);
+    write("Insert into Centers (Center_id, Name_a, Name_e) Values (1, 'a', 'a')");
+    ASSERT_EQ(registerOrder("R-1"), 1) << admin->errorMessage().toStdString();
+    ASSERT_EQ(registerOrder("R-2"), 2);
     write("Insert into Orders (Order_id, Center_id) Values (9, 1)");
     for (const int order : {9, 2})
         ASSERT_TRUE(admin->deleteOrder(order, AdminId)) << admin->errorMessage().toStdString();
     EXPECT_EQ(admin->nextId("Orders", "Order_id"), 10);
-    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-3")), 10);
+    EXPECT_EQ(registerOrder("R-3"), 10);
     EXPECT_EQ(admin->nextId("Orders", "Order_id", "Order_id < 5"), 11) << "the mark holds whatever the criteria";
 
     for (const char *lowering : {"Update KeyMarks Set Last_key = 1", "Delete From KeyMarks",
@@ -52,19 +68,26 @@ TEST_F(InsertWithNextId, AnOrderNumberOnceGivenIsNeverGivenAgain)
     ASSERT_TRUE(admin->deleteOrder(10, AdminId));
     EXPECT_EQ(admin->nextId("Orders", "Order_id"), 11);
 
-    ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (1, 'a', 'a'), (2, 'b', 'b')"));
+    ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (2, 'b', 'b')"));
     ASSERT_TRUE(admin->exec("Delete From Centers Where Center_id = 2"));
     EXPECT_EQ(admin->nextId("Centers", "Center_id"), 2);
 }
 
-// Criteria that leave out the deleted order's number do not give it again.
+// No insert of a client takes an order's number, whatever criteria it names: a deleted order's
+// number is not given again, and the reception's next order takes the one after it.
 TEST_F(InsertWithNextId, CriteriaDoNotGiveADeletedOrdersNumberAgain)
 {
-    constexpr int AdminId = 2;
-    ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-1")), 1);
-    ASSERT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("R-2")), 2);
+    write("Insert into Centers (Center_id, Name_a, Name_e) Values (1, 'a', 'a')");
+    ASSERT_EQ(registerOrder("R-1"), 1) << admin->errorMessage().toStdString();
+    ASSERT_EQ(registerOrder("R-2"), 2);
     ASSERT_TRUE(admin->deleteOrder(2, AdminId)) << admin->errorMessage().toStdString();
-    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "Order_id < 2", OrderInsert.arg(1).arg("R-3")), 3);
+    EXPECT_EQ(admin->insertWithNextId(
+                  "Orders", "Order_id", "Order_id < 2",
+                  "Insert into Orders (Order_id, Center_id, Received_id, Order_StatusId) Values (?1, 1, 'R-x', 1)"),
+              0);
+    EXPECT_TRUE(admin->errorMessage().startsWith("No permission to add rows to Orders"))
+        << admin->errorMessage().toStdString();
+    EXPECT_EQ(registerOrder("R-3"), 3);
     EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Received_id, ' ') FROM (SELECT * FROM Orders ORDER BY "
                      "Order_id)")
                   .toString(),
@@ -79,7 +102,7 @@ TEST_F(InsertWithNextId, TwoClientsInsertingAtOnceGetDistinctKeys)
     QList<int> keys;
     const auto insertMany = [&](AdminClient &client, const QString &name) {
         for (int row = 0; row < Each; ++row) {
-            const int key = client.insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(row).arg(name));
+            const int key = client.insertWithNextId("Units", "Unit_id", "", UnitInsert.arg(row).arg(name));
             const std::lock_guard lock(keysMutex);
             keys.append(key);
         }
@@ -91,16 +114,16 @@ TEST_F(InsertWithNextId, TwoClientsInsertingAtOnceGetDistinctKeys)
 
     EXPECT_FALSE(keys.contains(0)) << "no insert failed";
     EXPECT_EQ(QSet<int>(keys.begin(), keys.end()).size(), 2 * Each);
-    EXPECT_EQ(stored("SELECT count(*) FROM Orders").toInt(), 2 * Each);
-    EXPECT_EQ(stored("SELECT max(Order_id) FROM Orders").toInt(), 2 * Each);
-    EXPECT_EQ(stored("SELECT count(*) FROM Orders WHERE Received_id = 'http'").toInt(), Each);
+    EXPECT_EQ(stored("SELECT count(*) FROM Units").toInt(), 2 * Each);
+    EXPECT_EQ(stored("SELECT max(Unit_id) FROM Units").toInt(), 2 * Each);
+    EXPECT_EQ(stored("SELECT count(*) FROM Units WHERE Name_e = 'http'").toInt(), Each);
 }
 
 // Each refusal answers 0 with its reason and writes nothing; the next good insert takes the
 // key that the refused ones would have taken.
 TEST_F(InsertWithNextId, ARefusedInsertWritesNothing)
 {
-    write("Insert into Orders (Order_id, Received_id) Values (50, 'kept')");
+    write("Insert into Units (Unit_id, Name_a, Name_e) Values (50, 'kept', 'kept')");
     struct Case {
         const char *what;
         QString table;
@@ -109,15 +132,15 @@ TEST_F(InsertWithNextId, ARefusedInsertWritesNothing)
         const char *reason;
     };
     const Case cases[] = {
-        {"too long a received number", "Orders", "", OrderInsert.arg(1).arg("1234567890123456"), "CHECK"},
-        {"no key parameter", "Orders", "", "Insert into Orders (Order_id) Values (77)", "?1"},
-        {"a second parameter", "Orders", "", "Insert into Orders (Order_id, Center_id) Values (?1, ?2)", "?1"},
-        {"a second statement", "Orders", "", OrderInsert.arg(1).arg("x") + "; Delete From Orders", "one statement"},
-        {"no insert", "Orders", "", "Update Orders Set Center_id = ?1", "INSERT"},
-        {"a missing table", "Nowhere", "", OrderInsert.arg(1).arg("x"), "Nowhere"},
-        {"criteria with a second statement", "Orders", "1 = 1); Delete From Orders Where (1 = 1",
-         OrderInsert.arg(1).arg("x"), "one statement"},
-        {"criteria calling a refused function", "Orders", "load_extension('evil') = 0", OrderInsert.arg(1).arg("x"),
+        {"too long a name", "Units", "", UnitInsert.arg("x").arg(QString(51, u'n')), "CHECK"},
+        {"no key parameter", "Units", "", "Insert into Units (Unit_id, Name_a, Name_e) Values (77, 'x', 'x')", "?1"},
+        {"a second parameter", "Units", "", "Insert into Units (Unit_id, Name_a, Name_e) Values (?1, ?2, 'x')", "?1"},
+        {"a second statement", "Units", "", UnitInsert.arg("x").arg("x") + "; Delete From Units", "one statement"},
+        {"no insert", "Units", "", "Update Units Set Name_e = ?1", "INSERT"},
+        {"a missing table", "Nowhere", "", UnitInsert.arg("x").arg("x"), "Nowhere"},
+        {"criteria with a second statement", "Units", "1 = 1); Delete From Units Where (1 = 1",
+         UnitInsert.arg("x").arg("x"), "one statement"},
+        {"criteria calling a refused function", "Units", "load_extension('evil') = 0", UnitInsert.arg("x").arg("x"),
          "not authorized"},
         {"a write of the passwords", "secUsers", "",
          "Insert into secUsers (User_id, User_name, User_pass, Parent_id) Values (?1, 'intruder', 'x', 1)",
@@ -125,14 +148,14 @@ TEST_F(InsertWithNextId, ARefusedInsertWritesNothing)
     };
     for (const Case &refused : cases) {
         SCOPED_TRACE(refused.what);
-        EXPECT_EQ(admin->insertWithNextId(refused.table, refused.table == "secUsers" ? "User_id" : "Order_id",
+        EXPECT_EQ(admin->insertWithNextId(refused.table, refused.table == "secUsers" ? "User_id" : "Unit_id",
                                           refused.criteria, refused.sql),
                   0);
         EXPECT_TRUE(admin->errorMessage().contains(QLatin1String(refused.reason))) << admin->errorMessage().toStdString();
     }
-    EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Received_id) FROM Orders").toString(), "50:kept");
+    EXPECT_EQ(stored("SELECT group_concat(Unit_id || ':' || Name_e) FROM Units").toString(), "50:kept");
     EXPECT_EQ(stored("SELECT count(*) FROM secUsers WHERE User_name = 'intruder'").toInt(), 0);
-    EXPECT_EQ(admin->insertWithNextId("Orders", "Order_id", "", OrderInsert.arg(1).arg("ok")), 51);
+    EXPECT_EQ(admin->insertWithNextId("Units", "Unit_id", "", UnitInsert.arg("ok").arg("ok")), 51);
 }
 
 } // namespace

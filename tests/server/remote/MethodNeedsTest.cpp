@@ -1,6 +1,7 @@
 #include "platform/core/Errors.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/ServerMethods.h"
+#include "server/security/TableWriters.h"
 #include "tests/server/support/MethodDocs.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,41 @@ TEST(MethodNeeds, TheRulesPerMethodAreThoseOfTheDeclarations)
         EXPECT_TRUE(!ownRule || withRule.contains(method.key()))
             << method.key().toStdString() << " has no rule in security.md";
     }
+}
+
+// docs/security.md's rules per table are the server's table of writers: every table it writes
+// rights for is documented with the same screens, and every table documented as refused (an
+// order's rows among them) has no writers at all.
+TEST(MethodNeeds, ThePerTableRulesAreThoseOfTheTableWriters)
+{
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    QStringList documented;
+    for (const DocumentedTableWriters &row : SecurityTableWriters()) {
+        for (const QString &table : row.tables) {
+            SCOPED_TRACE(table.toStdString());
+            EXPECT_FALSE(documented.contains(table)) << "documented twice";
+            documented << table;
+            const TableWriters *writers = WritersOf(table);
+            if (row.add.isEmpty() && row.edit.isEmpty() && row.remove.isEmpty() && !row.administration) {
+                EXPECT_EQ(writers, nullptr) << "documented as refused, but the server lets screens write it";
+                continue;
+            }
+            ASSERT_NE(writers, nullptr) << "documented with writers, but the server refuses it";
+            EXPECT_EQ(writers->administration, row.administration);
+            EXPECT_EQ(sorted(writers->add), sorted(row.add));
+            EXPECT_EQ(sorted(writers->edit), sorted(row.edit));
+            EXPECT_EQ(sorted(writers->remove), sorted(row.remove));
+        }
+    }
+    for (const char *table : {"Orders", "Work_Order", "LabTest_Details", "Order_details", "Order_History",
+                              "TechHistory"})
+        EXPECT_TRUE(documented.contains(QLatin1String(table))) << table << " has no rule in security.md";
+    for (const TableWriters &writers : ClientTableWriters())
+        EXPECT_TRUE(documented.contains(QLatin1String(writers.table)))
+            << writers.table << " has writers but no rule in security.md";
 }
 
 } // namespace

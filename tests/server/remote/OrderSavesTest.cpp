@@ -366,7 +366,7 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
 QList<RemoteValue> PreparationArgs(int order, int tooth, const QString &values, const QString &remarks, int user)
 {
     return {V::integer(order),  V::integer(tooth),   V::text(values),  V::text("tooth's remark"),
-            V::integer(3),      V::text("2"),        V::text("0"),     V::text("1.5"),
+            V::integer(3),      V::money("2.0000"),  V::money("0.0000"), V::money("1.5000"),
             V::text("Emax'"),   V::text(remarks),    V::integer(user)};
 }
 
@@ -416,7 +416,7 @@ TEST_F(OrderSaves, APreparationRefusesAClosedOrderAndValuesOfNoList)
         {"a closed order sent back to its approval", PreparationArgs(51, 21, "Material_id:4", "", AdminId),
          "Order 51 is at status 25"},
         {"material 999", PreparationArgs(52, 21, "Material_id:999", "", AdminId), "The material 999 does not exist."},
-        {"tooth 19", PreparationArgs(52, 19, "Material_id:4", "", AdminId), "The tooth 19 does not exist."},
+        {"tooth 19", PreparationArgs(52, 19, "Material_id:4", "", AdminId), "The tooth 19 is not one of the chart's teeth"},
         {"an implant mark of 2", PreparationArgs(52, 21, "Is_Implant:2", "", AdminId), "from 0 to 1"},
     };
     for (const auto &c : cases) {

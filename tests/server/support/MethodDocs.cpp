@@ -7,8 +7,9 @@
 
 namespace {
 
-// The cells of each row of the first table under the heading, the header and its rule left out.
-QList<QStringList> TableRows(const QString &document, const QString &heading)
+// The cells of each row of the first table under the heading (the first whose header's first
+// cell is firstHeader, when given), the header and its rule left out.
+QList<QStringList> TableRows(const QString &document, const QString &heading, const QString &firstHeader = {})
 {
     QFile file(QStringLiteral(DRAVENOR_DOCS_DIR "/") + document);
     if (!file.open(QIODevice::ReadOnly))
@@ -24,6 +25,12 @@ QList<QStringList> TableRows(const QString &document, const QString &heading)
         if (!line.startsWith(QLatin1Char('|'))) {
             if (inTable)
                 break;
+            continue;
+        }
+        if (!inTable && !firstHeader.isEmpty()
+            && line.section(QLatin1Char('|'), 1, 1).trimmed() != firstHeader) {
+            while (i + 1 < lines.size() && lines.at(i + 1).trimmed().startsWith(QLatin1Char('|')))
+                ++i;
             continue;
         }
         const bool header = !inTable;
@@ -75,6 +82,34 @@ QList<DocumentedRule> SecurityMethodRules()
         rules.append({Quoted(cells.at(0)), cells.at(1)});
     }
     return rules;
+}
+
+QList<DocumentedTableWriters> SecurityTableWriters()
+{
+    const auto screens = [](const QString &cell) {
+        if (cell.isEmpty() || cell == QLatin1String("refused") || cell == QLatin1String("none")
+            || cell.startsWith(QLatin1String("the administration rights")))
+            return QStringList();
+        if (cell.startsWith(QLatin1String("every user")))
+            return QStringList{QStringLiteral("*")};
+        return cell.section(QLatin1Char(';'), 0, 0).split(QStringLiteral(", "));
+    };
+    QList<DocumentedTableWriters> rows;
+    for (const QStringList &cells : TableRows(QStringLiteral("security.md"),
+                                              QStringLiteral("### Per table: what a client statement may write"),
+                                              QStringLiteral("Table"))) {
+        if (cells.size() != 4)
+            throw std::runtime_error(("a row of four cells expected: " + cells.join('|')).toStdString());
+        QStringList tables;
+        const QString named = cells.at(0).contains(QStringLiteral(": ")) ? cells.at(0).section(QStringLiteral(": "), 1)
+                                                                           : cells.at(0);
+        for (const QString &table : named.split(QStringLiteral(", ")))
+            if (!table.contains(QLatin1Char(' ')))
+                tables << table;
+        rows.append({tables, screens(cells.at(1)), screens(cells.at(2)), screens(cells.at(3)),
+                     cells.at(1).startsWith(QLatin1String("the administration rights"))});
+    }
+    return rows;
 }
 
 bool StatesNeed(const QString &cell, const QString &description)

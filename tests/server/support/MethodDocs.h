@@ -24,6 +24,19 @@ struct DocumentedRule {
 
 QList<DocumentedRule> SecurityMethodRules();
 
+// A row of the table of tables under "### Per table" in docs/security.md: the tables it names and
+// the screens whose "Add", "Edit" and "Delete" rights let a client statement write them (none:
+// refused; "*": every user), or the administration rights.
+struct DocumentedTableWriters {
+    QStringList tables;
+    QStringList add;
+    QStringList edit;
+    QStringList remove;
+    bool administration = false;
+};
+
+QList<DocumentedTableWriters> SecurityTableWriters();
+
 // Whether a Needs cell states the need described: its first clause, up to a ";" or ":", is that
 // description.
 bool StatesNeed(const QString &cell, const QString &description);

@@ -73,9 +73,8 @@ void OrderWriters::write(AdminClient &client)
     while (!m_stopping) {
         QString refusal;
         try {
-            const int key = client.insertWithNextId(
-                QStringLiteral("Orders"), QStringLiteral("Order_id"), {},
-                QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) VALUES (?1, 1, 'w')"));
+            // The reception's registration of a new order, as the administrator (2).
+            const int key = client.saveReception(0, 1, 0, QStringLiteral("w"), QStringLiteral("1:930:20261214"), 2);
             if (key > 0) {
                 std::lock_guard lock(m_mutex);
                 m_keys.insert(key);
@@ -104,6 +103,7 @@ void OrderWriters::write(AdminClient &client)
 void FillOrders(const QString &database, int count)
 {
     db::Connection connection(database);
+    connection.execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
     connection.execute(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
                        "INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e, Photo_1, Photo_2, Photo_3) "

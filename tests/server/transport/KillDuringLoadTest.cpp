@@ -97,13 +97,14 @@ QSet<int> StoredOrders(db::Connection &database)
 
 TEST(KillDuringLoad, NothingAcknowledgedIsLost)
 {
+    constexpr int AdminId = 2;
     ServerProcess server;
+    db::Connection(server.databasePath())
+        .execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
     const QSet<int> acknowledged = KillUnderLoad(
         server,
-        [](AdminClient &client, int) {
-            return client.insertWithNextId("Orders", "Order_id", "",
-                                           "INSERT INTO Orders (Order_id, Order_StatusId, Patient_name_e) "
-                                           "VALUES (?1, 1, 'k')");
+        [](AdminClient &client, int row) {
+            return client.saveReception(0, 1, 0, QString::number(row), QStringLiteral("1:930:20261214"), AdminId);
         },
         100, 37);
 

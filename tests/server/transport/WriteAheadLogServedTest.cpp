@@ -187,6 +187,9 @@ TEST(WriteAheadLogServed, WritesResumeOnAFullSmallDiskOnceNothingHoldsTheLog)
         GTEST_SKIP() << "no small disk on this machine: " << disk.whyNot().toStdString();
     const QString database = disk.filePath(QStringLiteral("Lab.db"));
     ASSERT_TRUE(QFile::copy(server.databasePath(), database));
+    // The centre that the writers' orders name.
+    db::Connection(database).execute(
+        QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
     server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
     server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Writers + 4));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();

@@ -153,46 +153,17 @@ TEST(TeethChartRules, CheckBeforeSave)
         EXPECT_EQ(ToothSaveRefusal(c.tooth, c.row), c.refusal) << c.what;
 }
 
-TEST(TeethChartRules, RowStatementsWriteEveryValueInItsColumn)
+TEST(TeethChartRules, RowNumbersNameEveryValueByItsColumn)
 {
     ToothRow row = FullRow(true, false, true);
     row.colors = {0, 21, 0, 0, 22, 0, 0, 0, 9};
-    row.remarks = QStringLiteral("Shade A2");
-    EXPECT_EQ(InsertToothRowSql(1507, 24, row, 3),
-              "Insert into Work_Order (Order_id, Tooth_id, CeramicColor_id, PrepareColor_id, ContactPoint_id, "
-              "CorresRelation_id, SaddleRelation_id, Work_Type, AbutmentType_id, Material_id, GumColor_id, "
-              "CerShoulder_id, ImplantSys_id, Color_1, Color_2, Color_3, Color_4, Color_5, Color_6, Color_7, Color_8, "
-              "Color_9, Is_ImplantReady, Is_Implant, Is_DisLocated, Remarks, User_id) Values (1507, 24, 1, 2, 4, 3, 5, "
-              "7, 8, 6, 9, 10, 11, 0, 21, 0, 0, 22, 0, 0, 0, 9, 1, 0, 1, 'Shade A2', 3);");
-    EXPECT_EQ(UpdateToothRowSql(1507, 24, row),
-              "Update Work_Order set CeramicColor_id = 1, PrepareColor_id = 2, ContactPoint_id = 4, "
-              "CorresRelation_id = 3, SaddleRelation_id = 5, Work_Type = 7, AbutmentType_id = 8, Material_id = 6, "
-              "GumColor_id = 9, CerShoulder_id = 10, ImplantSys_id = 11, Color_1 = 0, Color_2 = 21, Color_3 = 0, "
-              "Color_4 = 0, Color_5 = 22, Color_6 = 0, Color_7 = 0, Color_8 = 0, Color_9 = 9, Is_ImplantReady = 1, "
-              "Is_Implant = 0, Is_DisLocated = 1, Remarks = 'Shade A2' Where (Order_id = 1507) And (Tooth_id = 24)");
-}
-
-TEST(TeethChartRules, HostileRemarksStayOneLiteral)
-{
-    const struct
-    {
-        QString remark;
-        QString literal;
-    } cases[] = {
-        {"O'Brien", "'O''Brien'"},
-        {"x'); Delete From Work_Order; --", "'x''); Delete From Work_Order; --'"},
-        {"'", "''''"},
-        {"ضع لون A2 ' ثم ;", "'ضع لون A2 '' ثم ;'"},
-        {"", "''"},
-    };
-    for (const auto &c : cases) {
-        ToothRow row = FullRow();
-        row.remarks = c.remark;
-        EXPECT_TRUE(InsertToothRowSql(5, 11, row, 2).endsWith(", " + c.literal + ", 2);")) << c.remark.toStdString();
-        EXPECT_TRUE(UpdateToothRowSql(5, 11, row).endsWith(
-            "Remarks = " + c.literal + " Where (Order_id = 5) And (Tooth_id = 11)"))
-            << c.remark.toStdString();
-    }
+    const QList<std::pair<QString, int>> expected{
+        {"CeramicColor_id", 1}, {"PrepareColor_id", 2}, {"ContactPoint_id", 4}, {"CorresRelation_id", 3},
+        {"SaddleRelation_id", 5}, {"Work_Type", 7}, {"AbutmentType_id", 8}, {"Material_id", 6},
+        {"GumColor_id", 9}, {"CerShoulder_id", 10}, {"ImplantSys_id", 11}, {"Color_1", 0}, {"Color_2", 21},
+        {"Color_3", 0}, {"Color_4", 0}, {"Color_5", 22}, {"Color_6", 0}, {"Color_7", 0}, {"Color_8", 0},
+        {"Color_9", 9}, {"Is_ImplantReady", 1}, {"Is_Implant", 0}, {"Is_DisLocated", 1}};
+    EXPECT_EQ(ToothRowNumbers(row), expected);
 }
 
 TEST(TeethChartRules, PictureFilesStayInTheirFolders)

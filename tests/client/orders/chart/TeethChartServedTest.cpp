@@ -28,6 +28,7 @@ protected:
         exec("INSERT INTO GumColors VALUES (1, 'G-Pink'), (2, 'G-Dark')");
         exec("INSERT INTO ImplantsSys VALUES (1, 'نوبل', 'Nobel'), (2, 'ستراومان', 'Straumann')");
         exec("INSERT INTO AbutmentTypes VALUES (1, 'تيتانيوم', 'Titanium', 0), (2, 'زيركون', 'Zirconia', 0)");
+        exec(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId) VALUES (%1, 5)").arg(OrderId));
         panel = std::make_unique<TeethChartPanel>(QStringLiteral("PrepareWork_OrdersQ"));
         panel->FillLists(*session);
         panel->setOrderId(OrderId);
@@ -39,6 +40,17 @@ protected:
         AdminFixture::TearDown();
     }
 
+    // The chosen tooth saved as the approval work order saves it: one call with the order's
+    // entries, here empty.
+    bool saveTooth()
+    {
+        const ToothSave tooth = panel->ToothToSave();
+        if (!session->methodAdmin().SaveApprovalEntries(OrderId, Money(), Money(), Money(), {}, {}, tooth.tooth,
+                                                         ToothValuesText(tooth), tooth.remarks, ServedData::AdminId))
+            return false;
+        panel->ToothWritten();
+        return true;
+    }
     // The user's choice of a list value.
     void choose(ToothControl control, int id)
     {
@@ -129,7 +141,7 @@ TEST_F(TeethChartServed, ASavedToothStaysOneRowWithItsEntries)
     const QString remark = QStringLiteral("x'); Delete From Work_Order; -- ضع");
     panel->toothRemarks()->setPlainText(remark);
     ASSERT_EQ(panel->ToothSaveRefusal(), 0);
-    ASSERT_TRUE(panel->WriteTooth(ServedData::AdminId));
+    ASSERT_TRUE(saveTooth()) << session->methodAdmin().ErrorMessage().toStdString();
     EXPECT_EQ(storedRow(24), QStringLiteral("2,2,2,2,0,2,0,2,%1,0,3,000000000,000,%2,2").arg(workType).arg(remark));
     EXPECT_EQ(panel->model().buttonColor(24), ToothButtonColor(false));
 
@@ -138,7 +150,7 @@ TEST_F(TeethChartServed, ASavedToothStaysOneRowWithItsEntries)
     EXPECT_EQ(panel->list(ToothControl::CeramicColor)->Data(), QString());
     EXPECT_EQ(panel->ToothSaveRefusal(), 4);
     choose(ToothControl::SaddleRelation, 1);
-    ASSERT_TRUE(panel->WriteTooth(ServedData::ClerkId));
+    ASSERT_TRUE(saveTooth()) << session->methodAdmin().ErrorMessage().toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM Work_Order WHERE Order_id = 1507").toInt(), 1);
     EXPECT_EQ(storedRow(24), QStringLiteral("0,0,0,0,1,0,0,0,0,0,0,000000000,100,%1,2").arg(remark));
     EXPECT_EQ(panel->model().buttonColor(24), ToothButtonColor(true));
@@ -169,7 +181,7 @@ TEST_F(TeethChartServed, ALoadedToothSavesWhatItLoaded)
     EXPECT_TRUE(panel->list(ToothControl::AbutmentType)->isEnabled());
     EXPECT_EQ(panel->toothRemarks()->toPlainText(), QStringLiteral("O'Brien"));
     ASSERT_EQ(panel->ToothSaveRefusal(), 0);
-    ASSERT_TRUE(panel->WriteTooth(ServedData::AdminId));
+    ASSERT_TRUE(saveTooth()) << session->methodAdmin().ErrorMessage().toStdString();
     EXPECT_EQ(storedRow(36), stored);
 
     panel->LoadTooth(37);

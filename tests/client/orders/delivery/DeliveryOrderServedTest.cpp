@@ -469,7 +469,7 @@ TEST_F(DeliveryOrderServed, PrintSavesAndPrintsTwoCopiesInEitherLanguage)
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
         };
-        exec("UPDATE Orders SET Total_Cost = 0 WHERE Order_id = 1901");
+        // The delivery stored the invoice: each reprint saves the order and keeps that total.
         TDeliveryOrder *screen = open(Ready);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(click(screen->btnPrint, {}), QStringList()) << "no box";

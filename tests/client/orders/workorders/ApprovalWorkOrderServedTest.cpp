@@ -58,6 +58,8 @@ protected:
             for (const int user : {Admin, Clerk})
                 exec("INSERT INTO LabUsers (Lab_id, User_id) VALUES (?1, ?2)", {section, user});
         }
+        // The gum colour that the written teeth name, which the set-up leaves empty.
+        exec("INSERT INTO GumColors VALUES (1, 'G-Pink')");
         exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, Patient_name_e, "
              "Patient_Phone, Patient_Age, Dental_StatusId, Delivery_date, GumCount, EmaxType, Remarks, "
              "Is_ColorTest, ColorTest_date) VALUES (1701, 41, 51, 9, 'هدى', 'Huda O''Neil', '0567778888', 34, 2, "

@@ -66,10 +66,10 @@ TEST(PrepareWorkOrderRules, StoredEntriesRoundTripThroughTheSave)
     EXPECT_EQ(entries.goldWeight, "1.5");
     EXPECT_EQ(entries.emaxType, "O'Neil");
     EXPECT_EQ(entries.remarks, "keep");
-    EXPECT_EQ(OrderCountSql(entries.shoulderCount), "0") << "a blank count is written as 0";
+    EXPECT_EQ(OrderCountAmount(entries.shoulderCount), Money()) << "a blank count is written as 0";
 
     const OrderEntries empty = OrderEntriesOf(*OrderRow({}));
-    EXPECT_EQ(OrderCountSql(empty.gumCount), "0");
+    EXPECT_EQ(OrderCountAmount(empty.gumCount), Money());
     EXPECT_EQ(empty.emaxType, QString());
 }
 
@@ -78,14 +78,28 @@ TEST(PrepareWorkOrderRules, CountsAreNumbersOrRefused)
     struct Case
     {
         const char *text;
-        std::optional<double> value;
+        std::optional<Money> value;
     };
     const Case cases[] = {
-        {"", 0.0},       {"  ", 0.0},          {"12", 12.0},         {" 7 ", 7.0},    {"2.5", 2.5},
-        {"abc", {}},     {"1,5", {}},          {"3; Drop", {}},      {"1e999", {}},   {"nan", {}},
+        {"", Money()},
+        {"  ", Money()},
+        {"12", Money::fromString("12")},
+        {" 7 ", Money::fromString("7")},
+        {"2.5", Money::fromString("2.5")},
+        {"1000000000", Money::fromString("1000000000")},
+        {"abc", {}},
+        {"1,5", {}},
+        {"3; Drop", {}},
+        {"1e999", {}},
+        {"1e300", {}},
+        {"nan", {}},
+        {"inf", {}},
+        {"-5", {}},
+        {"1000000000.0001", {}},
+        {"0.00001", {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(OrderCountValue(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(OrderCountAmount(QString::fromLatin1(c.text)), c.value) << c.text;
 
     OrderEntries entries;
     EXPECT_EQ(OrderEntriesRefusal(entries), 0);
