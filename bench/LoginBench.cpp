@@ -2,12 +2,16 @@
 //  - the answer time of a wrong password and of a name that no account holds (they should match,
 //    so that the time does not tell which names exist);
 //  - the answer times of another client's HTTP calls while 16 clients each send a wrong login
-//    over HTTP every second (or as soon as the last one is answered, when that takes longer).
+//    over HTTP every second (or as soon as the last one is answered, when that takes longer);
+//  - the answer times of a right login from a quiet address while 48 others send wrong passwords
+//    without pause, two connections each, checked at the real cost (the login's own hash at the
+//    test servers' low cost, so that its time is its wait for a place among the checks).
 //
 //   login_bench [seconds of the attack, default 5]
 
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
+#include "tests/server/support/LoginFlood.h"
 #include "tests/server/support/PeerConnection.h"
 #include "tests/server/support/ServerProcess.h"
 
@@ -78,6 +82,40 @@ std::vector<double> callTimes(const ServerProcess &server, std::chrono::seconds 
     return times;
 }
 
+// A right login from a quiet address, three times, while a flood of wrong passwords goes on.
+void rightLoginsDuringAFlood()
+{
+    ServerProcess server;
+    // Names that no account holds are checked against a hash made at the server's cost.
+    server.hashPasswordsQuickly(false);
+    if (!server.start()) {
+        std::fprintf(stderr, "The server did not start: %s\n", qPrintable(server.errorOutput()));
+        return;
+    }
+    std::vector<double> times;
+    int answered = 0;
+    {
+        LoginFlood flood(server.tcpPort(), 48, 2);
+        if (!flood.waitUntilFlooding(8)) {
+            std::fprintf(stderr, "The flood did not start within a minute\n");
+            return;
+        }
+        for (int login = 0; login < 3; ++login) {
+            const Clock::time_point start = Clock::now();
+            PeerConnection office(QStringLiteral("127.0.0.1"), server.tcpPort());
+            if (!office.call(Security, QStringLiteral("Login_User"), {UL(QStringLiteral("Admin")), UL(ServerProcess::AdminPassword)})
+                     .result.toBool())
+                std::printf("  (a right login was refused)\n");
+            times.push_back(millisecondsSince(start));
+        }
+        answered = flood.answered();
+        // The checks still waiting would take seconds to end.
+        server.stop(SIGKILL);
+    }
+    printFigures("a right login, 96 connections guessing", times);
+    std::printf("wrong passwords answered by then: %d\n", answered);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,5 +159,6 @@ int main(int argc, char **argv)
     for (std::thread &attacker : attackers)
         attacker.join();
     std::printf("failed logins answered during the attack: %d\n", attempts.load());
+    rightLoginsDuringAFlood();
     return 0;
 }

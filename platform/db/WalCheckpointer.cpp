@@ -151,8 +151,12 @@ bool WalCheckpointer::checkpoint()
     }
     int frames = 0;
     int copied = 0;
-    // Busy means another connection checkpoints: it copies the same frames.
-    const int rc = sqlite3_wal_checkpoint_v2(connection->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    int rc = SQLITE_OK;
+    {
+        std::lock_guard copying(m_copying);
+        // Busy means another connection checkpoints: it copies the same frames.
+        rc = sqlite3_wal_checkpoint_v2(connection->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    }
     if (rc == SQLITE_BUSY)
         return true;
     if (rc != SQLITE_OK)
@@ -191,6 +195,9 @@ bool WalCheckpointer::restart(Connection &connection, bool cut)
 bool WalCheckpointer::restartHeld(Connection &connection, int mode, std::chrono::milliseconds readerWait)
 {
     sqlite3 *handle = connection.handle();
+    // A copy the thread has under way would answer every checkpoint here busy until it ends, however
+    // soon the readers let go: it is waited for, as the copy below is, outside the readers' wait.
+    std::lock_guard copying(m_copying);
     const std::uint64_t refusals = roomRefusals();
     // What the readers allow is copied first, without waiting for them: on a busy disk the copy
     // and its flush can take longer than the wait, which is for the readers alone.
@@ -200,14 +207,16 @@ bool WalCheckpointer::restartHeld(Connection &connection, int mode, std::chrono:
     // started before keep the log from starting again, and they end one after another. A
     // checkpoint reads the readers' marks once and then waits for each mark that held the log
     // back, also when a reader has meanwhile moved it to the log's end and holds it again; so it
-    // waits a short while only and is run again, the marks read anew, until the deadline.
+    // waits a short while only and is run again, the marks read anew, until the deadline. It runs
+    // once at least: on a busy machine the deadline may have passed before this thread ran again.
     int rc = SQLITE_BUSY;
-    for (auto now = std::chrono::steady_clock::now(); rc == SQLITE_BUSY && now < deadline;
-         now = std::chrono::steady_clock::now()) {
+    auto now = std::chrono::steady_clock::now();
+    do {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         sqlite3_busy_timeout(handle, std::clamp(int(left.count()), 1, AttemptMs));
         rc = sqlite3_wal_checkpoint_v2(handle, nullptr, mode, nullptr, nullptr);
-    }
+        now = std::chrono::steady_clock::now();
+    } while (rc == SQLITE_BUSY && now < deadline);
     sqlite3_busy_timeout(handle, connection.busyTimeoutMs());
     if (rc == SQLITE_OK) {
         m_checkedAt.store(0, std::memory_order_relaxed);

@@ -31,8 +31,10 @@ class ConnectionFactory;
 //
 // Should the log still grow past maxLogBytes (readers that never let go, a thread that cannot keep
 // up), the writers wait: the next batch's holder, with the turn, copies the log whole and cuts it
-// to nothing before it opens its batch, waiting boundWait at most for the readers; when they do
-// not allow it by then, it writes all the same, and a batch tries again restartPause later.
+// to nothing before it opens its batch, waiting boundWait at most for the readers (a copy of the
+// thread's under way is waited for apart); when they do not allow it by then, it writes all the
+// same, and a batch tries again restartPause later. So, whatever the machine's load, a log past its
+// bound is cut by the first batch that tries and finds no reader holding it.
 //
 // A write refused for lack of room on the disk (GatheredWalVfs.h's roomRefusals) has the log cut
 // to nothing as well, whatever its length, by the next batch's holder and by the thread. Whatever
@@ -98,6 +100,9 @@ private:
     // roomRefusals() when the log was last cut to nothing.
     std::atomic<std::uint64_t> m_refusalsAtCut;
     std::mutex m_mutex;
+    // Held by whoever copies the log into the file: the thread, or a holder of the write turn.
+    // Taken after the turn, never while waiting for it.
+    std::mutex m_copying;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     bool m_running = false;

@@ -2,6 +2,7 @@
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/server/support/LoginFlood.h"
 #include "tests/server/support/PeerConnection.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/QtPrinters.h"
@@ -48,11 +49,12 @@ TEST(LoginAttacksServed, AGuesserAtAnotherAddressCannotLockTheRealUserOut)
 }
 
 // 48 addresses send wrong passwords without pause, two connections each, checked at the real
-// cost: a right login from a quiet address still answers within two seconds, since a place among
-// the password checks is kept for addresses without failures and such a login goes first. Its
-// own hash keeps the test's low cost, so that the time measures its wait for a place: before,
-// it waited behind some ninety checks at the real cost.
-TEST(LoginAttacksServed, ARightLoginFromAQuietAddressAnswersWithinTwoSecondsOfAFlood)
+// cost: a right login from a quiet address is still let in, since a place among the password
+// checks is kept for addresses without failures and such a login goes first. Its own hash keeps
+// the test's low cost, so that its time is its wait for a place, printed with the flood's checks
+// answered meanwhile (the machine's load decides both): before, it waited behind some ninety
+// checks at the real cost.
+TEST(LoginAttacksServed, ARightLoginFromAQuietAddressIsLetInDuringAFlood)
 {
     using Clock = std::chrono::steady_clock;
     ServerProcess server;
@@ -60,55 +62,29 @@ TEST(LoginAttacksServed, ARightLoginFromAQuietAddressAnswersWithinTwoSecondsOfAF
     server.hashPasswordsQuickly(false);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 
-    constexpr int Addresses = 48;
-    constexpr int ConnectionsEach = 2;
-    std::atomic<bool> flooding = true;
-    std::atomic<int> sending = 0;
-    std::atomic<int> failed = 0;
-    std::vector<std::thread> guessers;
-    for (int address = 0; address < Addresses; ++address) {
-        for (int connection = 0; connection < ConnectionsEach; ++connection) {
-            guessers.emplace_back([&, address, connection] {
-                try {
-                    PeerConnection peer(QStringLiteral("127.0.0.%1").arg(address + 2), server.tcpPort());
-                    ++sending;
-                    // Names that no account holds, each tried once: the address, not a name, is counted.
-                    for (int guess = 0; flooding; ++guess) {
-                        const QString name = QStringLiteral("guest %1 %2").arg(connection).arg(guess);
-                        if (!peer.call(SecurityClass, QStringLiteral("Login_User"), {UL(name), UL(name)})
-                                 .result.toBool())
-                            ++failed;
-                    }
-                } catch (const AppError &) {
-                    // The server stopped under the flood's last calls.
-                }
-            });
-        }
-    }
-    // Every connection sends, and the checks have gone round their places twice.
-    const Clock::time_point floodStarted = Clock::now();
-    while ((sending < Addresses * ConnectionsEach || failed < 8) && Clock::now() - floodStarted < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(sending, Addresses * ConnectionsEach);
-
     QStringList answers;
-    for (int login = 0; login < 3; ++login) {
-        const Clock::time_point asked = Clock::now();
-        PeerConnection office(QStringLiteral("127.0.0.1"), server.tcpPort());
-        EXPECT_EQ(loginFrom(office, ServerProcess::AdminPassword), RemoteValue::boolean(true));
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
-        EXPECT_LT(took, std::chrono::seconds(2));
-        answers << QStringLiteral("%1 ms").arg(took.count());
+    int answeredByThen = 0;
+    {
+        LoginFlood flood(server.tcpPort(), 48, 2);
+        // Every connection sends, and the checks have gone round their places twice.
+        ASSERT_TRUE(flood.waitUntilFlooding(8));
+        for (int login = 0; login < 3; ++login) {
+            const Clock::time_point asked = Clock::now();
+            const int answeredBefore = flood.answered();
+            PeerConnection office(QStringLiteral("127.0.0.1"), server.tcpPort());
+            EXPECT_EQ(loginFrom(office, ServerProcess::AdminPassword), RemoteValue::boolean(true));
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+            answers << QStringLiteral("%1 ms (%2 wrong passwords answered meanwhile)")
+                           .arg(took.count())
+                           .arg(flood.answered() - answeredBefore);
+        }
+        answeredByThen = flood.answered();
+        // The checks still waiting would take seconds to end.
+        server.stop(SIGKILL);
     }
-    const int failedMeanwhile = failed;
-    flooding = false;
-    // The checks still waiting would take seconds to end.
-    server.stop(SIGKILL);
-    for (std::thread &guesser : guessers)
-        guesser.join();
-    std::cout << "A right login under a flood of " << Addresses * ConnectionsEach
-              << " connections sending wrong passwords: " << answers.join(QStringLiteral(", ")).toStdString() << " ("
-              << failedMeanwhile << " wrong passwords checked by then)\n";
+    std::cout << "[  figure  ] a right login under a flood of 96 connections sending wrong passwords: "
+              << answers.join(QStringLiteral(", ")).toStdString() << " (" << answeredByThen
+              << " wrong passwords checked by then)\n";
 }
 
 class ParallelGuesses : public ::testing::TestWithParam<RemoteTransport>

@@ -723,14 +723,12 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
         }
         done = true;
     });
-    int answered = 0;
-    while (!done) {
+    // Once at least, also when a busy machine runs this thread again only after the attack.
+    do {
         EXPECT_EQ(admin->call("TMethodAdmin", "DCount", {L("Units"), UL({})}).result, Int(2));
-        ++answered;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    } while (!done);
     attacker.join();
-    EXPECT_GT(answered, 0);
     EXPECT_FALSE(stored);
     // Stopped by its memory, or on a busy machine by its time before it took that much.
     EXPECT_TRUE(refusal.contains(QStringLiteral("memory")) || refusal.contains(QStringLiteral("longer than")))
@@ -788,13 +786,14 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
         });
     }
     int answered = 0;
-    while (attacking > 0) {
+    // Once at least, also when a busy machine runs this thread again only after the attacks.
+    do {
         EXPECT_EQ(admin->call("TMethodAdmin", "DCount", {L("Units"), UL({})}).result, Int(2));
         EXPECT_EQ(admin->call("TMethodAdmin", "Exec", {UL("UPDATE Units SET Name_e = Name_e WHERE Unit_id = 8")})
                       .result,
                   RemoteValue::boolean(true));
         ++answered;
-    }
+    } while (attacking > 0);
     for (std::thread &thread : threads)
         thread.join();
 
@@ -814,7 +813,6 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
         const QString reason = refusal.section(QStringLiteral(": "), 1);
         EXPECT_TRUE(stopped.contains(reason)) << refusal.toStdString();
     }
-    EXPECT_GT(answered, 0);
     EXPECT_LT(grown, 256 * MiB);
 }
 

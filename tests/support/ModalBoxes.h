@@ -56,10 +56,11 @@ private:
     int m_count = 0;
 };
 
-// Waits (at most five seconds) until the answer has answered a box; false when none came.
+// Waits until the answer has answered a box; false when none came within a minute, which only a
+// hang takes, however busy the machine.
 inline bool WaitForBox(const ModalAnswer &answer)
 {
-    return QTest::qWaitFor([&answer] { return answer.answered(); }, 5000);
+    return QTest::qWaitFor([&answer] { return answer.answered(); }, 60000);
 }
 
 // Delivers the events posted so far: a box that they open (queued calls and zero timers open the

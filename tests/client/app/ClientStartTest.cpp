@@ -214,7 +214,7 @@ TEST_F(ClientStart, TheSequenceRunsByItselfOnceTheWindowIsShown)
     BoxScript boxes({login(AdminName, ServerProcess::AdminPassword)});
     form.setWindowState(Qt::WindowNoState);
     form.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.StatusText(0) == QStringLiteral("Server Connected"); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.StatusText(0) == QStringLiteral("Server Connected"); }, 60000));
     EXPECT_EQ(boxes.seen(), QStringList{QStringLiteral("SecLogin")});
     EXPECT_FALSE(ended);
 }

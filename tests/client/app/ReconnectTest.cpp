@@ -123,7 +123,7 @@ void choose(TClientMainForm &form, const char *item)
 // Runs the event loop until the script has answered its windows and none is open any more.
 void answerAll(const BoxScript &boxes)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.stepsLeft() == 0 && !QApplication::activeModalWidget(); }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.stepsLeft() == 0 && !QApplication::activeModalWidget(); }, 60000))
         << boxes.seen().join(QLatin1Char('|')).toStdString();
     QApplication::processEvents();
 }

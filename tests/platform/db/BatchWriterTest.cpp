@@ -320,18 +320,20 @@ TEST_F(BatchWriterTest, ALaneStaysShutAWhileAfterAWriteStoppedAtItsBound)
                          },
                          Stopped);
                  }).isEmpty());
-    std::atomic<bool> otherDone = false;
     bool otherFirst = false;
     Clock::time_point nextWritten;
     std::thread next([&] {
-        db::WriteInBatch(factory, Bound, [&] { insert(1); }, Stopped);
+        db::WriteInBatch(
+            factory, Bound,
+            [&] {
+                // The other lane's write, once it came while this lane was shut, ran before.
+                otherFirst = rows(*factory.connection()) == QStringLiteral("2");
+                insert(1);
+            },
+            Stopped);
         nextWritten = Clock::now();
-        otherFirst = otherDone;
     });
-    std::thread other([&] {
-        db::WriteInBatch(factory, Bound, [&] { insert(2); }, Other);
-        otherDone = true;
-    });
+    std::thread other([&] { db::WriteInBatch(factory, Bound, [&] { insert(2); }, Other); });
     next.join();
     other.join();
 
@@ -374,29 +376,31 @@ TEST(WriteGateTest, ALateWriterLeavesTheLineButATakenJobWaitsForItsEnd)
 TEST(WriteGateTest, TheHolderWaitingForCompanyTakesWhoComesOrGivesUpAtItsTime)
 {
     using Clock = std::chrono::steady_clock;
+    // Only a hang waits this long, however busy the machine.
+    constexpr auto Patience = 60s;
     enum class Comer { Batched, Alone, Nobody };
     for (const Comer comer : {Comer::Batched, Comer::Alone, Comer::Nobody}) {
         SCOPED_TRACE(int(comer));
         db::WriteGate gate;
-        ASSERT_TRUE(gate.enterAlone(Clock::now() + Bound));
+        ASSERT_TRUE(gate.enterAlone(Clock::now() + Patience));
         db::WriteGate::Job job;
         std::thread writer([&] {
             std::this_thread::sleep_for(20ms);
             if (comer == Comer::Batched)
-                EXPECT_EQ(gate.enter(job, Clock::now() + Bound), db::WriteGate::Entry::Served);
+                EXPECT_EQ(gate.enter(job, Clock::now() + Patience), db::WriteGate::Entry::Served);
             else if (comer == Comer::Alone) {
-                EXPECT_TRUE(gate.enterAlone(Clock::now() + Bound));
+                EXPECT_TRUE(gate.enterAlone(Clock::now() + Patience));
                 gate.leave();
             }
         });
         const auto start = Clock::now();
-        const auto until = start + (comer == Comer::Nobody ? 100ms : Bound);
+        const auto until = start + (comer == Comer::Nobody ? 100ms : Patience);
         db::WriteGate::Job *taken = gate.takeJob(until);
         EXPECT_EQ(taken, comer == Comer::Batched ? &job : nullptr);
         if (comer == Comer::Nobody)
             EXPECT_GE(Clock::now(), until);
         else
-            EXPECT_LT(Clock::now() - start, Bound / 2) << "the comer ended the wait";
+            EXPECT_LT(Clock::now(), until) << "the comer ended the wait";
         gate.leave();
         if (taken)
             gate.endJobs({taken});

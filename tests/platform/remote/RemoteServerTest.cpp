@@ -208,7 +208,9 @@ TEST_P(RemoteServerTest, ACallWithoutAnAnswerInTimeClosesTheConnection)
 {
     auto client = connect();
     client->setTimeout(100ms);
-    EXPECT_NE(errorOf([&] { client->call("TTest", "Sleep", {RemoteValue::integer(300)}); }), "(no error)");
+    // The answer comes far later than the timeout, also on a machine so busy that the client
+    // starts waiting late.
+    EXPECT_NE(errorOf([&] { client->call("TTest", "Sleep", {RemoteValue::integer(3000)}); }), "(no error)");
     EXPECT_FALSE(client->isOpen());
     EXPECT_EQ(errorOf([&] { client->call("TTest", "Echo", {RemoteValue()}); }),
               "There is no connection to the server.");
@@ -276,7 +278,7 @@ TEST_P(RemoteServerTest, ConnectionFailuresAreToldInArabicAndEnglish)
     } cases[] = {
         {"refused", [&] { refused.open({GetParam(), "127.0.0.1", UnusedPort(), {}}); },
          "Connection refused", QStringLiteral("رفض الجهاز الاتصال")},
-        {"timeout", [&] { slow->call("TTest", "Sleep", {RemoteValue::integer(300)}); },
+        {"timeout", [&] { slow->call("TTest", "Sleep", {RemoteValue::integer(3000)}); },
          GetParam() == RemoteTransport::Tcp ? "The server did not answer within 100 ms." : "The HTTP request to",
          GetParam() == RemoteTransport::Tcp ? QStringLiteral("لم يرد الخادم خلال 100 مللي ثانية.")
                                             : QStringLiteral("فشل طلب HTTP إلى")},
@@ -360,14 +362,15 @@ TEST(RemoteTcpServerTest, ACallQueuedBehindTheRunningOneWhenTheServerStopsGetsAn
     RemoteServer server(TestDispatcher(), LoopbackOptions());
     server.start();
     const RemoteSocket::Handle socket = RemoteSocket::connectTo("127.0.0.1", server.tcpPort(), 2s);
-    RemoteSocket::sendAll(socket, RemoteFrame::encode(R"({"id":1,"class":"TTest","method":"Sleep","args":[300]})")
+    // The running call lasts well past the stop below, also when this thread runs again late.
+    RemoteSocket::sendAll(socket, RemoteFrame::encode(R"({"id":1,"class":"TTest","method":"Sleep","args":[3000]})")
                                       + RemoteFrame::encode(R"({"id":2,"class":"TTest","method":"Echo","args":[7]})"));
     ASSERT_TRUE(WaitFor([] { return SleepingCalls == 1; }));
     server.stop();
 
     RemoteFrame::Decoder decoder(1 << 20);
     QList<RemoteReply> replies;
-    while (const std::optional<QByteArray> received = RemoteSocket::receiveSome(socket, 2s)) {
+    while (const std::optional<QByteArray> received = RemoteSocket::receiveSome(socket, 60s)) {
         if (received->isEmpty())
             break;
         decoder.append(*received);

@@ -103,7 +103,8 @@ std::unique_ptr<RemoteConnection> ConnectTo(const RemoteServer &server, RemoteTr
 
 bool WaitFor(const std::function<bool()> &condition)
 {
-    for (int i = 0; i < 500; ++i) {
+    // A minute: only a hang waits that long, however busy the machine.
+    for (int i = 0; i < 6000; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

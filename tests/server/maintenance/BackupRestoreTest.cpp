@@ -117,7 +117,8 @@ TEST_F(BackupRestoreTest, TheReplacedDatabaseGoesAfterTheRestoreAlsoOneLeftBehin
     QString failure;
     ASSERT_TRUE(restore(monthFile(2026, 1), 1, &failure)) << failure.toStdString();
     EXPECT_EQ(contents(), backedUp);
-    for (int wait = 0; wait < 500 && QFileInfo::exists(replaced); ++wait)
+    // A minute at most: only a hang takes that long, however busy the machine.
+    for (int wait = 0; wait < 6000 && QFileInfo::exists(replaced); ++wait)
         QThread::msleep(10);
     EXPECT_FALSE(QFileInfo::exists(replaced));
 }

@@ -1,6 +1,5 @@
 #include "platform/core/Errors.h"
 #include "platform/db/ClientPolicy.h"
-#include "platform/db/Connection.h"
 #include "tests/server/support/AdminServerTest.h"
 #include "tests/support/QtPrinters.h"
 
@@ -8,7 +7,6 @@
 
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -29,24 +27,12 @@ protected:
               "INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (3, 'مركز', 'Centre');"
               "INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (5, 'سائق', 'Driver');"
               "CREATE TABLE SlowCount (n Integer);");
-        write(QStringLiteral("INSERT INTO SlowCount VALUES (%1)").arg(countOfOneSecond()));
+        // A count that no machine ends within the bound, however quiet or busy it is.
+        write(QStringLiteral("INSERT INTO SlowCount VALUES (10000000000)"));
     }
 
-    // How far this machine counts in about a second in a recursive query.
-    qint64 countOfOneSecond()
-    {
-        db::Connection database(server.databasePath());
-        constexpr qint64 Probe = 1000000;
-        QElapsedTimer timer;
-        timer.start();
-        database.scalar(QStringLiteral("SELECT count(*) FROM (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
-                                       "FROM c WHERE n < %1) SELECT n FROM c)")
-                            .arg(Probe));
-        return Probe * 1000 / std::max<qint64>(1, timer.elapsed());
-    }
-
-    // Makes every write of the table take the server about a second: a trigger of the save's
-    // own statements, as a large or slow database would.
+    // Makes every write of the table take the server far longer than its bound: a trigger of the
+    // save's own statements, as a large or slow database would.
     void slowDown(const QString &table)
     {
         write(QStringLiteral("CREATE TRIGGER SlowSave AFTER INSERT ON %1 BEGIN SELECT count(*) FROM (WITH RECURSIVE "
@@ -56,8 +42,8 @@ protected:
     }
 };
 
-// Without the bound each of these saves held the turn for a second while every other writer
-// waited; now it is stopped at the bound of a client's texts, and nothing of it is stored.
+// Without the bound each of these saves held the turn for as long as its statements ran while every
+// other writer waited; now it is stopped at the bound of a client's texts, and nothing of it is stored.
 TEST_F(SaveTurnBound, ASaveWhoseOwnStatementsHoldTheTurnTooLongIsStoppedAndUndoneWhole)
 {
     struct Case {
@@ -96,7 +82,7 @@ TEST_F(SaveTurnBound, ASaveWhoseOwnStatementsHoldTheTurnTooLongIsStoppedAndUndon
         } catch (const AppError &failure) {
             error = failure.message();
         }
-        std::printf("%s with a statement of about a second: stopped after %lld ms\n", c.save,
+        std::printf("%s with a statement that runs on: stopped after %lld ms\n", c.save,
                     qlonglong(timer.elapsed()));
         write(QStringLiteral("DROP TRIGGER SlowSave"));
 

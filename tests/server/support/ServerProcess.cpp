@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int WaitMs = 20000;
+// How long a start or an end may take before the test gives up: only a hang takes that long,
+// however busy the machine.
+constexpr int WaitMs = 60000;
 const QString ProgramName = QStringLiteral("DravenorSvr");
 
 // Linking keeps a test from copying the program; another file system needs the copy.

@@ -41,23 +41,23 @@ public:
     // Sets one ini value in the program's own ini format.
     void setIni(const QString &section, const QString &key, const QString &value) const;
 
-    // Starts the program and waits (at most 20 s) until it serves; when a chosen port was taken
+    // Starts the program and waits (at most a minute) until it serves; when a chosen port was taken
     // meanwhile, it chooses others and starts again. Answers false when it ended or never became
     // ready; exitCode() then tells how it ended.
     bool start();
-    // Starts without arguments and waits (at most 20 s) until the program writes the text to
+    // Starts without arguments and waits (at most a minute) until the program writes the text to
     // standard error, choosing other ports as start() does; answers false when it ended first or
     // never wrote it.
     bool startUntil(const QString &text);
-    // Starts with the arguments and the standard input and waits (at most 20 s) for the program
+    // Starts with the arguments and the standard input and waits (at most a minute) for the program
     // to end by itself; answers its exit code, or -1 when it had to be killed.
     int runToEnd(const QStringList &arguments = {}, const QByteArray &input = {});
-    // Sends the signal and waits (at most 20 s) for the end; answers the exit code, -1 when killed.
+    // Sends the signal and waits (at most a minute) for the end; answers the exit code, -1 when killed.
     int stop(int signal = SIGTERM);
-    // Waits (at most 20 s) for the program to end by itself; answers the exit code, -1 when it
+    // Waits (at most a minute) for the program to end by itself; answers the exit code, -1 when it
     // had to be killed.
     int waitForExit();
-    // Waits (at most 20 s) until the running program has written the text to standard error;
+    // Waits (at most a minute) until the running program has written the text to standard error;
     // false when it ended first or never wrote it.
     bool waitUntil(const QString &text) { return waitForOutput(text, 0); }
     int exitCode() const { return m_process.exitCode(); }

@@ -28,8 +28,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char *Attacker = "127.0.0.2";
-// Only to end a test that fails instead of hanging; no outcome depends on it.
-constexpr auto Patience = 20s;
+// Only to end a test that fails instead of hanging, however busy the machine; no outcome depends
+// on it.
+constexpr auto Patience = 60s;
 
 const RemoteValue Version = RemoteValue::text(ProgramVersion);
 
@@ -163,17 +164,20 @@ TEST_F(TransportAttack, ALoggedInTcpConnectionMayIdleLongerThanAnAnonymousOne)
 }
 
 // A logged-in TCP connection ends when idle past the sessions' limit, as an HTTP session does.
+// Calls closer together than the limit keep it, with a margin that a busy machine does not eat.
 TEST_F(TransportAttack, ALoggedInTcpConnectionEndsWhenIdlePastTheSessionLimit)
 {
-    start({{"SessionTimeout", "800"}});
+    start({{"SessionTimeout", "3000"}});
     auto user = loggedIn(RemoteTransport::Tcp);
     for (int call = 0; call < 3; ++call) {
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
     }
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_NE(errorOf([&] { user->call("TMethodAdmin", "DCount", CountUsersArgs); }), "(no error)");
+    const auto giveUp = std::chrono::steady_clock::now() + Patience;
+    while (!server.logText().contains("the session has ended") && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(server.logText().contains("the session has ended")) << server.logText().toStdString();
+    EXPECT_NE(errorOf([&] { user->call("TMethodAdmin", "DCount", CountUsersArgs); }), "(no error)");
 }
 
 TEST_F(TransportAttack, SlowHttpRequestsFromManyAddressesDoNotStopOtherClients)
@@ -200,7 +204,7 @@ TEST_F(TransportAttack, TheHttpPortQueuesABurstOfConnections)
     const auto established = [&] {
         return std::count_if(burst.begin(), burst.end(), [](const RawPeer &peer) { return peer.isEstablished(); });
     };
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + Patience;
     while (established() < Burst && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
     const auto count = established();
