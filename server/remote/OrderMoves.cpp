@@ -4,8 +4,7 @@
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
-#include "platform/db/Transaction.h"
-#include "server/data/Tx11AdoConnection.h"
+#include "platform/db/Connection.h"
 #include "server/remote/BooksService.h"
 #include "server/remote/OrderInputChecks.h"
 #include "server/remote/OrderMoveRules.h"
@@ -14,16 +13,6 @@
 namespace {
 
 using namespace OrderSteps;
-
-// Runs a step in one immediate transaction on the thread's connection.
-template <class Step>
-void InOneTransaction(Tx11AdoConnection &database, Step step)
-{
-    const auto connection = database.connection();
-    db::Transaction transaction(*connection);
-    step(*connection);
-    transaction.commit();
-}
 
 // A text that the screen refuses to send blank, with the screen's message.
 void RequireText(const QString &text, const QString &english, const QString &arabic)
@@ -67,7 +56,7 @@ void SetHold(db::Connection &connection, int orderId, int holdType)
 
 void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         if (connection.scalar(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1"), {Entry.Order_id})
                 .toInt()
             == 0)
@@ -81,7 +70,7 @@ void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry)
 void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
 {
     const int orderId = Step.Entries.Order_id;
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, orderId, Step.FromStatus);
         RequireStep(MayApprove(order), orderId, order.status, QStringLiteral("approve"),
                     QStringLiteral("بالموافقة على"));
@@ -122,7 +111,7 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
 
 void OrderService::HoldOrderForDelivery(int OrderID, int FromStatus)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayHoldAtApproval(order, GetNextOrderStatus(OrderID)), OrderID, order.status,
                     QStringLiteral("hold"), QStringLiteral("بتعليق"));
@@ -134,7 +123,7 @@ void OrderService::DenyOrder(int OrderID, int FromStatus, const QString &Reason,
 {
     RequireText(Reason, QStringLiteral("Please, enter the reason of denied."),
                 QStringLiteral("برجاء إضافة سبب الرفض."));
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayDeny(order, GetNextOrderStatus(OrderID)), OrderID, order.status, QStringLiteral("deny"),
                     QStringLiteral("برفض"));
@@ -148,7 +137,7 @@ void OrderService::DenyOrder(int OrderID, int FromStatus, const QString &Reason,
 void OrderService::SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID)
 {
     RequireText(Message, QStringLiteral("Please, write message."), QStringLiteral("برجاء كتابة رسالة."));
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MaySendBackFromApproval(order), OrderID, order.status, QStringLiteral("send back"),
                     QStringLiteral("بإعادة"));
@@ -171,7 +160,7 @@ void OrderService::moveBack(db::Connection &connection, int OrderID, int FromSta
 
 void OrderService::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayRequestStageApproval(order), OrderID, order.status,
                     QStringLiteral("write the technician's remarks of"), QStringLiteral("بكتابة ملاحظات الفني على"));
@@ -182,7 +171,7 @@ void OrderService::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRema
 void OrderService::RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks,
                                         const QString &Message, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayRequestStageApproval(order), OrderID, order.status,
                     QStringLiteral("ask for the stage's approval of"), QStringLiteral("بطلب موافقة المرحلة على"));
@@ -197,7 +186,7 @@ void OrderService::RequestStageApproval(int OrderID, int FromStatus, const Teeth
 
 void OrderService::HandHeldOrderToApproval(int OrderID, int FromStatus)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayHandHeldToApproval(order), OrderID, order.status, QStringLiteral("hand over to approval"),
                     QStringLiteral("بتحويل للموافقة"));
@@ -218,7 +207,7 @@ void OrderService::saveDeliveryTotals(db::Connection &connection, int OrderID, c
 
 void OrderService::SaveDelivery(int OrderID, int FromStatus)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MaySaveDelivery(order), OrderID, order.status, QStringLiteral("save the delivery of"),
                     QStringLiteral("بحفظ تسليم"));
@@ -228,7 +217,7 @@ void OrderService::SaveDelivery(int OrderID, int FromStatus)
 
 void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayCallDeliveryDriver(order), OrderID, order.status, QStringLiteral("call the delivery driver of"),
                     QStringLiteral("بإبلاغ سائق تسليم"));
@@ -250,7 +239,7 @@ void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id
 
 void OrderService::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayDeliver(order), OrderID, order.status, QStringLiteral("deliver"), QStringLiteral("بتسليم"));
         RequireDriver(connection, Driver_id, RowNeed::Optional);
@@ -268,7 +257,7 @@ void OrderService::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int 
 
 void OrderService::MarkHeldOrderDelivered(int OrderID, int FromStatus)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayMarkHeldDelivered(order), OrderID, order.status, QStringLiteral("mark as held and delivered"),
                     QStringLiteral("بتعليم كمعلق تم تسليمه"));
@@ -278,7 +267,7 @@ void OrderService::MarkHeldOrderDelivered(int OrderID, int FromStatus)
 
 void OrderService::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MaySendBackFromDelivery(order), OrderID, order.status, QStringLiteral("send back"),
                     QStringLiteral("بإعادة"));
@@ -288,7 +277,7 @@ void OrderService::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
 
 void OrderService::AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayPay(order), OrderID, order.status, QStringLiteral("take the payment of"),
                     QStringLiteral("بتسديد"));
