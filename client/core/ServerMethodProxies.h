@@ -76,7 +76,6 @@ public:
     void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
     // The nine shade colours C1 to C9 of an order's tooth, as out parameters.
     void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors);
-    void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
     // The steps of the approval, laboratory-stage and delivery work orders, each from the status
     // that its window loaded; false when refused (ErrorMessageCode tells why). The teeth's
     // remarks as "tooth:remarks" joined by ";", the remarks percent-encoded (UTF-8).
@@ -112,12 +111,8 @@ public:
                          int Dental_StatusId, const QString &GumCount, const QString &ShoulderCount,
                          const QString &GoldWeight, const QString &EmaxType, const QString &Remarks, int PUserID);
     bool SavePatientPhoto(int Order_id, int Photo, const QString &Name, int PUserID);
-    bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
     Money UserCashAmount(int vUser_ID, int ADate);
     Money PreviousCashAmount(int ADate, int vUser_ID);
-    bool ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate, Money OldValue,
-                            int VoucherType, bool AllowRaiseError);
-    bool UpdateCashLedger(int Voucher_date, Money Debits, Money Credits);
     bool DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm);
     int SaveVoucher(int Voucher_type, int Voucher_id, int Voucher_date, int Voucher_time, int Center_id, int Order_id,
                     Money Debits, Money Credits, int Pay_method, const QString &Check_id, int Check_date,
