@@ -14,7 +14,7 @@ struct Ending {
     std::string stderrText;
 };
 
-Ending Run(const std::function<int()> &body)
+Ending RunToItsEnd(const std::function<int()> &body)
 {
     testing::internal::CaptureStderr();
     const int code = RunBench(body);
@@ -25,7 +25,7 @@ Ending Run(const std::function<int()> &body)
 // not wait on it.
 TEST(BenchRun, AFailureShownInABoxEndsTheBenchWithItsText)
 {
-    const Ending ending = Run([] {
+    const Ending ending = RunToItsEnd([] {
         ShowError(QStringLiteral("Error: The statement ran longer than 5000 ms and was stopped."));
         return 0;
     });
@@ -35,11 +35,11 @@ TEST(BenchRun, AFailureShownInABoxEndsTheBenchWithItsText)
 
 TEST(BenchRun, WhatTheBodyThrowsOrAnswersIsItsEnd)
 {
-    const Ending thrown = Run([]() -> int { throw AppError(QStringLiteral("seeding failed")); });
+    const Ending thrown = RunToItsEnd([]() -> int { throw AppError(QStringLiteral("seeding failed")); });
     EXPECT_EQ(thrown.code, 1);
     EXPECT_NE(thrown.stderrText.find("seeding failed"), std::string::npos) << thrown.stderrText;
-    EXPECT_EQ(Run([] { return 0; }).code, 0);
-    EXPECT_EQ(Run([] { return 3; }).code, 3);
+    EXPECT_EQ(RunToItsEnd([] { return 0; }).code, 0);
+    EXPECT_EQ(RunToItsEnd([] { return 3; }).code, 3);
 }
 
 } // namespace
