@@ -322,6 +322,12 @@ bool TMethodAdminClient::SavePatientPhoto(int Order_id, int Photo, const QString
     return call("SavePatientPhoto", {integer(Order_id), integer(Photo), text(Name), integer(PUserID)}).result.toBool();
 }
 
+bool TMethodAdminClient::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
+{
+    return call("UpdateCustLedger", {integer(Center_id), integer(Trans_date), money(Debits), money(Credits)})
+        .result.toBool();
+}
+
 Money TMethodAdminClient::UserCashAmount(int vUser_ID, int ADate)
 {
     return toMoney(call("UserCashAmount", {integer(vUser_ID), integer(ADate)}).result);
@@ -330,6 +336,20 @@ Money TMethodAdminClient::UserCashAmount(int vUser_ID, int ADate)
 Money TMethodAdminClient::PreviousCashAmount(int ADate, int vUser_ID)
 {
     return toMoney(call("PreviousCashAmount", {integer(ADate), integer(vUser_ID)}).result);
+}
+
+bool TMethodAdminClient::ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate,
+                                            Money OldValue, int VoucherType, bool AllowRaiseError)
+{
+    return call("ValidateCashLedger", {integer(UserID), integer(NewVoucherDate), money(NewValue),
+                                       integer(OldVoucherDate), money(OldValue), integer(VoucherType),
+                                       boolean(AllowRaiseError)})
+        .result.toBool();
+}
+
+bool TMethodAdminClient::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
+{
+    return call("UpdateCashLedger", {integer(Voucher_date), money(Debits), money(Credits)}).result.toBool();
 }
 
 bool TMethodAdminClient::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm)

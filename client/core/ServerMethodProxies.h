@@ -111,8 +111,12 @@ public:
                          int Dental_StatusId, const QString &GumCount, const QString &ShoulderCount,
                          const QString &GoldWeight, const QString &EmaxType, const QString &Remarks, int PUserID);
     bool SavePatientPhoto(int Order_id, int Photo, const QString &Name, int PUserID);
+    bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
     Money UserCashAmount(int vUser_ID, int ADate);
     Money PreviousCashAmount(int ADate, int vUser_ID);
+    bool ValidateCashLedger(int UserID, int NewVoucherDate, Money NewValue, int OldVoucherDate, Money OldValue,
+                            int VoucherType, bool AllowRaiseError);
+    bool UpdateCashLedger(int Voucher_date, Money Debits, Money Credits);
     bool DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm);
     int SaveVoucher(int Voucher_type, int Voucher_id, int Voucher_date, int Voucher_time, int Center_id, int Order_id,
                     Money Debits, Money Credits, int Pay_method, const QString &Check_id, int Check_date,

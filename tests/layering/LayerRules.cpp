@@ -3,6 +3,7 @@
 #include "tests/layering/TreeFiles.h"
 
 #include <algorithm>
+#include <fnmatch.h>
 #include <sstream>
 
 namespace {
@@ -251,31 +252,7 @@ bool LayerRules::usesOutside(size_t layer, const std::string &file) const
 
 bool LayerRules::NoLink::matches(const std::string &target) const
 {
-    // "*" matches any text; the parts between the stars come in their order.
-    size_t position = 0;
-    size_t start = 0;
-    bool anchored = true;
-    while (true) {
-        const size_t star = pattern.find('*', start);
-        const std::string part = pattern.substr(start, star == std::string::npos ? std::string::npos : star - start);
-        if (star == std::string::npos) {
-            if (anchored)
-                return target.substr(position) == part;
-            return target.size() >= position + part.size() && target.ends_with(part);
-        }
-        if (anchored) {
-            if (target.compare(position, part.size(), part) != 0)
-                return false;
-            position += part.size();
-        } else {
-            const size_t found = target.find(part, position);
-            if (found == std::string::npos)
-                return false;
-            position = found + part.size();
-        }
-        anchored = false;
-        start = star + 1;
-    }
+    return fnmatch(pattern.c_str(), target.c_str(), 0) == 0;
 }
 
 bool LayerRules::apart(size_t first, size_t second) const

@@ -27,7 +27,7 @@
 //                             every other top folder of the tree must be a layer's
 //   uses LAYER PREFIX...      the layer's files may include the files below these prefixes of the
 //                             folders outside the layers
-//   nolink PATTERN LIBRARY... the targets whose names match the pattern ("*" stands for any text)
+//   nolink PATTERN LIBRARY... the targets whose names match the pattern (a shell pattern: "*" for any text)
 //                             link none of the libraries, directly or through others
 // A file of one family never includes another family's screen header: a header that declares a
 // screen class.

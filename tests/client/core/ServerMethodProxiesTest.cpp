@@ -109,10 +109,25 @@ QList<Case> cases()
              p.GetToothColors(5, 11, colours);
              EXPECT_EQ(colours, (std::array<int, 9>{90, 80, 70, 60, 50, 40, 30, 20, 10}));
          }},
+        {"UpdateCustLedger", {integer(3), integer(20240131), money("10.5000"), money("0.0000")}, True, {},
+         [](TMethodAdminClient &p) {
+             EXPECT_TRUE(p.UpdateCustLedger(3, 20240131, Money::fromString("10.5"), Money()));
+         }},
         {"UserCashAmount", {integer(2), integer(20240131)}, money("-3.2500"), {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.UserCashAmount(2, 20240131), Money::fromString("-3.25")); }},
         {"PreviousCashAmount", {integer(20240131), integer(2)}, money("1.0000"), {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.PreviousCashAmount(20240131, 2), Money::fromInteger(1)); }},
+        {"ValidateCashLedger",
+         {integer(2), integer(20240131), money("0.1000"), integer(20240101), money("0.2000"), integer(1), True}, False,
+         {},
+         [](TMethodAdminClient &p) {
+             EXPECT_FALSE(p.ValidateCashLedger(2, 20240131, Money::fromString("0.1"), 20240101,
+                                               Money::fromString("0.2"), 1, true));
+         }},
+        {"UpdateCashLedger", {integer(20240131), money("0.0000"), money("99.9900")}, True, {},
+         [](TMethodAdminClient &p) {
+             EXPECT_TRUE(p.UpdateCashLedger(20240131, Money(), Money::fromString("99.99")));
+         }},
         {"DeleteVoucher", {integer(1), integer(7), True}, True, {},
          [](TMethodAdminClient &p) { EXPECT_TRUE(p.DeleteVoucher(1, 7, true)); }},
     };
