@@ -5,6 +5,7 @@
 // same rows. Three runs in turns after a warm-up run; each ratio is the median of the runs'.
 
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchRun.h"
 #include "bench/support/PostgresPeer.h"
 #include "bench/support/SqliteRowLoop.h"
 #include "client/core/RemoteData.h"
@@ -117,137 +118,139 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ServedData served;
-    if (!served.connection().Exec(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO Orders (%2) SELECT %3 FROM n")
-                .arg(Orders)
-                .arg(OrderColumns, OrderValues))) {
-        std::fprintf(stderr, "seeding failed: %s\n", qPrintable(served.connection().ErrorMessage()));
-        return 1;
-    }
-    db::Connection local(served.databasePath());
-    const auto session = served.login(ServedData::AdminId);
-    ClientRemoteData data(*session);
-    const auto openOrders = [&] {
-        auto orders = std::make_unique<DataSet>();
-        OpenRemoteDataSet(data, orders, Provider, Query);
-        const qsizetype rows = orders->isActive() ? orders->recordCount() : 0;
-        return std::make_pair(std::move(orders), rows);
-    };
-
-    // The pages as they come from the server, decoded again in-process in each run: by column,
-    // as the dataset holds them, and row by row into a data packet, as the dataset held them
-    // before.
-    openOrders();
-    QList<QByteArray> pages;
-    data.admin().GetProviderPages(Provider, [&](QByteArray page) { pages.append(std::move(page)); });
-    qint64 pageBytes = 0;
-    for (const QByteArray &page : pages)
-        pageBytes += page.size();
-
-    const std::unique_ptr<PostgresPeer> peer = PostgresPeer::start();
-    std::unique_ptr<PostgresConnection> postgres;
-    if (peer) {
-        postgres = peer->connect();
-        postgres->copyTable(local, QStringLiteral("Orders"));
-    }
-
-    bool countsRight = true;
-    const auto expect = [&](qint64 got, const char *what) {
-        if (got != Orders) {
-            std::fprintf(stderr, "%s: %lld rows of %d\n", what, qlonglong(got), Orders);
-            countsRight = false;
+    return RunBench([&] {
+        ServedData served;
+        if (!served.connection().Exec(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO Orders (%2) SELECT %3 FROM n")
+                    .arg(Orders)
+                    .arg(OrderColumns, OrderValues))) {
+            std::fprintf(stderr, "seeding failed: %s\n", qPrintable(served.connection().ErrorMessage()));
+            return 1;
         }
-    };
-    Series bareLoop;
-    Series columnDecode;
-    Held dataSet;
-    Held rowWise;
-    Held libpq; // the result of the same query, its values untouched
-    Series libpqResultMb;
-    std::vector<std::function<void(bool)>> steps = {
-        [&](bool record) {
-            const double ms =
-                Milliseconds([&] { expect(SqliteRowLoop(local.handle(), Query.toUtf8()), "SQLite loop"); });
-            if (record)
-                bareLoop.push_back(ms);
-        },
-        [&](bool record) { expect(dataSet.add(openOrders, record), "dataset"); },
-        [&](bool record) {
-            const double ms = Milliseconds([&] {
-                ColumnPacket columns;
-                for (qsizetype i = 0; i < pages.size(); ++i)
-                    PacketPage::Read(pages[i], columns, i == 0);
-            });
-            if (record)
-                columnDecode.push_back(ms);
-        },
-        [&](bool record) {
-            expect(rowWise.add(
-                       [&] {
-                           auto packet = std::make_unique<DataPacket>();
-                           for (qsizetype i = 0; i < pages.size(); ++i)
-                               PacketPage::Read(pages[i], *packet, i == 0);
-                           const qsizetype rows = packet->rows.size();
-                           return std::make_pair(std::move(packet), rows);
-                       },
-                       record),
-                   "row-wise packet");
-        },
-    };
-#ifdef DRAVENOR_HAVE_LIBPQ
-    if (postgres)
-        steps.push_back([&](bool record) {
-            double resultMb = 0;
-            expect(libpq.add(
-                       [&] {
-                           auto result = std::make_unique<PostgresResult>(postgres->query(Query.toUtf8()));
-                           resultMb = double(PQresultMemorySize(result->get())) / (1024 * 1024);
-                           const qsizetype rows = result->rows();
-                           return std::make_pair(std::move(result), rows);
-                       },
-                       record),
-                   "libpq");
-            if (record)
-                libpqResultMb.push_back(resultMb);
-        });
-#endif
-    RunInTurns(Runs, steps);
+        db::Connection local(served.databasePath());
+        const auto session = served.login(ServedData::AdminId);
+        ClientRemoteData data(*session);
+        const auto openOrders = [&] {
+            auto orders = std::make_unique<DataSet>();
+            OpenRemoteDataSetOrThrow(data, orders, Provider, Query);
+            const qsizetype rows = orders->isActive() ? orders->recordCount() : 0;
+            return std::make_pair(std::move(orders), rows);
+        };
 
-    std::printf("%.1f MB of pages; median page faults per open: dataset %.0f, libpq %.0f\n",
-                double(pageBytes) / (1024 * 1024), Median(dataSet.pageFaults), Median(libpq.pageFaults));
-    Row heap{.measure = QStringLiteral("client memory holding 1,000,000 orders (heap in use)"),
-             .ours = Mb(Median(dataSet.heap)),
-             .baseline = Mb(Median(rowWise.heap)) + QStringLiteral(" as a row-wise packet"),
-             .ratio = RatioText(RatioOf(dataSet.heap, rowWise.heap)),
-             .runs = Runs};
-    Row open{.measure = QStringLiteral("open 1,000,000 orders through the server"),
-             .ours = Ms(Median(dataSet.milliseconds)),
-             .baseline = Ms(Median(bareLoop)) + QStringLiteral(" bare SQLite row loop"),
-             .ratio = RatioText(RatioOf(dataSet.milliseconds, bareLoop)),
-             .runs = Runs};
-    if (postgres) {
-        heap.peer =
-            QStringLiteral("%1 libpq result (%2 heap in use)").arg(Mb(Median(libpqResultMb)), Mb(Median(libpq.heap)));
-        heap.peerRatio = RatioText(RatioOf(dataSet.heap, libpqResultMb));
-        open.peer = QStringLiteral("%1 (libpq, values untouched; %2 page faults)")
-                        .arg(Ms(Median(libpq.milliseconds)),
-                             QLocale(QLocale::English).toString(qint64(Median(libpq.pageFaults))));
-        open.peerRatio = RatioText(RatioOf(dataSet.milliseconds, libpq.milliseconds));
-    } else {
-        std::printf("PostgreSQL comparison skipped: %s\n", qPrintable(PostgresPeer::skippedReason()));
-    }
-    PrintRow(heap);
-    PrintRow({.measure = QStringLiteral("same, resident"),
-              .ours = Mb(Median(dataSet.resident)),
-              .baseline = Mb(Median(rowWise.resident)) + QStringLiteral(" as a row-wise packet"),
-              .ratio = RatioText(RatioOf(dataSet.resident, rowWise.resident)),
-              .runs = Runs});
-    PrintRow(open);
-    PrintRow({.measure = QStringLiteral("decode their pages into columns"),
-              .ours = Ms(Median(columnDecode)),
-              .baseline = Ms(Median(rowWise.milliseconds)) + QStringLiteral(" row by row into a packet"),
-              .ratio = RatioText(RatioOf(columnDecode, rowWise.milliseconds)),
-              .runs = Runs});
-    return countsRight ? 0 : 1;
+        // The pages as they come from the server, decoded again in-process in each run: by column,
+        // as the dataset holds them, and row by row into a data packet, as the dataset held them
+        // before.
+        openOrders();
+        QList<QByteArray> pages;
+        data.admin().GetProviderPages(Provider, [&](QByteArray page) { pages.append(std::move(page)); });
+        qint64 pageBytes = 0;
+        for (const QByteArray &page : pages)
+            pageBytes += page.size();
+
+        const std::unique_ptr<PostgresPeer> peer = PostgresPeer::start();
+        std::unique_ptr<PostgresConnection> postgres;
+        if (peer) {
+            postgres = peer->connect();
+            postgres->copyTable(local, QStringLiteral("Orders"));
+        }
+
+        bool countsRight = true;
+        const auto expect = [&](qint64 got, const char *what) {
+            if (got != Orders) {
+                std::fprintf(stderr, "%s: %lld rows of %d\n", what, qlonglong(got), Orders);
+                countsRight = false;
+            }
+        };
+        Series bareLoop;
+        Series columnDecode;
+        Held dataSet;
+        Held rowWise;
+        Held libpq; // the result of the same query, its values untouched
+        Series libpqResultMb;
+        std::vector<std::function<void(bool)>> steps = {
+            [&](bool record) {
+                const double ms =
+                    Milliseconds([&] { expect(SqliteRowLoop(local.handle(), Query.toUtf8()), "SQLite loop"); });
+                if (record)
+                    bareLoop.push_back(ms);
+            },
+            [&](bool record) { expect(dataSet.add(openOrders, record), "dataset"); },
+            [&](bool record) {
+                const double ms = Milliseconds([&] {
+                    ColumnPacket columns;
+                    for (qsizetype i = 0; i < pages.size(); ++i)
+                        PacketPage::Read(pages[i], columns, i == 0);
+                });
+                if (record)
+                    columnDecode.push_back(ms);
+            },
+            [&](bool record) {
+                expect(rowWise.add(
+                           [&] {
+                               auto packet = std::make_unique<DataPacket>();
+                               for (qsizetype i = 0; i < pages.size(); ++i)
+                                   PacketPage::Read(pages[i], *packet, i == 0);
+                               const qsizetype rows = packet->rows.size();
+                               return std::make_pair(std::move(packet), rows);
+                           },
+                           record),
+                       "row-wise packet");
+            },
+        };
+    #ifdef DRAVENOR_HAVE_LIBPQ
+        if (postgres)
+            steps.push_back([&](bool record) {
+                double resultMb = 0;
+                expect(libpq.add(
+                           [&] {
+                               auto result = std::make_unique<PostgresResult>(postgres->query(Query.toUtf8()));
+                               resultMb = double(PQresultMemorySize(result->get())) / (1024 * 1024);
+                               const qsizetype rows = result->rows();
+                               return std::make_pair(std::move(result), rows);
+                           },
+                           record),
+                       "libpq");
+                if (record)
+                    libpqResultMb.push_back(resultMb);
+            });
+    #endif
+        RunInTurns(Runs, steps);
+
+        std::printf("%.1f MB of pages; median page faults per open: dataset %.0f, libpq %.0f\n",
+                    double(pageBytes) / (1024 * 1024), Median(dataSet.pageFaults), Median(libpq.pageFaults));
+        Row heap{.measure = QStringLiteral("client memory holding 1,000,000 orders (heap in use)"),
+                 .ours = Mb(Median(dataSet.heap)),
+                 .baseline = Mb(Median(rowWise.heap)) + QStringLiteral(" as a row-wise packet"),
+                 .ratio = RatioText(RatioOf(dataSet.heap, rowWise.heap)),
+                 .runs = Runs};
+        Row open{.measure = QStringLiteral("open 1,000,000 orders through the server"),
+                 .ours = Ms(Median(dataSet.milliseconds)),
+                 .baseline = Ms(Median(bareLoop)) + QStringLiteral(" bare SQLite row loop"),
+                 .ratio = RatioText(RatioOf(dataSet.milliseconds, bareLoop)),
+                 .runs = Runs};
+        if (postgres) {
+            heap.peer =
+                QStringLiteral("%1 libpq result (%2 heap in use)").arg(Mb(Median(libpqResultMb)), Mb(Median(libpq.heap)));
+            heap.peerRatio = RatioText(RatioOf(dataSet.heap, libpqResultMb));
+            open.peer = QStringLiteral("%1 (libpq, values untouched; %2 page faults)")
+                            .arg(Ms(Median(libpq.milliseconds)),
+                                 QLocale(QLocale::English).toString(qint64(Median(libpq.pageFaults))));
+            open.peerRatio = RatioText(RatioOf(dataSet.milliseconds, libpq.milliseconds));
+        } else {
+            std::printf("PostgreSQL comparison skipped: %s\n", qPrintable(PostgresPeer::skippedReason()));
+        }
+        PrintRow(heap);
+        PrintRow({.measure = QStringLiteral("same, resident"),
+                  .ours = Mb(Median(dataSet.resident)),
+                  .baseline = Mb(Median(rowWise.resident)) + QStringLiteral(" as a row-wise packet"),
+                  .ratio = RatioText(RatioOf(dataSet.resident, rowWise.resident)),
+                  .runs = Runs});
+        PrintRow(open);
+        PrintRow({.measure = QStringLiteral("decode their pages into columns"),
+                  .ours = Ms(Median(columnDecode)),
+                  .baseline = Ms(Median(rowWise.milliseconds)) + QStringLiteral(" row by row into a packet"),
+                  .ratio = RatioText(RatioOf(columnDecode, rowWise.milliseconds)),
+                  .runs = Runs});
+        return countsRight ? 0 : 1;
+    });
 }

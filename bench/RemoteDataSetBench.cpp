@@ -15,6 +15,7 @@
 //   remote_dataset_bench --libpq-kept-heap CONNECTION SQL   (the bench runs itself so)
 
 #include "bench/support/BenchFigures.h"
+#include "bench/support/BenchRun.h"
 #include "bench/support/PostgresPeer.h"
 #include "bench/support/SqliteRowLoop.h"
 #include "client/core/RemoteData.h"
@@ -172,7 +173,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int largeRows = argc > 1 ? qMax(SmallRows, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultLargeRows;
-    try {
+    return RunBench([&] {
         ServedData served;
         if (!served.connection().Exec(SeedSql(largeRows))) {
             std::fprintf(stderr, "seeding failed: %s\n", qPrintable(served.connection().ErrorMessage()));
@@ -221,7 +222,7 @@ int main(int argc, char *argv[])
                 counted(0,
                         [&] {
                             std::unique_ptr<DataSet> orders;
-                            OpenRemoteDataSet(data, orders, QStringLiteral("OrdersBench"), sql);
+                            OpenRemoteDataSetOrThrow(data, orders, QStringLiteral("OrdersBench"), sql);
                             expect(orders ? orders->recordCount() : 0, rows, "the server");
                         }),
                 counted(1,
@@ -282,11 +283,11 @@ int main(int argc, char *argv[])
 
         const qint64 pid = served.serverProcessId();
         std::unique_ptr<DataSet> warm;
-        OpenRemoteDataSet(data, warm, QStringLiteral("OrdersWarm"), OrdersSql(10));
+        OpenRemoteDataSetOrThrow(data, warm, QStringLiteral("OrdersWarm"), OrdersSql(10));
         const double before = StatusMegabytes(pid, "VmRSS:");
         ResetPeak(pid);
         std::unique_ptr<DataSet> held;
-        OpenRemoteDataSet(data, held, QStringLiteral("OrdersHeld"), OrdersSql(SmallRows));
+        OpenRemoteDataSetOrThrow(data, held, QStringLiteral("OrdersHeld"), OrdersSql(SmallRows));
         const double after = StatusMegabytes(pid, "VmRSS:");
         const double peak = StatusMegabytes(pid, "VmHWM:");
         PrintRow({.measure = QStringLiteral("server memory per session holding a 20k-row dataset"),
@@ -294,8 +295,5 @@ int main(int argc, char *argv[])
                               .arg(SignedMegabytes(after - before), SignedMegabytes(peak - before)),
                   .baseline = QStringLiteral("%1 MB before the open").arg(before, 0, 'f', 1)});
         return countsRight ? 0 : 1;
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
+    });
 }

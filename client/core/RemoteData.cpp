@@ -294,17 +294,23 @@ Money RemoteLookups::DSum(const QString &table, const QString &field, const QStr
     return RemoteDSum(m_data, table, field, criteria);
 }
 
+void OpenRemoteDataSetOrThrow(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
+                              const QString &sql)
+{
+    if (!dataset)
+        dataset = std::make_unique<DataSet>();
+    dataset->close();
+    dataset->setProvider(&data.provider());
+    dataset->setProviderName(providerName);
+    data.setProviderSql(providerName, sql);
+    dataset->open();
+}
+
 void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
                        const QString &sql, const QString &)
 {
     try {
-        if (!dataset)
-            dataset = std::make_unique<DataSet>();
-        dataset->close();
-        dataset->setProvider(&data.provider());
-        dataset->setProviderName(providerName);
-        data.setProviderSql(providerName, sql);
-        dataset->open();
+        OpenRemoteDataSetOrThrow(data, dataset, providerName, sql);
     } catch (const SilentAbort &) {
         throw;
     } catch (const std::exception &error) {

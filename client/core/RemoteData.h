@@ -212,6 +212,10 @@ private:
 // and leaves the dataset closed. The criteria is not sent: callers put it into the SQL.
 void OpenRemoteDataSet(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
                        const QString &sql, const QString &criteria = {});
+// The same open without a window: a failure throws, for programs that must end with it (the
+// benches) rather than wait on a box.
+void OpenRemoteDataSetOrThrow(ClientRemoteData &data, std::unique_ptr<DataSet> &dataset, const QString &providerName,
+                              const QString &sql);
 // Writes the dataset's pending changes (none may fail) and has the server read the provider
 // again; true when it did. A failure shows "Error: " and its own text, throws away the pending
 // changes and answers false.

@@ -158,10 +158,10 @@ void ScreenBase::FixToScreensArea()
     }
 }
 
-void ScreenBase::AbortOnRefusal(int refusal) const
+void ScreenBase::AbortOnRefusal(int refusal, const FocusTarget &focusTarget) const
 {
     if (refusal != 0)
-        ShowErrorAbort(Fx->GetBiString(refusal));
+        ShowErrorAbort(Fx->GetBiString(refusal), focusTarget);
 }
 
 void RequireScreenRight(const QString &screenKey, const QString &action)

@@ -2,6 +2,7 @@
 
 #include "client/core/ModalForm.h"
 #include "foundation/controls/Tx11Form.h"
+#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/WinColor.h"
 
 #include <QString>
@@ -57,8 +58,9 @@ protected:
     // silently.
     virtual void FormBeforeOpen() {}
     // Puts a rule's answer into force: 0 lets the action go on; any other number is a message
-    // of Fx, shown in the error box before the action is aborted.
-    void AbortOnRefusal(int refusal) const;
+    // of Fx, shown in the error box (the focus then goes to the target) before the action is
+    // aborted. The one way a screen refuses.
+    void AbortOnRefusal(int refusal, const FocusTarget &focusTarget = {}) const;
 
 private:
     QWidget *m_form;

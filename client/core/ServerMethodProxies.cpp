@@ -192,11 +192,6 @@ void TMethodAdminClient::GetToothColors(int OrderID, int ToothID, std::array<int
         Colors[i] = out(result, i, "GetToothColors").toInt();
 }
 
-void TMethodAdminClient::InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID)
-{
-    call("InsertOrderHistory", {integer(OrderID), integer(StatusID), text(Remarks), integer(PUserID)});
-}
-
 bool TMethodAdminClient::SaveApprovalEntries(int OrderID, Money GumCount, Money ShoulderCount, Money GoldWeight,
                                              const QString &EmaxType, const QString &Remarks, int Tooth_id,
                                              const QString &ToothValues, const QString &ToothRemarks, int PUserID)

@@ -76,7 +76,6 @@ public:
     void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
     // The nine shade colours C1 to C9 of an order's tooth, as out parameters.
     void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors);
-    void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
     // The steps of the approval, laboratory-stage and delivery work orders, each from the status
     // that its window loaded; false when refused (ErrorMessageCode tells why). The teeth's
     // remarks as "tooth:remarks" joined by ";", the remarks percent-encoded (UTF-8).

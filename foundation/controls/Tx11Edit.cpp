@@ -1,5 +1,6 @@
 #include "foundation/controls/Tx11Edit.h"
 
+#include "foundation/controls/EditColors.h"
 #include "foundation/controls/FixedSizes.h"
 #include "foundation/controls/FormFocus.h"
 #include "foundation/uiutils/Guard.h"
@@ -101,14 +102,12 @@ void Tx11Edit::setDataEntry(TxDataEntry entry)
 
 WinColor::Value Tx11Edit::color() const
 {
-    return WinColor::fromQColor(palette().color(QPalette::Base));
+    return EditBaseColor(*this);
 }
 
 void Tx11Edit::setColor(WinColor::Value color)
 {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, WinColor::toQColor(color));
-    setPalette(colors);
+    SetEditBaseColor(*this, color);
 }
 
 bool Tx11Edit::IsEmpty() const
@@ -263,6 +262,5 @@ void Tx11Edit::focusOutEvent(QFocusEvent *event)
 void Tx11Edit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        setColor(isEnabled() ? m_colorEnabled : m_colorDisabled);
+    FollowEnabledState(*this, *event, m_colorEnabled, m_colorDisabled);
 }

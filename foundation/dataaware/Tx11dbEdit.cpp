@@ -1,6 +1,7 @@
 #include "foundation/dataaware/Tx11dbEdit.h"
 
 #include "foundation/controls/AmountTyping.h"
+#include "foundation/controls/EditColors.h"
 #include "foundation/controls/FixedSizes.h"
 #include "foundation/controls/FormFocus.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -24,9 +25,7 @@ constexpr int UnlimitedLength = 32767;
 Tx11dbEdit::Tx11dbEdit(QWidget *parent) : QLineEdit(parent)
 {
     setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 8));
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, WinColor::toQColor(m_colorEnabled));
-    setPalette(colors);
+    SetEditBaseColor(*this, m_colorEnabled);
     ApplyFixedSize(this, m_fixedSize);
     m_link.onDataChange = [this] { showField(); };
     m_link.onUpdateData = [this] { writeField(); };
@@ -42,7 +41,7 @@ void Tx11dbEdit::setFixedSize(int step)
 
 WinColor::Value Tx11dbEdit::color() const
 {
-    return WinColor::fromQColor(palette().color(QPalette::Base));
+    return EditBaseColor(*this);
 }
 
 // The text is set only when it differs, so that the cursor stays where the user put it.
@@ -158,16 +157,10 @@ void Tx11dbEdit::focusOutEvent(QFocusEvent *event)
     });
 }
 
-// A parent's disabling reaches here too; only the edit's own state picks the colour.
 void Tx11dbEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() != QEvent::EnabledChange)
-        return;
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base,
-                    WinColor::toQColor(testAttribute(Qt::WA_ForceDisabled) ? m_colorDisabled : m_colorEnabled));
-    setPalette(colors);
+    FollowEnabledState(*this, *event, m_colorEnabled, m_colorDisabled);
 }
 
 Tx11dbEditButton::Tx11dbEditButton(QWidget *parent) : Tx11dbEdit(parent), m_button(CreateEditButton(this))

@@ -258,6 +258,18 @@ int TextToIntDate(const QString &text)
     return MakeIntDate(year, month, day);
 }
 
+bool IsTimeOfDay(qint64 hhmm)
+{
+    return hhmm >= 0 && hhmm / 100 <= 23 && hhmm % 100 <= 59;
+}
+
+bool IsCalendarDate(qint64 yyyymmdd)
+{
+    const qint64 year = yyyymmdd / 10000;
+    return year >= FirstCalendarYear && year <= LastCalendarYear
+           && QDate::isValid(int(year), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100));
+}
+
 std::optional<int> SlashTextToIntDate(const QString &text)
 {
     if (text.trimmed().isEmpty())
@@ -267,10 +279,10 @@ std::optional<int> SlashTextToIntDate(const QString &text)
     const QRegularExpressionMatch parts = written.match(text);
     if (!parts.hasMatch())
         return std::nullopt;
-    const QDate day(parts.captured(3).toInt(), parts.captured(2).toInt(), parts.captured(1).toInt());
-    if (!day.isValid() || day.year() < 1900 || day.year() > 2099)
+    const int date = MakeIntDate(parts.captured(3).toInt(), parts.captured(2).toInt(), parts.captured(1).toInt());
+    if (!IsCalendarDate(date))
         return std::nullopt;
-    return MakeIntDate(day.year(), day.month(), day.day());
+    return date;
 }
 
 QString IntDateToText(int intDate)

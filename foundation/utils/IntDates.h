@@ -43,6 +43,13 @@ QString IntDateToText(int intDate);
 // For a Hijri date the weekday is that of its Gregorian day and the month name is Hijri.
 QString IntDateToLongText(int intDate);
 
+// A time of day hhmm: hours 0 to 23 and minutes 0 to 59 (0 is midnight).
+bool IsTimeOfDay(qint64 hhmm);
+// A Gregorian date yyyymmdd of the years 1900 to 2099 that the calendar has (no 30 February).
+inline constexpr int FirstCalendarYear = 1900;
+inline constexpr int LastCalendarYear = 2099;
+bool IsCalendarDate(qint64 yyyymmdd);
+
 // Month 1 to 12, day 1 to 31 (the month's own length is not checked), year 1900 to 2099
 // (Gregorian) or 1300 to 1499 (Hijri).
 bool IsValidIntDate(int intDate);

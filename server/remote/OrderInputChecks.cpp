@@ -1,16 +1,12 @@
 #include "server/remote/OrderInputChecks.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/utils/IntDates.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/remote/OrderRefusals.h"
 
-#include <QDate>
-
 namespace {
-
-constexpr qint64 FirstYear = 1900;
-constexpr qint64 LastYear = 2099;
 
 QString Capitalised(const QString &text)
 {
@@ -40,11 +36,6 @@ void RequireWholeNumber(const OrderInputName &name, qint64 value, qint64 low, qi
                          .arg(value));
 }
 
-bool IsTimeOfDay(qint64 hhmm)
-{
-    return hhmm >= 0 && hhmm / 100 <= 23 && hhmm % 100 <= 59;
-}
-
 void RequireTimeOfDay(const OrderInputName &name, qint64 hhmm)
 {
     if (IsTimeOfDay(hhmm))
@@ -56,26 +47,19 @@ void RequireTimeOfDay(const OrderInputName &name, qint64 hhmm)
         QStringLiteral("%1 وقت من اليوم بالصيغة hhmm من 0000 إلى 2359، وليس %2 منها.").arg(name.arabic).arg(hhmm));
 }
 
-bool IsCalendarDate(qint64 yyyymmdd)
-{
-    const qint64 year = yyyymmdd / 10000;
-    return year >= FirstYear && year <= LastYear
-           && QDate(int(year), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100)).isValid();
-}
-
 void RequireDate(const OrderInputName &name, qint64 yyyymmdd, DateNeed need)
 {
     if (IsCalendarDate(yyyymmdd) || (need == DateNeed::Optional && yyyymmdd == 0))
         return;
     RefuseOrderInput(QStringLiteral("%1 is a date yyyymmdd of the years %2 to %3; %4 is not one.")
                          .arg(Capitalised(name.english))
-                         .arg(FirstYear)
-                         .arg(LastYear)
+                         .arg(FirstCalendarYear)
+                         .arg(LastCalendarYear)
                          .arg(yyyymmdd),
                      QStringLiteral("%1 تاريخ بالصيغة yyyymmdd من الأعوام %2 إلى %3، وليس %4 منها.")
                          .arg(name.arabic)
-                         .arg(FirstYear)
-                         .arg(LastYear)
+                         .arg(FirstCalendarYear)
+                         .arg(LastCalendarYear)
                          .arg(yyyymmdd));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/utils/IntDates.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -30,13 +31,10 @@ struct OrderInputName {
 // A whole number from low to high, both included.
 void RequireWholeNumber(const OrderInputName &name, qint64 value, qint64 low, qint64 high);
 
-// A time of day hhmm: hours 0 to 23 and minutes 0 to 59 (0 is midnight).
-bool IsTimeOfDay(qint64 hhmm);
+// A time of day hhmm (IsTimeOfDay).
 void RequireTimeOfDay(const OrderInputName &name, qint64 hhmm);
 
-// A Gregorian date yyyymmdd of the years 1900 to 2099 that the calendar has (no 30 February).
-bool IsCalendarDate(qint64 yyyymmdd);
-// The date, or 0 (none) where the order may leave it unset.
+// A date of the calendar (IsCalendarDate), or 0 (none) where the order may leave it unset.
 enum class DateNeed { Required, Optional };
 void RequireDate(const OrderInputName &name, qint64 yyyymmdd, DateNeed need);
 

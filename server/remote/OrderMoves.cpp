@@ -3,8 +3,7 @@
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
-#include "platform/db/Transaction.h"
-#include "server/data/Tx11AdoConnection.h"
+#include "platform/db/Connection.h"
 #include "server/remote/BooksService.h"
 #include "server/remote/OrderInputChecks.h"
 #include "server/remote/OrderMoveRules.h"
@@ -14,16 +13,6 @@
 namespace {
 
 using namespace OrderSteps;
-
-// Runs a step in one immediate transaction on the thread's connection.
-template <class Step>
-void InOneTransaction(Tx11AdoConnection &database, Step step)
-{
-    const auto connection = database.connection();
-    db::Transaction transaction(*connection);
-    step(*connection);
-    transaction.commit();
-}
 
 // A text that the screen refuses to send blank, with the screen's message.
 void RequireText(const QString &text, const QString &english, const QString &arabic)
@@ -53,7 +42,7 @@ void SetHold(db::Connection &connection, int orderId, int holdType)
 
 void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the approval work order"),
                               QStringLiteral("أمر عمل الموافقة"));
         // A tooth not written yet takes its row alone, as the screen saves it.
@@ -66,7 +55,7 @@ void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEn
 void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
 {
     const int orderId = Step.Entries.Order_id;
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, orderId, Step.FromStatus);
         RequireStep(MayApprove(order), orderId, order.status, QStringLiteral("approve"),
                     QStringLiteral("بالموافقة على"));
@@ -105,7 +94,7 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
 
 void OrderService::HoldOrderForDelivery(int OrderID, int FromStatus)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayHoldAtApproval(order, GetNextOrderStatus(OrderID)), OrderID, order.status,
                     QStringLiteral("hold"), QStringLiteral("بتعليق"));
@@ -117,7 +106,7 @@ void OrderService::DenyOrder(int OrderID, int FromStatus, const QString &Reason,
 {
     RequireText(Reason, QStringLiteral("Please, enter the reason of denied."),
                 QStringLiteral("برجاء إضافة سبب الرفض."));
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayDeny(order, GetNextOrderStatus(OrderID)), OrderID, order.status, QStringLiteral("deny"),
                     QStringLiteral("برفض"));
@@ -131,7 +120,7 @@ void OrderService::DenyOrder(int OrderID, int FromStatus, const QString &Reason,
 void OrderService::SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID)
 {
     RequireText(Message, QStringLiteral("Please, write message."), QStringLiteral("برجاء كتابة رسالة."));
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MaySendBackFromApproval(order), OrderID, order.status, QStringLiteral("send back"),
                     QStringLiteral("بإعادة"));
@@ -154,7 +143,7 @@ void OrderService::moveBack(db::Connection &connection, int OrderID, int FromSta
 
 void OrderService::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayRequestStageApproval(order), OrderID, order.status,
                     QStringLiteral("write the technician's remarks of"), QStringLiteral("بكتابة ملاحظات الفني على"));
@@ -165,7 +154,7 @@ void OrderService::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRema
 void OrderService::RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks,
                                         const QString &Message, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayRequestStageApproval(order), OrderID, order.status,
                     QStringLiteral("ask for the stage's approval of"), QStringLiteral("بطلب موافقة المرحلة على"));
@@ -180,7 +169,7 @@ void OrderService::RequestStageApproval(int OrderID, int FromStatus, const Teeth
 
 void OrderService::HandHeldOrderToApproval(int OrderID, int FromStatus)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayHandHeldToApproval(order), OrderID, order.status, QStringLiteral("hand over to approval"),
                     QStringLiteral("بتحويل للموافقة"));
@@ -202,7 +191,7 @@ void OrderService::saveDeliveryTotals(db::Connection &connection, int OrderID, c
 
 void OrderService::SaveDelivery(int OrderID, int FromStatus)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MaySaveDelivery(order), OrderID, order.status, QStringLiteral("save the delivery of"),
                     QStringLiteral("بحفظ تسليم"));
@@ -212,7 +201,7 @@ void OrderService::SaveDelivery(int OrderID, int FromStatus)
 
 void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayCallDeliveryDriver(order), OrderID, order.status, QStringLiteral("call the delivery driver of"),
                     QStringLiteral("بإبلاغ سائق تسليم"));
@@ -234,7 +223,7 @@ void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id
 
 void OrderService::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayDeliver(order), OrderID, order.status, QStringLiteral("deliver"), QStringLiteral("بتسليم"));
         RequireDriver(connection, Driver_id, RowNeed::Optional);
@@ -252,7 +241,7 @@ void OrderService::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int 
 
 void OrderService::MarkHeldOrderDelivered(int OrderID, int FromStatus)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayMarkHeldDelivered(order), OrderID, order.status, QStringLiteral("mark as held and delivered"),
                     QStringLiteral("بتعليم كمعلق تم تسليمه"));
@@ -262,7 +251,7 @@ void OrderService::MarkHeldOrderDelivered(int OrderID, int FromStatus)
 
 void OrderService::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MaySendBackFromDelivery(order), OrderID, order.status, QStringLiteral("send back"),
                     QStringLiteral("بإعادة"));
@@ -272,7 +261,7 @@ void OrderService::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
 
 void OrderService::AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id)
 {
-    InOneTransaction(m_connection, [&](db::Connection &connection) {
+    saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
         RequireStep(MayPay(order), OrderID, order.status, QStringLiteral("take the payment of"),
                     QStringLiteral("بتسديد"));

@@ -175,8 +175,7 @@ void RequireStamp(const OrderStepStamp &stamp)
 
 } // namespace
 
-template <class Save>
-void OrderService::saveWhole(Save save)
+void OrderService::saveWhole(const std::function<void(db::Connection &)> &save)
 {
     const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);

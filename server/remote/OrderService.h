@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <utility>
 
 class Tx11AdoConnection;
@@ -215,9 +216,8 @@ private:
     // its costs are taken.
     static void requireBeforeDelivery(db::Connection &connection, int OrderID, const QString &screenE,
                                       const QString &screenA);
-    // Runs the save in one immediate transaction.
-    template <class Save>
-    void saveWhole(Save save);
+    // Runs the save or step in one immediate transaction on the thread's connection.
+    void saveWhole(const std::function<void(db::Connection &)> &save);
     // The delivery's save inside the caller's transaction.
     void saveDeliveryTotals(db::Connection &connection, int OrderID, const OrderSteps::OrderState &order);
     // Back to GetPrevOrderStatus (refused when there is none), kept as the previous status too,

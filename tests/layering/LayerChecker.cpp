@@ -103,6 +103,7 @@ public:
 
     void run()
     {
+        checkTopFolders();
         const std::vector<std::string> files = ListTreeFiles(m_root, m_rules.topFolders());
         m_tree = BuildTree::read(m_root, files, m_report.violations);
         placeTargets();
@@ -121,6 +122,19 @@ private:
     void fail(LayerRule rule, const std::string &file, int line, const std::string &subject, const std::string &detail)
     {
         m_report.violations.push_back({rule, file, line, subject, detail});
+    }
+
+    // Every top folder of the tree is a layer's or named outside the layers, so that none goes unread
+    // by mistake.
+    void checkTopFolders()
+    {
+        const std::set<std::string> layered = m_rules.topFolders();
+        for (const std::string &folder : TopFoldersOf(m_root)) {
+            if (!layered.contains(folder) && !m_rules.outsideFolders().contains(folder))
+                fail(LayerRule::UnplacedFolder, folder + "/", 0, folder + "/",
+                     "no layer of the rules table holds it and no \"outside\" line names it: give it a layer (its "
+                     "files are then checked) or name it outside the layers");
+        }
     }
 
     void placeTargets()
@@ -295,6 +309,9 @@ private:
         const FileOwnership ownership = m_tree.ownershipOf(included);
         const BuildTarget *target = ownership.owner;
         if (!target) {
+            if (const auto layer = m_layerOf.find(owner.name);
+                layer != m_layerOf.end() && m_rules.usesOutside(layer->second, included))
+                return;
             fail(LayerRule::IncludeOutsideLibraries, file, include.line, subject,
                  included + " is " + WithoutOwner(ownership));
             return;

@@ -3,6 +3,7 @@
 #include "tests/layering/TreeFiles.h"
 
 #include <algorithm>
+#include <fnmatch.h>
 #include <sstream>
 
 namespace {
@@ -51,8 +52,15 @@ public:
             m_rules.m_screenBases.insert(operands.begin(), operands.end());
         else if (directive == "acyclic")
             addFolderPrefixes(operands, m_rules.m_acyclicPrefixes, "an acyclic prefix");
+        else if (directive == "outside")
+            addOutside(operands);
+        else if (directive == "uses")
+            addUses(operands);
+        else if (directive == "nolink")
+            addNoLink(operands);
         else
-            fail(directive, "unknown directive (layer, order, apart, only, families, screens or acyclic)");
+            fail(directive, "unknown directive (layer, order, apart, only, families, screens, acyclic, outside, uses "
+                            "or nolink)");
     }
 
 private:
@@ -132,6 +140,40 @@ private:
         }
     }
 
+    void addOutside(const std::vector<std::string> &operands)
+    {
+        for (const std::string &folder : operands) {
+            if (!IsFolderPrefix(folder) || folder.find('/') != folder.size() - 1)
+                fail(folder, "an outside folder is a top folder ending in \"/\"");
+            else
+                m_rules.m_outsideFolders.insert(folder.substr(0, folder.size() - 1));
+        }
+    }
+
+    void addUses(const std::vector<std::string> &operands)
+    {
+        if (operands.size() < 2)
+            return fail("uses", "needs a layer and at least one folder prefix outside the layers");
+        const auto layer = knownLayer(operands[0]);
+        if (!layer)
+            return;
+        std::vector<std::string> prefixes;
+        addFolderPrefixes({operands.begin() + 1, operands.end()}, prefixes, "a used prefix");
+        for (const std::string &prefix : prefixes) {
+            if (!m_rules.m_outsideFolders.contains(prefix.substr(0, prefix.find('/'))))
+                fail(prefix, "lies in no folder named outside the layers above");
+            else
+                m_rules.m_usedOutside[*layer].push_back(prefix);
+        }
+    }
+
+    void addNoLink(const std::vector<std::string> &operands)
+    {
+        if (operands.size() < 2)
+            return fail("nolink", "needs a target name pattern and at least one library");
+        m_rules.m_noLinks.push_back({operands[0], {operands.begin() + 1, operands.end()}, m_line});
+    }
+
     LayerRules &m_rules;
     const std::string &m_fileName;
     std::vector<Violation> &m_violations;
@@ -198,6 +240,19 @@ std::set<std::string> LayerRules::topFolders() const
             folders.insert(prefix.substr(0, prefix.find('/')));
     }
     return folders;
+}
+
+bool LayerRules::usesOutside(size_t layer, const std::string &file) const
+{
+    const auto used = m_usedOutside.find(layer);
+    return used != m_usedOutside.end()
+           && std::any_of(used->second.begin(), used->second.end(),
+                          [&](const std::string &prefix) { return file.starts_with(prefix); });
+}
+
+bool LayerRules::NoLink::matches(const std::string &target) const
+{
+    return fnmatch(pattern.c_str(), target.c_str(), 0) == 0;
 }
 
 bool LayerRules::apart(size_t first, size_t second) const

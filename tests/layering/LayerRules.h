@@ -23,6 +23,12 @@
 //   acyclic PREFIX...         below a prefix ending in "/", the folders of one parent never include
 //                             each other in a circle: the files right in the parent count as one
 //                             folder, each subfolder with all below it as another
+//   outside FOLDER...         top folders ending in "/" that hold no layer: they are not read, and
+//                             every other top folder of the tree must be a layer's
+//   uses LAYER PREFIX...      the layer's files may include the files below these prefixes of the
+//                             folders outside the layers
+//   nolink PATTERN LIBRARY... the targets whose names match the pattern (a shell pattern: "*" for any text)
+//                             link none of the libraries, directly or through others
 // A file of one family never includes another family's screen header: a header that declares a
 // screen class.
 class LayerRules
@@ -40,6 +46,20 @@ public:
 
     // The first folders of every prefix: the parts of the tree the layers cover.
     std::set<std::string> topFolders() const;
+    // The top folders that hold no layer (without their "/").
+    const std::set<std::string> &outsideFolders() const { return m_outsideFolders; }
+    // Whether a file of the layer may include a file that lies outside the layers.
+    bool usesOutside(size_t layer, const std::string &file) const;
+
+    // Libraries that the targets of a name pattern never link, stated at a line of the table.
+    struct NoLink {
+        std::string pattern;
+        std::vector<std::string> libraries;
+        int line = 0;
+
+        bool matches(const std::string &target) const;
+    };
+    const std::vector<NoLink> &noLinks() const { return m_noLinks; }
 
     bool apart(size_t first, size_t second) const;
     bool hasOrder(size_t layer) const { return !m_layers[layer].ranks.empty(); }
@@ -85,4 +105,7 @@ private:
     std::vector<std::string> m_familyPrefixes;
     std::set<std::string> m_screenBases;
     std::vector<std::string> m_acyclicPrefixes;
+    std::set<std::string> m_outsideFolders;
+    std::map<size_t, std::vector<std::string>> m_usedOutside;
+    std::vector<NoLink> m_noLinks;
 };

@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedTable{"ApartFromItself", "layer low low/\napart low low\n", 2, "apart"},
                       MalformedTable{"TargetRestrictedTwice", "layer low low/\nonly a b\nonly a c\n", 3, "a"},
                       MalformedTable{"AcyclicPrefixWithoutSlash", "layer low low/\nacyclic low\n", 2, "low"},
+                      MalformedTable{"OutsideFolderBelowTheTop", "layer low low/\noutside docs/old/\n", 2, "docs/old/"},
+                      MalformedTable{"UsesFolderNotOutside", "layer low low/\nuses low tests/\n", 2, "tests/"},
+                      MalformedTable{"NoLinkWithoutLibrary", "layer low low/\nnolink *_rules\n", 2, "nolink"},
                       MalformedTable{"NoLayer", "# no layers\n", 1, "rules table"}),
     [](const ::testing::TestParamInfo<MalformedTable> &info) { return std::string(info.param.name); });
 

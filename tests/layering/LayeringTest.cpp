@@ -1,5 +1,6 @@
 #include "tests/layering/LayerChecker.h"
 #include "tests/layering/LayerRules.h"
+#include "tests/layering/LinkGraph.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -14,6 +15,7 @@ namespace {
 const fs::path SourceRoot = DRAVENOR_SOURCE_DIR;
 const fs::path RulesTable = SourceRoot / "cmake/layers.txt";
 const fs::path Fixtures = LAYERING_FIXTURES_DIR;
+const fs::path BuildLinkGraph = DRAVENOR_LINK_GRAPH;
 
 std::string Listing(const std::vector<Violation> &violations)
 {
@@ -27,9 +29,45 @@ TEST(LayeringTest, SourceTreeKeepsItsLayers)
 {
     LayeringReport report = CheckLayering(SourceRoot, RulesTable);
     EXPECT_TRUE(report.violations.empty()) << Listing(report.violations);
-    for (const char *layer : {"platform", "foundation", "server", "client"})
+    for (const char *layer : {"tools", "platform", "foundation", "server", "client", "bench"})
         EXPECT_FALSE(report.targetsByLayer[layer].empty()) << layer;
     EXPECT_GT(report.projectIncludes, 0);
+}
+
+// The build as CMake resolved it: no rules library reaches a widget library through any other.
+TEST(LayeringTest, RulesLibrariesLinkNoWidgetLibrary)
+{
+    std::vector<Violation> violations;
+    const LayerRules rules = LayerRules::read(RulesTable, violations);
+    const LinkGraph graph = LinkGraph::read(BuildLinkGraph, violations);
+    ASSERT_TRUE(violations.empty()) << Listing(violations);
+    ASSERT_TRUE(graph.links().contains("client_masterdata_rules"));
+    EXPECT_FALSE(graph.chainTo("client_core", "Qt6::Widgets").empty()) << "the graph follows no link";
+    const std::vector<Violation> forbidden = CheckForbiddenLinks(graph, rules, "cmake/layers.txt");
+    EXPECT_TRUE(forbidden.empty()) << Listing(forbidden);
+}
+
+TEST(LayeringTest, ForbiddenLinkNamesItsChainAndARuleThatMatchesNothing)
+{
+    std::vector<Violation> violations;
+    const LayerRules rules = LayerRules::parse("layer all a/\n"
+                                               "nolink *_rules Qt6::Widgets\n"
+                                               "nolink gone_* Qt6::Widgets\n",
+                                               "rules.txt", violations);
+    const LinkGraph graph = LinkGraph::parse("lists_rules: core_rules report_template\n"
+                                             "core_rules: $<LINK_ONLY:Qt6::Core>\n"
+                                             "report_template: report\n"
+                                             "report: Qt6::Gui Qt6::Widgets\n"
+                                             "clean_rules: core_rules\n"
+                                             "forms: lists_rules Qt6::Widgets\n");
+    EXPECT_EQ(graph.chainTo("core_rules", "Qt6::Core"), (std::vector<std::string>{"core_rules", "Qt6::Core"}));
+    const std::vector<Violation> forbidden = CheckForbiddenLinks(graph, rules, "rules.txt");
+    ASSERT_EQ(forbidden.size(), 2u) << Listing(forbidden);
+    EXPECT_EQ(forbidden[0].text(), "rules.txt:2: lists_rules -> report_template -> report -> Qt6::Widgets: forbidden "
+                                   "link: targets named *_rules link none of Qt6::Widgets, directly or through "
+                                   "others (rules.txt:2)");
+    EXPECT_EQ(forbidden[1].subject, "gone_*");
+    EXPECT_EQ(forbidden[1].line, 3);
 }
 
 // The rule against circles of folders holds in every part of the tree, not only where circles
@@ -184,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"cycle",
                     {{LayerRule::Cycle, "foundation/utils/CMakeLists.txt:2",
                       "foundation_controls -> foundation_controls_core -> foundation_utils -> foundation_controls"}}},
+        FixtureCase{"bench-on-top", {}},
+        FixtureCase{"unplaced-top-folder", {{LayerRule::UnplacedFolder, "extras/:0", "extras/"}}},
         FixtureCase{"unlisted-client-library",
                     {{LayerRule::Unplaced, "client/stock/CMakeLists.txt:1", "client_stock"}}},
         FixtureCase{"file-of-no-target-in-shared-folder",

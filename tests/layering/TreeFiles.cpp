@@ -36,6 +36,20 @@ std::vector<std::string> ListTreeFiles(const fs::path &root, const std::set<std:
     return files;
 }
 
+std::vector<std::string> TopFoldersOf(const fs::path &root)
+{
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (fs::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (entry->is_directory(error) && !name.starts_with('.')
+            && !fs::exists(entry->path() / "CMakeCache.txt", error))
+            folders.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
 bool IsHandWrittenSource(const std::string &relativeFile)
 {
     static constexpr std::array extensions{".h", ".hh", ".hpp", ".cpp", ".cc", ".cxx"};

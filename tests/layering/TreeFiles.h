@@ -11,6 +11,10 @@
 // slashes, in sorted order. Hidden folders and the folders of generated sources are left out.
 std::vector<std::string> ListTreeFiles(const std::filesystem::path &root, const std::set<std::string> &topFolders);
 
+// The folders right below the root, without hidden folders and build folders (those holding a
+// CMakeCache.txt), sorted.
+std::vector<std::string> TopFoldersOf(const std::filesystem::path &root);
+
 // A C++ header or source written by hand: not one that moc, uic or rcc generate.
 bool IsHandWrittenSource(const std::string &relativeFile);
 

@@ -25,6 +25,10 @@ const char *LayerRuleName(LayerRule rule)
         return "DEPENDS cycle";
     case LayerRule::Unplaced:
         return "target without a layer";
+    case LayerRule::UnplacedFolder:
+        return "top folder without a place";
+    case LayerRule::ForbiddenLink:
+        return "forbidden link";
     case LayerRule::TreeStructure:
         return "tree structure";
     case LayerRule::RulesTable:

@@ -15,6 +15,8 @@ enum class LayerRule {
     EdgeRestricted,          // a target is linked by one that may not link it
     Cycle,                   // DEPENDS edges form a cycle
     Unplaced,                // a target has no place in the rules table
+    UnplacedFolder,          // a top folder of the tree is neither a layer's nor named outside them
+    ForbiddenLink,           // a target links a library it may not, directly or through others
     TreeStructure,           // a target name or folder used twice, a source file outside every library
     RulesTable,              // the rules table cannot be read or is malformed
 };

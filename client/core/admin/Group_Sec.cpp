@@ -140,7 +140,7 @@ int TGroupsUsersSec::selectedId() const
 void TGroupsUsersSec::PrepareTaskMenu()
 {
     if (Tree->selectedItems().isEmpty() || !m_dbGr->isActive() || m_dbGr->isEmpty())
-        ShowErrorAbort(Fx->GetBiString(5));
+        AbortOnRefusal(5);
     const AccountTasks tasks = TasksFor(*m_dbGr, CurrentUser().secUser);
     mAddgroup->setVisible(tasks.addGroup);
     mAdduser->setVisible(tasks.addUser);
@@ -158,7 +158,7 @@ void TGroupsUsersSec::popupTaskMenu(const QPoint &where)
 void TGroupsUsersSec::mAddgroupClick()
 {
     if (!CurrentUser().secUser.CanAddGroup)
-        ShowErrorAbort(Fx->GetBiString(3));
+        AbortOnRefusal(3);
     if (EditGroup(0))
         ReloadTree();
 }
@@ -166,7 +166,7 @@ void TGroupsUsersSec::mAddgroupClick()
 void TGroupsUsersSec::mAdduserClick()
 {
     if (!CurrentUser().secUser.CanAddUser)
-        ShowErrorAbort(Fx->GetBiString(3));
+        AbortOnRefusal(3);
     if (EditUser(0, m_dbGr->fieldByName(QStringLiteral("User_id")).asInteger(),
                  m_dbGr->fieldByName(QStringLiteral("Features")).asInteger()))
         ReloadTree();

@@ -244,7 +244,7 @@ LabelLayout TBarcodeoptions::checkedLayout() const
 {
     const LabelBoxTexts texts = boxTexts();
     if (const std::optional<LabelBoxRefusal> refusal = FirstRefusedBox(texts))
-        ShowErrorAbort(Fx->GetBiString(refusal->message), boxes[size_t(refusal->box)]);
+        AbortOnRefusal(refusal->message, boxes[size_t(refusal->box)]);
     return ParseLabelBoxes(texts);
 }
 

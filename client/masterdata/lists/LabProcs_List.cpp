@@ -70,7 +70,7 @@ TLabProcsList::TLabProcsList(QWidget *parent)
     m_users.rows().events.beforePost = InTurn(m_users.rows().events.beforePost, [this](DataSet &rows) {
         if (DetailKeyTaken(rows, QStringLiteral("LabUsers"), QStringLiteral("Lab_id"), QStringLiteral("User_id"),
                            CurrentSession().lookups()))
-            ShowErrorAbort(Fx->GetBiString(DuplicateLabUserMessage), xUser_id);
+            AbortOnRefusal(DuplicateLabUserMessage, xUser_id);
     });
 
     m_departments.setFocusTargets(G);

@@ -117,16 +117,14 @@ TMaterialProcsList::TMaterialProcsList(QWidget *parent)
     m_route.rows().events.beforePost = [this](DataSet &route) {
         const int refusal = RouteStepRefusal(route, route.fieldByName(QStringLiteral("Material_id")).asLargeInt(),
                                              CurrentSession().lookups());
-        if (refusal == DuplicateStep)
-            ShowErrorAbort(Fx->GetBiString(refusal), xFromProc_id);
-        AbortOnRefusal(refusal);
+        AbortOnRefusal(refusal, refusal == DuplicateStep ? FocusTarget(xFromProc_id) : FocusTarget());
     };
     const auto refuseTakenKey = [this](DetailRows &detail, const MaterialDetail &design, const QString &keyField,
                                        int message, QWidget *focus) {
         detail.rows().events.beforePost = InTurn(detail.rows().events.beforePost, [this, &design, keyField, message,
                                                                                    focus](DataSet &rows) {
             if (DetailKeyTaken(rows, design.table, QStringLiteral("Material_id"), keyField, CurrentSession().lookups()))
-                ShowErrorAbort(Fx->GetBiString(message), focus);
+                AbortOnRefusal(message, focus);
         });
     };
     refuseTakenKey(m_composition, MaterialComposition(), QStringLiteral("PMaterial_id"),

@@ -109,8 +109,6 @@ QList<Case> cases()
              p.GetToothColors(5, 11, colours);
              EXPECT_EQ(colours, (std::array<int, 9>{90, 80, 70, 60, 50, 40, 30, 20, 10}));
          }},
-        {"InsertOrderHistory", {integer(5), integer(6), text("it's done"), integer(2)}, {}, {},
-         [](TMethodAdminClient &p) { p.InsertOrderHistory(5, 6, QStringLiteral("it's done"), 2); }},
         {"UpdateCustLedger", {integer(3), integer(20240131), money("10.5000"), money("0.0000")}, True, {},
          [](TMethodAdminClient &p) {
              EXPECT_TRUE(p.UpdateCustLedger(3, 20240131, Money::fromString("10.5"), Money()));

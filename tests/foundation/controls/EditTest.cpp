@@ -314,14 +314,22 @@ TEST(Tx11Edit, AnAmountShowsInTheOneFormUntilItIsTypedIn)
     EXPECT_EQ(cost->text(), QStringLiteral("20")) << "set while typed in";
 }
 
-TEST(Tx11Edit, EnabledStateChoosesTheColour)
+// The rule the data-aware edit follows too (EditColors.h): the edit's own state picks the colour.
+TEST(Tx11Edit, ItsOwnEnabledStateChoosesTheColour)
 {
-    Tx11Edit edit;
+    QWidget panel;
+    auto &edit = *new Tx11Edit(&panel);
     edit.setColorEnabled(0x00FFFF);
     EXPECT_EQ(edit.color(), 0xFFFFFFu); // a new colour waits for the next change
     edit.setEnabled(false);
     EXPECT_EQ(edit.color(), 0xF0F0F0u);
     edit.setEnabled(true);
+    EXPECT_EQ(edit.color(), 0x00FFFFu);
+
+    panel.setEnabled(false);
+    EXPECT_FALSE(edit.isEnabled());
+    EXPECT_EQ(edit.color(), 0x00FFFFu) << "a disabled panel keeps the edit's own colour";
+    panel.setEnabled(true);
     EXPECT_EQ(edit.color(), 0x00FFFFu);
 }
 

@@ -109,6 +109,27 @@ TEST(IntDatesTest, ValidDatesCheckRangesButNotMonthLengths)
     }
 }
 
+// The edges of the hhmm and yyyymmdd forms that the server's checks of an order and the slash
+// texts of the reports take: only what the clock and the calendar have.
+TEST(IntDatesTest, TimesOfDayAndCalendarDatesHoldOnlyWhatTheCalendarHas)
+{
+    const struct {
+        qint64 value;
+        bool time;
+        bool date;
+    } cases[] = {
+        {0, true, false},         {2359, true, false},      {2360, false, false},     {2400, false, false},
+        {959, true, false},       {-1, false, false},       {99999, false, false},    {20240229, false, true},
+        {20230229, false, false}, {20261231, false, true},  {20261301, false, false}, {20260100, false, false},
+        {18991231, false, false}, {21000101, false, false}, {14450101, false, false}, {19000101, false, true},
+        {20991231, false, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsTimeOfDay(c.value), c.time) << c.value;
+        EXPECT_EQ(IsCalendarDate(c.value), c.date) << c.value;
+    }
+}
+
 TEST(IntDatesTest, CalendarConversionOfKnownDays)
 {
     struct Case {

@@ -9,23 +9,14 @@
 
 namespace {
 
-// The edges of the hhmm and yyyymmdd forms an order's stamps and dates take.
-TEST(OrderInputChecks, TimesAndDatesHoldOnlyWhatTheCalendarHas)
+// The refusals of a time and a date the calendar lacks (IntDatesTest has the edges of the forms);
+// a date the order may leave unset takes 0.
+TEST(OrderInputChecks, TimesAndDatesOutsideTheCalendarAreRefused)
 {
-    const struct {
-        qint64 value;
-        bool time;
-        bool date;
-    } cases[] = {
-        {0, true, false},         {2359, true, false},      {2360, false, false},     {2400, false, false},
-        {959, true, false},       {-1, false, false},       {99999, false, false},    {20240229, false, true},
-        {20230229, false, false}, {20261231, false, true},  {20261301, false, false}, {20260100, false, false},
-        {18991231, false, false}, {21000101, false, false}, {14450101, false, false},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(IsTimeOfDay(c.value), c.time) << c.value;
-        EXPECT_EQ(IsCalendarDate(c.value), c.date) << c.value;
-    }
+    EXPECT_NO_THROW(RequireTimeOfDay({"the lab test time", "وقت التجربة"}, 2359));
+    EXPECT_THROW(RequireTimeOfDay({"the lab test time", "وقت التجربة"}, 2360), AppError);
+    EXPECT_NO_THROW(RequireDate({"the delivery date", "تاريخ التسليم"}, 20240229, DateNeed::Required));
+    EXPECT_THROW(RequireDate({"the delivery date", "تاريخ التسليم"}, 20230229, DateNeed::Optional), AppError);
     EXPECT_NO_THROW(RequireDate({"the delivery date", "تاريخ التسليم"}, 0, DateNeed::Optional));
     EXPECT_THROW(RequireDate({"the delivery date", "تاريخ التسليم"}, 0, DateNeed::Required), AppError);
 }
