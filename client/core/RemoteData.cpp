@@ -92,6 +92,9 @@ int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const Q
 QString OrderMoveRefusalText(int code, int fromStatus)
 {
     switch (code) {
+    case OrderMovedErrorCode:
+        return BiDiText(QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد."),
+                        QStringLiteral("Another user has moved the order; it is shown again."));
     case OrderMoveNotAStepErrorCode:
         return BiDiText(QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."),
                         QStringLiteral("The order is at the status \"%1\", from which this step cannot be taken."))
@@ -104,18 +107,26 @@ QString OrderMoveRefusalText(int code, int fromStatus)
     }
 }
 
-OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderStepCall &step)
+namespace {
+
+// How a call that moves or saves an order ended, its refusal shown.
+OrderMove MoveOutcome(ClientRemoteData &data, bool done, int fromStatus)
 {
-    if (step(data.admin(), CurrentUser().User_id)) {
+    if (done) {
         OrderChanges::announce();
         return OrderMove::Done;
     }
     const int code = data.admin().ErrorMessageCode();
-    if (code == OrderMovedErrorCode)
-        return OrderMove::Elsewhere;
     const QString refusal = OrderMoveRefusalText(code, fromStatus);
     ShowError(refusal.isEmpty() ? data.admin().ErrorMessage() : refusal);
-    return OrderMove::Refused;
+    return code == OrderMovedErrorCode ? OrderMove::Elsewhere : OrderMove::Refused;
+}
+
+} // namespace
+
+OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderStepCall &step)
+{
+    return MoveOutcome(data, step(data.admin(), CurrentUser().User_id), fromStatus);
 }
 
 namespace {
@@ -162,15 +173,16 @@ bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRo
                                                                CurrentUser().User_id));
 }
 
-bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
+OrderMove RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
 {
     QList<QStringList> values;
     for (const auto &[column, value] : row.toothValues)
         values.append({column, QString::number(value)});
-    return ShownUnless(data,
-                       data.admin().SavePreparation(row.orderId, row.tooth, ListText(values), row.toothRemarks,
-                                                    row.dentalStatus, row.gumCount, row.shoulderCount, row.goldWeight,
-                                                    row.emaxType, row.remarks, CurrentUser().User_id));
+    const bool saved = data.admin().SavePreparation(row.orderId, row.loaded, row.tooth, ListText(values),
+                                                    row.toothRemarks, row.dentalStatus, row.gumCount,
+                                                    row.shoulderCount, row.goldWeight, row.emaxType, row.remarks,
+                                                    CurrentUser().User_id);
+    return MoveOutcome(data, saved, row.loaded.status);
 }
 
 bool RemoteSavePatientPhoto(ClientRemoteData &data, int orderId, int photo, const QString &name)

@@ -6,6 +6,7 @@
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/DocumentService.h"
 #include "server/remote/OrderInputChecks.h"
+#include "server/remote/OrderMoveRules.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -372,9 +373,11 @@ void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
     });
 }
 
-void OrderService::SavePreparation(const PreparationEntry &Entry, int PUserID)
+void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
+        StoredStatus(connection, Entry.Order_id);
+        StoredOrderAt(connection, Entry.Order_id, Loaded);
         RequireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the preparation work order"),
                               QStringLiteral("إعداد أمر العمل"));
         RequireReferenceRow(connection, DentalStatusReference(), Entry.Dental_StatusId, RowNeed::Optional);

@@ -4,6 +4,7 @@
 #include "client/core/ScreenLookups.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/SqlText.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {
@@ -383,7 +384,7 @@ int OpenOrderRefusal(const OrderListDesign &design, int orderId, int currentUser
     const int assignee =
         lookups.DLookup(QStringLiteral("Orders"), QStringLiteral("ToUser_id"), QStringLiteral("Order_id=%1").arg(orderId))
             .toInt();
-    return assignee == currentUserId && currentUserId != 0 ? 0 : NoOrderRightMessage;
+    return OrderSteps::IsAssignee(assignee, currentUserId) ? 0 : NoOrderRightMessage;
 }
 
 ReturnedOrderButtons ReturnedOrderButtonsFor(int status)

@@ -196,7 +196,7 @@ TEST_F(LabWorkOrderServed, ARequestThatMustNotMoveTheOrderWritesAtMostTheRemarks
     EXPECT_EQ(toothRemarks(11), "Kept 'as typed'");
     EXPECT_EQ(history(), QString());
     EXPECT_TRUE(screen->isVisible());
-    EXPECT_EQ(screen->loadedStatus(), 12) << "reloaded";
+    EXPECT_EQ(screen->loaded().status, 12) << "reloaded";
     EXPECT_EQ(screen->MMsg->toPlainText(), QString());
 
     exec("UPDATE Orders SET Order_StatusId = 11 WHERE Order_id = 1701");
