@@ -326,7 +326,7 @@ TEST_F(ApprovalWorkOrderServed, AfterAMoveTheButtonsAreThoseOfTheNewStatus)
 
         TApprovalWorkOrder *back = open(CadCamApproved);
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(moves(back), "btnApproval,btnHolded,btnDenied,btnPrevStatus");
+        EXPECT_EQ(moves(back), "btnApproval,btnPrevStatus") << "hold and denial are not offered past the model";
         back->MMsg->setPlainText("again");
         click(back->btnPrevStatus, {yes, "OK"});
         EXPECT_EQ(back->loaded().order.status, 8);
