@@ -12,8 +12,7 @@ OrderSteps::OrderState StoredOrderAt(db::Connection &connection, int orderId, co
     order.bind(1, orderId);
     const auto number = [&order](int column) { return order.isNull(column) ? 0 : order.toInt64(column); };
     const bool found = order.next() && !order.isNull(0);
-    const OrderSteps::OrderState stored{int(number(0)), int(number(1)), number(2) != 0, int(number(3)),
-                                        number(4) != 0};
+    const OrderSteps::OrderState stored{int(number(0)), int(number(1)), number(2) != 0, int(number(3)), number(4) != 0};
     if (!found || stored != loaded)
         throw RemoteError(OrderMovedErrorCode,
                           QStringLiteral("The order %1 has moved since its window loaded it at status %2.\n"

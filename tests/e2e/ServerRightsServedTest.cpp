@@ -45,8 +45,7 @@ RemoteValue Text(const QString &text)
 }
 
 // A step of an order with the state that its window loaded (no previous status) and its values.
-QList<RemoteValue> at(int order, int status, const QList<RemoteValue> &values = {}, bool held = false,
-                      int holdType = 0)
+QList<RemoteValue> at(int order, int status, const QList<RemoteValue> &values = {}, bool held = false, int holdType = 0)
 {
     return OrderStepArguments(order, {status, 0, held, holdType}, values);
 }
@@ -105,7 +104,8 @@ protected:
                   RemoteValue::boolean(true));
         staff = login(QStringLiteral("Staff"), StaffPassword);
         database().executeScript(QStringLiteral(
-            "INSERT INTO Orders (Order_id, Order_StatusId, ReturnType_id, ToUser_id) VALUES (7, 6, 0, 3), (8, 6, 0, 3), "
+            "INSERT INTO Orders (Order_id, Order_StatusId, ReturnType_id, ToUser_id) VALUES (7, 6, 0, 3), (8, 6, 0, "
+            "3), "
             "(9, 2, 1, NULL), (10, 22, 0, NULL), (11, 5, 0, NULL);"
             "INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'مركز', 'Centre');"
             "INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (8, 'وحدة 8', 'Unit 8'), (9, 'وحدة', 'Unit');"
@@ -213,9 +213,7 @@ const RightCase Cases[] = {
      "SELECT Order_StatusId || '/' || (SELECT count(*) FROM Order_History) FROM Orders WHERE Order_id = 8"},
     {"hold an order for delivery at its approval",
      {"ApprovalWork_Order", "Edit"},
-     [](ServerRights &t) {
-         return t.call("HoldOrderForDelivery", at(11, 5)).result.toBool();
-     },
+     [](ServerRights &t) { return t.call("HoldOrderForDelivery", at(11, 5)).result.toBool(); },
      "SELECT Is_Holded || '/' || HoldedType_id FROM Orders WHERE Order_id = 11"},
     {"record a reception step in the history",
      {"New_Order", "Edit"},
@@ -387,26 +385,18 @@ TEST_F(ServerRights, AStepIsItsScreensFromTheStatesItAllows)
         QList<RemoteValue> arguments;
         int code;
     } steps[] = {
-        {"a hold as delivered without the delivery's right",
-         "MarkHeldOrderDelivered",
-         at(7, 6),
+        {"a hold as delivered without the delivery's right", "MarkHeldOrderDelivered", at(7, 6),
          OrderMoveNoRightErrorCode},
-        {"an approval without the approval's right",
-         "ApproveOrder",
-         at(7, 6, {Int(8), Int(StaffId), RemoteValue::money("0.0000"), RemoteValue::money("0.0000"),
-          RemoteValue::money("0.0000"), Text({}), Text({}), Text({}), Int(StaffId)}),
+        {"an approval without the approval's right", "ApproveOrder",
+         at(7, 6,
+            {Int(8), Int(StaffId), RemoteValue::money("0.0000"), RemoteValue::money("0.0000"),
+             RemoteValue::money("0.0000"), Text({}), Text({}), Text({}), Int(StaffId)}),
          OrderMoveNoRightErrorCode},
-        {"a held order's request of approval",
-         "RequestStageApproval",
-         at(12, 6, {Text({}), Text({}), Int(StaffId)}, true, 1),
+        {"a held order's request of approval", "RequestStageApproval",
+         at(12, 6, {Text({}), Text({}), Int(StaffId)}, true, 1), OrderMoveNotAStepErrorCode},
+        {"a request of approval from no stage", "RequestStageApproval", at(9, 2, {Text({}), Text({}), Int(StaffId)}),
          OrderMoveNotAStepErrorCode},
-        {"a request of approval from no stage",
-         "RequestStageApproval",
-         at(9, 2, {Text({}), Text({}), Int(StaffId)}),
-         OrderMoveNotAStepErrorCode},
-        {"a request from a status the order left",
-         "RequestStageApproval",
-         at(7, 8, {Text({}), Text({}), Int(StaffId)}),
+        {"a request from a status the order left", "RequestStageApproval", at(7, 8, {Text({}), Text({}), Int(StaffId)}),
          OrderMovedErrorCode},
     };
     database().execute(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Is_Holded, HoldedType_id) "

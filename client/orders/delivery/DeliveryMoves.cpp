@@ -4,8 +4,7 @@ namespace OrderMoves {
 
 OrderMoveStep SaveDelivery(int orderId, const OrderSteps::OrderState &loaded)
 {
-    return {orderId, loaded,
-            [=](TMethodAdminClient &admin, int) { return admin.SaveDelivery(orderId, loaded); }};
+    return {orderId, loaded, [=](TMethodAdminClient &admin, int) { return admin.SaveDelivery(orderId, loaded); }};
 }
 
 OrderMoveStep Deliver(int orderId, const OrderSteps::OrderState &loaded, int driverId)
@@ -30,9 +29,8 @@ OrderMoveStep MarkHeldDelivered(int orderId, const OrderSteps::OrderState &loade
 
 OrderMoveStep DeliveryBack(int orderId, const OrderSteps::OrderState &loaded)
 {
-    return {orderId, loaded, [=](TMethodAdminClient &admin, int userId) {
-                return admin.SendDeliveryBack(orderId, loaded, userId);
-            }};
+    return {orderId, loaded,
+            [=](TMethodAdminClient &admin, int userId) { return admin.SendDeliveryBack(orderId, loaded, userId); }};
 }
 
 OrderMoveStep AttachVoucher(int orderId, const OrderSteps::OrderState &loaded, int voucherId)

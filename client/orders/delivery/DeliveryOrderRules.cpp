@@ -11,7 +11,8 @@ QString DeliveryOrderSql(int orderId)
 {
     return QStringLiteral("Select Order_id , Center_id , Doctor_id , Received_id , Delivery_date , Patient_name_a , "
                           "Patient_name_e , Patient_Phone , Patient_Age , Dental_StatusId , Remarks , "
-                          "Order_StatusId , PrevOrder_StatusId , Is_Holded , HoldedType_id , Is_Denied, DeniedReason, Total_Cost , "
+                          "Order_StatusId , PrevOrder_StatusId , Is_Holded , HoldedType_id , Is_Denied, DeniedReason, "
+                          "Total_Cost , "
                           "GumCount, ShoulderCount, GoldWeight, EmaxType, User_id From Orders Where (Order_id = ")
            + QString::number(orderId) + QStringLiteral(") ");
 }

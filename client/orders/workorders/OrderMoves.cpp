@@ -2,17 +2,18 @@
 
 namespace OrderMoves {
 
-std::optional<OrderMoveStep> LabToothRemarks(int orderId, const OrderSteps::OrderState &loaded, const TeethRemarks &remarks)
+std::optional<OrderMoveStep> LabToothRemarks(int orderId, const OrderSteps::OrderState &loaded,
+                                             const TeethRemarks &remarks)
 {
     const QString text = TeethRemarksText(remarks);
     if (text.isEmpty())
         return std::nullopt;
-    return OrderMoveStep{orderId, loaded, [=](TMethodAdminClient &admin, int) {
-                             return admin.SaveTeethRemarks(orderId, loaded, text);
-                         }};
+    return OrderMoveStep{orderId, loaded,
+                         [=](TMethodAdminClient &admin, int) { return admin.SaveTeethRemarks(orderId, loaded, text); }};
 }
 
-OrderMoveStep LabApprovalRequest(int orderId, const OrderSteps::OrderState &loaded, const TeethRemarks &remarks, const QString &message)
+OrderMoveStep LabApprovalRequest(int orderId, const OrderSteps::OrderState &loaded, const TeethRemarks &remarks,
+                                 const QString &message)
 {
     const QString text = TeethRemarksText(remarks);
     return {orderId, loaded, [=](TMethodAdminClient &admin, int userId) {
@@ -31,8 +32,8 @@ OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries
     const ApprovalValues values = ApprovalValuesOf(entries);
     const int orderId = state.orderId;
     return {orderId, state.order, [=](TMethodAdminClient &admin, int) {
-                return admin.SaveApprovalEntries(orderId, state.order, values.gumCount, values.shoulderCount, values.goldWeight,
-                                                 values.emaxType, values.remarks);
+                return admin.SaveApprovalEntries(orderId, state.order, values.gumCount, values.shoulderCount,
+                                                 values.goldWeight, values.emaxType, values.remarks);
             }};
 }
 
@@ -55,9 +56,8 @@ OrderMoveStep HoldForDelivery(int orderId, const OrderSteps::OrderState &loaded)
 
 OrderMoveStep Deny(int orderId, const OrderSteps::OrderState &loaded, const QString &reason)
 {
-    return {orderId, loaded, [=](TMethodAdminClient &admin, int userId) {
-                return admin.DenyOrder(orderId, loaded, reason, userId);
-            }};
+    return {orderId, loaded,
+            [=](TMethodAdminClient &admin, int userId) { return admin.DenyOrder(orderId, loaded, reason, userId); }};
 }
 
 OrderMoveStep SendBack(int orderId, const OrderSteps::OrderState &loaded, const QString &message)

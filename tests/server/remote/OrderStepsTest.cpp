@@ -93,8 +93,8 @@ protected:
                  order)
                 .split(u'|');
         return OrderStepArguments(order,
-                                  {status, state.value(0).toInt(), state.value(1).toInt() != 0,
-                                   state.value(2).toInt(), state.value(3).toInt() != 0},
+                                  {status, state.value(0).toInt(), state.value(1).toInt() != 0, state.value(2).toInt(),
+                                   state.value(3).toInt() != 0},
                                   values);
     }
 
@@ -192,17 +192,9 @@ TEST_F(OrderSteps, EachStepTakesTheOrderWhereItsScreenSendsIt)
         QString history;
     } steps[] = {
         {"held for delivery", "HoldOrderForDelivery", at(41, 5), 41, "5|0|0|1|1|0", {}},
-        {"denied at the model's approval",
-         "DenyOrder",
-         at(42, 7, {Text(Hostile), Int(AdminId)}),
-         42,
-         "23|6|0|0|0|1",
+        {"denied at the model's approval", "DenyOrder", at(42, 7, {Text(Hostile), Int(AdminId)}), 42, "23|6|0|0|0|1",
          QStringLiteral("23:%1:2").arg(Hostile)},
-        {"sent back from an approval",
-         "SendOrderBack",
-         at(43, 9, {Text("redo"), Int(AdminId)}),
-         43,
-         "8|8|0|0|0|0",
+        {"sent back from an approval", "SendOrderBack", at(43, 9, {Text("redo"), Int(AdminId)}), 43, "8|8|0|0|0|0",
          "8:redo:2"},
         {"a held order handed over to approval", "HandHeldOrderToApproval", at(44, 7), 44, "7|6|0|1|3|0", {}},
         {"sent back from delivery", "SendDeliveryBack", at(45, 22, {Int(AdminId)}), 45, "21|21|0|0|0|0", "21::2"},
@@ -321,49 +313,29 @@ TEST_F(OrderSteps, AStepRefusedWritesNothing)
          approval(60, 9, 10, AdminId, "1000000000.0001"), 0},
         {"an approval with a negative weight", "ApproveOrder", approval(60, 9, 10, AdminId, "-1.0000"), 0},
         {"a hold past the model stage", "HoldOrderForDelivery", at(60, 9), OrderMoveNotAStepErrorCode},
-        {"a denial past the model stage",
-         "DenyOrder",
-         at(60, 9, {Text("no"), Int(AdminId)}),
+        {"a denial past the model stage", "DenyOrder", at(60, 9, {Text("no"), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
         {"a denial without its reason", "DenyOrder", at(60, 9, {Text(" "), Int(AdminId)}), 0},
         {"a way back without its message", "SendOrderBack", at(60, 9, {Text({}), Int(AdminId)}), 0},
-        {"a way back from a lab stage",
-         "SendOrderBack",
-         at(61, 10, {Text("redo"), Int(AdminId)}),
+        {"a way back from a lab stage", "SendOrderBack", at(61, 10, {Text("redo"), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a request of approval from no stage",
-         "RequestStageApproval",
-         at(60, 9, {Text({}), Text({}), Int(AdminId)}),
+        {"a request of approval from no stage", "RequestStageApproval", at(60, 9, {Text({}), Text({}), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a held order's request of approval",
-         "RequestStageApproval",
-         at(62, 10, {Text({}), Text({}), Int(AdminId)}),
+        {"a held order's request of approval", "RequestStageApproval", at(62, 10, {Text({}), Text({}), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
         {"a hand-over of an order not held", "HandHeldOrderToApproval", at(61, 10), OrderMoveNotAStepErrorCode},
-        {"a delivery from a lab stage",
-         "DeliverOrder",
-         at(61, 10, {Int(0), Int(AdminId)}),
-         OrderMoveNotAStepErrorCode},
-        {"a delivery of a delivered order",
-         "DeliverOrder",
-         at(64, 25, {Int(0), Int(AdminId)}),
+        {"a delivery from a lab stage", "DeliverOrder", at(61, 10, {Int(0), Int(AdminId)}), OrderMoveNotAStepErrorCode},
+        {"a delivery of a delivered order", "DeliverOrder", at(64, 25, {Int(0), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
         {"a delivery with a driver that does not exist", "DeliverOrder", at(63, 22, {Int(-70), Int(AdminId)}), 0},
         {"a delivery's save in the lab", "SaveDelivery", at(61, 10), OrderMoveNotAStepErrorCode},
         {"a delivery's save at the reception", "SaveDelivery", at(66, 3), OrderMoveNotAStepErrorCode},
         {"a driver's call without a driver", "CallDeliveryDriver", at(63, 22, {Int(0), Int(AdminId)}), 0},
-        {"a driver's call of a delivered order",
-         "CallDeliveryDriver",
-         at(64, 25, {Int(Driver), Int(AdminId)}),
+        {"a driver's call of a delivered order", "CallDeliveryDriver", at(64, 25, {Int(Driver), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a delivery's way back without an earlier status",
-         "SendDeliveryBack",
-         at(63, 22, {Int(AdminId)}),
+        {"a delivery's way back without an earlier status", "SendDeliveryBack", at(63, 22, {Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a payment of a delivered order",
-         "AttachOrderVoucher",
-         at(64, 25, {Int(9)}),
-         OrderMoveNotAStepErrorCode},
+        {"a payment of a delivered order", "AttachOrderVoucher", at(64, 25, {Int(9)}), OrderMoveNotAStepErrorCode},
         {"another order's voucher", "AttachOrderVoucher", at(63, 22, {Int(9)}), 0},
         {"a held mark of an order not held", "MarkHeldOrderDelivered", at(63, 22), OrderMoveNotAStepErrorCode},
     };
@@ -393,7 +365,8 @@ TEST_F(OrderSteps, TheLabsStepsAreTheAssigneesAlone)
         QList<RemoteValue> arguments;
     } refused[] = {
         {"another's remarks", "SaveTeethRemarks", at(80, 6, {Text(QStringLiteral("11:mine"))})},
-        {"another's request", "RequestStageApproval", at(80, 6, {Text(QStringLiteral("11:mine")), Text("done"), Int(AdminId)})},
+        {"another's request", "RequestStageApproval",
+         at(80, 6, {Text(QStringLiteral("11:mine")), Text("done"), Int(AdminId)})},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.what);
@@ -419,17 +392,20 @@ TEST_F(OrderSteps, TheLabsStepsAreTheAssigneesAlone)
 // answers OrderMovedErrorCode, whichever the step; the same step from the stored state is taken.
 TEST_F(OrderSteps, AStepOrSaveFromAStaleStateWritesNothing)
 {
-    addOrder(90, 5, 0, 3);                 // held at approval, its hold cancelled by the lab (type 3)
-    addOrder(91, 5, 0, 1);                 // held for delivery at approval
-    addOrder(92, 6, 5, 0, {5, 6});         // approved to the model stage
-    addOrder(93, 10, 9);                   // at the wax stage
-    addOrder(94, 23, 7);                   // denied
-    addOrder(95, 22, 21, 0, {21, 22});     // ready for delivery
+    addOrder(90, 5, 0, 3);             // held at approval, its hold cancelled by the lab (type 3)
+    addOrder(91, 5, 0, 1);             // held for delivery at approval
+    addOrder(92, 6, 5, 0, {5, 6});     // approved to the model stage
+    addOrder(93, 10, 9);               // at the wax stage
+    addOrder(94, 23, 7);               // denied
+    addOrder(95, 22, 21, 0, {21, 22}); // ready for delivery
     write(QStringLiteral("UPDATE Orders SET ToUser_id = %1").arg(AdminId));
     const auto stale = OrderStepArguments;
     const QList<RemoteValue> entries{Amount("1.0000"), Amount("2.0000"), Amount("3.0000"), Text("E"), Text("stale")};
-    const QList<RemoteValue> preparation{Int(21), Text("Material_id:3"), Text("stale"), Int(0), Text("1"), Text("0"),
-                                         Text("0"), Text({}), Text({}), Int(AdminId)};
+    const QList<RemoteValue> preparation{Int(21),       Text("Material_id:3"),
+                                         Text("stale"), Int(0),
+                                         Text("1"),     Text("0"),
+                                         Text("0"),     Text({}),
+                                         Text({}),      Int(AdminId)};
     const struct {
         const char *what;
         const char *method;
@@ -439,12 +415,12 @@ TEST_F(OrderSteps, AStepOrSaveFromAStaleStateWritesNothing)
         {"a hold loaded before another's hold", "HoldOrderForDelivery", stale(91, {5, 0, false, 0}, {})},
         {"a denial loaded before another's hold", "DenyOrder", stale(91, {5}, {Text("no"), Int(AdminId)})},
         {"an approval loaded before another's hold", "ApproveOrder",
-         stale(91, {5}, {Int(6), Int(AdminId), Amount("0.0000"), Amount("0.0000"), Amount("0.0000"), Text({}), Text({}), Text({}),
-                         Int(AdminId)})},
+         stale(91, {5},
+               {Int(6), Int(AdminId), Amount("0.0000"), Amount("0.0000"), Amount("0.0000"), Text({}), Text({}),
+                Text({}), Int(AdminId)})},
         {"an approval's Save on an order moved on", "SaveApprovalEntries", stale(92, {5}, entries)},
         {"the preparation's tooth on an order approved since", "SavePreparation", stale(92, {5}, preparation)},
-        {"the lab's remarks loaded before another's hold", "SaveTeethRemarks",
-         stale(93, {10, 9}, {Text("11:stale")})},
+        {"the lab's remarks loaded before another's hold", "SaveTeethRemarks", stale(93, {10, 9}, {Text("11:stale")})},
         {"the lab's request with another previous status", "RequestStageApproval",
          stale(93, {10, 8}, {Text({}), Text({}), Int(AdminId)})},
         {"the delivery's save of an order loaded before its denial", "SaveDelivery", stale(94, {23, 7}, {})},

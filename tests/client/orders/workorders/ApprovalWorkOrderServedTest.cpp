@@ -516,7 +516,8 @@ TEST_F(ApprovalWorkOrderServed, AStaleWindowsSaveWritesNoEntries)
     screen->xGoldWeight->setText("4");
     screen->xRemarks->setPlainText("stale");
     EXPECT_EQ(click(screen->btnSave, {"Yes", "OK"}),
-              QStringList({"Saving tooth data. Are you sure?", "Another user has moved the order; it is shown again."}));
+              QStringList(
+                  {"Saving tooth data. Are you sure?", "Another user has moved the order; it is shown again."}));
     EXPECT_EQ(scalar(entries).toString(), before);
     EXPECT_EQ(screen->loaded().order.status, 10) << "shown again";
     EXPECT_FALSE(screen->btnApproval->isEnabled()) << "the wax stage is the laboratory's";
