@@ -93,6 +93,9 @@ int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const Q
 QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
 {
     switch (code) {
+    case OrderMovedErrorCode:
+        return BiDiText(QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد."),
+                        QStringLiteral("Another user has moved the order; it is shown again."));
     case OrderMoveNotAStepErrorCode:
         return BiDiText(QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."),
                         QStringLiteral("The order is at the status \"%1\", from which this step cannot be taken."))
@@ -105,19 +108,27 @@ QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
     }
 }
 
-OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderStepCall &step)
+namespace {
+
+// How a call that moves or saves an order ended, its refusal shown.
+OrderMove MoveOutcome(ClientRemoteData &data, bool done, int fromStatus)
 {
-    if (step(data.admin(), CurrentUser().User_id)) {
+    if (done) {
         OrderChanges::announce();
         return OrderMove::Done;
     }
     const int code = data.admin().ErrorMessageCode();
-    if (code == OrderMovedErrorCode)
-        return OrderMove::Elsewhere;
     RemoteLookups lookups(data);
     const QString refusal = OrderMoveRefusalText(lookups, code, fromStatus);
     ShowError(refusal.isEmpty() ? data.admin().ErrorMessage() : refusal);
-    return OrderMove::Refused;
+    return code == OrderMovedErrorCode ? OrderMove::Elsewhere : OrderMove::Refused;
+}
+
+} // namespace
+
+OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderStepCall &step)
+{
+    return MoveOutcome(data, step(data.admin(), CurrentUser().User_id), fromStatus);
 }
 
 namespace {
@@ -172,12 +183,13 @@ QString ToothValuesText(const ToothSave &tooth)
     return ListText(values);
 }
 
-bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
+OrderMove RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
 {
-    return ShownUnless(data,
-                       data.admin().SavePreparation(row.orderId, row.tooth.tooth, ToothValuesText(row.tooth), row.tooth.remarks,
-                                                    row.dentalStatus, row.gumCount, row.shoulderCount, row.goldWeight,
-                                                    row.emaxType, row.remarks, CurrentUser().User_id));
+    const bool saved = data.admin().SavePreparation(row.orderId, row.loaded, row.tooth.tooth, ToothValuesText(row.tooth),
+                                                    row.tooth.remarks, row.dentalStatus, row.gumCount,
+                                                    row.shoulderCount, row.goldWeight, row.emaxType, row.remarks,
+                                                    CurrentUser().User_id);
+    return MoveOutcome(data, saved, row.loaded.status);
 }
 
 bool RemoteSavePatientPhoto(ClientRemoteData &data, int orderId, int photo, const QString &name)

@@ -66,11 +66,13 @@ enum class OrderMove {
     Refused,   // the server's error text was shown; nothing changed
 };
 // A refused move's reason, by the server's ErrorMessageCode, in the staff's words and the
-// interface's language; empty for a code that names no such reason.
+// interface's language (for OrderMovedErrorCode, on every screen, that another user has moved the
+// order and it is shown again); empty for a code that names no such reason.
 QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus);
 // Sends one step of an order's screen (a call of the proxy that answers whether it was taken),
 // with the current user as the acting one: one call and one transaction on the server, taken
-// only while the order is still at fromStatus. A refusal's text is shown.
+// only while the order is still in the state its window loaded. A refusal's text is shown,
+// that of an order moved meanwhile too (Elsewhere: the window shows the order again).
 using OrderStepCall = std::function<bool(TMethodAdminClient &admin, int userId)>;
 OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderStepCall &step);
 // The screens' saves of an order. Each is one call and one transaction on the server, which
@@ -122,17 +124,19 @@ struct ToothSave {
 };
 // The tooth's values as the saves send them.
 QString ToothValuesText(const ToothSave &tooth);
-// The preparation work order: a tooth and the order's entries (empty remarks keep the order's).
-// With a tooth the order goes to its approval (status 5, with its history row).
+// The preparation work order: a tooth and the order's entries (empty remarks keep the order's),
+// from the state the window loaded. With a tooth the order goes to its approval (status 5, with
+// its history row). It ends as a step does (RemoteOrderStep), its refusal shown.
 struct PreparationRow {
     int orderId = 0;
+    OrderSteps::OrderState loaded;
     ToothSave tooth;
     int dentalStatus = 0;
     Money gumCount, shoulderCount, goldWeight;
     QString emaxType;
     QString remarks;
 };
-bool RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row);
+OrderMove RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row);
 // Patient photo 1 to 3 of the order: the name it stores (empty: none).
 bool RemoteSavePatientPhoto(ClientRemoteData &data, int orderId, int photo, const QString &name);
 // How a deletion of an order ended; nothing changed unless it is Done.

@@ -20,6 +20,16 @@ RemoteValue text(const QString &value)
     return RemoteValue::text(value);
 }
 
+// A step or save of an order: the order, the state that its window loaded (status, previous
+// status, held, hold type, denied), then the step's values.
+QList<RemoteValue> StepArguments(int order, const OrderSteps::OrderState &loaded, const QList<RemoteValue> &values)
+{
+    QList<RemoteValue> arguments{integer(order),         integer(loaded.status), integer(loaded.prevStatus),
+                                 boolean(loaded.held),   integer(loaded.holdType), boolean(loaded.denied)};
+    arguments.append(values);
+    return arguments;
+}
+
 } // namespace
 
 QString ServerErrorText(const QString &serverText)
@@ -192,90 +202,92 @@ void TMethodAdminClient::GetToothColors(int OrderID, int ToothID, std::array<int
         Colors[i] = out(result, i, "GetToothColors").toInt();
 }
 
-bool TMethodAdminClient::SaveApprovalEntries(int OrderID, Money GumCount, Money ShoulderCount, Money GoldWeight,
-                                             const QString &EmaxType, const QString &Remarks, int Tooth_id,
-                                             const QString &ToothValues, const QString &ToothRemarks, int PUserID)
+bool TMethodAdminClient::SaveApprovalEntries(int OrderID, const OrderSteps::OrderState &Loaded, Money GumCount,
+                                             Money ShoulderCount, Money GoldWeight, const QString &EmaxType,
+                                             const QString &Remarks, int Tooth_id, const QString &ToothValues,
+                                             const QString &ToothRemarks, int PUserID)
 {
-    return call("SaveApprovalEntries", {integer(OrderID), money(GumCount), money(ShoulderCount), money(GoldWeight),
-                                        text(EmaxType), text(Remarks), integer(Tooth_id), text(ToothValues),
-                                        text(ToothRemarks), integer(PUserID)})
+    return call("SaveApprovalEntries",
+                StepArguments(OrderID, Loaded,
+                              {money(GumCount), money(ShoulderCount), money(GoldWeight), text(EmaxType), text(Remarks),
+                               integer(Tooth_id), text(ToothValues), text(ToothRemarks), integer(PUserID)}))
         .result.toBool();
 }
 
-bool TMethodAdminClient::ApproveOrder(int OrderID, int FromStatus, int NextStatus, int ToUser_id, Money GumCount,
+bool TMethodAdminClient::ApproveOrder(int OrderID, const OrderSteps::OrderState &Loaded, int NextStatus, int ToUser_id, Money GumCount,
                                       Money ShoulderCount, Money GoldWeight, const QString &EmaxType,
                                       const QString &Remarks, const QString &Message, int PUserID)
 {
-    return call("ApproveOrder", {integer(OrderID), integer(FromStatus), integer(NextStatus), integer(ToUser_id),
+    return call("ApproveOrder", StepArguments(OrderID, Loaded, {integer(NextStatus), integer(ToUser_id),
                                  money(GumCount), money(ShoulderCount), money(GoldWeight), text(EmaxType),
-                                 text(Remarks), text(Message), integer(PUserID)})
+                                 text(Remarks), text(Message), integer(PUserID)}))
         .result.toBool();
 }
 
-bool TMethodAdminClient::HoldOrderForDelivery(int OrderID, int FromStatus)
+bool TMethodAdminClient::HoldOrderForDelivery(int OrderID, const OrderSteps::OrderState &Loaded)
 {
-    return call("HoldOrderForDelivery", {integer(OrderID), integer(FromStatus)}).result.toBool();
+    return call("HoldOrderForDelivery", StepArguments(OrderID, Loaded, {})).result.toBool();
 }
 
-bool TMethodAdminClient::DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID)
+bool TMethodAdminClient::DenyOrder(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Reason, int PUserID)
 {
-    return call("DenyOrder", {integer(OrderID), integer(FromStatus), text(Reason), integer(PUserID)}).result.toBool();
+    return call("DenyOrder", StepArguments(OrderID, Loaded, {text(Reason), integer(PUserID)})).result.toBool();
 }
 
-bool TMethodAdminClient::SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID)
+bool TMethodAdminClient::SendOrderBack(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Message, int PUserID)
 {
-    return call("SendOrderBack", {integer(OrderID), integer(FromStatus), text(Message), integer(PUserID)})
+    return call("SendOrderBack", StepArguments(OrderID, Loaded, {text(Message), integer(PUserID)}))
         .result.toBool();
 }
 
-bool TMethodAdminClient::SaveTeethRemarks(int OrderID, int FromStatus, const QString &TeethRemarks)
+bool TMethodAdminClient::SaveTeethRemarks(int OrderID, const OrderSteps::OrderState &Loaded, const QString &TeethRemarks)
 {
-    return call("SaveTeethRemarks", {integer(OrderID), integer(FromStatus), text(TeethRemarks)}).result.toBool();
+    return call("SaveTeethRemarks", StepArguments(OrderID, Loaded, {text(TeethRemarks)})).result.toBool();
 }
 
-bool TMethodAdminClient::RequestStageApproval(int OrderID, int FromStatus, const QString &TeethRemarks,
+bool TMethodAdminClient::RequestStageApproval(int OrderID, const OrderSteps::OrderState &Loaded, const QString &TeethRemarks,
                                               const QString &Message, int PUserID)
 {
     return call("RequestStageApproval",
-                {integer(OrderID), integer(FromStatus), text(TeethRemarks), text(Message), integer(PUserID)})
+                StepArguments(OrderID, Loaded, {text(TeethRemarks), text(Message), integer(PUserID)}))
         .result.toBool();
 }
 
-bool TMethodAdminClient::HandHeldOrderToApproval(int OrderID, int FromStatus)
+bool TMethodAdminClient::HandHeldOrderToApproval(int OrderID, const OrderSteps::OrderState &Loaded)
 {
-    return call("HandHeldOrderToApproval", {integer(OrderID), integer(FromStatus)}).result.toBool();
+    return call("HandHeldOrderToApproval", StepArguments(OrderID, Loaded, {})).result.toBool();
 }
 
-bool TMethodAdminClient::SaveDelivery(int OrderID, int FromStatus)
+bool TMethodAdminClient::SaveDelivery(int OrderID, const OrderSteps::OrderState &Loaded)
 {
-    return call("SaveDelivery", {integer(OrderID), integer(FromStatus)}).result.toBool();
+    return call("SaveDelivery", StepArguments(OrderID, Loaded, {})).result.toBool();
 }
 
-bool TMethodAdminClient::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID)
+bool TMethodAdminClient::CallDeliveryDriver(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID)
 {
-    return call("CallDeliveryDriver", {integer(OrderID), integer(FromStatus), integer(Driver_id), integer(PUserID)})
+    return call("CallDeliveryDriver", StepArguments(OrderID, Loaded, {integer(Driver_id), integer(PUserID)}))
         .result.toBool();
 }
 
-bool TMethodAdminClient::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID)
+bool TMethodAdminClient::DeliverOrder(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID)
 {
-    return call("DeliverOrder", {integer(OrderID), integer(FromStatus), integer(Driver_id), integer(PUserID)})
+    return call("DeliverOrder", StepArguments(OrderID, Loaded, {integer(Driver_id), integer(PUserID)}))
         .result.toBool();
 }
 
-bool TMethodAdminClient::MarkHeldOrderDelivered(int OrderID, int FromStatus)
+bool TMethodAdminClient::MarkHeldOrderDelivered(int OrderID, const OrderSteps::OrderState &Loaded)
 {
-    return call("MarkHeldOrderDelivered", {integer(OrderID), integer(FromStatus)}).result.toBool();
+    return call("MarkHeldOrderDelivered", StepArguments(OrderID, Loaded, {})).result.toBool();
 }
 
-bool TMethodAdminClient::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
+bool TMethodAdminClient::SendDeliveryBack(int OrderID, const OrderSteps::OrderState &Loaded, int PUserID)
 {
-    return call("SendDeliveryBack", {integer(OrderID), integer(FromStatus), integer(PUserID)}).result.toBool();
+    return call("SendDeliveryBack", StepArguments(OrderID, Loaded, {integer(PUserID)})).result.toBool();
 }
 
-bool TMethodAdminClient::AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id)
+bool TMethodAdminClient::AttachOrderVoucher(int OrderID, const OrderSteps::OrderState &Loaded, int Voucher_id)
 {
-    return call("AttachOrderVoucher", {integer(OrderID), integer(FromStatus), integer(Voucher_id)}).result.toBool();
+    return call("AttachOrderVoucher", StepArguments(OrderID, Loaded, {integer(Voucher_id)})).result.toBool();
 }
 
 bool TMethodAdminClient::DeleteOrder(int OrderID, int PUserID)
@@ -308,14 +320,16 @@ bool TMethodAdminClient::SavePatientWorkOrder(int Order_id, const QString &Patie
         .result.toBool();
 }
 
-bool TMethodAdminClient::SavePreparation(int Order_id, int Tooth_id, const QString &ToothValues,
-                                         const QString &ToothRemarks, int Dental_StatusId, Money GumCount,
-                                         Money ShoulderCount, Money GoldWeight, const QString &EmaxType,
-                                         const QString &Remarks, int PUserID)
+bool TMethodAdminClient::SavePreparation(int Order_id, const OrderSteps::OrderState &Loaded, int Tooth_id,
+                                         const QString &ToothValues, const QString &ToothRemarks, int Dental_StatusId,
+                                         Money GumCount, Money ShoulderCount, Money GoldWeight,
+                                         const QString &EmaxType, const QString &Remarks, int PUserID)
 {
-    return call("SavePreparation", {integer(Order_id), integer(Tooth_id), text(ToothValues), text(ToothRemarks),
-                                    integer(Dental_StatusId), money(GumCount), money(ShoulderCount), money(GoldWeight),
-                                    text(EmaxType), text(Remarks), integer(PUserID)})
+    return call("SavePreparation",
+                StepArguments(Order_id, Loaded,
+                              {integer(Tooth_id), text(ToothValues), text(ToothRemarks), integer(Dental_StatusId),
+                               money(GumCount), money(ShoulderCount), money(GoldWeight), text(EmaxType), text(Remarks),
+                               integer(PUserID)}))
         .result.toBool();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/OrderSteps.h"
 #include "platform/core/Money.h"
 #include "platform/remote/RemoteConnection.h"
 
@@ -76,30 +77,30 @@ public:
     void GetToothPositions(int ToothID, int &TR, int &TL, int &TT, int &TB);
     // The nine shade colours C1 to C9 of an order's tooth, as out parameters.
     void GetToothColors(int OrderID, int ToothID, std::array<int, 9> &Colors);
-    // The steps of the approval, laboratory-stage and delivery work orders, each from the status
+    // The steps of the approval, laboratory-stage and delivery work orders, each from the state
     // that its window loaded; false when refused (ErrorMessageCode tells why). The teeth's
     // remarks as "tooth:remarks" joined by ";", the remarks percent-encoded (UTF-8).
     // The approval's save of a tooth (0: none) with the order's entries; the tooth's values as
     // SavePreparation sends them.
-    bool SaveApprovalEntries(int OrderID, Money GumCount, Money ShoulderCount, Money GoldWeight,
-                             const QString &EmaxType, const QString &Remarks, int Tooth_id, const QString &ToothValues,
-                             const QString &ToothRemarks, int PUserID);
-    bool ApproveOrder(int OrderID, int FromStatus, int NextStatus, int ToUser_id, Money GumCount, Money ShoulderCount,
+    bool SaveApprovalEntries(int OrderID, const OrderSteps::OrderState &Loaded, Money GumCount, Money ShoulderCount,
+                             Money GoldWeight, const QString &EmaxType, const QString &Remarks, int Tooth_id,
+                             const QString &ToothValues, const QString &ToothRemarks, int PUserID);
+    bool ApproveOrder(int OrderID, const OrderSteps::OrderState &Loaded, int NextStatus, int ToUser_id, Money GumCount, Money ShoulderCount,
                       Money GoldWeight, const QString &EmaxType, const QString &Remarks, const QString &Message,
                       int PUserID);
-    bool HoldOrderForDelivery(int OrderID, int FromStatus);
-    bool DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID);
-    bool SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID);
-    bool SaveTeethRemarks(int OrderID, int FromStatus, const QString &TeethRemarks);
-    bool RequestStageApproval(int OrderID, int FromStatus, const QString &TeethRemarks, const QString &Message,
+    bool HoldOrderForDelivery(int OrderID, const OrderSteps::OrderState &Loaded);
+    bool DenyOrder(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Reason, int PUserID);
+    bool SendOrderBack(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Message, int PUserID);
+    bool SaveTeethRemarks(int OrderID, const OrderSteps::OrderState &Loaded, const QString &TeethRemarks);
+    bool RequestStageApproval(int OrderID, const OrderSteps::OrderState &Loaded, const QString &TeethRemarks, const QString &Message,
                               int PUserID);
-    bool HandHeldOrderToApproval(int OrderID, int FromStatus);
-    bool SaveDelivery(int OrderID, int FromStatus);
-    bool CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID);
-    bool DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID);
-    bool MarkHeldOrderDelivered(int OrderID, int FromStatus);
-    bool SendDeliveryBack(int OrderID, int FromStatus, int PUserID);
-    bool AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id);
+    bool HandHeldOrderToApproval(int OrderID, const OrderSteps::OrderState &Loaded);
+    bool SaveDelivery(int OrderID, const OrderSteps::OrderState &Loaded);
+    bool CallDeliveryDriver(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID);
+    bool DeliverOrder(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID);
+    bool MarkHeldOrderDelivered(int OrderID, const OrderSteps::OrderState &Loaded);
+    bool SendDeliveryBack(int OrderID, const OrderSteps::OrderState &Loaded, int PUserID);
+    bool AttachOrderVoucher(int OrderID, const OrderSteps::OrderState &Loaded, int Voucher_id);
     bool DeleteOrder(int OrderID, int PUserID);
     // Lists travel as their items joined by ";", an item's fields by ":": the steps as
     // "type:time:date", the lab test types as numbers, the tooth values as "column:value".
@@ -109,10 +110,10 @@ public:
                               const QString &Patient_Phone, int Gender_id, int Patient_Age, int Delivery_date,
                               bool Is_ApplicableTest, int Applicable_date, bool Is_ColorTest, int ColorTest_date,
                               bool Is_labTest, const QString &LabTestTypes, int Test_time, int Test_date, int PUserID);
-    // The tooth's values as "column:value" joined by ";".
-    bool SavePreparation(int Order_id, int Tooth_id, const QString &ToothValues, const QString &ToothRemarks,
-                         int Dental_StatusId, Money GumCount, Money ShoulderCount, Money GoldWeight,
-                         const QString &EmaxType, const QString &Remarks, int PUserID);
+    // The tooth's values as "column:value" joined by ";"; from the state that the window loaded.
+    bool SavePreparation(int Order_id, const OrderSteps::OrderState &Loaded, int Tooth_id, const QString &ToothValues,
+                         const QString &ToothRemarks, int Dental_StatusId, Money GumCount, Money ShoulderCount,
+                         Money GoldWeight, const QString &EmaxType, const QString &Remarks, int PUserID);
     bool SavePatientPhoto(int Order_id, int Photo, const QString &Name, int PUserID);
     bool UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits);
     Money UserCashAmount(int vUser_ID, int ADate);

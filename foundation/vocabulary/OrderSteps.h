@@ -14,7 +14,16 @@ struct OrderState {
     bool held = false;  // Is_Holded
     int holdType = 0;   // HoldedType_id
     bool denied = false;
+
+    friend constexpr bool operator==(const OrderState &, const OrderState &) = default;
 };
+
+// The laboratory's work on an order at its stage is its assignee's (Orders.ToUser_id): a stage
+// list opens an order for him alone, whatever his other rights.
+constexpr bool IsAssignee(int assignee, int userId)
+{
+    return userId != 0 && assignee == userId;
+}
 
 // A code that waits for the approval of a laboratory stage: 7 to 21 odd, and 27.
 constexpr bool IsStageApproval(int code)
@@ -43,20 +52,31 @@ constexpr bool AwaitsApproval(const OrderState &order)
            && (order.status <= OrderStatus::JobOrderApproved || IsStageApproval(order.status));
 }
 // Holding and denial are offered before the CAD/CAM stage (the next stage at most the model's
-// approval); denial also at the model's approval. Neither for a held order.
+// approval); denial also at the model's approval. Neither is taken for a held order.
+constexpr bool HoldOffered(int nextStatus)
+{
+    return nextStatus <= OrderStatus::ModelApproved;
+}
+constexpr bool DenialOffered(const OrderState &order, int nextStatus)
+{
+    return HoldOffered(nextStatus) || order.status == OrderStatus::ModelApproved;
+}
 constexpr bool MayHoldAtApproval(const OrderState &order, int nextStatus)
 {
-    return AwaitsApproval(order) && !order.held && nextStatus <= OrderStatus::ModelApproved;
+    return AwaitsApproval(order) && !order.held && HoldOffered(nextStatus);
 }
 constexpr bool MayDeny(const OrderState &order, int nextStatus)
 {
-    return AwaitsApproval(order) && !order.held
-           && (nextStatus <= OrderStatus::ModelApproved || order.status == OrderStatus::ModelApproved);
+    return AwaitsApproval(order) && !order.held && DenialOffered(order, nextStatus);
 }
 // Approval refuses an order held for delivery: its hold is cancelled first.
+constexpr bool HeldForDelivery(const OrderState &order)
+{
+    return order.held && order.holdType == HoldedType::ForDelivery;
+}
 constexpr bool MayApprove(const OrderState &order)
 {
-    return AwaitsApproval(order) && !(order.held && order.holdType == HoldedType::ForDelivery);
+    return AwaitsApproval(order) && !HeldForDelivery(order);
 }
 constexpr bool MaySendBackFromApproval(const OrderState &order)
 {

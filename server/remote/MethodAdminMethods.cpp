@@ -293,85 +293,89 @@ void AddOrderStep(ServerMethodTable &table, const QString &method, int arguments
                      });
 }
 
+// The state of the order that a window loaded, as a step or save sends it after the order: status,
+// previous status, held, hold type, denied.
+constexpr int LoadedStateArguments = 5;
+OrderSteps::OrderState LoadedState(RemoteCallContext &call, int first)
+{
+    return {call.intArg(first), call.intArg(first + 1), call.boolArg(first + 2), call.intArg(first + 3),
+            call.boolArg(first + 4)};
+}
+
 // The steps of the approval, laboratory-stage and delivery work orders. Every one takes the
-// order first and the status that its window loaded second (but the entries' save); money
-// travels as money.
+// order first and the state that its window loaded next (LoadedState), then the step's values;
+// money travels as money.
 void AddOrderStepMethods(ServerMethodTable &table)
 {
     const char *approval = ScreenKeys::ApprovalWork_Order;
     const char *lab = ScreenKeys::LabWork_Order;
     const char *delivery = ScreenKeys::Delivery_Order;
+    constexpr int V = 1 + LoadedStateArguments; // the step's first value
+    const auto loaded = [](RemoteCallContext &call) { return LoadedState(call, 1); };
     const auto entries = [](RemoteCallContext &call, int first) {
         return ApprovalEntry{call.intArg(0), OrderEntriesArgs(call, first)};
     };
-    // (P order, P gum count, P shoulder count, P gold weight, P Emax type, P remarks, P tooth,
-    // P tooth values, P tooth remarks, acting user)
-    AddOrderStep(table, QStringLiteral("SaveApprovalEntries"), 10, approval, [entries](RemoteCallContext &call) {
-        return Admin(call).SaveApprovalEntries(entries(call, 1), ToothEntryArgs(call, 6), ActingUser(call, 9));
+    // (P order, P loaded state, P gum count, P shoulder count, P gold weight, P Emax type, P remarks,
+    // P tooth, P tooth values, P tooth remarks, acting user)
+    AddOrderStep(table, QStringLiteral("SaveApprovalEntries"), V + 9, approval, [=](RemoteCallContext &call) {
+        return Admin(call).SaveApprovalEntries(entries(call, V), loaded(call), ToothEntryArgs(call, V + 5),
+                                               ActingUser(call, V + 8));
     });
-    // (P order, P from status, P next status, P technician, P gum count, P shoulder count,
+    // (P order, P loaded state, P next status, P technician, P gum count, P shoulder count,
     // P gold weight, P Emax type, P remarks, P message, acting user)
-    AddOrderStep(
-        table, QStringLiteral("ApproveOrder"), 11, approval, [entries](RemoteCallContext &call) {
-            const ApprovalStep step{entries(call, 4), call.intArg(1), call.intArg(2), call.intArg(3), call.textArg(9)};
-            return Admin(call).ApproveOrder(step, ActingUser(call, 10));
-        });
-    // (P order, P from status)
-    AddOrderStep(table, QStringLiteral("HoldOrderForDelivery"), 2, approval, [](RemoteCallContext &call) {
-                     return Admin(call).HoldOrderForDelivery(call.intArg(0), call.intArg(1));
-                 });
-    // (P order, P from status, P reason, acting user)
-    AddOrderStep(table, QStringLiteral("DenyOrder"), 4, approval, [](RemoteCallContext &call) {
-                     return Admin(call).DenyOrder(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
-                 });
-    // (P order, P from status, P message, acting user)
-    AddOrderStep(table, QStringLiteral("SendOrderBack"), 4, approval, [](RemoteCallContext &call) {
-                     return Admin(call).SendOrderBack(call.intArg(0), call.intArg(1), call.textArg(2),
-                                                      ActingUser(call, 3));
-                 });
-    // (P order, P from status, P teeth's remarks)
-    AddOrderStep(table, QStringLiteral("SaveTeethRemarks"), 3, lab, [](RemoteCallContext &call) {
-                     return Admin(call).SaveTeethRemarks(call.intArg(0), call.intArg(1),
-                                                         TeethRemarksFromText(call.textArg(2)));
-                 });
-    // (P order, P from status, P teeth's remarks, P message, acting user)
-    AddOrderStep(table, QStringLiteral("RequestStageApproval"), 5, lab, [](RemoteCallContext &call) {
-                     return Admin(call).RequestStageApproval(call.intArg(0), call.intArg(1),
-                                                             TeethRemarksFromText(call.textArg(2)), call.textArg(3),
-                                                             ActingUser(call, 4));
-                 });
-    // (P order, P from status)
-    AddOrderStep(table, QStringLiteral("HandHeldOrderToApproval"), 2, lab, [](RemoteCallContext &call) {
-                     return Admin(call).HandHeldOrderToApproval(call.intArg(0), call.intArg(1));
-                 });
-    // (P order, P from status)
-    AddOrderStep(table, QStringLiteral("SaveDelivery"), 2, delivery,
-                 [](RemoteCallContext &call) { return Admin(call).SaveDelivery(call.intArg(0), call.intArg(1)); });
-    // (P order, P from status, P driver, acting user)
-    AddOrderStep(table, QStringLiteral("CallDeliveryDriver"), 4, delivery,
-                 [](RemoteCallContext &call) {
-                     return Admin(call).CallDeliveryDriver(call.intArg(0), call.intArg(1), call.intArg(2),
-                                                           ActingUser(call, 3));
-                 });
-    // (P order, P from status, P driver or 0, acting user)
-    AddOrderStep(table, QStringLiteral("DeliverOrder"), 4, delivery, [](RemoteCallContext &call) {
-                     return Admin(call).DeliverOrder(call.intArg(0), call.intArg(1), call.intArg(2),
-                                                     ActingUser(call, 3));
-                 });
-    // (P order, P from status)
-    AddOrderStep(table, QStringLiteral("MarkHeldOrderDelivered"), 2, delivery,
-                 [](RemoteCallContext &call) {
-                     return Admin(call).MarkHeldOrderDelivered(call.intArg(0), call.intArg(1));
-                 });
-    // (P order, P from status, acting user)
-    AddOrderStep(table, QStringLiteral("SendDeliveryBack"), 3, delivery, [](RemoteCallContext &call) {
-                     return Admin(call).SendDeliveryBack(call.intArg(0), call.intArg(1), ActingUser(call, 2));
-                 });
-    // (P order, P from status, P collect voucher)
-    AddOrderStep(table, QStringLiteral("AttachOrderVoucher"), 3, delivery,
-                 [](RemoteCallContext &call) {
-                     return Admin(call).AttachOrderVoucher(call.intArg(0), call.intArg(1), call.intArg(2));
-                 });
+    AddOrderStep(table, QStringLiteral("ApproveOrder"), V + 9, approval, [=](RemoteCallContext &call) {
+        const ApprovalStep step{entries(call, V + 2), loaded(call), call.intArg(V), call.intArg(V + 1),
+                                call.textArg(V + 7)};
+        return Admin(call).ApproveOrder(step, ActingUser(call, V + 8));
+    });
+    // (P order, P loaded state)
+    AddOrderStep(table, QStringLiteral("HoldOrderForDelivery"), V, approval, [=](RemoteCallContext &call) {
+        return Admin(call).HoldOrderForDelivery(call.intArg(0), loaded(call));
+    });
+    // (P order, P loaded state, P reason, acting user)
+    AddOrderStep(table, QStringLiteral("DenyOrder"), V + 2, approval, [=](RemoteCallContext &call) {
+        return Admin(call).DenyOrder(call.intArg(0), loaded(call), call.textArg(V), ActingUser(call, V + 1));
+    });
+    // (P order, P loaded state, P message, acting user)
+    AddOrderStep(table, QStringLiteral("SendOrderBack"), V + 2, approval, [=](RemoteCallContext &call) {
+        return Admin(call).SendOrderBack(call.intArg(0), loaded(call), call.textArg(V), ActingUser(call, V + 1));
+    });
+    // (P order, P loaded state, P teeth's remarks)
+    AddOrderStep(table, QStringLiteral("SaveTeethRemarks"), V + 1, lab, [=](RemoteCallContext &call) {
+        return Admin(call).SaveTeethRemarks(call.intArg(0), loaded(call), TeethRemarksFromText(call.textArg(V)));
+    });
+    // (P order, P loaded state, P teeth's remarks, P message, acting user)
+    AddOrderStep(table, QStringLiteral("RequestStageApproval"), V + 3, lab, [=](RemoteCallContext &call) {
+        return Admin(call).RequestStageApproval(call.intArg(0), loaded(call), TeethRemarksFromText(call.textArg(V)),
+                                                call.textArg(V + 1), ActingUser(call, V + 2));
+    });
+    // (P order, P loaded state)
+    AddOrderStep(table, QStringLiteral("HandHeldOrderToApproval"), V, lab, [=](RemoteCallContext &call) {
+        return Admin(call).HandHeldOrderToApproval(call.intArg(0), loaded(call));
+    });
+    // (P order, P loaded state)
+    AddOrderStep(table, QStringLiteral("SaveDelivery"), V, delivery,
+                 [=](RemoteCallContext &call) { return Admin(call).SaveDelivery(call.intArg(0), loaded(call)); });
+    // (P order, P loaded state, P driver, acting user)
+    AddOrderStep(table, QStringLiteral("CallDeliveryDriver"), V + 2, delivery, [=](RemoteCallContext &call) {
+        return Admin(call).CallDeliveryDriver(call.intArg(0), loaded(call), call.intArg(V), ActingUser(call, V + 1));
+    });
+    // (P order, P loaded state, P driver or 0, acting user)
+    AddOrderStep(table, QStringLiteral("DeliverOrder"), V + 2, delivery, [=](RemoteCallContext &call) {
+        return Admin(call).DeliverOrder(call.intArg(0), loaded(call), call.intArg(V), ActingUser(call, V + 1));
+    });
+    // (P order, P loaded state)
+    AddOrderStep(table, QStringLiteral("MarkHeldOrderDelivered"), V, delivery, [=](RemoteCallContext &call) {
+        return Admin(call).MarkHeldOrderDelivered(call.intArg(0), loaded(call));
+    });
+    // (P order, P loaded state, acting user)
+    AddOrderStep(table, QStringLiteral("SendDeliveryBack"), V + 1, delivery, [=](RemoteCallContext &call) {
+        return Admin(call).SendDeliveryBack(call.intArg(0), loaded(call), ActingUser(call, V));
+    });
+    // (P order, P loaded state, P collect voucher)
+    AddOrderStep(table, QStringLiteral("AttachOrderVoucher"), V + 1, delivery, [=](RemoteCallContext &call) {
+        return Admin(call).AttachOrderVoucher(call.intArg(0), loaded(call), call.intArg(V));
+    });
 }
 
 // The screens' saves of an order: each is one call and one transaction on the server, with the
@@ -432,13 +436,15 @@ void AddOrderSaveMethods(ServerMethodTable &table)
         const int user = ActingUser(call, 15);
         call.setResult(RemoteValue::boolean(Admin(call).SavePatientWorkOrder(entry, user)));
     });
-    // (P order, P tooth, P tooth values, P tooth remarks, P dental status, P gum count,
-    // P shoulder count, P gold weight, P Emax type, P remarks, acting user): "Edit" of
-    // PrepareWork_Order, and its own rule: "Add" for a tooth not written yet.
+    // (P order, P loaded state, P tooth, P tooth values, P tooth remarks, P dental status,
+    // P gum count, P shoulder count, P gold weight, P Emax type, P remarks, acting user): "Edit"
+    // of PrepareWork_Order, and its own rule: "Add" for a tooth not written yet.
     const MethodNeed editsJobOrders = RightAnsweredFalse(ScreenKeys::PrepareWork_Order, "Edit");
-    table.addBatched(ClassName, QStringLiteral("SavePreparation"), 11, editsJobOrders, [&connection](RemoteCallContext &call) {
-        const PreparationEntry entry{call.intArg(0), ToothEntryArgs(call, 1), call.intArg(4), OrderEntriesArgs(call, 5)};
-        const int user = ActingUser(call, 10);
+    constexpr int P = 1 + LoadedStateArguments; // the save's first value
+    table.addBatched(ClassName, QStringLiteral("SavePreparation"), P + 10, editsJobOrders, [&connection](RemoteCallContext &call) {
+        const PreparationEntry entry{call.intArg(0), ToothEntryArgs(call, P), call.intArg(P + 3),
+                                     OrderEntriesArgs(call, P + 4)};
+        const int user = ActingUser(call, P + 9);
         const bool newTooth =
             entry.Tooth.Tooth_id != 0
             && connection.connectionOutsideTransaction()
@@ -453,7 +459,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
                           QStringLiteral("Add"),
                           QStringLiteral("add tooth %1 to order %2").arg(entry.Tooth.Tooth_id).arg(entry.Order_id),
                           QStringLiteral("لإضافة السن %1 إلى الطلب %2").arg(entry.Tooth.Tooth_id).arg(entry.Order_id)});
-        call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePreparation(entry, user)));
+        call.setResult(RemoteValue::boolean(permitted && Admin(call).SavePreparation(entry, LoadedState(call, 1), user)));
     });
     // (P order, P photo 1 to 3, P name, acting user): "Edit" of ApprovalWork_Order, whose page holds
     // the patient photos; an empty name removes the photo.

@@ -40,9 +40,11 @@ void SetHold(db::Connection &connection, int orderId, int holdType)
 
 } // namespace
 
-void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID)
+void OrderService::SaveApprovalEntries(const ApprovalEntry &Entry, const OrderSteps::OrderState &Loaded,
+                                       const ToothEntry &Tooth, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
+        StoredOrderAt(connection, Entry.Order_id, Loaded);
         requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the approval work order"),
                               QStringLiteral("أمر عمل الموافقة"));
         // A tooth not written yet takes its row alone, as the screen saves it.
@@ -56,7 +58,7 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
 {
     const int orderId = Step.Entries.Order_id;
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, orderId, Step.FromStatus);
+        const OrderState order = StoredOrderAt(connection, orderId, Step.Loaded);
         RequireStep(MayApprove(order), orderId, order.status, QStringLiteral("approve"),
                     QStringLiteral("بالموافقة على"));
         const int next = GetNextOrderStatus(orderId);
@@ -92,22 +94,22 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
     });
 }
 
-void OrderService::HoldOrderForDelivery(int OrderID, int FromStatus)
+void OrderService::HoldOrderForDelivery(int OrderID, const OrderSteps::OrderState &Loaded)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayHoldAtApproval(order, GetNextOrderStatus(OrderID)), OrderID, order.status,
                     QStringLiteral("hold"), QStringLiteral("بتعليق"));
         SetHold(connection, OrderID, HoldedType::ForDelivery);
     });
 }
 
-void OrderService::DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID)
+void OrderService::DenyOrder(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Reason, int PUserID)
 {
     RequireText(Reason, QStringLiteral("Please, enter the reason of denied."),
                 QStringLiteral("برجاء إضافة سبب الرفض."));
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayDeny(order, GetNextOrderStatus(OrderID)), OrderID, order.status, QStringLiteral("deny"),
                     QStringLiteral("برفض"));
         connection.execute(QStringLiteral("UPDATE Orders SET Order_StatusId = ?1, Is_Denied = 1, Is_Holded = 0, "
@@ -117,11 +119,11 @@ void OrderService::DenyOrder(int OrderID, int FromStatus, const QString &Reason,
     });
 }
 
-void OrderService::SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID)
+void OrderService::SendOrderBack(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Message, int PUserID)
 {
     RequireText(Message, QStringLiteral("Please, write message."), QStringLiteral("برجاء كتابة رسالة."));
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MaySendBackFromApproval(order), OrderID, order.status, QStringLiteral("send back"),
                     QStringLiteral("بإعادة"));
         moveBack(connection, OrderID, order.status, Message, PUserID);
@@ -141,23 +143,25 @@ void OrderService::moveBack(db::Connection &connection, int OrderID, int FromSta
     appendOrderHistory(connection, OrderID, previous, Message, PUserID);
 }
 
-void OrderService::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks)
+void OrderService::SaveTeethRemarks(int OrderID, const OrderSteps::OrderState &Loaded, const TeethRemarks &Remarks)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayRequestStageApproval(order), OrderID, order.status,
                     QStringLiteral("write the technician's remarks of"), QStringLiteral("بكتابة ملاحظات الفني على"));
+        RequireAssignee(connection, OrderID);
         WriteTeethRemarks(connection, OrderID, Remarks);
     });
 }
 
-void OrderService::RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks,
+void OrderService::RequestStageApproval(int OrderID, const OrderSteps::OrderState &Loaded, const TeethRemarks &Remarks,
                                         const QString &Message, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayRequestStageApproval(order), OrderID, order.status,
                     QStringLiteral("ask for the stage's approval of"), QStringLiteral("بطلب موافقة المرحلة على"));
+        RequireAssignee(connection, OrderID);
         WriteTeethRemarks(connection, OrderID, Remarks);
         const int approval = ApprovalOfStage(order.status);
         connection.execute(QStringLiteral(
@@ -167,10 +171,10 @@ void OrderService::RequestStageApproval(int OrderID, int FromStatus, const Teeth
     });
 }
 
-void OrderService::HandHeldOrderToApproval(int OrderID, int FromStatus)
+void OrderService::HandHeldOrderToApproval(int OrderID, const OrderSteps::OrderState &Loaded)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayHandHeldToApproval(order), OrderID, order.status, QStringLiteral("hand over to approval"),
                     QStringLiteral("بتحويل للموافقة"));
         SetHold(connection, OrderID, HoldedType::ForApproval);
@@ -189,20 +193,20 @@ void OrderService::saveDeliveryTotals(db::Connection &connection, int OrderID, c
     RewriteOrderCredits(connection, OrderID);
 }
 
-void OrderService::SaveDelivery(int OrderID, int FromStatus)
+void OrderService::SaveDelivery(int OrderID, const OrderSteps::OrderState &Loaded)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MaySaveDelivery(order), OrderID, order.status, QStringLiteral("save the delivery of"),
                     QStringLiteral("بحفظ تسليم"));
         saveDeliveryTotals(connection, OrderID, order);
     });
 }
 
-void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID)
+void OrderService::CallDeliveryDriver(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayCallDeliveryDriver(order), OrderID, order.status, QStringLiteral("call the delivery driver of"),
                     QStringLiteral("بإبلاغ سائق تسليم"));
         RequireDriver(connection, Driver_id, RowNeed::Required);
@@ -221,10 +225,10 @@ void OrderService::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id
     });
 }
 
-void OrderService::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID)
+void OrderService::DeliverOrder(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayDeliver(order), OrderID, order.status, QStringLiteral("deliver"), QStringLiteral("بتسليم"));
         RequireDriver(connection, Driver_id, RowNeed::Optional);
         int date = 0;
@@ -239,30 +243,30 @@ void OrderService::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int 
     });
 }
 
-void OrderService::MarkHeldOrderDelivered(int OrderID, int FromStatus)
+void OrderService::MarkHeldOrderDelivered(int OrderID, const OrderSteps::OrderState &Loaded)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayMarkHeldDelivered(order), OrderID, order.status, QStringLiteral("mark as held and delivered"),
                     QStringLiteral("بتعليم كمعلق تم تسليمه"));
         SetHold(connection, OrderID, HoldedType::Delivered);
     });
 }
 
-void OrderService::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
+void OrderService::SendDeliveryBack(int OrderID, const OrderSteps::OrderState &Loaded, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MaySendBackFromDelivery(order), OrderID, order.status, QStringLiteral("send back"),
                     QStringLiteral("بإعادة"));
         moveBack(connection, OrderID, order.status, QString(), PUserID);
     });
 }
 
-void OrderService::AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id)
+void OrderService::AttachOrderVoucher(int OrderID, const OrderSteps::OrderState &Loaded, int Voucher_id)
 {
     saveWhole([&](db::Connection &connection) {
-        const OrderState order = StoredOrderAt(connection, OrderID, FromStatus);
+        const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayPay(order), OrderID, order.status, QStringLiteral("take the payment of"),
                     QStringLiteral("بتسديد"));
         if (connection

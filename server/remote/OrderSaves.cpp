@@ -7,6 +7,7 @@
 #include "server/remote/DocumentService.h"
 #include "server/remote/OrderInputChecks.h"
 #include "server/remote/OrderRefusals.h"
+#include "server/remote/OrderMoveRules.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -425,9 +426,10 @@ bool OrderService::writeTooth(db::Connection &connection, int OrderID, const Too
     return written;
 }
 
-void OrderService::SavePreparation(const PreparationEntry &Entry, int PUserID)
+void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
+        StoredOrderAt(connection, Entry.Order_id, Loaded);
         requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the preparation work order"),
                               QStringLiteral("إعداد أمر العمل"));
         RequireReferenceRow(connection, DentalStatusReference(), Entry.Dental_StatusId, RowNeed::Optional);

@@ -97,7 +97,7 @@ struct ApprovalEntry {
 // its window showed, to a technician of that stage's section, with the message of its history row.
 struct ApprovalStep {
     ApprovalEntry Entries;
-    int FromStatus = 0;
+    OrderSteps::OrderState Loaded;
     int NextStatus = 0;
     int ToUser_id = 0;
     QString Message;
@@ -121,8 +121,8 @@ public:
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
 
     // The steps of the approval, laboratory-stage and delivery work orders (OrderMoves.cpp).
-    // Each starts from the status that its window loaded (else OrderMovedErrorCode, nothing
-    // written), takes the step only from the states that its screen allows (OrderSteps.h, else
+    // Each starts from the state that its window loaded (status, previous status, hold, hold type
+    // and denial; else OrderMovedErrorCode, nothing written), takes the step only from the states that its screen allows (OrderSteps.h, else
     // OrderMoveNotAStepErrorCode), computes the status it reaches itself, and writes the order,
     // its rows and, where the status changes, its history row in one transaction. The stamps
     // of steps and technicians come from the server's clock.
@@ -133,27 +133,29 @@ public:
     // next stage (GetNextOrderStatus, which must still be the one shown, else
     // OrderMovedErrorCode) with the entries, the technician and his row of the section; the hold
     // for delivery; the denial with its reason; the way back to GetPrevOrderStatus.
-    void SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID);
+    void SaveApprovalEntries(const ApprovalEntry &Entry, const OrderSteps::OrderState &Loaded, const ToothEntry &Tooth,
+                             int PUserID);
     void ApproveOrder(const ApprovalStep &Step, int PUserID);
-    void HoldOrderForDelivery(int OrderID, int FromStatus);
-    void DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID);
-    void SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID);
-    // The laboratory-stage work order: the teeth's remarks alone, the request of the stage's
-    // approval with them, and a held order handed over to approval.
-    void SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks);
-    void RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks, const QString &Message,
+    void HoldOrderForDelivery(int OrderID, const OrderSteps::OrderState &Loaded);
+    void DenyOrder(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Reason, int PUserID);
+    void SendOrderBack(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Message, int PUserID);
+    // The laboratory-stage work order: the teeth's remarks alone and the request of the stage's
+    // approval with them, both only by the order's assignee (as the stage lists open it), and a
+    // held order handed over to approval (the held list opens it for every user).
+    void SaveTeethRemarks(int OrderID, const OrderSteps::OrderState &Loaded, const TeethRemarks &Remarks);
+    void RequestStageApproval(int OrderID, const OrderSteps::OrderState &Loaded, const TeethRemarks &Remarks, const QString &Message,
                               int PUserID);
-    void HandHeldOrderToApproval(int OrderID, int FromStatus);
+    void HandHeldOrderToApproval(int OrderID, const OrderSteps::OrderState &Loaded);
     // The delivery order. Its save writes the order's total (computed here; a held, denied or
     // delivered order keeps the stored one) and its paid total from its cash vouchers; the driver's call,
     // the delivery and the payment's voucher save it too. A call of the driver already called
     // keeps its stamp.
-    void SaveDelivery(int OrderID, int FromStatus);
-    void CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID);
-    void DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID);
-    void MarkHeldOrderDelivered(int OrderID, int FromStatus);
-    void SendDeliveryBack(int OrderID, int FromStatus, int PUserID);
-    void AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id);
+    void SaveDelivery(int OrderID, const OrderSteps::OrderState &Loaded);
+    void CallDeliveryDriver(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID);
+    void DeliverOrder(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID);
+    void MarkHeldOrderDelivered(int OrderID, const OrderSteps::OrderState &Loaded);
+    void SendDeliveryBack(int OrderID, const OrderSteps::OrderState &Loaded, int PUserID);
+    void AttachOrderVoucher(int OrderID, const OrderSteps::OrderState &Loaded, int Voucher_id);
     // Deletes the order with every row that belongs to it (its teeth, steps, history, lab tests
     // and technicians' history). Refused for a missing order (OrderMissingErrorCode) and while
     // the order has vouchers that are not deleted (OrderHasVouchersErrorCode): they are taken
@@ -175,10 +177,11 @@ public:
     // Is_labTest; at most four, each an existing type) stamped with the test's time and date, and
     // deletes its others.
     void SavePatientWorkOrder(const PatientEntry &Entry, int PUserID);
-    // Before the order's delivery: writes the order's entries; with a tooth also its Work_Order
-    // row (a new row stamped with the user), and sends the order to its approval: status 5 with
-    // its history row.
-    void SavePreparation(const PreparationEntry &Entry, int PUserID);
+    // Before the order's delivery and from the state its window loaded (else
+    // OrderMovedErrorCode): writes the order's entries; with a tooth also its Work_Order
+    // row (a new row stamped with the user; every value 0 or a row of its list), and sends the
+    // order to its approval: status 5 with its history row.
+    void SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID);
     // Stores the name of patient photo 1 to 3 of the order: the screen's "<order id>.<extension>",
     // a stored document's name, or empty to remove it.
     void SavePatientPhoto(int OrderID, int Photo, const QString &Name);

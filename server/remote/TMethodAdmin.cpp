@@ -319,10 +319,11 @@ DateTime TMethodAdmin::GetCurrentSQLServerDateTime() const
     return ToDateTime(m_clock());
 }
 
-bool TMethodAdmin::SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID)
+bool TMethodAdmin::SaveApprovalEntries(const ApprovalEntry &Entry, const OrderSteps::OrderState &Loaded, const ToothEntry &Tooth,
+                                       int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.SaveApprovalEntries(Entry, Tooth, PUserID);
+        m_orders.SaveApprovalEntries(Entry, Loaded, Tooth, PUserID);
         return true;
     });
 }
@@ -335,99 +336,99 @@ bool TMethodAdmin::ApproveOrder(const ApprovalStep &Step, int PUserID)
     });
 }
 
-bool TMethodAdmin::HoldOrderForDelivery(int OrderID, int FromStatus)
+bool TMethodAdmin::HoldOrderForDelivery(int OrderID, const OrderSteps::OrderState &Loaded)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.HoldOrderForDelivery(OrderID, FromStatus);
+        m_orders.HoldOrderForDelivery(OrderID, Loaded);
         return true;
     });
 }
 
-bool TMethodAdmin::DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID)
+bool TMethodAdmin::DenyOrder(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Reason, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.DenyOrder(OrderID, FromStatus, Reason, PUserID);
+        m_orders.DenyOrder(OrderID, Loaded, Reason, PUserID);
         return true;
     });
 }
 
-bool TMethodAdmin::SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID)
+bool TMethodAdmin::SendOrderBack(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Message, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.SendOrderBack(OrderID, FromStatus, Message, PUserID);
+        m_orders.SendOrderBack(OrderID, Loaded, Message, PUserID);
         return true;
     });
 }
 
-bool TMethodAdmin::SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks)
+bool TMethodAdmin::SaveTeethRemarks(int OrderID, const OrderSteps::OrderState &Loaded, const TeethRemarks &Remarks)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.SaveTeethRemarks(OrderID, FromStatus, Remarks);
+        m_orders.SaveTeethRemarks(OrderID, Loaded, Remarks);
         return true;
     });
 }
 
-bool TMethodAdmin::RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks,
+bool TMethodAdmin::RequestStageApproval(int OrderID, const OrderSteps::OrderState &Loaded, const TeethRemarks &Remarks,
                                         const QString &Message, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.RequestStageApproval(OrderID, FromStatus, Remarks, Message, PUserID);
+        m_orders.RequestStageApproval(OrderID, Loaded, Remarks, Message, PUserID);
         return true;
     });
 }
 
-bool TMethodAdmin::HandHeldOrderToApproval(int OrderID, int FromStatus)
+bool TMethodAdmin::HandHeldOrderToApproval(int OrderID, const OrderSteps::OrderState &Loaded)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.HandHeldOrderToApproval(OrderID, FromStatus);
+        m_orders.HandHeldOrderToApproval(OrderID, Loaded);
         return true;
     });
 }
 
-bool TMethodAdmin::SaveDelivery(int OrderID, int FromStatus)
+bool TMethodAdmin::SaveDelivery(int OrderID, const OrderSteps::OrderState &Loaded)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.SaveDelivery(OrderID, FromStatus);
+        m_orders.SaveDelivery(OrderID, Loaded);
         return true;
     });
 }
 
-bool TMethodAdmin::CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID)
+bool TMethodAdmin::CallDeliveryDriver(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.CallDeliveryDriver(OrderID, FromStatus, Driver_id, PUserID);
+        m_orders.CallDeliveryDriver(OrderID, Loaded, Driver_id, PUserID);
         return true;
     });
 }
 
-bool TMethodAdmin::DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID)
+bool TMethodAdmin::DeliverOrder(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.DeliverOrder(OrderID, FromStatus, Driver_id, PUserID);
+        m_orders.DeliverOrder(OrderID, Loaded, Driver_id, PUserID);
         return true;
     });
 }
 
-bool TMethodAdmin::MarkHeldOrderDelivered(int OrderID, int FromStatus)
+bool TMethodAdmin::MarkHeldOrderDelivered(int OrderID, const OrderSteps::OrderState &Loaded)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.MarkHeldOrderDelivered(OrderID, FromStatus);
+        m_orders.MarkHeldOrderDelivered(OrderID, Loaded);
         return true;
     });
 }
 
-bool TMethodAdmin::SendDeliveryBack(int OrderID, int FromStatus, int PUserID)
+bool TMethodAdmin::SendDeliveryBack(int OrderID, const OrderSteps::OrderState &Loaded, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.SendDeliveryBack(OrderID, FromStatus, PUserID);
+        m_orders.SendDeliveryBack(OrderID, Loaded, PUserID);
         return true;
     });
 }
 
-bool TMethodAdmin::AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id)
+bool TMethodAdmin::AttachOrderVoucher(int OrderID, const OrderSteps::OrderState &Loaded, int Voucher_id)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.AttachOrderVoucher(OrderID, FromStatus, Voucher_id);
+        m_orders.AttachOrderVoucher(OrderID, Loaded, Voucher_id);
         return true;
     });
 }
@@ -453,10 +454,10 @@ bool TMethodAdmin::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
     });
 }
 
-bool TMethodAdmin::SavePreparation(const PreparationEntry &Entry, int PUserID)
+bool TMethodAdmin::SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID)
 {
     return answer(false, Clears::Both, [&] {
-        m_orders.SavePreparation(Entry, PUserID);
+        m_orders.SavePreparation(Entry, Loaded, PUserID);
         return true;
     });
 }

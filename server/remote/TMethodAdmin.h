@@ -117,28 +117,29 @@ public:
     }
     // The steps of the approval, laboratory-stage and delivery work orders (OrderService.h):
     // true when taken, else false with the refusal kept (OrderMovedErrorCode for an order that
-    // has left the status its window loaded, a move rule's code for a step that its screen does
+    // has left the state its window loaded, a move rule's code for a step that its screen does
     // not take from the order's state).
-    bool SaveApprovalEntries(const ApprovalEntry &Entry, const ToothEntry &Tooth, int PUserID);
+    bool SaveApprovalEntries(const ApprovalEntry &Entry, const OrderSteps::OrderState &Loaded, const ToothEntry &Tooth,
+                             int PUserID);
     bool ApproveOrder(const ApprovalStep &Step, int PUserID);
-    bool HoldOrderForDelivery(int OrderID, int FromStatus);
-    bool DenyOrder(int OrderID, int FromStatus, const QString &Reason, int PUserID);
-    bool SendOrderBack(int OrderID, int FromStatus, const QString &Message, int PUserID);
-    bool SaveTeethRemarks(int OrderID, int FromStatus, const TeethRemarks &Remarks);
-    bool RequestStageApproval(int OrderID, int FromStatus, const TeethRemarks &Remarks, const QString &Message,
+    bool HoldOrderForDelivery(int OrderID, const OrderSteps::OrderState &Loaded);
+    bool DenyOrder(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Reason, int PUserID);
+    bool SendOrderBack(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Message, int PUserID);
+    bool SaveTeethRemarks(int OrderID, const OrderSteps::OrderState &Loaded, const TeethRemarks &Remarks);
+    bool RequestStageApproval(int OrderID, const OrderSteps::OrderState &Loaded, const TeethRemarks &Remarks, const QString &Message,
                               int PUserID);
-    bool HandHeldOrderToApproval(int OrderID, int FromStatus);
-    bool SaveDelivery(int OrderID, int FromStatus);
-    bool CallDeliveryDriver(int OrderID, int FromStatus, int Driver_id, int PUserID);
-    bool DeliverOrder(int OrderID, int FromStatus, int Driver_id, int PUserID);
-    bool MarkHeldOrderDelivered(int OrderID, int FromStatus);
-    bool SendDeliveryBack(int OrderID, int FromStatus, int PUserID);
-    bool AttachOrderVoucher(int OrderID, int FromStatus, int Voucher_id);
+    bool HandHeldOrderToApproval(int OrderID, const OrderSteps::OrderState &Loaded);
+    bool SaveDelivery(int OrderID, const OrderSteps::OrderState &Loaded);
+    bool CallDeliveryDriver(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID);
+    bool DeliverOrder(int OrderID, const OrderSteps::OrderState &Loaded, int Driver_id, int PUserID);
+    bool MarkHeldOrderDelivered(int OrderID, const OrderSteps::OrderState &Loaded);
+    bool SendDeliveryBack(int OrderID, const OrderSteps::OrderState &Loaded, int PUserID);
+    bool AttachOrderVoucher(int OrderID, const OrderSteps::OrderState &Loaded, int Voucher_id);
     bool DeleteOrder(int OrderID, int PUserID);
     // Answers the order's number, or 0.
     int SaveReception(const ReceptionEntry &Entry, int PUserID);
     bool SavePatientWorkOrder(const PatientEntry &Entry, int PUserID);
-    bool SavePreparation(const PreparationEntry &Entry, int PUserID);
+    bool SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID);
     bool SavePatientPhoto(int OrderID, int Photo, const QString &Name);
     void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID)
     {

@@ -1,6 +1,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
+#include "client/orders/order/OrderRowFields.h"
 #include "client/orders/workorders/OrderMoves.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
@@ -31,7 +32,7 @@ class SeededRoutesServed : public CurrentSessionTest
 {
 protected:
     // A technician of every section, so that each approval may hand the order to him.
-    static constexpr int Technician = ServedData::AdminId;
+    static constexpr int Technician = ServedData::ClerkId;
 
     // The order at its job order's approval, with a tooth per material.
     void addOrder(int orderId, const std::vector<int> &materials)
@@ -56,21 +57,25 @@ protected:
         OpenRemoteDataSet(session.data(), order, QStringLiteral("ApprovalWork_Order"), ApprovalOrderSql(orderId));
         const ApprovalOrderState state =
             ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(orderId));
-        EXPECT_EQ(ApprovalRefusal(state, false, Technician, {}), 0) << "at " << state.status;
+        EXPECT_EQ(ApprovalRefusal(state, Technician, {}), 0) << "at " << state.order.status;
         move(OrderMoves::Approve(state, Technician, {}, QStringLiteral("approved")));
         return state;
     }
 
-    // The lab work order's Request Approval of the stage the order is at.
+    // The lab work order's Request Approval of the stage the order is at, from the state it loads.
     void requestApproval(int orderId, int stage)
     {
-        move(OrderMoves::LabApprovalRequest(orderId, stage, {}, QStringLiteral("done")));
+        std::unique_ptr<DataSet> order;
+        OpenRemoteDataSet(session.data(), order, QStringLiteral("LabWork_Order"), LabOrderSql(orderId));
+        const OrderSteps::OrderState loaded = OrderStateOf(*order);
+        EXPECT_EQ(loaded.status, stage);
+        move(OrderMoves::LabApprovalRequest(orderId, loaded, {}, QStringLiteral("done")));
     }
 
     void move(const OrderMoveStep &step)
     {
-        EXPECT_EQ(RemoteOrderStep(session.data(), step.loadedStatus, step.send), OrderMove::Done)
-            << "from " << step.loadedStatus;
+        EXPECT_EQ(RemoteOrderStep(session.data(), step.loaded.status, step.send), OrderMove::Done)
+            << "from " << step.loaded.status;
     }
 
     QString stored(const char *sql, int orderId)
@@ -134,7 +139,10 @@ TEST_F(SeededRoutesServed, AnOrderAtCeramist2GoesOnToDelivery)
     for (const int found : {OrderStatus::Ceramist2, OrderStatus::Ceramist2Approved}) {
         SCOPED_TRACE(found);
         addOrder(++orderId, {3});
-        arrange(QStringLiteral("UPDATE Orders SET Order_StatusId = %1 WHERE Order_id = %2").arg(found).arg(orderId));
+        arrange(QStringLiteral("UPDATE Orders SET Order_StatusId = %1, ToUser_id = %2 WHERE Order_id = %3")
+                    .arg(found)
+                    .arg(Technician)
+                    .arg(orderId));
         if (found == OrderStatus::Ceramist2)
             requestApproval(orderId, OrderStatus::Ceramist2);
         EXPECT_EQ(approve(orderId).nextStatus, OrderStatus::Delivery);

@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"
+#include "tests/server/support/AdminClient.h"
 #include "tests/server/support/SharedServer.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExplodingSql.h"
@@ -41,6 +42,12 @@ RemoteValue Int(int value)
 RemoteValue Text(const QString &text)
 {
     return RemoteValue::text(text);
+}
+
+// A step of an order with the state that its window loaded (no previous status) and its values.
+QList<RemoteValue> at(int order, int status, const QList<RemoteValue> &values = {}, bool held = false, int holdType = 0)
+{
+    return OrderStepArguments(order, {status, 0, held, holdType}, values);
 }
 
 RemoteValue UL(const QString &text)
@@ -97,8 +104,9 @@ protected:
                   RemoteValue::boolean(true));
         staff = login(QStringLiteral("Staff"), StaffPassword);
         database().executeScript(QStringLiteral(
-            "INSERT INTO Orders (Order_id, Order_StatusId, ReturnType_id) VALUES (7, 6, 0), (8, 6, 0), (9, 2, 1), "
-            "(10, 22, 0), (11, 5, 0);"
+            "INSERT INTO Orders (Order_id, Order_StatusId, ReturnType_id, ToUser_id) VALUES (7, 6, 0, 3), (8, 6, 0, "
+            "3), "
+            "(9, 2, 1, NULL), (10, 22, 0, NULL), (11, 5, 0, NULL);"
             "INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'مركز', 'Centre');"
             "INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (8, 'وحدة 8', 'Unit 8'), (9, 'وحدة', 'Unit');"
             "INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (1, 'سائق', 'Driver');"
@@ -194,20 +202,18 @@ const RightCase Cases[] = {
     {"deliver an order",
      {"Delivery_Order", "Edit"},
      [](ServerRights &t) {
-         return t.call("DeliverOrder", {Int(10), Int(22), Int(0), Int(StaffId)}).result.toBool();
+         return t.call("DeliverOrder", at(10, 22, {Int(0), Int(StaffId)})).result.toBool();
      },
      "SELECT Order_StatusId || '/' || (SELECT count(*) FROM Order_History) FROM Orders WHERE Order_id = 10"},
     {"ask for a stage's approval",
      {"LabWork_Order", "Edit"},
      [](ServerRights &t) {
-         return t.call("RequestStageApproval", {Int(8), Int(6), Text({}), Text({}), Int(StaffId)}).result.toBool();
+         return t.call("RequestStageApproval", at(8, 6, {Text({}), Text({}), Int(StaffId)})).result.toBool();
      },
      "SELECT Order_StatusId || '/' || (SELECT count(*) FROM Order_History) FROM Orders WHERE Order_id = 8"},
     {"hold an order for delivery at its approval",
      {"ApprovalWork_Order", "Edit"},
-     [](ServerRights &t) {
-         return t.call("HoldOrderForDelivery", {Int(11), Int(5)}).result.toBool();
-     },
+     [](ServerRights &t) { return t.call("HoldOrderForDelivery", at(11, 5)).result.toBool(); },
      "SELECT Is_Holded || '/' || HoldedType_id FROM Orders WHERE Order_id = 11"},
     {"record a reception step in the history",
      {"New_Order", "Edit"},
@@ -370,26 +376,18 @@ TEST_F(ServerRights, AStepIsItsScreensFromTheStatesItAllows)
         QList<RemoteValue> arguments;
         int code;
     } steps[] = {
-        {"a hold as delivered without the delivery's right",
-         "MarkHeldOrderDelivered",
-         {Int(7), Int(6)},
+        {"a hold as delivered without the delivery's right", "MarkHeldOrderDelivered", at(7, 6),
          OrderMoveNoRightErrorCode},
-        {"an approval without the approval's right",
-         "ApproveOrder",
-         {Int(7), Int(6), Int(8), Int(StaffId), RemoteValue::money("0.0000"), RemoteValue::money("0.0000"),
-          RemoteValue::money("0.0000"), Text({}), Text({}), Text({}), Int(StaffId)},
+        {"an approval without the approval's right", "ApproveOrder",
+         at(7, 6,
+            {Int(8), Int(StaffId), RemoteValue::money("0.0000"), RemoteValue::money("0.0000"),
+             RemoteValue::money("0.0000"), Text({}), Text({}), Text({}), Int(StaffId)}),
          OrderMoveNoRightErrorCode},
-        {"a held order's request of approval",
-         "RequestStageApproval",
-         {Int(12), Int(6), Text({}), Text({}), Int(StaffId)},
+        {"a held order's request of approval", "RequestStageApproval",
+         at(12, 6, {Text({}), Text({}), Int(StaffId)}, true, 1), OrderMoveNotAStepErrorCode},
+        {"a request of approval from no stage", "RequestStageApproval", at(9, 2, {Text({}), Text({}), Int(StaffId)}),
          OrderMoveNotAStepErrorCode},
-        {"a request of approval from no stage",
-         "RequestStageApproval",
-         {Int(9), Int(2), Text({}), Text({}), Int(StaffId)},
-         OrderMoveNotAStepErrorCode},
-        {"a request from a status the order left",
-         "RequestStageApproval",
-         {Int(7), Int(8), Text({}), Text({}), Int(StaffId)},
+        {"a request from a status the order left", "RequestStageApproval", at(7, 8, {Text({}), Text({}), Int(StaffId)}),
          OrderMovedErrorCode},
     };
     database().execute(QStringLiteral("INSERT INTO Orders (Order_id, Order_StatusId, Is_Holded, HoldedType_id) "
@@ -409,7 +407,7 @@ TEST_F(ServerRights, AStepIsItsScreensFromTheStatesItAllows)
     EXPECT_EQ(stored("SELECT count(*) FROM Order_History"), QStringLiteral("0"));
 
     // The stage's own step reaches its approval, whatever the technician would have.
-    EXPECT_TRUE(call("RequestStageApproval", {Int(7), Int(6), Text({}), Text("done"), Int(StaffId)}).result.toBool())
+    EXPECT_TRUE(call("RequestStageApproval", at(7, 6, {Text({}), Text("done"), Int(StaffId)})).result.toBool())
         << staffError().toStdString();
     EXPECT_EQ(stored("SELECT Order_StatusId || '/' || PrevOrder_StatusId FROM Orders WHERE Order_id = 7"),
               QStringLiteral("7/6"));
@@ -445,7 +443,7 @@ TEST_F(ServerRights, NoStatementRewritesWhatOnlyTheScreensCallsChange)
          "Update Orders Set Order_StatusId = 8, PrevOrder_StatusId = 6 Where Order_id = 7"},
         {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Is_Holded = 1, HoldedType_id = 2 Where Order_id = 7"},
         {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Is_Denied = 1 Where Order_id = 7"},
-        {{"ApprovalWork_Order", "Edit"}, "Update Orders Set ToUser_id = 3 Where Order_id = 7"},
+        {{"ApprovalWork_Order", "Edit"}, "Update Orders Set ToUser_id = 2 Where Order_id = 7"},
         {{"New_Order", "Edit"}, "Update Orders Set Center_id = 1, Doctor_id = 99 Where Order_id = 9"},
         {{"New_Order", "Edit"}, "Update Orders Set Voucher_id = 1 Where Order_id = 10"},
         {{"New_Order", "Add"}, "Insert into Order_details (TransType, TransID, Order_id) Values (25, 9, 10)"},

@@ -2,43 +2,41 @@
 
 namespace OrderMoves {
 
-OrderMoveStep SaveDelivery(int orderId, int loadedStatus)
+OrderMoveStep SaveDelivery(int orderId, const OrderSteps::OrderState &loaded)
 {
-    return {orderId, loadedStatus,
-            [=](TMethodAdminClient &admin, int) { return admin.SaveDelivery(orderId, loadedStatus); }};
+    return {orderId, loaded, [=](TMethodAdminClient &admin, int) { return admin.SaveDelivery(orderId, loaded); }};
 }
 
-OrderMoveStep Deliver(int orderId, int loadedStatus, int driverId)
+OrderMoveStep Deliver(int orderId, const OrderSteps::OrderState &loaded, int driverId)
 {
-    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
-                return admin.DeliverOrder(orderId, loadedStatus, driverId, userId);
+    return {orderId, loaded, [=](TMethodAdminClient &admin, int userId) {
+                return admin.DeliverOrder(orderId, loaded, driverId, userId);
             }};
 }
 
-OrderMoveStep CallDriver(int orderId, int loadedStatus, int driverId)
+OrderMoveStep CallDriver(int orderId, const OrderSteps::OrderState &loaded, int driverId)
 {
-    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
-                return admin.CallDeliveryDriver(orderId, loadedStatus, driverId, userId);
+    return {orderId, loaded, [=](TMethodAdminClient &admin, int userId) {
+                return admin.CallDeliveryDriver(orderId, loaded, driverId, userId);
             }};
 }
 
-OrderMoveStep MarkHeldDelivered(int orderId, int loadedStatus)
+OrderMoveStep MarkHeldDelivered(int orderId, const OrderSteps::OrderState &loaded)
 {
-    return {orderId, loadedStatus,
-            [=](TMethodAdminClient &admin, int) { return admin.MarkHeldOrderDelivered(orderId, loadedStatus); }};
+    return {orderId, loaded,
+            [=](TMethodAdminClient &admin, int) { return admin.MarkHeldOrderDelivered(orderId, loaded); }};
 }
 
-OrderMoveStep DeliveryBack(int orderId, int loadedStatus)
+OrderMoveStep DeliveryBack(int orderId, const OrderSteps::OrderState &loaded)
 {
-    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
-                return admin.SendDeliveryBack(orderId, loadedStatus, userId);
-            }};
+    return {orderId, loaded,
+            [=](TMethodAdminClient &admin, int userId) { return admin.SendDeliveryBack(orderId, loaded, userId); }};
 }
 
-OrderMoveStep AttachVoucher(int orderId, int loadedStatus, int voucherId)
+OrderMoveStep AttachVoucher(int orderId, const OrderSteps::OrderState &loaded, int voucherId)
 {
-    return {orderId, loadedStatus,
-            [=](TMethodAdminClient &admin, int) { return admin.AttachOrderVoucher(orderId, loadedStatus, voucherId); }};
+    return {orderId, loaded,
+            [=](TMethodAdminClient &admin, int) { return admin.AttachOrderVoucher(orderId, loaded, voucherId); }};
 }
 
 } // namespace OrderMoves

@@ -9,11 +9,11 @@ namespace OrderMoves {
 // delivery that closes the order with the chosen driver (0: none), the driver's call, a held
 // order marked as delivered, the way back, and the payment's voucher written into the order with
 // the save.
-OrderMoveStep SaveDelivery(int orderId, int loadedStatus);
-OrderMoveStep Deliver(int orderId, int loadedStatus, int driverId);
-OrderMoveStep CallDriver(int orderId, int loadedStatus, int driverId);
-OrderMoveStep MarkHeldDelivered(int orderId, int loadedStatus);
-OrderMoveStep DeliveryBack(int orderId, int loadedStatus);
-OrderMoveStep AttachVoucher(int orderId, int loadedStatus, int voucherId);
+OrderMoveStep SaveDelivery(int orderId, const OrderSteps::OrderState &loaded);
+OrderMoveStep Deliver(int orderId, const OrderSteps::OrderState &loaded, int driverId);
+OrderMoveStep CallDriver(int orderId, const OrderSteps::OrderState &loaded, int driverId);
+OrderMoveStep MarkHeldDelivered(int orderId, const OrderSteps::OrderState &loaded);
+OrderMoveStep DeliveryBack(int orderId, const OrderSteps::OrderState &loaded);
+OrderMoveStep AttachVoucher(int orderId, const OrderSteps::OrderState &loaded, int voucherId);
 
 } // namespace OrderMoves

@@ -11,26 +11,26 @@ QString DeliveryOrderSql(int orderId)
 {
     return QStringLiteral("Select Order_id , Center_id , Doctor_id , Received_id , Delivery_date , Patient_name_a , "
                           "Patient_name_e , Patient_Phone , Patient_Age , Dental_StatusId , Remarks , "
-                          "Order_StatusId , PrevOrder_StatusId , Is_Holded , Is_Denied, DeniedReason, Total_Cost , "
+                          "Order_StatusId , PrevOrder_StatusId , Is_Holded , HoldedType_id , Is_Denied, DeniedReason, "
+                          "Total_Cost , "
                           "GumCount, ShoulderCount, GoldWeight, EmaxType, User_id From Orders Where (Order_id = ")
            + QString::number(orderId) + QStringLiteral(") ");
 }
 
 DeliveryOrderState DeliveryOrderStateOf(const DataSet &order)
 {
-    return {IntOf(order, "Order_id"),           IntOf(order, "Center_id"), IntOf(order, "Order_StatusId"),
-            IntOf(order, "PrevOrder_StatusId"), BitOf(order, "Is_Holded"), BitOf(order, "Is_Denied")};
+    return {IntOf(order, "Order_id"), IntOf(order, "Center_id"), OrderStateOf(order)};
 }
 
 DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state)
 {
     using namespace OrderSteps;
-    const OrderState order = state.steps();
+    const OrderState &order = state.order;
     DeliveryButtons buttons;
     buttons.payment = MayPay(order);
     buttons.delivered = MayDeliver(order);
     buttons.driverCalled = MayCallDeliveryDriver(order);
-    buttons.heldShown = state.held;
+    buttons.heldShown = order.held;
     buttons.heldEnabled = MayMarkHeldDelivered(order);
     // A delivered order is printed, which saves its total, but not saved by itself.
     buttons.print = MaySaveDelivery(order);
@@ -38,8 +38,8 @@ DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state)
     buttons.details = !DeliveryDone(order);
     buttons.prevStatus = MaySendBackFromDelivery(order);
     buttons.prevStatusShown = !DeliveryDone(order);
-    buttons.rejectedShown = !state.held && state.denied;
-    buttons.costs = !state.held && !state.denied;
+    buttons.rejectedShown = !order.held && order.denied;
+    buttons.costs = !order.held && !order.denied;
     return buttons;
 }
 

@@ -11,7 +11,7 @@
 class DataSet;
 
 // The delivery order's rules: the order it loads, what each loaded state shows and allows and
-// the checks of its actions. Every action is a step of the order on the server from the status
+// the checks of its actions. Every action is a step of the order on the server from the state
 // the window loaded, so a stale window writes nothing.
 
 // The order's row as the window loads it.
@@ -21,13 +21,8 @@ QString DeliveryOrderSql(int orderId);
 struct DeliveryOrderState {
     int orderId = 0;
     int centreId = 0;
-    int status = 0;     // Order_StatusId
-    int prevStatus = 0; // PrevOrder_StatusId
-    bool held = false;
-    bool denied = false;
-    int calledDriver = 0; // the delivery driver of the order's driver call; 0 before a call
-
-    OrderSteps::OrderState steps() const { return {status, prevStatus, held, 0, denied}; }
+    OrderSteps::OrderState order; // the state the steps start from
+    int calledDriver = 0;         // the delivery driver of the order's driver call; 0 before a call
 };
 DeliveryOrderState DeliveryOrderStateOf(const DataSet &order);
 
@@ -65,7 +60,6 @@ inline constexpr int DriverMissing = 7;
 inline constexpr int ConfirmBack = 8;
 inline constexpr int BackDone = 9;
 inline constexpr int NoPreviousStatus = 10;
-inline constexpr int OrderMoved = 11;
 } // namespace DeliveryMessage
 
 // The criteria of the order's steps that name its delivery driver: the driver's call and the delivery.

@@ -74,8 +74,6 @@ TDeliveryOrder::TDeliveryOrder(int orderId, QWidget *parent)
         {BackDone, QStringLiteral("تم إعادة الطلب خلفا."), QStringLiteral("Order is backed to previous status.")},
         {NoPreviousStatus, QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب."),
          QStringLiteral("The order has no previous status to go back to.")},
-        {OrderMoved, QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد."),
-         QStringLiteral("Another user has moved the order; it is shown again.")},
     });
 
     header = new OrderHeaderView(this);
@@ -362,13 +360,13 @@ int TDeliveryOrder::chosenDriver() const
 
 bool TDeliveryOrder::move(const OrderMoveStep &step)
 {
-    return SendOrderMove(step, Fx->GetBiString(DeliveryMessage::OrderMoved), [this] { Reload(); });
+    return SendOrderMove(step, [this] { Reload(); });
 }
 
 bool TDeliveryOrder::Save()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
-    return move(OrderMoves::SaveDelivery(m_orderId, m_state.status));
+    return move(OrderMoves::SaveDelivery(m_orderId, m_state.order));
 }
 
 bool TDeliveryOrder::Deliver()
@@ -376,7 +374,7 @@ bool TDeliveryOrder::Deliver()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     if (!Sure(Fx->GetBiString(DeliveryMessage::ConfirmDelivery)))
         return false;
-    if (!move(OrderMoves::Deliver(m_orderId, m_state.status, chosenDriver())))
+    if (!move(OrderMoves::Deliver(m_orderId, m_state.order, chosenDriver())))
         return false;
     Reload();
     return true;
@@ -387,7 +385,7 @@ bool TDeliveryOrder::CallDriver()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     const int driverId = chosenDriver();
     AbortOnRefusal(DriverCalledRefusal(driverId));
-    if (!move(OrderMoves::CallDriver(m_orderId, m_state.status, driverId)))
+    if (!move(OrderMoves::CallDriver(m_orderId, m_state.order, driverId)))
         return false;
     Reload();
     return true;
@@ -396,7 +394,7 @@ bool TDeliveryOrder::CallDriver()
 bool TDeliveryOrder::MarkHeldDelivered()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
-    if (!move(OrderMoves::MarkHeldDelivered(m_orderId, m_state.status)))
+    if (!move(OrderMoves::MarkHeldDelivered(m_orderId, m_state.order)))
         return false;
     ShowMsg(Fx->GetBiString(DeliveryMessage::HeldDelivered));
     Reload();
@@ -410,7 +408,7 @@ bool TDeliveryOrder::SendBack()
         return false;
     const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(m_orderId);
     AbortOnRefusal(DeliveryBackRefusal(previous));
-    if (!move(OrderMoves::DeliveryBack(m_orderId, m_state.status)))
+    if (!move(OrderMoves::DeliveryBack(m_orderId, m_state.order)))
         return false;
     ShowMsg(Fx->GetBiString(DeliveryMessage::BackDone));
     Reload();
@@ -425,8 +423,8 @@ void TDeliveryOrder::Pay()
     if (!Save() || !Openers().orderVouchers.contains(voucherKey))
         return;
     const int voucherId = OpenOrderVoucher(voucherKey, m_orderId, m_state.centreId, -1);
-    move(voucherId > 0 ? OrderMoves::AttachVoucher(m_orderId, m_state.status, voucherId)
-                       : OrderMoves::SaveDelivery(m_orderId, m_state.status));
+    move(voucherId > 0 ? OrderMoves::AttachVoucher(m_orderId, m_state.order, voucherId)
+                       : OrderMoves::SaveDelivery(m_orderId, m_state.order));
     Reload();
 }
 

@@ -102,7 +102,7 @@ private:
     void chooseDriver(int driverId);
     int chosenDriver() const;
     // The order's paid amount from its cash vouchers as they stand.
-    // Moves the order from the loaded status; true when it moved. A move that found the order
+    // Moves the order from the loaded state; true when it moved. A move that found the order
     // elsewhere tells the user and reloads the window.
     bool move(const OrderMoveStep &step);
 

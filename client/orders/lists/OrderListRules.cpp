@@ -381,7 +381,7 @@ int OpenOrderRefusal(const OrderListDesign &design, int orderId, int currentUser
     const int assignee =
         lookups.DLookup(QStringLiteral("Orders"), QStringLiteral("ToUser_id"), QStringLiteral("Order_id=%1").arg(orderId))
             .toInt();
-    return assignee == currentUserId && currentUserId != 0 ? 0 : NoOrderRightMessage;
+    return OrderSteps::IsAssignee(assignee, currentUserId) ? 0 : NoOrderRightMessage;
 }
 
 ReturnedOrderButtons ReturnedOrderButtonsFor(int status)

@@ -4,6 +4,6 @@
 
 #include <functional>
 
-// Sends a step through its server call; true when it was taken. An order found at another
-// status shows movedMessage and calls reload; a refused step showed the server's error.
-bool SendOrderMove(const OrderMoveStep &step, const QString &movedMessage, const std::function<void()> &reload);
+// Sends a step through its server call; true when it was taken. A refused step showed its
+// reason; an order that another user moved meanwhile said so, and reload shows it again.
+bool SendOrderMove(const OrderMoveStep &step, const std::function<void()> &reload);

@@ -20,3 +20,9 @@ QString TextOf(const DataSet &row, const char *name)
     const Field &field = row.fieldByName(QLatin1String(name));
     return field.isNull() ? QString() : field.asString();
 }
+
+OrderSteps::OrderState OrderStateOf(const DataSet &order)
+{
+    return {IntOf(order, "Order_StatusId"), IntOf(order, "PrevOrder_StatusId"), BitOf(order, "Is_Holded"),
+            IntOf(order, "HoldedType_id"), BitOf(order, "Is_Denied")};
+}

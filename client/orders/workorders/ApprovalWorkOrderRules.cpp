@@ -5,7 +5,7 @@
 #include "client/orders/chart/TeethChartRules.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
-#include "foundation/utils/TextUtils.h"
+#include "foundation/common/MoneyBounds.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -14,9 +14,9 @@
 QString ApprovalOrderSql(int orderId)
 {
     return QStringLiteral("Select Order_id , Delivery_date , Patient_name_a , Patient_name_e , Patient_Phone , "
-                          "Gender_id , Patient_Age , Center_id , Doctor_id , Order_StatusId , Dental_StatusId , "
-                          "Is_ApplicableTest , Applicable_date , Is_ColorTest , ColorTest_date , Is_Holded , "
-                          "Is_Denied , DeniedReason , Remarks , GumCount, ShoulderCount, GoldWeight, EmaxType, User_id , Photo_1, "
+                          "Gender_id , Patient_Age , Center_id , Doctor_id , Order_StatusId , PrevOrder_StatusId , "
+                          "Dental_StatusId , Is_ApplicableTest , Applicable_date , Is_ColorTest , ColorTest_date , "
+                          "Is_Holded , HoldedType_id , Is_Denied , DeniedReason , Remarks , GumCount, ShoulderCount, GoldWeight, EmaxType, User_id , Photo_1, "
                           "Photo_2, Photo_3, ToUser_id From Orders Where Order_id = ")
            + QString::number(orderId);
 }
@@ -46,21 +46,19 @@ QString SectionTechniciansSql(int labSection)
 
 ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus)
 {
-    const Field &status = order.fieldByName(QStringLiteral("Order_StatusId"));
-    return {order.fieldByName(QStringLiteral("Order_id")).asInteger(), status.isNull() ? 0 : status.asInteger(),
-            nextStatus, BitOf(order, "Is_Holded"), BitOf(order, "Is_Denied")};
+    return {IntOf(order, "Order_id"), OrderStateOf(order), nextStatus};
 }
 
 ApprovalButtons ApprovalButtonsOf(const ApprovalOrderState &state)
 {
-    const bool awaits = OrderSteps::AwaitsApproval(state.steps());
+    using namespace OrderSteps;
     ApprovalButtons buttons;
-    buttons.holdShown = state.nextStatus <= OrderStatus::ModelApproved;
-    buttons.holdEnabled = awaits && !state.held;
-    buttons.denyShown = buttons.holdShown || state.status == OrderStatus::ModelApproved;
-    buttons.denyEnabled = awaits && !state.held;
-    buttons.backEnabled = OrderSteps::MaySendBackFromApproval(state.steps());
-    buttons.approveEnabled = awaits;
+    buttons.holdShown = HoldOffered(state.nextStatus);
+    buttons.holdEnabled = MayHoldAtApproval(state.order, state.nextStatus);
+    buttons.denyShown = DenialOffered(state.order, state.nextStatus);
+    buttons.denyEnabled = MayDeny(state.order, state.nextStatus);
+    buttons.backEnabled = MaySendBackFromApproval(state.order);
+    buttons.approveEnabled = AwaitsApproval(state.order);
     return buttons;
 }
 
@@ -84,10 +82,9 @@ ApprovalValues ApprovalValuesOf(const ApprovalEntries &entries)
             OrderCountAmount(entries.goldWeight).value_or(Money()), entries.emaxType.trimmed(), entries.remarks};
 }
 
-int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,
-                    const ApprovalEntries &entries)
+int ApprovalRefusal(const ApprovalOrderState &state, int technicianId, const ApprovalEntries &entries)
 {
-    if (heldForDelivery)
+    if (OrderSteps::HeldForDelivery(state.order))
         return ApprovalMessage::CancelHoldFirst;
     if (LabSectionOf(state.nextStatus) == 0)
         return ApprovalMessage::NoNextStage;
@@ -109,18 +106,5 @@ int BackRefusal(const QString &message)
 int PreviousStatusRefusal(int previousStatus)
 {
     return previousStatus <= 0 ? ApprovalMessage::NoPreviousStatus : 0;
-}
-
-QString HeldForDeliveryCriteria(int orderId)
-{
-    return QStringLiteral("(Order_id=%1) And (HoldedType_id=%2)").arg(orderId).arg(HoldedType::ForDelivery);
-}
-
-bool LookedUpBit(const QVariant &value)
-{
-    const QString text = value.toString().trimmed();
-    bool number = false;
-    const double bit = text.toDouble(&number);
-    return number ? bit != 0 : TextIsTrue(text);
 }
 

@@ -4,14 +4,13 @@
 #include "platform/core/Money.h"
 
 #include <QString>
-#include <QVariant>
 
 class DataSet;
 class ScreenLookups;
 
 // The approval work order's rules: the order it loads, the section whose technicians it offers,
 // the buttons each loaded state allows, the checks before each action and the values the actions
-// send (each action is one step of the order on the server, from the status the window loaded).
+// send (each action is one step of the order on the server, from the state the window loaded).
 
 // The order's row as the window loads it.
 QString ApprovalOrderSql(int orderId);
@@ -25,17 +24,14 @@ QString SectionTechniciansSql(int labSection);
 // What the window read at load.
 struct ApprovalOrderState {
     int orderId = 0;
-    int status = 0;     // Order_StatusId
-    int nextStatus = 0; // the server's next stage of the order's route; 0 for none
-    bool held = false;
-    bool denied = false;
-
-    OrderSteps::OrderState steps() const { return {status, 0, held, 0, denied}; }
+    OrderSteps::OrderState order; // the state the steps start from
+    int nextStatus = 0;           // the server's next stage of the order's route; 0 for none
 };
 ApprovalOrderState ApprovalOrderStateOf(const DataSet &order, int nextStatus);
 
-// How the buttons of the actions stand for the order as loaded: the moves only while the order
-// awaits approval, hold and denial only while it is not held.
+// How the buttons of the actions stand for the order as loaded, by the rules of its steps
+// (OrderSteps.h): hold and denial shown where they are offered, each enabled where it is taken.
+// Approval stays enabled for an order held for delivery, whose refusal says to cancel the hold.
 struct ApprovalButtons {
     bool holdShown = true;
     bool holdEnabled = true;
@@ -67,7 +63,6 @@ inline constexpr int BackDone = 17;
 inline constexpr int MessageMissing = 19;
 inline constexpr int NoNextStage = 20;
 inline constexpr int NoPreviousStatus = 21;
-inline constexpr int OrderMoved = 22;
 inline constexpr int InvalidCount = 23;
 } // namespace ApprovalMessage
 
@@ -98,10 +93,9 @@ struct ApprovalValues {
 };
 ApprovalValues ApprovalValuesOf(const ApprovalEntries &entries);
 
-// The checks of an approval, in order: the order held for delivery (read by the caller), no
-// next stage, no technician chosen (0), then the entries.
-int ApprovalRefusal(const ApprovalOrderState &state, bool heldForDelivery, int technicianId,
-                    const ApprovalEntries &entries);
+// The checks of an approval, in order: the order as loaded not to be approved (held for
+// delivery), no next stage, no technician chosen (0), then the entries.
+int ApprovalRefusal(const ApprovalOrderState &state, int technicianId, const ApprovalEntries &entries);
 
 // The denial needs its reason.
 int DenialRefusal(const QString &reason);
@@ -110,7 +104,3 @@ int DenialRefusal(const QString &reason);
 int BackRefusal(const QString &message);
 int PreviousStatusRefusal(int previousStatus);
 
-// The criteria under which the order counts as held for delivery (its Is_Holded looked up).
-QString HeldForDeliveryCriteria(int orderId);
-// A bit as a lookup answers it: true for any number but 0 and for "True"; false for nothing.
-bool LookedUpBit(const QVariant &value);

@@ -81,8 +81,6 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
          QStringLiteral("The order's materials have no next stage, so it cannot be approved.")},
         {NoPreviousStatus, QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب."),
          QStringLiteral("The order has no previous status to go back to.")},
-        {OrderMoved, QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد."),
-         QStringLiteral("Another user has moved the order; it is shown again.")},
         {InvalidCount, QStringLiteral("من فضلك أدخل رقما صحيحا."), QStringLiteral("Please, enter a valid number.")},
     });
     AddToothSaveMessages(messages, SaddleContactMissing);
@@ -249,7 +247,7 @@ void TApprovalWorkOrder::loadOrder()
     ClientSession &session = CurrentSession();
     const std::unique_ptr<DataSet> order = openOrder(OrderProvider, ApprovalOrderSql(OrderId()));
     m_state = ApprovalOrderStateOf(*order, session.methodAdmin().GetNextOrderStatus(OrderId()));
-    lDrApprovalFrom->setText(StatusName(m_state.status));
+    lDrApprovalFrom->setText(StatusName(m_state.order.status));
     lDrApprovalTo->setText(StatusName(m_state.nextStatus));
     ShowDentalStatus(lDentalStatus, ImgToothDescription, IntOf(*order, "Dental_StatusId"));
     FillFixedDropList(session.data(), *xToUser_id, SectionTechniciansSql(LabSectionOf(m_state.nextStatus)),
@@ -265,9 +263,9 @@ void TApprovalWorkOrder::loadOrder()
     showEntryBoxes(entries);
     xRemarks->setPlainText(entries.remarks);
     // A denied order shows why; its reason is no longer typed here.
-    xDeniedReason->setPlainText(m_state.denied ? order->fieldByName(QStringLiteral("DeniedReason")).asString()
+    xDeniedReason->setPlainText(m_state.order.denied ? order->fieldByName(QStringLiteral("DeniedReason")).asString()
                                                : QString());
-    xDeniedReason->setReadOnly(m_state.denied);
+    xDeniedReason->setReadOnly(m_state.order.denied);
     MMsg->clear();
     showButtons();
 
@@ -304,16 +302,12 @@ int TApprovalWorkOrder::chosenTechnician() const
 void TApprovalWorkOrder::Approve()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
-    ClientSession &session = CurrentSession();
-    const bool heldForDelivery =
-        LookedUpBit(RemoteDLookup(session.data(), QStringLiteral("Orders"), QStringLiteral("Is_Holded"),
-                                  HeldForDeliveryCriteria(OrderId())));
     const ApprovalEntries entries = typedEntries();
     const int technician = chosenTechnician();
-    AbortOnRefusal(ApprovalRefusal(m_state, heldForDelivery, technician, entries));
+    AbortOnRefusal(ApprovalRefusal(m_state, technician, entries));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmApproval)))
         return;
-    if (!move(OrderMoves::Approve(m_state, technician, entries, MMsg->toPlainText()), ApprovalMessage::OrderMoved))
+    if (!move(OrderMoves::Approve(m_state, technician, entries, MMsg->toPlainText())))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::Approved));
     close();
@@ -324,11 +318,10 @@ void TApprovalWorkOrder::Hold()
     RequireScreenRight(ScreenKey, QStringLiteral("Edit"));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmHold)))
         return;
-    if (!move(OrderMoves::HoldForDelivery(OrderId(), m_state.status), ApprovalMessage::OrderMoved))
+    if (!move(OrderMoves::HoldForDelivery(OrderId(), m_state.order)))
         return;
-    m_state.held = true;
     ShowMsg(Fx->GetBiString(ApprovalMessage::HoldedDone));
-    showButtons();
+    Reload();
 }
 
 void TApprovalWorkOrder::Deny()
@@ -338,7 +331,7 @@ void TApprovalWorkOrder::Deny()
     AbortOnRefusal(DenialRefusal(reason));
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmDenial)))
         return;
-    if (!move(OrderMoves::Deny(OrderId(), m_state.status, reason), ApprovalMessage::OrderMoved))
+    if (!move(OrderMoves::Deny(OrderId(), m_state.order, reason)))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::DeniedDone));
     Reload();
@@ -353,7 +346,7 @@ void TApprovalWorkOrder::SendBack()
         return;
     const int previous = CurrentSession().methodAdmin().GetPrevOrderStatus(OrderId());
     AbortOnRefusal(PreviousStatusRefusal(previous));
-    if (!move(OrderMoves::SendBack(OrderId(), m_state.status, message), ApprovalMessage::OrderMoved))
+    if (!move(OrderMoves::SendBack(OrderId(), m_state.order, message)))
         return;
     ShowMsg(Fx->GetBiString(ApprovalMessage::BackDone));
     Reload();
@@ -368,7 +361,7 @@ void TApprovalWorkOrder::SaveTooth()
     if (!Sure(Fx->GetBiString(ApprovalMessage::ConfirmToothSave)))
         return;
     // One call: a new tooth writes only its row, a written one its row and the order's entries.
-    if (move(OrderMoves::SaveEntries(m_state, entries, chart()->ToothToSave()), ApprovalMessage::OrderMoved))
+    if (move(OrderMoves::SaveEntries(m_state, entries, chart()->ToothToSave())))
         chart()->ToothWritten();
 }
 

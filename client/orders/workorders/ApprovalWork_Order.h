@@ -13,7 +13,7 @@ class Tx60DBGrid;
 // The approval work order (screen key ApprovalWork_Order): one order waiting for approval after
 // a laboratory stage, with its header, lab tests, status history and teeth chart. The approver
 // passes it on to a technician of the next stage's section, holds it, denies it or sends it back,
-// each only while the order is still at the status the window loaded.
+// each only while the order is still in the state the window loaded.
 class TApprovalWorkOrder : public TWorkOrderScreen
 {
     Q_OBJECT

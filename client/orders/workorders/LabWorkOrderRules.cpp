@@ -1,7 +1,5 @@
 #include "client/orders/workorders/LabWorkOrderRules.h"
 
-#include "client/core/OrderStatus.h"
-
 #include <QStringList>
 #include <QUrl>
 
@@ -9,7 +7,8 @@ QString LabOrderSql(int orderId)
 {
     return QStringLiteral("Select Order_id , Delivery_date , Patient_name_a , Patient_name_e , Patient_Phone , "
                           "Gender_id , Patient_Age , Center_id , Doctor_id , Order_StatusId , Dental_StatusId , "
-                          "Remarks , GumCount, ShoulderCount, GoldWeight, EmaxType, User_id , Is_Holded From Orders "
+                          "Remarks , GumCount, ShoulderCount, GoldWeight, EmaxType, User_id , PrevOrder_StatusId , "
+                          "Is_Holded , HoldedType_id , Is_Denied , ToUser_id From Orders "
                           "Where Order_id = ")
         + QString::number(orderId);
 }
@@ -20,9 +19,9 @@ QString LabOrderTeethSql(int orderId)
         + QString::number(orderId) + QStringLiteral(") ");
 }
 
-int ApprovalRequestRefusal(int loadedStatus)
+int ApprovalRequestRefusal(const OrderSteps::OrderState &loaded)
 {
-    return OrderStatus::IsLabStage(loadedStatus) ? 0 : NoLabStageMessage;
+    return OrderSteps::MayRequestStageApproval(loaded) ? 0 : NoLabStageMessage;
 }
 
 QString TeethRemarksText(const TeethRemarks &remarks)
@@ -36,7 +35,11 @@ QString TeethRemarksText(const TeethRemarks &remarks)
     return items.join(QLatin1Char(';'));
 }
 
-LabWorkAction LabWorkActionOf(bool held)
+LabWorkButtons LabWorkButtonsOf(const OrderSteps::OrderState &loaded, int assignee, int userId)
 {
-    return held ? LabWorkAction::CancelHolded : LabWorkAction::RequestApproval;
+    LabWorkButtons buttons;
+    buttons.cancelHolded = OrderSteps::MayHandHeldToApproval(loaded);
+    buttons.requestApproval = !buttons.cancelHolded;
+    buttons.requestEnabled = buttons.requestApproval && OrderSteps::IsAssignee(assignee, userId);
+    return buttons;
 }

@@ -4,9 +4,11 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/chart/TeethChartPanel.h"
+#include "client/orders/order/OrderRowFields.h"
 #include "client/orders/workorders/LabWorkOrderRules.h"
 #include "client/orders/workorders/OrderMoves.h"
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
+#include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -33,7 +35,6 @@ constexpr int TransferedMessage = 4;
 constexpr int HoldCancelledMessage = 5;
 constexpr int TransferQuestion = 6;
 constexpr int CancelHoldQuestion = 7;
-constexpr int OrderMovedMessage = 9;
 constexpr int UnsavedRemarksMessage = 10;
 
 } // namespace
@@ -54,9 +55,6 @@ TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
                  QStringLiteral("Order status will be transfered from holded to approval from doctor."), RaNothing);
     messages.Add(NoLabStageMessage, QStringLiteral("الطلب ليس في مرحلة من مراحل المعمل، فلا يمكن تحويله للموافقة."),
                  QStringLiteral("The order is not at a lab stage, so it cannot be sent to approval."), RaNothing);
-    messages.Add(OrderMovedMessage, QStringLiteral("تغيرت حالة الطلب منذ فتح هذه الشاشة، وسيعرض كما هو الآن."),
-                 QStringLiteral("The order has moved since this screen opened; it is shown again as it is now."),
-                 RaNothing);
     messages.Add(UnsavedRemarksMessage, QStringLiteral("ملاحظات الفني للأسنان %1 لم تحفظ؛ يحفظها زر إنهاء مرحلة."),
                  QStringLiteral("The technician remarks of teeth %1 are not saved; Request Approval saves them."),
                  RaNothing);
@@ -138,7 +136,7 @@ void TLabWorkOrder::loadOrder()
     MMsg->clear();
     const std::unique_ptr<DataSet> order = openOrder(Provider, LabOrderSql(OrderId()));
     const OrderEntries entries = OrderEntriesOf(*order);
-    m_loadedStatus = order->fieldByName(QStringLiteral("Order_StatusId")).asInteger();
+    m_loaded = OrderStateOf(*order);
     ShowDentalStatus(lDentalStatus, ImgToothDescription, entries.dentalStatus);
     xRemarks->setPlainText(entries.remarks);
     showEntryBoxes(entries);
@@ -150,10 +148,10 @@ void TLabWorkOrder::loadOrder()
         Abort();
     chart()->MarkWrittenTeeth(*teeth);
 
-    const bool held = order->fieldByName(QStringLiteral("Is_Holded")).asBoolean();
-    const bool cancelsHold = LabWorkActionOf(held) == LabWorkAction::CancelHolded;
-    btnCancelHolded->setVisible(cancelsHold);
-    btnApproval->setVisible(!cancelsHold);
+    const LabWorkButtons buttons = LabWorkButtonsOf(m_loaded, IntOf(*order, "ToUser_id"), CurrentUser().User_id);
+    btnCancelHolded->setVisible(buttons.cancelHolded);
+    btnApproval->setVisible(buttons.requestApproval);
+    btnApproval->setEnabled(buttons.requestEnabled);
 
     clearToothPage();
     Pages->setActivePage(Page_1);
@@ -161,17 +159,16 @@ void TLabWorkOrder::loadOrder()
 
 void TLabWorkOrder::RequestApproval()
 {
-    AbortOnRefusal(ApprovalRequestRefusal(m_loadedStatus));
+    AbortOnRefusal(ApprovalRequestRefusal(m_loaded));
     const TeethRemarks remarks = chart()->TypedRemarks();
     if (!Sure(Fx->BiStrings().GetBiString(TransferQuestion))) {
         // The remarks typed for the teeth are kept whatever the answer.
-        if (const auto remarksOnly = OrderMoves::LabToothRemarks(OrderId(), m_loadedStatus, remarks);
-            remarksOnly && move(*remarksOnly, OrderMovedMessage))
+        if (const auto remarksOnly = OrderMoves::LabToothRemarks(OrderId(), m_loaded, remarks);
+            remarksOnly && move(*remarksOnly))
             chart()->AcceptEntries();
         return;
     }
-    if (!move(OrderMoves::LabApprovalRequest(OrderId(), m_loadedStatus, remarks, MMsg->toPlainText()),
-              OrderMovedMessage))
+    if (!move(OrderMoves::LabApprovalRequest(OrderId(), m_loaded, remarks, MMsg->toPlainText())))
         return;
     chart()->AcceptEntries();
     ShowMsg(Fx->BiStrings().GetBiString(TransferedMessage));
@@ -189,8 +186,10 @@ void TLabWorkOrder::CancelHolded()
 {
     if (!Sure(Fx->BiStrings().GetBiString(CancelHoldQuestion)))
         return;
-    if (move(OrderMoves::LabCancelHold(OrderId(), m_loadedStatus), OrderMovedMessage))
-        ShowMsg(Fx->BiStrings().GetBiString(HoldCancelledMessage));
+    if (!move(OrderMoves::LabCancelHold(OrderId(), m_loaded)))
+        return;
+    ShowMsg(Fx->BiStrings().GetBiString(HoldCancelledMessage));
+    loadOrder();
 }
 
 void OpenLabWorkOrder(int orderId)

@@ -8,8 +8,8 @@ class QPlainTextEdit;
 // an order, read only: its header, the doctor's remarks and counts, and the written teeth with
 // their entries. The technician may write remarks for the chosen tooth and a message for the
 // order's history, and ends the stage with Request Approval; a held order offers Cancel Holded
-// instead, which hands it over to approval. Both act only while the order is still at the
-// status the screen loaded.
+// instead, which hands it over to approval. Both act only while the order is still in the
+// state the screen loaded; the request only by the order's assignee.
 class TLabWorkOrder : public TWorkOrderScreen
 {
     Q_OBJECT
@@ -17,7 +17,7 @@ class TLabWorkOrder : public TWorkOrderScreen
 public:
     explicit TLabWorkOrder(int orderId, QWidget *parent = nullptr);
 
-    int loadedStatus() const { return m_loadedStatus; }
+    const OrderSteps::OrderState &loaded() const { return m_loaded; }
 
     Tx11SpeedButton *btnApproval;
     Tx11SpeedButton *btnCancelHolded;
@@ -39,7 +39,7 @@ private:
     // True when no typed technician remarks would be lost, or the user agrees to lose them.
     bool mayLeave() const;
 
-    int m_loadedStatus = 0;
+    OrderSteps::OrderState m_loaded;
 };
 
 // Opens a lab-stage work order of the order as a child of the main window when the user may open

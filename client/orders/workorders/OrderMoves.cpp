@@ -2,28 +2,29 @@
 
 namespace OrderMoves {
 
-std::optional<OrderMoveStep> LabToothRemarks(int orderId, int loadedStatus, const TeethRemarks &remarks)
+std::optional<OrderMoveStep> LabToothRemarks(int orderId, const OrderSteps::OrderState &loaded,
+                                             const TeethRemarks &remarks)
 {
     const QString text = TeethRemarksText(remarks);
     if (text.isEmpty())
         return std::nullopt;
-    return OrderMoveStep{orderId, loadedStatus, [=](TMethodAdminClient &admin, int) {
-                             return admin.SaveTeethRemarks(orderId, loadedStatus, text);
-                         }};
+    return OrderMoveStep{orderId, loaded,
+                         [=](TMethodAdminClient &admin, int) { return admin.SaveTeethRemarks(orderId, loaded, text); }};
 }
 
-OrderMoveStep LabApprovalRequest(int orderId, int loadedStatus, const TeethRemarks &remarks, const QString &message)
+OrderMoveStep LabApprovalRequest(int orderId, const OrderSteps::OrderState &loaded, const TeethRemarks &remarks,
+                                 const QString &message)
 {
     const QString text = TeethRemarksText(remarks);
-    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
-                return admin.RequestStageApproval(orderId, loadedStatus, text, message, userId);
+    return {orderId, loaded, [=](TMethodAdminClient &admin, int userId) {
+                return admin.RequestStageApproval(orderId, loaded, text, message, userId);
             }};
 }
 
-OrderMoveStep LabCancelHold(int orderId, int loadedStatus)
+OrderMoveStep LabCancelHold(int orderId, const OrderSteps::OrderState &loaded)
 {
-    return {orderId, loadedStatus,
-            [=](TMethodAdminClient &admin, int) { return admin.HandHeldOrderToApproval(orderId, loadedStatus); }};
+    return {orderId, loaded,
+            [=](TMethodAdminClient &admin, int) { return admin.HandHeldOrderToApproval(orderId, loaded); }};
 }
 
 OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries &entries, const ToothSave &tooth)
@@ -31,10 +32,10 @@ OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries
     const ApprovalValues values = ApprovalValuesOf(entries);
     const int orderId = state.orderId;
     const QString toothValues = ToothValuesText(tooth);
-    return {orderId, state.status, [=](TMethodAdminClient &admin, int userId) {
-                return admin.SaveApprovalEntries(orderId, values.gumCount, values.shoulderCount, values.goldWeight,
-                                                 values.emaxType, values.remarks, tooth.tooth, toothValues,
-                                                 tooth.remarks, userId);
+    return {orderId, state.order, [=](TMethodAdminClient &admin, int userId) {
+                return admin.SaveApprovalEntries(orderId, state.order, values.gumCount, values.shoulderCount,
+                                                 values.goldWeight, values.emaxType, values.remarks, tooth.tooth,
+                                                 toothValues, tooth.remarks, userId);
             }};
 }
 
@@ -42,30 +43,29 @@ OrderMoveStep Approve(const ApprovalOrderState &state, int technicianId, const A
                       const QString &message)
 {
     const ApprovalValues values = ApprovalValuesOf(entries);
-    return {state.orderId, state.status, [=](TMethodAdminClient &admin, int userId) {
-                return admin.ApproveOrder(state.orderId, state.status, state.nextStatus, technicianId, values.gumCount,
+    return {state.orderId, state.order, [=](TMethodAdminClient &admin, int userId) {
+                return admin.ApproveOrder(state.orderId, state.order, state.nextStatus, technicianId, values.gumCount,
                                           values.shoulderCount, values.goldWeight, values.emaxType, values.remarks,
                                           message, userId);
             }};
 }
 
-OrderMoveStep HoldForDelivery(int orderId, int loadedStatus)
+OrderMoveStep HoldForDelivery(int orderId, const OrderSteps::OrderState &loaded)
 {
-    return {orderId, loadedStatus,
-            [=](TMethodAdminClient &admin, int) { return admin.HoldOrderForDelivery(orderId, loadedStatus); }};
+    return {orderId, loaded,
+            [=](TMethodAdminClient &admin, int) { return admin.HoldOrderForDelivery(orderId, loaded); }};
 }
 
-OrderMoveStep Deny(int orderId, int loadedStatus, const QString &reason)
+OrderMoveStep Deny(int orderId, const OrderSteps::OrderState &loaded, const QString &reason)
 {
-    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
-                return admin.DenyOrder(orderId, loadedStatus, reason, userId);
-            }};
+    return {orderId, loaded,
+            [=](TMethodAdminClient &admin, int userId) { return admin.DenyOrder(orderId, loaded, reason, userId); }};
 }
 
-OrderMoveStep SendBack(int orderId, int loadedStatus, const QString &message)
+OrderMoveStep SendBack(int orderId, const OrderSteps::OrderState &loaded, const QString &message)
 {
-    return {orderId, loadedStatus, [=](TMethodAdminClient &admin, int userId) {
-                return admin.SendOrderBack(orderId, loadedStatus, message, userId);
+    return {orderId, loaded, [=](TMethodAdminClient &admin, int userId) {
+                return admin.SendOrderBack(orderId, loaded, message, userId);
             }};
 }
 

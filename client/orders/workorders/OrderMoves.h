@@ -15,9 +15,9 @@ namespace OrderMoves {
 
 // The lab stage: the teeth's technician remarks alone (nothing when none is to be written), the
 // request of the stage's approval with them, and a held order handed over to approval.
-std::optional<OrderMoveStep> LabToothRemarks(int orderId, int loadedStatus, const TeethRemarks &remarks);
-OrderMoveStep LabApprovalRequest(int orderId, int loadedStatus, const TeethRemarks &remarks, const QString &message);
-OrderMoveStep LabCancelHold(int orderId, int loadedStatus);
+std::optional<OrderMoveStep> LabToothRemarks(int orderId, const OrderSteps::OrderState &loaded, const TeethRemarks &remarks);
+OrderMoveStep LabApprovalRequest(int orderId, const OrderSteps::OrderState &loaded, const TeethRemarks &remarks, const QString &message);
+OrderMoveStep LabCancelHold(int orderId, const OrderSteps::OrderState &loaded);
 
 // The approval: the save of a tooth with the order's entries, the approval to the next stage shown
 // with the technician and the history message, the hold for delivery, the denial with its reason
@@ -25,8 +25,8 @@ OrderMoveStep LabCancelHold(int orderId, int loadedStatus);
 OrderMoveStep SaveEntries(const ApprovalOrderState &state, const ApprovalEntries &entries, const ToothSave &tooth);
 OrderMoveStep Approve(const ApprovalOrderState &state, int technicianId, const ApprovalEntries &entries,
                       const QString &message);
-OrderMoveStep HoldForDelivery(int orderId, int loadedStatus);
-OrderMoveStep Deny(int orderId, int loadedStatus, const QString &reason);
-OrderMoveStep SendBack(int orderId, int loadedStatus, const QString &message);
+OrderMoveStep HoldForDelivery(int orderId, const OrderSteps::OrderState &loaded);
+OrderMoveStep Deny(int orderId, const OrderSteps::OrderState &loaded, const QString &reason);
+OrderMoveStep SendBack(int orderId, const OrderSteps::OrderState &loaded, const QString &message);
 
 } // namespace OrderMoves

@@ -1,5 +1,7 @@
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
+
 #include "client/core/ScreenLookups.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "platform/dataset/DataSet.h"
@@ -24,8 +26,16 @@ QString PrepareOrderSql(int orderId)
 {
     return QStringLiteral("Select Order_id , Delivery_date , Patient_name_a , Patient_name_e , Patient_Phone , "
                           "Gender_id , Patient_Age , Center_id , Doctor_id , User_id , Dental_StatusId , GumCount , "
-                          "ShoulderCount , GoldWeight , EmaxType , Remarks From Orders Where Order_id = ")
+                          "ShoulderCount , GoldWeight , EmaxType , Remarks , Order_StatusId , PrevOrder_StatusId , Is_Holded , "
+                          "HoldedType_id , Is_Denied From Orders Where Order_id = ")
         + QString::number(orderId);
+}
+
+OrderSteps::OrderState StateAfterPreparation(OrderSteps::OrderState loaded, int tooth)
+{
+    if (tooth != 0)
+        loaded.status = OrderStatus::JobOrderApproved;
+    return loaded;
 }
 
 OrderEntries OrderEntriesOf(const DataSet &order)

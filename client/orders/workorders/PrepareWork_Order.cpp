@@ -1,12 +1,14 @@
 #include "client/orders/workorders/PrepareWork_Order.h"
 
+#include "client/orders/order/OrderRowFields.h"
+
 #include "client/core/ClientSession.h"
-#include "client/core/OrderChanges.h"
 #include "client/core/OrderStatus.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/labels/OrderLabel.h"
 #include "client/orders/chart/TeethChartPanel.h"
+#include "client/orders/order/OrderRowFields.h"
 #include "client/orders/prints/OrderPrints.h"
 #include "client/orders/workorders/PatientWork_Order.h"
 #include "client/orders/workorders/Select_InternalColor.h"
@@ -140,7 +142,9 @@ QWidget *TPrepareWorkOrder::buildOrderEntries()
 void TPrepareWorkOrder::loadOrder()
 {
     RequireScreenRight(ScreenKey, QStringLiteral("Open"));
-    showOrderEntries(OrderEntriesOf(*openOrder(OrderProvider, PrepareOrderSql(OrderId()))));
+    const std::unique_ptr<DataSet> order = openOrder(OrderProvider, PrepareOrderSql(OrderId()));
+    m_loaded = OrderStateOf(*order);
+    showOrderEntries(OrderEntriesOf(*order));
 
     chart()->ResetChart();
     clearToothPage();
@@ -181,7 +185,6 @@ void TPrepareWorkOrder::SaveTooth()
     if (!writeOrderEntries(entries, chart()->model().selectedTooth()))
         return;
     chart()->ToothWritten();
-    OrderChanges::announce();
 }
 
 void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)
@@ -196,6 +199,7 @@ void TPrepareWorkOrder::saveOrderEntries(const OrderEntries &entries)
 bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int tooth)
 {
     const PreparationRow row{.orderId = OrderId(),
+                             .loaded = m_loaded,
                              .tooth = tooth != 0 ? chart()->ToothToSave() : ToothSave{},
                              .dentalStatus = entries.dentalStatus,
                              .gumCount = OrderCountAmount(entries.gumCount).value_or(Money()),
@@ -203,10 +207,18 @@ bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int tooth
                              .goldWeight = OrderCountAmount(entries.goldWeight).value_or(Money()),
                              .emaxType = entries.emaxType.trimmed(),
                              .remarks = entries.remarks.trimmed().isEmpty() ? QString() : entries.remarks};
-    if (!RemoteSavePreparation(CurrentSession().data(), row))
+    switch (RemoteSavePreparation(CurrentSession().data(), row)) {
+    case OrderMove::Done:
+        m_loaded = StateAfterPreparation(m_loaded, tooth);
+        m_savedEntries = entries;
+        return true;
+    case OrderMove::Elsewhere:
+        loadOrder();
         return false;
-    m_savedEntries = entries;
-    return true;
+    case OrderMove::Refused:
+        return false;
+    }
+    return false;
 }
 
 bool TPrepareWorkOrder::mayLeave() const

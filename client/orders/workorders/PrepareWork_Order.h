@@ -48,6 +48,7 @@ private:
     void closeWithLabel();
 
     OrderEntries m_savedEntries; // the order's entries as loaded or last saved
+    OrderSteps::OrderState m_loaded; // the order's state as loaded or left by the last save
     bool m_leaving = false;      // the user already agreed to close
 };
 

@@ -134,9 +134,9 @@ void TWorkOrderScreen::toothLoaded(int tooth)
     Pages->setActivePage(Page_1);
 }
 
-bool TWorkOrderScreen::move(const OrderMoveStep &step, int movedMessage)
+bool TWorkOrderScreen::move(const OrderMoveStep &step)
 {
-    return SendOrderMove(step, Fx->GetBiString(movedMessage), [this] { loadOrder(); });
+    return SendOrderMove(step, [this] { loadOrder(); });
 }
 
 void TWorkOrderScreen::FormBeforeOpen()

@@ -75,9 +75,9 @@ protected:
     // No tooth chosen: the tooth's page has no caption.
     void clearToothPage();
 
-    // Sends the move built by OrderMoves; true when it moved. An order that moved on since it was
-    // loaded shows the message of Fx numbered movedMessage, and is read again.
-    bool move(const OrderMoveStep &step, int movedMessage);
+    // Sends the move built by OrderMoves; true when it moved. An order that another user moved
+    // since it was loaded is said so and read again.
+    bool move(const OrderMoveStep &step);
 
     // The screen's loading of its order, at before-open and after a stale move.
     virtual void loadOrder() = 0;

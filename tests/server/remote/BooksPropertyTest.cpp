@@ -286,22 +286,30 @@ private:
     }
     // The paid total, or now and then a made-up one.
     QString claimedPaid(int order) { return Pick(m_rng, 4) == 0 ? AnAmount(m_rng) : paidTotal(order); }
-    int statusOf(int order)
+    // The order's state as the delivery screen loads it.
+    OrderSteps::OrderState stateOf(int order)
     {
-        return Stored(m_server.databasePath())
-            .value(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1"), {order})
-            .toInt();
+        const QStringList state =
+            Stored(m_server.databasePath())
+                .value(QStringLiteral("SELECT ifnull(Order_StatusId, 0) || '|' || ifnull(PrevOrder_StatusId, 0) || '|' "
+                                      "|| ifnull(Is_Holded, 0) || '|' || ifnull(HoldedType_id, 0) || '|' || "
+                                      "ifnull(Is_Denied, 0) FROM Orders WHERE Order_id = ?1"),
+                       {order})
+                .toString()
+                .split(u'|');
+        return {state.value(0).toInt(), state.value(1).toInt(), state.value(2).toInt() != 0, state.value(3).toInt(),
+                state.value(4).toInt() != 0};
     }
 
-    // A step of the delivery screen from the status given, with its history row when taken.
-    QString step(const char *method, int order, int from, bool recordsHistory, QList<RemoteValue> more = {})
+    // A step of the delivery screen from the state given, with its history row when taken.
+    QString step(const char *method, int order, const OrderSteps::OrderState &from, bool recordsHistory,
+                 QList<RemoteValue> more = {})
     {
-        const QList<RemoteValue> args =
-            QList<RemoteValue>{RemoteValue::integer(order), RemoteValue::integer(from)} + more;
-        const bool moved = m_client.call(QLatin1String(method), args + QList{RemoteValue::integer(m_user.id)}).toBool();
+        more.append(RemoteValue::integer(m_user.id));
+        const bool moved = m_client.call(QLatin1String(method), OrderStepArguments(order, from, more)).toBool();
         if (moved && recordsHistory)
             ++record.historyRows[order];
-        return QStringLiteral("order %1 from %2: ").arg(order).arg(from)
+        return QStringLiteral("order %1 from %2: ").arg(order).arg(from.status)
                + (moved ? QStringLiteral("moved") : QStringLiteral("refused: ") + m_client.errorMessage());
     }
 
@@ -310,17 +318,19 @@ private:
     QString deliver()
     {
         const int order = anOrder();
-        return step("DeliverOrder", order, statusOf(order), true, {RemoteValue::integer(0)});
+        return step("DeliverOrder", order, stateOf(order), true, {RemoteValue::integer(0)});
     }
     QString sendBack()
     {
         const int order = anOrder();
-        return step("SendDeliveryBack", order, statusOf(order), true);
+        return step("SendDeliveryBack", order, stateOf(order), true);
     }
     QString staleMove()
     {
         const int order = anOrder();
-        return step("DeliverOrder", order, statusOf(order) + 1, true, {RemoteValue::integer(0)});
+        OrderSteps::OrderState stale = stateOf(order);
+        ++stale.status;
+        return step("DeliverOrder", order, stale, true, {RemoteValue::integer(0)});
     }
 
     QString exec(const QString &sql)

@@ -229,8 +229,8 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
                          "(32766, 32, 22)"));
     const auto deliver = [&](int order) {
         return admin
-            ->call(QStringLiteral("DeliverOrder"), {RemoteValue::integer(order), RemoteValue::integer(22),
-                                                    RemoteValue::integer(0), RemoteValue::integer(AdminId)})
+            ->call(QStringLiteral("DeliverOrder"),
+                   OrderStepArguments(order, {22}, {RemoteValue::integer(0), RemoteValue::integer(AdminId)}))
             .toBool();
     };
     EXPECT_FALSE(deliver(31));
@@ -253,8 +253,8 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
               stepsFull);
     EXPECT_FALSE(
         admin
-            ->call(QStringLiteral("CallDeliveryDriver"), {RemoteValue::integer(31), RemoteValue::integer(22),
-                                                          RemoteValue::integer(5), RemoteValue::integer(AdminId)})
+            ->call(QStringLiteral("CallDeliveryDriver"),
+                   OrderStepArguments(31, {22}, {RemoteValue::integer(5), RemoteValue::integer(AdminId)}))
             .toBool());
     EXPECT_EQ(admin->errorMessage(), stepsFull);
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_Details WHERE Order_id = 31")).toInt(), 1);

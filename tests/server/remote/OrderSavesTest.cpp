@@ -363,11 +363,14 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
     EXPECT_EQ(stored("SELECT group_concat(LabTestType_id) FROM LabTest_Details WHERE Order_id = 41"), "1,2");
 }
 
-QList<RemoteValue> PreparationArgs(int order, int tooth, const QString &values, const QString &remarks, int user)
+// A save from a window that loaded the order at the status, neither held nor denied.
+QList<RemoteValue> PreparationArgs(int order, int status, int tooth, const QString &values, const QString &remarks,
+                                   int user)
 {
-    return {V::integer(order),  V::integer(tooth),   V::text(values),  V::text("tooth's remark"),
-            V::integer(3),      V::money("2.0000"),  V::money("0.0000"), V::money("1.5000"),
-            V::text("Emax'"),   V::text(remarks),    V::integer(user)};
+    return OrderStepArguments(order, {status},
+                              {V::integer(tooth), V::text(values), V::text("tooth's remark"), V::integer(3),
+                               V::money("2.0000"), V::money("0.0000"), V::money("1.5000"), V::text("Emax'"), V::text(remarks),
+                               V::integer(user)});
 }
 
 // A tooth's save sends the order to its approval with its history row; the order's entries alone
@@ -382,11 +385,11 @@ TEST_F(OrderSaves, ThePreparationsApprovalLandsWithItsToothAndHistory)
                       "'') FROM Work_Order WHERE Order_id = 50) || ' | ' || (SELECT ifnull(group_concat(Status_id, "
                       "' '), '') FROM Order_History WHERE Order_id = 50) FROM Orders WHERE Order_id = 50");
     };
-    ASSERT_TRUE(admin->call("SavePreparation", PreparationArgs(50, 0, "", "", AdminId)).toBool())
+    ASSERT_TRUE(admin->call("SavePreparation", PreparationArgs(50, 4, 0, "", "", AdminId)).toBool())
         << admin->errorMessage().toStdString();
     EXPECT_EQ(state(), "4/3/2.0/1.5/Emax'/kept |  | ");
 
-    ASSERT_TRUE(admin->call("SavePreparation", PreparationArgs(50, 21, "Material_id:4;Color_2:7;Is_Implant:1",
+    ASSERT_TRUE(admin->call("SavePreparation", PreparationArgs(50, 4, 21, "Material_id:4;Color_2:7;Is_Implant:1",
                                                                "new remark", AdminId))
                     .toBool())
         << admin->errorMessage().toStdString();
@@ -394,11 +397,11 @@ TEST_F(OrderSaves, ThePreparationsApprovalLandsWithItsToothAndHistory)
 
     run("UPDATE Orders SET Order_StatusId = 8 WHERE Order_id = 50");
     EXPECT_FALSE(admin->call("SavePreparation",
-                             PreparationArgs(50, 21, "Material_id:9;User_id:1", "", AdminId))
+                             PreparationArgs(50, 8, 21, "Material_id:9;User_id:1", "", AdminId))
                      .toBool());
     EXPECT_EQ(state(), "8/3/2.0/1.5/Emax'/new remark | 21:4:7:1:tooth's remark:2 | 5") << "nothing of it";
 
-    ASSERT_TRUE(admin->call("SavePreparation", PreparationArgs(50, 21, "Material_id:9", "", AdminId)).toBool());
+    ASSERT_TRUE(admin->call("SavePreparation", PreparationArgs(50, 8, 21, "Material_id:9", "", AdminId)).toBool());
     EXPECT_EQ(state(), "5/3/2.0/1.5/Emax'/new remark | 21:9:7:1:tooth's remark:2 | 5 5")
         << "a tooth saved again sends the order back to its approval";
 }
@@ -413,11 +416,11 @@ TEST_F(OrderSaves, APreparationRefusesAClosedOrderAndValuesOfNoList)
         QList<RemoteValue> args;
         const char *refusal;
     } cases[] = {
-        {"a closed order sent back to its approval", PreparationArgs(51, 21, "Material_id:4", "", AdminId),
+        {"a closed order sent back to its approval", PreparationArgs(51, 25, 21, "Material_id:4", "", AdminId),
          "Order 51 is at status 25"},
-        {"material 999", PreparationArgs(52, 21, "Material_id:999", "", AdminId), "The material 999 does not exist."},
-        {"tooth 19", PreparationArgs(52, 19, "Material_id:4", "", AdminId), "The tooth 19 is not one of the chart's teeth"},
-        {"an implant mark of 2", PreparationArgs(52, 21, "Is_Implant:2", "", AdminId), "from 0 to 1"},
+        {"material 999", PreparationArgs(52, 4, 21, "Material_id:999", "", AdminId), "The material 999 does not exist."},
+        {"tooth 19", PreparationArgs(52, 4, 19, "Material_id:4", "", AdminId), "The tooth 19 is not one of the chart's teeth"},
+        {"an implant mark of 2", PreparationArgs(52, 4, 21, "Is_Implant:2", "", AdminId), "from 0 to 1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -457,7 +460,7 @@ TEST_F(OrderSaves, OnlyTheSessionsOwnUserMaySave)
     run("INSERT INTO Orders (Order_id, Order_StatusId) VALUES (60, 4)");
     EXPECT_THROW(admin->saveReception(0, 3, 5, "12", "1:930:20261213", AdminId + 1), AppError);
     EXPECT_THROW(admin->call("SavePatientWorkOrder", PatientArgs(60, "x", false, "", AdminId + 1)), AppError);
-    EXPECT_THROW(admin->call("SavePreparation", PreparationArgs(60, 11, "", "", AdminId + 1)), AppError);
+    EXPECT_THROW(admin->call("SavePreparation", PreparationArgs(60, 4, 11, "", "", AdminId + 1)), AppError);
     EXPECT_THROW(admin->call("SavePatientPhoto",
                              {V::integer(60), V::integer(1), V::text("60.jpg"), V::integer(AdminId + 1)}),
                  AppError);

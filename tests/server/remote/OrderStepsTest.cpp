@@ -1,3 +1,4 @@
+#include "foundation/vocabulary/OrderSteps.h"
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "tests/server/support/AdminServerTest.h"
 
@@ -42,14 +43,6 @@ int Today()
     return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
 }
 
-// The approval's arguments, from the loaded status to the technician, with its entries.
-QList<RemoteValue> Approval(int order, int from, int next, int technician, const char *gold = "12.2500",
-                            const QString &message = QStringLiteral("go on"))
-{
-    return {Int(order),   Int(from),     Int(next), Int(technician), Amount("0.0000"), Amount("3.0000"),
-            Amount(gold), Text(Hostile), Text({}),  Text(message),   Int(AdminId)};
-}
-
 // Orders of centre 7; the administrator is the technician of the wax and delivery sections; a
 // P.F.M tooth (material 3: model, wax, metal, ceramist 1, ceramist 2) of work type 1 costs 120.5.
 class OrderSteps : public AdminServerTest
@@ -88,6 +81,31 @@ protected:
                       .arg(row + 1)
                       .arg(order)
                       .arg(history.at(row)));
+    }
+
+    // The order, the state that a window loaded it in (as stored, but at the status given) and the
+    // step's values, as the screens send a step.
+    QList<RemoteValue> at(int order, int status, const QList<RemoteValue> &values = {})
+    {
+        const QStringList state =
+            text(QStringLiteral("SELECT ifnull(PrevOrder_StatusId, 0) || '|' || ifnull(Is_Holded, 0) || '|' || "
+                                "ifnull(HoldedType_id, 0) || '|' || ifnull(Is_Denied, 0) FROM Orders "
+                                "WHERE Order_id = %1"),
+                 order)
+                .split(u'|');
+        return OrderStepArguments(order,
+                                  {status, state.value(0).toInt(), state.value(1).toInt() != 0, state.value(2).toInt(),
+                                   state.value(3).toInt() != 0},
+                                  values);
+    }
+
+    // The approval's arguments, from the loaded state to the technician, with its entries.
+    QList<RemoteValue> approval(int order, int from, int next, int technician, const char *gold = "12.2500",
+                                const QString &message = QStringLiteral("go on"))
+    {
+        return at(order, from,
+                  {Int(next), Int(technician), Amount("0.0000"), Amount("3.0000"), Amount(gold), Text(Hostile),
+                   Text({}), Text(message), Int(AdminId)});
     }
 
     bool step(const char *method, const QList<RemoteValue> &arguments)
@@ -136,7 +154,7 @@ TEST_F(OrderSteps, TheApprovalWritesTheNextStageItsEntriesTheTechnicianAndTheHis
 {
     // Handed over to approval by the lab (held, type 3): the approval clears the hold.
     addOrder(40, 9, 8, 3);
-    ASSERT_TRUE(step("ApproveOrder", Approval(40, 9, 10, AdminId, "12.2500", QStringLiteral("it's fine; 'really'"))))
+    ASSERT_TRUE(step("ApproveOrder", approval(40, 9, 10, AdminId, "12.2500", QStringLiteral("it's fine; 'really'"))))
         << admin->errorMessage().toStdString();
     EXPECT_EQ(order(40), "10|9|2|0|0|0");
     EXPECT_EQ(text(QStringLiteral("SELECT GumCount || '|' || ShoulderCount || '|' || GoldWeight || '|' || EmaxType || "
@@ -152,7 +170,7 @@ TEST_F(OrderSteps, TheApprovalWritesTheNextStageItsEntriesTheTechnicianAndTheHis
     // The same technician in the same section again: his first row stands.
     write(QStringLiteral("UPDATE Orders SET Order_StatusId = 9 WHERE Order_id = 40;"
                          "UPDATE TechHistory SET Trans_date = 20240101"));
-    ASSERT_TRUE(step("ApproveOrder", Approval(40, 9, 10, AdminId))) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(step("ApproveOrder", approval(40, 9, 10, AdminId))) << admin->errorMessage().toStdString();
     EXPECT_EQ(text(technician, 40), QStringLiteral("2:%1:20240101").arg(WaxSection));
 }
 
@@ -174,22 +192,14 @@ TEST_F(OrderSteps, EachStepTakesTheOrderWhereItsScreenSendsIt)
         const char *stored;
         QString history;
     } steps[] = {
-        {"held for delivery", "HoldOrderForDelivery", {Int(41), Int(5)}, 41, "5|0|0|1|1|0", {}},
-        {"denied at the model's approval",
-         "DenyOrder",
-         {Int(42), Int(7), Text(Hostile), Int(AdminId)},
-         42,
-         "23|6|0|0|0|1",
+        {"held for delivery", "HoldOrderForDelivery", at(41, 5), 41, "5|0|0|1|1|0", {}},
+        {"denied at the model's approval", "DenyOrder", at(42, 7, {Text(Hostile), Int(AdminId)}), 42, "23|6|0|0|0|1",
          QStringLiteral("23:%1:2").arg(Hostile)},
-        {"sent back from an approval",
-         "SendOrderBack",
-         {Int(43), Int(9), Text("redo"), Int(AdminId)},
-         43,
-         "8|8|0|0|0|0",
+        {"sent back from an approval", "SendOrderBack", at(43, 9, {Text("redo"), Int(AdminId)}), 43, "8|8|0|0|0|0",
          "8:redo:2"},
-        {"a held order handed over to approval", "HandHeldOrderToApproval", {Int(44), Int(7)}, 44, "7|6|0|1|3|0", {}},
-        {"sent back from delivery", "SendDeliveryBack", {Int(45), Int(22), Int(AdminId)}, 45, "21|21|0|0|0|0", "21::2"},
-        {"a held order marked as delivered", "MarkHeldOrderDelivered", {Int(46), Int(7)}, 46, "7|6|0|1|2|0", {}},
+        {"a held order handed over to approval", "HandHeldOrderToApproval", at(44, 7), 44, "7|6|0|1|3|0", {}},
+        {"sent back from delivery", "SendDeliveryBack", at(45, 22, {Int(AdminId)}), 45, "21|21|0|0|0|0", "21::2"},
+        {"a held order marked as delivered", "MarkHeldOrderDelivered", at(46, 7), 46, "7|6|0|1|2|0", {}},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.what);
@@ -207,19 +217,20 @@ TEST_F(OrderSteps, EachStepTakesTheOrderWhereItsScreenSendsIt)
 TEST_F(OrderSteps, TheLabAsksForItsStagesApprovalWithTheTeethsRemarks)
 {
     addOrder(47, 10, 9, 0, {}, {11, 21});
+    write(QStringLiteral("UPDATE Orders SET ToUser_id = %1 WHERE Order_id = 47").arg(AdminId));
     const QString remarks = QStringLiteral("11:%1;21:%2;31:x")
                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(Hostile)),
                                      QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("لون A2"))));
     const QString teeth = QStringLiteral("SELECT group_concat(Tooth_id || '=' || Remarks, '|') FROM (SELECT * FROM "
                                          "Work_Order WHERE Order_id = %1 ORDER BY Tooth_id)");
-    ASSERT_TRUE(step("SaveTeethRemarks", {Int(47), Int(10), Text(QStringLiteral("21:margin"))}))
+    ASSERT_TRUE(step("SaveTeethRemarks", at(47, 10, {Text(QStringLiteral("21:margin"))})))
         << admin->errorMessage().toStdString();
     EXPECT_EQ(text(teeth, 47), "21=margin");
-    EXPECT_EQ(order(47), "10|9|0|0|0|0");
+    EXPECT_EQ(order(47), "10|9|2|0|0|0");
 
-    ASSERT_TRUE(step("RequestStageApproval", {Int(47), Int(10), Text(remarks), Text("ready"), Int(AdminId)}))
+    ASSERT_TRUE(step("RequestStageApproval", at(47, 10, {Text(remarks), Text("ready"), Int(AdminId)})))
         << admin->errorMessage().toStdString();
-    EXPECT_EQ(order(47), "11|10|0|0|0|0");
+    EXPECT_EQ(order(47), "11|10|2|0|0|0");
     EXPECT_EQ(history(47), "11:ready:2");
     EXPECT_EQ(text(teeth, 47), QStringLiteral("11=%1|21=لون A2").arg(Hostile)) << "a tooth the order lacks: nothing";
 }
@@ -237,23 +248,23 @@ TEST_F(OrderSteps, TheDeliveryWritesTheTotalsAndStampsThatTheServerTakes)
     const QString totals = QStringLiteral("SELECT printf('%.4f|%.4f|', Total_Cost, Credits) || ifnull(Voucher_id, 0) "
                                           "FROM Orders WHERE Order_id = %1");
 
-    ASSERT_TRUE(step("SaveDelivery", {Int(50), Int(22)})) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(step("SaveDelivery", at(50, 22))) << admin->errorMessage().toStdString();
     EXPECT_EQ(text(totals, 50), "241.0000|40.0000|0");
 
     const QString call = QStringLiteral("SELECT Driver2_id || ':' || Trans_date || ':' || User_id FROM Order_Details "
                                         "WHERE Order_id = %1 AND TransType = 22");
-    ASSERT_TRUE(step("CallDeliveryDriver", {Int(50), Int(22), Int(Driver), Int(AdminId)}));
+    ASSERT_TRUE(step("CallDeliveryDriver", at(50, 22, {Int(Driver), Int(AdminId)})));
     EXPECT_EQ(text(call, 50), QStringLiteral("5:%1:2").arg(Today()));
     write(QStringLiteral("UPDATE Order_Details SET Trans_date = 20240101"));
-    ASSERT_TRUE(step("CallDeliveryDriver", {Int(50), Int(22), Int(Driver), Int(AdminId)}));
+    ASSERT_TRUE(step("CallDeliveryDriver", at(50, 22, {Int(Driver), Int(AdminId)})));
     EXPECT_EQ(text(call, 50), "5:20240101:2") << "the driver already called";
-    ASSERT_TRUE(step("CallDeliveryDriver", {Int(50), Int(22), Int(OtherDriver), Int(AdminId)}));
+    ASSERT_TRUE(step("CallDeliveryDriver", at(50, 22, {Int(OtherDriver), Int(AdminId)})));
     EXPECT_EQ(text(call, 50), QStringLiteral("6:%1:2").arg(Today())) << "another driver is a new call";
 
-    ASSERT_TRUE(step("AttachOrderVoucher", {Int(50), Int(22), Int(voucher)})) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(step("AttachOrderVoucher", at(50, 22, {Int(voucher)}))) << admin->errorMessage().toStdString();
     EXPECT_EQ(text(totals, 50), QStringLiteral("241.0000|40.0000|%1").arg(voucher));
 
-    ASSERT_TRUE(step("DeliverOrder", {Int(50), Int(22), Int(OtherDriver), Int(AdminId)}))
+    ASSERT_TRUE(step("DeliverOrder", at(50, 22, {Int(OtherDriver), Int(AdminId)})))
         << admin->errorMessage().toStdString();
     EXPECT_EQ(order(50), "25|21|0|0|0|0");
     EXPECT_EQ(history(50, 2), "25::2");
@@ -265,8 +276,8 @@ TEST_F(OrderSteps, TheDeliveryWritesTheTotalsAndStampsThatTheServerTakes)
     // A held and a denied order keep their stored totals.
     addOrder(51, 22, 21, 1);
     addOrder(52, 23, 7);
-    ASSERT_TRUE(step("SaveDelivery", {Int(51), Int(22)})) << admin->errorMessage().toStdString();
-    ASSERT_TRUE(step("DeliverOrder", {Int(52), Int(23), Int(0), Int(AdminId)})) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(step("SaveDelivery", at(51, 22))) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(step("DeliverOrder", at(52, 23, {Int(0), Int(AdminId)}))) << admin->errorMessage().toStdString();
     EXPECT_EQ(text(totals, 51), "77.0000|0.0000|0");
     EXPECT_EQ(text(totals, 52), "77.0000|0.0000|0");
     EXPECT_EQ(order(52), "25|7|0|0|0|1");
@@ -293,61 +304,41 @@ TEST_F(OrderSteps, AStepRefusedWritesNothing)
         QList<RemoteValue> arguments;
         int code;
     } refused[] = {
-        {"an approval from a lab stage", "ApproveOrder", Approval(61, 10, 12, AdminId), OrderMoveNotAStepErrorCode},
-        {"an approval of an order held for delivery", "ApproveOrder", Approval(65, 9, 10, AdminId),
+        {"an approval from a lab stage", "ApproveOrder", approval(61, 10, 12, AdminId), OrderMoveNotAStepErrorCode},
+        {"an approval of an order held for delivery", "ApproveOrder", approval(65, 9, 10, AdminId),
          OrderMoveNotAStepErrorCode},
-        {"an approval to a stage no longer next", "ApproveOrder", Approval(60, 9, 12, AdminId), OrderMovedErrorCode},
-        {"an approval from a status the order left", "ApproveOrder", Approval(60, 7, 10, AdminId), OrderMovedErrorCode},
-        {"an approval to a technician of another section", "ApproveOrder", Approval(60, 9, 10, 3), 0},
+        {"an approval to a stage no longer next", "ApproveOrder", approval(60, 9, 12, AdminId), OrderMovedErrorCode},
+        {"an approval from a status the order left", "ApproveOrder", approval(60, 7, 10, AdminId), OrderMovedErrorCode},
+        {"an approval to a technician of another section", "ApproveOrder", approval(60, 9, 10, 3), 0},
         {"an approval with a weight the books do not take", "ApproveOrder",
-         Approval(60, 9, 10, AdminId, "1000000000.0001"), 0},
-        {"an approval with a negative weight", "ApproveOrder", Approval(60, 9, 10, AdminId, "-1.0000"), 0},
-        {"a hold past the model stage", "HoldOrderForDelivery", {Int(60), Int(9)}, OrderMoveNotAStepErrorCode},
-        {"a denial past the model stage",
-         "DenyOrder",
-         {Int(60), Int(9), Text("no"), Int(AdminId)},
+         approval(60, 9, 10, AdminId, "1000000000.0001"), 0},
+        {"an approval with a negative weight", "ApproveOrder", approval(60, 9, 10, AdminId, "-1.0000"), 0},
+        {"a hold past the model stage", "HoldOrderForDelivery", at(60, 9), OrderMoveNotAStepErrorCode},
+        {"a denial past the model stage", "DenyOrder", at(60, 9, {Text("no"), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a denial without its reason", "DenyOrder", {Int(60), Int(9), Text(" "), Int(AdminId)}, 0},
-        {"a way back without its message", "SendOrderBack", {Int(60), Int(9), Text({}), Int(AdminId)}, 0},
-        {"a way back from a lab stage",
-         "SendOrderBack",
-         {Int(61), Int(10), Text("redo"), Int(AdminId)},
+        {"a denial without its reason", "DenyOrder", at(60, 9, {Text(" "), Int(AdminId)}), 0},
+        {"a way back without its message", "SendOrderBack", at(60, 9, {Text({}), Int(AdminId)}), 0},
+        {"a way back from a lab stage", "SendOrderBack", at(61, 10, {Text("redo"), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a request of approval from no stage",
-         "RequestStageApproval",
-         {Int(60), Int(9), Text({}), Text({}), Int(AdminId)},
+        {"a request of approval from no stage", "RequestStageApproval", at(60, 9, {Text({}), Text({}), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a held order's request of approval",
-         "RequestStageApproval",
-         {Int(62), Int(10), Text({}), Text({}), Int(AdminId)},
+        {"a held order's request of approval", "RequestStageApproval", at(62, 10, {Text({}), Text({}), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a hand-over of an order not held", "HandHeldOrderToApproval", {Int(61), Int(10)}, OrderMoveNotAStepErrorCode},
-        {"a delivery from a lab stage",
-         "DeliverOrder",
-         {Int(61), Int(10), Int(0), Int(AdminId)},
+        {"a hand-over of an order not held", "HandHeldOrderToApproval", at(61, 10), OrderMoveNotAStepErrorCode},
+        {"a delivery from a lab stage", "DeliverOrder", at(61, 10, {Int(0), Int(AdminId)}), OrderMoveNotAStepErrorCode},
+        {"a delivery of a delivered order", "DeliverOrder", at(64, 25, {Int(0), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a delivery of a delivered order",
-         "DeliverOrder",
-         {Int(64), Int(25), Int(0), Int(AdminId)},
+        {"a delivery with a driver that does not exist", "DeliverOrder", at(63, 22, {Int(-70), Int(AdminId)}), 0},
+        {"a delivery's save in the lab", "SaveDelivery", at(61, 10), OrderMoveNotAStepErrorCode},
+        {"a delivery's save at the reception", "SaveDelivery", at(66, 3), OrderMoveNotAStepErrorCode},
+        {"a driver's call without a driver", "CallDeliveryDriver", at(63, 22, {Int(0), Int(AdminId)}), 0},
+        {"a driver's call of a delivered order", "CallDeliveryDriver", at(64, 25, {Int(Driver), Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a delivery with a driver that does not exist", "DeliverOrder", {Int(63), Int(22), Int(-70), Int(AdminId)}, 0},
-        {"a delivery's save in the lab", "SaveDelivery", {Int(61), Int(10)}, OrderMoveNotAStepErrorCode},
-        {"a delivery's save at the reception", "SaveDelivery", {Int(66), Int(3)}, OrderMoveNotAStepErrorCode},
-        {"a driver's call without a driver", "CallDeliveryDriver", {Int(63), Int(22), Int(0), Int(AdminId)}, 0},
-        {"a driver's call of a delivered order",
-         "CallDeliveryDriver",
-         {Int(64), Int(25), Int(Driver), Int(AdminId)},
+        {"a delivery's way back without an earlier status", "SendDeliveryBack", at(63, 22, {Int(AdminId)}),
          OrderMoveNotAStepErrorCode},
-        {"a delivery's way back without an earlier status",
-         "SendDeliveryBack",
-         {Int(63), Int(22), Int(AdminId)},
-         OrderMoveNotAStepErrorCode},
-        {"a payment of a delivered order",
-         "AttachOrderVoucher",
-         {Int(64), Int(25), Int(9)},
-         OrderMoveNotAStepErrorCode},
-        {"another order's voucher", "AttachOrderVoucher", {Int(63), Int(22), Int(9)}, 0},
-        {"a held mark of an order not held", "MarkHeldOrderDelivered", {Int(63), Int(22)}, OrderMoveNotAStepErrorCode},
+        {"a payment of a delivered order", "AttachOrderVoucher", at(64, 25, {Int(9)}), OrderMoveNotAStepErrorCode},
+        {"another order's voucher", "AttachOrderVoucher", at(63, 22, {Int(9)}), 0},
+        {"a held mark of an order not held", "MarkHeldOrderDelivered", at(63, 22), OrderMoveNotAStepErrorCode},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.what);
@@ -356,7 +347,7 @@ TEST_F(OrderSteps, AStepRefusedWritesNothing)
         EXPECT_FALSE(admin->errorMessage().isEmpty());
     }
     EXPECT_EQ(everything(), before);
-    EXPECT_THROW(step("SendOrderBack", {Int(60), Int(9), Text("redo"), Int(AdminId + 1)}), AppError)
+    EXPECT_THROW(step("SendOrderBack", at(60, 9, {Text("redo"), Int(AdminId + 1)})), AppError)
         << "only as the session's user";
 }
 
@@ -373,7 +364,8 @@ TEST_F(OrderSteps, ACallOnAMissingOrderSaysSoInBothLanguagesWithOneCode)
          [](AdminClient &c) {
              return c
                  .call(QStringLiteral("SaveApprovalEntries"),
-                       {Int(999), Amount("0.0000"), Amount("0.0000"), Amount("0.0000"), Text({}), Text({})})
+                       OrderStepArguments(999, {5}, {Amount("0.0000"), Amount("0.0000"), Amount("0.0000"), Text({}),
+                                                     Text({}), Int(0), Text({}), Text({}), Int(AdminId)}))
                  .toBool();
          }},
         {"a collect voucher", [](AdminClient &c) {
@@ -408,15 +400,107 @@ TEST_F(OrderSteps, ACallOnAMissingOrderSaysSoInBothLanguagesWithOneCode)
     EXPECT_EQ(everything(), before);
 }
 
+// The lab's remarks and its request of approval are the order's assignee's, as the stage lists
+// open an order for him alone; a held order is handed over by whoever opens it from the held
+// list. Another technician's try writes nothing and is refused in both languages.
+TEST_F(OrderSteps, TheLabsStepsAreTheAssigneesAlone)
+{
+    addOrder(80, 6, 5, 0, {5, 6});
+    addOrder(81, 7, 6, 1);
+    write(QStringLiteral("UPDATE Orders SET ToUser_id = 3 WHERE Order_id IN (80, 81)"));
+    const QString before = everything();
+    const struct {
+        const char *what;
+        const char *method;
+        QList<RemoteValue> arguments;
+    } refused[] = {
+        {"another's remarks", "SaveTeethRemarks", at(80, 6, {Text(QStringLiteral("11:mine"))})},
+        {"another's request", "RequestStageApproval",
+         at(80, 6, {Text(QStringLiteral("11:mine")), Text("done"), Int(AdminId)})},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(step(r.method, r.arguments));
+        EXPECT_EQ(admin->errorCode(), OrderMoveNoRightErrorCode);
+        const QStringList lines = admin->errorMessage().split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << admin->errorMessage().toStdString();
+        EXPECT_TRUE(lines.at(0).contains(QLatin1String("assigned to another technician")));
+        EXPECT_TRUE(lines.at(1).contains(QStringLiteral("لفني آخر")));
+    }
+    EXPECT_EQ(everything(), before);
+
+    ASSERT_TRUE(step("HandHeldOrderToApproval", at(81, 7))) << admin->errorMessage().toStdString();
+    EXPECT_EQ(order(81), "7|6|3|1|3|0");
+    write(QStringLiteral("UPDATE Orders SET ToUser_id = %1 WHERE Order_id = 80").arg(AdminId));
+    ASSERT_TRUE(step("RequestStageApproval", at(80, 6, {Text({}), Text("done"), Int(AdminId)})))
+        << admin->errorMessage().toStdString();
+    EXPECT_EQ(order(80), "7|6|2|0|0|0");
+}
+
+// A window acts only on the order as it loaded it: a step or save sent with a state that differs
+// from the stored one in its status, previous status, hold, hold type or denial writes nothing and
+// answers OrderMovedErrorCode, whichever the step; the same step from the stored state is taken.
+TEST_F(OrderSteps, AStepOrSaveFromAStaleStateWritesNothing)
+{
+    addOrder(90, 5, 0, 3);             // held at approval, its hold cancelled by the lab (type 3)
+    addOrder(91, 5, 0, 1);             // held for delivery at approval
+    addOrder(92, 6, 5, 0, {5, 6});     // approved to the model stage
+    addOrder(93, 10, 9);               // at the wax stage
+    addOrder(94, 23, 7);               // denied
+    addOrder(95, 22, 21, 0, {21, 22}); // ready for delivery
+    write(QStringLiteral("UPDATE Orders SET ToUser_id = %1").arg(AdminId));
+    const auto stale = OrderStepArguments;
+    const QList<RemoteValue> entries{Amount("1.0000"), Amount("2.0000"), Amount("3.0000"), Text("E"), Text("stale"),
+                                     Int(0),            Text({}),          Text({}),          Int(AdminId)};
+    const QList<RemoteValue> preparation{Int(21),       Text("Material_id:3"),
+                                         Text("stale"), Int(0),
+                                         Amount("1.0000"), Amount("0.0000"),
+                                         Amount("0.0000"), Text({}),
+                                         Text({}),      Int(AdminId)};
+    const struct {
+        const char *what;
+        const char *method;
+        QList<RemoteValue> arguments;
+    } steps[] = {
+        {"Delivery holded after the hold was cancelled", "MarkHeldOrderDelivered", stale(90, {5, 0, true, 1}, {})},
+        {"a hold loaded before another's hold", "HoldOrderForDelivery", stale(91, {5, 0, false, 0}, {})},
+        {"a denial loaded before another's hold", "DenyOrder", stale(91, {5}, {Text("no"), Int(AdminId)})},
+        {"an approval loaded before another's hold", "ApproveOrder",
+         stale(91, {5},
+               {Int(6), Int(AdminId), Amount("0.0000"), Amount("0.0000"), Amount("0.0000"), Text({}), Text({}),
+                Text({}), Int(AdminId)})},
+        {"an approval's Save on an order moved on", "SaveApprovalEntries", stale(92, {5}, entries)},
+        {"the preparation's tooth on an order approved since", "SavePreparation", stale(92, {5}, preparation)},
+        {"the lab's remarks loaded before another's hold", "SaveTeethRemarks", stale(93, {10, 9}, {Text("11:stale")})},
+        {"the lab's request with another previous status", "RequestStageApproval",
+         stale(93, {10, 8}, {Text({}), Text({}), Int(AdminId)})},
+        {"the delivery's save of an order loaded before its denial", "SaveDelivery", stale(94, {23, 7}, {})},
+        {"a delivery loaded before another's hold", "DeliverOrder", stale(95, {22, 21}, {Int(0), Int(AdminId)})},
+    };
+    write(QStringLiteral("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 1 WHERE Order_id IN (93, 95)"));
+    const QString before = everything();
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_FALSE(step(s.method, s.arguments));
+        EXPECT_EQ(admin->errorCode(), OrderMovedErrorCode) << admin->errorMessage().toStdString();
+        EXPECT_EQ(admin->errorMessage().split(u'\n').size(), 2) << "in English and in Arabic";
+    }
+    EXPECT_EQ(everything(), before);
+
+    ASSERT_TRUE(step("SaveApprovalEntries", at(92, 6, entries))) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(step("MarkHeldOrderDelivered", at(91, 5))) << admin->errorMessage().toStdString();
+    EXPECT_EQ(order(91), "5|0|2|1|2|0");
+}
+
 TEST_F(OrderSteps, TwoApproversApprovingTheSameOrderAtOnceMoveItOnce)
 {
     addOrder(70, 9, 8);
     AdminClient other(server, RemoteTransport::Http);
     std::atomic<int> moved = 0;
     std::thread first(
-        [&] { moved += admin->call(QStringLiteral("ApproveOrder"), Approval(70, 9, 10, AdminId)).toBool(); });
+        [&] { moved += admin->call(QStringLiteral("ApproveOrder"), approval(70, 9, 10, AdminId)).toBool(); });
     std::thread second(
-        [&] { moved += other.call(QStringLiteral("ApproveOrder"), Approval(70, 9, 10, AdminId)).toBool(); });
+        [&] { moved += other.call(QStringLiteral("ApproveOrder"), approval(70, 9, 10, AdminId)).toBool(); });
     first.join();
     second.join();
     EXPECT_EQ(moved, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/OrderSteps.h"
 #include "platform/dataset/Delta.h"
 #include "tests/server/support/ServerProcess.h"
 
@@ -7,6 +8,18 @@
 
 #include <functional>
 #include <memory>
+
+// A step or save of an order as its window sends it: the order, the state that the window loaded
+// (status, previous status, held, hold type, denied), then the step's values.
+inline QList<RemoteValue> OrderStepArguments(int order, const OrderSteps::OrderState &loaded,
+                                             const QList<RemoteValue> &values = {})
+{
+    QList<RemoteValue> arguments{RemoteValue::integer(order),         RemoteValue::integer(loaded.status),
+                                 RemoteValue::integer(loaded.prevStatus), RemoteValue::boolean(loaded.held),
+                                 RemoteValue::integer(loaded.holdType),   RemoteValue::boolean(loaded.denied)};
+    arguments.append(values);
+    return arguments;
+}
 
 // A user's session with a running ServerProcess, logged in (the administrator unless another
 // account is named), with the calls that the load tests and benchmarks make. Failures of the

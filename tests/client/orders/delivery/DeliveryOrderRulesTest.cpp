@@ -11,7 +11,7 @@ constexpr int Driver = 6;
 
 DeliveryOrderState State(int status, int prevStatus = 0, bool held = false, bool denied = false)
 {
-    return {OrderId, 41, status, prevStatus, held, denied};
+    return {OrderId, 41, {status, prevStatus, held, held ? HoldedType::ForDelivery : 0, denied}};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
+#include "client/core/ServerMethodProxies.h"
 #include "client/core/ScreenOpeners.h"
 #include "client/orders/lists/OrderListForm.h"
 #include "client/orders/order/OrderHeaderView.h"
@@ -171,7 +172,7 @@ protected:
         screen->xDriver2_id->setData(QString::number(Driver));
         click(screen->btnDriverCalled, {});
         click(screen->btnOrderDelivered, {"Yes"});
-        ASSERT_EQ(screen->loaded().status, 25);
+        ASSERT_EQ(screen->loaded().order.status, 25);
         screen->close();
     }
 
@@ -250,7 +251,7 @@ TEST_F(DeliveryOrderServed, AnOrderIsCalledForThenDeliveredAndOpensReadOnly)
 
     for (TDeliveryOrder *shown : {screen, open(Ready)}) {
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->loaded().status, 25);
+        EXPECT_EQ(shown->loaded().order.status, 25);
         EXPECT_FALSE(shown->lDeliveryDate->text().isEmpty());
         EXPECT_EQ(shown->xDriver2_id->Data().toInt(), Driver);
         for (QWidget *off :
@@ -282,8 +283,37 @@ TEST_F(DeliveryOrderServed, AStaleWindowIsToldAndReloadsWithoutWriting)
     EXPECT_EQ(deliverySteps(Early), steps) << "the refused move left no step of its own";
     EXPECT_EQ(steps, "25:0:1:2");
     EXPECT_EQ(history(Early), "25:2");
-    EXPECT_EQ(second->loaded().status, 25);
+    EXPECT_EQ(second->loaded().order.status, 25);
     EXPECT_FALSE(second->btnSave->isEnabled());
+}
+
+// The delivery clerk's window of a held order, opened before the lab's technician cancelled the
+// hold in his own session (the order back to approval): "Delivery holded" writes nothing, says in
+// the interface's language that another user has moved the order and shows it as it stands.
+TEST_F(DeliveryOrderServed, DeliveryHoldedAfterAnotherUserCancelledTheHold)
+{
+    const struct {
+        Qt::LayoutDirection direction;
+        QString moved;
+    } languages[] = {
+        {Qt::LeftToRight, "Another user has moved the order; it is shown again."},
+        {Qt::RightToLeft, QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد.")},
+    };
+    const std::unique_ptr<RemoteConnection> lab = served.login(ServedData::ClerkId);
+    TMethodAdminClient technician(*lab);
+    for (const auto &language : languages) {
+        exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 1 WHERE Order_id = 1905");
+        QGuiApplication::setLayoutDirection(language.direction);
+        TDeliveryOrder *screen = open(Held);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->btnDeliveryHolded->isEnabled());
+        ASSERT_TRUE(technician.HandHeldOrderToApproval(Held, {22, 21, true, HoldedType::ForDelivery}))
+            << technician.ErrorMessage().toStdString();
+        EXPECT_EQ(click(screen->btnDeliveryHolded, {"OK"}), QStringList{language.moved});
+        EXPECT_EQ(order(Held), "22|75.5|0.0|1|3|21|0") << "still back at approval, not held as delivered";
+        EXPECT_EQ(screen->loaded().order.holdType, HoldedType::ForApproval) << "shown again";
+        screen->close();
+    }
 }
 
 // A held order is marked as held and delivered without a status change or costs; its save keeps
@@ -338,7 +368,7 @@ TEST_F(DeliveryOrderServed, PrevStatusGoesBackOnlyToAStatusTheOrderHad)
                   {"Order will be back to previous status. Are you sure?", "Order is backed to previous status."}));
     EXPECT_EQ(order(Ready), "21|75.5|0.0|0|0|21|0");
     EXPECT_EQ(history(Ready), "21:2");
-    EXPECT_EQ(screen->loaded().status, 21);
+    EXPECT_EQ(screen->loaded().order.status, 21);
     EXPECT_FALSE(screen->btnOrderDelivered->isEnabled()) << "not delivered from a lab status";
 
     TDeliveryOrder *lost = open(NoHistory);

@@ -359,12 +359,12 @@ TEST_F(OrderListsServed, OpenListsFollowAnOrderThatMoves)
     ASSERT_FALSE(listed(approval).contains(106));
     ASSERT_EQ(statusIn(search, 106), 6);
 
-    ASSERT_TRUE(SendOrderMove(OrderMoves::LabApprovalRequest(106, 6, {}, QStringLiteral("done")), {}, [] {}));
+    ASSERT_TRUE(SendOrderMove(OrderMoves::LabApprovalRequest(106, {6}, {}, QStringLiteral("done")), [] {}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed(approval).contains(106); })) << "the list it enters";
     EXPECT_FALSE(listed(model).contains(106)) << "the list it leaves";
     EXPECT_EQ(statusIn(search, 106), 7) << "the search list";
 
-    ASSERT_TRUE(SendOrderMove(OrderMoves::SendBack(106, 7, QStringLiteral("again")), {}, [] {}));
+    ASSERT_TRUE(SendOrderMove(OrderMoves::SendBack(106, {7, 6}, QStringLiteral("again")), [] {}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed(model).contains(106); })) << "Prev. Status";
     EXPECT_FALSE(listed(approval).contains(106));
 

@@ -13,9 +13,10 @@ constexpr int OrderId = 310;
 constexpr int Technician = 7;
 const QString Hostile = QStringLiteral("it's'; Drop Table Orders; --");
 
-ApprovalOrderState State(int status, int nextStatus, bool held = false, bool denied = false)
+ApprovalOrderState State(int status, int nextStatus, bool held = false, bool denied = false,
+                         int holdType = HoldedType::ForApproval)
 {
-    return {OrderId, status, nextStatus, held, denied};
+    return {OrderId, {status, 0, held, held ? holdType : 0, denied}, nextStatus};
 }
 
 } // namespace
@@ -30,15 +31,18 @@ TEST(ApprovalWorkOrderRules, ButtonsFollowTheLoadedState)
         const char *what;
     } cases[] = {
         {State(5, 6), {true, true, true, true, false, true}, "a job order approved: no way back"},
-        {State(7, 8), {false, true, true, true, true, true}, "model approved: denial without hold"},
-        {State(9, 10), {false, true, false, true, true, true}, "past the model: neither hold nor denial"},
+        {State(7, 8), {false, false, true, true, true, true}, "model approved: denial without hold"},
+        {State(9, 10), {false, false, false, false, true, true}, "past the model: neither hold nor denial"},
         {State(5, 6, true), {true, false, true, false, false, true}, "held: hold and denial disabled"},
+        {State(5, 6, true, false, HoldedType::ForDelivery),
+         {true, false, true, false, false, true},
+         "held for delivery: approval says to cancel the hold"},
         {State(7, 6, false, true), {true, false, true, false, false, false}, "denied: no move at all"},
         {State(23, 0), {true, false, true, false, false, false}, "at the denied status: no move at all"},
         {State(4, 6), {true, true, true, true, false, true}, "before approval: no way back"},
         {State(6, 8), {false, false, false, false, false, false}, "sent back to the model stage: the lab's"},
         {State(26, 22), {false, false, false, false, false, false}, "at the ceramist 2 stage: the lab's"},
-        {State(27, 22), {false, true, false, true, true, true}, "ceramist 2 approved"},
+        {State(27, 22), {false, false, false, false, true, true}, "ceramist 2 approved"},
         {State(22, 0), {true, false, true, false, false, false}, "ready for delivery: the delivery's"},
         {State(25, 0), {true, false, true, false, false, false}, "closed: the delivery's"},
     };
@@ -46,23 +50,25 @@ TEST(ApprovalWorkOrderRules, ButtonsFollowTheLoadedState)
         EXPECT_EQ(ApprovalButtonsOf(c.state), c.buttons) << c.what;
 }
 
+// The state that the steps send back is the whole state the server checks.
 TEST(ApprovalWorkOrderRules, LoadedStateReadsBitsAsNonZeroAndNullsAsNothing)
 {
     DataSet order;
-    for (const char *name : {"Order_id", "Order_StatusId", "Is_Holded", "Is_Denied"})
+    for (const char *name :
+         {"Order_id", "Order_StatusId", "PrevOrder_StatusId", "Is_Holded", "HoldedType_id", "Is_Denied"})
         order.createField<IntegerField>(QLatin1String(name));
     order.open();
     order.append();
     order.fieldByName(QStringLiteral("Order_id")).setAsVariant(OrderId);
     order.fieldByName(QStringLiteral("Order_StatusId")).setAsVariant(9);
+    order.fieldByName(QStringLiteral("PrevOrder_StatusId")).setAsVariant(8);
     order.fieldByName(QStringLiteral("Is_Holded")).setAsVariant(-1);
+    order.fieldByName(QStringLiteral("HoldedType_id")).setAsVariant(HoldedType::ForDelivery);
     order.post();
     const ApprovalOrderState state = ApprovalOrderStateOf(order, 10);
     EXPECT_EQ(state.orderId, OrderId);
-    EXPECT_EQ(state.status, 9);
+    EXPECT_EQ(state.order, (OrderSteps::OrderState{9, 8, true, HoldedType::ForDelivery, false}));
     EXPECT_EQ(state.nextStatus, 10);
-    EXPECT_TRUE(state.held);
-    EXPECT_FALSE(state.denied);
 }
 
 TEST(ApprovalWorkOrderRules, AHistoryStepsHintNamesItsStatusInTheLanguageAndItsMessage)
@@ -88,24 +94,24 @@ TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
     const ApprovalEntries negative{QString(), QString(), QStringLiteral("-1"), QString(), QString()};
     const struct {
         ApprovalOrderState state;
-        bool heldForDelivery;
         int technician;
         ApprovalEntries entries;
         int refusal;
     } cases[] = {
-        {State(9, 10), false, Technician, entries, 0},
-        {State(9, 10), true, Technician, entries, ApprovalMessage::CancelHoldFirst},
-        {State(9, 0), false, Technician, entries, ApprovalMessage::NoNextStage},
-        {State(9, 11), false, Technician, entries, ApprovalMessage::NoNextStage},
-        {State(9, 10), false, 0, entries, ApprovalMessage::TechnicianMissing},
-        {State(9, 10), false, Technician, badCount, ApprovalMessage::InvalidCount},
-        {State(9, 10), false, Technician, tooLarge, ApprovalMessage::InvalidCount},
-        {State(9, 10), false, Technician, negative, ApprovalMessage::InvalidCount},
-        {State(27, 22), false, Technician, entries, 0},
+        {State(9, 10), Technician, entries, 0},
+        {State(9, 10, true, false, HoldedType::ForDelivery), Technician, entries, ApprovalMessage::CancelHoldFirst},
+        {State(9, 10, true, false, HoldedType::ForApproval), Technician, entries, 0},
+        {State(9, 0), Technician, entries, ApprovalMessage::NoNextStage},
+        {State(9, 11), Technician, entries, ApprovalMessage::NoNextStage},
+        {State(9, 10), 0, entries, ApprovalMessage::TechnicianMissing},
+        {State(9, 10), Technician, badCount, ApprovalMessage::InvalidCount},
+        {State(9, 10), Technician, tooLarge, ApprovalMessage::InvalidCount},
+        {State(9, 10), Technician, negative, ApprovalMessage::InvalidCount},
+        {State(27, 22), Technician, entries, 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ApprovalRefusal(c.state, c.heldForDelivery, c.technician, c.entries), c.refusal)
-            << c.state.status << " -> " << c.state.nextStatus;
+        EXPECT_EQ(ApprovalRefusal(c.state, c.technician, c.entries), c.refusal)
+            << c.state.order.status << " -> " << c.state.nextStatus;
 
     EXPECT_EQ(DenialRefusal(QStringLiteral("  \n")), ApprovalMessage::DeniedReasonMissing);
     EXPECT_EQ(DenialRefusal(QStringLiteral("Cracked")), 0);
@@ -113,17 +119,6 @@ TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
     EXPECT_EQ(BackRefusal(QStringLiteral("Redo the margin")), 0);
     EXPECT_EQ(PreviousStatusRefusal(0), ApprovalMessage::NoPreviousStatus);
     EXPECT_EQ(PreviousStatusRefusal(8), 0);
-}
-
-TEST(ApprovalWorkOrderRules, ALookedUpBitIsSetForAnyNumberButZeroAndForTrue)
-{
-    const struct {
-        QVariant value;
-        bool set;
-    } cases[] = {{1, true},  {-1, true},   {"1", true},      {"True", true},      {true, true},
-                 {0, false}, {"0", false}, {"False", false}, {QVariant(), false}, {"", false}};
-    for (const auto &c : cases)
-        EXPECT_EQ(LookedUpBit(c.value), c.set) << c.value.toString().toStdString();
 }
 
 TEST(ApprovalWorkOrderRules, ChartRefusalsTakeTheScreensNumbers)

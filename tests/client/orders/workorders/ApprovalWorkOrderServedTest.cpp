@@ -302,7 +302,7 @@ TEST_F(ApprovalWorkOrderServed, HoldKeepsTheStatusAndDenialEndsTheOrder)
     EXPECT_EQ(order(JobOrderApproved), "23|0|0|0|0|1");
     EXPECT_EQ(scalar("SELECT DeniedReason FROM Orders WHERE Order_id = 1702").toString(), Hostile);
     EXPECT_EQ(history(JobOrderApproved), QStringLiteral("23:2:") + Hostile);
-    EXPECT_EQ(screen->loaded().status, OrderStatus::Denied) << "the window shows the denied order";
+    EXPECT_EQ(screen->loaded().order.status, OrderStatus::Denied) << "the window shows the denied order";
     EXPECT_FALSE(screen->btnHolded->isEnabled());
 }
 
@@ -317,7 +317,7 @@ TEST_F(ApprovalWorkOrderServed, WayBackReturnsToThePreviousStatusWithTheMessage)
                   {"Order will be back to previous status. Are you sure?", "Order is backed to previous status."}));
     EXPECT_EQ(order(CadCamApproved), "8|8|0|0|0|0");
     EXPECT_EQ(history(CadCamApproved), QStringLiteral("8:2:") + Hostile);
-    EXPECT_EQ(screen->loaded().status, 8);
+    EXPECT_EQ(screen->loaded().order.status, 8);
     EXPECT_EQ(screen->history().recordCount(), 6);
 
     TApprovalWorkOrder *withoutHistory = open(NoTeeth);
@@ -354,10 +354,10 @@ TEST_F(ApprovalWorkOrderServed, AfterAMoveTheButtonsAreThoseOfTheNewStatus)
 
         TApprovalWorkOrder *back = open(CadCamApproved);
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(moves(back), "btnApproval,btnHolded,btnDenied,btnPrevStatus");
+        EXPECT_EQ(moves(back), "btnApproval,btnPrevStatus") << "hold and denial are not offered past the model";
         back->MMsg->setPlainText("again");
         click(back->btnPrevStatus, {yes, "OK"});
-        EXPECT_EQ(back->loaded().status, 8);
+        EXPECT_EQ(back->loaded().order.status, 8);
         EXPECT_EQ(back->lDrApprovalFrom->text(), ShownStatusName(8));
         EXPECT_EQ(moves(back), QString()) << "an order at a lab stage is the laboratory's";
 
@@ -385,7 +385,7 @@ TEST_F(ApprovalWorkOrderServed, ARefusedStepIsToldInTheStaffsWords)
 {
     exec("UPDATE Orders SET Order_StatusId = 6 WHERE Order_id = 1702");
     const OrderStepCall approvalAtTheModelStage = [](TMethodAdminClient &admin, int userId) {
-        return admin.ApproveOrder(JobOrderApproved, 6, 8, Admin, Money(), Money(), Money(), QString(), QString(),
+        return admin.ApproveOrder(JobOrderApproved, {6}, 8, Admin, Money(), Money(), Money(), QString(), QString(),
                                   QString(), userId);
     };
     const struct {
@@ -420,7 +420,7 @@ TEST_F(ApprovalWorkOrderServed, AStaleWindowCannotMoveTheOrderAgain)
     EXPECT_EQ(order(CadCamApproved), "10|9|2|0|0|0");
     EXPECT_EQ(technicians(CadCamApproved), "2:3");
     EXPECT_EQ(history(CadCamApproved), "10:2:first");
-    EXPECT_EQ(second->loaded().status, 10);
+    EXPECT_EQ(second->loaded().order.status, 10);
     EXPECT_EQ(second->lDrApprovalFrom->text(), ShownStatusName(10));
 }
 
@@ -454,7 +454,7 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
                && approvals < 12) {
             TApprovalWorkOrder *screen = open(orderId);
             ASSERT_NE(screen, nullptr);
-            const int from = screen->loaded().status;
+            const int from = screen->loaded().order.status;
             const int next = screen->loaded().nextStatus;
             ASSERT_NE(next, 0) << "every seeded route leads on from " << from;
             const int technician = approvals % 2 == 0 ? Admin : Clerk;
@@ -465,14 +465,12 @@ TEST_F(ApprovalWorkOrderServed, AnOrderOfEachMaterialTravelsItsRouteToDelivery)
             expectedHistory << QStringLiteral("%1:2:to %1").arg(next);
             expectedTechnicians << QStringLiteral("%1:%2").arg(technician).arg(LabSectionOf(next));
             if (OrderStatus::IsLabStage(next)) {
-                // The lab's request of approval.
-                ASSERT_EQ(RemoteOrderStep(session->data(), next,
-                                          [&](TMethodAdminClient &admin, int userId) {
-                                              return admin.RequestStageApproval(orderId, next, QString(), QString(),
-                                                                                userId);
-                                          }),
-                          OrderMove::Done);
-                expectedHistory << QStringLiteral("%1:2:").arg(OrderSteps::ApprovalOfStage(next));
+                // The lab's request of approval, by the order's technician.
+                const std::unique_ptr<RemoteConnection> lab = served.login(technician);
+                TMethodAdminClient labMethods(*lab);
+                ASSERT_TRUE(labMethods.RequestStageApproval(orderId, {next, from}, QString(), QString(), technician))
+                    << labMethods.ErrorMessage().toStdString();
+                expectedHistory << QStringLiteral("%1:%2:").arg(OrderSteps::ApprovalOfStage(next)).arg(technician);
             }
         }
         EXPECT_EQ(stages.first(), "6");
@@ -524,6 +522,33 @@ TEST_F(ApprovalWorkOrderServed, SavingAWrittenToothWritesTheOrdersEntries)
               QStringLiteral("0.0|4.0|") + Hostile);
     EXPECT_EQ(scalar("SELECT Material_id FROM Work_Order WHERE Order_id = 1701 AND Tooth_id = 21").toInt(), 7);
     EXPECT_EQ(order(CadCamApproved), "9|0|0|0|0|0") << "a tooth save moves nothing";
+}
+
+// A stale approval window's Save, after another user approved the order to the wax stage in his
+// own session, writes none of the order's entries: the user is told that another user has moved
+// the order, and the window shows it again with its buttons as it now stands.
+TEST_F(ApprovalWorkOrderServed, AStaleWindowsSaveWritesNoEntries)
+{
+    TApprovalWorkOrder *screen = open(CadCamApproved);
+    ASSERT_NE(screen, nullptr);
+    const std::unique_ptr<RemoteConnection> other = served.login(Clerk);
+    TMethodAdminClient approver(*other);
+    ASSERT_TRUE(approver.ApproveOrder(CadCamApproved, screen->loaded().order, screen->loaded().nextStatus, Admin,
+                                      Money(), Money(), Money(), QString(), QString(), QStringLiteral("on"), Clerk))
+        << approver.ErrorMessage().toStdString();
+    const QString entries = QStringLiteral("SELECT GumCount || '|' || GoldWeight || '|' || Remarks FROM Orders "
+                                           "WHERE Order_id = 1701");
+    const QString before = scalar(entries).toString();
+    TeethChartView *chart = screen->chart()->chart();
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->buttonRect(21).center());
+    screen->xGoldWeight->setText("4");
+    screen->xRemarks->setPlainText("stale");
+    EXPECT_EQ(click(screen->btnSave, {"Yes", "OK"}),
+              QStringList(
+                  {"Saving tooth data. Are you sure?", "Another user has moved the order; it is shown again."}));
+    EXPECT_EQ(scalar(entries).toString(), before);
+    EXPECT_EQ(screen->loaded().order.status, 10) << "shown again";
+    EXPECT_FALSE(screen->btnApproval->isEnabled()) << "the wax stage is the laboratory's";
 }
 
 // The order's steps with the messages a day's approvals write show whole: the step names and

@@ -21,11 +21,12 @@ TEST(LabWorkOrderRules, OnlyTheNineLabStagesRequestApproval)
         const auto stage = std::find_if(stages.cbegin(), stages.cend(),
                                         [status](const auto &pair) { return pair.first == status; });
         if (stage == stages.cend()) {
-            EXPECT_EQ(ApprovalRequestRefusal(status), NoLabStageMessage);
+            EXPECT_EQ(ApprovalRequestRefusal({status}), NoLabStageMessage);
             EXPECT_EQ(OrderSteps::ApprovalOfStage(status), 0);
             continue;
         }
-        EXPECT_EQ(ApprovalRequestRefusal(status), 0);
+        EXPECT_EQ(ApprovalRequestRefusal({status}), 0);
+        EXPECT_EQ(ApprovalRequestRefusal({status, 0, true, HoldedType::ForApproval}), NoLabStageMessage) << "held";
         EXPECT_EQ(OrderSteps::ApprovalOfStage(status), stage->second);
     }
 }
@@ -49,10 +50,27 @@ TEST(LabWorkOrderRules, ToothRemarksTravelWholeInToothOrder)
     EXPECT_EQ(TeethRemarksText({{0, QStringLiteral("none")}, {21, QStringLiteral(" ")}}), QString());
 }
 
-TEST(LabWorkOrderRules, AHeldOrderOffersCancelHolded)
+// A held order offers Cancel Holded to every user who opens it; the request of approval is the
+// assignee's alone, as the stage lists open an order for him only.
+TEST(LabWorkOrderRules, AHeldOrderOffersCancelHoldedAndTheRequestIsTheAssignees)
 {
-    EXPECT_EQ(LabWorkActionOf(true), LabWorkAction::CancelHolded);
-    EXPECT_EQ(LabWorkActionOf(false), LabWorkAction::RequestApproval);
+    constexpr int Technician = 12;
+    const OrderSteps::OrderState atWax{10, 9};
+    const OrderSteps::OrderState held{7, 6, true, HoldedType::ForDelivery};
+    const struct {
+        OrderSteps::OrderState loaded;
+        int assignee;
+        int user;
+        LabWorkButtons buttons; // cancel holded; request shown, enabled
+        const char *what;
+    } cases[] = {
+        {atWax, Technician, Technician, {false, true, true}, "the assignee asks for approval"},
+        {atWax, Technician, Technician + 1, {false, true, false}, "another user sees it read only"},
+        {atWax, 0, 0, {false, true, false}, "no assignee, no user"},
+        {held, 0, Technician, {true, false, false}, "a held order is handed over by whoever opens it"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LabWorkButtonsOf(c.loaded, c.assignee, c.user), c.buttons) << c.what;
 }
 
 } // namespace

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int OrderId = 1701;
-const QString Moved = QStringLiteral("The order has moved since this screen opened; it is shown again as it is now.");
+const QString Moved = QStringLiteral("Another user has moved the order; it is shown again.");
 const QString NoStage = QStringLiteral("The order is not at a lab stage, so it cannot be sent to approval.");
 
 // Order 1701 of a centre and doctor at the wax stage (status 10), assigned to the admin, with
@@ -196,7 +196,7 @@ TEST_F(LabWorkOrderServed, ARequestThatMustNotMoveTheOrderWritesAtMostTheRemarks
     EXPECT_EQ(toothRemarks(11), "Kept 'as typed'");
     EXPECT_EQ(history(), QString());
     EXPECT_TRUE(screen->isVisible());
-    EXPECT_EQ(screen->loadedStatus(), 12) << "reloaded";
+    EXPECT_EQ(screen->loaded().status, 12) << "reloaded";
     EXPECT_EQ(screen->MMsg->toPlainText(), QString());
 
     exec("UPDATE Orders SET Order_StatusId = 11 WHERE Order_id = 1701");

@@ -1,6 +1,7 @@
 #include "client/orders/workorders/PrepareWork_Order.h"
 
 #include "client/core/PickDialog.h"
+#include "client/core/ServerMethodProxies.h"
 #include "client/orders/chart/TeethChartPanel.h"
 #include "client/orders/chart/TeethChartView.h"
 #include "client/orders/order/OrderHeaderView.h"
@@ -166,12 +167,48 @@ TEST_F(PrepareWorkOrderServed, SavingAToothWritesTheOrderAndAHistoryStep)
     EXPECT_EQ(history(), Admin + ":");
     EXPECT_EQ(screen->chart()->model().buttonColor(24), ToothButtonColor(true));
 
-    exec("UPDATE Orders SET Order_StatusId = 12 WHERE Order_id = 1601");
     screen->xRemarks->setPlainText("New shade 'A2'");
     save(screen, {"Yes"});
     EXPECT_EQ(writtenTeeth(), 1) << "a tooth saved twice stays one row";
     EXPECT_EQ(orderRow(), "5|2|0.0|3.0|0.0|x' , Order_StatusId = 25 --|New shade 'A2'");
     EXPECT_EQ(history(), Admin + ":," + Admin + ":");
+}
+
+// A job-order window whose order another user took on in his own session (held at its approval,
+// or approved to the model stage) writes nothing of a tooth's save: it says that another user has
+// moved the order and shows it again, and a save from what it shows then is taken.
+TEST_F(PrepareWorkOrderServed, AStaleWindowsToothSaveWritesNothing)
+{
+    TPrepareWorkOrder *screen = open();
+    ASSERT_NE(screen, nullptr);
+    writeDislocated(screen, 24);
+    save(screen, {"Yes"});
+    ASSERT_EQ(orderRow().section('|', 0, 0), "5");
+
+    const std::unique_ptr<RemoteConnection> other = served.login(ServedData::ClerkId);
+    TMethodAdminClient approver(*other);
+    ASSERT_TRUE(approver.HoldOrderForDelivery(OrderId, {5, 0, false, 0, false}))
+        << approver.ErrorMessage().toStdString();
+    const QString held = orderRow();
+    writeDislocated(screen, 11);
+    screen->xRemarks->setPlainText("stale");
+    EXPECT_EQ(save(screen, {"Yes", "OK"}),
+              QStringList({"Saving Tooth data. Are you sure?", "Another user has moved the order; it is shown again."}));
+    EXPECT_EQ(orderRow(), held);
+    EXPECT_EQ(writtenTeeth(), 1);
+    EXPECT_EQ(history(), Admin + ":");
+    EXPECT_EQ(screen->xRemarks->toPlainText(), "Keep the old shade") << "shown again";
+
+    exec("UPDATE Orders SET Order_StatusId = 6, PrevOrder_StatusId = 5, Is_Holded = 0, HoldedType_id = 0 "
+         "WHERE Order_id = 1601");
+    writeDislocated(screen, 11);
+    EXPECT_EQ(save(screen, {"Yes", "OK"}).last(), "Another user has moved the order; it is shown again.");
+    EXPECT_EQ(orderRow().section('|', 0, 0), "6") << "the approved order stays at the model stage";
+    EXPECT_EQ(history(), Admin + ":");
+
+    writeDislocated(screen, 11);
+    EXPECT_EQ(save(screen, {"Yes"}), QStringList{"Saving Tooth data. Are you sure?"});
+    EXPECT_EQ(writtenTeeth(), 2);
 }
 
 // A click on a zone of the chart opens the internal colour picker; the colour chosen there is
