@@ -3,6 +3,7 @@
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "tests/client/app/BoxScript.h"
 #include "tests/client/core/admin/AdminFixture.h"
@@ -45,7 +46,8 @@ protected:
     bool saveTooth()
     {
         const ToothSave tooth = panel->ToothToSave();
-        if (!session->methodAdmin().SaveApprovalEntries(OrderId, Money(), Money(), Money(), {}, {}, tooth.tooth,
+        const OrderSteps::OrderState loaded{OrderStatus::JobOrderApproved};
+        if (!session->methodAdmin().SaveApprovalEntries(OrderId, loaded, Money(), Money(), Money(), {}, {}, tooth.tooth,
                                                          ToothValuesText(tooth), tooth.remarks, ServedData::AdminId))
             return false;
         panel->ToothWritten();
