@@ -82,23 +82,38 @@ protected:
         return rows.join(QLatin1Char('\n'));
     }
 
-    // (P order, P tooth, P tooth values, P tooth remarks, P dental status, P gum count,
-    // P shoulder count, P gold weight, P Emax type, P remarks, acting user)
+    // A call of a window that shows the order as it is stored: the order, its stored state, then
+    // the values.
+    QList<RemoteValue> asStored(int order, const QList<RemoteValue> &values)
+    {
+        db::Statement state = database().prepare(
+            QStringLiteral("SELECT ifnull(Order_StatusId, 0), ifnull(PrevOrder_StatusId, 0), ifnull(Is_Holded, 0), "
+                           "ifnull(HoldedType_id, 0), ifnull(Is_Denied, 0) FROM Orders WHERE Order_id = %1")
+                .arg(order));
+        EXPECT_TRUE(state.next()) << "order " << order;
+        const OrderSteps::OrderState loaded{int(state.toInt64(0)), int(state.toInt64(1)), state.toInt64(2) != 0,
+                                            int(state.toInt64(3)), state.toInt64(4) != 0};
+        return OrderStepArguments(order, loaded, values);
+    }
+
+    // (P order, P loaded state, P tooth, P tooth values, P tooth remarks, P dental status,
+    // P gum count, P shoulder count, P gold weight, P Emax type, P remarks, acting user)
     RemoteValue savePreparation(int order, int tooth, const RemoteValue &gumCount)
     {
         return admin->call(QStringLiteral("SavePreparation"),
-                           {Int(order), Int(tooth), Text(tooth ? QStringLiteral("Material_id:3;Work_Type:1") : QString()),
-                            Text(QString()), Int(0), gumCount, Amount("0.0000"), Amount("0.0000"), Text(QString()),
-                            Text(QString()), Int(adminId)});
+                           asStored(order, {Int(tooth), Text(tooth ? QStringLiteral("Material_id:3;Work_Type:1") : QString()),
+                                            Text(QString()), Int(0), gumCount, Amount("0.0000"), Amount("0.0000"),
+                                            Text(QString()), Text(QString()), Int(adminId)}));
     }
 
-    // (P order, P gum count, P shoulder count, P gold weight, P Emax type, P remarks, P tooth,
-    // P tooth values, P tooth remarks, acting user)
+    // (P order, P loaded state, P gum count, P shoulder count, P gold weight, P Emax type,
+    // P remarks, P tooth, P tooth values, P tooth remarks, acting user)
     RemoteValue saveApproval(int order, const RemoteValue &gumCount, int tooth, const QString &values)
     {
         return admin->call(QStringLiteral("SaveApprovalEntries"),
-                           {Int(order), gumCount, Amount("1.0000"), Amount("0.5000"), Text(QStringLiteral("E")),
-                            Text(QString()), Int(tooth), Text(values), Text(QStringLiteral("shade")), Int(adminId)});
+                           asStored(order, {gumCount, Amount("1.0000"), Amount("0.5000"), Text(QStringLiteral("E")),
+                                            Text(QString()), Int(tooth), Text(values), Text(QStringLiteral("shade")),
+                                            Int(adminId)}));
     }
 
     // The refusal of a save: its error reply, or its answer false with the reason kept.
@@ -172,9 +187,9 @@ TEST_P(OrderRowsServedTest, ADeliveredOrdersTotalStaysAsDelivered)
     const double price =
         stored(QStringLiteral("SELECT Cost FROM WorkPrices WHERE Material_id = 3 AND WorkType_id = 1")).toDouble();
     ASSERT_NE(price, 100.0);
-    ASSERT_TRUE(admin->call(QStringLiteral("SaveDelivery"), {Int(31), Int(25)}).toBool()) << admin->errorMessage().toStdString();
+    ASSERT_TRUE(admin->call(QStringLiteral("SaveDelivery"), asStored(31, {})).toBool()) << admin->errorMessage().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT Total_Cost FROM Orders WHERE Order_id = 31")).toDouble(), 100.0);
-    ASSERT_TRUE(admin->call(QStringLiteral("SaveDelivery"), {Int(41), Int(22)}).toBool());
+    ASSERT_TRUE(admin->call(QStringLiteral("SaveDelivery"), asStored(41, {})).toBool());
     EXPECT_EQ(stored(QStringLiteral("SELECT Total_Cost FROM Orders WHERE Order_id = 41")).toDouble(), price);
 }
 
@@ -220,9 +235,9 @@ TEST_P(OrderRowsServedTest, AFullChartIsDeliveredWithinTheTurn)
     ASSERT_EQ(stored(QStringLiteral("SELECT count(*) FROM Work_Order WHERE Order_id = 41")).toInt(), 32);
     QElapsedTimer timer;
     timer.start();
-    ASSERT_TRUE(admin->call(QStringLiteral("SaveDelivery"), {Int(41), Int(22)}).toBool());
+    ASSERT_TRUE(admin->call(QStringLiteral("SaveDelivery"), asStored(41, {})).toBool());
     const qint64 save = timer.restart();
-    ASSERT_TRUE(admin->call(QStringLiteral("DeliverOrder"), {Int(41), Int(22), Int(0), Int(adminId)}).toBool())
+    ASSERT_TRUE(admin->call(QStringLiteral("DeliverOrder"), asStored(41, {Int(0), Int(adminId)})).toBool())
         << admin->errorMessage().toStdString();
     const qint64 deliver = timer.elapsed();
     std::cout << "32 teeth: SaveDelivery " << save << " ms, DeliverOrder " << deliver
