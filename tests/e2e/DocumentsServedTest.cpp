@@ -4,6 +4,7 @@
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/server/support/WireValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-RemoteValue Int(int value)
-{
-    return RemoteValue::integer(value);
-}
-
-RemoteValue Text(const QString &text)
-{
-    return RemoteValue::text(text);
-}
 
 // The real server with a client logged in as the set-up's administrator.
 class DocumentsServedTest : public ::testing::Test

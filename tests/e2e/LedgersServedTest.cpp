@@ -4,20 +4,11 @@
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/SharedServer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/server/support/WireValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-RemoteValue Int(int value)
-{
-    return RemoteValue::integer(value);
-}
-
-RemoteValue Amount(const char *text)
-{
-    return RemoteValue::money(QString::fromLatin1(text));
-}
 
 std::unique_ptr<RemoteConnection> AdminSession(const ServerProcess &server, RemoteTransport transport)
 {

@@ -5,15 +5,11 @@
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/SharedServer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/server/support/WireValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-RemoteValue Int(int value)
-{
-    return RemoteValue::integer(value);
-}
 
 // The real server, logged in as the set-up's administrator, with one order of a P.F.M /Ni
 // tooth at the approval of the wax stage.

@@ -4,6 +4,7 @@
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/SharedServer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/server/support/WireValues.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,6 @@
 #include <iostream>
 
 namespace {
-
-RemoteValue Int(int value)
-{
-    return RemoteValue::integer(value);
-}
-
-RemoteValue Text(const QString &text)
-{
-    return RemoteValue::text(text);
-}
-
-RemoteValue Amount(const char *text)
-{
-    return RemoteValue::money(QString::fromLatin1(text));
-}
 
 bool Bilingual(const QString &message)
 {

@@ -6,6 +6,7 @@
 #include "tests/server/support/SharedServer.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/server/support/WireValues.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-RemoteValue Text(const QString &text)
-{
-    return RemoteValue::text(text);
-}
 
 class ServedMethodsTest : public ::testing::TestWithParam<RemoteTransport>
 {

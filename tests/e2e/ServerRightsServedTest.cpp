@@ -8,6 +8,7 @@
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExplodingSql.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/server/support/WireValues.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,6 @@ namespace {
 constexpr int StaffId = 3;
 constexpr int AdministratorsGroup = 1;
 const QString StaffPassword = QStringLiteral("staff's pass");
-
-RemoteValue Int(int value)
-{
-    return RemoteValue::integer(value);
-}
-
-RemoteValue Text(const QString &text)
-{
-    return RemoteValue::text(text);
-}
 
 // A step of an order with the state that its window loaded (no previous status) and its values.
 QList<RemoteValue> at(int order, int status, const QList<RemoteValue> &values = {}, bool held = false, int holdType = 0)

@@ -1,6 +1,7 @@
 #include "foundation/vocabulary/OrderSteps.h"
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "tests/server/support/AdminServerTest.h"
+#include "tests/server/support/WireValues.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,6 @@ constexpr int WaxSection = 3;
 constexpr int Driver = 5;
 constexpr int OtherDriver = 6;
 const QString Hostile = QStringLiteral("it's'; Drop Table Orders; -- 50% : ;");
-
-RemoteValue Int(int value)
-{
-    return RemoteValue::integer(value);
-}
-
-RemoteValue Text(const QString &text)
-{
-    return RemoteValue::text(text);
-}
-
-RemoteValue Amount(const char *amount)
-{
-    return RemoteValue::money(QString::fromLatin1(amount));
-}
 
 int Today()
 {
