@@ -168,10 +168,12 @@ bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRo
     QList<QStringList> types;
     for (const int type : row.labTestTypes)
         types.append({QString::number(type)});
-    return ShownUnless(data, data.admin().SavePatientWorkOrder(row.orderId, row.nameA, row.nameE, row.phone, row.gender,
-                                                               row.age, row.deliveryDate, row.applicableTest,
-                                                               row.applicableDate, row.colorTest, row.colorDate,
-                                                               row.labTest, ListText(types), row.testTime, row.testDate,
+    const PatientOrder &patient = row.patient;
+    return ShownUnless(data, data.admin().SavePatientWorkOrder(row.orderId, patient.nameA, patient.nameE, patient.phone,
+                                                               patient.genderId, patient.age, patient.deliveryDate,
+                                                               patient.applicableTest, patient.applicableDate,
+                                                               patient.colorTest, patient.colorDate, patient.labTest,
+                                                               ListText(types), row.testTime, row.testDate,
                                                                CurrentUser().User_id));
 }
 

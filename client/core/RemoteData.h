@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/ListSql.h"
+#include "client/core/PatientOrder.h"
 #include "client/core/RemoteDataProvider.h"
 #include "client/core/ScreenLookups.h"
 #include "client/core/ServerMethodProxies.h"
@@ -101,15 +102,7 @@ int RemoteSaveReception(ClientRemoteData &data, const ReceptionRow &reception);
 // one time hhmm and date yyyymmdd; the order's other lab tests go).
 struct PatientWorkOrderRow {
     int orderId = 0;
-    QString nameA, nameE, phone;
-    int gender = 0;
-    int age = 0;
-    int deliveryDate = 0;
-    bool applicableTest = false;
-    int applicableDate = 0;
-    bool colorTest = false;
-    int colorDate = 0;
-    bool labTest = false;
+    PatientOrder patient;
     QList<int> labTestTypes;
     int testTime = 0;
     int testDate = 0;

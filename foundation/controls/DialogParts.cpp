@@ -1,7 +1,10 @@
 #include "foundation/controls/DialogParts.h"
 
+#include "foundation/uiutils/Guard.h"
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -87,6 +90,21 @@ Tx11Label *ControlCaption(QWidget *parent, const QString &arabic, const QString 
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons)
 {
     return ToolButtonRow({}, buttons);
+}
+
+void LayOutOkCancelDialog(QWidget *dialog, const QString &arabic, const QString &english, QLayout *body,
+                          std::function<void(QObject *button)> onClick)
+{
+    auto *ok = DialogButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
+    auto *cancel = DialogButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"));
+    for (Tx11BitBtn *button : {ok, cancel})
+        ConnectGuarded(button, &QPushButton::clicked, dialog, [onClick, button] { onClick(button); });
+
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(2, 2, 2, 6);
+    layout->addWidget(DialogCaptionPanel(dialog, arabic, english, 34));
+    layout->addLayout(body);
+    layout->addLayout(DialogButtonRow({ok, cancel}));
 }
 
 QHBoxLayout *ToolButtonRow(std::initializer_list<QWidget *> leading, std::initializer_list<QWidget *> trailing)

@@ -8,9 +8,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class QHBoxLayout;
+class QLayout;
 
 // The pieces that the small captionless dialogs of both programs share.
 
@@ -51,5 +53,10 @@ int TitleBarWidth(const QWidget &window, const QString &title);
 
 // The buttons side by side at the trailing end of a row (the right, mirrored in Arabic).
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons);
+// Lays out a small captionless dialog that ends with Ok or Cancel: the caption panel (34 pixels
+// high) on top, the body below it, and the buttons ("btnOk", "btnCancel") at the trailing end of
+// the last row. A click on either runs onClick with the button, inside the guard.
+void LayOutOkCancelDialog(QWidget *dialog, const QString &arabic, const QString &english, QLayout *body,
+                          std::function<void(QObject *button)> onClick);
 // A screen's bar of buttons: the leading ones from the row's start, the trailing ones at its end.
 QHBoxLayout *ToolButtonRow(std::initializer_list<QWidget *> leading, std::initializer_list<QWidget *> trailing);

@@ -1,5 +1,7 @@
 #include "platform/db/GatheredWalVfs.h"
 
+#include "platform/db/WrappingVfs.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -34,12 +36,6 @@ int countRefusal(int rc)
     return rc;
 }
 
-sqlite3_vfs *platformVfs()
-{
-    static sqlite3_vfs *const vfs = sqlite3_vfs_find(nullptr);
-    return vfs;
-}
-
 // The database's size in pages that a frame's header gives: not zero for a commit's last frame.
 std::uint32_t commitPagesOf(const void *bytes, int amount)
 {
@@ -66,10 +62,9 @@ struct Gathered {
     sqlite3_int64 end() const { return start + sqlite3_int64(bytes.size()); }
 };
 
-// A log or a main database file; the platform's file follows this header in the same allocation.
+// A log or a main database file.
 struct ShimFile {
-    sqlite3_file base;
-    sqlite3_file *real;
+    WrappedFile head;
     // A log's: what it gathered, and its database's file (the platform's), when it was found.
     Gathered *gathered;
     sqlite3_file *database;
@@ -88,11 +83,6 @@ ShimFile &own(sqlite3_file *file)
 std::mutex databasesMutex;
 std::unordered_map<const char *, sqlite3_file *> openDatabases;
 
-sqlite3_file *real(sqlite3_file *file)
-{
-    return own(file).real;
-}
-
 // Writes what was gathered in one write. What did not reach the file is dropped either way:
 // SQLite fails the transaction, and its frames must not be written later.
 int writeGathered(sqlite3_file *file)
@@ -103,8 +93,8 @@ int writeGathered(sqlite3_file *file)
     int rc = SQLITE_OK;
     for (size_t done = 0; done < gathered.bytes.size() && rc == SQLITE_OK; done += MostInOneWrite) {
         const int amount = int(std::min(gathered.bytes.size() - done, size_t(MostInOneWrite)));
-        rc = countRefusal(real(file)->pMethods->xWrite(real(file), gathered.bytes.data() + done, amount,
-                                                       gathered.start + sqlite3_int64(done)));
+        rc = countRefusal(
+            PassThrough::xWrite(file, gathered.bytes.data() + done, amount, gathered.start + sqlite3_int64(done)));
     }
     gathered.bytes.clear();
     gathered.commitPageNext = false;
@@ -125,11 +115,24 @@ int takeDatabaseRoom(sqlite3_file *file, sqlite3_int64 bytes)
     return rc == SQLITE_OK || rc == SQLITE_NOTFOUND ? SQLITE_OK : countRefusal(SQLITE_FULL);
 }
 
-int logWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
+// A log's methods: a write is gathered, and a read, a fetch, its size, a file control, a truncate,
+// a sync and a close first write what was gathered. Locks and the shared memory pass on as they are.
+struct LogMethods : PassThrough {
+    static int xWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset);
+    static int xRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset);
+    static int xFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page);
+    static int xFileSize(sqlite3_file *file, sqlite3_int64 *size);
+    static int xFileControl(sqlite3_file *file, int op, void *argument);
+    static int xTruncate(sqlite3_file *file, sqlite3_int64 size);
+    static int xSync(sqlite3_file *file, int flags);
+    static int xClose(sqlite3_file *file);
+};
+
+int LogMethods::xWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
 {
     Gathered &gathered = *own(file).gathered;
     if (gathered.committed && offset != gathered.commitEnd && offset != 0)
-        return countRefusal(real(file)->pMethods->xWrite(real(file), buffer, amount, offset));
+        return countRefusal(PassThrough::xWrite(file, buffer, amount, offset));
     gathered.committed = false;
     if (!gathered.bytes.empty()
         && (offset != gathered.end() || gathered.bytes.size() + size_t(amount) > MostGathered)) {
@@ -137,7 +140,7 @@ int logWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 o
             return rc;
     }
     if (amount > MostInOneWrite)
-        return countRefusal(real(file)->pMethods->xWrite(real(file), buffer, amount, offset));
+        return countRefusal(PassThrough::xWrite(file, buffer, amount, offset));
     if (gathered.bytes.empty())
         gathered.start = offset;
     const auto *bytes = static_cast<const char *>(buffer);
@@ -157,227 +160,91 @@ int logWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 o
     return SQLITE_OK;
 }
 
-int logRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
+int LogMethods::xRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
 {
     if (const int rc = writeGathered(file); rc != SQLITE_OK)
         return rc;
-    return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
+    return PassThrough::xRead(file, buffer, amount, offset);
 }
 
-int logTruncate(sqlite3_file *file, sqlite3_int64 size)
+int LogMethods::xTruncate(sqlite3_file *file, sqlite3_int64 size)
 {
     if (const int rc = writeGathered(file); rc != SQLITE_OK)
         return rc;
-    return real(file)->pMethods->xTruncate(real(file), size);
+    return PassThrough::xTruncate(file, size);
 }
 
-int logSync(sqlite3_file *file, int flags)
+int LogMethods::xSync(sqlite3_file *file, int flags)
 {
     own(file).gathered->committed = false;
     if (const int rc = writeGathered(file); rc != SQLITE_OK)
         return rc;
-    return real(file)->pMethods->xSync(real(file), flags);
+    return PassThrough::xSync(file, flags);
 }
 
-int logFileSize(sqlite3_file *file, sqlite3_int64 *size)
+int LogMethods::xFileSize(sqlite3_file *file, sqlite3_int64 *size)
 {
     if (const int rc = writeGathered(file); rc != SQLITE_OK)
         return rc;
-    return real(file)->pMethods->xFileSize(real(file), size);
+    return PassThrough::xFileSize(file, size);
 }
 
-int logFileControl(sqlite3_file *file, int op, void *argument)
+int LogMethods::xFileControl(sqlite3_file *file, int op, void *argument)
 {
     if (const int rc = writeGathered(file); rc != SQLITE_OK)
         return rc;
-    return real(file)->pMethods->xFileControl(real(file), op, argument);
+    return PassThrough::xFileControl(file, op, argument);
 }
 
-int logClose(sqlite3_file *file)
+int LogMethods::xClose(sqlite3_file *file)
 {
     const int written = writeGathered(file);
-    const int rc = real(file)->pMethods->xClose(real(file));
+    const int rc = PassThrough::xClose(file);
     delete own(file).gathered;
     own(file).gathered = nullptr;
     return written != SQLITE_OK ? written : rc;
 }
 
-// What a log and a database both pass on as they are.
-int passLock(sqlite3_file *file, int level)
-{
-    return real(file)->pMethods->xLock(real(file), level);
-}
-
-int passUnlock(sqlite3_file *file, int level)
-{
-    return real(file)->pMethods->xUnlock(real(file), level);
-}
-
-int passCheckReservedLock(sqlite3_file *file, int *reserved)
-{
-    return real(file)->pMethods->xCheckReservedLock(real(file), reserved);
-}
-
-int passSectorSize(sqlite3_file *file)
-{
-    return real(file)->pMethods->xSectorSize(real(file));
-}
-
-int passDeviceCharacteristics(sqlite3_file *file)
-{
-    return real(file)->pMethods->xDeviceCharacteristics(real(file));
-}
-
-int passShmMap(sqlite3_file *file, int region, int size, int extend, void volatile **memory)
-{
-    return real(file)->pMethods->xShmMap(real(file), region, size, extend, memory);
-}
-
-int passShmLock(sqlite3_file *file, int offset, int count, int flags)
-{
-    return real(file)->pMethods->xShmLock(real(file), offset, count, flags);
-}
-
-void passShmBarrier(sqlite3_file *file)
-{
-    real(file)->pMethods->xShmBarrier(real(file));
-}
-
-int passShmUnmap(sqlite3_file *file, int deleteFlag)
-{
-    return real(file)->pMethods->xShmUnmap(real(file), deleteFlag);
-}
-
-int passUnfetch(sqlite3_file *file, sqlite3_int64 offset, void *page)
-{
-    return real(file)->pMethods->xUnfetch(real(file), offset, page);
-}
-
-int logFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page)
+int LogMethods::xFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page)
 {
     if (const int rc = writeGathered(file); rc != SQLITE_OK)
         return rc;
-    return real(file)->pMethods->xFetch(real(file), offset, amount, page);
+    return PassThrough::xFetch(file, offset, amount, page);
 }
 
-const sqlite3_io_methods LogMethods = {
-    3,
-    logClose,
-    logRead,
-    logWrite,
-    logTruncate,
-    logSync,
-    logFileSize,
-    passLock,
-    passUnlock,
-    passCheckReservedLock,
-    logFileControl,
-    passSectorSize,
-    passDeviceCharacteristics,
-    passShmMap,
-    passShmLock,
-    passShmBarrier,
-    passShmUnmap,
-    logFetch,
-    passUnfetch,
+// A main database's file is the platform's, known to the logs while it is open.
+struct DatabaseMethods : PassThrough {
+    static int xClose(sqlite3_file *file);
 };
 
-// A main database's file is the platform's, known to the logs while it is open.
-int databaseClose(sqlite3_file *file)
+int DatabaseMethods::xClose(sqlite3_file *file)
 {
     {
         std::lock_guard lock(databasesMutex);
         const auto it = openDatabases.find(own(file).name);
-        if (it != openDatabases.end() && it->second == real(file))
+        if (it != openDatabases.end() && it->second == realFile(file))
             openDatabases.erase(it);
     }
-    return real(file)->pMethods->xClose(real(file));
+    return PassThrough::xClose(file);
 }
 
-int databaseRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
+// Opens the platform's file behind the header, with nothing yet gathered or found.
+int openShim(ShimFile &shim, sqlite3_filename name, int flags, int *outFlags)
 {
-    return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
-}
-
-int databaseWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
-{
-    return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
-}
-
-int databaseTruncate(sqlite3_file *file, sqlite3_int64 size)
-{
-    return real(file)->pMethods->xTruncate(real(file), size);
-}
-
-int databaseSync(sqlite3_file *file, int flags)
-{
-    return real(file)->pMethods->xSync(real(file), flags);
-}
-
-int databaseFileSize(sqlite3_file *file, sqlite3_int64 *size)
-{
-    return real(file)->pMethods->xFileSize(real(file), size);
-}
-
-int databaseFileControl(sqlite3_file *file, int op, void *argument)
-{
-    return real(file)->pMethods->xFileControl(real(file), op, argument);
-}
-
-int databaseFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page)
-{
-    return real(file)->pMethods->xFetch(real(file), offset, amount, page);
-}
-
-const sqlite3_io_methods DatabaseMethods = {
-    3,
-    databaseClose,
-    databaseRead,
-    databaseWrite,
-    databaseTruncate,
-    databaseSync,
-    databaseFileSize,
-    passLock,
-    passUnlock,
-    passCheckReservedLock,
-    databaseFileControl,
-    passSectorSize,
-    passDeviceCharacteristics,
-    passShmMap,
-    passShmLock,
-    passShmBarrier,
-    passShmUnmap,
-    databaseFetch,
-    passUnfetch,
-};
-
-// Opens the platform's file behind the header; false (the file closed again) when its methods
-// are older than version 3, all of which the methods above pass on.
-int openBehind(ShimFile &shim, sqlite3_filename name, int flags, int *outFlags)
-{
-    shim.base.pMethods = nullptr;
-    shim.real = reinterpret_cast<sqlite3_file *>(&shim + 1);
     shim.gathered = nullptr;
     shim.database = nullptr;
     shim.name = name;
-    const int rc = platformVfs()->xOpen(platformVfs(), name, shim.real, flags, outFlags);
-    if (rc != SQLITE_OK || !shim.real->pMethods)
-        return rc;
-    if (shim.real->pMethods->iVersion < 3) {
-        shim.real->pMethods->xClose(shim.real);
-        return SQLITE_CANTOPEN;
-    }
-    return SQLITE_OK;
+    return openBehind(shim, name, flags, outFlags);
 }
 
 int openLog(sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     ShimFile &log = own(file);
-    if (const int rc = openBehind(log, name, flags, outFlags); rc != SQLITE_OK || !log.real->pMethods)
+    if (const int rc = openShim(log, name, flags, outFlags); rc != SQLITE_OK || !log.head.real->pMethods)
         return rc;
     log.gathered = new (std::nothrow) Gathered;
     if (!log.gathered) {
-        log.real->pMethods->xClose(log.real);
+        log.head.real->pMethods->xClose(log.head.real);
         return SQLITE_NOMEM;
     }
     {
@@ -385,24 +252,24 @@ int openLog(sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
         const auto it = openDatabases.find(sqlite3_filename_database(name));
         log.database = it != openDatabases.end() ? it->second : nullptr;
     }
-    log.base.pMethods = &LogMethods;
+    log.head.base.pMethods = ioMethodsOf<LogMethods>();
     return SQLITE_OK;
 }
 
 int openDatabase(sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     ShimFile &database = own(file);
-    if (const int rc = openBehind(database, name, flags, outFlags); rc != SQLITE_OK || !database.real->pMethods)
+    if (const int rc = openShim(database, name, flags, outFlags); rc != SQLITE_OK || !database.head.real->pMethods)
         return rc;
     // The file then grows by whole chunks when a commit makes room in it, few times and in one
     // piece on the disk.
     int chunk = DatabaseChunkBytes;
-    database.real->pMethods->xFileControl(database.real, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    database.head.real->pMethods->xFileControl(database.head.real, SQLITE_FCNTL_CHUNK_SIZE, &chunk);
     {
         std::lock_guard lock(databasesMutex);
-        openDatabases[name] = database.real;
+        openDatabases[name] = database.head.real;
     }
-    database.base.pMethods = &DatabaseMethods;
+    database.head.base.pMethods = ioMethodsOf<DatabaseMethods>();
     return SQLITE_OK;
 }
 
@@ -426,16 +293,8 @@ std::uint64_t roomRefusals()
 
 const char *gatheredWalVfsName()
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        static sqlite3_vfs vfs = *platformVfs();
-        vfs.szOsFile = int(sizeof(ShimFile)) + platformVfs()->szOsFile;
-        vfs.pNext = nullptr;
-        vfs.zName = VfsName;
-        vfs.xOpen = vfsOpen;
-        sqlite3_vfs_register(&vfs, 0);
-    });
-    return VfsName;
+    static WrappingVfs vfs(VfsName, sizeof(ShimFile), vfsOpen);
+    return vfs.name();
 }
 
 } // namespace db

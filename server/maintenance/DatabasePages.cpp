@@ -1,5 +1,6 @@
 #include "server/maintenance/DatabasePages.h"
 
+#include "platform/db/WrappingVfs.h"
 #include "server/maintenance/BackupErrors.h"
 
 #include <QByteArray>
@@ -61,12 +62,24 @@ bool validPageSize(qint64 size)
     return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
 }
 
-int fileClose(sqlite3_file *)
-{
-    return SQLITE_OK;
-}
+// The destination's file: its pages are the receiver's, and only the copying connection ever sees it.
+struct ReceiverMethods {
+    static constexpr int Version = 1;
+    static int xClose(sqlite3_file *) { return SQLITE_OK; }
+    static int xRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset);
+    static int xWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset);
+    static int xTruncate(sqlite3_file *file, sqlite3_int64 size);
+    static int xSync(sqlite3_file *, int) { return SQLITE_OK; }
+    static int xFileSize(sqlite3_file *file, sqlite3_int64 *size);
+    static int xLock(sqlite3_file *, int) { return SQLITE_OK; }
+    static int xUnlock(sqlite3_file *, int) { return SQLITE_OK; }
+    static int xCheckReservedLock(sqlite3_file *, int *reserved);
+    static int xFileControl(sqlite3_file *, int, void *) { return SQLITE_NOTFOUND; }
+    static int xSectorSize(sqlite3_file *) { return 4096; }
+    static int xDeviceCharacteristics(sqlite3_file *) { return 0; }
+};
 
-int fileRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
+int ReceiverMethods::xRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
 {
     Destination &destination = destinationOf(file);
     return guarded(destination, SQLITE_IOERR_READ, [&] {
@@ -91,7 +104,7 @@ int fileRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
     });
 }
 
-int fileWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
+int ReceiverMethods::xWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
 {
     Destination &destination = destinationOf(file);
     return guarded(destination, SQLITE_IOERR_WRITE, [&] {
@@ -105,7 +118,7 @@ int fileWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 
     });
 }
 
-int fileTruncate(sqlite3_file *file, sqlite3_int64 size)
+int ReceiverMethods::xTruncate(sqlite3_file *file, sqlite3_int64 size)
 {
     Destination &destination = destinationOf(file);
     if (size % destination.pageSize != 0)
@@ -114,66 +127,18 @@ int fileTruncate(sqlite3_file *file, sqlite3_int64 size)
     return SQLITE_OK;
 }
 
-int fileSync(sqlite3_file *, int)
-{
-    return SQLITE_OK;
-}
-
-int fileSize(sqlite3_file *file, sqlite3_int64 *size)
+int ReceiverMethods::xFileSize(sqlite3_file *file, sqlite3_int64 *size)
 {
     const Destination &destination = destinationOf(file);
     *size = sqlite3_int64(destination.pageSize) * destination.pageCount;
     return SQLITE_OK;
 }
 
-// Only the copying connection ever sees the file.
-int fileLock(sqlite3_file *, int)
-{
-    return SQLITE_OK;
-}
-
-int fileCheckReservedLock(sqlite3_file *, int *reserved)
+int ReceiverMethods::xCheckReservedLock(sqlite3_file *, int *reserved)
 {
     *reserved = 0;
     return SQLITE_OK;
 }
-
-int fileControl(sqlite3_file *, int, void *)
-{
-    return SQLITE_NOTFOUND;
-}
-
-int fileSectorSize(sqlite3_file *)
-{
-    return 4096;
-}
-
-int fileDeviceCharacteristics(sqlite3_file *)
-{
-    return 0;
-}
-
-const sqlite3_io_methods FileMethods = {
-    1,
-    fileClose,
-    fileRead,
-    fileWrite,
-    fileTruncate,
-    fileSync,
-    fileSize,
-    fileLock,
-    fileLock,
-    fileCheckReservedLock,
-    fileControl,
-    fileSectorSize,
-    fileDeviceCharacteristics,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
 
 int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
@@ -185,7 +150,7 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags,
     if (!destination)
         return SQLITE_CANTOPEN;
     reinterpret_cast<ReceiverFile *>(file)->destination = destination;
-    file->pMethods = &FileMethods;
+    file->pMethods = db::ioMethodsOf<ReceiverMethods>();
     if (outFlags)
         *outFlags = flags;
     return SQLITE_OK;
@@ -215,7 +180,7 @@ sqlite3_vfs &receiverVfs()
     static std::once_flag registered;
     std::call_once(registered, [] {
         // Randomness, time and sleeping come from the platform's own VFS.
-        vfs = *sqlite3_vfs_find(nullptr);
+        vfs = *db::platformVfs();
         vfs.iVersion = 1;
         vfs.szOsFile = int(sizeof(ReceiverFile));
         vfs.pNext = nullptr;

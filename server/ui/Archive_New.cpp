@@ -1,7 +1,6 @@
 #include "server/ui/Archive_New.h"
 
 #include "foundation/controls/DialogParts.h"
-#include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11Form.h"
@@ -160,17 +159,11 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
     existingLayout->addStretch();
     Pages->setActivePage(newPage);
 
-    auto *btnOk = DialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
-    auto *btnCancel = DialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"));
-    for (Tx11BitBtn *button : {btnOk, btnCancel})
-        ConnectGuarded(button, &QPushButton::clicked, this, [this, button] { Button_Click(button); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 6);
-    layout->addWidget(DialogCaptionPanel(this, QStringLiteral("إعداد قاعدة البيانات"), QStringLiteral("Database set-up"), 34));
-    layout->addLayout(server);
-    layout->addWidget(Pages, 1);
-    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
+    auto *body = new QVBoxLayout;
+    body->addLayout(server);
+    body->addWidget(Pages, 1);
+    LayOutOkCancelDialog(this, QStringLiteral("إعداد قاعدة البيانات"), QStringLiteral("Database set-up"), body,
+                         [this](QObject *button) { Button_Click(button); });
     resize(456, 510);
     FxBeforeOpen();
 }

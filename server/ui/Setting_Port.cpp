@@ -2,16 +2,13 @@
 
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/DialogParts.h"
-#include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
-#include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "server/startup/ServerPorts.h"
 
 #include <QGridLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -52,16 +49,8 @@ TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
     fields->addWidget(ControlCaption(this, QStringLiteral("مخرج HTTP"), QStringLiteral("HTTP port"), xHTTP), 1, 0);
     fields->addWidget(xHTTP, 1, 1);
 
-    auto *btnOk = DialogButton(this, QStringLiteral("btnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"));
-    auto *btnCancel = DialogButton(this, QStringLiteral("btnCancel"), QStringLiteral("إهمال"), QStringLiteral("Cancel"));
-    for (Tx11BitBtn *button : {btnOk, btnCancel})
-        ConnectGuarded(button, &QPushButton::clicked, this, [this, button] { Button_Click(button); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 6);
-    layout->addWidget(DialogCaptionPanel(this, QStringLiteral("إعداد الإتصالات"), QStringLiteral("Port settings"), 34));
-    layout->addLayout(fields);
-    layout->addLayout(DialogButtonRow({btnOk, btnCancel}));
+    LayOutOkCancelDialog(this, QStringLiteral("إعداد الإتصالات"), QStringLiteral("Port settings"), fields,
+                         [this](QObject *button) { Button_Click(button); });
 }
 
 void TSettingPort::Button_Click(QObject *sender)

@@ -47,6 +47,18 @@ void ShowDateAsText(DataSet &rows, const char *textField, const char *dateField)
         .setAsString(PrintedDate(rows.fieldByName(QLatin1String(dateField)).asInteger()));
 }
 
+void AddOrderDateTexts(DataSet &orders)
+{
+    orders.createCalculatedField<StringField>(QStringLiteral("sOrderDate"), 15);
+    orders.createCalculatedField<StringField>(QStringLiteral("sDeliveryDate"), 15);
+}
+
+void ShowOrderDates(DataSet &order, const char *deliveryDateField)
+{
+    ShowDateAsText(order, "sOrderDate", "Orderdate");
+    ShowDateAsText(order, "sDeliveryDate", deliveryDateField);
+}
+
 int ReportLanguage()
 {
     return QApplication::layoutDirection() == Qt::RightToLeft ? 1 : 2;
@@ -88,14 +100,13 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
         right->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"), ReportChoice(QStringLiteral("xWorkType")));
     Column()->addLayout(columns);
 
-    const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
-    PickDatesOnClick(this, {FromDate, ToDate});
+    const ReportDialogButtons buttons =
+        FinishReportDialog(this, Column(), {FromDate, ToDate}, [this] { btnOkClick(); });
     btnOk = buttons.ok;
     btnCancel = buttons.cancel;
 
-    m_db->createCalculatedField<StringField>(QStringLiteral("sOrderDate"), 15);
-    m_db->createCalculatedField<StringField>(QStringLiteral("sDeliveryDate"), 15);
-    m_db->events.onCalcFields = [this](DataSet &order) { dbCalcFields(order); };
+    AddOrderDateTexts(*m_db);
+    m_db->events.onCalcFields = [](DataSet &order) { ShowOrderDates(order, "Deliverydate"); };
     RepX.setDataSet(QStringLiteral("db"), m_db.get());
 
     ClientRemoteData &data = CurrentSession().data();
@@ -166,10 +177,4 @@ void TOrdersReportDialog::BuildList(const OrdersListReportFilters &typed)
 {
     const bool arabic = Fx->Language() == Qt::RightToLeft;
     OpenRemoteDataSet(CurrentSession().data(), m_db, m_design.reportKey, m_design.sql(typed, arabic));
-}
-
-void TOrdersReportDialog::dbCalcFields(DataSet &order)
-{
-    ShowDateAsText(order, "sOrderDate", "Orderdate");
-    ShowDateAsText(order, "sDeliveryDate", "Deliverydate");
 }

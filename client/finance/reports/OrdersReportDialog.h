@@ -18,6 +18,10 @@ class Tx60LookupCombo;
 // Gives the calculated text field of the row the date field's yyyymmdd as the prints show it
 // ("5 / 3 / 2024"; nothing for no date).
 void ShowDateAsText(DataSet &rows, const char *textField, const char *dateField);
+// The order rows' two dates as the prints show them: the calculated fields "sOrderDate" and
+// "sDeliveryDate", which ShowOrderDates fills from "Orderdate" and from the delivery date's field.
+void AddOrderDateTexts(DataSet &orders);
+void ShowOrderDates(DataSet &order, const char *deliveryDateField);
 // The language of a report's template as the application runs: 1 Arabic, 2 English.
 int ReportLanguage();
 
@@ -67,7 +71,6 @@ private:
     void ClearFilters();
     OrdersListReportFilters filters() const;
     void BuildList(const OrdersListReportFilters &typed);
-    void dbCalcFields(DataSet &order);
 
     OrdersReportDesign m_design;
     std::unique_ptr<DataSet> m_db;

@@ -55,13 +55,12 @@ TRep407::TRep407(QWidget *parent)
     ToDate = fields->add(QStringLiteral("الى  :"), QStringLiteral("To  :"), ReportDateEdit(QStringLiteral("ToDate")));
     Column()->addWidget(fields);
 
-    const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
-    PickDatesOnClick(this, {FromDate, ToDate});
+    const ReportDialogButtons buttons =
+        FinishReportDialog(this, Column(), {FromDate, ToDate}, [this] { btnOkClick(); });
     btnOk = buttons.ok;
     btnCancel = buttons.cancel;
 
-    m_db->createCalculatedField<StringField>(QStringLiteral("sOrderDate"), 15);
-    m_db->createCalculatedField<StringField>(QStringLiteral("sDeliveryDate"), 15);
+    AddOrderDateTexts(*m_db);
     m_db->createCalculatedField<MoneyField>(QStringLiteral("Dues"));
     m_db->events.onCalcFields = [this](DataSet &order) { dbCalcFields(order); };
     CreateStatementLineFields(*m_lines);
@@ -124,8 +123,7 @@ void TRep407::btnOkClick()
 
 void TRep407::dbCalcFields(DataSet &order)
 {
-    ShowDateAsText(order, "sOrderDate", "Orderdate");
-    ShowDateAsText(order, "sDeliveryDate", "Statementdate");
+    ShowOrderDates(order, "Statementdate");
     order.fieldByName(QStringLiteral("Dues"))
         .setAsMoney(order.fieldByName(QStringLiteral("Total_Cost")).asMoney()
                     - order.fieldByName(QStringLiteral("Credits")).asMoney());

@@ -37,6 +37,19 @@ private:
     std::function<void()> m_action;
 };
 
+void PickDatesOnClick(QWidget *form, std::initializer_list<Tx11EditButton *> boxes)
+{
+    const auto pickInto = [](Tx11EditButton *box) {
+        int date = 0;
+        if (PickDate(date, false) && date > 0)
+            box->setText(IntDateToSlashText(date));
+    };
+    for (Tx11EditButton *box : boxes) {
+        ConnectGuarded(box, &Tx11EditButton::buttonClicked, form, pickInto);
+        OnLeftClick(box, [box, pickInto] { pickInto(box); });
+    }
+}
+
 } // namespace
 
 Tx11EditButton *ReportDateEdit(const QString &name)
@@ -69,20 +82,8 @@ std::optional<int> ChosenId(const Tx60LookupCombo *combo)
     return number ? std::optional<int>(id) : std::nullopt;
 }
 
-void PickDatesOnClick(QWidget *form, std::initializer_list<Tx11EditButton *> boxes)
-{
-    const auto pickInto = [](Tx11EditButton *box) {
-        int date = 0;
-        if (PickDate(date, false) && date > 0)
-            box->setText(IntDateToSlashText(date));
-    };
-    for (Tx11EditButton *box : boxes) {
-        ConnectGuarded(box, &Tx11EditButton::buttonClicked, form, pickInto);
-        OnLeftClick(box, [box, pickInto] { pickInto(box); });
-    }
-}
-
-ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok)
+ReportDialogButtons FinishReportDialog(QWidget *dialog, QVBoxLayout *column,
+                                       std::initializer_list<Tx11EditButton *> dateBoxes, std::function<void()> ok)
 {
     ReportDialogButtons buttons{SpeedButton(dialog, QStringLiteral("btnOk"), QStringLiteral("موافق"),
                                             QStringLiteral("Ok"), VirtualKey::Return),
@@ -92,5 +93,6 @@ ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column,
     column->addLayout(DialogButtonRow({buttons.ok, buttons.cancel}));
     ConnectGuarded(buttons.ok, &QToolButton::clicked, dialog, std::move(ok));
     ConnectGuarded(buttons.cancel, &QToolButton::clicked, dialog, [dialog] { dialog->close(); });
+    PickDatesOnClick(dialog, dateBoxes);
     return buttons;
 }

@@ -22,14 +22,14 @@ void OnLeftClick(QWidget *control, std::function<void()> action);
 Tx60LookupCombo *ReportChoice(const QString &name);
 // The id of the item chosen; none when nothing is.
 std::optional<int> ChosenId(const Tx60LookupCombo *combo);
-// A click on a date box or on its button runs the Gregorian date picker from today; the day
-// picked goes into the box as "d / m / yyyy".
-void PickDatesOnClick(QWidget *form, std::initializer_list<Tx11EditButton *> boxes);
 
-// Ok (Enter) and Cancel (Esc) at the foot of the dialog's column: Ok runs the action, Cancel
-// closes the dialog.
+// The foot of a report's filter dialog: Ok (Enter) and Cancel (Esc) at the foot of its column, Ok
+// running the action and Cancel closing the dialog. A click on one of its date boxes or on the
+// box's button runs the Gregorian date picker from today; the day picked goes into the box as
+// "d / m / yyyy".
 struct ReportDialogButtons {
     Tx11SpeedButton *ok;
     Tx11SpeedButton *cancel;
 };
-ReportDialogButtons AddReportDialogButtons(QWidget *dialog, QVBoxLayout *column, std::function<void()> ok);
+ReportDialogButtons FinishReportDialog(QWidget *dialog, QVBoxLayout *column,
+                                       std::initializer_list<Tx11EditButton *> dateBoxes, std::function<void()> ok);

@@ -73,10 +73,10 @@ TStockPeriodReport::TStockPeriodReport(StockKind kind, QWidget *parent)
                            ReportChoice(QStringLiteral("xUnit_id")));
     Column()->addWidget(fields);
 
-    const ReportDialogButtons buttons = AddReportDialogButtons(this, Column(), [this] { btnOkClick(); });
+    const ReportDialogButtons buttons =
+        FinishReportDialog(this, Column(), {FromDate, ToDate}, [this] { btnOkClick(); });
     btnOk = buttons.ok;
     btnCancel = buttons.cancel;
-    PickDatesOnClick(this, {FromDate, ToDate});
 
     ClientRemoteData &data = CurrentSession().data();
     FillLookupCombo(data, *xPMaterials,

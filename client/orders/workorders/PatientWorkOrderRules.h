@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/core/PatientOrder.h"
+
 #include <QList>
 #include <QString>
 
@@ -38,22 +40,6 @@ struct LabTestRow
     int type = 0;
     int time = 0;
     int date = 0;
-};
-
-// What the screen writes into the order's row. Dates are Gregorian yyyymmdd, 0 for none.
-struct PatientOrder
-{
-    QString nameA;
-    QString nameE;
-    QString phone;
-    int genderId = 0;
-    int age = 0;
-    int deliveryDate = 0;
-    bool applicableTest = false;
-    int applicableDate = 0;
-    bool colorTest = false;
-    int colorDate = 0;
-    bool labTest = false;
 };
 
 QString PatientOrderSql(int orderId);

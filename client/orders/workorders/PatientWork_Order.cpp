@@ -380,17 +380,7 @@ void TPatientWorkOrder::save()
     AbortOnRefusal(LabTestsRefusal(tests));
 
     const PatientWorkOrderRow row{.orderId = m_orderId,
-                                  .nameA = order.nameA,
-                                  .nameE = order.nameE,
-                                  .phone = order.phone,
-                                  .gender = order.genderId,
-                                  .age = order.age,
-                                  .deliveryDate = order.deliveryDate,
-                                  .applicableTest = order.applicableTest,
-                                  .applicableDate = order.applicableDate,
-                                  .colorTest = order.colorTest,
-                                  .colorDate = order.colorDate,
-                                  .labTest = order.labTest,
+                                  .patient = order,
                                   .labTestTypes = LabTestTypesToSave(tests),
                                   .testTime = tests.time,
                                   .testDate = tests.date};
