@@ -1,4 +1,4 @@
-// Round trips per second of DravenorSvr's remote methods on 1, 8 and 32 concurrent connections,
+// The time of one round trip of DravenorSvr's remote methods on 1, 8 and 32 concurrent connections,
 // next to a bare TCP request and response of the same sizes on loopback, which is what the
 // transport, the dispatch and the method add their cost to, and next to PostgreSQL answering the
 // same query over loopback through libpq (where it is installed). Each lookup asks for another row

@@ -3,9 +3,11 @@
 // The ErrorMessageCode values of the refusals that the server names by code, so that the client
 // can say them in its own words and language. They travel in remote replies: never renumber one.
 
-// A step of an order found the order at another status than the one its window loaded.
+// A step or save of an order found the order otherwise than its window loaded it: any value of
+// the loaded state differs (status, previous status, hold, hold type, denial), or the next stage
+// is not the one the window showed.
 inline constexpr int OrderMovedErrorCode = 9001;
-// DeleteOrder found no such order.
+// A call on an order found no such order.
 inline constexpr int OrderMissingErrorCode = 9002;
 // DeleteOrder found vouchers of the order that are not deleted.
 inline constexpr int OrderHasVouchersErrorCode = 9003;
