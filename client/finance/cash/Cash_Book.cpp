@@ -137,8 +137,9 @@ void TCashBook::buildGrid()
                           {"Debits", "Debits", "منصرف", "Debits", 80},
                       });
     // Numbers to the right in English; the Arabic side keeps its own.
-    for (int number : {2, 4, 5})
-        G->Columns()[number]->BiDiField().setAlign_e(taRightJustify);
+    G->Columns()[2]->BiDiField().setAlign_e(taRightJustify);
+    for (int amount : {4, 5})
+        FitAmountColumn(G->Columns()[amount]);
     // The painted row is the dataset's row.
     G->setOnCellColor([this](QObject *, int, WinColor::Value &font, WinColor::Value &) {
         if (currentDeleted())
