@@ -273,8 +273,11 @@ private:
     void reportLater(const std::exception &error, bool focusBack = false);
     // The cell of the painted row shows highlighted: a selected row, or the current cell.
     bool HighlightCell(TGridDrawState state) const;
-    // Where a data cell's text goes: the cell without its grid lines.
-    QRect cellTextRect(const QRect &cell) const;
+    // A data cell without its grid lines.
+    QRect cellArea(const QRect &cell) const;
+    // Where the text of that cell area goes: the part of it inside the view's width, so that a
+    // cell that the view's edge cuts lays its text out in what shows of it, never cut by the edge.
+    QRect cellTextRect(const QRect &area) const;
     // The font and the offset from the cell's edge of a data cell's text.
     GridFont cellFont(const TxColumn *column) const;
     int cellTextOffset() const { return m_kind == GridKind::Tx11 ? 3 : 2; }

@@ -107,13 +107,21 @@ int TxCustomDBGrid::recordNumberOf(int row) const
     return row + 1;
 }
 
-QRect TxCustomDBGrid::cellTextRect(const QRect &cell) const
+QRect TxCustomDBGrid::cellArea(const QRect &cell) const
 {
-    QRect text = cell;
+    QRect area = cell;
     if (m_options.testFlag(dgColLines))
-        text.adjust(isRightToLeft() ? 1 : 0, 0, isRightToLeft() ? 0 : -1, 0);
+        area.adjust(isRightToLeft() ? 1 : 0, 0, isRightToLeft() ? 0 : -1, 0);
     if (m_options.testFlag(dgRowLines))
-        text.adjust(0, 0, 0, -1);
+        area.adjust(0, 0, 0, -1);
+    return area;
+}
+
+QRect TxCustomDBGrid::cellTextRect(const QRect &area) const
+{
+    QRect text = area;
+    text.setLeft(std::max(area.left(), 0));
+    text.setRight(std::min(area.right(), viewport()->width() - 1));
     return text;
 }
 
@@ -131,7 +139,7 @@ QStringList TxCustomDBGrid::shownCellLines(int row, int dataCol) const
     if (!linkActive() || !set || !column->Showing())
         return {};
     const DataSet::RowScope scope(*set, row);
-    const QRect cell = cellTextRect(visualRect(m_model->index(row, dataCol)));
+    const QRect cell = cellTextRect(cellArea(visualRect(m_model->index(row, dataCol))));
     QStringList lines;
     for (const GridTextLine &line : GridTextLayout(QFontMetrics(cellFont(column).font), cell, cellTextOffset(),
                                                    cellText(column), column->Alignment(), m_kind == GridKind::Tx11))
@@ -180,7 +188,7 @@ void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int
     }
     if (m_options.testFlag(dgRowLines))
         painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-    const QRect cell = cellTextRect(rect);
+    const QRect cell = cellArea(rect);
     WinColor::Value brush = column->Color();
     if (m_loading || !column->Showing() || !linkActive()) {
         painter.fillRect(cell, WinColor::toQColor(m_loading ? m_color : brush));
@@ -227,7 +235,8 @@ void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int
             const Qt::LayoutDirection reading = painter.layoutDirection();
             if (field && IsNumericFieldType(field->dataType()))
                 painter.setLayoutDirection(Qt::LeftToRight);
-            WriteGridText(painter, cell, cellTextOffset(), 2, text, column->Alignment(), m_kind == GridKind::Tx11);
+            WriteGridText(painter, cellTextRect(cell), cellTextOffset(), 2, text, column->Alignment(),
+                          m_kind == GridKind::Tx11);
             painter.setLayoutDirection(reading);
         }
         try {

@@ -253,15 +253,17 @@ TEST(GridText, ALineWiderThanItsCellIsCutWithAnEllipsisInsideTheCell)
 }
 
 // In both grids and both languages an amount column shows its largest amount whole once it is
-// as wide as the grid says it needs, and cut with an ellipsis when narrower, whichever side it
-// stands at.
+// as wide as the grid says it needs, and cut with an ellipsis, whichever side it stands at, when
+// it is narrower or when the view's edge cuts it.
 void ExpectLargestAmountWholeOrCut(QWidget &form, TxCustomDBGrid &grid, DataSet &centers)
 {
     centers.first();
     centers.edit();
     centers.fieldByName("Amount").setAsMoney(Money::fromString(QStringLiteral("999999999.9999")));
     centers.post();
+    TxColumn *name = grid.Columns()[1];
     TxColumn *amount = grid.Columns()[2];
+    const int nameWidth = name->Width();
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
         form.setLayoutDirection(direction);
@@ -270,13 +272,22 @@ void ExpectLargestAmountWholeOrCut(QWidget &form, TxCustomDBGrid &grid, DataSet 
         amount->setWidth(whole);
         EXPECT_EQ(grid.shownCellLines(0, 2), QStringList{LargestAmountText});
         for (const TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
+            SCOPED_TRACE(int(alignment));
             direction == Qt::RightToLeft ? amount->BiDiField().setAlign_a(alignment)
                                          : amount->BiDiField().setAlign_e(alignment);
             amount->setWidth(whole - 12);
-            const QStringList shown = grid.shownCellLines(0, 2);
-            ASSERT_EQ(shown.size(), 1);
-            EXPECT_NE(shown[0], LargestAmountText) << int(alignment);
-            EXPECT_TRUE(ShowsWholeOrVisiblyCut(shown[0], LargestAmountText)) << int(alignment);
+            const QStringList narrow = grid.shownCellLines(0, 2);
+            ASSERT_EQ(narrow.size(), 1);
+            EXPECT_NE(narrow[0], LargestAmountText);
+            EXPECT_TRUE(ShowsWholeOrVisiblyCut(narrow[0], LargestAmountText));
+
+            amount->setWidth(whole);
+            name->setWidth(grid.viewport()->width() - grid.Columns()[0]->Width() - whole / 2);
+            const QStringList atTheEdge = grid.shownCellLines(0, 2);
+            ASSERT_EQ(atTheEdge.size(), 1);
+            EXPECT_NE(atTheEdge[0], LargestAmountText) << "half of the column is out of the view";
+            EXPECT_TRUE(ShowsWholeOrVisiblyCut(atTheEdge[0], LargestAmountText));
+            name->setWidth(nameWidth);
         }
     }
 }
