@@ -4,6 +4,7 @@
 #include "client/masterdata/lists/MaterialProcs_List.h"
 #include "client/masterdata/lists/ReferenceListDesigns.h"
 #include "client/masterdata/lists/ReferenceListForm.h"
+#include "foundation/controls/Tx11PageControl.h"
 #include "foundation/grids/DBGridColumns.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "platform/core/Errors.h"
@@ -135,7 +136,12 @@ TEST_F(AmountColumnsServed, EveryMoneyColumnShowsTheLargestAmountsWholeInBothLan
         {"stock out, quantities", "Qty_out", [this] { return open<TStockDocument>(OpenStockOut)->G2; }},
         {"lab test types, costs", "Cost", [&] { return referenceList(LabTestTypesListDesign()); }},
         {"abutment types, costs", "Cost", [&] { return referenceList(AbutmentTypesListDesign()); }},
-        {"a material's work prices", "Cost", [this] { return open<TMaterialProcsList>(OpenMaterialProcsList)->G4; }},
+        {"a material's work prices", "Cost",
+         [this] {
+             TMaterialProcsList *materials = open<TMaterialProcsList>(OpenMaterialProcsList);
+             materials->Pages->setActivePage(materials->Page_4);
+             return materials->G4;
+         }},
     };
     for (const auto &column : columns) {
         SCOPED_TRACE(column.name);
