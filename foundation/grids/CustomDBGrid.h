@@ -151,7 +151,7 @@ public:
     // The text of the column's field in the painted or current row.
     QString cellText(const TxColumn *column) const;
     // The lines the grid's own drawing writes into that cell of its view, each cut with an
-    // ellipsis where the whole would not fit the cell.
+    // ellipsis where the whole would not fit the part of the cell that shows.
     QStringList shownCellLines(int row, int dataCol) const;
     // The width the column needs to show the text whole in its cells in either language.
     int cellWidthFor(const TxColumn *column, const QString &text) const;

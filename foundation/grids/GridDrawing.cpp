@@ -172,8 +172,8 @@ bool TxCustomDBGrid::HighlightCell(TGridDrawState state) const
 void TxCustomDBGrid::DefaultDrawColumnCell(QPainter &painter, const QRect &rect, int, TxColumn *column, TGridDrawState)
 {
     painter.fillRect(rect, painter.brush());
-    WriteGridText(painter, rect, 2, 2, column->field() ? cellText(column) : QString(), column->Alignment(),
-                  m_kind == GridKind::Tx11);
+    WriteGridText(painter, cellTextRect(rect), 2, 2, column->field() ? cellText(column) : QString(),
+                  column->Alignment(), m_kind == GridKind::Tx11);
 }
 
 void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int dataCol)
