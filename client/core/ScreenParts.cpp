@@ -2,6 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/OrderChanges.h"
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11PageControl.h"
@@ -13,6 +14,7 @@
 #include "foundation/utils/IntDates.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/NumberFormat.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -122,10 +124,15 @@ void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> colu
         AddGridColumn(grid, item);
 }
 
-void AlignAmountColumn(TxColumn *column)
+void FitAmountColumn(TxColumn *column)
 {
     column->BiDiField().setAlign_a(taRightJustify);
     column->BiDiField().setAlign_e(taRightJustify);
+    // The widest texts of an entered amount: the largest, and the largest with every decimal.
+    int width = column->Width();
+    for (const Money amount : {LargestAmount, LargestAmount - Money::fromUnits(1)})
+        width = std::max(width, column->Grid()->cellWidthFor(column, MoneyDisplayText(amount)));
+    column->setWidth(width);
 }
 
 void StretchLastGridColumn(TxCustomDBGrid *grid)
@@ -140,15 +147,12 @@ void FitGridColumnToValues(TxCustomDBGrid *grid, int column)
     const DataSet *rows = grid->dataSet();
     if (!field || !rows || !rows->isActive())
         return;
-    // The grid writes a cell's text two pixels in and keeps some free at its end.
-    constexpr int CellMargins = 6;
-    const QFontMetrics metrics(fitted->Font().font);
-    int widest = 0;
+    int width = fitted->Width();
     for (int row = 0; row < rows->recordCount(); ++row) {
         const DataSet::RowScope scope(*rows, row);
-        widest = std::max(widest, metrics.horizontalAdvance(field->displayText()));
+        width = std::max(width, grid->cellWidthFor(fitted, field->displayText()));
     }
-    fitted->setWidth(std::max(fitted->Width(), widest + CellMargins));
+    fitted->setWidth(width);
     FillViewWithLastColumn(grid);
 }
 

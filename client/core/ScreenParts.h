@@ -60,8 +60,9 @@ struct GridColumn
 TxColumn *AddGridColumn(TxCustomDBGrid *grid, const GridColumn &column);
 void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> columns);
 // An amount column stands at the right of its cells in either language, so that the amounts'
-// decimals stand under each other.
-void AlignAmountColumn(TxColumn *column);
+// decimals stand under each other, and is wide enough for the largest amount the books take,
+// as the grid writes it in the font of this desktop.
+void FitAmountColumn(TxColumn *column);
 // Keeps the grid's last column as wide as its other columns leave of its view, so that the
 // column of the longest texts shows as much of them as the grid's width allows.
 void StretchLastGridColumn(TxCustomDBGrid *grid);

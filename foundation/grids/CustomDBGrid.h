@@ -150,6 +150,11 @@ public:
     bool hasFooter() const;
     // The text of the column's field in the painted or current row.
     QString cellText(const TxColumn *column) const;
+    // The lines the grid's own drawing writes into that cell of its view, each cut with an
+    // ellipsis where the whole would not fit the part of the cell that shows.
+    QStringList shownCellLines(int row, int dataCol) const;
+    // The width the column needs to show the text whole in its cells in either language.
+    int cellWidthFor(const TxColumn *column, const QString &text) const;
     // A key pressed in the editor: the hook and the form's handler see it, and with navigation
     // the grid's keys too; true when it was used.
     bool editorKeyPress(QKeyEvent *event, bool navigation);
@@ -268,6 +273,14 @@ private:
     void reportLater(const std::exception &error, bool focusBack = false);
     // The cell of the painted row shows highlighted: a selected row, or the current cell.
     bool HighlightCell(TGridDrawState state) const;
+    // A data cell without its grid lines.
+    QRect cellArea(const QRect &cell) const;
+    // Where the text of that cell area goes: the part of it inside the view's width, so that a
+    // cell that the view's edge cuts lays its text out in what shows of it, never cut by the edge.
+    QRect cellTextRect(const QRect &area) const;
+    // The font and the offset from the cell's edge of a data cell's text.
+    GridFont cellFont(const TxColumn *column) const;
+    int cellTextOffset() const { return m_kind == GridKind::Tx11 ? 3 : 2; }
 
     // Grid with footer.
     void footerBuildAndTotal();

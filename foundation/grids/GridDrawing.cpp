@@ -5,8 +5,11 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,55 @@ int TxCustomDBGrid::recordNumberOf(int row) const
     return row + 1;
 }
 
+QRect TxCustomDBGrid::cellArea(const QRect &cell) const
+{
+    QRect area = cell;
+    if (m_options.testFlag(dgColLines))
+        area.adjust(isRightToLeft() ? 1 : 0, 0, isRightToLeft() ? 0 : -1, 0);
+    if (m_options.testFlag(dgRowLines))
+        area.adjust(0, 0, 0, -1);
+    return area;
+}
+
+QRect TxCustomDBGrid::cellTextRect(const QRect &area) const
+{
+    QRect text = area;
+    text.setLeft(std::max(area.left(), 0));
+    text.setRight(std::min(area.right(), viewport()->width() - 1));
+    return text;
+}
+
+GridFont TxCustomDBGrid::cellFont(const TxColumn *column) const
+{
+    if (m_kind == GridKind::Tx11)
+        return biDiMode() == bdRightToLeft ? column->BiDiField().Font_a() : column->BiDiField().Font_e();
+    return column->Font();
+}
+
+QStringList TxCustomDBGrid::shownCellLines(int row, int dataCol) const
+{
+    const TxColumn *column = m_columns->Items(dataCol);
+    DataSet *set = dataSet();
+    if (!linkActive() || !set || !column->Showing())
+        return {};
+    const DataSet::RowScope scope(*set, row);
+    const QRect cell = cellTextRect(cellArea(visualRect(m_model->index(row, dataCol))));
+    QStringList lines;
+    for (const GridTextLine &line : GridTextLayout(QFontMetrics(cellFont(column).font), cell, cellTextOffset(),
+                                                   cellText(column), column->Alignment(), m_kind == GridKind::Tx11))
+        lines << line.text;
+    return lines;
+}
+
+int TxCustomDBGrid::cellWidthFor(const TxColumn *column, const QString &text) const
+{
+    const int gridLine = m_options.testFlag(dgColLines) ? 1 : 0;
+    int width = 0;
+    for (const GridFont &font : {column->Font(), column->BiDiField().Font_a(), column->BiDiField().Font_e()})
+        width = std::max(width, GridTextCellWidth(QFontMetrics(font.font), text, cellTextOffset()) + gridLine);
+    return width;
+}
+
 bool TxCustomDBGrid::hasFocusInside() const
 {
     return hasFocus() || (m_editor && (m_editor->hasFocus() || m_editor->listVisible()));
@@ -120,8 +172,8 @@ bool TxCustomDBGrid::HighlightCell(TGridDrawState state) const
 void TxCustomDBGrid::DefaultDrawColumnCell(QPainter &painter, const QRect &rect, int, TxColumn *column, TGridDrawState)
 {
     painter.fillRect(rect, painter.brush());
-    WriteGridText(painter, rect, 2, 2, column->field() ? cellText(column) : QString(), column->Alignment(),
-                  m_kind == GridKind::Tx11);
+    WriteGridText(painter, cellTextRect(rect), 2, 2, column->field() ? cellText(column) : QString(),
+                  column->Alignment(), m_kind == GridKind::Tx11);
 }
 
 void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int dataCol)
@@ -129,18 +181,14 @@ void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int
     if (dataCol < 0 || dataCol >= m_columns->Count())
         return;
     TxColumn *column = m_columns->Items(dataCol);
-    const bool rightToLeft = isRightToLeft();
-    QRect cell = rect;
     painter.setPen(WinColor::toQColor(LineColor));
     if (m_options.testFlag(dgColLines)) {
-        const int x = rightToLeft ? rect.left() : rect.right();
+        const int x = isRightToLeft() ? rect.left() : rect.right();
         painter.drawLine(x, rect.top(), x, rect.bottom());
-        cell.adjust(rightToLeft ? 1 : 0, 0, rightToLeft ? 0 : -1, 0);
     }
-    if (m_options.testFlag(dgRowLines)) {
+    if (m_options.testFlag(dgRowLines))
         painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-        cell.adjust(0, 0, 0, -1);
-    }
+    const QRect cell = cellArea(rect);
     WinColor::Value brush = column->Color();
     if (m_loading || !column->Showing() || !linkActive()) {
         painter.fillRect(cell, WinColor::toQColor(m_loading ? m_color : brush));
@@ -148,9 +196,7 @@ void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int
     }
     const DataSet::RowScope scope(*dataSet(), row);
     try {
-        GridFont font = column->Font();
-        if (m_kind == GridKind::Tx11)
-            font = biDiMode() == bdRightToLeft ? column->BiDiField().Font_a() : column->BiDiField().Font_e();
+        const GridFont font = cellFont(column);
         WinColor::Value fontColor = font.color;
         const QString text = cellText(column);
         TGridDrawState state;
@@ -189,7 +235,8 @@ void TxCustomDBGrid::drawCell(QPainter &painter, const QRect &rect, int row, int
             const Qt::LayoutDirection reading = painter.layoutDirection();
             if (field && IsNumericFieldType(field->dataType()))
                 painter.setLayoutDirection(Qt::LeftToRight);
-            WriteGridText(painter, cell, m_kind == GridKind::Tx11 ? 3 : 2, 2, text, column->Alignment(), m_kind == GridKind::Tx11);
+            WriteGridText(painter, cellTextRect(cell), cellTextOffset(), 2, text, column->Alignment(),
+                          m_kind == GridKind::Tx11);
             painter.setLayoutDirection(reading);
         }
         try {

@@ -5,9 +5,26 @@
 
 namespace {
 
+// A right-aligned line ends this far inside its cell.
+constexpr int RightMargin = 3;
+
 bool isLineBreak(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char(';') || c == QLatin1Char('|');
+}
+
+// The width a line may take before the cell's edges would cut it.
+int roomFor(const QRect &rect, int dx, TAlignment alignment)
+{
+    switch (alignment) {
+    case taLeftJustify:
+        return rect.width() - dx;
+    case taRightJustify:
+        return rect.width() - RightMargin;
+    case taCenter:
+        break;
+    }
+    return rect.width();
 }
 
 } // namespace
@@ -28,24 +45,44 @@ QStringList GridTextLines(const QString &text)
     return lines;
 }
 
+QList<GridTextLine> GridTextLayout(const QFontMetrics &metrics, const QRect &rect, int dx, const QString &text,
+                                   TAlignment alignment, bool multiLine)
+{
+    const int room = roomFor(rect, dx, alignment);
+    QList<GridTextLine> laidOut;
+    for (const QString &line : multiLine ? GridTextLines(text) : QStringList{text}) {
+        GridTextLine shown{line};
+        int width = metrics.horizontalAdvance(line);
+        if (width > room) {
+            shown.text = room > 0 ? metrics.elidedText(line, Qt::ElideRight, room) : QString();
+            width = metrics.horizontalAdvance(shown.text);
+        }
+        shown.left = rect.left() + dx;
+        if (alignment == taRightJustify)
+            shown.left = rect.left() + rect.width() - width - RightMargin;
+        else if (alignment == taCenter)
+            shown.left = rect.left() + rect.width() / 2 - width / 2;
+        laidOut.append(shown);
+    }
+    return laidOut;
+}
+
+int GridTextCellWidth(const QFontMetrics &metrics, const QString &line, int dx)
+{
+    return dx + metrics.horizontalAdvance(line) + RightMargin;
+}
+
 void WriteGridText(QPainter &painter, const QRect &rect, int dx, int dy, const QString &text, TAlignment alignment,
                    bool multiLine)
 {
     const QFontMetrics metrics(painter.font());
     const int lineHeight = metrics.height();
-    const QStringList lines = multiLine ? GridTextLines(text) : QStringList{text};
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     int top = rect.top() + dy;
-    for (const QString &line : lines) {
-        const int width = metrics.horizontalAdvance(line);
-        int left = rect.left() + dx;
-        if (alignment == taRightJustify)
-            left = rect.left() + rect.width() - width - 3;
-        else if (alignment == taCenter)
-            left = rect.left() + rect.width() / 2 - width / 2;
-        painter.drawText(QRect(left, top, width + 1, lineHeight), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextSingleLine,
-                         line);
+    for (const GridTextLine &line : GridTextLayout(metrics, rect, dx, text, alignment, multiLine)) {
+        painter.drawText(QRect(line.left, top, metrics.horizontalAdvance(line.text) + 1, lineHeight),
+                         Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextSingleLine, line.text);
         top += lineHeight;
     }
     painter.restore();

@@ -34,6 +34,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString ScreenKey = ScreenKeys::Cash_Book;
@@ -103,7 +105,8 @@ TCashBook::TCashBook(QWidget *parent)
     buildGrid();
     auto *middle = new QHBoxLayout;
     middle->addWidget(G, 1);
-    middle->addWidget(buildToolbar());
+    Toolbar = buildToolbar();
+    middle->addWidget(Toolbar);
     Column()->addLayout(middle, 1);
 
     auto *row = new QHBoxLayout;
@@ -119,7 +122,13 @@ TCashBook::~TCashBook() = default;
 
 QSize TCashBook::sizeHint() const
 {
-    return {720, 520};
+    // Every column in sight beside the button bar: the columns with the row marks, the scroll bar
+    // and the form's margins around them.
+    constexpr int GridFrame = 64;
+    int width = GridFrame + Toolbar->width();
+    for (int i = 0; i < G->Columns().Count(); ++i)
+        width += G->Columns()[i]->Width();
+    return {std::max(720, width), 520};
 }
 
 void TCashBook::buildGrid()
@@ -137,8 +146,9 @@ void TCashBook::buildGrid()
                           {"Debits", "Debits", "منصرف", "Debits", 80},
                       });
     // Numbers to the right in English; the Arabic side keeps its own.
-    for (int number : {2, 4, 5})
-        G->Columns()[number]->BiDiField().setAlign_e(taRightJustify);
+    G->Columns()[2]->BiDiField().setAlign_e(taRightJustify);
+    for (int amount : {4, 5})
+        FitAmountColumn(G->Columns()[amount]);
     // The painted row is the dataset's row.
     G->setOnCellColor([this](QObject *, int, WinColor::Value &font, WinColor::Value &) {
         if (currentDeleted())

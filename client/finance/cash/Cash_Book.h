@@ -63,6 +63,7 @@ public:
     Tx11dbSpeedButton *BtnDraw;
     Tx11dbSpeedButton *BtnDeposit;
     Tx11SpeedButton *btnClose;
+    QWidget *Toolbar;
     QMenu *Menu;
 
 private:

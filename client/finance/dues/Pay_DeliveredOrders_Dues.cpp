@@ -124,7 +124,7 @@ void TPayingDeliveredOrdersDues::buildGrid()
         G->Columns()[i]->BiDiField().setAlign_e(taCenter);
         G->Columns()[i]->Title().setAlignment(taCenter);
     }
-    AlignAmountColumn(G->Columns()[2]);
+    FitAmountColumn(G->Columns()[2]);
     G->setOnDblClick([this](QObject *) { PayDues(); });
     G->setDataSource(m_source);
     G->loaded();

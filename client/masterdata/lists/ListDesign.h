@@ -57,7 +57,8 @@ struct ListColumn
     int width = 0;
     // The key column: read-only, centred, on the key's colour.
     bool key = false;
-    // An amount: at the right edge in both languages, as numbers are written.
+    // An amount: at the right edge in both languages, as numbers are written, and at least as
+    // wide as the largest amount the books take.
     bool amount = false;
 };
 

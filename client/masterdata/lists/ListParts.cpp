@@ -100,10 +100,8 @@ Tx60DBGrid *ListGrid(QWidget *parent, DataSource *source, const QList<ListColumn
     grid->setReadOnly(!editable);
     for (const ListColumn &item : columns) {
         TxColumn *column = AddGridColumn(grid, {item.fieldA, item.fieldE, item.captionA, item.captionE, item.width});
-        if (item.amount) {
-            column->BiDiField().setAlign_a(taRightJustify);
-            column->BiDiField().setAlign_e(taRightJustify);
-        }
+        if (item.amount)
+            FitAmountColumn(column);
         if (item.key) {
             column->setReadOnly(true);
             column->setAlignment(taCenter);

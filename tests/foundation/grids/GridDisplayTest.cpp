@@ -207,6 +207,96 @@ TEST(GridText, MultiLineCellsWriteEveryLineOneTextLineApart)
     }
 }
 
+// The widest text of an amount the books take.
+const QString LargestAmountText = QStringLiteral("999,999,999.9999");
+
+// A cell shows the whole text, or its start followed by an ellipsis, or nothing where not even
+// the ellipsis fits: never a part of it that reads as another value.
+testing::AssertionResult ShowsWholeOrVisiblyCut(const QString &shown, const QString &whole)
+{
+    if (shown == whole || shown.isEmpty())
+        return testing::AssertionSuccess();
+    for (const QString &ellipsis : {QStringLiteral("\u2026"), QStringLiteral("...")}) {
+        if (shown.endsWith(ellipsis) && whole.startsWith(shown.chopped(ellipsis.size())))
+            return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "\"" << shown.toStdString() << "\" of \"" << whole.toStdString() << "\"";
+}
+
+TEST(GridText, ALineWiderThanItsCellIsCutWithAnEllipsisInsideTheCell)
+{
+    const QFontMetrics metrics(QFont(QStringLiteral("Tahoma"), 8));
+    const int dx = 2;
+    const int wholeWidth = GridTextCellWidth(metrics, LargestAmountText, dx);
+    for (const TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
+        SCOPED_TRACE(int(alignment));
+        for (int width = 0; width <= wholeWidth; ++width) {
+            const QRect cell(10, 0, width, 20);
+            const QList<GridTextLine> lines = GridTextLayout(metrics, cell, dx, LargestAmountText, alignment, false);
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(ShowsWholeOrVisiblyCut(lines[0].text, LargestAmountText)) << "width " << width;
+            if (!lines[0].text.isEmpty()) {
+                EXPECT_GE(lines[0].left, cell.left()) << "width " << width;
+                EXPECT_LE(lines[0].left + metrics.horizontalAdvance(lines[0].text), cell.left() + cell.width())
+                    << "width " << width;
+            }
+        }
+        const QRect wide(10, 0, wholeWidth, 20);
+        EXPECT_EQ(GridTextLayout(metrics, wide, dx, LargestAmountText, alignment, false)[0].text, LargestAmountText);
+    }
+    const QList<GridTextLine> multi =
+        GridTextLayout(metrics, QRect(0, 0, 60, 40), 3, "short;" + LargestAmountText, taRightJustify, true);
+    ASSERT_EQ(multi.size(), 2);
+    EXPECT_EQ(multi[0].text, "short");
+    EXPECT_NE(multi[1].text, LargestAmountText);
+    EXPECT_TRUE(ShowsWholeOrVisiblyCut(multi[1].text, LargestAmountText)) << "each line is cut on its own";
+}
+
+// In both grids and both languages an amount column shows its largest amount whole once it is
+// as wide as the grid says it needs, and cut with an ellipsis, whichever side it stands at, when
+// it is narrower or when the view's edge cuts it.
+void ExpectLargestAmountWholeOrCut(QWidget &form, TxCustomDBGrid &grid, DataSet &centers)
+{
+    centers.first();
+    centers.edit();
+    centers.fieldByName("Amount").setAsMoney(Money::fromString(QStringLiteral("999999999.9999")));
+    centers.post();
+    TxColumn *name = grid.Columns()[1];
+    TxColumn *amount = grid.Columns()[2];
+    const int nameWidth = name->Width();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
+        form.setLayoutDirection(direction);
+        QApplication::processEvents();
+        const int whole = grid.cellWidthFor(amount, LargestAmountText);
+        amount->setWidth(whole);
+        EXPECT_EQ(grid.shownCellLines(0, 2), QStringList{LargestAmountText});
+        for (const TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
+            SCOPED_TRACE(int(alignment));
+            direction == Qt::RightToLeft ? amount->BiDiField().setAlign_a(alignment)
+                                         : amount->BiDiField().setAlign_e(alignment);
+            amount->setWidth(whole - 12);
+            const QStringList narrow = grid.shownCellLines(0, 2);
+            ASSERT_EQ(narrow.size(), 1);
+            EXPECT_NE(narrow[0], LargestAmountText);
+            EXPECT_TRUE(ShowsWholeOrVisiblyCut(narrow[0], LargestAmountText));
+
+            amount->setWidth(whole);
+            name->setWidth(grid.viewport()->width() - grid.Columns()[0]->Width() - whole / 2);
+            const QStringList atTheEdge = grid.shownCellLines(0, 2);
+            ASSERT_EQ(atTheEdge.size(), 1);
+            EXPECT_NE(atTheEdge[0], LargestAmountText) << "half of the column is out of the view";
+            EXPECT_TRUE(ShowsWholeOrVisiblyCut(atTheEdge[0], LargestAmountText));
+            name->setWidth(nameWidth);
+        }
+    }
+}
+
+TEST_F(ListGrid, AnAmountTooWideForItsColumnShowsCutWithAnEllipsis)
+{
+    ExpectLargestAmountWholeOrCut(form, *grid, centers);
+}
+
 class FooterGrid : public GridFixture<Tx11dbGrid>
 {
 protected:
@@ -316,6 +406,11 @@ TEST_F(FooterGrid, TitlesAndMemoCellsShowSeveralLines)
     EXPECT_EQ(cell(0, 3), "first;second") << "a memo shows its whole text";
     EXPECT_EQ(cell(1, 3), " ") << "an empty cell is written as one blank, which paints its background";
     EXPECT_EQ(GridTextLines(notes->Title().Caption()).size(), 2);
+}
+
+TEST_F(FooterGrid, AnAmountTooWideForItsColumnShowsCutWithAnEllipsis)
+{
+    ExpectLargestAmountWholeOrCut(form, *grid, centers);
 }
 
 } // namespace
