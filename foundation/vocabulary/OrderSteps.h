@@ -94,6 +94,13 @@ constexpr bool MayHandHeldToApproval(const OrderState &order)
     return order.held;
 }
 
+// Approval moves an order on to a laboratory stage or to delivery (22). Denied, held and closed
+// (23 to 25) are reached by their own steps, which write their marks, reason and history.
+constexpr bool IsNextStage(int nextStatus)
+{
+    return OrderStatus::IsLabStage(nextStatus) || nextStatus == OrderStatus::Delivery;
+}
+
 // The delivery order acts on an order that waits for delivery, is denied, held or delivered,
 // never on one still at the reception (3 or 4).
 constexpr bool AtDelivery(const OrderState &order)

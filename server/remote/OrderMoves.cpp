@@ -65,8 +65,8 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
         // The technicians offered were those of the next stage shown.
         if (next != Step.NextStatus)
             RefuseMovedOrder(orderId);
-        RequireStep(OrderStatus::IsLabStage(next) || next == OrderStatus::Delivery, orderId, order.status,
-                    QStringLiteral("approve to a next stage"), QStringLiteral("بالموافقة إلى مرحلة تالية على"));
+        RequireStep(IsNextStage(next), orderId, order.status, QStringLiteral("approve to a next stage"),
+                    QStringLiteral("بالموافقة إلى مرحلة تالية على"));
         const int section = LabSectionOf(next);
         if (connection
                 .scalar(QStringLiteral("SELECT count(*) FROM LabUsers WHERE Lab_id = ?1 AND User_id = ?2"),
