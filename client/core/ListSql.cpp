@@ -2,6 +2,7 @@
 
 #include "foundation/utils/SqlText.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 
 #include <QStringList>
@@ -64,4 +65,9 @@ QString SqlCodeList(std::span<const int> codes)
 QString OrderPayingVoucherCondition(const QString &alias)
 {
     return QStringLiteral("(%1Voucher_type in (%2))").arg(alias, SqlCodeList(VoucherType::PayingForOrder));
+}
+
+QString BilledOrderCondition(const QString &statusColumn)
+{
+    return QStringLiteral("(%1 in (%2))").arg(statusColumn, SqlCodeList(OrderStatus::BilledCodes));
 }

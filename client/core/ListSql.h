@@ -30,6 +30,10 @@ QString SqlCodeList(std::span<const int> codes);
 // pay for an order (VoucherType::PayingForOrder): "(V.Voucher_type in (...))".
 QString OrderPayingVoucherCondition(const QString &alias);
 
+// The condition that keeps an order whose status column (as the query names it) holds a code
+// billed to its centre (OrderStatus::BilledCodes): "(O.Order_StatusId in (...))".
+QString BilledOrderCondition(const QString &statusColumn);
+
 // The condition that keeps the integer date column between the dates (both included); one date
 // above 0 limits one side, none gives an empty condition.
 QString IntDateRangeCondition(const QString &column, int from, int to);

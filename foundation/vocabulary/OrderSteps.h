@@ -105,10 +105,8 @@ constexpr bool IsNextStage(int nextStatus)
 // never on one still at the reception (3 or 4).
 constexpr bool AtDelivery(const OrderState &order)
 {
-    const bool reception = order.status == OrderStatus::InLab || order.status == OrderStatus::Received;
-    return !reception
-           && ((order.status >= OrderStatus::Delivery && order.status <= OrderStatus::Closed) || order.held
-               || order.denied);
+    return !OrderStatus::IsReceived(order.status)
+           && (OrderStatus::IsAtDelivery(order.status) || order.held || order.denied);
 }
 // A delivered order that is neither held nor denied: only printed (which saves its total).
 constexpr bool DeliveryDone(const OrderState &order)

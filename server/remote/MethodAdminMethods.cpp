@@ -125,10 +125,9 @@ std::optional<ScreenNeed> HistoryNeed(Tx11AdoConnection &connection, int orderId
                           taskE + QStringLiteral(", which is not at that status"),
                           taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
     const QStringList reception{ScreenKeys::New_Order, ScreenKeys::ReturnNew_Order};
-    if (status == OrderStatus::Import)
-        return ScreenNeed{reception, QStringLiteral("Add"), taskE, taskA};
-    if (status >= OrderStatus::Export && status <= OrderStatus::Received)
-        return ScreenNeed{reception, QStringLiteral("Edit"), taskE, taskA};
+    if (OrderStatus::IsAtReception(status))
+        return ScreenNeed{reception, status == OrderStatus::Import ? QStringLiteral("Add") : QStringLiteral("Edit"),
+                          taskE, taskA};
     if (status == OrderStatus::JobOrderApproved)
         return ScreenNeed{{ScreenKeys::PrepareWork_Order}, QStringLiteral("Edit"), taskE, taskA};
     return std::nullopt;

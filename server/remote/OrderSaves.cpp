@@ -84,11 +84,6 @@ int StoredStatus(db::Connection &connection, int orderId)
     return status.toInt();
 }
 
-bool IsReceptionStatus(int status)
-{
-    return status >= OrderStatus::Import && status <= OrderStatus::Received;
-}
-
 const OrderStepStamp *StepOf(const ReceptionEntry &entry, int transType)
 {
     for (const OrderStepStamp &step : entry.Steps)
@@ -221,7 +216,7 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
                 RefuseOrderInput(QStringLiteral("Order %1 is no return order: the return reception does not save it.")
                                      .arg(orderId),
                                  QStringLiteral("الطلب %1 ليس طلب استعادة: لا يحفظه استلام الاستعادة.").arg(orderId));
-            if (!IsReceptionStatus(status))
+            if (!OrderStatus::IsAtReception(status))
                 RefuseOrderInput(QStringLiteral(
                                      "Order %1 is at status %2, past its reception: the reception saves orders of "
                                      "statuses 1 to 4 only.")
@@ -266,7 +261,7 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
         RequireScreenChecks(Entry, steps);
         for (const int step : std::as_const(steps)) {
             // The reception moves an order forward only, and only until it is received.
-            if (status >= OrderStatus::InLab || step <= status)
+            if (OrderStatus::IsReceived(status) || step <= status)
                 RefuseOrderInput(QStringLiteral("Order %1 is at status %2: the reception cannot take it to status %3.")
                                      .arg(orderId)
                                      .arg(status)
@@ -357,7 +352,7 @@ void OrderService::requireBeforeDelivery(db::Connection &connection, int OrderID
                                          const QString &screenA)
 {
     const int status = StoredStatus(connection, OrderID);
-    if (status < OrderStatus::Delivery || status > OrderStatus::Closed)
+    if (!OrderStatus::IsAtDelivery(status))
         return;
     RefuseOrderInput(
         QStringLiteral("Order %1 is at status %2: %3 saves an order only before its delivery.")

@@ -221,6 +221,25 @@ TEST(Vocabulary, EachStageAndItsApprovalNameEachOther)
     }
 }
 
+// The groups of codes that both programs decide by, over every code: the reception's, the
+// received ones, the delivery's, those billed to the centre, and where approval may go on to.
+TEST(Vocabulary, EachStatusFallsInItsGroups)
+{
+    const auto billed = [](int code) {
+        return std::find(std::begin(OrderStatus::BilledCodes), std::end(OrderStatus::BilledCodes), code)
+               != std::end(OrderStatus::BilledCodes);
+    };
+    for (int code = OrderStatus::Uncomplete; code <= OrderStatus::Ceramist2Approved + 1; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(OrderStatus::IsAtReception(code), code >= 1 && code <= 4);
+        EXPECT_EQ(OrderStatus::IsReceived(code), code == 3 || code == 4);
+        EXPECT_EQ(OrderStatus::IsAtDelivery(code), code >= 22 && code <= 25);
+        EXPECT_EQ(billed(code), code == 22 || code == 25);
+        EXPECT_EQ(OrderSteps::IsNextStage(code),
+                  (code >= 6 && code <= 20 && code % 2 == 0) || code == 22 || code == 26);
+    }
+}
+
 // The ways each voucher type is paid, as its screen lists them and the server takes them.
 TEST(Vocabulary, EachVoucherTypeTakesItsPayMethods)
 {
