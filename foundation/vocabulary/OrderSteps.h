@@ -108,10 +108,16 @@ constexpr bool AtDelivery(const OrderState &order)
     return !OrderStatus::IsReceived(order.status)
            && (OrderStatus::IsAtDelivery(order.status) || order.held || order.denied);
 }
+// A held or denied order gets no invoice: its costs are neither shown nor computed, and it is
+// not paid for.
+constexpr bool GetsInvoice(const OrderState &order)
+{
+    return !order.held && !order.denied;
+}
 // A delivered order that is neither held nor denied: only printed (which saves its total).
 constexpr bool DeliveryDone(const OrderState &order)
 {
-    return order.status == OrderStatus::Closed && !order.held && !order.denied;
+    return order.status == OrderStatus::Closed && GetsInvoice(order);
 }
 constexpr bool MaySaveDelivery(const OrderState &order)
 {
@@ -128,7 +134,7 @@ constexpr bool MayDeliver(const OrderState &order)
 }
 constexpr bool MayPay(const OrderState &order)
 {
-    return AtDelivery(order) && !order.held && !order.denied && !DeliveryDone(order);
+    return AtDelivery(order) && GetsInvoice(order) && !DeliveryDone(order);
 }
 constexpr bool MayMarkHeldDelivered(const OrderState &order)
 {
