@@ -101,6 +101,15 @@ constexpr bool IsNextStage(int nextStatus)
     return OrderStatus::IsLabStage(nextStatus) || nextStatus == OrderStatus::Delivery;
 }
 
+// Saving a tooth on the preparation work order approves the job order: the order goes to status
+// 5, back from a later status too. A save without a tooth keeps the status.
+constexpr OrderState StateAfterPreparation(OrderState loaded, int toothId)
+{
+    if (toothId != 0)
+        loaded.status = OrderStatus::JobOrderApproved;
+    return loaded;
+}
+
 // The delivery order acts on an order that waits for delivery, is denied, held or delivered,
 // never on one still at the reception (3 or 4).
 constexpr bool AtDelivery(const OrderState &order)

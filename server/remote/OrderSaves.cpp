@@ -1,13 +1,14 @@
 #include "server/remote/OrderService.h"
 
 #include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/DocumentService.h"
 #include "server/remote/OrderInputChecks.h"
-#include "server/remote/OrderRefusals.h"
 #include "server/remote/OrderMoveRules.h"
+#include "server/remote/OrderRefusals.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -424,7 +425,7 @@ bool OrderService::writeTooth(db::Connection &connection, int OrderID, const Too
 void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        StoredOrderAt(connection, Entry.Order_id, Loaded);
+        const OrderSteps::OrderState stored = StoredOrderAt(connection, Entry.Order_id, Loaded);
         requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the preparation work order"),
                               QStringLiteral("إعداد أمر العمل"));
         RequireReferenceRow(connection, DentalStatusReference(), Entry.Dental_StatusId, RowNeed::Optional);
@@ -436,8 +437,9 @@ void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSte
         writeOrderEntries(connection, Entry.Order_id, Entry.Entries);
         if (!withTooth)
             return;
-        SetStatus(connection, Entry.Order_id, OrderStatus::JobOrderApproved);
-        appendOrderHistory(connection, Entry.Order_id, OrderStatus::JobOrderApproved, QString(), PUserID);
+        const int status = OrderSteps::StateAfterPreparation(stored, Entry.Tooth.Tooth_id).status;
+        SetStatus(connection, Entry.Order_id, status);
+        appendOrderHistory(connection, Entry.Order_id, status, QString(), PUserID);
     });
 }
 
