@@ -1,5 +1,6 @@
 #include "foundation/common/AppAbout.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/DefaultPorts.h"
 #include "platform/db/Connection.h"
 #include "server/maintenance/ServerQuestions.h"
 #include "server/startup/HeadlessSetUp.h"
@@ -36,10 +37,13 @@ bool ProcessCommandLine(const QCoreApplication &app)
         "gets SIGTERM or SIGINT."));
     parser.addHelpOption();
     const QCommandLineOption setUp(QString::fromLatin1(SetUpOption + 2),
-                                   QStringLiteral("When no database is set up, create Data/Lab.db beside the program with "
-                                                  "the administrator \"Admin\" (the password is asked for, or read "
-                                                  "from standard input), name it in the ini file with the ports 2013 "
-                                                  "and 8080, and end."));
+                                   QStringLiteral(
+                                       "When no database is set up, create Data/Lab.db beside the program with "
+                                       "the administrator \"Admin\" (the password is asked for, or read "
+                                       "from standard input), name it in the ini file with the ports %1 "
+                                       "and %2, and end.")
+                                       .arg(DefaultPort::TCP)
+                                       .arg(DefaultPort::HTTP));
     parser.addOption(setUp);
     parser.process(app);
     return parser.isSet(setUp);

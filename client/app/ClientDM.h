@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/DefaultPorts.h"
 #include "platform/remote/RemoteConnection.h"
 
 #include <QObject>
@@ -33,7 +34,8 @@ class TDM : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int DefaultTcpPort = 2013;
+    // The server's TCP port; the HTTP default is the client's own (the server's is DefaultPort::HTTP).
+    static constexpr int DefaultTcpPort = DefaultPort::TCP;
     static constexpr int DefaultHttpPort = 8081;
     static constexpr std::chrono::milliseconds ConnectTimeout{10000};
 

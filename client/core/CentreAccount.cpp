@@ -35,11 +35,9 @@ QString DeliveryDateSql()
 
 QString DeliveredCondition(int centre, StatementPeriod period, bool from)
 {
-    QString condition =
-        QStringLiteral(" Where (O.Total_Cost > 0) And (O.Center_id=%1) And (O.Order_StatusId in (%2,%3))")
-            .arg(centre)
-            .arg(OrderStatus::Delivery)
-            .arg(OrderStatus::Closed);
+    QString condition = QStringLiteral(" Where (O.Total_Cost > 0) And (O.Center_id=%1) And %2")
+                            .arg(centre)
+                            .arg(BilledOrderCondition(QStringLiteral("O.Order_StatusId")));
     if (from && period.from > 0)
         condition += QStringLiteral(" And (%1 >= %2)").arg(DeliveryDateSql()).arg(period.from);
     if (period.to > 0)

@@ -2,6 +2,7 @@
 
 #include "foundation/utils/SqlText.h"
 #include "foundation/utils/TextUtils.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 
 #include <QStringList>
@@ -53,10 +54,20 @@ QString IntDateRangeCondition(const QString &column, int from, int to)
     return {};
 }
 
+QString SqlCodeList(std::span<const int> codes)
+{
+    QStringList texts;
+    for (const int code : codes)
+        texts << QString::number(code);
+    return texts.join(QLatin1Char(','));
+}
+
 QString OrderPayingVoucherCondition(const QString &alias)
 {
-    QStringList types;
-    for (const int type : VoucherType::PayingForOrder)
-        types << QString::number(type);
-    return QStringLiteral("(%1Voucher_type in (%2))").arg(alias, types.join(QLatin1Char(',')));
+    return QStringLiteral("(%1Voucher_type in (%2))").arg(alias, SqlCodeList(VoucherType::PayingForOrder));
+}
+
+QString BilledOrderCondition(const QString &statusColumn)
+{
+    return QStringLiteral("(%1 in (%2))").arg(statusColumn, SqlCodeList(OrderStatus::BilledCodes));
 }

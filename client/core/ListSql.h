@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <span>
+
 // The SQL of the lists and lookups that screens share.
 
 // The query of a pick list: rows whose name begins with the search text ("*" stands for any
@@ -21,9 +23,16 @@ QString SettingsSql();
 // Adds "(condition)" to the filter after " And " or " Or "; a blank condition changes nothing.
 void ClientAddCriteria(const QString &condition, QString &filter, bool andOperator);
 
+// The codes as the list of an SQL "in (...)": "22,25".
+QString SqlCodeList(std::span<const int> codes);
+
 // The condition that keeps a voucher of the column's alias ("V.", or empty) among the types that
 // pay for an order (VoucherType::PayingForOrder): "(V.Voucher_type in (...))".
 QString OrderPayingVoucherCondition(const QString &alias);
+
+// The condition that keeps an order whose status column (as the query names it) holds a code
+// billed to its centre (OrderStatus::BilledCodes): "(O.Order_StatusId in (...))".
+QString BilledOrderCondition(const QString &statusColumn);
 
 // The condition that keeps the integer date column between the dates (both included); one date
 // above 0 limits one side, none gives an empty condition.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 // The codes an order moves through (Orders.Order_StatusId), the marks that hold it, the types of
 // its dated steps (Order_Details.TransType, in the same number space) and the laboratory's
 // sections with the status each works at. They are stored in the database and travel in remote
@@ -40,6 +43,29 @@ inline constexpr bool IsLabStage(int code)
 {
     return (code >= Model && code <= Empress2 && code % 2 == 0) || code == Ceramist2;
 }
+
+// The codes of an order at the reception: registered, its driver called, received (1 to 4).
+inline constexpr int ReceptionCodes[] = {Import, Export, InLab, Received};
+constexpr bool IsAtReception(int code)
+{
+    return std::ranges::find(ReceptionCodes, code) != std::end(ReceptionCodes);
+}
+// Received at the laboratory, by itself or from the driver (3 or 4): the reception is done.
+constexpr bool IsReceived(int code)
+{
+    return code == InLab || code == Received;
+}
+
+// The codes of an order with the delivery: ready for it, denied, held or delivered (22 to 25).
+// Every code before them is the reception's or the laboratory's.
+constexpr bool IsAtDelivery(int code)
+{
+    return code >= Delivery && code <= Closed;
+}
+
+// The codes of an order whose cost its centre owes: ready for delivery or delivered (22 or 25).
+// A denied or held order owes nothing.
+inline constexpr int BilledCodes[] = {Delivery, Closed};
 } // namespace OrderStatus
 
 // Orders.HoldedType_id of an order with Is_Holded set.
@@ -108,7 +134,7 @@ constexpr int StageOfLabSection(int section)
 // delivery to closed (22 to 25); 0 for a status that no section works at.
 constexpr int LabSectionOf(int status)
 {
-    if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
+    if (OrderStatus::IsAtDelivery(status))
         return LabSection::Delivery;
     for (const SectionStage &pair : SectionStages) {
         if (pair.status == status)

@@ -94,19 +94,39 @@ constexpr bool MayHandHeldToApproval(const OrderState &order)
     return order.held;
 }
 
+// Approval moves an order on to a laboratory stage or to delivery (22). Denied, held and closed
+// (23 to 25) are reached by their own steps, which write their marks, reason and history.
+constexpr bool IsNextStage(int nextStatus)
+{
+    return OrderStatus::IsLabStage(nextStatus) || nextStatus == OrderStatus::Delivery;
+}
+
+// Saving a tooth on the preparation work order approves the job order: the order goes to status
+// 5, back from a later status too. A save without a tooth keeps the status.
+constexpr OrderState StateAfterPreparation(OrderState loaded, int toothId)
+{
+    if (toothId != 0)
+        loaded.status = OrderStatus::JobOrderApproved;
+    return loaded;
+}
+
 // The delivery order acts on an order that waits for delivery, is denied, held or delivered,
 // never on one still at the reception (3 or 4).
 constexpr bool AtDelivery(const OrderState &order)
 {
-    const bool reception = order.status == OrderStatus::InLab || order.status == OrderStatus::Received;
-    return !reception
-           && ((order.status >= OrderStatus::Delivery && order.status <= OrderStatus::Closed) || order.held
-               || order.denied);
+    return !OrderStatus::IsReceived(order.status)
+           && (OrderStatus::IsAtDelivery(order.status) || order.held || order.denied);
+}
+// A held or denied order gets no invoice: its costs are neither shown nor computed, and it is
+// not paid for.
+constexpr bool GetsInvoice(const OrderState &order)
+{
+    return !order.held && !order.denied;
 }
 // A delivered order that is neither held nor denied: only printed (which saves its total).
 constexpr bool DeliveryDone(const OrderState &order)
 {
-    return order.status == OrderStatus::Closed && !order.held && !order.denied;
+    return order.status == OrderStatus::Closed && GetsInvoice(order);
 }
 constexpr bool MaySaveDelivery(const OrderState &order)
 {
@@ -123,7 +143,7 @@ constexpr bool MayDeliver(const OrderState &order)
 }
 constexpr bool MayPay(const OrderState &order)
 {
-    return AtDelivery(order) && !order.held && !order.denied && !DeliveryDone(order);
+    return AtDelivery(order) && GetsInvoice(order) && !DeliveryDone(order);
 }
 constexpr bool MayMarkHeldDelivered(const OrderState &order)
 {

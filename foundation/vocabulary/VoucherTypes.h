@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 // The voucher types (Vouchers.Voucher_type, the rows of LVType): collect vouchers and deposits
 // bring cash in through their credits, outlays and draws take it out through their debits;
@@ -55,11 +56,31 @@ inline constexpr int CreditCard = 2;
 
 // Every way, in the order of LPayMethod's rows.
 inline constexpr int All[] = {Cash, Cheque, CreditCard};
+inline constexpr int CashOrCheque[] = {Cash, Cheque};
+inline constexpr int CashOnly[] = {Cash};
 } // namespace PayMethod
 
-constexpr bool IsPayMethod(int method)
+// The ways a voucher of the type is paid, in number order: a collect voucher every way; an
+// outlay in cash or by cheque, which its print has templates for; a deposit and a draw in cash.
+// None for a leveling, which no screen writes.
+constexpr std::span<const int> PayMethodsOf(int type)
 {
-    return std::ranges::find(PayMethod::All, method) != std::end(PayMethod::All);
+    switch (type) {
+    case VoucherType::Collect:
+        return PayMethod::All;
+    case VoucherType::Outlay:
+        return PayMethod::CashOrCheque;
+    case VoucherType::Deposit:
+    case VoucherType::Draw:
+        return PayMethod::CashOnly;
+    default:
+        return {};
+    }
+}
+
+constexpr bool TakesPayMethod(int type, int method)
+{
+    return std::ranges::find(PayMethodsOf(type), method) != PayMethodsOf(type).end();
 }
 
 // The screen whose rights guard saving, editing and deleting a voucher of the type; null for a

@@ -125,10 +125,9 @@ std::optional<ScreenNeed> HistoryNeed(Tx11AdoConnection &connection, int orderId
                           taskE + QStringLiteral(", which is not at that status"),
                           taskA + QStringLiteral("، وليس الطلب بهذه الحالة")};
     const QStringList reception{ScreenKeys::New_Order, ScreenKeys::ReturnNew_Order};
-    if (status == OrderStatus::Import)
-        return ScreenNeed{reception, QStringLiteral("Add"), taskE, taskA};
-    if (status >= OrderStatus::Export && status <= OrderStatus::Received)
-        return ScreenNeed{reception, QStringLiteral("Edit"), taskE, taskA};
+    if (OrderStatus::IsAtReception(status))
+        return ScreenNeed{reception, status == OrderStatus::Import ? QStringLiteral("Add") : QStringLiteral("Edit"),
+                          taskE, taskA};
     if (status == OrderStatus::JobOrderApproved)
         return ScreenNeed{{ScreenKeys::PrepareWork_Order}, QStringLiteral("Edit"), taskE, taskA};
     return std::nullopt;
@@ -226,12 +225,11 @@ QList<int> LabTestTypesFromText(const QString &text)
     return numbers;
 }
 
-// A tooth's values as "column:value": the chart's 11 lists, 3 marks and 9 zones at most.
-constexpr qsizetype ToothValueCount = 23;
+// A tooth's values as "column:value", each column of a tooth's row once at most.
 QList<std::pair<QString, int>> ToothValuesFromText(const QString &text)
 {
     QList<std::pair<QString, int>> values;
-    for (const QStringList &item : ListItems(text, 2, "a tooth's columns and values", ToothValueCount))
+    for (const QStringList &item : ListItems(text, 2, "a tooth's columns and values", ToothValueColumns().size()))
         values.append({item.at(0), WholeNumber(item.at(1))});
     return values;
 }

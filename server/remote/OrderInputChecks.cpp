@@ -130,6 +130,46 @@ const ReferenceTable &LabTestTypeReference()
     return reference;
 }
 
+const QHash<QString, std::optional<ReferenceTable>> &ToothValueColumns()
+{
+    static const QHash<QString, std::optional<ReferenceTable>> columns = [] {
+        const auto named = [](const char *table, const char *key, const char *english, const char *arabic) {
+            return std::optional<ReferenceTable>(
+                ReferenceTable{table, key, {QString::fromUtf8(english), QString::fromUtf8(arabic)}});
+        };
+        QHash<QString, std::optional<ReferenceTable>> references{
+            {QStringLiteral("CeramicColor_id"), named("CeramicColors", "CeramicColor_id", "the shade", "لون الخزف")},
+            {QStringLiteral("PrepareColor_id"),
+             named("PrepareColors", "PrepColor_id", "the die shade", "اللون المحضر")},
+            {QStringLiteral("ContactPoint_id"),
+             named("ContactPoints", "ContactPoint_id", "the contact point", "نقطة التماس")},
+            {QStringLiteral("CorresRelation_id"),
+             named("CorrespondRelations", "CorresRelation_id", "the contact key point", "العلاقة مع المقابل")},
+            {QStringLiteral("SaddleRelation_id"),
+             named("SaddleRelations", "SaddleRelation_id", "the contact with the saddle", "العلاقة مع السرج")},
+            {QStringLiteral("GumColor_id"), named("GumColors", "GumColor_id", "the gum colour", "لون اللثة")},
+            {QStringLiteral("ImplantSys_id"),
+             named("ImplantsSys", "ImplantSys_id", "the implant system", "نظام الزراعة")},
+            {QStringLiteral("CerShoulder_id"),
+             named("CeramicShoulder", "CerShoulder_id", "the ceramic shoulder", "الكتف الخزفي")},
+            {QStringLiteral("Work_Type"), named("WorkTypes", "WorkType_id", "the job type", "نوع العمل")},
+            {QStringLiteral("AbutmentType_id"),
+             named("AbutmentTypes", "AbutmentType_id", "the abutment type", "نوع الدعامة")},
+            {QStringLiteral("Material_id"), named("Materials", "Material_id", "the material", "مادة العمل")},
+            {QStringLiteral("Is_DisLocated"), std::nullopt},
+            {QStringLiteral("Is_Implant"), std::nullopt},
+            {QStringLiteral("Is_ImplantReady"), std::nullopt}};
+        for (int zone = 1; zone <= 9; ++zone)
+            references.insert(QStringLiteral("Color_%1").arg(zone),
+                              ReferenceTable{"InternalColors",
+                                             "Color_id",
+                                             {QStringLiteral("the colour of zone %1").arg(zone),
+                                              QStringLiteral("لون المنطقة %1").arg(zone)}});
+        return references;
+    }();
+    return columns;
+}
+
 void RequireCentre(db::Connection &connection, qint64 id, RowNeed need)
 {
     RequireReferenceRow(connection, CentreReference(), id, need);

@@ -3,7 +3,10 @@
 #include "foundation/utils/IntDates.h"
 #include "platform/core/Money.h"
 
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Connection;
@@ -55,6 +58,9 @@ const ReferenceTable &DriverReference();
 const ReferenceTable &GenderReference();
 const ReferenceTable &ReturnTypeReference();
 const ReferenceTable &LabTestTypeReference();
+// The columns of a tooth's row that a save may write by name, each with the reference row its
+// number names, or none for the three marks, which are 0 or 1.
+const QHash<QString, std::optional<ReferenceTable>> &ToothValueColumns();
 
 void RequireCentre(db::Connection &connection, qint64 id, RowNeed need);
 void RequireDoctor(db::Connection &connection, qint64 id, RowNeed need);

@@ -65,8 +65,8 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
         // The technicians offered were those of the next stage shown.
         if (next != Step.NextStatus)
             RefuseMovedOrder(orderId);
-        RequireStep(OrderStatus::IsLabStage(next) || next == OrderStatus::Delivery, orderId, order.status,
-                    QStringLiteral("approve to a next stage"), QStringLiteral("بالموافقة إلى مرحلة تالية على"));
+        RequireStep(IsNextStage(next), orderId, order.status, QStringLiteral("approve to a next stage"),
+                    QStringLiteral("بالموافقة إلى مرحلة تالية على"));
         const int section = LabSectionOf(next);
         if (connection
                 .scalar(QStringLiteral("SELECT count(*) FROM LabUsers WHERE Lab_id = ?1 AND User_id = ?2"),
@@ -185,7 +185,7 @@ void OrderService::saveDeliveryTotals(db::Connection &connection, int OrderID, c
 {
     // A held or denied order has no invoice computed on its screen, and a delivered one has its
     // invoice: their stored total stays (a reprint prints what the customer was given).
-    if (!order.held && !order.denied && order.status != OrderStatus::Closed) {
+    if (GetsInvoice(order) && !DeliveryDone(order)) {
         const Money total = CalcMaterialsCosts(OrderID) + CalcEarlyDeliveryCost(OrderID) + CalcLabTestCosts(OrderID);
         connection.execute(QStringLiteral("UPDATE Orders SET Total_Cost = ?1 WHERE Order_id = ?2"),
                            {total.toDouble(), OrderID});

@@ -1,13 +1,14 @@
 #include "server/remote/OrderService.h"
 
 #include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/OrderSteps.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/DocumentService.h"
 #include "server/remote/OrderInputChecks.h"
-#include "server/remote/OrderRefusals.h"
 #include "server/remote/OrderMoveRules.h"
+#include "server/remote/OrderRefusals.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -16,48 +17,6 @@
 #include <optional>
 
 namespace {
-
-// The reference row each number of a tooth's row names (0: none), or none for the three marks,
-// which are 0 or 1.
-const QHash<QString, std::optional<ReferenceTable>> &ToothValueColumns()
-{
-    static const QHash<QString, std::optional<ReferenceTable>> columns = [] {
-        const auto named = [](const char *table, const char *key, const char *english, const char *arabic) {
-            return std::optional<ReferenceTable>(
-                ReferenceTable{table, key, {QString::fromUtf8(english), QString::fromUtf8(arabic)}});
-        };
-        QHash<QString, std::optional<ReferenceTable>> references{
-            {QStringLiteral("CeramicColor_id"), named("CeramicColors", "CeramicColor_id", "the shade", "لون الخزف")},
-            {QStringLiteral("PrepareColor_id"),
-             named("PrepareColors", "PrepColor_id", "the die shade", "اللون المحضر")},
-            {QStringLiteral("ContactPoint_id"),
-             named("ContactPoints", "ContactPoint_id", "the contact point", "نقطة التماس")},
-            {QStringLiteral("CorresRelation_id"),
-             named("CorrespondRelations", "CorresRelation_id", "the contact key point", "العلاقة مع المقابل")},
-            {QStringLiteral("SaddleRelation_id"),
-             named("SaddleRelations", "SaddleRelation_id", "the contact with the saddle", "العلاقة مع السرج")},
-            {QStringLiteral("GumColor_id"), named("GumColors", "GumColor_id", "the gum colour", "لون اللثة")},
-            {QStringLiteral("ImplantSys_id"),
-             named("ImplantsSys", "ImplantSys_id", "the implant system", "نظام الزراعة")},
-            {QStringLiteral("CerShoulder_id"),
-             named("CeramicShoulder", "CerShoulder_id", "the ceramic shoulder", "الكتف الخزفي")},
-            {QStringLiteral("Work_Type"), named("WorkTypes", "WorkType_id", "the job type", "نوع العمل")},
-            {QStringLiteral("AbutmentType_id"),
-             named("AbutmentTypes", "AbutmentType_id", "the abutment type", "نوع الدعامة")},
-            {QStringLiteral("Material_id"), named("Materials", "Material_id", "the material", "مادة العمل")},
-            {QStringLiteral("Is_DisLocated"), std::nullopt},
-            {QStringLiteral("Is_Implant"), std::nullopt},
-            {QStringLiteral("Is_ImplantReady"), std::nullopt}};
-        for (int zone = 1; zone <= 9; ++zone)
-            references.insert(QStringLiteral("Color_%1").arg(zone),
-                              ReferenceTable{"InternalColors",
-                                             "Color_id",
-                                             {QStringLiteral("the colour of zone %1").arg(zone),
-                                              QStringLiteral("لون المنطقة %1").arg(zone)}});
-        return references;
-    }();
-    return columns;
-}
 
 const ReferenceTable &ToothReference()
 {
@@ -82,11 +41,6 @@ int StoredStatus(db::Connection &connection, int orderId)
     if (!status.isValid())
         RefuseMissingOrder(orderId);
     return status.toInt();
-}
-
-bool IsReceptionStatus(int status)
-{
-    return status >= OrderStatus::Import && status <= OrderStatus::Received;
 }
 
 const OrderStepStamp *StepOf(const ReceptionEntry &entry, int transType)
@@ -221,7 +175,7 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
                 RefuseOrderInput(QStringLiteral("Order %1 is no return order: the return reception does not save it.")
                                      .arg(orderId),
                                  QStringLiteral("الطلب %1 ليس طلب استعادة: لا يحفظه استلام الاستعادة.").arg(orderId));
-            if (!IsReceptionStatus(status))
+            if (!OrderStatus::IsAtReception(status))
                 RefuseOrderInput(QStringLiteral(
                                      "Order %1 is at status %2, past its reception: the reception saves orders of "
                                      "statuses 1 to 4 only.")
@@ -266,7 +220,7 @@ int OrderService::SaveReception(const ReceptionEntry &Entry, int PUserID)
         RequireScreenChecks(Entry, steps);
         for (const int step : std::as_const(steps)) {
             // The reception moves an order forward only, and only until it is received.
-            if (status >= OrderStatus::InLab || step <= status)
+            if (OrderStatus::IsReceived(status) || step <= status)
                 RefuseOrderInput(QStringLiteral("Order %1 is at status %2: the reception cannot take it to status %3.")
                                      .arg(orderId)
                                      .arg(status)
@@ -357,7 +311,7 @@ void OrderService::requireBeforeDelivery(db::Connection &connection, int OrderID
                                          const QString &screenA)
 {
     const int status = StoredStatus(connection, OrderID);
-    if (status < OrderStatus::Delivery || status > OrderStatus::Closed)
+    if (!OrderStatus::IsAtDelivery(status))
         return;
     RefuseOrderInput(
         QStringLiteral("Order %1 is at status %2: %3 saves an order only before its delivery.")
@@ -429,7 +383,7 @@ bool OrderService::writeTooth(db::Connection &connection, int OrderID, const Too
 void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        StoredOrderAt(connection, Entry.Order_id, Loaded);
+        const OrderSteps::OrderState stored = StoredOrderAt(connection, Entry.Order_id, Loaded);
         requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the preparation work order"),
                               QStringLiteral("إعداد أمر العمل"));
         RequireReferenceRow(connection, DentalStatusReference(), Entry.Dental_StatusId, RowNeed::Optional);
@@ -441,8 +395,9 @@ void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSte
         writeOrderEntries(connection, Entry.Order_id, Entry.Entries);
         if (!withTooth)
             return;
-        SetStatus(connection, Entry.Order_id, OrderStatus::JobOrderApproved);
-        appendOrderHistory(connection, Entry.Order_id, OrderStatus::JobOrderApproved, QString(), PUserID);
+        const int status = OrderSteps::StateAfterPreparation(stored, Entry.Tooth.Tooth_id).status;
+        SetStatus(connection, Entry.Order_id, status);
+        appendOrderHistory(connection, Entry.Order_id, status, QString(), PUserID);
     });
 }
 

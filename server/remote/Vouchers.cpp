@@ -106,7 +106,7 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
                                           : QStringLiteral("This voucher carries its amount in Debits only."));
     if (!IsEnteredAmount(BringsCashIn(type) ? voucher.Credits : voucher.Debits))
         throw AppError(IncorrectAmountText());
-    if (!IsPayMethod(voucher.Pay_method) || (!PaysForOrder(type) && voucher.Pay_method != PayMethod::Cash))
+    if (!TakesPayMethod(type, voucher.Pay_method))
         throw AppError(QStringLiteral("The pay method %1 is not valid for this voucher.").arg(voucher.Pay_method));
     if (!IsValidIntDate(voucher.Voucher_date))
         throw AppError(QStringLiteral("The voucher date %1 is not a valid date.").arg(voucher.Voucher_date));

@@ -2,6 +2,7 @@
 
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/DefaultPorts.h"
 #include "platform/core/Errors.h"
 #include "server/security/FirstAccounts.h"
 #include "server/security/PasswordHash.h"
@@ -79,8 +80,8 @@ int RunHeadlessSetUp()
         createLabDatabase(file, accounts);
         WriteIniValue(ConnectionSection, QStringLiteral("Host"), QStringLiteral("local"));
         WriteIniValue(ConnectionSection, QStringLiteral("Data source"), file);
-        SetPortUnlessSet(QStringLiteral("TCP"), 2013);
-        SetPortUnlessSet(QStringLiteral("HTTP"), 8080);
+        SetPortUnlessSet(QStringLiteral("TCP"), DefaultPort::TCP);
+        SetPortUnlessSet(QStringLiteral("HTTP"), DefaultPort::HTTP);
     } catch (const std::exception &error) {
         // The database is made whole or not at all; a folder made for it goes with it.
         if (!folderExisted)

@@ -11,7 +11,7 @@ bool IsDatabaseSetUp();
 // When no database is set up: creates Data/Lab.db beside the program with the first accounts
 // (the administrator "Admin" in the group of administrators; the password is typed without
 // echo at a terminal, or else the first line of standard input), names it in the ini file's
-// section "Connection" and sets the ports 2013 and 8080 where none are set. Changes
+// section "Connection" and sets the default ports (DefaultPort) where none are set. Changes
 // nothing when a database is set up already. Answers the exit code: 0 done, 1 failed (logged;
 // an existing Data/Lab.db is never replaced).
 int RunHeadlessSetUp();

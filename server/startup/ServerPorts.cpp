@@ -2,6 +2,7 @@
 
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/DefaultPorts.h"
 #include "server/startup/ServerLog.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool ReadServerPorts(ServerPorts &ports)
     ports.TCP = ReadPort(QStringLiteral("TCP"));
     ports.HTTP = ReadPort(QStringLiteral("HTTP"));
     if (ports.HTTP == 0)
-        ports.HTTP = ServerPorts::DefaultHTTP;
+        ports.HTTP = DefaultPort::HTTP;
     ports.address = ReadIniValue(Section, QStringLiteral("Address"), QStringLiteral("0.0.0.0")).toString().trimmed();
     for (const auto &[key, value] : {std::pair{QStringLiteral("TCP"), ports.TCP}, std::pair{QStringLiteral("HTTP"), ports.HTTP}}) {
         if (!IsServerPort(value)) {

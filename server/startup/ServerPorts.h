@@ -5,9 +5,6 @@
 // The ports of the remote-method server, from the ini file's section "Port".
 struct ServerPorts
 {
-    static constexpr int DefaultTCP = 2013;
-    static constexpr int DefaultHTTP = 8080;
-
     int TCP = 0;
     int HTTP = 0;
     // The local address both ports listen on; every interface unless "Address" names one.
@@ -18,8 +15,8 @@ struct ServerPorts
 bool IsServerPort(int value);
 
 // Reads "Port": "TCP", "HTTP" and "Address". A value that is no integer counts as 0, and a
-// missing HTTP port (0) takes 8080. True when both ports are then usable; otherwise it logs
-// which is not and answers false, and the port dialog has to ask for them.
+// missing HTTP port (0) takes DefaultPort::HTTP. True when both ports are then usable; otherwise
+// it logs which is not and answers false, and the port dialog has to ask for them.
 bool ReadServerPorts(ServerPorts &ports);
 
 // Writes "Port"/"TCP" and "Port"/"HTTP" as integers.

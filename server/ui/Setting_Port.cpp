@@ -6,6 +6,7 @@
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/vocabulary/DefaultPorts.h"
 #include "server/startup/ServerPorts.h"
 
 #include <QGridLayout>
@@ -41,8 +42,8 @@ TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
         {MsgPortRange, QStringLiteral("أرقام المخارج من 1 إلى 65535."), QStringLiteral("Port numbers go from 1 to 65535.")},
     });
 
-    xTCP = PortEdit(this, "xTCP", ServerPorts::DefaultTCP);
-    xHTTP = PortEdit(this, "xHTTP", ServerPorts::DefaultHTTP);
+    xTCP = PortEdit(this, "xTCP", DefaultPort::TCP);
+    xHTTP = PortEdit(this, "xHTTP", DefaultPort::HTTP);
     auto *fields = new QGridLayout;
     fields->addWidget(ControlCaption(this, QStringLiteral("مخرج TCP"), QStringLiteral("TCP port"), xTCP), 0, 0);
     fields->addWidget(xTCP, 0, 1);

@@ -3,7 +3,6 @@
 #include "client/core/ListSql.h"
 #include "client/orders/lists/OrderListRules.h"
 #include "foundation/utils/SqlText.h"
-#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -17,9 +16,8 @@ int DuesFilterRefusal(const DuesFilters &filters)
 
 QString DeliveredOrdersDuesSql(const DuesFilters &filters, bool arabic)
 {
-    QString filter = QStringLiteral("Where (Order_StatusID in (%1,%2)) And (O.Total_Cost<>O.Credits) ")
-                         .arg(OrderStatus::Delivery)
-                         .arg(OrderStatus::Closed);
+    QString filter = QStringLiteral("Where %1 And (O.Total_Cost<>O.Credits) ")
+                         .arg(BilledOrderCondition(QStringLiteral("Order_StatusID")));
     if (!filters.centerName.trimmed().isEmpty())
         AddCriteria(NameCondition(arabic ? QStringLiteral("C.Name_a") : QStringLiteral("C.Name_e"), filters.centerName),
                     filter, true);

@@ -77,8 +77,6 @@ struct VoucherDesign {
     QString amountCaptionE;
     // Adding and changing a voucher also ask the "Add" and "Edit" rights of openKey.
     bool asksAddAndEditRights = false;
-    AmountSide side = AmountSide::Credits;
-    QList<int> payMethods; // the pay methods offered, in the list's order
     QList<VoucherText> messages;
     int reportNumber = 0;         // the print: its permission key "Rep_<n>", provider and form name
     QMap<int, QString> templates; // the print's template by pay method
@@ -90,10 +88,13 @@ struct VoucherDesign {
     // exactly, fraction and all.
     bool drawsShownBalance = false;
 
+    // The side of the amount, which the type decides (BringsCashIn).
+    AmountSide side() const { return BringsCashIn(type) ? AmountSide::Credits : AmountSide::Debits; }
     QString amountField() const
     {
-        return side == AmountSide::Credits ? QStringLiteral("Credits") : QStringLiteral("Debits");
+        return side() == AmountSide::Credits ? QStringLiteral("Credits") : QStringLiteral("Debits");
     }
+
     QString reportKey() const { return QStringLiteral("Rep_") + QString::number(reportNumber); }
 };
 

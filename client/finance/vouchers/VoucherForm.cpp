@@ -252,7 +252,7 @@ void TVoucherForm::FormBeforeOpen()
 {
     if (xPay_method) {
         ClientRemoteData &data = CurrentSession().data();
-        FillDbFixedDropList(data, *xPay_method, PayMethodsSql(m_design.payMethods), QStringLiteral("Item_id"),
+        FillDbFixedDropList(data, *xPay_method, PayMethodsSql(m_design.type), QStringLiteral("Item_id"),
                             QStringLiteral("name_e"), QStringLiteral("name_a"));
         FillDbFixedDropList(data, *xCard_type, CardTypesSql(), QStringLiteral("Item_id"), QStringLiteral("name_e"),
                             QStringLiteral("name_a"));
@@ -315,7 +315,7 @@ void TVoucherForm::NewVoucherDefaults()
         }
         const Money total = OrderTotalCost(CurrentSession().lookups(), m_order.orderId);
         m_db->fieldByName(m_design.amountField())
-            .setAsMoney(DefaultVoucherAmount(m_design.side, total,
+            .setAsMoney(DefaultVoucherAmount(m_design.side(), total,
                                              OrderCashPaid(movements, m_order.orderId, m_order.centreId)));
     }
     set("Pay_method", PayMethod::Cash);

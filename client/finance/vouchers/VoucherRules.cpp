@@ -1,5 +1,6 @@
 #include "client/finance/vouchers/VoucherRules.h"
 
+#include "client/core/ListSql.h"
 #include "client/core/ScreenLookups.h"
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
@@ -82,8 +83,6 @@ const VoucherDesign &CollectVoucherDesign()
         .fields = OrderVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
         .amountCaptionE = QStringLiteral("Amount :"),
-        .side = AmountSide::Credits,
-        .payMethods = {PayMethod::Cash, PayMethod::Cheque, PayMethod::CreditCard},
         .messages =
             {DeletedText(),
              IncorrectAmountText(PaidAmountArabic),
@@ -117,8 +116,6 @@ const VoucherDesign &OutlayVoucherDesign()
         .fields = OrderVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
         .amountCaptionE = QStringLiteral("Amount :"),
-        .side = AmountSide::Debits,
-        .payMethods = {PayMethod::Cash, PayMethod::Cheque},
         .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic), ChequeIncompleteText(),
                      {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"), QStringLiteral("Cheque no.:")},
                      {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"), QStringLiteral("Cheque bank :")}},
@@ -145,8 +142,6 @@ const VoucherDesign &CashDepositDesign()
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
-        .side = AmountSide::Credits,
-        .payMethods = {PayMethod::Cash},
         .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic)},
         .reportNumber = 443,
         .templates = {{PayMethod::Cash, QStringLiteral("443")}},
@@ -172,8 +167,6 @@ const VoucherDesign &CashDrawDesign()
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
-        .side = AmountSide::Debits,
-        .payMethods = {PayMethod::Cash},
         .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح."))},
         .reportNumber = 444,
         .templates = {{PayMethod::Cash, QStringLiteral("444")}},
@@ -299,7 +292,7 @@ int VoucherSaveRefusal(const VoucherDesign &design, DataSet &voucher)
 
 std::optional<PayMethodControls> PayMethodControlsFor(const VoucherDesign &design, int payMethod)
 {
-    if (!design.payMethods.contains(payMethod))
+    if (!TakesPayMethod(design.type, payMethod))
         return std::nullopt;
     PayMethodControls controls;
     switch (payMethod) {
@@ -353,13 +346,10 @@ QString VoucherSql(int type, int voucherId)
     return QStringLiteral("Select * From Vouchers Where (Voucher_type=%1) And (Voucher_id = %2);").arg(type).arg(voucherId);
 }
 
-QString PayMethodsSql(const QList<int> &payMethods)
+QString PayMethodsSql(int type)
 {
-    QStringList ids;
-    for (const int method : payMethods)
-        ids << QString::number(method);
     return QStringLiteral("Select Item_id, name_a, name_e From LPayMethod Where Item_id in (%1) Order By Item_id")
-        .arg(ids.join(QLatin1Char(',')));
+        .arg(SqlCodeList(PayMethodsOf(type)));
 }
 
 QString CardTypesSql()

@@ -68,7 +68,7 @@ struct PayMethodControls {
     int numberCaption = 0;
     int bankCaption = 0;
 };
-// Nothing for a pay method the design does not offer: the controls stay as they are.
+// Nothing for a pay method that the design's type does not take: the controls stay as they are.
 std::optional<PayMethodControls> PayMethodControlsFor(const VoucherDesign &design, int payMethod);
 
 // A voucher marked deleted is shown, never changed.
@@ -86,8 +86,8 @@ QString VoucherPrintSql(const VoucherDesign &design, int voucherId);
 int NextVoucherId(ScreenLookups &lookups, int type);
 // The voucher of the type and number (0: none, for a new one).
 QString VoucherSql(int type, int voucherId);
-// The pay methods of the list, in number order.
-QString PayMethodsSql(const QList<int> &payMethods);
+// The pay methods that a voucher of the type takes (PayMethodsOf), in number order.
+QString PayMethodsSql(int type);
 // The card types in number order.
 QString CardTypesSql();
 // The order's total cost, and its dues: the total less what the order records as paid.

@@ -39,7 +39,7 @@ DeliveryButtons DeliveryButtonsOf(const DeliveryOrderState &state)
     buttons.prevStatus = MaySendBackFromDelivery(order);
     buttons.prevStatusShown = !DeliveryDone(order);
     buttons.rejectedShown = !order.held && order.denied;
-    buttons.costs = !order.held && !order.denied;
+    buttons.costs = GetsInvoice(order);
     return buttons;
 }
 

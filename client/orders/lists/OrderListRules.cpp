@@ -338,7 +338,7 @@ QString OrderListOpens(const OrderListDesign &design, int status)
 {
     if (!design.opensByStatus)
         return design.opens;
-    if (status >= OrderStatus::Delivery && status <= OrderStatus::Closed)
+    if (OrderStatus::IsAtDelivery(status))
         return ScreenKeys::Delivery_Order;
     if (status == OrderStatus::JobOrderApproved || OrderSteps::StageOfApproval(status) != 0)
         return ScreenKeys::ApprovalWork_Order;

@@ -1,5 +1,6 @@
 #include "client/orders/reception/ReceptionListRules.h"
 
+#include "client/core/ListSql.h"
 #include "client/core/OrderStatus.h"
 
 #include <QDate>
@@ -29,13 +30,10 @@ QString ReceptionListSql()
                           " Left Join Centers C ON (O.Center_id = C.Center_id)"
                           " Left Join Doctors D ON (O.Doctor_id = D.Doctor_id)"
                           " Left Join Drivers DR ON (OD.Driver_id = DR.Driver_id)"
-                          " Where O.Order_StatusId IN (%2, %3, %4, %5)"
+                          " Where O.Order_StatusId IN (%2)"
                           " Order By O.Order_id;")
         .arg(TransType::DriverCalled)
-        .arg(OrderStatus::Import)
-        .arg(OrderStatus::Export)
-        .arg(OrderStatus::InLab)
-        .arg(OrderStatus::Received);
+        .arg(SqlCodeList(OrderStatus::ReceptionCodes));
 }
 
 int CallPeriodMinutes(int callDate, int callTime, int nowDate, int nowTime)

@@ -11,11 +11,6 @@ QString n(int value)
     return QString::number(value);
 }
 
-bool IsReceived(int status)
-{
-    return status == OrderStatus::InLab || status == OrderStatus::Received;
-}
-
 int NewOrderRefusal(ReceptionButton button, const ReceptionChoice &choice)
 {
     const bool noNumber = choice.receivedId.trimmed().isEmpty();
@@ -124,11 +119,11 @@ ReceptionOpenState ReceptionStateOnOpen(const ReceptionDesign &design, int statu
                                         bool driverCallStamped)
 {
     ReceptionOpenState state;
-    const bool atReception = status >= OrderStatus::Import && status <= OrderStatus::Received;
-    state.stepsEnabled = atReception && !IsReceived(status) && !(design.returnOrder && lockingStep);
+    const bool atReception = OrderStatus::IsAtReception(status);
+    state.stepsEnabled = atReception && !OrderStatus::IsReceived(status) && !(design.returnOrder && lockingStep);
     state.saveEnabled = atReception;
     state.driverCalledEnabled = state.stepsEnabled && !driverCallStamped;
-    state.patientWorkOrderShown = design.handsOnToPatientWork && IsReceived(status);
+    state.patientWorkOrderShown = design.handsOnToPatientWork && OrderStatus::IsReceived(status);
     state.detailsLocked = lockingStep;
     state.centerLocked = lockingStep && design.returnOrder;
     return state;

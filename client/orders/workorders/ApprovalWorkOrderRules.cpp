@@ -86,7 +86,7 @@ int ApprovalRefusal(const ApprovalOrderState &state, int technicianId, const App
 {
     if (OrderSteps::HeldForDelivery(state.order))
         return ApprovalMessage::CancelHoldFirst;
-    if (LabSectionOf(state.nextStatus) == 0)
+    if (!OrderSteps::IsNextStage(state.nextStatus))
         return ApprovalMessage::NoNextStage;
     if (technicianId <= 0)
         return ApprovalMessage::TechnicianMissing;

@@ -1,7 +1,5 @@
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 
-#include "foundation/vocabulary/OrderCodes.h"
-
 #include "client/core/ScreenLookups.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "platform/dataset/DataSet.h"
@@ -29,13 +27,6 @@ QString PrepareOrderSql(int orderId)
                           "ShoulderCount , GoldWeight , EmaxType , Remarks , Order_StatusId , PrevOrder_StatusId , Is_Holded , "
                           "HoldedType_id , Is_Denied From Orders Where Order_id = ")
         + QString::number(orderId);
-}
-
-OrderSteps::OrderState StateAfterPreparation(OrderSteps::OrderState loaded, int tooth)
-{
-    if (tooth != 0)
-        loaded.status = OrderStatus::JobOrderApproved;
-    return loaded;
 }
 
 OrderEntries OrderEntriesOf(const DataSet &order)

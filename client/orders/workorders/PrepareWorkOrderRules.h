@@ -14,10 +14,6 @@ class ScreenLookups;
 
 // The order's header, its order-level entries and its state (OrderStateOf), one row.
 QString PrepareOrderSql(int orderId);
-// The order's state once the save of a tooth (0: none) took it: a tooth sends the order to its
-// approval, as the server's save does in the same call.
-OrderSteps::OrderState StateAfterPreparation(OrderSteps::OrderState loaded, int tooth);
-
 // The order-level entries as the screen's boxes hold them: the counts as typed (blank for 0),
 // the teeth alignment's id (0 for none), the Emax type and the doctor's remarks.
 struct OrderEntries

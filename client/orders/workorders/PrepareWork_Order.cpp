@@ -209,7 +209,7 @@ bool TPrepareWorkOrder::writeOrderEntries(const OrderEntries &entries, int tooth
                              .remarks = entries.remarks.trimmed().isEmpty() ? QString() : entries.remarks};
     switch (RemoteSavePreparation(CurrentSession().data(), row)) {
     case OrderMove::Done:
-        m_loaded = StateAfterPreparation(m_loaded, tooth);
+        m_loaded = OrderSteps::StateAfterPreparation(m_loaded, tooth);
         m_savedEntries = entries;
         return true;
     case OrderMove::Elsewhere:

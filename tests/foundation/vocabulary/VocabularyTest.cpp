@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -217,5 +218,46 @@ TEST(Vocabulary, EachStageAndItsApprovalNameEachOther)
     for (const auto &c : cases) {
         EXPECT_EQ(OrderSteps::ApprovalOfStage(c.code), c.approval) << c.code;
         EXPECT_EQ(OrderSteps::StageOfApproval(c.code), c.stageOf) << c.code;
+    }
+}
+
+// The groups of codes that both programs decide by, over every code: the reception's, the
+// received ones, the delivery's, those billed to the centre, and where approval may go on to.
+TEST(Vocabulary, EachStatusFallsInItsGroups)
+{
+    const auto billed = [](int code) {
+        return std::find(std::begin(OrderStatus::BilledCodes), std::end(OrderStatus::BilledCodes), code)
+               != std::end(OrderStatus::BilledCodes);
+    };
+    for (int code = OrderStatus::Uncomplete; code <= OrderStatus::Ceramist2Approved + 1; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(OrderStatus::IsAtReception(code), code >= 1 && code <= 4);
+        EXPECT_EQ(OrderStatus::IsReceived(code), code == 3 || code == 4);
+        EXPECT_EQ(OrderStatus::IsAtDelivery(code), code >= 22 && code <= 25);
+        EXPECT_EQ(billed(code), code == 22 || code == 25);
+        EXPECT_EQ(OrderSteps::IsNextStage(code),
+                  (code >= 6 && code <= 20 && code % 2 == 0) || code == 22 || code == 26);
+    }
+}
+
+// The ways each voucher type is paid, as its screen lists them and the server takes them.
+TEST(Vocabulary, EachVoucherTypeTakesItsPayMethods)
+{
+    const struct {
+        int type;
+        std::vector<int> methods;
+    } cases[] = {
+        {0, {0, 1, 2}}, // collect: cash, cheque, card
+        {1, {0, 1}},    // outlay: cash, cheque
+        {2, {}},        // leveling: no screen writes one
+        {3, {0}},       // deposit: cash
+        {4, {0}},       // draw: cash
+    };
+    for (const auto &c : cases) {
+        const std::span<const int> methods = PayMethodsOf(c.type);
+        EXPECT_EQ(std::vector<int>(methods.begin(), methods.end()), c.methods) << c.type;
+        for (const int method : {-1, 0, 1, 2, 3})
+            EXPECT_EQ(TakesPayMethod(c.type, method), std::ranges::find(c.methods, method) != c.methods.end())
+                << c.type << " by " << method;
     }
 }

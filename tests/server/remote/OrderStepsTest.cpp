@@ -337,6 +337,51 @@ TEST_F(OrderSteps, AStepRefusedWritesNothing)
         << "only as the session's user";
 }
 
+// Approval moves an order on to a laboratory stage or to delivery. A route whose hop leads to a
+// section numbered 23, 24 or 25 (a section id beyond the stage table stands for itself) makes the
+// next status denied, held or closed: those are their own steps' to write, with their marks and
+// rows, so the approval refuses them, while a hop into the delivery section goes on to 22.
+TEST_F(OrderSteps, AnApprovalGoesOnToAStageOrToDeliveryNeverToTheDeliverysOtherCodes)
+{
+    constexpr int ModelSection = 1;
+    constexpr int DeliverySection = 10;
+    const struct {
+        int material;
+        int toSection;
+        int next;
+        bool approved;
+    } cases[] = {
+        {70, 23, 23, false},
+        {71, 24, 24, false},
+        {72, 25, 25, false},
+        {73, DeliverySection, 22, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.next);
+        const int orderId = 100 + c.material;
+        addOrder(orderId, 7, 6, 0, {6, 7}, {});
+        write(
+            QStringLiteral("INSERT INTO MaterialProcs (Material_id, FromProc_id, ToProc_id) VALUES (%1, %2, %3);"
+                           "INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) VALUES (%4, 11, %1, 1)")
+                .arg(c.material)
+                .arg(ModelSection)
+                .arg(c.toSection)
+                .arg(orderId));
+        ASSERT_EQ(admin->call(QStringLiteral("GetNextOrderStatus"), {Int(orderId)}).toInt(), c.next);
+        const QString before = everything();
+        // The administrator is a technician of the delivery section, which the screen offers for 22 to 25.
+        EXPECT_EQ(step("ApproveOrder", approval(orderId, 7, c.next, AdminId)), c.approved)
+            << admin->errorMessage().toStdString();
+        if (c.approved) {
+            EXPECT_EQ(order(orderId), "22|7|2|0|0|0");
+            EXPECT_EQ(history(orderId, 2), "22:go on:2");
+        } else {
+            EXPECT_EQ(admin->errorCode(), OrderMoveNotAStepErrorCode) << admin->errorMessage().toStdString();
+            EXPECT_EQ(everything(), before);
+        }
+    }
+}
+
 // Every call on an order that is not there says so alike, in English and, on the next line, in
 // Arabic, with the one code that the client tells it by; over either transport.
 TEST_F(OrderSteps, ACallOnAMissingOrderSaysSoInBothLanguagesWithOneCode)

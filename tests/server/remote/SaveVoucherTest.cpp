@@ -17,6 +17,9 @@ namespace {
 constexpr int AdminId = 2; // the administrator of a new database
 constexpr int Deposit = 3;
 constexpr int Collect = 0;
+constexpr int Outlay = 1;
+constexpr int Cheque = 1;
+constexpr int Card = 2;
 
 using SaveVoucher = AdminServerTest;
 
@@ -55,6 +58,43 @@ TEST_F(SaveVoucher, OnlyTheSessionsOwnUserMaySave)
         << admin->errorMessage().toStdString();
     EXPECT_EQ(stored("SELECT Credits FROM Orders").toDouble(), 40.0);
     EXPECT_EQ(stored("SELECT Trans_credits FROM Cust_ledger WHERE Center_id = 7").toDouble(), 40.0);
+}
+
+// Each voucher is paid only the ways its screen offers: the outlay's list and print know cash and
+// cheque, so a card outlay is refused and nothing is stored, while a collect voucher takes a card.
+TEST_F(SaveVoucher, EachVoucherIsPaidOnlyTheWaysItsScreenOffers)
+{
+    ASSERT_TRUE(admin->exec("Insert into Centers (Center_id, Name_a, Name_e) Values (7, 'a', 'b')"));
+    write("Insert into Orders (Order_id, Center_id, Total_Cost) Values (31, 7, 100)");
+    const auto books = [this] {
+        return stored("SELECT (SELECT count(*) FROM Vouchers) || '|' || (SELECT ifnull(sum(Trans_debits), 0) || ':' "
+                      "|| ifnull(sum(Trans_credits), 0) FROM Cust_ledger)")
+            .toString();
+    };
+    const struct {
+        const char *what;
+        int type;
+        int centre, order;
+        const char *debits, *credits;
+        int payMethod;
+        bool saved;
+    } cases[] = {
+        {"a collect voucher by card", Collect, 7, 31, "0.0000", "40.0000", Card, true},
+        {"an outlay by cheque", Outlay, 7, 31, "5.0000", "0.0000", Cheque, true},
+        {"an outlay by card", Outlay, 7, 31, "5.0000", "0.0000", Card, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = books();
+        const int id =
+            admin->saveVoucher(c.type, 0, 20240305, c.centre, c.order, c.debits, c.credits, AdminId, c.payMethod);
+        EXPECT_EQ(id > 0, c.saved) << admin->errorMessage().toStdString();
+        if (!c.saved) {
+            EXPECT_TRUE(admin->errorMessage().contains(QStringLiteral("pay method")))
+                << admin->errorMessage().toStdString();
+            EXPECT_EQ(books(), before);
+        }
+    }
 }
 
 } // namespace

@@ -293,8 +293,7 @@ TEST(PayMethodControls, TheOutlayOffersCashAndChequeWithTheChequesCaptions)
 TEST(PayMethodControls, FollowTheDesignsPayMethodsAndMessages)
 {
     // A design that pays by cash and cheque only and keeps the form's captions.
-    VoucherDesign chequeOnly = CollectVoucherDesign();
-    chequeOnly.payMethods = {PayMethod::Cash, PayMethod::Cheque};
+    VoucherDesign chequeOnly = OutlayVoucherDesign();
     chequeOnly.messages = chequeOnly.messages.mid(0, 3);
     EXPECT_FALSE(PayMethodControlsFor(chequeOnly, PayMethod::CreditCard).has_value());
     const std::optional<PayMethodControls> cheque = PayMethodControlsFor(chequeOnly, PayMethod::Cheque);

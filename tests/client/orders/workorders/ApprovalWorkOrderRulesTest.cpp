@@ -103,6 +103,12 @@ TEST(ApprovalWorkOrderRules, ChecksComeBeforeAnythingIsWritten)
         {State(9, 10, true, false, HoldedType::ForApproval), Technician, entries, 0},
         {State(9, 0), Technician, entries, ApprovalMessage::NoNextStage},
         {State(9, 11), Technician, entries, ApprovalMessage::NoNextStage},
+        // The delivery section works at 22 to 25, but approval goes on to delivery only: denied,
+        // held and closed are their own steps'.
+        {State(21, 22), Technician, entries, 0},
+        {State(21, 23), Technician, entries, ApprovalMessage::NoNextStage},
+        {State(21, 24), Technician, entries, ApprovalMessage::NoNextStage},
+        {State(21, 25), Technician, entries, ApprovalMessage::NoNextStage},
         {State(9, 10), 0, entries, ApprovalMessage::TechnicianMissing},
         {State(9, 10), Technician, badCount, ApprovalMessage::InvalidCount},
         {State(9, 10), Technician, tooLarge, ApprovalMessage::InvalidCount},
