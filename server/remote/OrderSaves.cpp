@@ -166,12 +166,7 @@ void RequireReceptionInputs(db::Connection &connection, const ReceptionEntry &en
 // The stamp that a step's row takes: a time of day and a date.
 void RequireStamp(const OrderStepStamp &stamp)
 {
-    RequireTimeOfDay({QStringLiteral("the time of step %1").arg(stamp.TransType),
-                      QStringLiteral("وقت الخطوة %1").arg(stamp.TransType)},
-                     stamp.Trans_time);
-    RequireDate({QStringLiteral("the date of step %1").arg(stamp.TransType),
-                 QStringLiteral("تاريخ الخطوة %1").arg(stamp.TransType)},
-                stamp.Trans_date, DateNeed::Required);
+    RequireStepStamp(stamp.TransType, stamp.Trans_time, stamp.Trans_date);
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TEST_F(OrderSaves, AReceptionRefusesWhatNoScreenSends)
         {"a new order without a centre", 0, 0, 0, 5, "1:930:20261213", "Please, choose the center name."},
         {"time 99999", 1, 74, 3, 5, "2:99999:20261213", "The time of step 2 is a time of day"},
         {"time 2360", 0, 0, 3, 5, "1:2360:20261213", "The time of step 1 is a time of day"},
-        {"date 30 February", 1, 75, 3, 5, "2:945:20260230", "The date of step 2 is a date"},
+        {"date 30 February", 1, 75, 3, 5, "2:945:20260230", "The date of step 2 is a day of the calendar"},
         {"a call without its driver", 1, 76, 3, 0, "2:945:20261213", "Please, enter the driver name."},
         {"step 7", 1, 77, 3, 5, "7:945:20261213", "step 7 is not one of them"},
     };
@@ -329,8 +329,8 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
     } cases[] = {
         {"age 99999", with(valid, 5, V::integer(99999)), "The patient's age takes whole numbers from 0 to 999"},
         {"gender 300", with(valid, 4, V::integer(300)), "The gender 300 does not exist."},
-        {"a delivery date of 20261232", with(valid, 6, V::integer(20261232)), "The delivery date is a date"},
-        {"no delivery date", with(valid, 6, V::integer(0)), "The delivery date is a date"},
+        {"a delivery date of 20261232", with(valid, 6, V::integer(20261232)), "The delivery date is a day of the calendar"},
+        {"no delivery date", with(valid, 6, V::integer(0)), "The delivery date is a day of the calendar"},
         {"a test time of 2400", with(valid, 13, V::integer(2400)), "The lab test time is a time of day"},
         {"a lab test type that does not exist", with(valid, 12, V::text("1;99")),
          "The lab test type 99 does not exist."},
