@@ -73,17 +73,6 @@ const ReferenceTable &DentalStatusReference()
     return reference;
 }
 
-// The order's status; refuses a missing order.
-int StoredStatus(db::Connection &connection, int orderId)
-{
-    const QVariant status =
-        connection.scalar(QStringLiteral("SELECT ifnull(Order_StatusId, 0) FROM Orders WHERE Order_id = ?1"),
-                          {orderId});
-    if (!status.isValid())
-        RefuseMissingOrder(orderId);
-    return status.toInt();
-}
-
 bool IsReceptionStatus(int status)
 {
     return status >= OrderStatus::Import && status <= OrderStatus::Received;
