@@ -413,7 +413,7 @@ bool OrderService::writeTooth(db::Connection &connection, int OrderID, const Too
 void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID)
 {
     saveWhole([&](db::Connection &connection) {
-        StoredOrderAt(connection, Entry.Order_id, Loaded);
+        const OrderSteps::OrderState order = StoredOrderAt(connection, Entry.Order_id, Loaded);
         requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the preparation work order"),
                               QStringLiteral("إعداد أمر العمل"));
         RequireReferenceRow(connection, DentalStatusReference(), Entry.Dental_StatusId, RowNeed::Optional);
@@ -423,7 +423,8 @@ void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSte
         connection.execute(QStringLiteral("UPDATE Orders SET Dental_StatusId = ?1 WHERE Order_id = ?2"),
                            {Entry.Dental_StatusId, Entry.Order_id});
         writeOrderEntries(connection, Entry.Order_id, Entry.Entries);
-        if (!withTooth)
+        // An order awaiting its approval already has the history row of it: a further tooth adds none.
+        if (!withTooth || order.status == OrderStatus::JobOrderApproved)
             return;
         SetStatus(connection, Entry.Order_id, OrderStatus::JobOrderApproved);
         appendOrderHistory(connection, Entry.Order_id, OrderStatus::JobOrderApproved, QString(), PUserID);

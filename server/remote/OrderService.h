@@ -118,6 +118,9 @@ public:
 
     int GetNextOrderStatus(int OrderID);
     int GetPrevOrderStatus(int OrderID);
+    // A history row of the status that the order is at, only when its history does not end with
+    // a row of that status: the steps write one for every status they set, so the rows of an
+    // order grow only as it moves.
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
 
     // The steps of the approval, laboratory-stage and delivery work orders (OrderMoves.cpp).
@@ -180,7 +183,7 @@ public:
     // Before the order's delivery and from the state its window loaded (else
     // OrderMovedErrorCode): writes the order's entries; with a tooth also its Work_Order
     // row (a new row stamped with the user; every value 0 or a row of its list), and sends the
-    // order to its approval: status 5 with its history row.
+    // order to its approval: status 5 with its history row (none when the order is at 5 already).
     void SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID);
     // Stores the name of patient photo 1 to 3 of the order: the screen's "<order id>.<extension>",
     // a stored document's name, or empty to remove it.

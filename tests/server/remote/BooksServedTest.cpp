@@ -266,10 +266,11 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
               1)
         << admin->errorMessage().toStdString();
 
-    // An order's history is numbered in a small integer.
+    // An order's history is numbered in 32 bits: an order past the small integer's 32767 rows
+    // still moves.
     write(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId) VALUES (32, 7, 22)"));
-    write(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (32767, 31, 22), "
-                         "(32766, 32, 22)"));
+    write(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (2147483647, 31, 22), "
+                         "(32767, 32, 22)"));
     const auto deliver = [&](int order) {
         return admin
             ->call(QStringLiteral("DeliverOrder"),
@@ -278,10 +279,10 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
     };
     EXPECT_FALSE(deliver(31));
     EXPECT_EQ(admin->errorMessage(), QStringLiteral("No new number can be given in Order_History.TransID: it holds "
-                                                    "32767 already, the largest number of its column."));
+                                                    "2147483647 already, the largest number of its column."));
     EXPECT_EQ(stored(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = 31")).toInt(), 22);
     EXPECT_TRUE(deliver(32)) << admin->errorMessage().toStdString();
-    EXPECT_EQ(stored(QStringLiteral("SELECT max(TransID) FROM Order_History WHERE Order_id = 32")).toInt(), 32767);
+    EXPECT_EQ(stored(QStringLiteral("SELECT max(TransID) FROM Order_History WHERE Order_id = 32")).toInt(), 32768);
 
     // An order's steps are numbered within the order: the order that holds the largest number
     // takes no more, another order starts at 1.

@@ -151,6 +151,7 @@ TEST_F(OrderMethodsTest, PreviousStatusComesFromTheHistory)
     }
 }
 
+// A row records the status that the order entered, once: its history grows only as it moves.
 TEST_F(OrderMethodsTest, HistoryIsNumberedPerOrderAndKeepsRemarksAsTyped)
 {
     addOrder(1, 6, {});
@@ -158,6 +159,10 @@ TEST_F(OrderMethodsTest, HistoryIsNumberedPerOrderAndKeepsRemarksAsTyped)
     exec(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (7, 2, 5)"));
     const QString remarks = QStringLiteral("it's done; DELETE FROM Orders");
     admin.InsertOrderHistory(1, 6, remarks, 3);
+    EXPECT_THROW(admin.InsertOrderHistory(1, 6, QString(), 3), AppError) << "status 6 is recorded already";
+    EXPECT_THROW(admin.InsertOrderHistory(1, 7, QString(), 3), AppError) << "the order is not at 7";
+    EXPECT_THROW(admin.InsertOrderHistory(3, 6, QString(), 3), AppError) << "no such order";
+    exec(QStringLiteral("UPDATE Orders SET Order_StatusId = 7 WHERE Order_id = 1"));
     admin.InsertOrderHistory(1, 7, QStringLiteral("ok"), 3);
 
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(TransID) FROM Order_History WHERE Order_id = 1")).toString(),
