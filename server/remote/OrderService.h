@@ -188,6 +188,9 @@ public:
     // Stores the name of patient photo 1 to 3 of the order: the screen's "<order id>.<extension>",
     // a stored document's name, or empty to remove it.
     void SavePatientPhoto(int OrderID, int Photo, const QString &Name);
+    // An order's dated step and lab test, stamped with a time of day and a date, of an order that
+    // exists and is not delivered (the rows count in its total), a driver that exists (0: none)
+    // and a lab test type of the list.
     void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID);

@@ -276,8 +276,12 @@ void OrderService::DeleteOrder(int OrderID, int PUserID)
 void OrderService::writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time,
                                     int Trans_date, int Driver_id, int PUserID)
 {
+    RequireStepStamp(TransType, Trans_time, Trans_date);
     const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);
+    if (StoredStatus(*connection, Order_id) == OrderStatus::Closed)
+        RefuseDeliveredOrder(Order_id, QStringLiteral("its dated steps"), QStringLiteral("خطواته المؤرخة"));
+    RequireDriver(*connection, Driver_id, RowNeed::Optional);
     saveOrderDetail(*connection, driverColumn, TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);
     transaction.commit();
 }
@@ -320,8 +324,14 @@ void OrderService::InsertOrderDetail2(int TransType, int Order_id, int Trans_tim
 
 void OrderService::InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID)
 {
+    RequireTimeOfDay({QStringLiteral("the lab test time"), QStringLiteral("وقت التجربة")}, Test_time);
+    RequireDate({QStringLiteral("the lab test date"), QStringLiteral("تاريخ التجربة")}, Test_date, DateNeed::Required);
     const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);
+    // The lab tests count in the order's total: a delivered order keeps those it was delivered with.
+    if (StoredStatus(*connection, Order_id) == OrderStatus::Closed)
+        RefuseDeliveredOrder(Order_id, QStringLiteral("its lab tests"), QStringLiteral("تجارب المختبر الخاصة به"));
+    RequireReferenceRow(*connection, LabTestTypeReference(), LabTestType, RowNeed::Required);
     const bool exists =
         connection->scalar(QStringLiteral("SELECT COUNT(*) FROM LabTest_Details WHERE Order_id = ?1 AND LabTestType_id = ?2"),
                            {Order_id, LabTestType})

@@ -178,6 +178,7 @@ TEST_F(OrderMethodsTest, HistoryIsNumberedPerOrderAndKeepsRemarksAsTyped)
 
 TEST_F(OrderMethodsTest, RefusedWritesFailTheCall)
 {
+    addOrder(1, 6, {});
     const QString tooLong(101, QLatin1Char('x'));
     EXPECT_THROW(admin.InsertOrderHistory(1, 6, tooLong, 3), AppError);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Order_History")).toInt(), 0);
@@ -185,6 +186,9 @@ TEST_F(OrderMethodsTest, RefusedWritesFailTheCall)
 
 TEST_F(OrderMethodsTest, TransitionsAndLabTestsAreWrittenOncePerType)
 {
+    addOrder(1, 3, {});
+    addOrder(2, 3, {});
+    exec(QStringLiteral("INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (4, 'd4', 'd4'), (5, 'd5', 'd5')"));
     admin.InsertOrderDetail(3, 1, 800, 20260301, 4, 3);
     admin.InsertOrderDetail(4, 1, 900, 20260302, 0, 3);
     admin.InsertOrderDetail2(4, 1, 930, 20260303, 5, 3);
@@ -266,7 +270,7 @@ TEST_F(OrderMethodsTest, EarlyDeliveryIsChargedPerToothUpToTheFirstDislocatedOne
                      .arg(orderId)
                      .arg(tooth)
                      .arg(tooth == c.dislocatedTooth ? 1 : 0));
-        admin.InsertOrderDetail(4, orderId, 900, c.receivedDate, 1, 3);
+        admin.InsertOrderDetail(4, orderId, 900, c.receivedDate, 0, 3);
         EXPECT_EQ(admin.CalcEarlyDeliveryCost(orderId), Money::fromString(QString::fromLatin1(c.expected))) << c.what;
         EXPECT_EQ(admin.ExistToothDisLocated(orderId), c.dislocatedTooth != 0) << c.what;
         ++orderId;
