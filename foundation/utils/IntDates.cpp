@@ -263,11 +263,21 @@ bool IsTimeOfDay(qint64 hhmm)
     return hhmm >= 0 && hhmm / 100 <= 23 && hhmm % 100 <= 59;
 }
 
-bool IsCalendarDate(qint64 yyyymmdd)
+bool IsHijriCalendarDate(qint64 yyyymmdd)
 {
     const qint64 year = yyyymmdd / 10000;
-    return year >= FirstCalendarYear && year <= LastCalendarYear
-           && QDate::isValid(int(year), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100));
+    const qint64 month = yyyymmdd / 100 % 100;
+    const qint64 day = yyyymmdd % 100;
+    return year >= FirstHijriCalendarYear && year <= LastHijriCalendarYear && month >= 1 && month <= 12 && day >= 1
+           && day <= hijriMonthLength(year, month);
+}
+
+bool IsCalendarDate(qint64 yyyymmdd, DateCalendars calendars)
+{
+    const qint64 year = yyyymmdd / 10000;
+    if (year >= FirstCalendarYear && year <= LastCalendarYear)
+        return QDate::isValid(int(year), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100));
+    return calendars == DateCalendars::GregorianOrHijri && IsHijriCalendarDate(yyyymmdd);
 }
 
 std::optional<int> SlashTextToIntDate(const QString &text)

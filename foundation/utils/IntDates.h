@@ -48,7 +48,16 @@ bool IsTimeOfDay(qint64 hhmm);
 // A Gregorian date yyyymmdd of the years 1900 to 2099 that the calendar has (no 30 February).
 inline constexpr int FirstCalendarYear = 1900;
 inline constexpr int LastCalendarYear = 2099;
-bool IsCalendarDate(qint64 yyyymmdd);
+// A Hijri date yyyymmdd of the years 1300 to 1499 that the calendar has: a month 1 to 12 and a
+// day of that month's own length (30 and 29 in turn, the twelfth 30 in a leap year).
+inline constexpr int FirstHijriCalendarYear = 1300;
+inline constexpr int LastHijriCalendarYear = 1499;
+bool IsHijriCalendarDate(qint64 yyyymmdd);
+// The calendars that a date may be written in: the date pickers under the Hijri setting give
+// Hijri days.
+enum class DateCalendars { Gregorian, GregorianOrHijri };
+// The one rule of a date that is stored: a day that its calendar has.
+bool IsCalendarDate(qint64 yyyymmdd, DateCalendars calendars = DateCalendars::Gregorian);
 
 // Month 1 to 12, day 1 to 31 (the month's own length is not checked), year 1900 to 2099
 // (Gregorian) or 1300 to 1499 (Hijri).

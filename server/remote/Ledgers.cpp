@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/DateChecks.h"
 #include "server/remote/LedgerPostings.h"
 #include "server/remote/PostingTransaction.h"
 #include "server/remote/StatementValues.h"
@@ -208,9 +209,21 @@ void PostCashLedger(db::Connection &connection, int Voucher_date, Money Debits, 
     transaction.commit();
 }
 
+namespace {
+
+// A posting's month is that of a voucher's date, of either calendar as vouchers are.
+void RequirePostingDate(int date)
+{
+    RequireDate({QStringLiteral("the posting's date"), QStringLiteral("تاريخ الترحيل")}, date, DateNeed::Required,
+                DateCalendars::GregorianOrHijri);
+}
+
+} // namespace
+
 void BooksService::UpdateCustLedger(int Center_id, int Trans_date, Money Debits, Money Credits)
 {
     try {
+        RequirePostingDate(Trans_date);
         PostCustLedger(*m_connection.connection(), Center_id, Trans_date, Debits, Credits);
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("UpdateCustLedger: ") + QString::fromUtf8(failure.what()));
@@ -221,6 +234,7 @@ void BooksService::UpdateCustLedger(int Center_id, int Trans_date, Money Debits,
 void BooksService::UpdateCashLedger(int Voucher_date, Money Debits, Money Credits)
 {
     try {
+        RequirePostingDate(Voucher_date);
         PostCashLedger(*m_connection.connection(), Voucher_date, Debits, Credits);
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("UpdateCashLedger: ") + QString::fromUtf8(failure.what()));

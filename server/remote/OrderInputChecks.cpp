@@ -47,20 +47,14 @@ void RequireTimeOfDay(const OrderInputName &name, qint64 hhmm)
         QStringLiteral("%1 وقت من اليوم بالصيغة hhmm من 0000 إلى 2359، وليس %2 منها.").arg(name.arabic).arg(hhmm));
 }
 
-void RequireDate(const OrderInputName &name, qint64 yyyymmdd, DateNeed need)
+void RequireStepStamp(int transType, qint64 hhmm, qint64 yyyymmdd)
 {
-    if (IsCalendarDate(yyyymmdd) || (need == DateNeed::Optional && yyyymmdd == 0))
-        return;
-    RefuseOrderInput(QStringLiteral("%1 is a date yyyymmdd of the years %2 to %3; %4 is not one.")
-                         .arg(Capitalised(name.english))
-                         .arg(FirstCalendarYear)
-                         .arg(LastCalendarYear)
-                         .arg(yyyymmdd),
-                     QStringLiteral("%1 تاريخ بالصيغة yyyymmdd من الأعوام %2 إلى %3، وليس %4 منها.")
-                         .arg(name.arabic)
-                         .arg(FirstCalendarYear)
-                         .arg(LastCalendarYear)
-                         .arg(yyyymmdd));
+    RequireTimeOfDay({QStringLiteral("the time of step %1").arg(transType),
+                      QStringLiteral("وقت الخطوة %1").arg(transType)},
+                     hhmm);
+    RequireDate({QStringLiteral("the date of step %1").arg(transType),
+                 QStringLiteral("تاريخ الخطوة %1").arg(transType)},
+                yyyymmdd, DateNeed::Required);
 }
 
 void RequireReferenceRow(db::Connection &connection, const ReferenceTable &reference, qint64 id, RowNeed need)

@@ -2,6 +2,7 @@
 
 #include "foundation/utils/IntDates.h"
 #include "platform/core/Money.h"
+#include "server/remote/DateChecks.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +15,7 @@ class Connection;
 
 // The checks of an order's inputs that every call writing an order shares (the screens' saves and
 // moves), so that an order holds only what its screens offer: whole numbers within their column's
-// range and meaning (times of day hhmm, dates yyyymmdd), and reference rows (a centre, doctor,
+// range and meaning (times of day hhmm; dates by the rule of DateChecks.h), and reference rows (a centre, doctor,
 // driver, ...) that exist. Each throws AppError when the value fails, with the refusal in English
 // and, on the next line, in Arabic; the caller then writes nothing.
 
@@ -37,9 +38,8 @@ void RequireWholeNumber(const OrderInputName &name, qint64 value, qint64 low, qi
 // A time of day hhmm (IsTimeOfDay).
 void RequireTimeOfDay(const OrderInputName &name, qint64 hhmm);
 
-// A date of the calendar (IsCalendarDate), or 0 (none) where the order may leave it unset.
-enum class DateNeed { Required, Optional };
-void RequireDate(const OrderInputName &name, qint64 yyyymmdd, DateNeed need);
+// The stamp of an order's dated step of that type: a time of day and a date.
+void RequireStepStamp(int transType, qint64 hhmm, qint64 yyyymmdd);
 
 // A row of a reference table that an order names by its key: the table and key column are the
 // schema's, never a client's text. 0 stands for none where the order may name none.

@@ -6,6 +6,16 @@
 #include "server/remote/RemoteError.h"
 #include "server/remote/SessionWriteRules.h"
 
+int StoredStatus(db::Connection &connection, int orderId)
+{
+    const QVariant status =
+        connection.scalar(QStringLiteral("SELECT ifnull(Order_StatusId, 0) FROM Orders WHERE Order_id = ?1"),
+                          {orderId});
+    if (!status.isValid())
+        RefuseMissingOrder(orderId);
+    return status.toInt();
+}
+
 OrderSteps::OrderState StoredOrderAt(db::Connection &connection, int orderId, const OrderSteps::OrderState &loaded)
 {
     db::Statement order(connection, QStringLiteral("SELECT Order_StatusId, PrevOrder_StatusId, Is_Holded, "

@@ -8,6 +8,9 @@ namespace db {
 class Connection;
 }
 
+// The order's status (0 when it has none); refuses a missing order (OrderMissingErrorCode).
+int StoredStatus(db::Connection &connection, int orderId);
+
 // What a step or save of an order starts from, read inside its transaction: the order as stored,
 // which must still be in the whole state that the window loaded, its status, previous status,
 // hold, hold type and denial (else OrderMovedErrorCode: someone moved it meanwhile, nothing is

@@ -15,3 +15,7 @@ QString InBothLanguages(const QString &english, const QString &arabic);
 // The order is no longer as the caller's window loaded it (OrderMovedErrorCode): another user
 // has moved it, and nothing is written.
 [[noreturn]] void RefuseMovedOrder(int orderId);
+
+// The order is delivered (status 25): the rows behind its total (named in both languages, "its
+// lab tests") stay as it was delivered with them.
+[[noreturn]] void RefuseDeliveredOrder(int orderId, const QString &rowsE, const QString &rowsA);

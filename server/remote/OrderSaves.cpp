@@ -32,17 +32,6 @@ const ReferenceTable &DentalStatusReference()
     return reference;
 }
 
-// The order's status; refuses a missing order.
-int StoredStatus(db::Connection &connection, int orderId)
-{
-    const QVariant status =
-        connection.scalar(QStringLiteral("SELECT ifnull(Order_StatusId, 0) FROM Orders WHERE Order_id = ?1"),
-                          {orderId});
-    if (!status.isValid())
-        RefuseMissingOrder(orderId);
-    return status.toInt();
-}
-
 const OrderStepStamp *StepOf(const ReceptionEntry &entry, int transType)
 {
     for (const OrderStepStamp &step : entry.Steps)
@@ -120,12 +109,7 @@ void RequireReceptionInputs(db::Connection &connection, const ReceptionEntry &en
 // The stamp that a step's row takes: a time of day and a date.
 void RequireStamp(const OrderStepStamp &stamp)
 {
-    RequireTimeOfDay({QStringLiteral("the time of step %1").arg(stamp.TransType),
-                      QStringLiteral("وقت الخطوة %1").arg(stamp.TransType)},
-                     stamp.Trans_time);
-    RequireDate({QStringLiteral("the date of step %1").arg(stamp.TransType),
-                 QStringLiteral("تاريخ الخطوة %1").arg(stamp.TransType)},
-                stamp.Trans_date, DateNeed::Required);
+    RequireStepStamp(stamp.TransType, stamp.Trans_time, stamp.Trans_date);
 }
 
 } // namespace
@@ -393,9 +377,10 @@ void OrderService::SavePreparation(const PreparationEntry &Entry, const OrderSte
         connection.execute(QStringLiteral("UPDATE Orders SET Dental_StatusId = ?1 WHERE Order_id = ?2"),
                            {Entry.Dental_StatusId, Entry.Order_id});
         writeOrderEntries(connection, Entry.Order_id, Entry.Entries);
-        if (!withTooth)
-            return;
+        // Only a move writes a history row: a further tooth of an order already at 5 adds none.
         const int status = OrderSteps::StateAfterPreparation(stored, Entry.Tooth.Tooth_id).status;
+        if (status == stored.status)
+            return;
         SetStatus(connection, Entry.Order_id, status);
         appendOrderHistory(connection, Entry.Order_id, status, QString(), PUserID);
     });

@@ -118,6 +118,9 @@ public:
 
     int GetNextOrderStatus(int OrderID);
     int GetPrevOrderStatus(int OrderID);
+    // A history row of the status that the order is at, only when its history does not end with
+    // a row of that status: the steps write one for every status they set, so the rows of an
+    // order grow only as it moves.
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
 
     // The steps of the approval, laboratory-stage and delivery work orders (OrderMoves.cpp).
@@ -180,11 +183,14 @@ public:
     // Before the order's delivery and from the state its window loaded (else
     // OrderMovedErrorCode): writes the order's entries; with a tooth also its Work_Order
     // row (a new row stamped with the user; every value 0 or a row of its list), and sends the
-    // order to its approval: status 5 with its history row.
+    // order to its approval: status 5 with its history row (none when the order is at 5 already).
     void SavePreparation(const PreparationEntry &Entry, const OrderSteps::OrderState &Loaded, int PUserID);
     // Stores the name of patient photo 1 to 3 of the order: the screen's "<order id>.<extension>",
     // a stored document's name, or empty to remove it.
     void SavePatientPhoto(int OrderID, int Photo, const QString &Name);
+    // An order's dated step and lab test, stamped with a time of day and a date, of an order that
+    // exists and is not delivered (the rows count in its total), a driver that exists (0: none)
+    // and a lab test type of the list.
     void InsertOrderDetail(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertOrderDetail2(int TransType, int Order_id, int Trans_time, int Trans_date, int Driver_id, int PUserID);
     void InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID);

@@ -7,6 +7,8 @@
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/OrderInputChecks.h"
+#include "server/remote/OrderMoveRules.h"
 #include "server/remote/OrderRefusals.h"
 #include "server/remote/RemoteError.h"
 #include "server/remote/StatementValues.h"
@@ -207,6 +209,30 @@ void OrderService::InsertOrderHistory(int OrderID, int StatusID, const QString &
 {
     const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);
+    const int status = StoredStatus(*connection, OrderID);
+    if (status != StatusID)
+        RefuseOrderInput(QStringLiteral(
+                             "Order %1 is at status %2: its history records the status that it is at, not %3.")
+                             .arg(OrderID)
+                             .arg(status)
+                             .arg(StatusID),
+                         QStringLiteral("الطلب %1 في الحالة %2: يسجل تاريخه الحالة التي هو فيها، وليس %3.")
+                             .arg(OrderID)
+                             .arg(status)
+                             .arg(StatusID));
+    // The steps write a row for every status they set; one more row of the status that the order
+    // entered would only grow its history, without bound when called again and again.
+    const QVariant last = connection->scalar(QStringLiteral("SELECT Status_id FROM Order_History WHERE Order_id = ?1 "
+                                                            "ORDER BY TransID DESC LIMIT 1"),
+                                             {OrderID});
+    if (last.isValid() && !last.isNull() && last.toInt() == StatusID)
+        RefuseOrderInput(QStringLiteral("The history of order %1 records its status %2 already: a status has one row "
+                                        "each time the order enters it.")
+                             .arg(OrderID)
+                             .arg(StatusID),
+                         QStringLiteral("تاريخ الطلب %1 يسجل حالته %2 بالفعل: للحالة سجل واحد في كل مرة يدخلها الطلب.")
+                             .arg(OrderID)
+                             .arg(StatusID));
     appendOrderHistory(*connection, OrderID, StatusID, Remarks, PUserID);
     transaction.commit();
 }
@@ -250,8 +276,12 @@ void OrderService::DeleteOrder(int OrderID, int PUserID)
 void OrderService::writeOrderDetail(const QString &driverColumn, int TransType, int Order_id, int Trans_time,
                                     int Trans_date, int Driver_id, int PUserID)
 {
+    RequireStepStamp(TransType, Trans_time, Trans_date);
     const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);
+    if (StoredStatus(*connection, Order_id) == OrderStatus::Closed)
+        RefuseDeliveredOrder(Order_id, QStringLiteral("its dated steps"), QStringLiteral("خطواته المؤرخة"));
+    RequireDriver(*connection, Driver_id, RowNeed::Optional);
     saveOrderDetail(*connection, driverColumn, TransType, Order_id, Trans_time, Trans_date, Driver_id, PUserID);
     transaction.commit();
 }
@@ -294,8 +324,14 @@ void OrderService::InsertOrderDetail2(int TransType, int Order_id, int Trans_tim
 
 void OrderService::InsertLabTestDetail(int LabTestType, int Order_id, int Test_time, int Test_date, int PUserID)
 {
+    RequireTimeOfDay({QStringLiteral("the lab test time"), QStringLiteral("وقت التجربة")}, Test_time);
+    RequireDate({QStringLiteral("the lab test date"), QStringLiteral("تاريخ التجربة")}, Test_date, DateNeed::Required);
     const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);
+    // The lab tests count in the order's total: a delivered order keeps those it was delivered with.
+    if (StoredStatus(*connection, Order_id) == OrderStatus::Closed)
+        RefuseDeliveredOrder(Order_id, QStringLiteral("its lab tests"), QStringLiteral("تجارب المختبر الخاصة به"));
+    RequireReferenceRow(*connection, LabTestTypeReference(), LabTestType, RowNeed::Required);
     const bool exists =
         connection->scalar(QStringLiteral("SELECT COUNT(*) FROM LabTest_Details WHERE Order_id = ?1 AND LabTestType_id = ?2"),
                            {Order_id, LabTestType})

@@ -1,7 +1,6 @@
 #include "server/remote/StockService.h"
 
 #include "foundation/common/MoneyBounds.h"
-#include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/StockTypes.h"
 #include "platform/core/Errors.h"
@@ -9,6 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/DateChecks.h"
 #include "server/remote/StatementValues.h"
 
 #include <QMap>
@@ -92,8 +92,9 @@ void CheckStockDocument(const StockDocument &document)
             QStringLiteral("Stock documents of type %1 are not saved by this method.").arg(document.Trans_type));
     if (document.Trans_ID < 0 || document.Trans_ID > LargestNumber)
         throw AppError(QStringLiteral("The document number %1 is not valid.").arg(document.Trans_ID));
-    if (document.Trans_date != 0 && !IsValidIntDate(document.Trans_date))
-        throw AppError(QStringLiteral("The document date %1 is not a valid date.").arg(document.Trans_date));
+    // No date (0) is the server's today; a picked one is a day of the Hijri setting's calendar.
+    RequireDate({QStringLiteral("the document's date"), QStringLiteral("تاريخ السند")}, document.Trans_date,
+                DateNeed::Optional, DateCalendars::GregorianOrHijri);
     if (document.Remarks.size() > 100)
         throw AppError(QStringLiteral("The remarks are longer than 100 characters."));
     if (document.Lines.size() > LargestNumber)

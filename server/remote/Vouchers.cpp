@@ -1,7 +1,6 @@
 #include "server/remote/BooksService.h"
 
 #include "foundation/common/MoneyBounds.h"
-#include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
@@ -10,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/DateChecks.h"
 #include "server/remote/LedgerPostings.h"
 #include "server/remote/OrderRefusals.h"
 #include "server/remote/PostingTransaction.h"
@@ -108,8 +108,11 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
         throw AppError(IncorrectAmountText());
     if (!TakesPayMethod(type, voucher.Pay_method))
         throw AppError(QStringLiteral("The pay method %1 is not valid for this voucher.").arg(voucher.Pay_method));
-    if (!IsValidIntDate(voucher.Voucher_date))
-        throw AppError(QStringLiteral("The voucher date %1 is not a valid date.").arg(voucher.Voucher_date));
+    // The voucher's date picker gives a day of the Hijri setting's calendar.
+    RequireDate({QStringLiteral("the voucher date"), QStringLiteral("تاريخ السند")}, voucher.Voucher_date,
+                DateNeed::Required, DateCalendars::GregorianOrHijri);
+    RequireDate({QStringLiteral("the cheque's date"), QStringLiteral("تاريخ الشيك")}, voucher.Check_date,
+                DateNeed::Optional, DateCalendars::GregorianOrHijri);
     if (PaysForOrder(type) && (voucher.Order_id <= 0 || voucher.Center_id <= 0))
         throw AppError(InBothLanguages(QStringLiteral("Order number must be specified."),
                                        QStringLiteral("يجب تحديد رقم الطلب.")));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 // The scripts live in a static library: their resources must be pulled in by hand.
@@ -50,6 +51,43 @@ void buildSchema(const QString &buildPath, const DatabaseFiller &fill)
     transaction.commit();
 }
 
+// Order_History numbered an order's rows in a small integer once, so the numbers of a busy
+// order ran out at 32767 and every later step on it failed. A database made so gets its table
+// made again from its own text with the 32-bit type: rows, indexes and triggers as they were
+// (the stored bounds are installed afresh after it).
+void WidenHistoryNumbers(db::Connection &connection)
+{
+    const QString table = QStringLiteral("Order_History");
+    const std::optional<QString> declared = connection.declaredType(table, QStringLiteral("TransID"));
+    if (!declared || declared->trimmed().compare(QLatin1String("Smallint"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString narrow =
+        connection.scalar(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1"), {table})
+            .toString();
+    static const QRegularExpression column(QStringLiteral("(\\bTransID\\s+)Smallint\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString wide = narrow;
+    wide.replace(column, QStringLiteral("\\1Integer"));
+    if (wide == narrow)
+        throw AppError(
+            QStringLiteral("The column Order_History.TransID cannot be widened: its table reads %1").arg(narrow));
+    QStringList dependents;
+    {
+        db::Statement objects(connection, QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = ?1 "
+                                                         "AND type IN ('index', 'trigger') AND sql IS NOT NULL"));
+        objects.bind(1, table);
+        while (objects.next())
+            dependents.append(objects.toText(0));
+    }
+    connection.execute(QStringLiteral("CREATE TEMP TABLE Order_History_Kept AS SELECT * FROM Order_History"));
+    connection.execute(QStringLiteral("DROP TABLE Order_History"));
+    connection.execute(wide);
+    connection.execute(QStringLiteral("INSERT INTO Order_History SELECT * FROM temp.Order_History_Kept"));
+    connection.execute(QStringLiteral("DROP TABLE temp.Order_History_Kept"));
+    for (const QString &dependent : dependents)
+        connection.execute(dependent);
+}
+
 } // namespace
 
 const QStringList &RequiredTables()
@@ -72,6 +110,7 @@ void AddMissingSchemaObjects(db::Connection &connection)
 {
     initSchemaResources();
     db::Transaction transaction(connection);
+    WidenHistoryNumbers(connection);
     connection.executeScript(readScript(QStringLiteral("usage.sql")));
     connection.executeScript(readScript(QStringLiteral("additions.sql")));
     InstallStoredBounds(connection);

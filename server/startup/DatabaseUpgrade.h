@@ -7,7 +7,8 @@
 
 // The database's version record (Settings row 1) brought to the server's own version. Older
 // versions are only relabelled: no step changes tables, rows or procedures. Apart from the
-// steps, every start adds the usage triggers that a database made before them lacks.
+// steps, every start adds the usage triggers that a database made before them lacks and widens
+// what it numbers too narrowly (AddMissingSchemaObjects).
 
 // The version that follows a stored one on the way to the server's; every text that is not a
 // known older version goes straight to the server's.

@@ -216,12 +216,12 @@ TEST_P(LabDay, TheLaboratorysDay)
     EXPECT_EQ(teeth(Khalid), QStringList{"36 | 21 | 4 | 0 | 0 | 11"});
     EXPECT_EQ(teeth(Sara), QStringList{"46 | 21 | 4 | 0 | 0 | 11"});
 
-    // Received at the laboratory by Reem, one job-order step per written tooth, then each stage
-    // and each approval by whoever did it with the message written.
-    EXPECT_EQ(history(Ahmed), QStringList({"3 | 11 | ", "5 | 11 | ", "5 | 11 | ", "6 | 21 | Job order checked",
-                                           "7 | 22 | Model poured", "8 | 21 | Model fits", "9 | 21 | Crowns milled",
-                                           "22 | 22 | Crowns fit"}));
-    EXPECT_EQ(history(Fatima), QStringList({"3 | 11 | ", "5 | 11 | ", "5 | 11 | ", "5 | 11 | "}));
+    // Received at the laboratory by Reem, the job order's step once however many teeth were
+    // written, then each stage and each approval by whoever did it with the message written.
+    EXPECT_EQ(history(Ahmed),
+              QStringList({"3 | 11 | ", "5 | 11 | ", "6 | 21 | Job order checked", "7 | 22 | Model poured",
+                           "8 | 21 | Model fits", "9 | 21 | Crowns milled", "22 | 22 | Crowns fit"}));
+    EXPECT_EQ(history(Fatima), QStringList({"3 | 11 | ", "5 | 11 | "}));
     EXPECT_EQ(history(Khalid), QStringList({"3 | 11 | ", "5 | 11 | ", "6 | 21 | Job order checked",
                                             "7 | 22 | Model poured", "23 | 21 | Impression torn at 36"}));
     EXPECT_EQ(history(Sara),

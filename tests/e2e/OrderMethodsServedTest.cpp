@@ -56,7 +56,7 @@ TEST_F(OrderMethodsServedTest, WorkflowMethodsAnswerAndWriteForTheSessionUser)
         << "another user than the session's";
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Order_History")).toInt(), 1);
 
-    call("InsertOrderDetail", {Int(4), Int(5), Int(930), Int(20260308), Int(2), Int(adminId)});
+    call("InsertOrderDetail", {Int(4), Int(5), Int(930), Int(20260308), Int(0), Int(adminId)});
     EXPECT_EQ(call("GetTransDateTime", {Int(5), Int(4)}).out, (QList<RemoteValue>{Int(930), Int(20260308)}));
 }
 

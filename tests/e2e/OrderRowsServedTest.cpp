@@ -3,8 +3,9 @@
 #include "platform/db/Statement.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/SharedServer.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/server/support/WireValues.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,55 @@ TEST_P(OrderRowsServedTest, AToothIsOneOfTheChartsOncePerOrder)
     EXPECT_FALSE(saveApproval(31, Amount("7.0000"), 12, QStringLiteral("Material_id:3")).toBool())
         << "a delivered order's teeth stay";
     EXPECT_TRUE(Bilingual(admin->errorMessage()));
+}
+
+// The rows behind a delivered order's total stay: the administrator's writers of an order's lab
+// tests and dated steps refuse a delivered order in both languages and store nothing, and an
+// order still to be delivered takes only a stamp of the clock and the calendar.
+TEST_P(OrderRowsServedTest, ADeliveredOrdersLabTestsAndStepsStay)
+{
+    const auto write = [&](const char *method, const QList<RemoteValue> &args) {
+        return errorOf([&] { admin->call(QLatin1String(method), args); });
+    };
+    const QString before = orderRows();
+    const struct {
+        const char *method;
+        QList<RemoteValue> args;
+    } delivered[] = {
+        {"InsertLabTestDetail", {Int(1), Int(31), Int(900), Int(20260310), Int(adminId)}},
+        {"InsertLabTestDetail", {Int(2), Int(31), Int(900), Int(20260310), Int(adminId)}},
+        {"InsertOrderDetail", {Int(3), Int(31), Int(900), Int(20260310), Int(0), Int(adminId)}},
+        {"InsertOrderDetail2", {Int(4), Int(31), Int(900), Int(20260310), Int(0), Int(adminId)}},
+    };
+    for (const auto &call : delivered) {
+        SCOPED_TRACE(call.method);
+        const QString refusal = write(call.method, call.args);
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Order 31 is delivered"))) << refusal.toStdString();
+        EXPECT_TRUE(Bilingual(refusal)) << refusal.toStdString();
+    }
+    EXPECT_EQ(orderRows(), before);
+
+    const struct {
+        const char *what;
+        int time;
+        int date;
+    } stamps[] = {{"no date", 900, 0}, {"30 February", 900, 20250230}, {"no time of day", 2400, 20260310}};
+    for (const auto &stamp : stamps) {
+        SCOPED_TRACE(stamp.what);
+        for (const QString &refusal :
+             {write("InsertOrderDetail", {Int(3), Int(41), Int(stamp.time), Int(stamp.date), Int(0), Int(adminId)}),
+              write("InsertLabTestDetail", {Int(1), Int(41), Int(stamp.time), Int(stamp.date), Int(adminId)})})
+            EXPECT_TRUE(Bilingual(refusal)) << refusal.toStdString();
+    }
+    EXPECT_EQ(orderRows(), before);
+    EXPECT_EQ(write("InsertOrderDetail", {Int(3), Int(41), Int(900), Int(20260310), Int(0), Int(adminId)}),
+              QStringLiteral("(no error)"));
+    EXPECT_EQ(write("InsertLabTestDetail", {Int(1), Int(41), Int(900), Int(20260310), Int(adminId)}),
+              QStringLiteral("(no error)"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT (SELECT Trans_date FROM Order_Details WHERE Order_id = 41) || ' ' || "
+                                    "(SELECT Test_date FROM LabTest_Details WHERE Order_id = 41)"))
+                  .toString(),
+              QStringLiteral("20260310 20260310"));
 }
 
 // An order with the chart's 32 teeth is delivered within the write turn; the figures are printed

@@ -64,9 +64,10 @@ CREATE TABLE Order_Details (
 CREATE INDEX Order_Details_Key_1 ON Order_Details (TransID, Order_id);
 CREATE INDEX Order_Details_Key_2 ON Order_Details (TransType);
 
--- The order's path through the statuses, one entry per change.
+-- The order's path through the statuses, one entry per change, numbered within the order in
+-- 32 bits so that an order's numbers never run out.
 CREATE TABLE Order_History (
-    TransID    Smallint NOT NULL,
+    TransID    Integer NOT NULL,
     Order_id   Integer NOT NULL,
     Status_id  Smallint NOT NULL,
     Trans_time Smallint DEFAULT 0,

@@ -109,24 +109,32 @@ TEST(IntDatesTest, ValidDatesCheckRangesButNotMonthLengths)
     }
 }
 
-// The edges of the hhmm and yyyymmdd forms that the server's checks of an order and the slash
-// texts of the reports take: only what the clock and the calendar have.
+// The edges of the hhmm and yyyymmdd forms that the server's checks and the slash texts of the
+// reports take: only what the clock and the calendar have, Hijri days by the calendar's own
+// month lengths where both calendars are taken.
 TEST(IntDatesTest, TimesOfDayAndCalendarDatesHoldOnlyWhatTheCalendarHas)
 {
     const struct {
         qint64 value;
         bool time;
         bool date;
+        bool eitherCalendar;
     } cases[] = {
-        {0, true, false},         {2359, true, false},      {2360, false, false},     {2400, false, false},
-        {959, true, false},       {-1, false, false},       {99999, false, false},    {20240229, false, true},
-        {20230229, false, false}, {20261231, false, true},  {20261301, false, false}, {20260100, false, false},
-        {18991231, false, false}, {21000101, false, false}, {14450101, false, false}, {19000101, false, true},
-        {20991231, false, true},
+        {0, true, false, false},         {2359, true, false, false},      {2360, false, false, false},
+        {2400, false, false, false},     {959, true, false, false},       {-1, false, false, false},
+        {99999, false, false, false},    {20240229, false, true, true},   {20230229, false, false, false},
+        {20250230, false, false, false}, {20250231, false, false, false}, {20261231, false, true, true},
+        {20261301, false, false, false}, {20260100, false, false, false}, {18991231, false, false, false},
+        {21000101, false, false, false}, {19000101, false, true, true},   {20991231, false, true, true},
+        {14450101, false, false, true},  {14450130, false, false, true},  {14450229, false, false, true},
+        {14450230, false, false, false}, {14451230, false, false, true},  {14461230, false, false, false},
+        {14451301, false, false, false}, {14450100, false, false, false}, {13000101, false, false, true},
+        {12991230, false, false, false}, {14991229, false, false, true},  {15000101, false, false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsTimeOfDay(c.value), c.time) << c.value;
         EXPECT_EQ(IsCalendarDate(c.value), c.date) << c.value;
+        EXPECT_EQ(IsCalendarDate(c.value, DateCalendars::GregorianOrHijri), c.eitherCalendar) << c.value;
     }
 }
 

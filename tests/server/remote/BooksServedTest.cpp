@@ -110,6 +110,49 @@ TEST_F(BooksServed, AHugeStockInIsRefusedAndLaterStockInsOfItsMaterialStillSave)
               QStringLiteral("1000000000.5000"));
 }
 
+// A stored date is a day of its calendar, never 30 February: a voucher's and a stock document's,
+// which their date pickers give in the Gregorian calendar or, under the Hijri setting, in the
+// Hijri one, whose months have 30 and 29 days in turn and a twelfth of 30 in a leap year.
+TEST_F(BooksServed, AStoredDateIsADayOfItsCalendar)
+{
+    ASSERT_TRUE(
+        admin->exec("Insert into Units (Unit_id, Name_a, Name_e) Values (1, 'u', 'u'); "
+                    "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) Values (5, 'm', 'm', 1)"));
+    const struct {
+        int date;
+        bool day;
+    } cases[] = {{20250231, false}, {20250230, false}, {20240229, true}, {20230229, false},
+                 {14450229, true},  {14450230, false}, {14451230, true}, {14461230, false}};
+    QStringList kept;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date);
+        const int voucher =
+            admin->saveVoucher(Deposit, 0, c.date, 0, 0, QStringLiteral("0.0000"), QStringLiteral("1.0000"), AdminId);
+        const QString voucherRefusal = admin->errorMessage();
+        const int document = admin->saveStockDocument(StockIn, 0, c.date, QStringLiteral("5:1"), AdminId);
+        const QString documentRefusal = admin->errorMessage();
+        if (c.day) {
+            EXPECT_GT(voucher, 0) << voucherRefusal.toStdString();
+            EXPECT_GT(document, 0) << documentRefusal.toStdString();
+            kept << QString::number(c.date);
+            continue;
+        }
+        EXPECT_EQ(voucher, 0);
+        EXPECT_EQ(document, 0);
+        for (const QString &refusal : {voucherRefusal, documentRefusal})
+            EXPECT_TRUE(refusal.contains(QStringLiteral("%1 is not one").arg(c.date)) && refusal.contains(u'\n'))
+                << refusal.toStdString();
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(Voucher_date) FROM (SELECT Voucher_date FROM Vouchers "
+                                    "ORDER BY Voucher_id)"))
+                  .toString(),
+              kept.join(u','));
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(Trans_date) FROM (SELECT Trans_date FROM Stock_a "
+                                    "ORDER BY Trans_ID)"))
+                  .toString(),
+              kept.join(u','));
+}
+
 // The server writes the order's total (the delivery's steps), the price lists their costs: an
 // amount is what the column holds exactly or nothing is written. A statement does not write an
 // order's row at all, the administrator's neither; the database's trigger holds the server's
@@ -223,10 +266,11 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
               1)
         << admin->errorMessage().toStdString();
 
-    // An order's history is numbered in a small integer.
+    // An order's history is numbered in 32 bits: an order past the small integer's 32767 rows
+    // still moves.
     write(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId) VALUES (32, 7, 22)"));
-    write(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (32767, 31, 22), "
-                         "(32766, 32, 22)"));
+    write(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (2147483647, 31, 22), "
+                         "(32767, 32, 22)"));
     const auto deliver = [&](int order) {
         return admin
             ->call(QStringLiteral("DeliverOrder"),
@@ -235,10 +279,10 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
     };
     EXPECT_FALSE(deliver(31));
     EXPECT_EQ(admin->errorMessage(), QStringLiteral("No new number can be given in Order_History.TransID: it holds "
-                                                    "32767 already, the largest number of its column."));
+                                                    "2147483647 already, the largest number of its column."));
     EXPECT_EQ(stored(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = 31")).toInt(), 22);
     EXPECT_TRUE(deliver(32)) << admin->errorMessage().toStdString();
-    EXPECT_EQ(stored(QStringLiteral("SELECT max(TransID) FROM Order_History WHERE Order_id = 32")).toInt(), 32767);
+    EXPECT_EQ(stored(QStringLiteral("SELECT max(TransID) FROM Order_History WHERE Order_id = 32")).toInt(), 32768);
 
     // An order's steps are numbered within the order: the order that holds the largest number
     // takes no more, another order starts at 1.

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/SharedServer.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ protected:
         const QString password = QStringLiteral("clerk's pass");
         run(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) VALUES (%1, 1, 'Clerk', 0)")
                 .arg(ClerkId));
-        QStringList screens{"New_Order", "ReturnNew_Order", "PatientWork_Order"};
+        QStringList screens{"New_Order", "ReturnNew_Order", "PatientWork_Order", "PrepareWork_Order",
+                            "ApprovalWork_Order"};
         int row = 0;
         for (const QString &screen : screens) {
             int features = 0;
@@ -183,7 +185,7 @@ TEST_F(OrderSaves, AReceptionRefusesWhatNoScreenSends)
         {"a new order without a centre", 0, 0, 0, 5, "1:930:20261213", "Please, choose the center name."},
         {"time 99999", 1, 74, 3, 5, "2:99999:20261213", "The time of step 2 is a time of day"},
         {"time 2360", 0, 0, 3, 5, "1:2360:20261213", "The time of step 1 is a time of day"},
-        {"date 30 February", 1, 75, 3, 5, "2:945:20260230", "The date of step 2 is a date"},
+        {"date 30 February", 1, 75, 3, 5, "2:945:20260230", "The date of step 2 is a day of the calendar"},
         {"a call without its driver", 1, 76, 3, 0, "2:945:20261213", "Please, enter the driver name."},
         {"step 7", 1, 77, 3, 5, "7:945:20261213", "step 7 is not one of them"},
     };
@@ -329,8 +331,9 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
     } cases[] = {
         {"age 99999", with(valid, 5, V::integer(99999)), "The patient's age takes whole numbers from 0 to 999"},
         {"gender 300", with(valid, 4, V::integer(300)), "The gender 300 does not exist."},
-        {"a delivery date of 20261232", with(valid, 6, V::integer(20261232)), "The delivery date is a date"},
-        {"no delivery date", with(valid, 6, V::integer(0)), "The delivery date is a date"},
+        {"a delivery date of 20261232", with(valid, 6, V::integer(20261232)),
+         "The delivery date is a day of the calendar"},
+        {"no delivery date", with(valid, 6, V::integer(0)), "The delivery date is a day of the calendar"},
         {"a test time of 2400", with(valid, 13, V::integer(2400)), "The lab test time is a time of day"},
         {"a lab test type that does not exist", with(valid, 12, V::text("1;99")),
          "The lab test type 99 does not exist."},
@@ -404,6 +407,48 @@ TEST_F(OrderSaves, ThePreparationsApprovalLandsWithItsToothAndHistory)
     ASSERT_TRUE(admin->call("SavePreparation", PreparationArgs(50, 8, 21, "Material_id:9", "", AdminId)).toBool());
     EXPECT_EQ(state(), "5/3/2.0/1.5/Emax'/new remark | 21:9:7:1:tooth's remark:2 | 5 5")
         << "a tooth saved again sends the order back to its approval";
+}
+
+// An order's history grows only as the order moves. A user of the preparation work order alone
+// appends no row of the status that the order is at, through the history method or a tooth's
+// save, however often he calls them; the approver's step follows on that order, and on an order
+// whose history passed the 32767 rows of a small integer.
+TEST_F(OrderSaves, AnOrdersHistoryGrowsOnlyAsItMoves)
+{
+    run("INSERT INTO Orders (Order_id, Order_StatusId) VALUES (70, 5), (71, 5);"
+        "INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) VALUES (70, 11, 3, 1), (71, 11, 3, 1);"
+        "INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (1, 70, 4), (2, 70, 5), (32767, 71, 5);"
+        "INSERT INTO LabUsers (Lab_id, User_id) VALUES (1, 2)");
+    const auto history = [this](int order) {
+        return stored(QStringLiteral("SELECT group_concat(TransID || ':' || Status_id, ' ') FROM (SELECT * FROM "
+                                     "Order_History WHERE Order_id = %1 ORDER BY TransID)")
+                          .arg(order));
+    };
+    const auto preparer = clerk({"PrepareWork_Order:OE"});
+    for (int call = 0; call < 20; ++call) {
+        const QString refusal = errorOf([&] {
+            preparer->call("InsertOrderHistory", {V::integer(70), V::integer(5), V::text("again"), V::integer(3)});
+        });
+        ASSERT_TRUE(refusal.startsWith("The history of order 70 records its status 5 already")
+                    && refusal.contains("\n"))
+            << refusal.toStdString();
+        ASSERT_TRUE(
+            preparer->call("SavePreparation", PreparationArgs(70, 5, 11, "Material_id:3;Work_Type:1", "", 3)).toBool())
+            << preparer->errorMessage().toStdString();
+    }
+    EXPECT_EQ(history(70), "1:4 2:5");
+
+    for (const int order : {70, 71})
+        ASSERT_TRUE(
+            admin
+                ->call("ApproveOrder", OrderStepArguments(order, {5},
+                                                          {V::integer(6), V::integer(AdminId), V::money("0.0000"),
+                                                           V::money("0.0000"), V::money("0.0000"), V::text(""),
+                                                           V::text(""), V::text("go on"), V::integer(AdminId)}))
+                .toBool())
+            << order << ": " << admin->errorMessage().toStdString();
+    EXPECT_EQ(history(70), "1:4 2:5 3:6");
+    EXPECT_EQ(history(71), "32767:5 32768:6");
 }
 
 // The job order is written until the order's delivery, with values of the chart's lists only; a

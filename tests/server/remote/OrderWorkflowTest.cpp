@@ -151,6 +151,7 @@ TEST_F(OrderMethodsTest, PreviousStatusComesFromTheHistory)
     }
 }
 
+// A row records the status that the order entered, once: its history grows only as it moves.
 TEST_F(OrderMethodsTest, HistoryIsNumberedPerOrderAndKeepsRemarksAsTyped)
 {
     addOrder(1, 6, {});
@@ -158,6 +159,10 @@ TEST_F(OrderMethodsTest, HistoryIsNumberedPerOrderAndKeepsRemarksAsTyped)
     exec(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (7, 2, 5)"));
     const QString remarks = QStringLiteral("it's done; DELETE FROM Orders");
     admin.InsertOrderHistory(1, 6, remarks, 3);
+    EXPECT_THROW(admin.InsertOrderHistory(1, 6, QString(), 3), AppError) << "status 6 is recorded already";
+    EXPECT_THROW(admin.InsertOrderHistory(1, 7, QString(), 3), AppError) << "the order is not at 7";
+    EXPECT_THROW(admin.InsertOrderHistory(3, 6, QString(), 3), AppError) << "no such order";
+    exec(QStringLiteral("UPDATE Orders SET Order_StatusId = 7 WHERE Order_id = 1"));
     admin.InsertOrderHistory(1, 7, QStringLiteral("ok"), 3);
 
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(TransID) FROM Order_History WHERE Order_id = 1")).toString(),
@@ -173,6 +178,7 @@ TEST_F(OrderMethodsTest, HistoryIsNumberedPerOrderAndKeepsRemarksAsTyped)
 
 TEST_F(OrderMethodsTest, RefusedWritesFailTheCall)
 {
+    addOrder(1, 6, {});
     const QString tooLong(101, QLatin1Char('x'));
     EXPECT_THROW(admin.InsertOrderHistory(1, 6, tooLong, 3), AppError);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Order_History")).toInt(), 0);
@@ -180,6 +186,9 @@ TEST_F(OrderMethodsTest, RefusedWritesFailTheCall)
 
 TEST_F(OrderMethodsTest, TransitionsAndLabTestsAreWrittenOncePerType)
 {
+    addOrder(1, 3, {});
+    addOrder(2, 3, {});
+    exec(QStringLiteral("INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (4, 'd4', 'd4'), (5, 'd5', 'd5')"));
     admin.InsertOrderDetail(3, 1, 800, 20260301, 4, 3);
     admin.InsertOrderDetail(4, 1, 900, 20260302, 0, 3);
     admin.InsertOrderDetail2(4, 1, 930, 20260303, 5, 3);
@@ -261,7 +270,7 @@ TEST_F(OrderMethodsTest, EarlyDeliveryIsChargedPerToothUpToTheFirstDislocatedOne
                      .arg(orderId)
                      .arg(tooth)
                      .arg(tooth == c.dislocatedTooth ? 1 : 0));
-        admin.InsertOrderDetail(4, orderId, 900, c.receivedDate, 1, 3);
+        admin.InsertOrderDetail(4, orderId, 900, c.receivedDate, 0, 3);
         EXPECT_EQ(admin.CalcEarlyDeliveryCost(orderId), Money::fromString(QString::fromLatin1(c.expected))) << c.what;
         EXPECT_EQ(admin.ExistToothDisLocated(orderId), c.dislocatedTooth != 0) << c.what;
         ++orderId;

@@ -204,7 +204,7 @@ TEST_F(VouchersTest, ARefusedSaveChangesNothing)
         {"an amount on the wrong side", wrongSide, QStringLiteral("Credits only")},
         {"a card for a deposit", cardDeposit, QStringLiteral("pay method")},
         {"a leveling", cashOnly(Leveling, "1", 20240310), QStringLiteral("type 2")},
-        {"no real date", collect(31, "10", 20241332), QStringLiteral("not a valid date")},
+        {"no real date", collect(31, "10", 20241332), QStringLiteral("is a day of the calendar")},
         {"a collect voucher without an order", collect(0, "10"), QStringLiteral("Order number must be specified.")},
         {"an unknown voucher", missing, QStringLiteral("Voucher number (99) not found.")},
     };

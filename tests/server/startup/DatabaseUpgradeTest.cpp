@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/schema/DatabaseSchema.h"
+#include "server/schema/StoredBounds.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,58 @@ TEST(DatabaseUpgrade, AnEarlierDatabaseMarksItsLargestOrderNumber)
     connection.execute(QStringLiteral("INSERT INTO Orders (Order_id) VALUES (42)"));
     connection.execute(QStringLiteral("DELETE FROM Orders WHERE Order_id = 42"));
     EXPECT_EQ(connection.scalar(QStringLiteral("SELECT Last_key FROM KeyMarks")).toInt(), 42);
+}
+
+// A database whose orders' history was numbered in a small integer takes 32-bit numbers from its
+// next start on, its rows, index and bounds kept.
+TEST(DatabaseUpgrade, AnEarlierDatabaseNumbersAnOrdersHistoryIn32Bits)
+{
+    TempFolder folder;
+    const QString file = folder.filePath(QStringLiteral("Lab.db"));
+    createDatabase(file);
+    {
+        db::Connection connection(file);
+        connection.executeScript(QStringLiteral(
+            "DROP TABLE Order_History;"
+            "CREATE TABLE Order_History (TransID Smallint NOT NULL, Order_id Integer NOT NULL, Status_id Smallint NOT "
+            "NULL, Trans_time Smallint DEFAULT 0, Trans_date Integer DEFAULT 0, Remarks VarChar(100) COLLATE "
+            "ARABIC_CI_AI CHECK (length(Remarks) <= 100), User_id Smallint DEFAULT 0, PRIMARY KEY (TransID, "
+            "Order_id)) WITHOUT ROWID;"
+            "CREATE INDEX Order_History_Key_1 ON Order_History (TransID);"
+            "INSERT INTO Order_History (TransID, Order_id, Status_id, Remarks) VALUES (32767, 7, 5, 'كما هي'), "
+            "(1, 8, 1, NULL);"));
+        InstallStoredBounds(connection);
+        EXPECT_THROW(connection.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) "
+                                                       "VALUES (32768, 7, 6)")),
+                     std::exception)
+            << "the small integer's bound";
+    }
+    BringDatabaseVersionUpToDate(file, {});
+    BringDatabaseVersionUpToDate(file, {});
+
+    db::Connection connection(file);
+    EXPECT_EQ(connection.declaredType(QStringLiteral("Order_History"), QStringLiteral("TransID"))
+                  .value_or(QString())
+                  .toUpper(),
+              QStringLiteral("INTEGER"));
+    EXPECT_EQ(connection
+                  .scalar(QStringLiteral("SELECT group_concat(TransID || ':' || Order_id || ':' || Status_id || ':' || "
+                                         "ifnull(Remarks, '-'), ' ') FROM (SELECT * FROM Order_History ORDER BY "
+                                         "Order_id)"))
+                  .toString(),
+              QStringLiteral("32767:7:5:كما هي 1:8:1:-"));
+    EXPECT_EQ(connection
+                  .scalar(QStringLiteral(
+                      "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema WHERE "
+                      "tbl_name = 'Order_History' AND type <> 'table' AND sql IS NOT NULL ORDER BY name)"))
+                  .toString(),
+              QStringLiteral("Order_History_Bounds_Insert Order_History_Bounds_Update Order_History_Key_1"));
+    connection.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (32768, 7, 6)"));
+    EXPECT_THROW(connection.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES "
+                                                   "(2147483648, 7, 6)")),
+                 std::exception)
+        << "the 32-bit bound";
+    EXPECT_EQ(connection.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 TEST(DatabaseUpgrade, NeverCreatesOrChangesAFileThatIsNoDatabaseOfTheSystem)

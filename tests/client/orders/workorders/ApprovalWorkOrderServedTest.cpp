@@ -584,6 +584,21 @@ TEST_F(ApprovalWorkOrderServed, TheHistoryShowsTheStepsAndTheirMessagesWhole)
     }
 }
 
+// An order's history is numbered past the 32767 of a small integer, and the grid's field holds
+// the number whole.
+TEST_F(ApprovalWorkOrderServed, TheHistoryTakesNumbersPastASmallInteger)
+{
+    exec("INSERT INTO Order_History (TransID, Order_id, Status_id, Remarks, User_id) VALUES (40000, 1701, 9, 'Ok', 2)");
+    TApprovalWorkOrder *screen = open(CadCamApproved);
+    ASSERT_NE(screen, nullptr);
+    DataSet &steps = screen->history();
+    ASSERT_EQ(steps.recordCount(), 6);
+    steps.last();
+    const Field &number = steps.fieldByName("TransID");
+    EXPECT_EQ(number.dataType(), FieldType::Integer);
+    EXPECT_EQ(number.asInteger(), 40000);
+}
+
 TEST_F(ApprovalWorkOrderServed, ScreenshotsInBothLanguages)
 {
     SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),

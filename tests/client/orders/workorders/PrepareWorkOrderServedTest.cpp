@@ -146,8 +146,9 @@ TEST_F(PrepareWorkOrderServed, OpensWithTheOrdersHeaderAndStoredEntries)
     }
 }
 
-// Every saved tooth writes its row and the order's entries as the boxes hold them, sets the
-// order back to waiting for approval and adds one history step; the row stays one.
+// Every saved tooth writes its row and the order's entries as the boxes hold them and sets the
+// order back to waiting for approval, with one history step when it was not waiting already; the
+// row stays one.
 TEST_F(PrepareWorkOrderServed, SavingAToothWritesTheOrderAndAHistoryStep)
 {
     TPrepareWorkOrder *screen = open();
@@ -171,7 +172,7 @@ TEST_F(PrepareWorkOrderServed, SavingAToothWritesTheOrderAndAHistoryStep)
     save(screen, {"Yes"});
     EXPECT_EQ(writtenTeeth(), 1) << "a tooth saved twice stays one row";
     EXPECT_EQ(orderRow(), "5|2|0.0|3.0|0.0|x' , Order_StatusId = 25 --|New shade 'A2'");
-    EXPECT_EQ(history(), Admin + ":," + Admin + ":");
+    EXPECT_EQ(history(), Admin + ":") << "the order waits for its approval already";
 }
 
 // A job-order window whose order another user took on in his own session (held at its approval,
