@@ -84,6 +84,12 @@ inline constexpr int ReceivedInLab = 3;
 inline constexpr int ReceivedFromDriver = 4;
 inline constexpr int DeliveryDriverCalled = 22; // Driver2_id
 inline constexpr int Delivered = 25;            // Driver2_id
+
+// An order holds one row of each of these and of no other type.
+constexpr bool IsStep(int type)
+{
+    return (type >= Registered && type <= ReceivedFromDriver) || type == DeliveryDriverCalled || type == Delivered;
+}
 } // namespace TransType
 
 // The laboratory's sections (LabProcs.Proc_id): the departments that an order's materials pass

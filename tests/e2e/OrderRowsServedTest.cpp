@@ -248,6 +248,14 @@ TEST_P(OrderRowsServedTest, ADeliveredOrdersLabTestsAndStepsStay)
               write("InsertLabTestDetail", {Int(1), Int(41), Int(stamp.time), Int(stamp.date), Int(adminId)})})
             EXPECT_TRUE(Bilingual(refusal)) << refusal.toStdString();
     }
+    // Each type is one row of the order, so the order's step numbers are bounded by the types.
+    for (const int type : {0, 5, 21, 26, 1000, 32767}) {
+        SCOPED_TRACE(type);
+        const QString refusal =
+            write("InsertOrderDetail", {Int(type), Int(41), Int(900), Int(20260310), Int(0), Int(adminId)});
+        EXPECT_TRUE(refusal.contains(QStringLiteral("step %1 is not one of them").arg(type))) << refusal.toStdString();
+        EXPECT_TRUE(Bilingual(refusal)) << refusal.toStdString();
+    }
     EXPECT_EQ(orderRows(), before);
     EXPECT_EQ(write("InsertOrderDetail", {Int(3), Int(41), Int(900), Int(20260310), Int(0), Int(adminId)}),
               QStringLiteral("(no error)"));
