@@ -4,8 +4,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/db/WriteGate.h"
 
-#include "tests/support/ExplodingSql.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SlowToPlanSql.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -243,8 +243,9 @@ TEST_F(BatchWriterTest, AClientStatementHoldsTheTurnAShortWhileOnly)
     };
     const Case cases[] = {
         {"a statement that runs on", endlessInsert},
-        {"a text whose preparing runs on", QStringLiteral("INSERT INTO t ") + ExplodingSql(20)},
+        {"a text whose preparing runs on", QStringLiteral("INSERT INTO t ") + SlowToPlanSql()},
     };
+    db::Connection(path).executeScript(SlowToPlanTable);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString error = errorOf([&] {
