@@ -364,7 +364,9 @@ TEST(WriteGateTest, ALateWriterLeavesTheLineButATakenJobWaitsForItsEnd)
     while (gate.waiting() == 0)
         std::this_thread::yield();
     EXPECT_EQ(gate.takeJob(), &taken);
-    std::this_thread::sleep_for(100ms);
+    // At its deadline the writer looks again: it finds its job taken and waits on, or it leaves.
+    while (gate.waitingForTakenJobs() == 0 && !answered)
+        std::this_thread::yield();
     gate.leave();
     EXPECT_FALSE(answered) << "its job is under way past its deadline";
     gate.endJobs({&taken});
@@ -386,7 +388,9 @@ TEST(WriteGateTest, TheHolderWaitingForCompanyTakesWhoComesOrGivesUpAtItsTime)
         ASSERT_TRUE(gate.enterAlone(Clock::now() + Patience));
         db::WriteGate::Job job;
         std::thread writer([&] {
-            std::this_thread::sleep_for(20ms);
+            // Comes while the holder waits: one that came before would find a writer in line.
+            while (comer != Comer::Nobody && !gate.holderWaitsForCompany())
+                std::this_thread::yield();
             if (comer == Comer::Batched)
                 EXPECT_EQ(gate.enter(job, Clock::now() + Patience), db::WriteGate::Entry::Served);
             else if (comer == Comer::Alone) {
