@@ -1,3 +1,4 @@
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "tests/server/support/AdminServerTest.h"
 #include "tests/support/QtPrinters.h"
@@ -15,8 +16,8 @@
 namespace {
 
 constexpr int AdminId = 2; // the administrator of a new database
-constexpr int Deposit = 3;
-constexpr int Collect = 0;
+using VoucherType::Collect;
+using VoucherType::Deposit;
 
 using SaveVoucher = AdminServerTest;
 
