@@ -331,7 +331,9 @@ TEST_F(TransportAttack, AChunkedBodyCountsAgainstTheLimit)
         },
         "application/json");
     // The server stops reading at the limit: the answer is 413, or the connection ends.
-    EXPECT_TRUE(!chunked || chunked->status == 413) << "status " << chunked->status;
+    if (chunked) {
+        EXPECT_EQ(chunked->status, 413);
+    }
 }
 
 // A second user beside the administrator, logged in on its own connection.
