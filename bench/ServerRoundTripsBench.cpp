@@ -17,6 +17,7 @@
 #include "bench/support/BusyMachine.h"
 #include "bench/support/PostgresPeer.h"
 #include "foundation/utils/Encodings.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteFrame.h"
@@ -312,10 +313,13 @@ int main(int argc, char **argv)
         RemoteReply versionReply;
         versionReply.id = 1;
         versionReply.result = RemoteValue::text(QString::fromLatin1(ProgramVersion));
-        const RemoteCall lookup{1, "TMethodAdmin", "DLookup",
+        const RemoteCall lookup{1,
+                                "TMethodAdmin",
+                                "DLookup",
                                 {RemoteValue::text(EncodeLetterPairs("Orders_Status")),
                                  RemoteValue::text(EncodeLetterPairs("name_e")),
-                                 RemoteValue::text(EncodeUrlLetterPairs("Order_StatusId = 1"))}};
+                                 RemoteValue::text(EncodeUrlLetterPairs(
+                                     QStringLiteral("Order_StatusId = %1").arg(OrderStatus::Import)))}};
         RemoteReply lookupReply;
         lookupReply.id = 1;
         lookupReply.result = RemoteValue::text(QStringLiteral("Import order"));

@@ -13,6 +13,7 @@
 // run; each ratio is the median of the runs' ratios.
 
 #include "bench/support/BenchFigures.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
@@ -35,7 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int AdminId = 2; // the administrator of a new database
-constexpr int Deposit = 3;
+using VoucherType::Deposit;
 constexpr int Cashiers = 50;
 constexpr int FilledVouchers = 100000;
 constexpr int FilledDays = 1000;
@@ -98,8 +99,8 @@ void FillVouchers(const QString &databasePath)
         const int date = IntDate(FirstDay.addDays(i / (FilledVouchers / FilledDays)));
         connection.execute(QStringLiteral("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Center_id, "
                                           "Order_id, Debits, Credits, Pay_method, User_id, Deleted) "
-                                          "VALUES (?1, ?2, ?3, 0, 0, 0, 1, 0, ?4, 0)"),
-                           {Deposit, 1000000 + i, date, AdminId});
+                                          "VALUES (?1, ?2, ?3, 0, 0, 0, 1, ?4, ?5, 0)"),
+                           {Deposit, 1000000 + i, date, PayMethod::Cash, AdminId});
     }
     connection.execute(QStringLiteral("COMMIT"));
 }

@@ -124,6 +124,18 @@ int hijriMonthLength(qint64 year, qint64 month)
     return length;
 }
 
+// Whether the integer names a day that has a weekday: its month's length checked in its own
+// calendar, its year one that dates reach.
+bool isDayOfItsCalendar(int intDate)
+{
+    const qint64 year = intDate / 10000;
+    const qint64 month = intDate % 10000 / 100;
+    const qint64 day = intDate % 100;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return false;
+    return day <= (IsHijriIntDate(intDate) ? hijriMonthLength(year, month) : gregorianMonthLength(year, month));
+}
+
 bool rightToLeft()
 {
     return QGuiApplication::layoutDirection() == Qt::RightToLeft;
@@ -147,10 +159,9 @@ constexpr std::array<const char16_t *, 12> ArabicHijriMonths{
     u"محرم", u"صفر",   u"ربيع أول", u"ربيع ثان", u"جماد أول",  u"جماد ثان",
     u"رجب",  u"شعبان", u"رمضان",    u"شوال",     u"ذوالقعدة", u"ذوالحجة"};
 
+// month from 1 to 12.
 QString monthName(int month, bool hijri)
 {
-    if (month < 1 || month > 12)
-        return {};
     const auto &names = hijri ? (rightToLeft() ? ArabicHijriMonths : EnglishHijriMonths)
                               : (rightToLeft() ? ArabicGregorianMonths : EnglishGregorianMonths);
     return QString::fromUtf16(names[month - 1]);
@@ -304,6 +315,8 @@ QString IntDateToText(int intDate)
 
 QString IntDateToLongText(int intDate)
 {
+    if (!isDayOfItsCalendar(intDate))
+        return {};
     int year = 0, month = 0, day = 0;
     SplitIntDate(intDate, year, month, day);
     return QStringLiteral("%1 %2 %3, %4")

@@ -40,7 +40,8 @@ std::optional<int> SlashTextToIntDate(const QString &text);
 // dd-mm-yyyy, for example 05-10-2013.
 QString IntDateToText(int intDate);
 // Weekday, day, month name and year in the application's language: "Mon. 21 October, 2013".
-// For a Hijri date the weekday is that of its Gregorian day and the month name is Hijri.
+// For a Hijri date the weekday is that of its Gregorian day and the month name is Hijri. Empty for
+// an integer that is no day of its calendar (month 13, day 0, 0 itself).
 QString IntDateToLongText(int intDate);
 
 // A time of day hhmm: hours 0 to 23 and minutes 0 to 59 (0 is midnight).

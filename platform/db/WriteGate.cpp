@@ -88,6 +88,7 @@ bool WriteGate::wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chro
                 return false;
             }
         } else {
+            self.foundTaken = self.job && m_taken.contains(self.job);
             lock.unlock();
             // Granted or taken just now: the answer is on its way.
             std::unique_lock own(self.mutex);
@@ -208,6 +209,18 @@ int WriteGate::waiting() const
     for (const auto &lane : m_lanes)
         inLanes += lane.second.waiting.size();
     return int(m_queue.size() + inLanes);
+}
+
+int WriteGate::waitingForTakenJobs() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(std::ranges::count_if(m_taken, [](const auto &taken) { return taken.second->foundTaken; }));
+}
+
+bool WriteGate::holderWaitsForCompany() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_holderWaitsForCompany;
 }
 
 bool WriteGate::heldByThisThread() const

@@ -75,6 +75,11 @@ public:
     void leave();
     // The writers waiting now, in the line or in their lanes.
     int waiting() const;
+    // The writers whose jobs the holder took and that have found so since: they wait for the
+    // jobs' end and no longer for their deadlines.
+    int waitingForTakenJobs() const;
+    // Whether the holder waits in takeJob(until) for a writer to come.
+    bool holderWaitsForCompany() const;
     // Whether the calling thread holds the turn.
     bool heldByThisThread() const;
 
@@ -86,9 +91,10 @@ private:
         Job *job = nullptr;
         std::thread::id thread = std::this_thread::get_id();
         // Under the gate's mutex: still in the line, not yet granted the turn nor taken; or
-        // waiting in its lane for its place in the line.
+        // waiting in its lane for its place in the line; or taken, and it has found so.
         bool queued = false;
         bool inLane = false;
+        bool foundTaken = false;
         std::mutex mutex;
         std::condition_variable answer;
         // Under the waiter's own mutex.

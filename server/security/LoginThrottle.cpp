@@ -81,7 +81,10 @@ std::optional<LoginThrottle::Attempt> LoginThrottle::beginAttempt(const QString 
             return std::nullopt;
         if (hasRoom(m_accounts, pair, m_limits.failuresPerAccount) && hasRoom(m_peers, peer, m_limits.failuresPerPeer))
             break;
-        if (m_checked.wait_until(lock, giveUp) == std::cv_status::timeout)
+        ++m_waiting;
+        const std::cv_status waited = m_checked.wait_until(lock, giveUp);
+        --m_waiting;
+        if (waited == std::cv_status::timeout)
             return std::nullopt;
     }
     ++m_accounts[pair].checking;
@@ -98,6 +101,12 @@ int LoginThrottle::standing(const QString &peer)
     const Clock::time_point now = Clock::now();
     const bool failuresCount = now < found->blockedUntil || now < found->lastFailure + m_limits.blockTime;
     return (failuresCount ? found->failures : 0) + std::max(0, found->checking - 1);
+}
+
+int LoginThrottle::waiting()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_waiting;
 }
 
 void LoginThrottle::end(const QString &account, const QString &peer, Outcome outcome)

@@ -66,6 +66,9 @@ public:
     // passwords other addresses send.
     int standing(const QString &peer);
 
+    // The attempts that wait now for the checks under way.
+    int waiting();
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Record {
@@ -93,6 +96,7 @@ private:
     const LoginLimits m_limits;
     std::mutex m_mutex;
     std::condition_variable m_checked;
+    int m_waiting = 0;
     QHash<AccountAtPeer, Record> m_accounts;
     QHash<QString, Record> m_peers;
     Clock::time_point m_lastSweep = Clock::now();

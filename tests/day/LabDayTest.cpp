@@ -1,6 +1,7 @@
 #include "client/orders/lists/OrderListForm.h"
 #include "client/orders/lists/OrderListRules.h"
 #include "client/orders/reception/New_Order.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "tests/day/AccountsDesk.h"
 #include "tests/day/DayBackup.h"
 #include "tests/day/DayOrders.h"
@@ -125,13 +126,16 @@ protected:
                   QStringList({"Ahmed Salem | 25 | 1800 | 1800 | 1", "Sara Hamad | 25 | 450 | 450 | 2"}));
         EXPECT_EQ(lab.storedRows(QStringLiteral(
                                      "SELECT Status_id, User_id FROM Order_History WHERE Order_id IN (?1, ?2) "
-                                     "AND Status_id = 25 ORDER BY Order_id = ?2"),
+                                     "AND Status_id = %1 ORDER BY Order_id = ?2")
+                                     .arg(OrderStatus::Closed),
                                  orders),
                   QStringList({"25 | 31", "25 | 31"}));
         EXPECT_EQ(lab.storedRows(QStringLiteral(
                                      "SELECT Order_id = ?1, TransType, Driver2_id, User_id, Trans_date = ?3 "
-                                     "FROM Order_Details WHERE TransType IN (22, 25) ORDER BY Order_id = ?2, "
-                                     "TransType"),
+                                     "FROM Order_Details WHERE TransType IN (%1, %2) ORDER BY Order_id = ?2, "
+                                     "TransType")
+                                     .arg(TransType::DeliveryDriverCalled)
+                                     .arg(TransType::Delivered),
                                  delivered),
                   QStringList(
                       {"1 | 22 | 1 | 31 | 1", "1 | 25 | 1 | 31 | 1", "0 | 22 | 2 | 31 | 1", "0 | 25 | 2 | 31 | 1"}));

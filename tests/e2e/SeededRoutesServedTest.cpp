@@ -15,6 +15,10 @@
 
 namespace {
 
+// The rows of the delivery section's technicians for the order.
+const QString DeliveryTechnicians =
+    QStringLiteral("SELECT count(*) FROM TechHistory WHERE Order_id = ?1 AND Lab_id = %1").arg(LabSection::Delivery);
+
 // An order of the seeded materials, one tooth each, and the stages its approvals hand it to.
 struct Route {
     const char *what;
@@ -78,9 +82,9 @@ protected:
             << "from " << step.loaded.status;
     }
 
-    QString stored(const char *sql, int orderId)
+    QString stored(const QString &sql, int orderId)
     {
-        return served.connection().connection()->scalar(QString::fromLatin1(sql), {orderId}).toString();
+        return served.connection().connection()->scalar(sql, {orderId}).toString();
     }
 
     // A box would wait for an answer: a refused move fails the test instead.
@@ -121,13 +125,16 @@ TEST_F(SeededRoutesServed, EveryRouteEndsAtDelivery)
         }
         EXPECT_EQ(stages, route.stages);
         // The last approval offers the delivery's technicians and names delivery as its next step.
-        EXPECT_EQ(LabSectionOf(approval.nextStatus), 10);
+        EXPECT_EQ(LabSectionOf(approval.nextStatus), LabSection::Delivery);
         EXPECT_EQ(StoredStatusName(session.lookups(), approval.nextStatus, false), QStringLiteral("Delivery"));
         EXPECT_EQ(stored("SELECT Order_StatusId FROM Orders WHERE Order_id = ?1", orderId), QStringLiteral("22"));
-        EXPECT_EQ(stored("SELECT count(*) FROM Order_History WHERE Order_id = ?1 AND Status_id IN (26, 27)", orderId),
+        EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_History WHERE Order_id = ?1 AND Status_id IN "
+                                        "(%1, %2)")
+                             .arg(OrderStatus::Ceramist2)
+                             .arg(OrderStatus::Ceramist2Approved),
+                         orderId),
                   QStringLiteral("0"));
-        EXPECT_EQ(stored("SELECT count(*) FROM TechHistory WHERE Order_id = ?1 AND Lab_id = 10", orderId),
-                  QStringLiteral("1"));
+        EXPECT_EQ(stored(DeliveryTechnicians, orderId), QStringLiteral("1"));
     }
 }
 
@@ -153,8 +160,7 @@ TEST_F(SeededRoutesServed, AnOrderAtCeramist2GoesOnToDelivery)
                          "ORDER BY TransID)",
                          orderId),
                   found == OrderStatus::Ceramist2 ? QStringLiteral("27 22") : QStringLiteral("22"));
-        EXPECT_EQ(stored("SELECT count(*) FROM TechHistory WHERE Order_id = ?1 AND Lab_id = 10", orderId),
-                  QStringLiteral("1"));
+        EXPECT_EQ(stored(DeliveryTechnicians, orderId), QStringLiteral("1"));
     }
 }
 

@@ -1,14 +1,15 @@
 #include "foundation/utils/Encodings.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/RemoteErrors.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/SharedServer.h"
+#include "tests/server/support/WireValues.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExplodingSql.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/server/support/WireValues.h"
 
 #include <gtest/gtest.h>
 
@@ -334,9 +335,9 @@ TEST_F(ServerRights, ARefusalNamesTheScreenAndRightInBothLanguagesAndIsLogged)
 // Tables that no screen writes: refused to every client, the administrator with every right too.
 TEST_F(ServerRights, TablesThatOnlyTheServerWritesAreRefusedToEveryone)
 {
-    const char *attacks[] = {
+    const QString attacks[] = {
         "DELETE FROM Vouchers",
-        "UPDATE Order_History SET Status_id = 25",
+        QStringLiteral("UPDATE Order_History SET Status_id = %1").arg(OrderStatus::Closed),
         "INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (1, 7, 25)",
         "UPDATE Cash_ledger SET End_debits = 1000000",
         "DELETE FROM Cust_ledger",
@@ -345,9 +346,9 @@ TEST_F(ServerRights, TablesThatOnlyTheServerWritesAreRefusedToEveryone)
         "DELETE FROM Stock_b",
     };
     give({{}, {}, 63});
-    for (const char *sql : attacks) {
+    for (const QString &sql : attacks) {
         for (RemoteConnection *session : {admin.get(), staff.get()}) {
-            EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(sql))}).result.toBool()) << sql;
+            EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(sql)}).result.toBool()) << sql.toStdString();
         }
     }
     EXPECT_EQ(stored("SELECT count(*) FROM Vouchers"), QStringLiteral("1"));
@@ -389,8 +390,10 @@ TEST_F(ServerRights, AStepIsItsScreensFromTheStatesItAllows)
         EXPECT_FALSE(call(step.method, step.arguments).result.toBool()) << step.what;
         EXPECT_EQ(call("ErrorMessageCode", {}).result.toInt(), step.code) << step.what;
     }
-    EXPECT_THROW(call("MoveOrder", {Int(7), Int(6), UL("Update Orders Set Order_StatusId = 12 Where Order_id = 7"),
-                                    Int(12), Text({}), Int(StaffId)}),
+    EXPECT_THROW(call("MoveOrder", {Int(7), Int(OrderStatus::Model),
+                                    UL(QStringLiteral("Update Orders Set Order_StatusId = %1 Where Order_id = 7")
+                                           .arg(OrderStatus::Metal)),
+                                    Int(OrderStatus::Metal), Text({}), Int(StaffId)}),
                  AppError);
     EXPECT_EQ(stored("SELECT group_concat(Order_id || ':' || Order_StatusId || ':' || Is_Holded || ':' || "
                      "HoldedType_id) FROM (SELECT * FROM Orders ORDER BY Order_id)"),
@@ -415,24 +418,34 @@ namespace {
 // reception and its centre and doctor.
 TEST_F(ServerRights, NoStatementRewritesWhatOnlyTheScreensCallsChange)
 {
-    database().execute(QStringLiteral("UPDATE Orders SET Order_StatusId = 25, PrevOrder_StatusId = 22, "
-                                      "Total_Cost = 300, ToUser_id = 2 WHERE Order_id = 10"));
+    database().execute(QStringLiteral("UPDATE Orders SET Order_StatusId = %1, PrevOrder_StatusId = %2, "
+                                      "Total_Cost = 300, ToUser_id = 2 WHERE Order_id = 10")
+                           .arg(OrderStatus::Closed)
+                           .arg(OrderStatus::Delivery));
     const QString orders = QStringLiteral(
         "SELECT group_concat(Order_id || ':' || Order_StatusId || ':' || ifnull(PrevOrder_StatusId, '') || ':' || "
         "Total_Cost || ':' || ifnull(ToUser_id, '')) FROM (SELECT * FROM Orders ORDER BY Order_id)");
     const QString before = stored(orders);
     const struct {
         Right right;
-        const char *sql;
+        QString sql;
     } attacks[] = {
-        {{"New_Order", "Edit"}, "Update Orders Set Total_Cost = 0, Order_StatusId = 3 Where Order_id = 10"},
-        {{"New_Order", "Edit"}, "Update Orders Set Order_StatusId = 3 Where Order_id = 10"},
-        {{"New_Order", "Edit"}, "Update Orders Set Order_StatusId = 4 Where Order_id = 9"},
+        {{"New_Order", "Edit"},
+         QStringLiteral("Update Orders Set Total_Cost = 0, Order_StatusId = %1 Where Order_id = 10")
+             .arg(OrderStatus::InLab)},
+        {{"New_Order", "Edit"},
+         QStringLiteral("Update Orders Set Order_StatusId = %1 Where Order_id = 10").arg(OrderStatus::InLab)},
+        {{"New_Order", "Edit"},
+         QStringLiteral("Update Orders Set Order_StatusId = %1 Where Order_id = 9").arg(OrderStatus::Received)},
         {{"New_Order", "Edit"}, "Update Orders Set Total_Cost = 0 Where Order_id = 10"},
         {{"LabWork_Order", "Edit"}, "Update Orders Set Total_Cost = 999999999 Where Order_id = 7"},
         {{"ApprovalWork_Order", "Edit"},
-         "Update Orders Set Order_StatusId = 8, PrevOrder_StatusId = 6 Where Order_id = 7"},
-        {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Is_Holded = 1, HoldedType_id = 2 Where Order_id = 7"},
+         QStringLiteral("Update Orders Set Order_StatusId = %1, PrevOrder_StatusId = %2 Where Order_id = 7")
+             .arg(OrderStatus::CadCam)
+             .arg(OrderStatus::Model)},
+        {{"ApprovalWork_Order", "Edit"},
+         QStringLiteral("Update Orders Set Is_Holded = 1, HoldedType_id = %1 Where Order_id = 7")
+             .arg(HoldedType::Delivered)},
         {{"ApprovalWork_Order", "Edit"}, "Update Orders Set Is_Denied = 1 Where Order_id = 7"},
         {{"ApprovalWork_Order", "Edit"}, "Update Orders Set ToUser_id = 2 Where Order_id = 7"},
         {{"New_Order", "Edit"}, "Update Orders Set Center_id = 1, Doctor_id = 99 Where Order_id = 9"},
@@ -443,8 +456,8 @@ TEST_F(ServerRights, NoStatementRewritesWhatOnlyTheScreensCallsChange)
     for (const auto &attack : attacks) {
         give(attack.right);
         for (RemoteConnection *session : {admin.get(), staff.get()})
-            EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(QString::fromLatin1(attack.sql))}).result.toBool())
-                << attack.sql;
+            EXPECT_FALSE(session->call("TMethodAdmin", "Exec", {UL(attack.sql)}).result.toBool())
+                << attack.sql.toStdString();
         EXPECT_TRUE(staffError().startsWith(QStringLiteral("No permission"))) << staffError().toStdString();
     }
     give({"New_Order", "Add"});
@@ -526,8 +539,9 @@ TEST_F(ServerRights, AnExecOfSeveralStatementsIsStoredWholeOrNotAtAll)
     }
 
     give({"New_Order", "Edit"});
-    EXPECT_FALSE(call("Exec", {UL("UPDATE Orders SET Remarks = 'half' WHERE Order_id = 9; "
-                                  "UPDATE Orders SET Order_StatusId = 25 WHERE Order_id = 9")})
+    EXPECT_FALSE(call("Exec", {UL(QStringLiteral("UPDATE Orders SET Remarks = 'half' WHERE Order_id = 9; "
+                                                 "UPDATE Orders SET Order_StatusId = %1 WHERE Order_id = 9")
+                                      .arg(OrderStatus::Closed))})
                      .result.toBool());
     EXPECT_EQ(stored("SELECT ifnull(Remarks, '-') || '/' || Order_StatusId FROM Orders WHERE Order_id = 9"),
               QStringLiteral("-/2"));

@@ -1,12 +1,14 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/vocabulary/Version.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteSocket.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/security/PasswordHash.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/SqlCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +221,8 @@ TEST(ServerStartup, GivesADatabaseMadeBeforeTheLaterTriggersAndIndexesThemOnEver
         // The view as older builds made it.
         older.execute(QStringLiteral("DROP VIEW OrderCashPaid"));
         older.execute(QStringLiteral("CREATE VIEW OrderCashPaid AS SELECT Order_id, 0 AS Units FROM Vouchers "
-                                     "WHERE Voucher_type IN (0, 1) GROUP BY Order_id"));
+                                     "WHERE Voucher_type IN (%1) GROUP BY Order_id")
+                          .arg(SqlCodes(VoucherType::PayingForOrder)));
         ASSERT_NE(older.scalar(added).toString(), made);
     }
 

@@ -2,6 +2,7 @@
 
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenOpeners.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 
@@ -48,7 +49,7 @@ protected:
              {orderId, centre, status, Money::fromString(QString::fromLatin1(totalCost)).toDouble()});
     }
     // Saves a new voucher of the logged-in user; answers its number.
-    int save(int type, int date, const char *amount, int order = 0, int centre = 0, int payMethod = 0)
+    int save(int type, int date, const char *amount, int order = 0, int centre = 0, int payMethod = PayMethod::Cash)
     {
         VoucherRow voucher;
         voucher.type = type;
@@ -58,7 +59,7 @@ protected:
         voucher.centre = centre;
         voucher.payMethod = payMethod;
         const Money money = Money::fromString(QString::fromLatin1(amount));
-        (type == 0 || type == 3 ? voucher.credits : voucher.debits) = money;
+        (BringsCashIn(type) ? voucher.credits : voucher.debits) = money;
         const int id = RemoteSaveVoucher(session->data(), voucher);
         EXPECT_GT(id, 0) << type << " " << date << " " << amount;
         return id;

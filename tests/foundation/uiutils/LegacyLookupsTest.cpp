@@ -1,5 +1,6 @@
 #include "foundation/uiutils/LegacyLookups.h"
 
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/support/ModalBoxes.h"
@@ -17,9 +18,12 @@ protected:
     LegacyLookups()
     {
         db::Connection database(path, {.create = true});
-        database.executeScript(QStringLiteral(
-            "CREATE TABLE Vouchers (Voucher_id Integer, Voucher_type Integer, Credits Real, Remarks Text);"
-            "INSERT INTO Vouchers VALUES (1, 0, 80.5, 'first'), (2, 0, 120, NULL), (3, 1, 40, 'outlay');"));
+        database.executeScript(
+            QStringLiteral(
+                "CREATE TABLE Vouchers (Voucher_id Integer, Voucher_type Integer, Credits Real, Remarks Text);"
+                "INSERT INTO Vouchers VALUES (1, %1, 80.5, 'first'), (2, %1, 120, NULL), (3, %2, 40, 'outlay');")
+                .arg(VoucherType::Collect)
+                .arg(VoucherType::Outlay));
     }
     ~LegacyLookups() override { SetLookupConnection(nullptr); }
 
@@ -64,17 +68,18 @@ TEST_F(LegacyLookups, AClosedConnectionIsOpenedAndAnswersTheFirstValue)
     SetLookupConnection(&connection);
     ASSERT_FALSE(connection.connected());
     const struct {
-        const char *table, *expression, *criteria;
+        const char *table, *expression;
+        QString criteria;
         QVariant value;
     } cases[] = {
-        {"Vouchers", "Max(Voucher_id)", "Voucher_type = 0", qint64(2)},
+        {"Vouchers", "Max(Voucher_id)", QStringLiteral("Voucher_type = %1").arg(VoucherType::Collect), qint64(2)},
         {"Vouchers", "Max(Voucher_id)", "  ", qint64(3)},
         {"Vouchers", "Remarks", "Voucher_id = 1", QStringLiteral("first")},
         {"Vouchers", "Remarks", "Voucher_id = 2", 0}, // Null
         {"Vouchers", "Remarks", "Voucher_id = 9", 0}, // no row
     };
     for (const auto &lookup : cases) {
-        SCOPED_TRACE(lookup.criteria);
+        SCOPED_TRACE(lookup.criteria.toStdString());
         QVariant value;
         EXPECT_EQ(boxesDuring([&] { value = SelectValue(lookup.table, lookup.expression, lookup.criteria); }),
                   QStringList());
@@ -86,8 +91,9 @@ TEST_F(LegacyLookups, AClosedConnectionIsOpenedAndAnswersTheFirstValue)
 TEST_F(LegacyLookups, SumsWithZeroForNoRows)
 {
     SetLookupConnection(&connection);
-    EXPECT_DOUBLE_EQ(SumValue("Vouchers", "Credits", "Voucher_type = 0").toDouble(), 200.5);
-    EXPECT_EQ(SumValue("Vouchers", "Credits", "Voucher_type = 7"), QVariant(0));
+    const QString ofType = QStringLiteral("Voucher_type = %1");
+    EXPECT_DOUBLE_EQ(SumValue("Vouchers", "Credits", ofType.arg(VoucherType::Collect)).toDouble(), 200.5);
+    EXPECT_EQ(SumValue("Vouchers", "Credits", ofType.arg(VoucherType::Draw)), QVariant(0));
 }
 
 TEST_F(LegacyLookups, ADatabaseThatCannotBeOpenedIsShownAndAnswersBlank)

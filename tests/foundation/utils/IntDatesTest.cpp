@@ -273,7 +273,7 @@ TEST(IntDatesTest, ExtremeIntegersGiveSomeAnswer)
         DaysInIntDateMonth(value);
         IncIntDateMonth(value, std::numeric_limits<int>::max());
         IncIntDateYear(value, std::numeric_limits<int>::min());
-        IntDateToLongText(value);
+        EXPECT_EQ(IntDateToLongText(value), QString());
         EXPECT_EQ(IntDateToDate(value), 0);
         EXPECT_EQ(IntTimeToTime(value), 0);
         EXPECT_FALSE(IsValidIntDate(value));
@@ -307,10 +307,13 @@ TEST_F(LongTextTest, NamesFollowTheCalendarAndTheLanguage)
     }
 }
 
-TEST_F(LongTextTest, ImpossibleMonthsGiveNoNameInsteadOfFailing)
+// Such an integer has no weekday and may have no month name to give.
+TEST_F(LongTextTest, AnIntegerThatIsNoDayOfItsCalendarGivesAnEmptyText)
 {
-    EXPECT_EQ(IntDateToLongText(20131321), "Sat. 21 , 2013");
-    EXPECT_EQ(IntDateToLongText(0), "Sat. 0 , 0");
+    for (const int intDate : {0, 20131321, 20131000, 20130229, 14351230, 14340021, 99991232, -20131021})
+        EXPECT_EQ(IntDateToLongText(intDate), QString()) << intDate;
+    EXPECT_EQ(IntDateToLongText(20120229), QStringLiteral("Wed. 29 February, 2012"));
+    EXPECT_EQ(IntDateToLongText(14341230), QStringLiteral("Sun. 30 Dul-Hija, 1434")) << "a leap year's last day";
 }
 
 } // namespace

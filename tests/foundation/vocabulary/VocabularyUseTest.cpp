@@ -74,10 +74,11 @@ std::vector<std::string> CodesWrittenAsNumbers(const std::string &file)
     const auto text = ReadTextFile(SourceRoot / file);
     if (!text)
         return {file + ": cannot be read"};
+    const bool knowsOrders = !file.starts_with("platform/") && !file.starts_with("tests/platform/");
     const std::vector<std::string_view> lines = SplitLines(*text);
     for (size_t index = 0; index < lines.size(); ++index) {
         const std::string line(lines[index]);
-        if (CodesAsNumbersIn(line, !file.starts_with("platform/")) > 0)
+        if (CodesAsNumbersIn(line, knowsOrders) > 0)
             places.push_back(file + ":" + std::to_string(index + 1) + ": " + line);
     }
     return places;
@@ -85,13 +86,15 @@ std::vector<std::string> CodesWrittenAsNumbers(const std::string &file)
 
 // Every code of those kinds (voucher types, pay methods, step types, order statuses, hold types
 // and laboratory sections) is named in foundation/vocabulary; a number in its place is a second
-// definition that nothing keeps equal to the first.
-TEST(VocabularyUse, NoProgramSourceWritesACodeAsANumber)
+// definition that nothing keeps equal to the first, in the programs and in their tests and benches
+// alike. This file's own samples below are the one place of such numbers.
+TEST(VocabularyUse, NoSourceWritesACodeAsANumber)
 {
     std::vector<std::string> places;
     int sources = 0;
-    for (const std::string &file : ListTreeFiles(SourceRoot, {"platform", "foundation", "server", "client"})) {
-        if (!IsHandWrittenSource(file))
+    for (const std::string &file :
+         ListTreeFiles(SourceRoot, {"platform", "foundation", "server", "client", "tests", "bench"})) {
+        if (!IsHandWrittenSource(file) || file == "tests/foundation/vocabulary/VocabularyUseTest.cpp")
             continue;
         ++sources;
         const std::vector<std::string> found = CodesWrittenAsNumbers(file);

@@ -4,8 +4,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/db/WriteGate.h"
 
-#include "tests/support/ExplodingSql.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SlowToPlanSql.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -243,8 +243,9 @@ TEST_F(BatchWriterTest, AClientStatementHoldsTheTurnAShortWhileOnly)
     };
     const Case cases[] = {
         {"a statement that runs on", endlessInsert},
-        {"a text whose preparing runs on", QStringLiteral("INSERT INTO t ") + ExplodingSql(20)},
+        {"a text whose preparing runs on", QStringLiteral("INSERT INTO t ") + SlowToPlanSql()},
     };
+    db::Connection(path).executeScript(SlowToPlanTable);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString error = errorOf([&] {
@@ -363,7 +364,9 @@ TEST(WriteGateTest, ALateWriterLeavesTheLineButATakenJobWaitsForItsEnd)
     while (gate.waiting() == 0)
         std::this_thread::yield();
     EXPECT_EQ(gate.takeJob(), &taken);
-    std::this_thread::sleep_for(100ms);
+    // At its deadline the writer looks again: it finds its job taken and waits on, or it leaves.
+    while (gate.waitingForTakenJobs() == 0 && !answered)
+        std::this_thread::yield();
     gate.leave();
     EXPECT_FALSE(answered) << "its job is under way past its deadline";
     gate.endJobs({&taken});
@@ -385,7 +388,9 @@ TEST(WriteGateTest, TheHolderWaitingForCompanyTakesWhoComesOrGivesUpAtItsTime)
         ASSERT_TRUE(gate.enterAlone(Clock::now() + Patience));
         db::WriteGate::Job job;
         std::thread writer([&] {
-            std::this_thread::sleep_for(20ms);
+            // Comes while the holder waits: one that came before would find a writer in line.
+            while (comer != Comer::Nobody && !gate.holderWaitsForCompany())
+                std::this_thread::yield();
             if (comer == Comer::Batched)
                 EXPECT_EQ(gate.enter(job, Clock::now() + Patience), db::WriteGate::Entry::Served);
             else if (comer == Comer::Alone) {

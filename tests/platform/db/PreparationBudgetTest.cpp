@@ -6,6 +6,7 @@
 
 #include "tests/support/ExplodingSql.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SlowToPlanSql.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,31 +50,50 @@ protected:
     db::Connection connection{folder.filePath(QStringLiteral("t.db")), {.create = true}};
 };
 
-// Twenty levels would take the engine minutes and gigabytes. A client's text is stopped at the
-// bound with its own reason, inside an open transaction that stays as it was.
-TEST_F(PreparationBudgetTest, AClientTextThatExplodesWhilePreparedIsStoppedAndTheConnectionGoesOn)
+// A client's text is stopped at the bound it reaches, with that bound's own reason, inside an open
+// transaction that stays as it was. Each text can reach one bound only: the slow one holds a few
+// megabytes at the most, and the large one asks for more than the budget at its first allocation,
+// however fast or busy the machine.
+TEST_F(PreparationBudgetTest, AClientTextPastABoundIsStoppedWithItsReasonAndTheConnectionGoesOn)
 {
     ASSERT_TRUE(db::PreparationBudget::allocatorInstalled());
-    connection.execute(QStringLiteral("BEGIN"));
-    connection.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    connection.executeScript(SlowToPlanTable);
+    const struct {
+        const char *name;
+        QString text;
+        QString reason;
+    } cases[] = {
+        {"slow to plan", SlowToPlanSql(),
+         QStringLiteral("Preparing the statement took longer than %1 ms and was stopped.")
+             .arg(db::clientpolicy::PrepareMilliseconds)},
+        {"a literal larger than the budget",
+         QStringLiteral("SELECT '%1'").arg(QString(db::clientpolicy::PrepareMemoryBytes, QLatin1Char('x'))),
+         QStringLiteral("Preparing the statement took more than %1 MiB of the server's memory and was stopped.")
+             .arg(db::clientpolicy::PrepareMemoryBytes / (1024 * 1024))},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        connection.execute(QStringLiteral("BEGIN"));
+        connection.execute(QStringLiteral("INSERT INTO t VALUES (?1)"), {++row});
 
-    const auto start = Clock::now();
-    QString error;
-    try {
-        connection.prepare(ExplodingSql(20), db::Origin::Client);
-    } catch (const db::PreparationStopped &stopped) {
-        error = stopped.message();
+        const auto start = Clock::now();
+        QString error;
+        try {
+            connection.prepare(c.text, db::Origin::Client);
+        } catch (const db::PreparationStopped &stopped) {
+            error = stopped.message();
+        }
+        std::printf("a client text %s, of %lld characters, was refused after %lld ms\n", c.name,
+                    qlonglong(c.text.size()),
+                    qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+
+        EXPECT_EQ(error, c.reason);
+        EXPECT_TRUE(connection.inTransaction()) << "the transaction is not undone";
+        connection.execute(QStringLiteral("INSERT INTO t VALUES (?1)"), {++row});
+        connection.execute(QStringLiteral("COMMIT"));
     }
-    std::printf("a client text of %lld bytes, twenty levels deep, was refused after %lld ms\n",
-                qlonglong(ExplodingSql(20).size()),
-                qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
-
-    EXPECT_EQ(error, QStringLiteral("Preparing the statement took longer than %1 ms and was stopped.")
-                         .arg(db::clientpolicy::PrepareMilliseconds));
-    EXPECT_TRUE(connection.inTransaction()) << "the transaction is not undone";
-    connection.execute(QStringLiteral("INSERT INTO t VALUES (2)"));
-    connection.execute(QStringLiteral("COMMIT"));
-    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT group_concat(x) FROM t")).toString(), QStringLiteral("1,2"));
+    EXPECT_EQ(connection.scalar(QStringLiteral("SELECT group_concat(x) FROM t")).toString(), QStringLiteral("1,2,3,4"));
     EXPECT_EQ(connection.prepare(ExplodingSql(3), db::Origin::Client).next(), true) << "a shallow one runs";
 }
 

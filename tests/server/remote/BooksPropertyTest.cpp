@@ -1,3 +1,6 @@
+#include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/StockTypes.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Money.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -5,6 +8,7 @@
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/QuickPasswordHashes.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SqlCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +26,18 @@
 // or stock is below zero. DRAVENOR_BOOKS_SEED replays a run; the seed of every run is printed.
 namespace {
 
-constexpr int Collect = 0;
-constexpr int Outlay = 1;
-constexpr int Deposit = 3;
-constexpr int Draw = 4;
-constexpr int StockIn = 1;
-constexpr int StockOut = 2;
-constexpr int LastApproval = 21;
-constexpr int Delivery = 22;
+using VoucherType::Collect;
+using VoucherType::Deposit;
+using VoucherType::Draw;
+using VoucherType::Outlay;
 constexpr int StepsPerUser = 80;
+// The vouchers paid in cash that move the cash box, and those of them that pay for an order.
+const QString CashVouchers = QStringLiteral("Pay_method = %1 AND Voucher_type IN (%2)")
+                                 .arg(PayMethod::Cash)
+                                 .arg(SqlCodes(VoucherType::MovingCash));
+const QString CashPayingForOrder = QStringLiteral("Pay_method = %1 AND Voucher_type IN (%2)")
+                                       .arg(PayMethod::Cash)
+                                       .arg(SqlCodes(VoucherType::PayingForOrder));
 const QString StaffPassword = QStringLiteral("staff's pass");
 
 // The orders of the run by centre; order 99 does not exist.
@@ -215,7 +222,7 @@ private:
         const int centre = centreFor(order);
         const QString amount = AnAmount(m_rng);
         const bool credit = type == Collect;
-        const int payMethod = Pick(m_rng, 4) == 0 ? 1 : 0;
+        const int payMethod = Pick(m_rng, 4) == 0 ? PayMethod::Cheque : PayMethod::Cash;
         return QStringLiteral("order %1 centre %2 amount %3 pay %4 ").arg(order).arg(centre).arg(amount).arg(payMethod)
                + saved(m_client.saveVoucher(type, 0, day(), centre, order, credit ? QStringLiteral("0.0000") : amount,
                                             credit ? amount : QStringLiteral("0.0000"), m_user.id, payMethod));
@@ -235,7 +242,7 @@ private:
                                     {type})
                              .toInt();
         const int id = 1 + Pick(m_rng, last + 1);
-        const bool paysOrder = type == Collect || type == Outlay;
+        const bool paysOrder = PaysForOrder(type);
         int order = stored
                         .value(QStringLiteral("SELECT Order_id FROM Vouchers WHERE Voucher_type = ?1 AND "
                                               "Voucher_id = ?2"),
@@ -245,8 +252,8 @@ private:
             order = anOrder();
         const int centre = paysOrder ? centreFor(order) : 0;
         const QString amount = AnAmount(m_rng);
-        const bool credit = type == Collect || type == Deposit;
-        const int payMethod = paysOrder && Pick(m_rng, 4) == 0 ? 1 : 0;
+        const bool credit = BringsCashIn(type);
+        const int payMethod = paysOrder && Pick(m_rng, 4) == 0 ? PayMethod::Cheque : PayMethod::Cash;
         return QStringLiteral("%1/%2 order %3 centre %4 amount %5 pay %6 ")
                    .arg(type)
                    .arg(id)
@@ -278,8 +285,9 @@ private:
         const qint64 units = Stored(m_server.databasePath())
                                  .value(QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(COALESCE(Credits, 0) * 10000) "
                                                        "AS INTEGER) - CAST(ROUND(COALESCE(Debits, 0) * 10000) AS "
-                                                       "INTEGER)), 0) FROM Vouchers WHERE Pay_method = 0 AND "
-                                                       "Order_id = ?1 AND Deleted = 0 AND Voucher_type IN (0, 1)"),
+                                                       "INTEGER)), 0) FROM Vouchers WHERE %1 AND Order_id = ?1 AND "
+                                                       "Deleted = 0")
+                                            .arg(CashPayingForOrder),
                                         {order})
                                  .toLongLong();
         return Money::fromUnits(units).toString();
@@ -403,7 +411,7 @@ private:
 
     QString stockDocument()
     {
-        const int type = Pick(m_rng, 2) == 0 ? StockIn : StockOut;
+        const int type = Pick(m_rng, 2) == 0 ? StockType::In : StockType::Out;
         const QString lines = QStringLiteral("%1:%2").arg(5 + Pick(m_rng, 2)).arg(AnAmount(m_rng).remove(u'-'));
         return QStringLiteral("%1 %2 ").arg(type).arg(lines)
                + saved(m_client.saveStockDocument(type, 0, day(), lines, m_user.id));
@@ -450,10 +458,10 @@ protected:
             // Ready for delivery after the approval of the last stage, which the way back returns to.
             database.execute(QStringLiteral("INSERT INTO Orders (Order_id, Center_id, Order_StatusId, "
                                             "PrevOrder_StatusId, Total_Cost) VALUES (?1, ?2, ?3, ?4, 100)"),
-                             {order.key(), order.value(), Delivery, LastApproval});
+                             {order.key(), order.value(), OrderStatus::Delivery, OrderStatus::Empress2Approved});
             database.execute(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) "
                                             "VALUES (1, ?1, ?2), (2, ?1, ?3)"),
-                             {order.key(), LastApproval, Delivery});
+                             {order.key(), OrderStatus::Empress2Approved, OrderStatus::Delivery});
         }
         database.execute(QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (1, 'u', 'u')"));
         database.execute(QStringLiteral("INSERT INTO PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) "
@@ -523,8 +531,7 @@ protected:
     {
         Stored stored(server.databasePath());
         // The cash ledger takes money in (credits of collect vouchers and deposits) as its debits.
-        expectLedgerEqualsVouchers(stored, QStringLiteral("Cash_ledger"), QStringLiteral("0"),
-                                   QStringLiteral("Pay_method = 0 AND Voucher_type IN (0, 1, 3, 4)"), "Credits",
+        expectLedgerEqualsVouchers(stored, QStringLiteral("Cash_ledger"), QStringLiteral("0"), CashVouchers, "Credits",
                                    "Debits");
         expectLedgerEqualsVouchers(stored, QStringLiteral("Cust_ledger"), QStringLiteral("Center_id"),
                                    QStringLiteral("Center_id > 0"), "Debits", "Credits");
@@ -539,34 +546,33 @@ protected:
         const QString paidTotals =
             QStringLiteral(
                 "SELECT group_concat(Order_id) FROM Orders AS O WHERE %1 <> (SELECT COALESCE(SUM(%2 - %3), 0) FROM "
-                "Vouchers AS V WHERE V.Order_id = O.Order_id AND Pay_method = 0 AND Deleted = 0 AND Voucher_type IN "
-                "(0, 1))")
-                .arg(Units("O.Credits"), Units("V.Credits"), Units("V.Debits"));
+                "Vouchers AS V WHERE V.Order_id = O.Order_id AND %4 AND Deleted = 0)")
+                .arg(Units("O.Credits"), Units("V.Credits"), Units("V.Debits"), CashPayingForOrder);
         EXPECT_TRUE(stored.value(paidTotals).isNull()) << "orders whose paid total is not their cash vouchers': "
                                                        << stored.value(paidTotals).toString().toStdString();
 
         const QString wrongCentres =
             QStringLiteral("SELECT count(*) FROM Vouchers AS V LEFT JOIN Orders AS O ON O.Order_id = V.Order_id WHERE "
-                           "(V.Voucher_type IN (0, 1) AND (O.Order_id IS NULL OR O.Center_id IS NOT V.Center_id)) OR "
-                           "(V.Voucher_type IN (3, 4) AND (V.Order_id <> 0 OR COALESCE(V.Center_id, 0) <> 0))");
+                           "(V.Voucher_type IN (%1) AND (O.Order_id IS NULL OR O.Center_id IS NOT V.Center_id)) OR "
+                           "(V.Voucher_type IN (%2) AND (V.Order_id <> 0 OR COALESCE(V.Center_id, 0) <> 0))")
+                .arg(SqlCodes(VoucherType::PayingForOrder), SqlCodes({Deposit, Draw}));
         EXPECT_EQ(stored.value(wrongCentres).toInt(), 0) << "vouchers off their order's centre";
 
         const QString negativeCash = QStringLiteral("SELECT count(*) FROM (SELECT User_id, Voucher_date, SUM(SUM(%1 - "
-                                                    "%2)) OVER (PARTITION BY User_id ORDER "
-                                                    "BY Voucher_date) AS Cash FROM Vouchers WHERE Pay_method = 0 AND "
-                                                    "Deleted = 0 AND Voucher_type IN (0, 1, 3, "
-                                                    "4) GROUP BY User_id, Voucher_date) WHERE Cash < 0")
-                                         .arg(Units("Credits"), Units("Debits"));
+                                                    "%2)) OVER (PARTITION BY User_id ORDER BY Voucher_date) AS Cash "
+                                                    "FROM Vouchers WHERE %3 AND Deleted = 0 GROUP BY User_id, "
+                                                    "Voucher_date) WHERE Cash < 0")
+                                         .arg(Units("Credits"), Units("Debits"), CashVouchers);
         EXPECT_EQ(stored.value(negativeCash).toInt(), 0) << "a user's cash below zero on some day";
 
         // The cash of each day that the cash check reads: the whole box's (user 0) and each user's.
         const QString cashDays =
-            QStringLiteral("SELECT count(*) FROM (SELECT Box, Day FROM (SELECT 0 AS Box, Voucher_date AS Day, %1 - %2 AS "
-                           "U FROM Vouchers WHERE %3 UNION ALL SELECT User_id, Voucher_date, %1 - %2 FROM Vouchers "
-                           "WHERE %3 AND User_id > 0 UNION ALL SELECT User_id, Voucher_date, -Units FROM CashDays) "
-                           "GROUP BY Box, Day HAVING SUM(U) <> 0)")
-                .arg(Units("Credits"), Units("Debits"),
-                     QStringLiteral("Pay_method = 0 AND Deleted = 0 AND Voucher_type IN (0, 1, 3, 4)"));
+            QStringLiteral(
+                "SELECT count(*) FROM (SELECT Box, Day FROM (SELECT 0 AS Box, Voucher_date AS Day, %1 - %2 AS "
+                "U FROM Vouchers WHERE %3 UNION ALL SELECT User_id, Voucher_date, %1 - %2 FROM Vouchers "
+                "WHERE %3 AND User_id > 0 UNION ALL SELECT User_id, Voucher_date, -Units FROM CashDays) "
+                "GROUP BY Box, Day HAVING SUM(U) <> 0)")
+                .arg(Units("Credits"), Units("Debits"), CashVouchers + QStringLiteral(" AND Deleted = 0"));
         EXPECT_EQ(stored.value(cashDays).toInt(), 0) << "a day's cash in CashDays is not its vouchers'";
 
         const QString negativeStock = QStringLiteral("SELECT count(*) FROM (SELECT PMaterial_id FROM Stock_b GROUP BY "

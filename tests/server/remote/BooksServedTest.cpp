@@ -1,3 +1,5 @@
+#include "foundation/vocabulary/StockTypes.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Money.h"
 #include "tests/server/support/AdminServerTest.h"
 #include "tests/support/ErrorText.h"
@@ -14,10 +16,9 @@
 namespace {
 
 constexpr int AdminId = 2; // the administrator of a new database
-constexpr int Collect = 0;
-constexpr int Deposit = 3;
-constexpr int Draw = 4;
-constexpr int StockIn = 1;
+using VoucherType::Collect;
+using VoucherType::Deposit;
+using VoucherType::Draw;
 constexpr int Day = 20240305;
 // The largest amount of the money type: each later sum with it overflowed.
 const QString Overflowing = QStringLiteral("922337203685477.0000");
@@ -98,13 +99,13 @@ TEST_F(BooksServed, AHugeStockInIsRefusedAndLaterStockInsOfItsMaterialStillSave)
     ASSERT_TRUE(
         admin->exec("Insert into Units (Unit_id, Name_a, Name_e) Values (1, 'u', 'u'); "
                     "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) Values (5, 'm', 'm', 1)"));
-    EXPECT_EQ(admin->saveStockDocument(StockIn, 0, Day, QStringLiteral("5:") + Overflowing, AdminId), 0);
+    EXPECT_EQ(admin->saveStockDocument(StockType::In, 0, Day, QStringLiteral("5:") + Overflowing, AdminId), 0);
     EXPECT_EQ(admin->errorMessage(), QStringLiteral("Invalid Qty."));
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Stock_a")).toInt(), 0);
 
-    EXPECT_EQ(admin->saveStockDocument(StockIn, 0, Day, QStringLiteral("5:1000000000"), AdminId), 1)
+    EXPECT_EQ(admin->saveStockDocument(StockType::In, 0, Day, QStringLiteral("5:1000000000"), AdminId), 1)
         << admin->errorMessage().toStdString();
-    EXPECT_EQ(admin->saveStockDocument(StockIn, 0, Day, QStringLiteral("5:0.5;5:0"), AdminId), 2)
+    EXPECT_EQ(admin->saveStockDocument(StockType::In, 0, Day, QStringLiteral("5:0.5;5:0"), AdminId), 2)
         << admin->errorMessage().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT printf('%.4f', sum(Qty_in)) FROM Stock_b")).toString(),
               QStringLiteral("1000000000.5000"));
@@ -255,7 +256,9 @@ TEST_F(BooksServed, AVoucherPaysForAnOrderThatExistsOnThatOrdersCentre)
 TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
 {
     write(QStringLiteral("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Order_id, Credits, Pay_method, "
-                         "User_id, Deleted) VALUES (3, 2147483647, 20240301, 0, 0, 1, 2, 0)"));
+                         "User_id, Deleted) VALUES (%1, 2147483647, 20240301, 0, 0, %2, 2, 0)")
+              .arg(Deposit)
+              .arg(PayMethod::Cheque));
     const QString before = books();
     EXPECT_EQ(admin->saveVoucher(Deposit, 0, Day, 0, 0, QStringLiteral("0.0000"), QStringLiteral("10.0000"), AdminId),
               0);

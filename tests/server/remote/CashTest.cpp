@@ -1,5 +1,6 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -16,7 +17,11 @@ int Day(int day)
     return 20240100 + day;
 }
 
-enum VoucherType { Collect = 0, Outlay = 1, Leveling = 2, Deposit = 3, Draw = 4 };
+using VoucherType::Collect;
+using VoucherType::Deposit;
+using VoucherType::Draw;
+using VoucherType::Leveling;
+using VoucherType::Outlay;
 
 const QString AtDayRefusal = QStringLiteral("This procedure can not be completed. cash ledger will be less than zero");
 const QString LaterRefusal =
@@ -28,7 +33,7 @@ protected:
     struct Voucher {
         int type, id, date, user;
         const char *amount;
-        int payMethod = 0;
+        int payMethod = PayMethod::Cash;
         int centre = 0;
         bool deleted = false;
     };
@@ -36,7 +41,7 @@ protected:
     // Collect vouchers and deposits carry their amount in Credits, the others in Debits.
     void addVoucher(const Voucher &v)
     {
-        const bool in = v.type == Collect || v.type == Deposit;
+        const bool in = BringsCashIn(v.type);
         dm.Conn.connection()->execute(
             QStringLiteral("INSERT INTO Vouchers (Voucher_type, Voucher_id, Voucher_date, Center_id, Order_id, Debits, "
                            "Credits, Pay_method, User_id, Deleted) VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7, ?8, ?9)"),
@@ -49,13 +54,13 @@ protected:
     {
         addVoucher(v);
         const Money amount = M(v.amount);
-        const bool in = v.type == Collect || v.type == Deposit;
+        const bool in = BringsCashIn(v.type);
         const Money debits = in ? Money() : amount;
         const Money credits = in ? amount : Money();
         if (v.centre > 0) {
             ASSERT_TRUE(admin.UpdateCustLedger(v.centre, v.date, debits, credits));
         }
-        if (v.type != Leveling && v.payMethod == 0) {
+        if (MovesCash(v.type) && v.payMethod == PayMethod::Cash) {
             ASSERT_TRUE(admin.UpdateCashLedger(v.date, credits, debits));
         }
     }
@@ -64,8 +69,8 @@ protected:
     void addVouchersOutsideUser3Cash()
     {
         addVoucher({Collect, 50, Day(5), 4, "1000"});
-        addVoucher({Collect, 51, Day(5), 3, "500", 0, 0, true});
-        addVoucher({Collect, 52, Day(5), 3, "500", 1});
+        addVoucher({Collect, 51, Day(5), 3, "500", PayMethod::Cash, 0, true});
+        addVoucher({Collect, 52, Day(5), 3, "500", PayMethod::Cheque});
         addVoucher({Leveling, 53, Day(5), 3, "500"});
     }
 

@@ -1,4 +1,5 @@
 #include "foundation/utils/Encodings.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
@@ -197,10 +198,11 @@ TEST_F(OrderSaves, AReceptionRefusesWhatNoScreenSends)
                                "VALUES (1, %1, %1, 900, 20261212);")
                     .arg(c.orderId)
                     .arg(c.status)
-                + (c.status >= 3 ? QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, "
-                                                  "Trans_time, Trans_date) VALUES (3, %1 + 100, %1, 930, 20261212);")
-                                       .arg(c.orderId)
-                                 : QString()));
+                + (c.status >= OrderStatus::InLab
+                       ? QStringLiteral("INSERT INTO Order_Details (TransType, TransID, Order_id, "
+                                        "Trans_time, Trans_date) VALUES (3, %1 + 100, %1, 930, 20261212);")
+                             .arg(c.orderId)
+                       : QString()));
     }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,8 +231,9 @@ TEST_F(OrderSaves, AStepKeepsTheStampOfWhoeverRecordedIt)
     ASSERT_GT(id, 0) << admin->errorMessage().toStdString();
     const auto called = [&] {
         return stored(QStringLiteral("SELECT Trans_time || '/' || Trans_date || ':' || Driver_id || ':' || User_id "
-                                     "FROM Order_Details WHERE Order_id = %1 AND TransType = 2")
-                          .arg(id));
+                                     "FROM Order_Details WHERE Order_id = %1 AND TransType = %2")
+                          .arg(id)
+                          .arg(TransType::DriverCalled));
     };
     ASSERT_EQ(called(), "945/20261213:5:2");
     const auto receptionist = clerk({"New_Order:OAE"});
@@ -398,7 +401,7 @@ TEST_F(OrderSaves, ThePreparationsApprovalLandsWithItsToothAndHistory)
         << admin->errorMessage().toStdString();
     EXPECT_EQ(state(), "5/3/2.0/1.5/Emax'/new remark | 21:4:7:1:tooth's remark:2 | 5");
 
-    run("UPDATE Orders SET Order_StatusId = 8 WHERE Order_id = 50");
+    run(QStringLiteral("UPDATE Orders SET Order_StatusId = %1 WHERE Order_id = 50").arg(OrderStatus::CadCam));
     EXPECT_FALSE(admin->call("SavePreparation",
                              PreparationArgs(50, 8, 21, "Material_id:9;User_id:1", "", AdminId))
                      .toBool());

@@ -53,9 +53,9 @@ protected:
                   .arg(order)
                   .arg(status)
                   .arg(previous)
-                  .arg(holdType > 0 ? 1 : 0)
+                  .arg(holdType != HoldedType::None ? 1 : 0)
                   .arg(holdType)
-                  .arg(status == 23 ? 1 : 0));
+                  .arg(status == OrderStatus::Denied ? 1 : 0));
         for (const int tooth : teeth)
             write(QStringLiteral("INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) "
                                  "VALUES (%1, %2, 3, 1)")
@@ -154,8 +154,9 @@ TEST_F(OrderSteps, TheApprovalWritesTheNextStageItsEntriesTheTechnicianAndTheHis
     EXPECT_EQ(text(technician, 40), QStringLiteral("2:%1:%2").arg(WaxSection).arg(Today()));
 
     // The same technician in the same section again: his first row stands.
-    write(QStringLiteral("UPDATE Orders SET Order_StatusId = 9 WHERE Order_id = 40;"
-                         "UPDATE TechHistory SET Trans_date = 20240101"));
+    write(QStringLiteral("UPDATE Orders SET Order_StatusId = %1 WHERE Order_id = 40;"
+                         "UPDATE TechHistory SET Trans_date = 20240101")
+              .arg(OrderStatus::CadCamApproved));
     ASSERT_TRUE(step("ApproveOrder", approval(40, 9, 10, AdminId))) << admin->errorMessage().toStdString();
     EXPECT_EQ(text(technician, 40), QStringLiteral("2:%1:20240101").arg(WaxSection));
 }
@@ -238,7 +239,8 @@ TEST_F(OrderSteps, TheDeliveryWritesTheTotalsAndStampsThatTheServerTakes)
     EXPECT_EQ(text(totals, 50), "241.0000|40.0000|0");
 
     const QString call = QStringLiteral("SELECT Driver2_id || ':' || Trans_date || ':' || User_id FROM Order_Details "
-                                        "WHERE Order_id = %1 AND TransType = 22");
+                                        "WHERE Order_id = %1 AND TransType = ")
+                         + QString::number(TransType::DeliveryDriverCalled);
     ASSERT_TRUE(step("CallDeliveryDriver", at(50, 22, {Int(Driver), Int(AdminId)})));
     EXPECT_EQ(text(call, 50), QStringLiteral("5:%1:2").arg(Today()));
     write(QStringLiteral("UPDATE Order_Details SET Trans_date = 20240101"));
@@ -255,7 +257,8 @@ TEST_F(OrderSteps, TheDeliveryWritesTheTotalsAndStampsThatTheServerTakes)
     EXPECT_EQ(order(50), "25|21|0|0|0|0");
     EXPECT_EQ(history(50, 2), "25::2");
     EXPECT_EQ(text(QStringLiteral("SELECT Driver2_id || ':' || Trans_date FROM Order_Details WHERE Order_id = %1 AND "
-                                  "TransType = 25"),
+                                  "TransType = ")
+                       + QString::number(TransType::Delivered),
                    50),
               QStringLiteral("6:%1").arg(Today()));
 
@@ -508,7 +511,8 @@ TEST_F(OrderSteps, AStepOrSaveFromAStaleStateWritesNothing)
         {"the delivery's save of an order loaded before its denial", "SaveDelivery", stale(94, {23, 7}, {})},
         {"a delivery loaded before another's hold", "DeliverOrder", stale(95, {22, 21}, {Int(0), Int(AdminId)})},
     };
-    write(QStringLiteral("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 1 WHERE Order_id IN (93, 95)"));
+    write(QStringLiteral("UPDATE Orders SET Is_Holded = 1, HoldedType_id = %1 WHERE Order_id IN (93, 95)")
+              .arg(HoldedType::ForDelivery));
     const QString before = everything();
     for (const auto &s : steps) {
         SCOPED_TRACE(s.what);

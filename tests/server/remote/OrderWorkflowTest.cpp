@@ -1,6 +1,7 @@
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/common/SetupData.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
@@ -102,13 +103,14 @@ TEST_F(OrderMethodsTest, NextStatusFollowsTheSeedRoutes)
     EXPECT_EQ(admin.GetNextOrderStatus(999), 6) << "a missing order";
 
     // Once the history shows Wax 2 and Empress 2, ceramist 1's approval ends the Press on Ni route.
-    addOrder(orderId, 17, {5});
-    for (const int status : {18, 19, 20, 21, 16, 17})
+    addOrder(orderId, OrderStatus::Ceramist1Approved, {5});
+    for (const int status : {OrderStatus::Wax2, OrderStatus::Wax2Approved, OrderStatus::Empress2,
+                             OrderStatus::Empress2Approved, OrderStatus::Ceramist1, OrderStatus::Ceramist1Approved})
         exec(QStringLiteral("INSERT INTO Order_History (TransID, Order_id, Status_id) VALUES (%1, %2, %3)")
                  .arg(status)
                  .arg(orderId)
                  .arg(status));
-    EXPECT_EQ(admin.GetNextOrderStatus(orderId), 22);
+    EXPECT_EQ(admin.GetNextOrderStatus(orderId), OrderStatus::Delivery);
     ++orderId;
 
     // A route that is no chain of hops keeps the first hop whose range holds the status.
@@ -200,7 +202,8 @@ TEST_F(OrderMethodsTest, TransitionsAndLabTestsAreWrittenOncePerType)
               QStringLiteral("3:1:1 4:2:1 3:1:2"))
         << "keys within the order; an existing type is updated";
     EXPECT_EQ(value(QStringLiteral("SELECT Trans_time || ' ' || Driver_id || ' ' || Driver2_id FROM Order_Details "
-                                   "WHERE Order_id = 1 AND TransType = 4"))
+                                   "WHERE Order_id = 1 AND TransType = %1")
+                        .arg(TransType::ReceivedFromDriver))
                   .toString(),
               QStringLiteral("930 0 5"));
 

@@ -1,3 +1,4 @@
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "tests/server/support/AdminServerTest.h"
 #include "tests/support/QtPrinters.h"
@@ -15,11 +16,11 @@
 namespace {
 
 constexpr int AdminId = 2; // the administrator of a new database
-constexpr int Deposit = 3;
-constexpr int Collect = 0;
-constexpr int Outlay = 1;
-constexpr int Cheque = 1;
-constexpr int Card = 2;
+using VoucherType::Collect;
+using VoucherType::Deposit;
+using VoucherType::Outlay;
+using PayMethod::Cheque;
+constexpr int Card = PayMethod::CreditCard;
 
 using SaveVoucher = AdminServerTest;
 

@@ -1,3 +1,4 @@
+#include "foundation/vocabulary/StockTypes.h"
 #include "tests/server/support/AdminServerTest.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 namespace {
 
 constexpr int AdminId = 2; // the administrator of a new database
-constexpr int In = 1;
-constexpr int Out = 2;
+using StockType::In;
+using StockType::Out;
 constexpr int Date = 20240305;
 
 class StockDocuments : public AdminServerTest
@@ -51,11 +52,14 @@ TEST_F(StockDocuments, InsAndOutsMoveTheStockExactly)
     EXPECT_EQ(stockUnits(5), 61000);
     EXPECT_EQ(stockUnits(6), 30000);
 
-    EXPECT_EQ(stored("SELECT group_concat(Row_id || '/' || PMaterial_id || '/' || Unit_id || '/' || User_id) "
-                     "FROM Stock_b WHERE Trans_type = 1 AND Trans_ID = 1")
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(Row_id || '/' || PMaterial_id || '/' || Unit_id || '/' || "
+                                    "User_id) FROM Stock_b WHERE Trans_type = %1 AND Trans_ID = 1")
+                         .arg(In))
                   .toString(),
               "1/5/1/2,2/6/1/2");
-    EXPECT_EQ(stored("SELECT Trans_date FROM Stock_a WHERE Trans_type = 2 AND Trans_ID = 1").toInt(), Date);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Trans_date FROM Stock_a WHERE Trans_type = %1 AND Trans_ID = 1").arg(Out))
+                  .toInt(),
+              Date);
 }
 
 TEST_F(StockDocuments, AnEditReplacesTheLinesAndCountsItsOwnStoredQuantity)
@@ -68,7 +72,9 @@ TEST_F(StockDocuments, AnEditReplacesTheLinesAndCountsItsOwnStoredQuantity)
     EXPECT_EQ(save(Out, 2, "5:6"), 2) << "its own stored 6 is available to it again";
     EXPECT_EQ(save(Out, 2, "5:1;6:0"), 2);
     EXPECT_EQ(stockUnits(5), 50000);
-    EXPECT_EQ(stored("SELECT count(*) FROM Stock_b WHERE Trans_type = 2 AND Trans_ID = 2").toInt(), 2);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Stock_b WHERE Trans_type = %1 AND Trans_ID = 2").arg(Out))
+                  .toInt(),
+              2);
 }
 
 TEST_F(StockDocuments, AChangeBelowTheStockIsRefusedWithNothingChanged)
@@ -100,7 +106,7 @@ TEST_F(StockDocuments, AChangeBelowTheStockIsRefusedWithNothingChanged)
     EXPECT_EQ(stockUnits(5), 60000);
     EXPECT_EQ(stored("SELECT count(*) FROM Stock_a").toInt(), 2);
     EXPECT_EQ(stored("SELECT count(*) FROM Stock_b").toInt(), 2);
-    EXPECT_EQ(stored("SELECT Qty_in FROM Stock_b WHERE Trans_type = 1").toDouble(), 10.0);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Qty_in FROM Stock_b WHERE Trans_type = %1").arg(In)).toDouble(), 10.0);
 }
 
 TEST_F(StockDocuments, ADeletedDocumentNoLongerCounts)

@@ -1,6 +1,7 @@
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/common/CashRefusals.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "tests/server/remote/CentreDatabase.h"
@@ -10,9 +11,6 @@
 
 // Saving and deleting vouchers: the row, both ledgers and the order's paid total change together.
 namespace {
-
-enum VoucherType { Collect = 0, Outlay = 1, Leveling = 2, Deposit = 3, Draw = 4 };
-enum PayMethod { Cash = 0, Cheque = 1, Card = 2 };
 
 constexpr int Cashier = 3;
 constexpr int OtherCashier = 4;
@@ -34,17 +32,17 @@ protected:
 
     QString text(const char *query) { return dm.Conn.connection()->scalar(QString::fromLatin1(query)).toString(); }
 
-    static VoucherEntry collect(int order, const char *amount, int date = 20240310, int payMethod = Cash)
+    static VoucherEntry collect(int order, const char *amount, int date = 20240310, int payMethod = PayMethod::Cash)
     {
         VoucherEntry voucher;
-        voucher.Voucher_type = Collect;
+        voucher.Voucher_type = VoucherType::Collect;
         voucher.Voucher_date = date;
         voucher.Voucher_time = 930;
         voucher.Center_id = 7;
         voucher.Order_id = order;
         voucher.Credits = M(amount);
         voucher.Pay_method = payMethod;
-        if (payMethod == Cheque) {
+        if (payMethod == PayMethod::Cheque) {
             voucher.Check_id = QStringLiteral("CH-1");
             voucher.Check_date = 20240401;
             voucher.Check_bank = QStringLiteral("Bank");
@@ -57,7 +55,7 @@ protected:
         VoucherEntry voucher;
         voucher.Voucher_type = type;
         voucher.Voucher_date = date;
-        (type == Deposit ? voucher.Credits : voucher.Debits) = M(amount);
+        (type == VoucherType::Deposit ? voucher.Credits : voucher.Debits) = M(amount);
         return voucher;
     }
 
@@ -98,7 +96,7 @@ TEST_F(VouchersTest, ANewCollectVoucherPostsBothLedgersAndTheOrdersPaidTotalOnce
 {
     EXPECT_EQ(save(collect(31, "120.5")), 1);
     EXPECT_EQ(save(collect(31, "29.5", 20240412)), 2) << "numbered within the type";
-    EXPECT_EQ(save(cashOnly(Deposit, "10", 20240310)), 1) << "another type counts from 1";
+    EXPECT_EQ(save(cashOnly(VoucherType::Deposit, "10", 20240310)), 1) << "another type counts from 1";
 
     EXPECT_EQ(centreMonths(), "2024/3 0.0:120.5; 2024/4 0.0:29.5");
     EXPECT_EQ(cashMonths(), "2024/3 130.5:0.0; 2024/4 29.5:0.0") << "a deposit reaches the cash box only";
@@ -109,9 +107,9 @@ TEST_F(VouchersTest, ANewCollectVoucherPostsBothLedgersAndTheOrdersPaidTotalOnce
 
 TEST_F(VouchersTest, ChequesAndCardsReachTheCentresLedgerButNotTheCashOrThePaidTotal)
 {
-    save(collect(31, "100", 20240310, Cheque));
+    save(collect(31, "100", 20240310, PayMethod::Cheque));
     VoucherEntry card = collect(31, "50");
-    card.Pay_method = Card;
+    card.Pay_method = PayMethod::CreditCard;
     card.Card_type = 1;
     card.Check_id = QStringLiteral("4111");
     save(card);
@@ -134,7 +132,7 @@ TEST_F(VouchersTest, EditingAVoucherMovesItsPostings)
     EXPECT_EQ(orderCredits(), "80.0 0.0");
     EXPECT_EQ(text("SELECT User_id FROM Vouchers"), "3") << "the voucher keeps its user";
 
-    voucher.Pay_method = Cheque;
+    voucher.Pay_method = PayMethod::Cheque;
     voucher.Check_id = QStringLiteral("77");
     voucher.Check_date = 20240501;
     voucher.Check_bank = QStringLiteral("Bank");
@@ -144,7 +142,7 @@ TEST_F(VouchersTest, EditingAVoucherMovesItsPostings)
     EXPECT_EQ(orderCredits(), "0.0 0.0");
 
     voucher.Order_id = 32;
-    voucher.Pay_method = Cash;
+    voucher.Pay_method = PayMethod::Cash;
     save(voucher);
     EXPECT_EQ(orderCredits(), "0.0 80.0") << "both orders' paid totals follow the voucher";
 }
@@ -153,13 +151,13 @@ TEST_F(VouchersTest, OutlaysAndDrawsTakeMoneyOut)
 {
     save(collect(31, "200"));
     VoucherEntry outlay;
-    outlay.Voucher_type = Outlay;
+    outlay.Voucher_type = VoucherType::Outlay;
     outlay.Voucher_date = 20240311;
     outlay.Center_id = 7;
     outlay.Order_id = 31;
     outlay.Debits = M("50");
     save(outlay);
-    save(cashOnly(Draw, "25.25", 20240312));
+    save(cashOnly(VoucherType::Draw, "25.25", 20240312));
 
     EXPECT_EQ(centreMonths(), "2024/3 50.0:200.0");
     EXPECT_EQ(cashMonths(), "2024/3 200.0:75.25");
@@ -172,7 +170,7 @@ TEST_F(VouchersTest, ARefusedSaveChangesNothing)
 {
     VoucherEntry taken = collect(31, "100");
     taken.Voucher_id = save(taken);
-    save(cashOnly(Draw, "90", 20240320));
+    save(cashOnly(VoucherType::Draw, "90", 20240320));
     const QString before = everything();
 
     VoucherEntry lowered = taken;
@@ -183,8 +181,8 @@ TEST_F(VouchersTest, ARefusedSaveChangesNothing)
     tooLong.Remarks = QString(101, u'x');
     VoucherEntry wrongSide = collect(31, "10");
     wrongSide.Debits = M("1");
-    VoucherEntry cardDeposit = cashOnly(Deposit, "10", 20240310);
-    cardDeposit.Pay_method = Card;
+    VoucherEntry cardDeposit = cashOnly(VoucherType::Deposit, "10", 20240310);
+    cardDeposit.Pay_method = PayMethod::CreditCard;
     VoucherEntry missing = taken;
     missing.Voucher_id = 99;
 
@@ -198,12 +196,12 @@ TEST_F(VouchersTest, ARefusedSaveChangesNothing)
     const Case cases[] = {
         {"the cash of a later day would fall below zero", lowered, LaterRefusal, CashBelowZeroLaterCode},
         {"moving the money after the draw", later, LaterRefusal, CashBelowZeroLaterCode},
-        {"a draw beyond the cash", cashOnly(Draw, "10.01", 20240321),
+        {"a draw beyond the cash", cashOnly(VoucherType::Draw, "10.01", 20240321),
          QStringLiteral("This procedure can not be completed. cash ledger will be less than zero"), CashBelowZeroCode},
         {"a column the table refuses, after the take-back", tooLong, QStringLiteral("CHECK constraint failed")},
         {"an amount on the wrong side", wrongSide, QStringLiteral("Credits only")},
         {"a card for a deposit", cardDeposit, QStringLiteral("pay method")},
-        {"a leveling", cashOnly(Leveling, "1", 20240310), QStringLiteral("type 2")},
+        {"a leveling", cashOnly(VoucherType::Leveling, "1", 20240310), QStringLiteral("type 2")},
         {"no real date", collect(31, "10", 20241332), QStringLiteral("is a day of the calendar")},
         {"a collect voucher without an order", collect(0, "10"), QStringLiteral("Order number must be specified.")},
         {"an unknown voucher", missing, QStringLiteral("Voucher number (99) not found.")},
@@ -223,13 +221,13 @@ TEST_F(VouchersTest, DeletionReversesThePostingsOnceAndRefusesLaterSaves)
     voucher.Voucher_id = save(voucher);
     save(collect(31, "20", 20240311));
 
-    EXPECT_TRUE(admin.DeleteVoucher(Collect, voucher.Voucher_id, true));
+    EXPECT_TRUE(admin.DeleteVoucher(VoucherType::Collect, voucher.Voucher_id, true));
     const QString deleted = everything();
     EXPECT_EQ(centreMonths(), "2024/3 0.0:20.0");
     EXPECT_EQ(cashMonths(), "2024/3 20.0:0.0");
     EXPECT_EQ(orderCredits(), "20.0 0.0") << "the order no longer counts the deleted voucher";
 
-    EXPECT_FALSE(admin.DeleteVoucher(Collect, voucher.Voucher_id, true));
+    EXPECT_FALSE(admin.DeleteVoucher(VoucherType::Collect, voucher.Voucher_id, true));
     EXPECT_EQ(admin.SaveVoucher(voucher, Cashier), 0);
     EXPECT_EQ(admin.ErrorMessage(), "This record is deleted");
     EXPECT_EQ(everything(), deleted);

@@ -1,5 +1,7 @@
 #include "server/schema/DatabaseSchema.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
+
 #include "tests/support/TempFolder.h"
 #include "tests/server/schema/SchemaTestSupport.h"
 
@@ -244,9 +246,17 @@ TEST_F(SchemaTest, SeedsItsTablesAndLeavesTheOthersEmpty)
 
 struct Row
 {
-    const char *query;
+    QString query;
     const char *expected; // the row's values joined by '|'
 };
+
+// The row of the code in a table of codes.
+QString CodeRow(const char *table, const char *keyColumn, int code)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
+        .arg(QLatin1String(table), QLatin1String(keyColumn))
+        .arg(code);
+}
 
 TEST_F(SchemaTest, SeedRowsHoldTheListedValues)
 {
@@ -258,20 +268,21 @@ TEST_F(SchemaTest, SeedRowsHoldTheListedValues)
         {"SELECT * FROM LPayMethod WHERE Item_id = 2", "2|بطاقة إئتمان|Credit card"},
         {"SELECT * FROM LTType WHERE Item_id = 3", "3|جرد|StockTaking"},
         {"SELECT min(Order_StatusId) FROM Orders_Status", "-1"},
-        {"SELECT * FROM Orders_Status WHERE Order_StatusId = -1", "-1|أمر عمل غير مكتمل|Uncomplete order"},
-        {"SELECT * FROM Orders_Status WHERE Order_StatusId = 7", "7|موافقة  جبس|Model approved"},
-        {"SELECT * FROM Orders_Status WHERE Order_StatusId = 14", "14|امر عمل الامبريس|Empress  order"},
-        {"SELECT * FROM Orders_Status WHERE Order_StatusId = 20", "20| امر عمل الامبريس 2|Empress 2 order"},
-        {"SELECT * FROM Orders_Status WHERE Order_StatusId = 27", "27|موافقة الخزف 2|Ceramist 2 approved"},
+        {CodeRow("Orders_Status", "Order_StatusId", OrderStatus::Uncomplete), "-1|أمر عمل غير مكتمل|Uncomplete order"},
+        {CodeRow("Orders_Status", "Order_StatusId", OrderStatus::ModelApproved), "7|موافقة  جبس|Model approved"},
+        {CodeRow("Orders_Status", "Order_StatusId", OrderStatus::Empress), "14|امر عمل الامبريس|Empress  order"},
+        {CodeRow("Orders_Status", "Order_StatusId", OrderStatus::Empress2), "20| امر عمل الامبريس 2|Empress 2 order"},
+        {CodeRow("Orders_Status", "Order_StatusId", OrderStatus::Ceramist2Approved),
+         "27|موافقة الخزف 2|Ceramist 2 approved"},
         {"SELECT * FROM WorkTypes WHERE WorkType_id = 11", "11| قلب مصبوب ذهب|Csted post  gold"},
         {"SELECT * FROM WorkTypes WHERE WorkType_id = 12", "12|قلب مصبوب  خزف|Casted post  zircn"},
         {"SELECT * FROM Materials WHERE Material_id = 6", "6|امبريس  على الذهب|Press on G"},
         {"SELECT * FROM Materials WHERE Material_id = 19", "19|Casted Impress|Casted Impress"},
         {"SELECT * FROM Genders WHERE Gender_id = 2", "2|أنثى|Female"},
         {"SELECT * FROM ReturnTypes WHERE ReturnType_id = 3", "3|استكمال اعمال|استكمال اعمال"},
-        {"SELECT * FROM HoldedTypes WHERE HoldedType_id = 1", "1|معلق للتسليم|معلق للتسليم"},
-        {"SELECT * FROM LabProcs WHERE Proc_id = 8", "8|فني الخزف1 |Ceramist1 Lab"},
-        {"SELECT * FROM LabProcs WHERE Proc_id = 10", "10|التسليم|Delivery"},
+        {CodeRow("HoldedTypes", "HoldedType_id", HoldedType::ForDelivery), "1|معلق للتسليم|معلق للتسليم"},
+        {CodeRow("LabProcs", "Proc_id", LabSection::Ceramist1), "8|فني الخزف1 |Ceramist1 Lab"},
+        {CodeRow("LabProcs", "Proc_id", LabSection::Delivery), "10|التسليم|Delivery"},
         {"SELECT * FROM LabTestTypes WHERE LabTestType_id = 1", "1|تدويرة الوجه|Face bow|100.0"},
         {"SELECT * FROM PrepareColors WHERE PrepColor_id = 4", "4|Nd4"},
         {"SELECT * FROM CeramicColors WHERE CeramicColor_id = 8", "8|A3.5"},
@@ -286,7 +297,8 @@ TEST_F(SchemaTest, SeedRowsHoldTheListedValues)
          "11,12,13,14,15,16,17,18,21,22,23,24,25,26,27,28,31,32,33,34,35,36,37,38,41,42,43,44,45,46,47,48"},
         {"SELECT * FROM Dental_Status WHERE Dental_StatusId = 9", "9|Vigarous|Vigarous|9.jpg"},
         {"SELECT typeof(Image_Path) FROM Dental_Status WHERE Dental_StatusId = 1", "text"},
-        {"SELECT * FROM CorrespondRelations WHERE CorresRelation_id = 2", "2|غير ملامس للمقابل|Not touching the opposite"},
+        {"SELECT * FROM CorrespondRelations WHERE CorresRelation_id = 2",
+         "2|غير ملامس للمقابل|Not touching the opposite"},
         {"SELECT * FROM ContactPoints WHERE ContactPoint_id = 3", "3|3|3|"},
         {"SELECT * FROM SaddleRelations WHERE SaddleRelation_id = 3", "3|Modified ridge lab|Modified ridge lab|"},
         {"SELECT * FROM InternalColors WHERE Color_id = 14", "14|CT-O-P|CT-O-P"},
@@ -300,7 +312,7 @@ TEST_F(SchemaTest, SeedRowsHoldTheListedValues)
          "2>8 8>9"},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(db().row(row.query), QString::fromUtf8(row.expected)) << row.query;
+        EXPECT_EQ(db().row(row.query), QString::fromUtf8(row.expected)) << row.query.toStdString();
 }
 
 TEST_F(SchemaTest, EveryRouteRunsFromItsFirstSectionToSectionNine)
@@ -317,7 +329,9 @@ TEST_F(SchemaTest, EveryRouteRunsFromItsFirstSectionToSectionNine)
     ASSERT_EQ(routes.size(), 19);
     for (int material = 1; material <= 19; ++material)
         EXPECT_EQ(routes.at(material - 1), QString("%1:%2>9").arg(material).arg(material == 18 ? 2 : 1));
-    EXPECT_EQ(db().row("SELECT count(*) FROM MaterialProcs WHERE ToProc_id = 10"), "0");
+    EXPECT_EQ(db().row(
+                  QStringLiteral("SELECT count(*) FROM MaterialProcs WHERE ToProc_id = %1").arg(LabSection::Delivery)),
+              "0");
 }
 
 struct Refusal

@@ -132,8 +132,9 @@ TEST(LoginThrottle, AnAttemptWaitsForTheChecksUnderWay)
         constexpr int Waiting = -1;
         std::atomic<int> third = Waiting;
         std::thread waiter([&] { third = throttle.beginAttempt(account, peer).has_value() ? 1 : 0; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(third, Waiting);
+        while (throttle.waiting() == 0 && third == Waiting)
+            std::this_thread::yield();
+        EXPECT_EQ(third, Waiting) << "it did not wait";
         if (right) {
             first->succeeded();
             second->succeeded();

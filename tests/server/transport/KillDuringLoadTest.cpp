@@ -1,3 +1,4 @@
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -137,10 +138,11 @@ TEST(KillDuringLoad, NoOrderIsLeftWithoutItsStepsAndHistory)
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << acknowledged.size() << " acknowledged orders were lost";
     const int unwhole =
         database
-            .scalar(QStringLiteral(
-                "SELECT count(*) FROM Orders O WHERE O.Order_StatusId <> 2 "
-                "OR (SELECT count(*) FROM Order_Details D WHERE D.Order_id = O.Order_id) <> 2 "
-                "OR (SELECT count(*) FROM Order_History H WHERE H.Order_id = O.Order_id AND H.Status_id = 2) <> 1"))
+            .scalar(QStringLiteral("SELECT count(*) FROM Orders O WHERE O.Order_StatusId <> %1 "
+                                   "OR (SELECT count(*) FROM Order_Details D WHERE D.Order_id = O.Order_id) <> 2 "
+                                   "OR (SELECT count(*) FROM Order_History H WHERE H.Order_id = O.Order_id AND "
+                                   "H.Status_id = %1) <> 1")
+                        .arg(OrderStatus::Export))
             .toInt();
     EXPECT_EQ(unwhole, 0) << "orders without their steps, status or history";
     EXPECT_GE(acknowledged.size(), Kills * 40);

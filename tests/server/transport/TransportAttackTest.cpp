@@ -155,29 +155,34 @@ INSTANTIATE_TEST_SUITE_P(
                                 "X-Padding: " + QByteArray(300, 'x') + "\r\n\r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Anonymous connections come one after the other after the login: once the server has ended the
+// last, the logged-in one has idled as long as all of them, well past their limit.
 TEST_F(TransportAttack, ALoggedInTcpConnectionMayIdleLongerThanAnAnonymousOne)
 {
     start({{"AnonymousIdleTimeout", "300"}});
     auto user = loggedIn(RemoteTransport::Tcp);
-    std::this_thread::sleep_for(1s);
+    for (int anonymous = 0; anonymous < 3; ++anonymous) {
+        EXPECT_TRUE(RawPeer(Attacker, server.tcpPort()).readUntilClosed(Patience))
+            << "anonymous connection " << anonymous << " was ended";
+    }
     EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
 }
 
-// A logged-in TCP connection ends when idle past the sessions' limit, as an HTTP session does.
-// Calls closer together than the limit keep it, with a margin that a busy machine does not eat.
+// A logged-in TCP connection ends when idle past the sessions' limit, as an HTTP session does, and
+// its calls keep it. The one that calls on logged in first: it would end first without its calls.
 TEST_F(TransportAttack, ALoggedInTcpConnectionEndsWhenIdlePastTheSessionLimit)
 {
     start({{"SessionTimeout", "3000"}});
-    auto user = loggedIn(RemoteTransport::Tcp);
-    for (int call = 0; call < 3; ++call) {
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
-    }
+    auto calling = loggedIn(RemoteTransport::Tcp);
+    auto idle = loggedIn(RemoteTransport::Tcp);
     const auto giveUp = std::chrono::steady_clock::now() + Patience;
-    while (!server.logText().contains("the session has ended") && std::chrono::steady_clock::now() < giveUp)
+    while (!server.logText().contains("the session has ended") && std::chrono::steady_clock::now() < giveUp) {
+        EXPECT_EQ(calling->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
         std::this_thread::sleep_for(100ms);
+    }
     EXPECT_TRUE(server.logText().contains("the session has ended")) << server.logText().toStdString();
-    EXPECT_NE(errorOf([&] { user->call("TMethodAdmin", "DCount", CountUsersArgs); }), "(no error)");
+    EXPECT_NE(errorOf([&] { idle->call("TMethodAdmin", "DCount", CountUsersArgs); }), "(no error)");
+    EXPECT_EQ(calling->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
 }
 
 TEST_F(TransportAttack, SlowHttpRequestsFromManyAddressesDoNotStopOtherClients)
@@ -326,7 +331,9 @@ TEST_F(TransportAttack, AChunkedBodyCountsAgainstTheLimit)
         },
         "application/json");
     // The server stops reading at the limit: the answer is 413, or the connection ends.
-    EXPECT_TRUE(!chunked || chunked->status == 413) << "status " << chunked->status;
+    if (chunked) {
+        EXPECT_EQ(chunked->status, 413);
+    }
 }
 
 // A second user beside the administrator, logged in on its own connection.

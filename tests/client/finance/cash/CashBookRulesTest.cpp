@@ -1,5 +1,6 @@
 #include "client/finance/cash/CashBookRules.h"
 
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -155,10 +156,17 @@ TEST(CashBookRules, PriorAndNextStepByCalendarDays)
 TEST(CashBookRules, TheDaysQueryTakesCashVouchersOfTheDayAndOfTheUserShown)
 {
     const QString oneUser = CashBookSql(20240201, 3);
-    for (const char *part : {"(Vouchers.Voucher_type<>2 and Vouchers.Voucher_type<5)", "(Vouchers.Voucher_date=20240201)",
-                             "(Vouchers.Pay_method=0)", "(Vouchers.User_id=3)",
-                             "ORDER BY Vouchers.Voucher_date DESC, Vouchers.Voucher_id DESC"})
-        EXPECT_TRUE(oneUser.contains(QLatin1String(part))) << part;
+    const QString parts[] = {
+        QStringLiteral("(Vouchers.Voucher_type<>%1 and Vouchers.Voucher_type<%2)")
+            .arg(VoucherType::Leveling)
+            .arg(VoucherType::Draw + 1),
+        QStringLiteral("(Vouchers.Voucher_date=20240201)"),
+        QStringLiteral("(Vouchers.Pay_method=%1)").arg(PayMethod::Cash),
+        QStringLiteral("(Vouchers.User_id=3)"),
+        QStringLiteral("ORDER BY Vouchers.Voucher_date DESC, Vouchers.Voucher_id DESC"),
+    };
+    for (const QString &part : parts)
+        EXPECT_TRUE(oneUser.contains(part)) << part.toStdString();
     EXPECT_FALSE(CashBookSql(20240201, 0).contains(QLatin1String("User_id=")));
     EXPECT_FALSE(CashBookSql(20240201, 0).contains(QLatin1String("secUsers.*")));
 

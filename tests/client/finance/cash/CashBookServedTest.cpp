@@ -6,13 +6,15 @@
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/app/BoxScript.h"
+#include "tests/client/core/DatePickerScript.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/finance/FinanceServedFixture.h"
-#include "tests/client/core/DatePickerScript.h"
 
 #include <QImage>
 #include <QMenu>
@@ -22,6 +24,11 @@ namespace {
 
 constexpr int Admin = ServedData::AdminId;
 constexpr int Clerk = ServedData::ClerkId;
+
+using VoucherType::Collect;
+using VoucherType::Deposit;
+using VoucherType::Draw;
+using VoucherType::Outlay;
 
 Money Amount(const char *text)
 {
@@ -36,21 +43,21 @@ protected:
     void SetUp() override
     {
         FinanceServed::SetUp();
-        addOrder(501, 1, 25, "2000");
-        addOrder(502, 2, 25, "300");
-        deposit = save(3, 20240130, "1000");
+        addOrder(501, 1, OrderStatus::Closed, "2000");
+        addOrder(502, 2, OrderStatus::Closed, "300");
+        deposit = save(Deposit, 20240130, "1000");
         logInAs("Clerk");
-        save(3, 20240131, "500");
+        save(Deposit, 20240131, "500");
         logInAs("Admin");
-        collect = save(0, 20240131, "250.25", 501, 1);
-        draw = save(4, 20240201, "300");
-        save(1, 20240201, "50.5", 502, 2);
-        save(0, 20240201, "400", 501, 1, 1);
+        collect = save(Collect, 20240131, "250.25", 501, 1);
+        draw = save(Draw, 20240201, "300");
+        save(Outlay, 20240201, "50.5", 502, 2);
+        save(Collect, 20240201, "400", 501, 1, PayMethod::Cheque);
         logInAs("Clerk");
-        clerkDraw = save(4, 20240201, "120");
+        clerkDraw = save(Draw, 20240201, "120");
         logInAs("Admin");
-        save(3, 20240301, "99.99");
-        save(0, 20240301, "1234.5", 501, 1);
+        save(Deposit, 20240301, "99.99");
+        save(Collect, 20240301, "1234.5", 501, 1);
     }
 
     TCashBook *open()
@@ -217,7 +224,7 @@ TEST_F(CashBookServed, EveryActivationReadsTheDayAgain)
     auto *other = main.area->addSubWindow(new QWidget);
     other->show();
     main.area->setActiveSubWindow(other);
-    save(3, 20240301, "5");
+    save(Deposit, 20240301, "5");
     EXPECT_EQ(book->db().recordCount(), 2) << "not read while another window is active";
 
     main.area->setActiveSubWindow(frame);
@@ -250,7 +257,7 @@ TEST_F(CashBookServed, TheUserMenuOffersAllUsersAndTheAccounts)
 
 TEST_F(CashBookServed, ADeletedVoucherIsListedInGreyAndNeitherCountedNorDeletedAgain)
 {
-    ASSERT_TRUE(session->methodAdmin().DeleteVoucher(4, draw, false));
+    ASSERT_TRUE(session->methodAdmin().DeleteVoucher(Draw, draw, false));
     TCashBook *book = openAt(Admin, 20240201);
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->db().recordCount(), 2) << "the deleted draw stays listed";
@@ -274,7 +281,7 @@ TEST_F(CashBookServed, DeleteAsksThenReversesTheVouchersPostingsOnce)
 {
     const QString ledgersBefore = ledgers();
     const Money paidBefore = orderCredits(501);
-    const int added = save(0, 20240131, "77.7", 501, 1);
+    const int added = save(Collect, 20240131, "77.7", 501, 1);
     ASSERT_NE(ledgers(), ledgersBefore);
     EXPECT_EQ(orderCredits(501), paidBefore + Amount("77.7"));
 
@@ -296,7 +303,8 @@ TEST_F(CashBookServed, DeleteAsksThenReversesTheVouchersPostingsOnce)
     ASSERT_TRUE(locate(*book, 0, added));
     EXPECT_FALSE(book->btnDel->isEnabled());
 
-    EXPECT_FALSE(session->methodAdmin().DeleteVoucher(0, added, false)) << "a deleted voucher is not deleted again";
+    EXPECT_FALSE(session->methodAdmin().DeleteVoucher(Collect, added, false))
+        << "a deleted voucher is not deleted again";
     EXPECT_EQ(ledgers(), ledgersBefore);
     EXPECT_EQ(orderCredits(501), paidBefore);
 }
@@ -361,7 +369,7 @@ TEST_F(CashBookServed, EditOpensTheVoucherOfItsTypeAndTheDayIsReadAgainAtOnce)
     ASSERT_NE(book, nullptr);
     ASSERT_TRUE(locate(*book, 1, 1));
     // The voucher screen saves a further outlay of the day while it is open.
-    whileOpen = [this] { save(1, 20240201, "9.5", 502, 2); };
+    whileOpen = [this] { save(Outlay, 20240201, "9.5", 502, 2); };
     book->btnEdit->Click();
     EXPECT_EQ(openings, QStringList{"outlay 502 2 1"});
     EXPECT_EQ(book->db().recordCount(), 4);
@@ -406,9 +414,9 @@ TEST_F(CashBookServed, CtrlUStartsADepositAndDrawStartsADraw)
 
 TEST_F(CashBookServed, WritesScreenshotsInBothLanguages)
 {
-    ASSERT_TRUE(session->methodAdmin().DeleteVoucher(4, clerkDraw, false));
-    exec("UPDATE Vouchers SET Remarks = 'Cash for the new burnout oven' WHERE Voucher_type = 4 AND Voucher_id = ?1",
-         {draw});
+    ASSERT_TRUE(session->methodAdmin().DeleteVoucher(Draw, clerkDraw, false));
+    exec("UPDATE Vouchers SET Remarks = 'Cash for the new burnout oven' WHERE Voucher_type = ?1 AND Voucher_id = ?2",
+         {Draw, draw});
     SaveScreenshotsInBothLanguages(main, ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR)),
                                    QStringLiteral("Cash_Book"),
                                    [this]() -> QWidget * {

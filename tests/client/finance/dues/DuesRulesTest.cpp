@@ -1,5 +1,6 @@
 #include "client/finance/dues/DuesRules.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -23,7 +24,9 @@ TEST(DuesRules, TheOrderNumberMustBeAWholeNumber)
 
 TEST(DuesRules, TheFiltersEnterTheQueryQuotedAndAsNumbers)
 {
-    const QString start = QStringLiteral("Where (Order_StatusID in (22,25)) And (O.Total_Cost<>O.Credits) ");
+    const QString start = QStringLiteral("Where (Order_StatusID in (%1,%2)) And (O.Total_Cost<>O.Credits) ")
+                              .arg(OrderStatus::Delivery)
+                              .arg(OrderStatus::Closed);
     const struct {
         DuesFilters filters;
         bool arabic;

@@ -1,5 +1,7 @@
 #include "client/finance/reports/OrderDetailsReportRules.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
+
 #include "platform/db/Connection.h"
 #include "tests/client/finance/reports/OrderReportTables.h"
 
@@ -77,7 +79,9 @@ TEST_F(OrderDetailsReportQuery, OneLinePerToothOfTheFilteredOrdersAndTheChoicesK
         {"a work type keeps that work type's teeth only", {.workType = 4}, "501:11,502:11"},
         {"both on one tooth", {.material = 3, .workType = 4}, "502:11"},
         {"both on no tooth", {.material = 7, .workType = 2}, ""},
-        {"the order filters as the orders list's", {.order = {.centerName = "noor"}, .status = 6}, "501:11,501:21"},
+        {"the order filters as the orders list's",
+         {.order = {.centerName = "noor"}, .status = OrderStatus::Model},
+         "501:11,501:21"},
         {"a quote cannot end the literal", {.order = {.patientName = "x' OR '1'='1"}}, ""},
     };
     for (const auto &c : cases) {

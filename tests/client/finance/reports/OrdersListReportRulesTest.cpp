@@ -1,5 +1,7 @@
 #include "client/finance/reports/OrdersListReportRules.h"
 
+#include "foundation/vocabulary/OrderCodes.h"
+
 #include "platform/db/Connection.h"
 #include "tests/client/finance/reports/OrderReportTables.h"
 
@@ -77,14 +79,18 @@ TEST_F(OrdersListReportQuery, EachFilterListsTheMatchingOrders)
         {"from a day on", {.fromDate = "1 / 3 / 2024"}, false, "501,502,505"},
         {"up to a day", {.toDate = "29 / 2 / 2024"}, false, "504"},
         {"a range leaves out the order never registered",
-         {.fromDate = "1 / 1 / 2024", .toDate = "31 / 12 / 2024"}, false, "501,502,504,505"},
+         {.fromDate = "1 / 1 / 2024", .toDate = "31 / 12 / 2024"},
+         false,
+         "501,502,504,505"},
         {"a returned order is listed once, by its latest registration",
-         {.fromDate = "1 / 3 / 2024", .toDate = "31 / 3 / 2024"}, false, "501,502"},
+         {.fromDate = "1 / 3 / 2024", .toDate = "31 / 3 / 2024"},
+         false,
+         "501,502"},
         {"an empty range", {.fromDate = "6 / 3 / 2024", .toDate = "9 / 3 / 2024"}, false, ""},
         {"the order number", {.order = {.orderId = " 502 "}}, false, "502"},
         {"the receive number with a quote", {.order = {.receiveId = "R'4"}}, false, "504"},
-        {"a status", {.status = 25}, false, "502"},
-        {"the incomplete status", {.status = -1}, false, "505"},
+        {"a status", {.status = OrderStatus::Closed}, false, "502"},
+        {"the incomplete status", {.status = OrderStatus::Uncomplete}, false, "505"},
         {"a material of one tooth", {.material = 7}, false, "501"},
         {"a material of several orders", {.material = 3}, false, "501,502"},
         {"a work type", {.workType = 4}, false, "501,502"},
@@ -97,12 +103,18 @@ TEST_F(OrdersListReportQuery, EachFilterListsTheMatchingOrders)
         {"an English patient with a quote", {.order = {.patientName = "o'neil"}}, false, "501"},
         {"a quote cannot end the literal", {.order = {.patientName = "x' OR '1'='1"}}, false, ""},
         {"nor a closing bracket and a statement",
-         {.order = {.centerName = "'); DROP TABLE Orders; --", .doctorName = "\"; --"}}, false, ""},
+         {.order = {.centerName = "'); DROP TABLE Orders; --", .doctorName = "\"; --"}},
+         false,
+         ""},
         {"every filter together",
-         {.order = {.orderId = "501", .receiveId = "R-1", .centerName = "Noor", .doctorName = "Samir", .patientName = "Huda"},
+         {.order = {.orderId = "501",
+                    .receiveId = "R-1",
+                    .centerName = "Noor",
+                    .doctorName = "Samir",
+                    .patientName = "Huda"},
           .fromDate = "5 / 3 / 2024",
           .toDate = "5 / 3 / 2024",
-          .status = 6,
+          .status = OrderStatus::Model,
           .material = 7,
           .workType = 4},
          false,

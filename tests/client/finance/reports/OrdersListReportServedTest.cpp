@@ -5,11 +5,12 @@
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/report/ReportPreview.h"
+#include "tests/client/core/DatePickerScript.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
-#include "tests/client/core/DatePickerScript.h"
 #include "tests/platform/report/ReportFitting.h"
 #include "tests/platform/report/ReportSamples.h"
 #include "tests/support/ModalBoxes.h"
@@ -296,8 +297,10 @@ TEST_F(OrdersListReport, TheDatePickerFillsTheDateBoxAndCancelLeavesIt)
 // whole in their columns.
 TEST_F(OrdersListReport, TheLongestStatusesAndDatesPrintWhole)
 {
-    exec("UPDATE Orders SET Order_StatusId = 27, Delivery_date = ? WHERE Order_id = 701", {20261228});
-    exec("UPDATE Orders SET Order_StatusId = 21, Delivery_date = ? WHERE Order_id = 702", {20261128});
+    exec("UPDATE Orders SET Order_StatusId = ?, Delivery_date = ? WHERE Order_id = 701",
+         {OrderStatus::Ceramist2Approved, 20261228});
+    exec("UPDATE Orders SET Order_StatusId = ?, Delivery_date = ? WHERE Order_id = 702",
+         {OrderStatus::Empress2Approved, 20261128});
     for (const Language &language : {English, Arabic}) {
         SCOPED_TRACE(language.name);
         QGuiApplication::setLayoutDirection(language.direction);

@@ -11,6 +11,7 @@
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/StockTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
@@ -135,7 +136,8 @@ TEST_F(StockServed, DocumentsChangeTheCurrentStockExactly)
 
     EXPECT_EQ(enter(StockKind::Out, {{5, "6.0001"}}), QStringLiteral("Current stock  less than the stock out."));
     EXPECT_EQ(stock(5), Money::fromString("6"));
-    EXPECT_EQ(RemoteDCount(session->data(), QStringLiteral("Stock_a"), QStringLiteral("Trans_Type=2")), 1)
+    const QString stockOut = QStringLiteral("Trans_Type=%1").arg(StockType::Out);
+    EXPECT_EQ(RemoteDCount(session->data(), QStringLiteral("Stock_a"), stockOut), 1)
         << "the refused document is not stored";
 }
 
@@ -186,7 +188,9 @@ TEST_F(StockServed, AnEditMovesTheStockAndADeletedDocumentNoLongerCounts)
 
     QTest::mouseClick(out->btnDel, Qt::LeftButton);
     EXPECT_EQ(stock(5), Money::fromString("10"));
-    EXPECT_EQ(RemoteDCount(session->data(), QStringLiteral("Stock_b"), QStringLiteral("Trans_Type=2")), 0);
+    EXPECT_EQ(RemoteDCount(session->data(), QStringLiteral("Stock_b"),
+                           QStringLiteral("Trans_Type=%1").arg(StockType::Out)),
+              0);
     EXPECT_TRUE(out->documents().isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/utils/DateTime.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/finance/FinanceServedFixture.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using namespace VoucherTesting;
+using VoucherType::Deposit;
+using VoucherType::Draw;
 
 // The administrator's cash: 1234.5 deposited two months ago. The cash book opens the real
 // voucher screens.
@@ -39,7 +42,7 @@ protected:
         openers.records[QStringLiteral("Cash_Draw")] = VoucherOpener(CashDrawDesign());
         UseBuiltReports(client);
         twoMonthsAgo = MonthsFromToday(-2);
-        firstDeposit = save(3, twoMonthsAgo, "1234.5");
+        firstDeposit = save(Deposit, twoMonthsAgo, "1234.5");
     }
 
     // Opens the voucher as the cash book does, by the screen's key; the window of the key.
@@ -99,10 +102,11 @@ TEST_F(CashVouchers, ANewDepositPostsTheCashOnceAndTheWindowStaysOnTheStoredRow)
     EXPECT_EQ(screen->VoucherNumber(), 2);
     EXPECT_FALSE(screen->db().isEditing());
     EXPECT_EQ(screen->xCurCashAmount->text(), "1,535.00");
-    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2"), "300.5000")
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = ? AND Voucher_id = 2", {Deposit}), "300.5000")
         << "the typed point is kept: not 30,050";
     EXPECT_EQ(scalar("SELECT Order_id || ' ' || coalesce(Center_id, 0) || ' ' || Pay_method || ' ' || User_id"
-                     " FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = 2")
+                     " FROM Vouchers WHERE Voucher_type = ? AND Voucher_id = 2",
+                     {Deposit})
                   .toString(),
               QStringLiteral("0 0 0 %1").arg(ServedData::AdminId));
     EXPECT_EQ(cashIn(today), "300.5000");
@@ -147,7 +151,7 @@ TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
     EXPECT_EQ(screen->geometry(), frame->contentsRect()) << "the window fills its frame";
     const QSize opened = frame->size();
     // Another screen draws the whole cash.
-    save(4, TodayIntDate(), "1234.5");
+    save(Draw, TodayIntDate(), "1234.5");
     screen->Reactivated();
     QApplication::processEvents();
     EXPECT_EQ(screen->xCurCashAmount->text(), "");
@@ -168,7 +172,7 @@ TEST_F(CashVouchers, TheFrameFollowsTheWindowAndItsCloseBoxFreesIt)
 // size in either language, whatever cash it shows.
 TEST_F(CashVouchers, SavingADepositKeepsTheWindowsSize)
 {
-    save(4, TodayIntDate(), "1234.5"); // no cash: its text is empty
+    save(Draw, TodayIntDate(), "1234.5"); // no cash: its text is empty
     const struct {
         Qt::LayoutDirection direction;
         const char *amount;
@@ -204,7 +208,7 @@ TEST_F(CashVouchers, SavingADepositKeepsTheWindowsSize)
 TEST_F(CashVouchers, DrawingTheShownCashTakesItExactlyAndADrawBeyondItIsRefused)
 {
     const int today = TodayIntDate();
-    save(3, today, "0.25");
+    save(Deposit, today, "0.25");
     const struct {
         Qt::LayoutDirection direction;
         const char *refusal;
@@ -237,7 +241,7 @@ TEST_F(CashVouchers, DrawingTheShownCashTakesItExactlyAndADrawBeyondItIsRefused)
     Type(screen->xAmount, QStringLiteral("1,234.75"));
     EXPECT_EQ(screen->xAmount->text(), "1234.75") << "the thousands separator is refused, the point kept";
     EXPECT_TRUE(Click(screen->btnSave).isEmpty());
-    EXPECT_EQ(amount("SELECT Debits FROM Vouchers WHERE Voucher_type = 4 AND Voucher_id = 1"), "1234.7500")
+    EXPECT_EQ(amount("SELECT Debits FROM Vouchers WHERE Voucher_type = ? AND Voucher_id = 1", {Draw}), "1234.7500")
         << "the cash as shown, fraction and all";
     EXPECT_EQ(cashOut(today), "1234.7500");
     EXPECT_EQ(adminCash(), "0.0000");
@@ -290,7 +294,7 @@ TEST_F(CashVouchers, TheDateIsTypedAsShownOrPickedFromTheServersDate)
 TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRefused)
 {
     const int lastMonth = MonthsFromToday(-1);
-    save(4, lastMonth, "1000");
+    save(Draw, lastMonth, "1000");
     auto *screen = open("Cash_Deposit", firstDeposit);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->xAmount->text(), "1,234.50");
@@ -301,7 +305,7 @@ TEST_F(CashVouchers, EditingMovesThePostingAndAnEditMakingALaterDayNegativeIsRef
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("cash ledger will be less than zero on one of the future days"))
         << shown.first().toStdString();
-    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 3 AND Voucher_id = ?", {firstDeposit}),
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = ? AND Voucher_id = ?", {Deposit, firstDeposit}),
               "1234.5000");
     EXPECT_EQ(cashIn(twoMonthsAgo), "1234.5000");
 
@@ -329,8 +333,9 @@ TEST_F(CashVouchers, EachActivationShowsWhatOtherScreensChanged)
     QMdiSubWindow *depositFrame = main.area->activeSubWindow();
     ASSERT_EQ(depositFrame->widget(), deposit);
 
-    save(3, TodayIntDate(), "100");
-    exec("UPDATE Vouchers SET Remarks = 'Counted again' WHERE Voucher_type = 3 AND Voucher_id = ?", {firstDeposit});
+    save(Deposit, TodayIntDate(), "100");
+    exec("UPDATE Vouchers SET Remarks = 'Counted again' WHERE Voucher_type = ? AND Voucher_id = ?",
+         {Deposit, firstDeposit});
     main.area->setActiveSubWindow(drawFrame);
     QApplication::processEvents();
     EXPECT_EQ(draw->xCurCashAmount->text(), "1,334.50") << "the draw being typed sees the new cash";
@@ -342,8 +347,8 @@ TEST_F(CashVouchers, EachActivationShowsWhatOtherScreensChanged)
 
 TEST_F(CashVouchers, ADeletedVoucherOpensReadOnlyAndTheRightsGuardAddingAndEditing)
 {
-    const int draw = save(4, TodayIntDate(), "10");
-    exec("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = 3");
+    const int draw = save(Draw, TodayIntDate(), "10");
+    exec("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = ?", {Deposit});
     auto *screen = open("Cash_Deposit", firstDeposit);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->xDeletedStatus->text(), "This record is deleted");
@@ -382,7 +387,7 @@ TEST_F(CashVouchers, TheCashBooksDepositAndDrawOpenTheirWindows)
 
 TEST_F(CashVouchers, PrintWithTheAmountInWordsInBothLanguages)
 {
-    const int draw = save(4, TodayIntDate(), "250");
+    const int draw = save(Draw, TodayIntDate(), "250");
     const struct {
         Qt::LayoutDirection direction;
         const char *name;
@@ -411,7 +416,7 @@ TEST_F(CashVouchers, PrintWithTheAmountInWordsInBothLanguages)
 
 TEST_F(CashVouchers, Screenshots)
 {
-    exec("UPDATE Vouchers SET Remarks = 'Float for the front desk' WHERE Voucher_type = 3");
+    exec("UPDATE Vouchers SET Remarks = 'Float for the front desk' WHERE Voucher_type = ?", {Deposit});
     const QString folder = ScreenshotFolder(QStringLiteral(DRAVENOR_SCREENSHOT_DIR));
     const QStringList values{"xVoucher_id", "xDeletedStatus", "xCurCashAmount"};
     SaveScreenshotsInBothLanguages(

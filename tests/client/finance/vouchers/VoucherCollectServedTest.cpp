@@ -9,6 +9,8 @@
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/ReportPreview.h"
@@ -96,7 +98,8 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_EQ(answer, 9) << "the number the server gave";
     EXPECT_EQ(savedNumber, "9");
-    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 0 AND Voucher_id = 9"), "100.2500")
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = ? AND Voucher_id = 9", {VoucherType::Collect}),
+              "100.2500")
         << "a part-payment keeps its fraction, not a hundredfold amount";
     EXPECT_EQ(scalar("SELECT Voucher_date FROM Vouchers WHERE Voucher_id = 9").toInt(), today);
     EXPECT_EQ(scalar("SELECT User_id FROM Vouchers WHERE Voucher_id = 9").toInt(), ServedData::AdminId);
@@ -112,7 +115,8 @@ TEST_F(VoucherCollect, ANewCashVoucherPostsTheCentreAndTheCashOnceAndTheOpenerAn
 TEST_F(VoucherCollect, TheBalanceShownIsTheCentresStatementBalance)
 {
     const int today = TodayIntDate();
-    exec("UPDATE Orders SET Order_StatusId = 25, Total_Cost = 900, Delivery_date = ? WHERE Order_id = 1301", {today});
+    exec("UPDATE Orders SET Order_StatusId = ?, Total_Cost = 900, Delivery_date = ? WHERE Order_id = 1301",
+         {OrderStatus::Closed, today});
     QString owed, paid;
     const BoxScript script({[&](QWidget *window) {
         auto *dialog = VoucherScreen(window, "Voucher_Collect");
@@ -258,7 +262,8 @@ TEST_F(VoucherCollect, AVoucherThatWouldTakeTheCashBelowZeroOnALaterDayIsRefused
     EXPECT_TRUE(shown.first().contains("cash ledger will be less than zero on one of the future days"))
         << shown.first().toStdString();
     EXPECT_TRUE(dialog->db().isEditing());
-    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 0 AND Voucher_id = 1"), "100.0000");
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = ? AND Voucher_id = 1", {VoucherType::Collect}),
+              "100.0000");
     EXPECT_EQ(scalar("SELECT count(*) FROM Cust_ledger").toInt() + scalar("SELECT count(*) FROM Cash_ledger").toInt(),
               0);
     EXPECT_EQ(orderPaid(), "0.0000");

@@ -6,6 +6,7 @@
 #include "foundation/common/SetupData.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/finance/vouchers/VoucherTesting.h"
@@ -39,7 +40,14 @@ protected:
         ASSERT_EQ(RemoteSaveVoucher(session->data(), collect), 1);
     }
 
-    QString outlayAmount() { return amount("SELECT Debits FROM Vouchers WHERE Voucher_type = 1 AND Voucher_id = 1"); }
+    QString outlayAmount()
+    {
+        return amount("SELECT Debits FROM Vouchers WHERE Voucher_type = ? AND Voucher_id = 1", {VoucherType::Outlay});
+    }
+    int outlays()
+    {
+        return scalar("SELECT count(*) FROM Vouchers WHERE Voucher_type = ?", {VoucherType::Outlay}).toInt();
+    }
 };
 
 TEST_F(VoucherOutlay, ANewCashOutlayGivesBackWhatWasPaidBeyondTheTotalAndPostsOnce)
@@ -67,7 +75,8 @@ TEST_F(VoucherOutlay, ANewCashOutlayGivesBackWhatWasPaidBeyondTheTotalAndPostsOn
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(outlayAmount(), "50.0000");
-    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = 1 AND Voucher_id = 1"), "0.0000");
+    EXPECT_EQ(amount("SELECT Credits FROM Vouchers WHERE Voucher_type = ? AND Voucher_id = 1", {VoucherType::Outlay}),
+              "0.0000");
     EXPECT_EQ(centreDebits(today), "50.0000");
     EXPECT_EQ(cashCredits(today), "50.0000");
     EXPECT_EQ(orderPaid(), "250.0000") << "the outlay lowers what the order has been paid";
@@ -79,7 +88,7 @@ TEST_F(VoucherOutlay, ANothingToGiveBackStartsAtZeroAndIsRefused)
     auto dialog = open(-1);
     EXPECT_EQ(dialog->xAmount->text(), "0.00");
     EXPECT_EQ(Click(dialog->btnSave), QStringList{"Incorrect amount of money."});
-    EXPECT_EQ(scalar("SELECT count(*) FROM Vouchers WHERE Voucher_type = 1").toInt(), 0);
+    EXPECT_EQ(outlays(), 0);
 }
 
 TEST_F(VoucherOutlay, AChequeNeedsItsDetailsAndPostsOnlyTheCentre)
@@ -121,8 +130,9 @@ TEST_F(VoucherOutlay, EditingMovesThePostingsAndAHijriPickIsStoredGregorian)
     EXPECT_EQ(dialog->db().fieldByName("Voucher_date").asInteger(), lastMonth);
     EXPECT_TRUE(Click(dialog->btnSave).isEmpty());
 
-    EXPECT_EQ(scalar("SELECT Voucher_date FROM Vouchers WHERE Voucher_type = 1").toInt(), lastMonth);
-    EXPECT_EQ(scalar("SELECT count(*) FROM Vouchers WHERE Voucher_type = 1").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT Voucher_date FROM Vouchers WHERE Voucher_type = ?", {VoucherType::Outlay}).toInt(),
+              lastMonth);
+    EXPECT_EQ(outlays(), 1);
     EXPECT_EQ(centreDebits(today), "0.0000");
     EXPECT_EQ(cashCredits(today), "0.0000");
     EXPECT_EQ(centreDebits(lastMonth), "30.0000");
@@ -139,7 +149,7 @@ TEST_F(VoucherOutlay, AnOutlayBeyondTheCashIsRefusedWithTheServersTextAndNothing
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains("cash ledger will be less than zero")) << shown.first().toStdString();
     EXPECT_TRUE(dialog->db().isEditing());
-    EXPECT_EQ(scalar("SELECT count(*) FROM Vouchers WHERE Voucher_type = 1").toInt(), 0);
+    EXPECT_EQ(outlays(), 0);
     EXPECT_EQ(centreDebits(today), "0.0000");
     EXPECT_EQ(cashCredits(today), "0.0000");
     EXPECT_EQ(orderPaid(), "300.0000");

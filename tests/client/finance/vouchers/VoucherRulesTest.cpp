@@ -1,6 +1,7 @@
 #include "client/finance/vouchers/VoucherRules.h"
 
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -312,7 +313,7 @@ TEST(VoucherRules, TheOrderDuesAndTheNextNumberComeFromTheLookups)
     FakeScreenLookups lookups;
     lookups.answerSum("Orders", "Total_Cost", "Order_id = 12", Money::fromString("100.0003"));
     lookups.answerSum("Orders", "Credits", "Order_id = 12", Money::fromString("40.0001"));
-    lookups.answerNextId("Vouchers", "Voucher_id", "Voucher_type=1", 31);
+    lookups.answerNextId("Vouchers", "Voucher_id", QStringLiteral("Voucher_type=%1").arg(VoucherType::Outlay), 31);
     EXPECT_EQ(OrderTotalCost(lookups, 12), Money::fromString("100.0003"));
     EXPECT_EQ(OrderDues(lookups, 12), Money::fromString("60.0002"));
     EXPECT_EQ(NextVoucherId(lookups, 1), 31);

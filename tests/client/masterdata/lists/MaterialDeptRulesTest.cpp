@@ -1,6 +1,7 @@
 #include "client/masterdata/lists/LabProcRules.h"
 #include "client/masterdata/lists/MaterialRules.h"
 #include "client/masterdata/lists/ReferenceListRules.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/FakeScreenLookups.h"
@@ -30,7 +31,16 @@ void SetStep(DataSet &route, const QVariant &from, const QVariant &to)
     route.fieldByName(QStringLiteral("ToProc_id")).setAsVariant(to);
 }
 
-const QString Step34 = QStringLiteral("(FromProc_id =3) And (ToProc_id =4) And Material_id=3");
+using LabSection::Delivery;
+using LabSection::Metal;
+using LabSection::Model;
+using LabSection::Wax;
+
+// The criteria of material 3's steps from the one department to the other.
+QString StepCriteria(int from, int to)
+{
+    return QStringLiteral("(FromProc_id =%1) And (ToProc_id =%2) And Material_id=3").arg(from).arg(to);
+}
 
 TEST(MaterialRules, ARouteStepNeedsBothDepartmentsAndMayNotRepeatOne)
 {
@@ -43,18 +53,16 @@ TEST(MaterialRules, ARouteStepNeedsBothDepartmentsAndMayNotRepeatOne)
         int refusal;
     };
     const Case cases[] = {
-        {"no From department", {}, 4, 0, 5},
-        {"no To department", 3, {}, 0, 5},
-        {"From chosen as 0", 0, 4, 0, 5},
-        {"a new step", 3, 4, 0, 0},
-        {"the same step again", 3, 4, 1, 6},
+        {"no From department", {}, Metal, 0, 5},   {"no To department", Wax, {}, 0, 5},
+        {"From chosen as 0", 0, Metal, 0, 5},      {"a new step", Wax, Metal, 0, 0},
+        {"the same step again", Wax, Metal, 1, 6},
     };
     for (const Case &c : cases) {
         auto route = RouteRows();
         route->append();
         SetStep(*route, c.from, c.to);
         FakeScreenLookups lookups;
-        lookups.answerCount(QStringLiteral("MaterialProcs"), Step34, c.stored);
+        lookups.answerCount(QStringLiteral("MaterialProcs"), StepCriteria(Wax, Metal), c.stored);
         EXPECT_EQ(RouteStepRefusal(*route, 3, lookups), c.refusal) << c.what;
         if (c.refusal == 5) {
             EXPECT_TRUE(lookups.asked().isEmpty()) << c.what << ": an incomplete step asks the server nothing";
@@ -66,17 +74,17 @@ TEST(MaterialRules, AStoredStepSavedAgainIsNotItsOwnDuplicate)
 {
     auto route = RouteRows();
     route->append();
-    SetStep(*route, 3, 4);
+    SetStep(*route, Wax, Metal);
     route->post();
     route->mergeChangeLog();
     route->edit();
     FakeScreenLookups lookups;
-    lookups.answerCount(QStringLiteral("MaterialProcs"), Step34 + QStringLiteral(" And FromProc_id <> 3"), 0);
+    const QString notItself = QStringLiteral(" And FromProc_id <> %1").arg(Wax);
+    lookups.answerCount(QStringLiteral("MaterialProcs"), StepCriteria(Wax, Metal) + notItself, 0);
     EXPECT_EQ(RouteStepRefusal(*route, 3, lookups), 0);
-    route->fieldByName(QStringLiteral("FromProc_id")).setAsInteger(1);
-    route->fieldByName(QStringLiteral("ToProc_id")).setAsInteger(3);
-    lookups.answerCount(QStringLiteral("MaterialProcs"),
-                        QStringLiteral("(FromProc_id =1) And (ToProc_id =3) And Material_id=3 And FromProc_id <> 3"), 1);
+    route->fieldByName(QStringLiteral("FromProc_id")).setAsInteger(Model);
+    route->fieldByName(QStringLiteral("ToProc_id")).setAsInteger(Wax);
+    lookups.answerCount(QStringLiteral("MaterialProcs"), StepCriteria(Model, Wax) + notItself, 1);
     EXPECT_EQ(RouteStepRefusal(*route, 3, lookups), 6) << "moved onto another stored step";
 }
 
@@ -85,12 +93,11 @@ TEST(MaterialRules, DetailNamesAreLookedUpOnlyForChosenIds)
     auto route = RouteRows();
     route->events.onCalcFields = [](DataSet &) {};
     route->append();
-    SetStep(*route, 0, 10);
+    SetStep(*route, 0, Delivery);
     FakeScreenLookups lookups;
-    lookups.answerLookup(QStringLiteral("LabProcs"), QStringLiteral("Name_a"), QStringLiteral("Proc_id =10"),
-                         QStringLiteral("التسليم"));
-    lookups.answerLookup(QStringLiteral("LabProcs"), QStringLiteral("Name_e"), QStringLiteral("Proc_id =10"),
-                         QStringLiteral("Delivery"));
+    const QString delivery = QStringLiteral("Proc_id =%1").arg(Delivery);
+    lookups.answerLookup(QStringLiteral("LabProcs"), QStringLiteral("Name_a"), delivery, QStringLiteral("التسليم"));
+    lookups.answerLookup(QStringLiteral("LabProcs"), QStringLiteral("Name_e"), delivery, QStringLiteral("Delivery"));
     FillDetailNames(*route, MaterialRoute(), lookups);
     EXPECT_EQ(route->fieldByName(QStringLiteral("FromProcNameE")).asString(), QString());
     EXPECT_EQ(route->fieldByName(QStringLiteral("ToProcNameA")).asString(), QStringLiteral("التسليم"));
@@ -132,7 +139,9 @@ TEST(LabProcRules, SeededDepartmentsAreKeptAsTheyAre)
 
 TEST(LabProcRules, TheUsersQueryKeepsTheKeyApartFromOrderBy)
 {
-    EXPECT_EQ(LabUsersSql(11), QStringLiteral("Select * From LabUsers Where Lab_id = 11 Order By Lab_id "));
+    constexpr int AddedDepartment = 11;
+    EXPECT_EQ(LabUsersSql(AddedDepartment),
+              QStringLiteral("Select * From LabUsers Where Lab_id = %1 Order By Lab_id ").arg(AddedDepartment));
     EXPECT_TRUE(LabUserChoicesSql().contains(QStringLiteral("Where User_id > 1 And Parent_id > 0")));
 }
 
@@ -145,7 +154,8 @@ TEST(MaterialDeptDesigns, BothScreensJoinTheListsAndCountRoutesBothWays)
     EXPECT_TRUE(keys.contains(QStringLiteral("LabProcs_List")));
     const ListDesign departments = LabProcsListDesign();
     ASSERT_EQ(departments.usedBy.size(), 1);
-    EXPECT_EQ(ListUsageCriteria(departments.usedBy.first(), 4), QStringLiteral("FromProc_id=4 Or ToProc_id=4"));
+    EXPECT_EQ(ListUsageCriteria(departments.usedBy.first(), Metal),
+              QStringLiteral("FromProc_id=%1 Or ToProc_id=%1").arg(Metal));
 }
 
 } // namespace

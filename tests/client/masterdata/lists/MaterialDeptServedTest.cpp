@@ -7,6 +7,7 @@
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreensWindow.h"
@@ -22,6 +23,9 @@
 #include <QTest>
 
 namespace {
+
+// The department that the laboratory adds after the seeded sections.
+constexpr int AddedDepartment = LabSection::Delivery + 1;
 
 // Every box that opens during the action, each answered with the next caption (the first button
 // once the captions run out). A refusal's silent abort ends the action as the guard of a click
@@ -265,21 +269,23 @@ TEST_F(Departments, ANewDepartmentTakesTwoTechnicians)
     screen->db().fieldByName("Name_a").setAsString("فني الزيركون");
     screen->db().fieldByName("Name_e").setAsString("Zirconia Lab");
     EXPECT_EQ(BoxesDuring([&] { Click(screen->bar.btnSave); }), QStringList());
-    EXPECT_EQ(text("SELECT Name_e FROM LabProcs WHERE Proc_id = 11"), "Zirconia Lab");
+    EXPECT_EQ(text(QStringLiteral("SELECT Name_e FROM LabProcs WHERE Proc_id = %1").arg(AddedDepartment)),
+              "Zirconia Lab");
     for (int user : {4, 5}) {
         Click(screen->usersBar.btnAdd);
         Choose(screen->xUser_id, user);
         EXPECT_EQ(BoxesDuring([&] { Click(screen->usersBar.btnSave); }), QStringList());
     }
-    EXPECT_EQ(text("SELECT group_concat(User_id, ' ') FROM (SELECT User_id FROM LabUsers WHERE Lab_id = 11 "
-                   "ORDER BY User_id)"),
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(User_id, ' ') FROM (SELECT User_id FROM LabUsers WHERE Lab_id = "
+                                  "%1 ORDER BY User_id)")
+                       .arg(AddedDepartment)),
               "4 5");
     screen->db1().first();
     EXPECT_EQ(screen->db1().fieldByName("UserName").asString(), "Omar عمر");
 
     ASSERT_TRUE(screen->db().locate("Proc_id", 1));
     EXPECT_EQ(screen->db1().recordCount(), 0);
-    ASSERT_TRUE(screen->db().locate("Proc_id", 11));
+    ASSERT_TRUE(screen->db().locate("Proc_id", AddedDepartment));
     EXPECT_EQ(screen->db1().recordCount(), 2) << "each move reads the department's users again";
 }
 
@@ -311,7 +317,7 @@ TEST_F(Departments, SeededDepartmentsStayAndUsedOnesAreNotDeleted)
             Click(screen->bar.btnCancel);
     }
 
-    for (int procId : {10, 11}) {
+    for (const int procId : {LabSection::Delivery, AddedDepartment}) {
         ASSERT_TRUE(screen->db().locate("Proc_id", procId));
         EXPECT_EQ(BoxesDuring([&] { screen->db().deleteRecord(); }), QStringList{refusal})
             << procId << ": seeded, or a route enters it";
@@ -319,11 +325,12 @@ TEST_F(Departments, SeededDepartmentsStayAndUsedOnesAreNotDeleted)
     }
     exec("DELETE FROM MaterialProcs");
     ASSERT_TRUE(screen->db().locate("Proc_id", 1));
-    ASSERT_TRUE(screen->db().locate("Proc_id", 11));
+    ASSERT_TRUE(screen->db().locate("Proc_id", AddedDepartment));
     const QStringList asked = BoxesDuring([&] { Click(screen->bar.btnDel); }, {"Yes"});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().startsWith("Attempt to delete the current record.")) << asked.first().toStdString();
-    EXPECT_EQ(scalar("SELECT count(*) FROM LabProcs WHERE Proc_id = 11").toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM LabProcs WHERE Proc_id = %1").arg(AddedDepartment)).toInt(),
+              0);
     EXPECT_EQ(text("SELECT group_concat(Lab_id) FROM LabUsers"), "10") << "a later department 11 starts without users";
 }
 

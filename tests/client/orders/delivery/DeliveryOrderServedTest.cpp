@@ -3,8 +3,8 @@
 #include "client/core/ClientSession.h"
 #include "client/core/HotKeyForm.h"
 #include "client/core/RemoteData.h"
-#include "client/core/ServerMethodProxies.h"
 #include "client/core/ScreenOpeners.h"
+#include "client/core/ServerMethodProxies.h"
 #include "client/orders/lists/OrderListForm.h"
 #include "client/orders/order/OrderHeaderView.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -14,6 +14,7 @@
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
@@ -76,7 +77,7 @@ protected:
                  "Delivery_date, Is_labTest, GumCount, EmaxType, Total_Cost) VALUES (?1, 41, 51, ?2, 21, 'R-19', "
                  "'هدى', 'Huda O''Neil', '0567778888', 34, 2, 3, ?3, ?4, 2, 'Press', 75.5)",
                  {o.order, o.status, o.delivery, o.labTest});
-        exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 1 WHERE Order_id = 1905");
+        exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = ?1 WHERE Order_id = 1905", {HoldedType::ForDelivery});
         exec("UPDATE Orders SET Is_Denied = 1, DeniedReason = 'Wrong shade' WHERE Order_id = 1906");
         writeTooth(Ready, 11, 3, 4, 0, false);
         writeTooth(Ready, 21, 7, 2, 71, false);
@@ -302,7 +303,7 @@ TEST_F(DeliveryOrderServed, DeliveryHoldedAfterAnotherUserCancelledTheHold)
     const std::unique_ptr<RemoteConnection> lab = served.login(ServedData::ClerkId);
     TMethodAdminClient technician(*lab);
     for (const auto &language : languages) {
-        exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 1 WHERE Order_id = 1905");
+        exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = ?1 WHERE Order_id = 1905", {HoldedType::ForDelivery});
         QGuiApplication::setLayoutDirection(language.direction);
         TDeliveryOrder *screen = open(Held);
         ASSERT_NE(screen, nullptr);
@@ -528,7 +529,7 @@ TEST_F(DeliveryOrderServed, DriverCalledIsOffOnceTheChosenDriverIsCalled)
     for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
         QGuiApplication::setLayoutDirection(direction);
-        exec("DELETE FROM Order_Details WHERE Order_id = 1901 AND TransType = 22");
+        exec("DELETE FROM Order_Details WHERE Order_id = 1901 AND TransType = ?1", {TransType::DeliveryDriverCalled});
         TDeliveryOrder *screen = open(Ready);
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->btnDriverCalled->isEnabled());

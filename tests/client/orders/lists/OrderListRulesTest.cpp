@@ -1,8 +1,12 @@
 #include "client/orders/lists/OrderListRules.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "tests/client/core/FakeScreenLookups.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SqlCodes.h"
 
 #include <gtest/gtest.h>
+
+#include <QMap>
 
 namespace {
 
@@ -30,32 +34,72 @@ struct DesignCase
 
 TEST(OrderListRules, EveryDesignSelectsItsStatusesHoldsAndUser)
 {
+    using namespace OrderStatus;
     const QString stage = QStringLiteral("Where ((O.Is_Holded =0) AND (O.Order_statusid = %1)) ");
     const QString labWork = QStringLiteral("LabWork_Order");
     const QList<DesignCase> cases = {
-        {ModelOrdersListDesign(), "ModelOrdersList", stage.arg(6), {}, labWork, OrderAccess::AssignedUser},
-        {CADCAMOrdersListDesign(), "CADCAMOrdersList", stage.arg(8), {}, labWork, OrderAccess::AssignedUser},
-        {WaxOrdersListDesign(), "WaxOrdersList", stage.arg(10), {}, labWork, OrderAccess::AssignedUser},
-        {MetalOrdersListDesign(), "MetalOrdersList", stage.arg(12), {}, labWork, OrderAccess::AssignedUser},
-        {ExpressOrdersListDesign(), "ExpressOrdersList", stage.arg(14), {}, labWork, OrderAccess::AssignedUser},
-        {Ceramic1OrdersListDesign(), "Ceramic1OrdersList", stage.arg(16), {}, labWork, OrderAccess::AssignedUser},
-        {Wax2OrdersListDesign(), "Wax2OrdersList", stage.arg(18), {}, labWork, OrderAccess::AssignedUser},
-        {Empress2OrdersListDesign(), "Empress2OrdersList", stage.arg(20), {}, labWork, OrderAccess::AssignedUser},
-        {Ceramic2OrdersListDesign(), "Ceramic2OrdersList", stage.arg(26), {}, labWork, OrderAccess::AssignedUser},
-        {HoldedOrdersListDesign(), "HoldedOrdersList",
-         "Where (((O.Is_Holded=1) AND ((O.HoldedType_id=1) OR ((O.HoldedType_id=2)))) OR (O.Order_statusid = 24)) ", {},
-         labWork, OrderAccess::EveryUser},
-        {ApprovalOrdersListDesign(), "ApprovalOrdersList",
-         "Where (((O.Is_Holded =0) OR ((O.Is_Holded =1) AND (O.HoldedType_id=3))) AND "
-         "(O.Order_statusid IN (5,7,9,11,13,15,17,19,21,27))) ",
-         {"O.HoldedType_id", "O.Is_ApplicableTest", "O.Is_ColorTest"}, "ApprovalWork_Order", OrderAccess::EveryUser},
-        {DeliveryOrdersListDesign(), "DeliveryOrdersList",
-         "Where (((O.Is_Holded =1) AND (O.HoldedType_id=1)) OR (O.Order_statusid IN (22,23,24))) ", {"O.HoldedType_id"},
-         "Delivery_Order", OrderAccess::EveryUser},
-        {ReturnOrdersListDesign(), "ReturnOrdersList",
-         "Where (((O.Is_Holded =1) AND (O.HoldedType_id=2)) OR (O.Order_statusid IN (24,25))) AND (O.ToUser_id= 7) ", {},
-         "", OrderAccess::EveryUser},
-        {SearchOrdersListDesign(), "SearchOrdersList", "Where (1=1)  And (O.Order_statusid <> 25)", {}, "",
+        {ModelOrdersListDesign(), "ModelOrdersList", stage.arg(Model), {}, labWork, OrderAccess::AssignedUser},
+        {CADCAMOrdersListDesign(), "CADCAMOrdersList", stage.arg(CadCam), {}, labWork, OrderAccess::AssignedUser},
+        {WaxOrdersListDesign(), "WaxOrdersList", stage.arg(Wax), {}, labWork, OrderAccess::AssignedUser},
+        {MetalOrdersListDesign(), "MetalOrdersList", stage.arg(Metal), {}, labWork, OrderAccess::AssignedUser},
+        {ExpressOrdersListDesign(), "ExpressOrdersList", stage.arg(Empress), {}, labWork, OrderAccess::AssignedUser},
+        {Ceramic1OrdersListDesign(),
+         "Ceramic1OrdersList",
+         stage.arg(Ceramist1),
+         {},
+         labWork,
+         OrderAccess::AssignedUser},
+        {Wax2OrdersListDesign(), "Wax2OrdersList", stage.arg(Wax2), {}, labWork, OrderAccess::AssignedUser},
+        {Empress2OrdersListDesign(), "Empress2OrdersList", stage.arg(Empress2), {}, labWork, OrderAccess::AssignedUser},
+        {Ceramic2OrdersListDesign(),
+         "Ceramic2OrdersList",
+         stage.arg(Ceramist2),
+         {},
+         labWork,
+         OrderAccess::AssignedUser},
+        {HoldedOrdersListDesign(),
+         "HoldedOrdersList",
+         QStringLiteral("Where (((O.Is_Holded=1) AND ((O.HoldedType_id=%1) OR ((O.HoldedType_id=%2)))) OR "
+                        "(O.Order_statusid = %3)) ")
+             .arg(HoldedType::ForDelivery)
+             .arg(HoldedType::Delivered)
+             .arg(Holded),
+         {},
+         labWork,
+         OrderAccess::EveryUser},
+        {ApprovalOrdersListDesign(),
+         "ApprovalOrdersList",
+         QStringLiteral("Where (((O.Is_Holded =0) OR ((O.Is_Holded =1) AND (O.HoldedType_id=%1))) AND "
+                        "(O.Order_statusid IN (%2))) ")
+             .arg(HoldedType::ForApproval)
+             .arg(SqlCodes({JobOrderApproved, ModelApproved, CadCamApproved, WaxApproved, MetalApproved,
+                            EmpressApproved, Ceramist1Approved, Wax2Approved, Empress2Approved, Ceramist2Approved},
+                           QStringLiteral(","))),
+         {"O.HoldedType_id", "O.Is_ApplicableTest", "O.Is_ColorTest"},
+         "ApprovalWork_Order",
+         OrderAccess::EveryUser},
+        {DeliveryOrdersListDesign(),
+         "DeliveryOrdersList",
+         QStringLiteral("Where (((O.Is_Holded =1) AND (O.HoldedType_id=%1)) OR (O.Order_statusid IN (%2))) ")
+             .arg(HoldedType::ForDelivery)
+             .arg(SqlCodes({Delivery, Denied, Holded}, QStringLiteral(","))),
+         {"O.HoldedType_id"},
+         "Delivery_Order",
+         OrderAccess::EveryUser},
+        {ReturnOrdersListDesign(),
+         "ReturnOrdersList",
+         QStringLiteral("Where (((O.Is_Holded =1) AND (O.HoldedType_id=%1)) OR (O.Order_statusid IN (%2))) AND "
+                        "(O.ToUser_id= 7) ")
+             .arg(HoldedType::Delivered)
+             .arg(SqlCodes({Holded, Closed}, QStringLiteral(","))),
+         {},
+         "",
+         OrderAccess::EveryUser},
+        {SearchOrdersListDesign(),
+         "SearchOrdersList",
+         QStringLiteral("Where (1=1)  And (O.Order_statusid <> %1)").arg(Closed),
+         {},
+         "",
          OrderAccess::EveryUser},
     };
     ASSERT_EQ(OrderListDesigns().size(), cases.size());
@@ -128,28 +172,53 @@ TEST(OrderListRules, FiltersAddTheirConditionsSafely)
 // else the orders not yet delivered unless an order number or a patient name is typed.
 TEST(OrderListRules, SearchCriteriaAndItsStatusCondition)
 {
-    const QString notDelivered = QStringLiteral(" And (O.Order_statusid <> 25)");
+    const QString notDelivered = QStringLiteral(" And (O.Order_statusid <> %1)").arg(OrderStatus::Closed);
     const OrderListDesign search = SearchOrdersListDesign();
     const QList<FilterCase> cases = {
         {"nothing typed: the orders not yet delivered", search, {}, false, notDelivered},
-        {"the received and delivery dates", search, {.date = 20250105, .deliveryDate = 20250110}, false,
+        {"the received and delivery dates",
+         search,
+         {.date = 20250105, .deliveryDate = 20250110},
+         false,
          " And (B.Trans_date=20250105) And (O.Delivery_date=20250110)" + notDelivered},
-        {"an Arabic centre pattern", search, {.centerName = "مركز*النور"}, true,
+        {"an Arabic centre pattern",
+         search,
+         {.centerName = "مركز*النور"},
+         true,
          " And (C.Name_a Like '%مركز%النور%')" + notDelivered},
-        {"a doctor with a quote", search, {.doctorName = "O'Brien"}, false,
+        {"a doctor with a quote",
+         search,
+         {.doctorName = "O'Brien"},
+         false,
          " And (D.Name_e Like '%O''Brien%')" + notDelivered},
-        {"the received (barcode) number as text", search, {.receiveId = "R-7' OR '1'='1"}, false,
+        {"the received (barcode) number as text",
+         search,
+         {.receiveId = "R-7' OR '1'='1"},
+         false,
          " And (O.Received_id ='R-7'' OR ''1''=''1')" + notDelivered},
         {"an order number finds delivered orders too", search, {.orderId = "15"}, false, " And (O.Order_id =15)"},
-        {"so does an Arabic patient name with a quote", search, {.patientName = "عبد الله' --"}, true,
+        {"so does an Arabic patient name with a quote",
+         search,
+         {.patientName = "عبد الله' --"},
+         true,
          " And (O.Patient_Name_a Like '%عبد الله'' --%')"},
         {"a blank order number adds nothing but finds delivered orders", search, {.orderId = " "}, false, ""},
-        {"a chosen status replaces the condition", search, {.status = 25}, false, " And (O.Order_statusid=25)"},
-        {"the incomplete status can be chosen", search, {.patientName = "Sam", .status = -1}, false,
-         " And (O.Patient_Name_e Like '%Sam%') And (O.Order_statusid=-1)"},
-        {"a status with an order number", search, {.orderId = "3", .status = 22}, false,
-         " And (O.Order_id =3) And (O.Order_statusid=22)"},
-        {"other lists have no status condition", ModelOrdersListDesign(), {.status = 25}, false, ""},
+        {"a chosen status replaces the condition",
+         search,
+         {.status = OrderStatus::Closed},
+         false,
+         QStringLiteral(" And (O.Order_statusid=%1)").arg(OrderStatus::Closed)},
+        {"the incomplete status can be chosen",
+         search,
+         {.patientName = "Sam", .status = OrderStatus::Uncomplete},
+         false,
+         QStringLiteral(" And (O.Patient_Name_e Like '%Sam%') And (O.Order_statusid=%1)").arg(OrderStatus::Uncomplete)},
+        {"a status with an order number",
+         search,
+         {.orderId = "3", .status = OrderStatus::Delivery},
+         false,
+         QStringLiteral(" And (O.Order_id =3) And (O.Order_statusid=%1)").arg(OrderStatus::Delivery)},
+        {"other lists have no status condition", ModelOrdersListDesign(), {.status = OrderStatus::Closed}, false, ""},
     };
     for (const FilterCase &item : cases) {
         SCOPED_TRACE(item.name);
@@ -168,20 +237,23 @@ TEST(OrderListRules, TheSearchOpensAnOrderInTheScreenOfItsStatus)
     const OrderListDesign search = SearchOrdersListDesign();
     const QString approval = QStringLiteral("ApprovalWork_Order");
     const QString labWork = QStringLiteral("LabWork_Order");
-    for (int status = -1; status <= 28; ++status) {
-        QString expected;
-        if (status >= 22 && status <= 25)
-            expected = QStringLiteral("Delivery_Order");
-        else if (QList<int>{5, 7, 9, 11, 13, 15, 17, 19, 21, 27}.contains(status))
-            expected = approval;
-        else if (QList<int>{6, 8, 10, 12, 14, 16, 18, 20, 26}.contains(status))
-            expected = labWork;
-        else if (status >= 2 && status <= 4)
-            expected = QStringLiteral("New_Order");
-        EXPECT_EQ(OrderListOpens(search, status), expected) << status;
-    }
-    EXPECT_EQ(OrderListOpens(ModelOrdersListDesign(), 22), labWork) << "the other lists open one screen";
-    EXPECT_EQ(OrderListOpens(ReturnOrdersListDesign(), 24), "");
+    using namespace OrderStatus;
+    QMap<int, QString> opens = {
+        {Export, QStringLiteral("New_Order")},      {InLab, QStringLiteral("New_Order")},
+        {Received, QStringLiteral("New_Order")},    {Delivery, QStringLiteral("Delivery_Order")},
+        {Denied, QStringLiteral("Delivery_Order")}, {Holded, QStringLiteral("Delivery_Order")},
+        {Closed, QStringLiteral("Delivery_Order")},
+    };
+    for (const int code : {JobOrderApproved, ModelApproved, CadCamApproved, WaxApproved, MetalApproved, EmpressApproved,
+                           Ceramist1Approved, Wax2Approved, Empress2Approved, Ceramist2Approved})
+        opens[code] = approval;
+    for (const int code : {Model, CadCam, Wax, Metal, Empress, Ceramist1, Wax2, Empress2, Ceramist2})
+        opens[code] = labWork;
+    // Every code and the numbers just outside them.
+    for (int status = Uncomplete - 1; status <= Ceramist2Approved + 1; ++status)
+        EXPECT_EQ(OrderListOpens(search, status), opens.value(status)) << status;
+    EXPECT_EQ(OrderListOpens(ModelOrdersListDesign(), Delivery), labWork) << "the other lists open one screen";
+    EXPECT_EQ(OrderListOpens(ReturnOrdersListDesign(), Holded), "");
 }
 
 TEST(OrderListRules, AnOrderNumberThatIsNoWholeNumberIsRefused)
@@ -204,11 +276,13 @@ TEST(OrderListRules, CalculatedTexts)
     EXPECT_EQ(ReceivedDateText(0, 20250228), "28-02-2025") << "else at the laboratory";
     EXPECT_EQ(ReceivedDateText(0, 0), "");
     FakeScreenLookups lookups;
-    lookups.answerLookup("Orders_Status", "Name_a", "Order_StatusId =22", QStringLiteral("التسليم"));
-    lookups.answerLookup("Orders_Status", "Name_e", "Order_StatusId =22", QStringLiteral("Delivery"));
-    lookups.answerLookup("Orders_Status", "Name_a", "Order_StatusId =0", QStringLiteral("0"));
-    lookups.answerLookup("Orders_Status", "Name_e", "Order_StatusId =0", QStringLiteral("0"));
-    EXPECT_EQ(StatusNames(lookups, 22), std::make_pair(QStringLiteral("التسليم"), QStringLiteral("Delivery")));
+    const QString ofStatus = QStringLiteral("Order_StatusId =%1");
+    lookups.answerLookup("Orders_Status", "Name_a", ofStatus.arg(OrderStatus::Delivery), QStringLiteral("التسليم"));
+    lookups.answerLookup("Orders_Status", "Name_e", ofStatus.arg(OrderStatus::Delivery), QStringLiteral("Delivery"));
+    lookups.answerLookup("Orders_Status", "Name_a", ofStatus.arg(0), QStringLiteral("0"));
+    lookups.answerLookup("Orders_Status", "Name_e", ofStatus.arg(0), QStringLiteral("0"));
+    EXPECT_EQ(StatusNames(lookups, OrderStatus::Delivery),
+              std::make_pair(QStringLiteral("التسليم"), QStringLiteral("Delivery")));
     EXPECT_EQ(StatusNames(lookups, 0), std::make_pair(QString(), QString())) << "no next status: an empty To status";
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/DatePickerScript.h"
 #include "tests/client/core/ScreenshotParts.h"
@@ -330,7 +331,7 @@ TEST_F(OrderListsServed, AListShowsTheMoveOfAnOrderOnceTheScreenItOpenedCloses)
     EXPECT_FALSE(refused.opened) << refused.message.toStdString();
     ASSERT_FALSE(opened.isNull());
 
-    exec("UPDATE Orders SET Order_StatusId = 25 WHERE Order_id = 122");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 122", {OrderStatus::Closed});
     QApplication::processEvents();
     EXPECT_TRUE(listed(list).contains(122)) << "nothing is read while the order's screen is open";
     opened->close();
@@ -369,7 +370,7 @@ TEST_F(OrderListsServed, OpenListsFollowAnOrderThatMoves)
     EXPECT_FALSE(listed(approval).contains(106));
 
     // A move made on another computer shows when the list's bar button brings it forward.
-    exec("UPDATE Orders SET Order_StatusId = 7 WHERE Order_id = 106");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 106", {OrderStatus::ModelApproved});
     const int frames = main.area->subWindowList().size();
     OpenOrderList(ModelOrdersListDesign());
     EXPECT_EQ(main.area->subWindowList().size(), frames) << "the open list is brought forward";

@@ -6,6 +6,7 @@
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
@@ -167,7 +168,8 @@ TEST_F(SearchOrdersServed, OpensOnTheOrdersNotYetDeliveredWithTheBarShown)
 {
     TSearchOrdersList *list = open();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(listed(list), allBut({25})) << "every status but the delivered, the incomplete one included";
+    EXPECT_EQ(listed(list), allBut({OrderStatus::Closed}))
+        << "every status but the delivered, the incomplete one included";
     ASSERT_TRUE(select(list, OrderOf(-1)));
     EXPECT_EQ(list->db().fieldByName("OrderStatusE").asString(), "Uncomplete order");
     EXPECT_EQ(list->db().fieldByName("sReceivedDate").asString(), IntDateToText(ReceivedDateOf(OrderOf(-1))));
@@ -211,16 +213,16 @@ TEST_F(SearchOrdersServed, TheStatusConditionFollowsWhatIsTyped)
     EXPECT_EQ(listed(list), allBut({})) << "a blank order number finds the delivered orders too";
     search(list, {.patientName = "nobody"});
     EXPECT_TRUE(listed(list).isEmpty());
-    search(list, {.status = 25});
-    EXPECT_EQ(listed(list), QList<int>{OrderOf(25)});
+    search(list, {.status = OrderStatus::Closed});
+    EXPECT_EQ(listed(list), QList<int>{OrderOf(OrderStatus::Closed)});
     list->xOrderStatus->setCurrentText("no such status");
     press(list, Qt::Key_F3);
-    EXPECT_EQ(listed(list), allBut({25})) << "a typed text that names no status chooses none";
+    EXPECT_EQ(listed(list), allBut({OrderStatus::Closed})) << "a typed text that names no status chooses none";
 
     QTest::mouseClick(list->btnClearAll, Qt::LeftButton);
     EXPECT_FALSE(list->PSearch->isVisible());
     EXPECT_TRUE(list->xOrderStatus->currentText().isEmpty());
-    EXPECT_EQ(listed(list), allBut({25}));
+    EXPECT_EQ(listed(list), allBut({OrderStatus::Closed}));
 
     delete list->parentWidget();
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);

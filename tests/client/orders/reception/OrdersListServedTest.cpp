@@ -6,6 +6,7 @@
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/grids/Tx60DBGrid.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
@@ -179,7 +180,7 @@ TEST_F(OrdersListServed, ShowsTheReceptionOrdersWithTheirNamesAndHowLongAgoTheDr
     EXPECT_EQ(text(db1, "sPeriod"), "0:0");
 
     for (const ArrangedOrder &order : Arranged) {
-        if (order.calledMinutesAgo < 0 || order.status > 4)
+        if (order.calledMinutesAgo < 0 || order.status > OrderStatus::Received)
             continue;
         ASSERT_TRUE(db1.locate(QStringLiteral("Order_id"), order.orderId));
         const Stamp called = arrangedAt.minutesBefore(order.calledMinutesAgo);
@@ -233,8 +234,8 @@ TEST_F(OrdersListServed, RefreshFollowsTheOrdersAndKeepsTheCurrentOne)
     TOrdersList *list = open();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->db1().locate(QStringLiteral("Order_id"), 103));
-    exec("INSERT INTO Orders (Order_id, Order_StatusId) VALUES (99, 1)");
-    exec("UPDATE Orders SET Order_StatusId = 5 WHERE Order_id = 102");
+    exec("INSERT INTO Orders (Order_id, Order_StatusId) VALUES (99, ?1)", {OrderStatus::Import});
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 102", {OrderStatus::JobOrderApproved});
 
     QTest::keyClick(list->G, Qt::Key_F6);
     EXPECT_EQ(list->SelectedOrderId(), 103);
@@ -243,14 +244,15 @@ TEST_F(OrdersListServed, RefreshFollowsTheOrdersAndKeepsTheCurrentOne)
 
     // An order that left the list leaves the cursor on the first row.
     ASSERT_TRUE(list->db1().locate(QStringLiteral("Order_id"), 104));
-    exec("UPDATE Orders SET Order_StatusId = 6 WHERE Order_id = 104");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 104", {OrderStatus::Model});
     list->btnRefresh->Click();
     EXPECT_EQ(list->SelectedOrderId(), 99);
 }
 
 TEST_F(OrdersListServed, TheButtonsFollowTheRows)
 {
-    exec("UPDATE Orders SET Order_StatusId = 6 WHERE Order_StatusId BETWEEN 1 AND 4");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_StatusId BETWEEN ?2 AND ?3",
+         {OrderStatus::Model, OrderStatus::Import, OrderStatus::Received});
     TOrdersList *list = open();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->db1().isEmpty());
@@ -261,7 +263,7 @@ TEST_F(OrdersListServed, TheButtonsFollowTheRows)
     EXPECT_EQ(open(), list) << "a second call brings the open list forward";
     EXPECT_EQ(main.area->subWindowList().size(), 1);
 
-    exec("UPDATE Orders SET Order_StatusId = 2 WHERE Order_id = 102");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 102", {OrderStatus::Export});
     list->Refresh();
     EXPECT_TRUE(list->btnOpenOrder->isEnabled());
 }

@@ -1,6 +1,7 @@
 #include "client/orders/reception/ReceptionRules.h"
 
 #include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "tests/client/core/FakeScreenLookups.h"
 
 #include <QStringList>
@@ -122,7 +123,9 @@ TEST(ReceptionValues, TheReceivedNumberIsCappedAndNeverEmpty)
     for (const Case &c : cases)
         EXPECT_EQ(ReceptionValuesOf(NewOrder, {}, Chosen(3, 5, c.typed)).choice.receivedId, c.stored)
             << c.typed.toStdString();
-    EXPECT_EQ(LockingStepsCriteria(1207), "(Order_id = 1207) And ((TransType = 3) Or (TransType = 4))");
+    EXPECT_EQ(LockingStepsCriteria(1207), QStringLiteral("(Order_id = 1207) And ((TransType = %1) Or (TransType = %2))")
+                                              .arg(TransType::ReceivedInLab)
+                                              .arg(TransType::ReceivedFromDriver));
 }
 
 // A save sends the registration stamp while the order is new and every step marked with its

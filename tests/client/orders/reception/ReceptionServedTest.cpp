@@ -12,6 +12,7 @@
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "tests/client/app/BoxScript.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
@@ -320,8 +321,10 @@ TEST_F(ReceptionServed, ARefusedStepChangesNothingAndARefusedSaveWritesNothing)
     EXPECT_EQ(clickThrough(screen->btnLabReceived, {CloseBox}),
               QStringList{"Donot select driver name with lab received."});
 
-    exec("CREATE TRIGGER NoDriverCalls BEFORE UPDATE OF Order_StatusId ON Orders WHEN NEW.Order_StatusId = 2"
-         " BEGIN SELECT RAISE(ABORT, 'calls are stopped'); END");
+    exec(QStringLiteral(
+             "CREATE TRIGGER NoDriverCalls BEFORE UPDATE OF Order_StatusId ON Orders WHEN NEW.Order_StatusId = "
+             "%1 BEGIN SELECT RAISE(ABORT, 'calls are stopped'); END")
+             .arg(OrderStatus::Export));
     bool printed = false;
     DirectPrinterSetup() = [&printed](QPrinter &) { printed = true; };
     choose(screen->xCenter_id, Center);
@@ -399,7 +402,7 @@ TEST_F(ReceptionServed, TwoClientsSavingNewOrdersAtOnceGetTwoOrders)
     EXPECT_EQ(first->lOrderID->text(), "902") << "the number actually used";
     EXPECT_EQ(scalar("SELECT Center_id FROM Orders WHERE Order_id = 901").toInt(), 42);
     EXPECT_EQ(scalar("SELECT Center_id FROM Orders WHERE Order_id = 902").toInt(), Center);
-    EXPECT_EQ(scalar("SELECT count(*) FROM Order_Details WHERE TransType = 1").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM Order_Details WHERE TransType = ?1", {TransType::Registered}).toInt(), 2);
 }
 
 // A deleted order's number stands on its receipt and label: the next new order, received or
@@ -567,7 +570,7 @@ TEST_F(ReceptionServed, AReturnOrderIsRegisteredCalledAndReceived)
     delete screen->parentWidget();
 
     // The returned order received once more: opened, its number changed and received again.
-    exec("UPDATE Orders SET Order_StatusId = 1 WHERE Order_id = 902");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 902", {OrderStatus::Import});
     screen = openReturn(902);
     ASSERT_NE(screen, nullptr);
     screen->xReceivedID->clear();

@@ -54,9 +54,9 @@ protected:
         AdminFixture::SetUp();
         for (const char *row : CentreAndDoctorRows)
             exec(QString::fromUtf8(row));
-        for (int section = 1; section <= 10; ++section) {
+        for (const SectionStage &pair : SectionStages) {
             for (const int user : {Admin, Clerk})
-                exec("INSERT INTO LabUsers (Lab_id, User_id) VALUES (?1, ?2)", {section, user});
+                exec("INSERT INTO LabUsers (Lab_id, User_id) VALUES (?1, ?2)", {pair.section, user});
         }
         // The gum colour that the written teeth name, which the set-up leaves empty.
         exec("INSERT INTO GumColors VALUES (1, 'G-Pink')");
@@ -69,7 +69,8 @@ protected:
         writeTooth(CadCamApproved, 11, 3, false);
         writeTooth(CadCamApproved, 21, 3, true);
         writeTooth(JobOrderApproved, 14, 3, false);
-        for (const int status : {5, 6, 7, 8, 9})
+        for (const int status : {OrderStatus::JobOrderApproved, OrderStatus::Model, OrderStatus::ModelApproved,
+                                 OrderStatus::CadCam, OrderStatus::CadCamApproved})
             exec("INSERT INTO Order_History (TransID, Order_id, Status_id, Remarks, User_id) VALUES (?1, 1701, ?2, "
                  "'', 2)",
                  {status - 4, status});
@@ -206,7 +207,7 @@ TEST_F(ApprovalWorkOrderServed, OpensWithTheOrderItsNextStageAndItsWrittenTeeth)
 // both stamped by the server; then the window closes.
 TEST_F(ApprovalWorkOrderServed, ApprovalPassesTheOrderToATechnicianOfTheNextSection)
 {
-    exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 3 WHERE Order_id = 1701");
+    exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = ?1 WHERE Order_id = 1701", {HoldedType::ForApproval});
     const QPointer<TApprovalWorkOrder> screen = open(CadCamApproved);
     ASSERT_FALSE(screen.isNull());
     EXPECT_FALSE(screen->btnApproval->isHidden());
@@ -253,7 +254,10 @@ TEST_F(ApprovalWorkOrderServed, RefusedApprovalsWriteNothing)
         {"no technician", CadCamApproved, [] {}, 0, {"Please, select technician name."}},
         {"held for delivery",
          CadCamApproved,
-         [this] { exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = 1 WHERE Order_id = 1701"); },
+         [this] {
+             exec("UPDATE Orders SET Is_Holded = 1, HoldedType_id = ?1 WHERE Order_id = 1701",
+                  {HoldedType::ForDelivery});
+         },
          Clerk,
          {"Please, cancel the status of order from holded. "}},
         {"no next stage",
@@ -292,7 +296,7 @@ TEST_F(ApprovalWorkOrderServed, HoldKeepsTheStatusAndDenialEndsTheOrder)
     screen->close();
     QApplication::processEvents();
 
-    exec("UPDATE Orders SET Is_Holded = 0, HoldedType_id = 0 WHERE Order_id = 1702");
+    exec("UPDATE Orders SET Is_Holded = 0, HoldedType_id = ?1 WHERE Order_id = 1702", {HoldedType::None});
     screen = open(JobOrderApproved);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(click(screen->btnDenied, {"OK"}), QStringList{"Please, enter the reason of denied."});
@@ -348,17 +352,19 @@ TEST_F(ApprovalWorkOrderServed, AfterAMoveTheButtonsAreThoseOfTheNewStatus)
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         QGuiApplication::setLayoutDirection(direction);
         const QString yes = arabic ? QStringLiteral("نعم") : QStringLiteral("Yes");
-        exec("UPDATE Orders SET Order_StatusId = 9, PrevOrder_StatusId = 0 WHERE Order_id = 1701");
-        exec("UPDATE Orders SET Order_StatusId = 5, Is_Denied = 0, DeniedReason = NULL, Is_Holded = 0, "
-             "HoldedType_id = 0 WHERE Order_id = 1702");
+        exec("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?2 WHERE Order_id = 1701",
+             {OrderStatus::CadCamApproved, 0});
+        exec("UPDATE Orders SET Order_StatusId = ?1, Is_Denied = 0, DeniedReason = NULL, Is_Holded = 0, "
+             "HoldedType_id = ?2 WHERE Order_id = 1702",
+             {OrderStatus::JobOrderApproved, HoldedType::None});
 
         TApprovalWorkOrder *back = open(CadCamApproved);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(moves(back), "btnApproval,btnPrevStatus") << "hold and denial are not offered past the model";
         back->MMsg->setPlainText("again");
         click(back->btnPrevStatus, {yes, "OK"});
-        EXPECT_EQ(back->loaded().order.status, 8);
-        EXPECT_EQ(back->lDrApprovalFrom->text(), ShownStatusName(8));
+        EXPECT_EQ(back->loaded().order.status, OrderStatus::CadCam);
+        EXPECT_EQ(back->lDrApprovalFrom->text(), ShownStatusName(OrderStatus::CadCam));
         EXPECT_EQ(moves(back), QString()) << "an order at a lab stage is the laboratory's";
 
         TApprovalWorkOrder *denied = open(JobOrderApproved);
@@ -369,7 +375,8 @@ TEST_F(ApprovalWorkOrderServed, AfterAMoveTheButtonsAreThoseOfTheNewStatus)
         EXPECT_EQ(denied->xDeniedReason->toPlainText(), Hostile) << "the denial page shows why";
         EXPECT_TRUE(denied->xDeniedReason->isReadOnly());
 
-        exec("UPDATE Orders SET Order_StatusId = 5, Is_Denied = 0 WHERE Order_id = 1702");
+        exec("UPDATE Orders SET Order_StatusId = ?1, Is_Denied = 0 WHERE Order_id = 1702",
+             {OrderStatus::JobOrderApproved});
         TApprovalWorkOrder *held = open(JobOrderApproved);
         ASSERT_NE(held, nullptr);
         click(held->btnHolded, {yes, "OK"});
@@ -383,7 +390,7 @@ TEST_F(ApprovalWorkOrderServed, AfterAMoveTheButtonsAreThoseOfTheNewStatus)
 // language, and changes nothing.
 TEST_F(ApprovalWorkOrderServed, ARefusedStepIsToldInTheStaffsWords)
 {
-    exec("UPDATE Orders SET Order_StatusId = 6 WHERE Order_id = 1702");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 1702", {OrderStatus::Model});
     const OrderStepCall approvalAtTheModelStage = [](TMethodAdminClient &admin, int userId) {
         return admin.ApproveOrder(JobOrderApproved, {6}, 8, Admin, Money(), Money(), Money(), QString(), QString(),
                                   QString(), userId);

@@ -14,9 +14,12 @@ namespace {
 // other status is refused before anything is sent.
 TEST(LabWorkOrderRules, OnlyTheNineLabStagesRequestApproval)
 {
-    const QList<std::pair<int, int>> stages = {{6, 7},   {8, 9},   {10, 11}, {12, 13}, {14, 15},
-                                               {16, 17}, {18, 19}, {20, 21}, {26, 27}};
-    for (int status = -1; status <= 28; ++status) {
+    using namespace OrderStatus;
+    const QList<std::pair<int, int>> stages =
+        {{Model, ModelApproved}, {CadCam, CadCamApproved},     {Wax, WaxApproved},
+         {Metal, MetalApproved}, {Empress, EmpressApproved},   {Ceramist1, Ceramist1Approved},
+         {Wax2, Wax2Approved},   {Empress2, Empress2Approved}, {Ceramist2, Ceramist2Approved}};
+    for (int status = Uncomplete; status <= Ceramist2Approved + 1; ++status) {
         SCOPED_TRACE(status);
         const auto stage = std::find_if(stages.cbegin(), stages.cend(),
                                         [status](const auto &pair) { return pair.first == status; });

@@ -12,6 +12,7 @@
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/grids/Tx60DBGrid.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
@@ -147,16 +148,20 @@ TEST_F(LabWorkOrderServed, ShowsTheOrderAndItsWrittenTeethReadOnly)
 TEST_F(LabWorkOrderServed, EachLabStageRequestsItsApproval)
 {
     const int today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
-    const QList<std::pair<int, int>> stages = {{6, 7},   {8, 9},   {10, 11}, {12, 13}, {14, 15},
-                                               {16, 17}, {18, 19}, {20, 21}, {26, 27}};
+    using namespace OrderStatus;
+    const QList<std::pair<int, int>> stages =
+        {{Model, ModelApproved}, {CadCam, CadCamApproved},     {Wax, WaxApproved},
+         {Metal, MetalApproved}, {Empress, EmpressApproved},   {Ceramist1, Ceramist1Approved},
+         {Wax2, Wax2Approved},   {Empress2, Empress2Approved}, {Ceramist2, Ceramist2Approved}};
     for (const auto &[stage, approval] : stages) {
         SCOPED_TRACE(stage);
         exec("DELETE FROM Order_History");
-        exec("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = 0 WHERE Order_id = 1701", {stage});
+        exec("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?2 WHERE Order_id = 1701", {stage, 0});
         const QPointer<TLabWorkOrder> screen = open();
         ASSERT_FALSE(screen.isNull());
         clickTooth(screen, 21);
-        const QString remarks = QStringLiteral("x'); Update Orders Set Order_StatusId = 25; -- %1").arg(stage);
+        const QString remarks =
+            QStringLiteral("x'); Update Orders Set Order_StatusId = %1; -- %2").arg(Closed).arg(stage);
         screen->xToothRemarks->setPlainText(remarks);
         screen->MMsg->setPlainText("Ready for 'check'");
         EXPECT_EQ(click(screen->btnApproval, {"Yes", "OK"}),
@@ -185,7 +190,7 @@ TEST_F(LabWorkOrderServed, ARequestThatMustNotMoveTheOrderWritesAtMostTheRemarks
     EXPECT_EQ(toothRemarks(11), "Kept 'as typed'");
     EXPECT_EQ(history(), QString());
 
-    exec("UPDATE Orders SET Order_StatusId = 12 WHERE Order_id = 1701");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 1701", {OrderStatus::Metal});
     clickTooth(screen, 11);
     screen->xToothRemarks->setPlainText("stale");
     screen->MMsg->setPlainText("stale");
@@ -196,10 +201,10 @@ TEST_F(LabWorkOrderServed, ARequestThatMustNotMoveTheOrderWritesAtMostTheRemarks
     EXPECT_EQ(toothRemarks(11), "Kept 'as typed'");
     EXPECT_EQ(history(), QString());
     EXPECT_TRUE(screen->isVisible());
-    EXPECT_EQ(screen->loaded().status, 12) << "reloaded";
+    EXPECT_EQ(screen->loaded().status, OrderStatus::Metal) << "reloaded";
     EXPECT_EQ(screen->MMsg->toPlainText(), QString());
 
-    exec("UPDATE Orders SET Order_StatusId = 11 WHERE Order_id = 1701");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 1701", {OrderStatus::WaxApproved});
     TLabWorkOrder *approved = open();
     ASSERT_NE(approved, nullptr);
     clickTooth(approved, 11);
@@ -219,7 +224,8 @@ TEST_F(LabWorkOrderServed, TechnicianRemarksAreKeptForEveryTooth)
         const bool arabic = direction == Qt::RightToLeft;
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         QGuiApplication::setLayoutDirection(direction);
-        exec("UPDATE Orders SET Order_StatusId = 10, PrevOrder_StatusId = 9 WHERE Order_id = 1701");
+        exec("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?2 WHERE Order_id = 1701",
+             {OrderStatus::Wax, OrderStatus::CadCamApproved});
         exec("UPDATE Work_Order SET Remarks = NULL WHERE Order_id = 1701");
         const QPointer<TLabWorkOrder> screen = open();
         ASSERT_FALSE(screen.isNull());
@@ -259,7 +265,8 @@ TEST_F(LabWorkOrderServed, TechnicianRemarksAreKeptForEveryTooth)
 // history change, and the screen open; the approval list then lists it.
 TEST_F(LabWorkOrderServed, CancelHoldedHandsAHeldOrderToApproval)
 {
-    exec("UPDATE Orders SET Order_StatusId = 11, Is_Holded = 1, HoldedType_id = 1 WHERE Order_id = 1701");
+    exec("UPDATE Orders SET Order_StatusId = ?1, Is_Holded = 1, HoldedType_id = ?2 WHERE Order_id = 1701",
+         {OrderStatus::WaxApproved, HoldedType::ForDelivery});
     TLabWorkOrder *screen = open();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->btnCancelHolded->isVisible());
@@ -279,7 +286,7 @@ TEST_F(LabWorkOrderServed, CancelHoldedHandsAHeldOrderToApproval)
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->db().locate(QStringLiteral("Order_id"), OrderId));
 
-    exec("UPDATE Orders SET Order_StatusId = 13 WHERE Order_id = 1701");
+    exec("UPDATE Orders SET Order_StatusId = ?1 WHERE Order_id = 1701", {OrderStatus::MetalApproved});
     const QStringList shown = click(screen->btnCancelHolded, {"Yes", "OK"});
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.last(), Moved) << "a stale window holds nothing";

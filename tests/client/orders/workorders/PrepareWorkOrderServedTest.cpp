@@ -14,6 +14,7 @@
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
@@ -158,12 +159,13 @@ TEST_F(PrepareWorkOrderServed, SavingAToothWritesTheOrderAndAHistoryStep)
     EXPECT_EQ(screen->Pages->ActivePage(), screen->Page_1);
     retype(screen->xGumCount, QString());
     retype(screen->xShCount, "3");
-    retype(screen->xEmaxType, "x' , Order_StatusId = 25 --");
+    const QString hostile = QStringLiteral("x' , Order_StatusId = %1 --").arg(OrderStatus::Closed);
+    retype(screen->xEmaxType, hostile);
     screen->xRemarks->clear();
     EXPECT_EQ(save(screen, {"Yes"}), QStringList{"Saving Tooth data. Are you sure?"});
 
     EXPECT_EQ(writtenTeeth(), 1);
-    EXPECT_EQ(orderRow(), "5|2|0.0|3.0|0.0|x' , Order_StatusId = 25 --|Keep the old shade")
+    EXPECT_EQ(orderRow(), "5|2|0.0|3.0|0.0|" + hostile + "|Keep the old shade")
         << "a blank count is 0; an empty memo keeps the stored remarks";
     EXPECT_EQ(history(), Admin + ":");
     EXPECT_EQ(screen->chart()->model().buttonColor(24), ToothButtonColor(true));
@@ -171,7 +173,7 @@ TEST_F(PrepareWorkOrderServed, SavingAToothWritesTheOrderAndAHistoryStep)
     screen->xRemarks->setPlainText("New shade 'A2'");
     save(screen, {"Yes"});
     EXPECT_EQ(writtenTeeth(), 1) << "a tooth saved twice stays one row";
-    EXPECT_EQ(orderRow(), "5|2|0.0|3.0|0.0|x' , Order_StatusId = 25 --|New shade 'A2'");
+    EXPECT_EQ(orderRow(), "5|2|0.0|3.0|0.0|" + hostile + "|New shade 'A2'");
     EXPECT_EQ(history(), Admin + ":") << "the order waits for its approval already";
 }
 
@@ -200,8 +202,9 @@ TEST_F(PrepareWorkOrderServed, AStaleWindowsToothSaveWritesNothing)
     EXPECT_EQ(history(), Admin + ":");
     EXPECT_EQ(screen->xRemarks->toPlainText(), "Keep the old shade") << "shown again";
 
-    exec("UPDATE Orders SET Order_StatusId = 6, PrevOrder_StatusId = 5, Is_Holded = 0, HoldedType_id = 0 "
-         "WHERE Order_id = 1601");
+    exec("UPDATE Orders SET Order_StatusId = ?1, PrevOrder_StatusId = ?2, Is_Holded = 0, HoldedType_id = ?3 "
+         "WHERE Order_id = 1601",
+         {OrderStatus::Model, OrderStatus::JobOrderApproved, HoldedType::None});
     writeDislocated(screen, 11);
     EXPECT_EQ(save(screen, {"Yes", "OK"}).last(), "Another user has moved the order; it is shown again.");
     EXPECT_EQ(orderRow().section('|', 0, 0), "6") << "the approved order stays at the model stage";
