@@ -130,7 +130,7 @@ TEST_F(BooksServed, AStoredDateIsADayOfItsCalendar)
         const int voucher =
             admin->saveVoucher(Deposit, 0, c.date, 0, 0, QStringLiteral("0.0000"), QStringLiteral("1.0000"), AdminId);
         const QString voucherRefusal = admin->errorMessage();
-        const int document = admin->saveStockDocument(StockIn, 0, c.date, QStringLiteral("5:1"), AdminId);
+        const int document = admin->saveStockDocument(StockType::In, 0, c.date, QStringLiteral("5:1"), AdminId);
         const QString documentRefusal = admin->errorMessage();
         if (c.day) {
             EXPECT_GT(voucher, 0) << voucherRefusal.toStdString();
