@@ -616,12 +616,18 @@ TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
     start(options);
     auto client = ConnectTo(*server, RemoteTransport::Http);
     LogIn(*client);
-    // Calls closer together than the timeout keep the session alive beyond it; the margin is
-    // wide so that a loaded machine does not end it between two calls.
-    for (int expected = 1; expected <= 6; ++expected) {
-        EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(expected));
-        std::this_thread::sleep_for(300ms);
-    }
+    EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(1));
+    // Calls keep a session alive beyond the timeout: the client that calls on logged in first,
+    // and outlives a session that logged in after it and was ended for idling.
+    auto idle = ConnectTo(*server, RemoteTransport::Http);
+    LogIn(*idle);
+    EXPECT_EQ(idle->call("TCounter", "Next").result, RemoteValue::integer(1));
+    int expected = 1;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (TestCounter::alive == 2 && std::chrono::steady_clock::now() < giveUp)
+        ASSERT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(++expected));
+    EXPECT_EQ(errorOf([&] { idle->call("TCounter", "Next"); }), "The session is unknown or has expired.");
+    EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(++expected));
     EXPECT_TRUE(WaitFor([] { return TestCounter::alive == 0; }));
     EXPECT_EQ(errorOf([&] { client->call("TCounter", "Next"); }), "The session is unknown or has expired.");
     EXPECT_FALSE(client->isOpen());

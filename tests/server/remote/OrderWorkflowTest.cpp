@@ -162,10 +162,11 @@ TEST_F(OrderMethodsTest, HistoryIsNumberedPerOrderAndKeepsRemarksAsTyped)
     const QString remarks = QStringLiteral("it's done; DELETE FROM Orders");
     admin.InsertOrderHistory(1, 6, remarks, 3);
     EXPECT_THROW(admin.InsertOrderHistory(1, 6, QString(), 3), AppError) << "status 6 is recorded already";
-    EXPECT_THROW(admin.InsertOrderHistory(1, 7, QString(), 3), AppError) << "the order is not at 7";
+    EXPECT_THROW(admin.InsertOrderHistory(1, OrderStatus::ModelApproved, QString(), 3), AppError)
+        << "the order is not at the model's approval";
     EXPECT_THROW(admin.InsertOrderHistory(3, 6, QString(), 3), AppError) << "no such order";
-    exec(QStringLiteral("UPDATE Orders SET Order_StatusId = 7 WHERE Order_id = 1"));
-    admin.InsertOrderHistory(1, 7, QStringLiteral("ok"), 3);
+    exec(QStringLiteral("UPDATE Orders SET Order_StatusId = %1 WHERE Order_id = 1").arg(OrderStatus::ModelApproved));
+    admin.InsertOrderHistory(1, OrderStatus::ModelApproved, QStringLiteral("ok"), 3);
 
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(TransID) FROM Order_History WHERE Order_id = 1")).toString(),
               QStringLiteral("1,2"));
