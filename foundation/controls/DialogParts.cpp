@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QSizeGrip>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,7 +105,11 @@ void LayOutOkCancelDialog(QWidget *dialog, const QString &arabic, const QString 
     layout->setContentsMargins(2, 2, 2, 6);
     layout->addWidget(DialogCaptionPanel(dialog, arabic, english, 34));
     layout->addLayout(body);
-    layout->addLayout(DialogButtonRow({ok, cancel}));
+    QHBoxLayout *buttons = DialogButtonRow({ok, cancel});
+    // The size grip sits in the trailing bottom corner; a button under it could not be clicked there.
+    if (const auto *grip = dialog->findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly))
+        buttons->addSpacing(grip->sizeHint().width());
+    layout->addLayout(buttons);
 }
 
 QHBoxLayout *ToolButtonRow(std::initializer_list<QWidget *> leading, std::initializer_list<QWidget *> trailing)

@@ -55,7 +55,8 @@ int TitleBarWidth(const QWidget &window, const QString &title);
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons);
 // Lays out a small captionless dialog that ends with Ok or Cancel: the caption panel (34 pixels
 // high) on top, the body below it, and the buttons ("btnOk", "btnCancel") at the trailing end of
-// the last row. A click on either runs onClick with the button, inside the guard.
+// the last row, clear of the dialog's size grip when it has one (enable it first). A click on
+// either runs onClick with the button, inside the guard.
 void LayOutOkCancelDialog(QWidget *dialog, const QString &arabic, const QString &english, QLayout *body,
                           std::function<void(QObject *button)> onClick);
 // A screen's bar of buttons: the leading ones from the row's start, the trailing ones at its end.

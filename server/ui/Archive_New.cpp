@@ -43,6 +43,9 @@ enum Message {
 };
 
 const QString ConnectionSection = QStringLiteral("Connection");
+// The window opens at its designed size and may only grow: the row captions shrink before
+// their fields, so a smaller window would cut them.
+constexpr QSize DesignedSize(456, 510);
 
 Tx11Edit *Edit(QWidget *parent, const char *name, int fixedSize = 3)
 {
@@ -107,7 +110,7 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
     HostName->setReadOnly(true);
     xdbPath = new Tx11EditButton(this);
     xdbPath->setObjectName(QStringLiteral("xdbPath"));
-    xdbPath->setFixedSize(4);
+    xdbPath->setFixedSize(0); // as wide as the window lets it be, with its button in sight
     connect(xdbPath, &Tx11EditButton::buttonClicked, this, GuardedSlot([this] { xdbPath_OnButtonClick(); }));
     connect(xdbPath, &QLineEdit::textEdited, this, [this] { ExistingSQLDbName->clear(); });
     auto *server = new QFormLayout;
@@ -164,7 +167,8 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
     body->addWidget(Pages, 1);
     LayOutOkCancelDialog(this, QStringLiteral("إعداد قاعدة البيانات"), QStringLiteral("Database set-up"), body,
                          [this](QObject *button) { Button_Click(button); });
-    resize(456, 510);
+    setMinimumSize(DesignedSize);
+    resize(DesignedSize);
     FxBeforeOpen();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tests/client/core/ScreenGeometry.h"
-#include "tests/client/core/ScreensWindow.h"
-#include "tests/support/QtPrinters.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Label.h"
+#include "tests/client/core/ScreensWindow.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScreenGeometry.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -14,6 +14,8 @@
 #include "server/startup/TDM.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,11 @@ protected:
         server.setIni("Connection", "Data source", "");
         window.show();
     }
-    void TearDown() override { InitProgramPaths(QCoreApplication::applicationFilePath()); }
+    void TearDown() override
+    {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        InitProgramPaths(QCoreApplication::applicationFilePath());
+    }
 
     template <typename Control>
     Control *Find(const char *name)
@@ -203,6 +209,33 @@ TEST_F(ArchiveNewTest, ADataFolderChosenElsewhereHoldsTheNewDatabaseAndOffersIts
     auto *box = again.findChild<Tx11CheckBox *>(QStringLiteral("cbExistedDB"));
     QTest::mouseClick(box, Qt::LeftButton, {}, box->boxRect().center());
     EXPECT_EQ(again.findChild<QComboBox *>(QStringLiteral("ExistingSQLDbName"))->currentText(), QStringLiteral("مختبر"));
+}
+
+TEST_F(ArchiveNewTest, EveryControlIsWholeAndInSightInBothLanguagesAtItsOpeningSmallestAndALargerSize)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        TArchiveNew shown(dm);
+        shown.show();
+        ASSERT_EQ(shown.layoutDirection(), direction);
+        // A path longer than its field scrolls inside it; this one fits.
+        shown.findChild<Tx11EditButton *>(QStringLiteral("xdbPath"))->setText(QStringLiteral("/srv/Lab/Data/"));
+        auto *pages = shown.findChild<Tx11PageControl *>(QStringLiteral("Pages"));
+        for (const QSize size : {QSize(456, 510), shown.minimumSize(), QSize(720, 640)}) {
+            shown.resize(size);
+            for (const int page : {0, 1}) {
+                pages->setActivePageIndex(page);
+                SCOPED_TRACE(QStringLiteral("%1 at %2x%3, page %4")
+                                 .arg(direction == Qt::RightToLeft ? "Arabic" : "English")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(page)
+                                 .toStdString());
+                EXPECT_EQ(WindowFaults(&shown), QStringList());
+                EXPECT_EQ(ClippedTexts(&shown), QStringList());
+            }
+        }
+    }
 }
 
 TEST_F(ArchiveNewTest, AnEmptyDataFolderOffersNothingToTakeAndCancelWritesNothing)

@@ -1,4 +1,4 @@
-#include "tests/client/core/ScreenGeometry.h"
+#include "tests/support/ScreenGeometry.h"
 
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Label.h"
@@ -82,6 +82,20 @@ void OverlapFaults(const QWidget *parent, QStringList &faults)
         OverlapFaults(child, faults);
 }
 
+void SizeLimitFaults(const QWidget *top, QStringList &faults)
+{
+    for (const QWidget *widget : top->findChildren<QWidget *>()) {
+        if (widget->isVisible()
+            && (widget->minimumWidth() > widget->maximumWidth() || widget->minimumHeight() > widget->maximumHeight()))
+            faults << QStringLiteral("%1 asks for a minimum of %2x%3 above its maximum of %4x%5")
+                          .arg(NameOf(widget))
+                          .arg(widget->minimumWidth())
+                          .arg(widget->minimumHeight())
+                          .arg(widget->maximumWidth())
+                          .arg(widget->maximumHeight());
+    }
+}
+
 } // namespace
 
 QStringList PlacementFaults(QWidget *screen, QMdiArea *area)
@@ -106,17 +120,24 @@ QStringList PlacementFaults(QWidget *screen, QMdiArea *area)
                 || body->widget()->minimumSizeHint().width() > body->viewport()->width()))
             faults << QStringLiteral("%1 scrolls sideways").arg(NameOf(body));
     }
-    for (QWidget *widget : screen->findChildren<QWidget *>()) {
-        if (widget->isVisible()
-            && (widget->minimumWidth() > widget->maximumWidth() || widget->minimumHeight() > widget->maximumHeight()))
-            faults << QStringLiteral("%1 asks for a minimum of %2x%3 above its maximum of %4x%5")
-                          .arg(NameOf(widget))
-                          .arg(widget->minimumWidth())
-                          .arg(widget->minimumHeight())
-                          .arg(widget->maximumWidth())
-                          .arg(widget->maximumHeight());
-    }
+    SizeLimitFaults(screen, faults);
     OverlapFaults(screen, faults);
+    return faults;
+}
+
+QStringList WindowFaults(QWidget *window)
+{
+    QStringList faults;
+    const QRect room = window->rect();
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->window() != window || Scrolls(widget, window) || PartOfAControl(widget))
+            continue;
+        const QRect where(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        if (!room.contains(where))
+            faults << QStringLiteral("%1 %2 is out of sight in %3").arg(NameOf(widget), Shown(where), Shown(room));
+    }
+    SizeLimitFaults(window, faults);
+    OverlapFaults(window, faults);
     return faults;
 }
 
@@ -125,7 +146,10 @@ QStringList ClippedTexts(QWidget *widget)
     QStringList clipped;
     const auto check = [&clipped](const QWidget *control, const QString &text, int needed) {
         if (control->isVisible() && !text.isEmpty() && needed > control->width())
-            clipped << QStringLiteral("%1 \"%2\" needs %3 of %4").arg(NameOf(control), text).arg(needed).arg(control->width());
+            clipped << QStringLiteral("%1 \"%2\" needs %3 of %4")
+                           .arg(NameOf(control), text)
+                           .arg(needed)
+                           .arg(control->width());
     };
     for (const QLabel *label : widget->findChildren<QLabel *>()) {
         if (!label->wordWrap())
