@@ -1,7 +1,7 @@
 #include "client/core/CentreAccount.h"
 
 #include "client/core/ListSql.h"
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/ScreenLookups.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"

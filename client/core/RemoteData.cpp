@@ -2,7 +2,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/OrderChanges.h"
-#include "client/core/OrderStatus.h"
+#include "client/core/OrderStatusNames.h"
 #include "client/core/ScreenParts.h"
 #include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
@@ -12,7 +12,7 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/TextUtils.h"
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/remote/RemoteConnection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 
 #include <QString>
 

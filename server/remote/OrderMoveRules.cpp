@@ -1,6 +1,6 @@
 #include "server/remote/OrderMoveRules.h"
 
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "platform/db/Statement.h"
 #include "server/remote/OrderRefusals.h"
 #include "server/remote/RemoteError.h"

@@ -123,7 +123,7 @@ public:
     // order grow only as it moves.
     void InsertOrderHistory(int OrderID, int StatusID, const QString &Remarks, int PUserID);
 
-    // The steps of the approval, laboratory-stage and delivery work orders (OrderMoves.cpp).
+    // The steps of the approval, laboratory-stage and delivery work orders (OrderStepMethods.cpp).
     // Each starts from the state that its window loaded (status, previous status, hold, hold type
     // and denial; else OrderMovedErrorCode, nothing written), takes the step only from the states that its screen allows (OrderSteps.h, else
     // OrderMoveNotAStepErrorCode), computes the status it reaches itself, and writes the order,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "platform/core/Errors.h"
 
 // A refusal or failure of a remote method that the client tells apart by its code: the text

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/utils/DateTime.h"
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/core/Money.h"
 #include "platform/db/Connection.h"

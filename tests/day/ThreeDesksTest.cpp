@@ -1,4 +1,4 @@
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/db/Connection.h"
 #include "tests/day/DayStaff.h"
 #include "tests/day/DeskRoles.h"

@@ -1,5 +1,5 @@
 #include "client/core/ServerMethodProxies.h"
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"

@@ -1,5 +1,5 @@
 #include "client/core/ClientSession.h"
-#include "client/core/OrderStatus.h"
+#include "client/core/OrderStatusNames.h"
 #include "client/core/RemoteData.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "client/orders/workorders/OrderMoves.h"

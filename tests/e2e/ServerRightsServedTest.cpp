@@ -1,6 +1,6 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/vocabulary/OrderCodes.h"
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"

@@ -1,6 +1,6 @@
 #include "client/finance/reports/CustomerStatementRules.h"
 
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/utils/IntDates.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

@@ -1,6 +1,6 @@
 #include "client/orders/delivery/DeliveryOrderRules.h"
 
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"

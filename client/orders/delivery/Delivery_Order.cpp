@@ -2,7 +2,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/ListSql.h"
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenLookups.h"

@@ -1,6 +1,6 @@
 #include "client/orders/lists/OrderListRules.h"
 
-#include "client/core/OrderStatus.h"
+#include "client/core/OrderStatusNames.h"
 #include "client/core/ScreenLookups.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/SqlText.h"

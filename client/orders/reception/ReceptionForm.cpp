@@ -4,7 +4,7 @@
 #include "client/core/ClientSession.h"
 #include "client/core/ListSql.h"
 #include "client/core/OrderChanges.h"
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/ScreenLookups.h"
 #include "client/core/ScreenOpeners.h"

@@ -1,7 +1,7 @@
 #include "client/orders/reception/ReceptionListRules.h"
 
 #include "client/core/ListSql.h"
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 
 #include <QDate>
 

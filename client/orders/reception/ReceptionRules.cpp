@@ -1,6 +1,6 @@
 #include "client/orders/reception/ReceptionRules.h"
 
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/ScreenLookups.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 

@@ -1,6 +1,6 @@
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
 
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/ScreenLookups.h"
 #include "client/orders/chart/TeethChartRules.h"
 #include "client/orders/order/OrderRowFields.h"

@@ -2,7 +2,7 @@
 
 #include "client/core/ClientDates.h"
 #include "client/core/ClientSession.h"
-#include "client/core/OrderStatus.h"
+#include "client/core/OrderStatusNames.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/chart/TeethChartPanel.h"

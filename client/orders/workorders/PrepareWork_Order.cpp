@@ -3,7 +3,7 @@
 #include "client/orders/order/OrderRowFields.h"
 
 #include "client/core/ClientSession.h"
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/labels/OrderLabel.h"

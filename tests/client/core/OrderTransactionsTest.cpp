@@ -1,6 +1,6 @@
 #include "client/core/OrderTransactions.h"
 
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "tests/client/core/CurrentSessionFixture.h"
 
 namespace {

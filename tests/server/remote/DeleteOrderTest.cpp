@@ -1,4 +1,4 @@
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"

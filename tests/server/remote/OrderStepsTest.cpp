@@ -1,5 +1,5 @@
 #include "foundation/vocabulary/OrderSteps.h"
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "tests/server/support/AdminServerTest.h"
 #include "tests/server/support/WireValues.h"
 

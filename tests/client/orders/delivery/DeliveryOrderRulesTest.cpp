@@ -1,6 +1,6 @@
 #include "client/orders/delivery/DeliveryOrderRules.h"
 
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 
 #include <gtest/gtest.h>
 

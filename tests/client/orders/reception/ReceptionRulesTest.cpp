@@ -1,6 +1,5 @@
 #include "client/orders/reception/ReceptionRules.h"
 
-#include "client/core/OrderStatus.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "tests/client/core/FakeScreenLookups.h"
 

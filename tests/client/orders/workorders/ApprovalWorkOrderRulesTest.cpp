@@ -1,6 +1,6 @@
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
 
-#include "client/core/OrderStatus.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "client/orders/chart/TeethChartRules.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

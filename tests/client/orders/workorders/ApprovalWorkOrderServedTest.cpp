@@ -1,7 +1,7 @@
 #include "client/orders/workorders/ApprovalWork_Order.h"
 
 #include "client/core/ClientSession.h"
-#include "client/core/OrderStatus.h"
+#include "client/core/OrderStatusNames.h"
 #include "client/core/RemoteData.h"
 #include "client/orders/chart/TeethChartPanel.h"
 #include "client/orders/chart/TeethChartView.h"

@@ -1,7 +1,7 @@
-#include "client/core/OrderStatus.h"
+#include "client/core/OrderStatusNames.h"
 
 #include "client/core/RemoteData.h"
-#include "foundation/vocabulary/RemoteErrors.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "tests/client/core/CurrentSessionFixture.h"
 #include "tests/foundation/controls/ControlsTestSupport.h"
 #include "tests/support/QtPrinters.h"

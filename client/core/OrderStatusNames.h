@@ -7,6 +7,5 @@
 class ScreenLookups;
 
 // An order status's name as the set-up's Orders_Status row holds it, in Arabic or in English;
-// empty for a code that no row holds. The codes themselves are foundation/vocabulary's, which
-// every user of a status reads from here too.
+// empty for a code that no row holds. The codes themselves are foundation/vocabulary's.
 QString StoredStatusName(ScreenLookups &lookups, int status, bool arabic);

@@ -1,4 +1,4 @@
-#include "client/core/OrderStatus.h"
+#include "client/core/OrderStatusNames.h"
 
 #include "client/core/ScreenLookups.h"
 
