@@ -90,7 +90,12 @@ Tx11Label *ControlCaption(QWidget *parent, const QString &arabic, const QString 
 
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons)
 {
-    return ToolButtonRow({}, buttons);
+    QHBoxLayout *row = ToolButtonRow({}, buttons);
+    // The size grip sits in the trailing bottom corner; a button under it could not be clicked there.
+    const QWidget *dialog = buttons.size() > 0 ? (*buttons.begin())->parentWidget() : nullptr;
+    if (const auto *grip = dialog ? dialog->findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+        row->addSpacing(grip->sizeHint().width());
+    return row;
 }
 
 void LayOutOkCancelDialog(QWidget *dialog, const QString &arabic, const QString &english, QLayout *body,
@@ -105,11 +110,7 @@ void LayOutOkCancelDialog(QWidget *dialog, const QString &arabic, const QString 
     layout->setContentsMargins(2, 2, 2, 6);
     layout->addWidget(DialogCaptionPanel(dialog, arabic, english, 34));
     layout->addLayout(body);
-    QHBoxLayout *buttons = DialogButtonRow({ok, cancel});
-    // The size grip sits in the trailing bottom corner; a button under it could not be clicked there.
-    if (const auto *grip = dialog->findChild<QSizeGrip *>(QString(), Qt::FindDirectChildrenOnly))
-        buttons->addSpacing(grip->sizeHint().width());
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow({ok, cancel}));
 }
 
 QHBoxLayout *ToolButtonRow(std::initializer_list<QWidget *> leading, std::initializer_list<QWidget *> trailing)

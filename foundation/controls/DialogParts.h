@@ -51,7 +51,8 @@ Tx11Label *ControlCaption(QWidget *parent, const QString &arabic, const QString 
 // the window's icon and its buttons.
 int TitleBarWidth(const QWidget &window, const QString &title);
 
-// The buttons side by side at the trailing end of a row (the right, mirrored in Arabic).
+// The buttons side by side at the trailing end of a row (the right, mirrored in Arabic), clear of
+// the size grip of the dialog that holds them when it has one (enable it first).
 QHBoxLayout *DialogButtonRow(std::initializer_list<QWidget *> buttons);
 // Lays out a small captionless dialog that ends with Ok or Cancel: the caption panel (34 pixels
 // high) on top, the body below it, and the buttons ("btnOk", "btnCancel") at the trailing end of

@@ -13,6 +13,7 @@
 #include "server/maintenance/RestoreDataBase.h"
 #include "tests/server/maintenance/BackupFixture.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/ScreenGeometry.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -156,6 +157,25 @@ TEST_F(RestoreWindowTest, OpensOnTheCurrentMonth)
     EXPECT_EQ(window->cbMonth->currentText(), QString::number(QDate::currentDate().month()));
     EXPECT_EQ(window->TextYear->text(), QString::number(QDate::currentDate().year()));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Restore Database"));
+}
+
+TEST_F(RestoreWindowTest, EveryControlIsWholeAndInSightAtItsOpeningAndSmallestSize)
+{
+    // A longer folder scrolls inside its field; this one fits.
+    window->BackupFolder->setText(QStringLiteral("/srv/Lab/BackUp/"));
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        window->setLayoutDirection(direction);
+        for (const QSize size : {QSize(480, 340), window->minimumSize()}) {
+            window->resize(size);
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3")
+                             .arg(direction == Qt::RightToLeft ? "right to left" : "left to right")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            EXPECT_EQ(WindowFaults(window), QStringList());
+            EXPECT_EQ(ClippedTexts(window), QStringList());
+        }
+    }
 }
 
 TEST_F(RestoreWindowTest, ListingChecksMonthYearAndFile)
