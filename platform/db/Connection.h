@@ -3,8 +3,6 @@
 #include "platform/db/ClientWriteCheck.h"
 #include "platform/db/PreparationBudget.h"
 
-#include <QHash>
-#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -104,7 +102,6 @@ private:
     friend class ClientScope;
     friend class JoinedTransaction;
     friend class BatchWriter;
-    friend class RowWatch;
 
 public:
     // The process's resident memory in bytes, 0 when the system does not tell.
@@ -197,10 +194,6 @@ private:
     const char *m_refusalText = nullptr;
     // The text of the last failure of a statement, for the answer of a batch it undid.
     QString m_lastFailure;
-    // What RowWatch read of the tables' columns, by what it asked, for the schema version read
-    // with it: a watch per client statement need not read the tables again.
-    QHash<QString, QHash<QString, QList<int>>> m_watchedColumns;
-    int m_watchedColumnsVersion = -1;
     int m_serverValueBytes = 0;
     int m_serverResultColumns = 0;
 };
