@@ -135,7 +135,7 @@ void ConfigureEngine()
     std::call_once(once, [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_config(SQLITE_CONFIG_MUTEX, &SpinningMutexes);
-        PreparationBudget::installAllocator();
+        EngineMemoryCount::installAllocator();
     });
 }
 
