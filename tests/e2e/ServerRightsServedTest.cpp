@@ -688,7 +688,8 @@ TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
 }
 
 // A user without rights sorts over a gigabyte of large values in one Exec: the statement is stopped
-// before it takes much of the server's memory, and another user's calls are answered meanwhile.
+// before it takes much of the server's memory, in both languages, and another user's calls are
+// answered meanwhile.
 TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
 {
     constexpr qint64 MiB = 1024 * 1024;
@@ -720,7 +721,10 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
     attacker.join();
     EXPECT_FALSE(stored);
     // Stopped by its memory, or on a busy machine by its time before it took that much.
-    EXPECT_TRUE(refusal.contains(QStringLiteral("memory")) || refusal.contains(QStringLiteral("longer than")))
+    EXPECT_TRUE(refusal.contains(QStringLiteral("The statement took more than 128 MiB of the server's memory and was "
+                                                "stopped.\nاستهلك الاستعلام أكثر من 128 ميغابايت من ذاكرة الخادم "
+                                                "فأُوقف."))
+                || refusal.contains(QStringLiteral("longer than")))
         << refusal.toStdString();
     EXPECT_LT(server.statusBytes("VmHWM:") - before, 256 * MiB);
 }
