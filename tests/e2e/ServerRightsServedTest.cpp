@@ -726,7 +726,10 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
                                                 "فأُوقف."))
                 || refusal.contains(QStringLiteral("longer than")))
         << refusal.toStdString();
-    EXPECT_LT(server.statusBytes("VmHWM:") - before, 256 * MiB);
+    const qint64 grown = server.statusBytes("VmHWM:") - before;
+    std::printf("a sort of 1.2 GB was stopped (\"%s\"); the server's memory grew by %lld MiB at its peak\n",
+                qPrintable(refusal.section(QLatin1Char('\n'), 0, 0)), grown / MiB);
+    EXPECT_LT(grown, 256 * MiB);
 }
 
 // Three sessions of a user without rights send at once a short text whose preparing would take
