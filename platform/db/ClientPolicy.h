@@ -18,8 +18,8 @@
 //
 // Bounds: preparing a client statement may take PrepareMilliseconds and PrepareMemoryBytes
 // (PreparationBudget.h). A client statement is stopped when it runs longer than
-// StatementMilliseconds or the server's memory grows by StatementMemoryBytes while it runs, a
-// value it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it
+// StatementMilliseconds or the engine holds more than StatementMemoryBytes for it (EngineMemory.h),
+// a value it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it
 // answers AnswerBytes in all. A call that writes in a batch holds the database's write turn
 // TurnMilliseconds at most, its client's texts, their preparing and the server's own statements
 // together: every writer in line waits for whatever runs in the turn.
@@ -33,9 +33,9 @@ inline constexpr const char *ProtectedColumn = "User_pass";
 inline constexpr int PrepareMilliseconds = 200;
 inline constexpr qint64 PrepareMemoryBytes = 32 * 1024 * 1024;
 inline constexpr int StatementMilliseconds = 5000;
-// A client statement is stopped when the server's memory has grown by more than this since it
-// started: sorts, temporary tables and statement journals of the writer connection are kept in
-// memory.
+// A client statement is stopped when the engine holds more than this for it, its own steps'
+// allocations: sorts, temporary tables and statement journals of the writer connection are kept
+// in memory.
 inline constexpr qint64 StatementMemoryBytes = 128 * 1024 * 1024;
 inline constexpr int TurnMilliseconds = 200;
 inline constexpr int ValueBytes = 1024 * 1024;

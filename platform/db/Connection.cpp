@@ -12,11 +12,7 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -135,7 +131,7 @@ void ConfigureEngine()
     std::call_once(once, [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_config(SQLITE_CONFIG_MUTEX, &SpinningMutexes);
-        PreparationBudget::installAllocator();
+        EngineMemoryCount::installAllocator();
     });
 }
 
@@ -255,21 +251,12 @@ int Connection::progress(void *connection)
         return 1;
     if (self->m_clientDepth == 0)
         return 0;
-    if (now > self->m_clientDeadline)
+    if (StatementMemory *memory = self->m_steppingMemory;
+        memory && memory->heldBytes() > clientpolicy::StatementMemoryBytes) {
+        memory->stop();
         return 1;
-    // Looked at every few milliseconds: reading the figure is a system call. The first look takes
-    // the statement's starting figure (0 when it cannot be read: then there is no bound).
-    if (self->m_clientMemoryStart != 0 && now >= self->m_nextMemoryCheck) {
-        self->m_nextMemoryCheck = now + std::chrono::milliseconds(2);
-        const qint64 resident = residentBytes();
-        if (self->m_clientMemoryStart == MemoryNotReadYet) {
-            self->m_clientMemoryStart = resident;
-        } else if (resident - self->m_clientMemoryStart > clientpolicy::StatementMemoryBytes) {
-            self->m_clientMemoryExceeded = true;
-            return 1;
-        }
     }
-    return 0;
+    return now > self->m_clientDeadline ? 1 : 0;
 }
 
 bool Connection::turnPassed(bool client, std::chrono::steady_clock::time_point now)
@@ -285,25 +272,6 @@ bool Connection::turnPassed(bool client, std::chrono::steady_clock::time_point n
         return true;
     }
     return false;
-}
-
-qint64 Connection::residentBytes()
-{
-    // /proc/self/statm: size, resident, ... in pages.
-    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return 0;
-    char text[128];
-    const ssize_t length = ::read(file, text, sizeof text - 1);
-    ::close(file);
-    if (length <= 0)
-        return 0;
-    text[length] = '\0';
-    unsigned long long size = 0;
-    unsigned long long resident = 0;
-    if (std::sscanf(text, "%llu %llu", &size, &resident) != 2)
-        return 0;
-    return static_cast<qint64>(resident) * ::sysconf(_SC_PAGESIZE);
 }
 
 QString Connection::expiredTurnText() const

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/db/ClientWriteCheck.h"
+#include "platform/db/EngineMemory.h"
 #include "platform/db/PreparationBudget.h"
 
-#include <QHash>
-#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -104,13 +103,6 @@ private:
     friend class ClientScope;
     friend class JoinedTransaction;
     friend class BatchWriter;
-    friend class RowWatch;
-
-public:
-    // The process's resident memory in bytes, 0 when the system does not tell.
-    static qint64 residentBytes();
-
-private:
 
     struct Closer {
         void operator()(sqlite3 *handle) const;
@@ -118,8 +110,8 @@ private:
 
     static int authorize(void *connection, int action, const char *arg1, const char *arg2,
                          const char *database, const char *trigger);
-    // Interrupts a client statement that runs past its deadline or makes the memory grow past
-    // its bound.
+    // Interrupts a client statement that holds more of the engine's memory than its bound, or
+    // runs past its deadline.
     static int progress(void *connection);
 
     // Takes the write gate's turn unless this connection holds it; throws DbError (SQLITE_BUSY)
@@ -177,12 +169,8 @@ private:
     // What it reads and writes, as the authorizer reported it while it was prepared.
     TableAccesses m_tableAccesses;
     std::chrono::steady_clock::time_point m_clientDeadline;
-    // The process's resident memory when the client statement started (MemoryNotReadYet until
-    // its first look), when it is looked at next, and whether its growth stopped the statement.
-    static constexpr qint64 MemoryNotReadYet = -1;
-    qint64 m_clientMemoryStart = 0;
-    std::chrono::steady_clock::time_point m_nextMemoryCheck;
-    bool m_clientMemoryExceeded = false;
+    // What the engine holds for the client statement that steps, while one does.
+    StatementMemory *m_steppingMemory = nullptr;
     bool m_inBatchTurn = false;
     bool m_turnExpired = false;
     std::chrono::milliseconds m_turnBound{0};
@@ -197,10 +185,6 @@ private:
     const char *m_refusalText = nullptr;
     // The text of the last failure of a statement, for the answer of a batch it undid.
     QString m_lastFailure;
-    // What RowWatch read of the tables' columns, by what it asked, for the schema version read
-    // with it: a watch per client statement need not read the tables again.
-    QHash<QString, QHash<QString, QList<int>>> m_watchedColumns;
-    int m_watchedColumnsVersion = -1;
     int m_serverValueBytes = 0;
     int m_serverResultColumns = 0;
 };
@@ -224,9 +208,9 @@ private:
 void checkResult(sqlite3 *handle, int rc);
 
 // Sets the engine up for the process: mutexes that spin before they sleep, and the allocator
-// that bounds the preparing of client statements (PreparationBudget.h). Only the engine's first
-// use can take them, so a program whose code may use the engine before its first Connection
-// calls this first; every Connection calls it as well.
+// that counts what a client statement holds while it is prepared and while it steps
+// (EngineMemory.h). Only the engine's first use can take them, so a program whose code may use
+// the engine before its first Connection calls this first; every Connection calls it as well.
 void ConfigureEngine();
 
 } // namespace db

@@ -202,7 +202,8 @@ Statement::Statement(Statement &&other) noexcept
       m_literals(std::move(other.m_literals)),
       m_started(other.m_started),
       m_streamed(other.m_streamed),
-      m_answerBytes(other.m_answerBytes)
+      m_answerBytes(other.m_answerBytes),
+      m_engineBytes(other.m_engineBytes)
 {
 }
 
@@ -224,6 +225,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_started = other.m_started;
         m_streamed = other.m_streamed;
         m_answerBytes = other.m_answerBytes;
+        m_engineBytes = other.m_engineBytes;
     }
     return *this;
 }
@@ -373,7 +375,19 @@ bool Statement::step()
     const bool outerText = std::exchange(m_connection->m_stepsClientText, clientText);
     if (writes)
         m_connection->m_preparedWatched = 0;
-    const int rc = sqlite3_step(m_statement);
+    int rc = SQLITE_OK;
+    bool stoppedForMemory = false;
+    if (isClient()) {
+        // Counted on the thread of this step, on top of what the statement held after its last.
+        StatementMemory memory(m_engineBytes);
+        StatementMemory *outerMemory = std::exchange(m_connection->m_steppingMemory, &memory);
+        rc = sqlite3_step(m_statement);
+        m_connection->m_steppingMemory = outerMemory;
+        m_engineBytes = memory.heldBytes();
+        stoppedForMemory = memory.stopped();
+    } else {
+        rc = sqlite3_step(m_statement);
+    }
     if (writes) {
         // The engine prepares the statement anew at a step after the schema changed.
         m_watchedWrites |= m_connection->m_preparedWatched;
@@ -393,8 +407,9 @@ bool Statement::step()
     QString message = QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
     if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
         message = m_connection->expiredTurnText();
-    else if (code == SQLITE_INTERRUPT && isClient() && m_connection->m_clientMemoryExceeded)
-        message = QStringLiteral("The statement took more than %1 MiB of the server's memory and was stopped.")
+    else if (code == SQLITE_INTERRUPT && stoppedForMemory)
+        message = QStringLiteral("The statement took more than %1 MiB of the server's memory and was stopped.\n"
+                                 "استهلك الاستعلام أكثر من %1 ميغابايت من ذاكرة الخادم فأُوقف.")
                       .arg(clientpolicy::StatementMemoryBytes / (1024 * 1024));
     else if (code == SQLITE_INTERRUPT && isClient())
         message = QStringLiteral("The statement ran longer than %1 ms and was stopped.")
@@ -520,17 +535,7 @@ void Statement::restartBounds()
 {
     m_connection->m_clientDeadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
-    restartMemoryBound();
-}
-
-void Statement::restartMemoryBound()
-{
-    // Reading the memory is a system call: a statement that ends within its first millisecond,
-    // as nearly every lookup does, makes none, and what a statement can take in that time stays
-    // far below the bound.
-    m_connection->m_clientMemoryStart = Connection::MemoryNotReadYet;
-    m_connection->m_nextMemoryCheck = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
-    m_connection->m_clientMemoryExceeded = false;
+    m_engineBytes = 0;
 }
 
 Cell Statement::cell(int column) const

@@ -73,10 +73,9 @@ public:
     // Back to the start; bound values stay.
     void reset();
     // The caller passes the rows on as it reads them and keeps none, so the bound on the size of
-    // a client statement's answer does not apply, and the memory bound applies to what grows
-    // between two passes (restartMemoryBound); the time bound applies to the whole read.
+    // a client statement's answer does not apply; the bounds of time and of the engine's memory
+    // apply to the whole read.
     void streamAnswer() { m_streamed = true; }
-    void restartMemoryBound();
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -133,6 +132,8 @@ private:
     bool m_started = false;
     bool m_streamed = false;
     qint64 m_answerBytes = 0;
+    // What the engine held for a client statement after its last step (StatementMemory).
+    qint64 m_engineBytes = 0;
 };
 
 } // namespace db

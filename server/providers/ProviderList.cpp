@@ -441,7 +441,6 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
         if (sink)
             sender.send(writer.finishPage());
         writer.clearPage();
-        query.restartMemoryBound();
     };
     for (const QVariantList &row : std::as_const(typingRows)) {
         writer.beginRow();

@@ -702,7 +702,8 @@ TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
 }
 
 // A user without rights sorts over a gigabyte of large values in one Exec: the statement is stopped
-// before it takes much of the server's memory, and another user's calls are answered meanwhile.
+// before it takes much of the server's memory, in both languages, and another user's calls are
+// answered meanwhile.
 TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
 {
     constexpr qint64 MiB = 1024 * 1024;
@@ -734,9 +735,15 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
     attacker.join();
     EXPECT_FALSE(stored);
     // Stopped by its memory, or on a busy machine by its time before it took that much.
-    EXPECT_TRUE(refusal.contains(QStringLiteral("memory")) || refusal.contains(QStringLiteral("longer than")))
+    EXPECT_TRUE(refusal.contains(QStringLiteral("The statement took more than 128 MiB of the server's memory and was "
+                                                "stopped.\nاستهلك الاستعلام أكثر من 128 ميغابايت من ذاكرة الخادم "
+                                                "فأُوقف."))
+                || refusal.contains(QStringLiteral("longer than")))
         << refusal.toStdString();
-    EXPECT_LT(server.statusBytes("VmHWM:") - before, 256 * MiB);
+    const qint64 grown = server.statusBytes("VmHWM:") - before;
+    std::printf("a sort of 1.2 GB was stopped (\"%s\"); the server's memory grew by %lld MiB at its peak\n",
+                qPrintable(refusal.section(QLatin1Char('\n'), 0, 0)), grown / MiB);
+    EXPECT_LT(grown, 256 * MiB);
 }
 
 // Three sessions of a user without rights send at once a short text whose preparing would take

@@ -141,6 +141,12 @@ void AdminClient::setProviderSql(const QString &provider, const QString &sql)
                         RemoteValue::text(EncodeUrlLetterPairs(QString()))});
 }
 
+QString AdminClient::readData(const QString &provider, const QString &sql)
+{
+    setProviderSql(provider, sql);
+    return m_connection->call(Admin, QStringLiteral("GetProviderData"), {RemoteValue::text(provider)}).result.toText();
+}
+
 int AdminClient::readPages(const QString &provider, const QString &sql, const std::function<void(QByteArray)> &onPage)
 {
     setProviderSql(provider, sql);

@@ -50,6 +50,8 @@ public:
     bool deleteStockDocument(int type, int id);
     // TMethodAdmin.DeleteVoucher with the confirmation asked: whether the voucher was deleted.
     bool deleteVoucher(int type, int id);
+    // TMethodAdmin.SetProviderSQLEncr, then GetProviderData: the rows' data packet as it travels.
+    QString readData(const QString &provider, const QString &sql);
     // TMethodAdmin.SetProviderSQLEncr, then GetProviderPages: each page as it arrives (the next
     // is not read while the callback runs); the number of pages the server announced.
     int readPages(const QString &provider, const QString &sql, const std::function<void(QByteArray)> &onPage);
