@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -75,6 +77,10 @@ public:
     void leave();
     // The writers waiting now, in the line or in their lanes.
     int waiting() const;
+    // Runs on the thread of every writer that has just been given the turn, alone or to hold a
+    // batch, before it writes: the last moment at which room can still be made for the write. It
+    // must not throw nor ask for the turn.
+    void setBeforeWrite(std::function<void()> beforeWrite);
     // Whether the calling thread holds the turn.
     bool heldByThisThread() const;
 
@@ -123,6 +129,8 @@ private:
     // Sets one of the waiter's answers and wakes it; the waiter lives until its mutex is let go.
     static void tell(Waiter &waiter, bool Waiter::*answer);
 
+    using BeforeWrite = std::shared_ptr<const std::function<void()>>;
+
     mutable std::mutex m_mutex;
     std::deque<Waiter *> m_queue;
     // The waiters whose jobs the holder took and has not ended yet, by job.
@@ -133,6 +141,8 @@ private:
     bool m_holderWaitsForCompany = false;
     bool m_turnTaken = false;
     std::thread::id m_holder;
+    // Under the gate's mutex; run without it.
+    BeforeWrite m_beforeWrite;
 };
 
 } // namespace db
