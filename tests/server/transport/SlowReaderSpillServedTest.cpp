@@ -236,9 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct HttpReadersCase {
     const char *name;
+    // The test's own name.
+    const char *key;
     int connections;
     int rowsEach;
     int rowBytes;
+    // The bound of one user's pages on disk; the built-in one when 0.
+    qint64 usersPagesMiB;
 };
 
 void PrintTo(const HttpReadersCase &run, std::ostream *os)
@@ -250,16 +254,17 @@ class SlowHttpReaders : public testing::TestWithParam<HttpReadersCase>
 {};
 
 // A user without any right opens lists of large rows over HTTP, on connections of his own, and
-// takes no page past the first until the server holds most of the lists, in memory or on disk. Before, an answer of
-// pages was built whole in memory before its first byte left: one call of 400 rows raised the server's memory by 510
-// MB, and four such calls held 2 GB. Each reader gets its whole list or the refusal of the user's bound of pages on
-// disk.
+// takes no page past the first until the server holds half of what it may keep for them, in
+// memory or on disk. Before, an answer of pages was built whole in memory before its first byte
+// left: one call of 400 rows of 1 MB raised the server's memory by 510 MB, and four such calls
+// held 2 GB. Each reader gets its whole list or the refusal of the user's bound of pages on disk,
+// which holds for all his connections together.
 TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServersMemory)
 {
     const HttpReadersCase &run = GetParam();
     constexpr qint64 MemoryBound = 256 * MiB;
-    // The built-in bound of one user's pages on disk.
-    constexpr qint64 UsersPagesBound = 512 * MiB;
+    const qint64 usersPagesBound = (run.usersPagesMiB > 0 ? run.usersPagesMiB : 512) * MiB;
+    const qint64 listBytes = qint64(run.rowsEach) * run.rowBytes;
     const QString password = QStringLiteral("clerk's pass");
     ServerProcess server;
     const QString spillFolder = server.folder() + QStringLiteral("/tmp");
@@ -267,6 +272,9 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
     server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
     server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"),
                   QString::number(run.connections + 2));
+    if (run.usersPagesMiB > 0)
+        server.setIni(QStringLiteral("Limits"), QStringLiteral("PagesOnDiskPerUserMiB"),
+                      QString::number(run.usersPagesMiB));
     // The pages may take the machine's disk but for a little: the server's memory is under test.
     server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QStringLiteral("1"));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
@@ -306,9 +314,7 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
             ++ended;
         });
     }
-    // The readers go on once the server holds three quarters of what it may keep for them.
-    const qint64 listBytes = qint64(run.rowsEach) * run.rowBytes;
-    const qint64 heldEnough = std::min(run.connections * listBytes, UsersPagesBound) * 3 / 4;
+    const qint64 heldEnough = std::min(run.connections * listBytes, usersPagesBound) / 2;
     const auto deadline = Clock::now() + Patience;
     qint64 peakSpill = 0;
     while (ended < run.connections) {
@@ -341,25 +347,25 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
     std::printf("[  figure  ] %s: the server's memory grew by %.0f MiB at its peak (bound %.0f MiB); the pages on "
                 "disk peaked at %.0f MiB (the user's bound %.0f MiB); %d lists read whole, %d refused by the bound\n",
                 run.name, double(growth) / MiB, double(MemoryBound) / MiB, double(peakSpill) / MiB,
-                double(UsersPagesBound) / MiB, whole, refused);
+                double(usersPagesBound) / MiB, whole, refused);
     EXPECT_LT(growth, MemoryBound);
     // The files' blocks as the system counts them, a little over the pages' bytes.
-    EXPECT_LE(peakSpill, UsersPagesBound + 4 * MiB);
-    if (run.connections == 1) {
-        EXPECT_EQ(whole, 1) << "one list within the bounds arrives whole";
+    EXPECT_LE(peakSpill, usersPagesBound + 4 * MiB);
+    if (run.connections * listBytes <= usersPagesBound) {
+        EXPECT_EQ(whole, run.connections) << "lists within the bounds arrive whole";
     }
     EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Http, SlowHttpReaders,
-                         testing::Values(HttpReadersCase{"one call of 400 rows of 1 MB", 1, 400, 1000000},
-                                         // Rows of 100 KB: what sixteen calls hold in memory at once
-                                         // stays under the bound of one statement's memory.
-                                         HttpReadersCase{"16 connections of one user, 64 MB each", 16, 640, 100000}),
-                         [](const testing::TestParamInfo<HttpReadersCase> &info) {
-                             return info.param.connections == 1 ? std::string("OneCall")
-                                                                : std::string("SixteenConnections");
-                         });
+// The calls of sixteen connections take rows of 100 KB: what they hold in memory at once stays
+// under the bound of one statement's memory, which counts the whole server's.
+INSTANTIATE_TEST_SUITE_P(
+    Http, SlowHttpReaders,
+    testing::Values(HttpReadersCase{"one call of 400 rows of 1 MB", "OneCall", 1, 400, 1000000, 0},
+                    HttpReadersCase{"16 connections of one user, 30 MB each", "SixteenConnections", 16, 300, 100000, 0},
+                    HttpReadersCase{"16 connections of one user, 64 MB each, past his bound of 128 MiB",
+                                    "SixteenConnectionsPastTheUsersBound", 16, 640, 100000, 128}),
+    [](const testing::TestParamInfo<HttpReadersCase> &info) { return std::string(info.param.key); });
 
 // The bytes in use on the file system of the folder.
 qint64 UsedBytes(const QString &folder)
@@ -489,7 +495,6 @@ TEST(SlowReaderSpillOnASmallDisk, TheDatabasesWritesTakeTheReserveBackFromAReade
     });
     const auto spill = [&] { return OpenFileBytes(server.processId(), spillFolder); };
     const bool pagesWait = WaitUntil([&] { return spill() >= 16 * MiB; });
-    const qint64 held = spill();
     {
         QFile ballast(disk.filePath(QStringLiteral("ballast")));
         ASSERT_TRUE(ballast.open(QIODevice::WriteOnly));
@@ -499,6 +504,7 @@ TEST(SlowReaderSpillOnASmallDisk, TheDatabasesWritesTakeTheReserveBackFromAReade
         }
     }
     const qint64 freeBefore = FreeBytes(spillFolder);
+    const qint64 held = spill();
 
     OrderWriters writers(server, Writers);
     const bool givenBack =
