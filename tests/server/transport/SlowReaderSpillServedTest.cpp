@@ -362,7 +362,8 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
 INSTANTIATE_TEST_SUITE_P(
     Http, SlowHttpReaders,
     testing::Values(HttpReadersCase{"one call of 400 rows of 1 MB", "OneCall", 1, 400, 1000000, 0},
-                    HttpReadersCase{"16 connections of one user, 30 MB each", "SixteenConnections", 16, 300, 100000, 0},
+                    HttpReadersCase{"16 connections of one user, 64 MB each, within his bound of 1024 MiB",
+                                    "SixteenConnections", 16, 640, 100000, 1024},
                     HttpReadersCase{"16 connections of one user, 64 MB each, past his bound of 128 MiB",
                                     "SixteenConnectionsPastTheUsersBound", 16, 640, 100000, 128}),
     [](const testing::TestParamInfo<HttpReadersCase> &info) { return std::string(info.param.key); });
