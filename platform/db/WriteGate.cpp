@@ -14,8 +14,7 @@ bool WriteGate::enterAlone(std::chrono::steady_clock::time_point deadline)
     const BeforeWrite beforeWrite = m_beforeWrite;
     if (!wait(lock, self, deadline))
         return false;
-    if (beforeWrite)
-        (*beforeWrite)();
+    runBeforeWrite(lock, beforeWrite);
     return true;
 }
 
@@ -31,9 +30,23 @@ WriteGate::Entry WriteGate::enter(Job &job, std::chrono::steady_clock::time_poin
         return Entry::Late;
     if (!self.granted)
         return Entry::Served;
-    if (beforeWrite)
-        (*beforeWrite)();
+    runBeforeWrite(lock, beforeWrite);
     return Entry::Turn;
+}
+
+void WriteGate::runBeforeWrite(std::unique_lock<std::mutex> &lock, const BeforeWrite &beforeWrite)
+{
+    if (!beforeWrite)
+        return;
+    // The hook may take its time; the line goes on without it.
+    if (lock.owns_lock())
+        lock.unlock();
+    try {
+        (*beforeWrite)();
+    } catch (...) {
+        leave();
+        throw;
+    }
 }
 
 void WriteGate::setBeforeWrite(std::function<void()> beforeWrite)

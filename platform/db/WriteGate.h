@@ -79,7 +79,8 @@ public:
     int waiting() const;
     // Runs on the thread of every writer that has just been given the turn, alone or to hold a
     // batch, before it writes: the last moment at which room can still be made for the write. It
-    // must not throw nor ask for the turn.
+    // must not ask for the turn; should it throw, the writer passes the turn on and fails with
+    // its exception.
     void setBeforeWrite(std::function<void()> beforeWrite);
     // Whether the calling thread holds the turn.
     bool heldByThisThread() const;
@@ -130,6 +131,8 @@ private:
     static void tell(Waiter &waiter, bool Waiter::*answer);
 
     using BeforeWrite = std::shared_ptr<const std::function<void()>>;
+    // Runs it for the writer that has just been given the turn, without the gate's mutex.
+    void runBeforeWrite(std::unique_lock<std::mutex> &lock, const BeforeWrite &beforeWrite);
 
     mutable std::mutex m_mutex;
     std::deque<Waiter *> m_queue;
