@@ -119,6 +119,11 @@ void ConnectionFactory::addConnectionHook(ConnectionHook hook)
     ++m_generation;
 }
 
+void ConnectionFactory::beforeEveryWrite(std::function<void()> hook)
+{
+    m_options.writeGate->setBeforeWrite(std::move(hook));
+}
+
 void ConnectionFactory::checkpointInBackground(WalCheckpointer::Limits limits)
 {
     auto checkpointer = std::make_unique<WalCheckpointer>(*this, limits);

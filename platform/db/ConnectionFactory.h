@@ -42,6 +42,9 @@ public:
     bool hasPath() const;
 
     void addConnectionHook(ConnectionHook hook);
+    // Runs on the thread of every writer of the factory's file that has just been given the
+    // turn, before it writes (WriteGate::setBeforeWrite).
+    void beforeEveryWrite(std::function<void()> hook);
 
     // From now on the file's write-ahead log is copied into it on a thread of the factory's own
     // (WalCheckpointer.h), never by a commit. Connections open anew at their next use, so that

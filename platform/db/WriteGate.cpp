@@ -11,7 +11,11 @@ bool WriteGate::enterAlone(std::chrono::steady_clock::time_point deadline)
     if (m_turnTaken && m_holder == std::this_thread::get_id())
         throw std::logic_error("a thread that holds the write turn asked for it again");
     Waiter self;
-    return wait(lock, self, deadline);
+    const BeforeWrite beforeWrite = m_beforeWrite;
+    if (!wait(lock, self, deadline))
+        return false;
+    runBeforeWrite(lock, beforeWrite);
+    return true;
 }
 
 WriteGate::Entry WriteGate::enter(Job &job, std::chrono::steady_clock::time_point deadline)
@@ -21,9 +25,35 @@ WriteGate::Entry WriteGate::enter(Job &job, std::chrono::steady_clock::time_poin
         throw std::logic_error("a thread that holds the write turn asked for it again");
     Waiter self;
     self.job = &job;
+    const BeforeWrite beforeWrite = m_beforeWrite;
     if (!wait(lock, self, deadline))
         return Entry::Late;
-    return self.granted ? Entry::Turn : Entry::Served;
+    if (!self.granted)
+        return Entry::Served;
+    runBeforeWrite(lock, beforeWrite);
+    return Entry::Turn;
+}
+
+void WriteGate::runBeforeWrite(std::unique_lock<std::mutex> &lock, const BeforeWrite &beforeWrite)
+{
+    if (!beforeWrite)
+        return;
+    // The hook may take its time; the line goes on without it.
+    if (lock.owns_lock())
+        lock.unlock();
+    try {
+        (*beforeWrite)();
+    } catch (...) {
+        leave();
+        throw;
+    }
+}
+
+void WriteGate::setBeforeWrite(std::function<void()> beforeWrite)
+{
+    BeforeWrite shared = beforeWrite ? std::make_shared<const std::function<void()>>(std::move(beforeWrite)) : nullptr;
+    std::lock_guard lock(m_mutex);
+    m_beforeWrite = std::move(shared);
 }
 
 bool WriteGate::wait(std::unique_lock<std::mutex> &lock, Waiter &self, std::chrono::steady_clock::time_point deadline)

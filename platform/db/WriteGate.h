@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -80,6 +82,11 @@ public:
     int waitingForTakenJobs() const;
     // Whether the holder waits in takeJob(until) for a writer to come.
     bool holderWaitsForCompany() const;
+    // Runs on the thread of every writer that has just been given the turn, alone or to hold a
+    // batch, before it writes: the last moment at which room can still be made for the write. It
+    // must not ask for the turn; should it throw, the writer passes the turn on and fails with
+    // its exception.
+    void setBeforeWrite(std::function<void()> beforeWrite);
     // Whether the calling thread holds the turn.
     bool heldByThisThread() const;
 
@@ -129,6 +136,10 @@ private:
     // Sets one of the waiter's answers and wakes it; the waiter lives until its mutex is let go.
     static void tell(Waiter &waiter, bool Waiter::*answer);
 
+    using BeforeWrite = std::shared_ptr<const std::function<void()>>;
+    // Runs it for the writer that has just been given the turn, without the gate's mutex.
+    void runBeforeWrite(std::unique_lock<std::mutex> &lock, const BeforeWrite &beforeWrite);
+
     mutable std::mutex m_mutex;
     std::deque<Waiter *> m_queue;
     // The waiters whose jobs the holder took and has not ended yet, by job.
@@ -139,6 +150,8 @@ private:
     bool m_holderWaitsForCompany = false;
     bool m_turnTaken = false;
     std::thread::id m_holder;
+    // Under the gate's mutex; run without it.
+    BeforeWrite m_beforeWrite;
 };
 
 } // namespace db

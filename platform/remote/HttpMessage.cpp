@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 
 namespace HttpMessage {
 
@@ -136,6 +137,41 @@ QByteArrayView reasonPhrase(int status)
     default:
         return "Internal Server Error";
     }
+}
+
+void appendNumber(QByteArray &into, qint64 value, int base = 10)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value, base).ptr;
+    into.append(digits, end - digits);
+}
+
+// A head whose framing field, if any, is the given line.
+QByteArray composeHead(int status, QByteArrayView contentType, const std::function<void(QByteArray &)> &framing,
+                       const std::vector<std::pair<QByteArray, QByteArray>> &fields)
+{
+    // Appended piece by piece into room taken once: a head goes with every answer.
+    QByteArray head;
+    head.reserve(256);
+    head.append("HTTP/1.1 ");
+    appendNumber(head, status);
+    head.append(' ');
+    head.append(reasonPhrase(status));
+    head.append("\r\n");
+    if (!contentType.isEmpty()) {
+        head.append("Content-Type: ");
+        head.append(contentType);
+        head.append("\r\n");
+    }
+    framing(head);
+    for (const auto &[name, value] : fields) {
+        head.append(name);
+        head.append(": ");
+        head.append(value);
+        head.append("\r\n");
+    }
+    head.append("\r\n");
+    return head;
 }
 
 } // namespace
@@ -332,9 +368,24 @@ Input::Result Input::readLine(QByteArray &line)
     }
 }
 
-Input::Result Input::readChunked(qint64 limit, QByteArray &body)
+Input::Result Input::takeInPieces(qint64 count, QByteArray &piece, const BodySink &sink)
+{
+    constexpr qint64 PieceBytes = 1024 * 1024;
+    while (count > 0) {
+        const qint64 part = std::min(count, PieceBytes);
+        piece.truncate(0);
+        if (const Result read = take(part, piece); read != Result::Complete)
+            return read;
+        sink(piece);
+        count -= part;
+    }
+    return Result::Complete;
+}
+
+Input::Result Input::readChunked(qint64 limit, QByteArray &piece, const BodySink &sink)
 {
     QByteArray line;
+    qint64 total = 0;
     for (;;) {
         if (const Result read = readLine(line); read != Result::Complete)
             return read;
@@ -347,9 +398,10 @@ Input::Result Input::readChunked(qint64 limit, QByteArray &body)
             return Result::Malformed;
         if (count == 0)
             break;
-        if (body.size() + count > limit)
+        if (total + count > limit)
             return Result::TooLarge;
-        if (const Result read = take(count, body); read != Result::Complete)
+        total += count;
+        if (const Result read = sink ? takeInPieces(count, piece, sink) : take(count, piece); read != Result::Complete)
             return read;
         if (const Result read = readLine(line); read != Result::Complete)
             return read;
@@ -378,13 +430,37 @@ Input::Result Input::readBody(const Framing &framing, qint64 limit, QByteArray &
             return Result::TooLarge;
         return take(framing.length, body);
     case Framing::Kind::Chunked:
-        return readChunked(limit, body);
+        return readChunked(limit - body.size(), body, {});
     case Framing::Kind::UntilClose:
         for (;;) {
             if (const Result read = take(buffered(), body); read != Result::Complete)
                 return read;
             if (body.size() > limit)
                 return Result::TooLarge;
+            if (!fill())
+                return m_failed ? Result::Failed : Result::Complete;
+        }
+    }
+    return Result::Malformed;
+}
+
+Input::Result Input::streamBody(const Framing &framing, const BodySink &sink)
+{
+    QByteArray piece;
+    switch (framing.kind) {
+    case Framing::Kind::Empty:
+        return Result::Complete;
+    case Framing::Kind::Length:
+        return takeInPieces(framing.length, piece, sink);
+    case Framing::Kind::Chunked:
+        return readChunked(std::numeric_limits<qint64>::max(), piece, sink);
+    case Framing::Kind::UntilClose:
+        for (;;) {
+            if (buffered() > 0) {
+                const QByteArrayView bytes(m_buffer.constData() + m_next, buffered());
+                m_next = m_buffer.size();
+                sink(bytes);
+            }
             if (!fill())
                 return m_failed ? Result::Failed : Result::Complete;
         }
@@ -411,35 +487,34 @@ Input::Result Input::skipBody(const Framing &framing)
 QByteArray responseHead(int status, QByteArrayView contentType, qint64 contentLength,
                         const std::vector<std::pair<QByteArray, QByteArray>> &fields)
 {
-    // Appended piece by piece into room taken once: a head goes with every answer.
-    const auto number = [](QByteArray &into, qint64 value) {
-        char digits[24];
-        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-        into.append(digits, end - digits);
-    };
-    QByteArray head;
-    head.reserve(256);
-    head.append("HTTP/1.1 ");
-    number(head, status);
-    head.append(' ');
-    head.append(reasonPhrase(status));
-    head.append("\r\n");
-    if (!contentType.isEmpty()) {
-        head.append("Content-Type: ");
-        head.append(contentType);
-        head.append("\r\n");
-    }
-    head.append("Content-Length: ");
-    number(head, contentLength);
-    head.append("\r\n");
-    for (const auto &[name, value] : fields) {
-        head.append(name);
-        head.append(": ");
-        head.append(value);
-        head.append("\r\n");
-    }
-    head.append("\r\n");
-    return head;
+    return composeHead(
+        status, contentType,
+        [contentLength](QByteArray &head) {
+            head.append("Content-Length: ");
+            appendNumber(head, contentLength);
+            head.append("\r\n");
+        },
+        fields);
+}
+
+QByteArray streamedResponseHead(int status, QByteArrayView contentType, bool chunked,
+                                const std::vector<std::pair<QByteArray, QByteArray>> &fields)
+{
+    return composeHead(
+        status, contentType,
+        [chunked](QByteArray &head) {
+            if (chunked)
+                head.append("Transfer-Encoding: chunked\r\n");
+        },
+        fields);
+}
+
+QByteArray chunkHeader(qint64 size)
+{
+    QByteArray header;
+    appendNumber(header, size, 16);
+    header.append("\r\n");
+    return header;
 }
 
 } // namespace HttpMessage

@@ -63,6 +63,11 @@ public:
     // Appends the body to the given array; TooLarge once it would pass the limit, checked
     // before a byte is read when its length is declared.
     Result readBody(const Framing &framing, qint64 limit, QByteArray &body);
+    // Hands the body to the sink piece by piece as it arrives, so that a body of any length is read
+    // in the memory of one piece. An exception of the sink passes through and leaves the rest
+    // of the body unread.
+    using BodySink = std::function<void(QByteArrayView)>;
+    Result streamBody(const Framing &framing, const BodySink &sink);
     // Reads the body of a declared length away without keeping it, a piece at a time.
     Result skipBody(const Framing &framing);
     // Receives what comes next ahead of the message it begins; false at the end of the
@@ -72,10 +77,13 @@ public:
 private:
     // More bytes behind the buffered ones; false at the end or on a failure (m_failed).
     bool fill();
-    Result readChunked(qint64 limit, QByteArray &body);
+    // Each chunk's bytes go to the sink in pieces of the given array, cleared before each.
+    Result readChunked(qint64 limit, QByteArray &piece, const BodySink &sink);
     // A line of a chunked body without its CRLF.
     Result readLine(QByteArray &line);
     Result take(qint64 count, QByteArray &into);
+    // Takes count bytes to the sink in pieces of the given array.
+    Result takeInPieces(qint64 count, QByteArray &piece, const BodySink &sink);
 
     Receive m_receive;
     QByteArray m_buffer;
@@ -86,5 +94,13 @@ private:
 // The status line and fields of an answer; the body and its length follow.
 QByteArray responseHead(int status, QByteArrayView contentType, qint64 contentLength,
                         const std::vector<std::pair<QByteArray, QByteArray>> &fields);
+// The same for an answer whose length is not known when it starts: its body follows in chunks
+// (chunkHeader), or, for a peer of HTTP/1.0, until the connection closes ("Connection: close"
+// is the caller's field to add).
+QByteArray streamedResponseHead(int status, QByteArrayView contentType, bool chunked,
+                                const std::vector<std::pair<QByteArray, QByteArray>> &fields);
+// What goes before a chunk of the size: its length in hexadecimal and a line end. The chunk
+// ends with a line end of its own, and the body with a chunk of size 0 and an empty line.
+QByteArray chunkHeader(qint64 size);
 
 } // namespace HttpMessage

@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -29,8 +31,6 @@ using Clock = std::chrono::steady_clock;
 // connection doubled a lookup's time).
 constexpr std::chrono::seconds KeepAliveTimeout{5};
 constexpr int KeepAliveRequests = 100000;
-// The largest answer body that leaves in one send with its head.
-constexpr qsizetype SingleSendBytes = 64 * 1024;
 // The most a request's line and header fields may take.
 constexpr qint64 HeadBytes = 16 * 1024;
 
@@ -111,27 +111,40 @@ public:
     // The larger of what the request and its answer took on the wire.
     qint64 requestBytes() const { return std::max(m_received, m_sent); }
 
-    // Sends every byte; false when the peer did not take them in time.
-    bool sendAll(QByteArrayView bytes)
+    // Sends the pieces one after another in as few system calls as the socket takes; false when
+    // the peer did not take them in time.
+    bool sendAll(std::initializer_list<QByteArrayView> pieces)
     {
-        while (!bytes.isEmpty()) {
-            const qint64 sent = transfer(
-                [&] { return ::send(m_socket, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT); },
-                [this] { return waitFor(m_socket, POLLOUT, Clock::now() + m_options.sendTimeout); }, m_sent);
+        constexpr size_t MaxPieces = 8;
+        iovec vectors[MaxPieces];
+        size_t count = 0;
+        for (const QByteArrayView piece : pieces) {
+            if (count == MaxPieces)
+                throw std::logic_error("too many pieces for one gathered send");
+            if (!piece.isEmpty())
+                vectors[count++] = {const_cast<char *>(piece.data()), size_t(piece.size())};
+        }
+        for (iovec *next = vectors; count > 0;) {
+            msghdr message{};
+            message.msg_iov = next;
+            message.msg_iovlen = count;
+            qint64 sent =
+                transfer([&] { return ::sendmsg(m_socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT); },
+                         [this] { return waitFor(m_socket, POLLOUT, Clock::now() + m_options.sendTimeout); }, m_sent);
             if (sent < 0)
                 return false;
-            bytes = bytes.sliced(sent);
+            // Skips what went out, which may end inside a piece.
+            for (; count > 0 && size_t(sent) >= next->iov_len; ++next, --count)
+                sent -= qint64(next->iov_len);
+            if (count > 0) {
+                next->iov_base = static_cast<char *>(next->iov_base) + sent;
+                next->iov_len -= size_t(sent);
+            }
         }
         return true;
     }
 
-    // An answer's head and body; a small one leaves in one send, so the peer wakes once for it.
-    bool sendAnswer(const QByteArray &head, const QByteArray &body)
-    {
-        if (body.size() <= SingleSendBytes)
-            return sendAll(head + body);
-        return sendAll(head) && sendAll(body);
-    }
+    std::chrono::milliseconds sendTimeout() const { return m_options.sendTimeout; }
 
 private:
     // Between requests, waits in the receive itself. Inside one, takes what has arrived without
@@ -353,13 +366,80 @@ private:
         const std::optional<QByteArrayView> expect = m_head.field("Expect");
         return !(expect && expect->compare("100-continue", Qt::CaseInsensitive) == 0 && m_head.minorVersion == 1
                  && framing().kind != HttpMessage::Framing::Kind::Empty
-                 && !m_stream.sendAll("HTTP/1.1 100 Continue\r\n\r\n"));
+                 && !m_stream.sendAll({"HTTP/1.1 100 Continue\r\n\r\n"}));
     }
 
     const HttpMessage::Head &m_head;
     RequestStream &m_stream;
     std::optional<HttpMessage::Framing> m_framing;
     bool m_read = false;
+};
+
+// An answer of frames that goes out while its call runs: its head with the first piece of data,
+// each data message and its data as a chunk of their own, and the reply as the last chunk (to a
+// peer of HTTP/1.0, a body that ends with the connection). So the pages of a dataset wait in
+// their call's queue within the bounds of pages on disk, as over TCP, never in the answer. The
+// pieces come from the thread that sends the call's pages while the connection's thread waits in
+// the call; the end comes from the connection's thread once the call has returned.
+class HttpFramesAnswer
+{
+public:
+    HttpFramesAnswer(RequestStream &stream, const HttpMessage::Head &request, bool mayKeepAlive)
+        : m_stream(stream), m_chunked(request.minorVersion == 1), m_keepAlive(mayKeepAlive && request.keepsAlive())
+    {
+    }
+
+    bool hasStarted() const { return m_started; }
+
+    // Sends a piece of the call's data behind its data message, after the head that names the
+    // session's token, if any. Throws AppError when the peer did not take it in time: the
+    // connection then carries nothing more.
+    void sendData(std::optional<qint64> callId, QByteArrayView bytes, const std::optional<QString> &token)
+    {
+        if (m_broken)
+            throw AppError(QStringLiteral("The answer was broken off."));
+        const QByteArray message = RemoteFrame::encode(RemoteWire::encodeDataHeader({callId, bytes.size()}));
+        const std::array<char, RemoteFrame::HeaderSize> header = RemoteFrame::header(bytes.size());
+        QByteArray start;
+        if (!m_started) {
+            std::vector<std::pair<QByteArray, QByteArray>> fields;
+            if (token)
+                fields.emplace_back(RemoteHttp::SessionHeader, token->toLatin1());
+            if (!keepsConnection())
+                fields.emplace_back("Connection", "close");
+            start = HttpMessage::streamedResponseHead(200, RemoteHttp::FramesContentType, m_chunked, fields);
+            m_started = true;
+        }
+        if (m_chunked)
+            start += HttpMessage::chunkHeader(message.size() + qsizetype(header.size()) + bytes.size());
+        if (!m_stream.sendAll({start, message, QByteArrayView(header.data(), header.size()), bytes,
+                               m_chunked ? QByteArrayView("\r\n") : QByteArrayView()})) {
+            m_broken = true;
+            throw AppError(
+                QStringLiteral("The peer took no byte of the answer for %1 ms.").arg(m_stream.sendTimeout().count()));
+        }
+    }
+
+    // Sends the reply's frame and ends the body; false when the answer was broken off or the peer
+    // did not take the end.
+    bool finish(QByteArrayView replyFrame)
+    {
+        if (m_broken)
+            return false;
+        if (!m_chunked)
+            return m_stream.sendAll({replyFrame});
+        return m_stream.sendAll({HttpMessage::chunkHeader(replyFrame.size()), replyFrame, "\r\n0\r\n\r\n"});
+    }
+
+    // Whether the connection may carry another request after the answer.
+    bool keepsConnection() const { return m_chunked && m_keepAlive && !m_broken; }
+
+private:
+    RequestStream &m_stream;
+    const bool m_chunked;
+    const bool m_keepAlive;
+    bool m_started = false;
+    bool m_broken = false;
 };
 
 // httplib's listener with a connection loop and an HTTP reader of our own: a request has a
@@ -391,6 +471,7 @@ private:
     // still be sending the request that it answered.
     bool serve(int socket)
     {
+        RemoteSocket::setUnsentBound(socket, m_transport.m_options.unsentAnswerBytes);
         RequestStream stream(socket, m_transport.m_options);
         for (int served = 1; served <= KeepAliveRequests; ++served) {
             HttpServerTransport::setInCall(*HttpServerTransport::servedConnection, false);
@@ -402,7 +483,7 @@ private:
             bool keepAlive = false;
             switch (stream.input().readHead(HeadBytes, headBytes)) {
             case HttpMessage::Input::Result::Complete:
-                keepAlive = answerHead(headBytes, stream, answer) && served < KeepAliveRequests;
+                keepAlive = answerHead(headBytes, stream, served < KeepAliveRequests, answer);
                 break;
             case HttpMessage::Input::Result::TooLarge:
                 m_transport.refuseRequest(answer, 400,
@@ -412,13 +493,17 @@ private:
             default:
                 return false;
             }
-            std::vector<std::pair<QByteArray, QByteArray>> fields;
-            if (answer.token)
-                fields.emplace_back(RemoteHttp::SessionHeader, answer.token->toLatin1());
-            if (!keepAlive)
-                fields.emplace_back("Connection", "close");
-            const bool sent = stream.sendAnswer(
-                HttpMessage::responseHead(answer.status, answer.contentType, answer.body.size(), fields), answer.body);
+            bool sent = answer.streamedWhole.value_or(false);
+            if (!answer.streamedWhole) {
+                std::vector<std::pair<QByteArray, QByteArray>> fields;
+                if (answer.token)
+                    fields.emplace_back(RemoteHttp::SessionHeader, answer.token->toLatin1());
+                if (!keepAlive)
+                    fields.emplace_back("Connection", "close");
+                sent = stream.sendAll(
+                    {HttpMessage::responseHead(answer.status, answer.contentType, answer.body.size(), fields),
+                     answer.body});
+            }
             answer.body = QByteArray();
             RemoteMemory::noteMessage(stream.requestBytes());
             if (!keepAlive || !sent) {
@@ -429,8 +514,10 @@ private:
         return false;
     }
 
-    // Answers whether the connection can carry another request.
-    bool answerHead(const QByteArray &headBytes, RequestStream &stream, HttpServerTransport::Answer &answer)
+    // Answers whether the connection can carry another request; an answer of frames has gone out
+    // by then.
+    bool answerHead(const QByteArray &headBytes, RequestStream &stream, bool mayKeepAlive,
+                    HttpServerTransport::Answer &answer)
     {
         HttpMessage::Head head;
         try {
@@ -441,15 +528,21 @@ private:
             return false;
         }
         HttpRequestBody body(head, stream);
+        HttpFramesAnswer frames(stream, head, mayKeepAlive);
         try {
-            m_transport.answerRequest(head, body, answer);
+            m_transport.answerRequest(head, body, frames, answer);
         } catch (const std::exception &error) {
             const QString message = QString::fromUtf8(error.what());
             m_transport.m_options.log(QStringLiteral("HTTP request failed: %1").arg(message));
             HttpServerTransport::respondError(answer, 500, message);
         }
         answer.close = answer.close || !body.isConsumed();
-        return !answer.close && head.keepsAlive();
+        if (frames.hasStarted()) {
+            // A failure after the head cannot be told: the body is cut off with the connection.
+            answer.streamedWhole = answer.status == 200 && frames.finish(answer.body);
+            return *answer.streamedWhole && frames.keepsConnection() && !answer.close;
+        }
+        return !answer.close && head.keepsAlive() && mayKeepAlive;
     }
 
     // Between requests, once the peer has paused, the heaps give back what a large message left.
@@ -754,7 +847,8 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
     return session.id();
 }
 
-void HttpServerTransport::answerRequest(const HttpMessage::Head &head, HttpRequestBody &body, Answer &answer)
+void HttpServerTransport::answerRequest(const HttpMessage::Head &head, HttpRequestBody &body, HttpFramesAnswer &frames,
+                                        Answer &answer)
 {
     if (head.method != "POST" || head.path != RemoteHttp::CallPath) {
         respondError(answer, 404, unknownPathMessage());
@@ -770,10 +864,11 @@ void HttpServerTransport::answerRequest(const HttpMessage::Head &head, HttpReque
         answer.close = true;
         return;
     }
-    handleCall(head, body, answer);
+    handleCall(head, body, frames, answer);
 }
 
-void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestBody &requestBody, Answer &answer)
+void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestBody &requestBody,
+                                     HttpFramesAnswer &frames, Answer &answer)
 {
     // The session is known before the body is read: a peer that has not logged in may send
     // only a small one, and nothing of it is parsed before it has arrived whole.
@@ -811,16 +906,14 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
     }
     QList<RemoteValue> progress;
     const RemoteProgressSink collect = [&progress](const RemoteValue &value) { progress.append(value); };
-    QByteArray framed;
-    const RemoteDataSink collectData = [&](QByteArrayView bytes) {
+    // The session's token goes with the head of an answer of frames: its call logs no one in.
+    const std::optional<QString> sessionToken = token.isEmpty() ? std::nullopt : std::optional<QString>(token);
+    const RemoteDataSink sendData = [&](QByteArrayView bytes) {
         if (bytes.size() > qsizetype(m_options.maxMessageBytes))
             throw AppError(QStringLiteral("Data of %1 bytes exceeds the limit of %2 bytes.")
                                .arg(bytes.size())
                                .arg(m_options.maxMessageBytes));
-        framed += RemoteFrame::encode(RemoteWire::encodeDataHeader({call.id, bytes.size()}));
-        const std::array<char, RemoteFrame::HeaderSize> header = RemoteFrame::header(bytes.size());
-        framed.append(header.data(), header.size());
-        framed.append(bytes);
+        frames.sendData(call.id, bytes, sessionToken);
     };
     RemoteReply reply;
     {
@@ -831,21 +924,22 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
             return;
         }
         const quint64 loginsBefore = entry->session.logins();
-        reply = m_dispatcher.dispatch(entry->session, call, collect, collectData);
+        reply = m_dispatcher.dispatch(entry->session, call, collect, sendData);
         finish.dismiss(); // keepSession ends the call
         answer.token = keepSession(entry, loginsBefore, answer);
     }
-    if (answer.status == 503)
-        return;
     reply.progress = std::move(progress);
-    if (framed.isEmpty()) {
-        answer.contentType = RemoteHttp::ContentType;
-        answer.body = RemoteWire::encodeReply(reply);
+    if (frames.hasStarted()) {
+        // The head has gone: the reply is the last frame.
+        answer.status = 200;
+        answer.contentType = RemoteHttp::FramesContentType;
+        answer.body = RemoteFrame::encode(RemoteWire::encodeReply(reply));
         return;
     }
-    framed += RemoteFrame::encode(RemoteWire::encodeReply(reply));
-    answer.contentType = RemoteHttp::FramesContentType;
-    answer.body = std::move(framed);
+    if (answer.status == 503)
+        return;
+    answer.contentType = RemoteHttp::ContentType;
+    answer.body = RemoteWire::encodeReply(reply);
 }
 
 void HttpServerTransport::respondError(Answer &answer, int status, const QString &message)

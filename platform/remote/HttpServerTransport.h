@@ -20,6 +20,7 @@ namespace HttpMessage {
 struct Head;
 }
 
+class HttpFramesAnswer;
 class HttpRequestBody;
 class RemoteHttpServer;
 
@@ -91,11 +92,14 @@ private:
         std::optional<QString> token;
         // The connection ends after the answer: the rest of the request was not read.
         bool close = false;
+        // The answer went out while its call ran (HttpFramesAnswer), and whether it went whole.
+        std::optional<bool> streamedWhole;
     };
 
-    // Answers a request whose head has been read, reading its body when it is a call.
-    void answerRequest(const HttpMessage::Head &head, HttpRequestBody &body, Answer &answer);
-    void handleCall(const HttpMessage::Head &head, HttpRequestBody &body, Answer &answer);
+    // Answers a request whose head has been read, reading its body when it is a call. The data
+    // of a call goes out through frames while it runs.
+    void answerRequest(const HttpMessage::Head &head, HttpRequestBody &body, HttpFramesAnswer &frames, Answer &answer);
+    void handleCall(const HttpMessage::Head &head, HttpRequestBody &body, HttpFramesAnswer &frames, Answer &answer);
     // The logged-in session of the token; null after an error answer.
     EntryPointer findSession(const QString &token, Answer &answer);
     // Reads the body up to the limit, chunked or not; false after an error answer.

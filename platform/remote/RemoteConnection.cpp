@@ -191,15 +191,13 @@ public:
         request.append(body);
         send(request, timeout);
 
-        HttpMessage::Head head;
-        QByteArray answer;
-        receive(head, answer, timeout);
+        const HttpMessage::Head head = receiveHead(timeout);
         if (head.status == 200 && head.field("Content-Type") == QByteArrayView(RemoteHttp::FramesContentType)) {
-            RemoteReply reply = readFrames(call, answer, progress, data);
+            RemoteReply reply = readFrames(call, head, progress, data);
             keepToken(head);
             return reply;
         }
-        const RemoteReply reply = readReply(head.status, answer);
+        const RemoteReply reply = readReply(head.status, receiveBody(head));
         if ((head.status == 410 || head.status == 503) && reply.failure)
             throw AppError(reply.failure->message);
         if (head.status == 410 || head.status == 503)
@@ -260,8 +258,8 @@ private:
         }
     }
 
-    // The head and body of the answer, interim answers skipped.
-    void receive(HttpMessage::Head &head, QByteArray &body, std::chrono::milliseconds timeout)
+    // The head of the answer, interim answers (which have no body) skipped.
+    HttpMessage::Head receiveHead(std::chrono::milliseconds timeout)
     {
         if (!m_input)
             m_input.emplace([this](char *space, qint64 size) -> qint64 {
@@ -270,54 +268,94 @@ private:
                 return received ? *received : -1;
             });
         m_timeout = timeout;
-        const auto broken = [this] {
-            m_socket.reset();
-            m_input.reset();
-            fail(ReadFailure);
-        };
+        HttpMessage::Head head;
         do {
             QByteArray headBytes;
             if (m_input->readHead(MaxHeadBytes, headBytes) != HttpMessage::Input::Result::Complete)
                 broken();
             try {
                 head = HttpMessage::parseResponseHead(headBytes);
-                body.clear();
-                if (m_input->readBody(HttpMessage::responseFraming(head), std::numeric_limits<qint64>::max(), body)
-                    != HttpMessage::Input::Result::Complete)
-                    broken();
+                // A length or coding that cannot be read fails with the head.
+                HttpMessage::responseFraming(head);
             } catch (const RemoteProtocolError &error) {
-                m_socket.reset();
-                m_input.reset();
+                dropConnection();
                 throwBrokenAnswer(error.message());
             }
         } while (head.status < 200);
-        if (!head.keepsAlive() || HttpMessage::responseFraming(head).kind == HttpMessage::Framing::Kind::UntilClose) {
-            m_socket.reset();
-            m_input.reset();
-        }
+        return head;
     }
 
-    // A body of frames as on TCP; the reply is its last frame.
-    static RemoteReply readFrames(const RemoteCall &call, const QByteArray &body, const RemoteProgressCallback &progress,
-                                  const RemoteDataCallback &data)
+    // The whole body of the answer.
+    QByteArray receiveBody(const HttpMessage::Head &head)
+    {
+        QByteArray body;
+        if (m_input->readBody(HttpMessage::responseFraming(head), std::numeric_limits<qint64>::max(), body)
+            != HttpMessage::Input::Result::Complete)
+            broken();
+        endOfAnswer(head);
+        return body;
+    }
+
+    // A body of frames as on TCP, whose last frame is the reply; each frame is taken as soon as it
+    // has arrived, so that an answer of any size is read in the memory of its largest frame.
+    RemoteReply readFrames(const RemoteCall &call, const HttpMessage::Head &head,
+                           const RemoteProgressCallback &progress, const RemoteDataCallback &data)
     {
         RemoteFrame::Decoder decoder(RemoteConnection::DefaultMaxMessageBytes);
-        decoder.append(body);
         AnswerReader reader(call, RemoteTransport::Http, progress, data);
+        std::optional<RemoteReply> reply;
+        HttpMessage::Input::Result read = HttpMessage::Input::Result::Failed;
         try {
-            while (std::optional<QByteArray> payload = decoder.next()) {
-                if (std::optional<RemoteReply> reply = reader.take(std::move(*payload))) {
-                    if (decoder.hasPartialFrame())
-                        throwBrokenAnswer(QStringLiteral("bytes follow the reply."));
-                    for (const RemoteValue &value : reply->progress)
-                        progress(value);
-                    return std::move(*reply);
+            read = m_input->streamBody(HttpMessage::responseFraming(head), [&](QByteArrayView bytes) {
+                if (reply)
+                    throwBrokenAnswer(QStringLiteral("bytes follow the reply."));
+                decoder.append(bytes);
+                while (!reply) {
+                    std::optional<QByteArray> payload = decoder.next();
+                    if (!payload)
+                        break;
+                    reply = reader.take(std::move(*payload));
                 }
-            }
+                if (reply && decoder.hasPartialFrame())
+                    throwBrokenAnswer(QStringLiteral("bytes follow the reply."));
+            });
         } catch (const RemoteProtocolError &error) {
+            dropConnection();
             throwBrokenAnswer(error.message());
+        } catch (...) {
+            // The rest of the answer is not read: the connection is out of step.
+            dropConnection();
+            throw;
         }
-        throwBrokenAnswer(QStringLiteral("the reply is missing."));
+        if (read != HttpMessage::Input::Result::Complete)
+            broken();
+        endOfAnswer(head);
+        if (!reply)
+            throwBrokenAnswer(decoder.hasPartialFrame() ? QStringLiteral("the answer ends inside a frame.")
+                                                        : QStringLiteral("the reply is missing."));
+        for (const RemoteValue &value : reply->progress)
+            progress(value);
+        return std::move(*reply);
+    }
+
+    // The answer could not be read whole: the connection cannot carry another.
+    [[noreturn]] void broken()
+    {
+        dropConnection();
+        fail(ReadFailure);
+    }
+
+    void dropConnection()
+    {
+        m_socket.reset();
+        m_input.reset();
+    }
+
+    // After a whole answer: a connection that the server closes is let go.
+    void endOfAnswer(const HttpMessage::Head &head)
+    {
+        if (!head.keepsAlive() || HttpMessage::responseFraming(head).kind == HttpMessage::Framing::Kind::UntilClose)
+            dropConnection();
     }
 
     static RemoteReply readReply(int status, const QByteArray &body)

@@ -217,9 +217,9 @@ void setSendTimeout(const Handle &socket, std::chrono::milliseconds timeout)
     setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
 }
 
-void setUnsentBound(const Handle &socket, int bytes)
+void setUnsentBound(int fd, int bytes)
 {
-    setsockopt(socket.fd(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes);
+    setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes);
 }
 
 quint16 localPort(const Handle &socket)

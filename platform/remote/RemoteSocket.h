@@ -77,7 +77,7 @@ void setSendTimeout(const Handle &socket, std::chrono::milliseconds timeout);
 // A send waits while the socket holds this many bytes that have not left for the peer yet, so
 // that what a slow peer still has to read before the next message stays small; the bytes on
 // the way to the peer are not counted, so a fast peer's transfer is not slowed.
-void setUnsentBound(const Handle &socket, int bytes);
+void setUnsentBound(int fd, int bytes);
 
 // Connects to a host name or address within the timeout.
 Handle connectTo(const QString &host, quint16 port, std::chrono::milliseconds timeout);

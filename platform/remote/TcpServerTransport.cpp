@@ -18,10 +18,6 @@ namespace {
 // connections; the calls themselves always run to their end.
 constexpr std::chrono::seconds AnswerGrace{10};
 
-// What a connection holds back for its peer beyond the bytes on their way: the error of a
-// dataset's call follows its last page after this much more at most.
-constexpr int UnsentBytes = 256 * 1024;
-
 const QString ClosingMessage = QStringLiteral("The server is closing its connections; the call was not run.");
 
 QByteArray noticeFrame(const QString &message)
@@ -132,7 +128,7 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
     }
     RemoteSocket::setNoDelay(socket);
     RemoteSocket::setSendTimeout(socket, m_options.sendTimeout);
-    RemoteSocket::setUnsentBound(socket, UnsentBytes);
+    RemoteSocket::setUnsentBound(socket.fd(), m_options.unsentAnswerBytes);
     auto connection = std::make_unique<Connection>();
     connection->socket = std::move(socket);
     connection->peer = peer;

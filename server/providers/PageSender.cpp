@@ -36,8 +36,15 @@ int OpenNamelessFile()
 
 } // namespace
 
+PageSender::PageSender(const Sink &sink, SpillBudget::Claim claim) : m_sink(sink), m_claim(std::move(claim))
+{
+    m_claim.setRecall([this](const QString &reason) { return giveBackForTheDatabase(reason); });
+}
+
 PageSender::~PageSender()
 {
+    // No recall reaches a sender that is going.
+    m_claim.setRecall(nullptr);
     if (m_thread.joinable()) {
         {
             std::lock_guard lock(m_mutex);
@@ -80,6 +87,19 @@ void PageSender::send(QByteArrayView page)
         }
     }
     m_changed.notify_all();
+}
+
+bool PageSender::giveBackForTheDatabase(const QString &reason)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_failure || m_claim.bytes() == 0)
+            return false;
+        m_failure = std::make_exception_ptr(AppError(reason));
+        dropQueue();
+    }
+    m_changed.notify_all();
+    return true;
 }
 
 void PageSender::dropQueue()

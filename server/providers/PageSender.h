@@ -21,8 +21,9 @@
 // (a checkpoint) while it lasts; a peer that reads slowly therefore makes the queue grow, never
 // the read longer. The file's space is counted against a budget (SpillBudget.h): past a bound
 // the call fails at once, its queue and file are given back at once, and only the page already
-// under way still goes, so that the error follows it as soon as the socket takes it. The thread
-// starts with the first page sent through it: an answer of one page is sent by the caller alone.
+// under way still goes, so that the error follows it as soon as the socket takes it. The same
+// happens when the budget takes the space back for the database's reserve. The thread starts with
+// the first page sent through it: an answer of one page is sent by the caller alone.
 class PageSender
 {
 public:
@@ -31,7 +32,7 @@ public:
     // The pages kept in memory at most; the rest wait in the file.
     static constexpr qsizetype MemoryBytes = 4 * 1024 * 1024;
 
-    explicit PageSender(const Sink &sink, SpillBudget::Claim claim = {}) : m_sink(sink), m_claim(std::move(claim)) {}
+    explicit PageSender(const Sink &sink, SpillBudget::Claim claim = {});
     // Drops the pages not yet sent, gives their space back and waits for the page under way.
     ~PageSender();
     PageSender(const PageSender &) = delete;
@@ -54,6 +55,8 @@ private:
     };
 
     void rethrowFailure();
+    // The budget takes the file's space back: the answer fails with the reason, as past a bound.
+    bool giveBackForTheDatabase(const QString &reason);
     void keepInFile(QByteArrayView page);
     // Drops every queued page and empties the file, giving its space back; with the lock held.
     void dropQueue();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -18,14 +19,19 @@ QString MiBText(qint64 bytes)
     return QString::number(bytes / SpillBudget::MiB);
 }
 
-// The refusal of a page for a slow reader, English then Arabic on the next line.
+// Why a slow reader's pages are not kept, English then Arabic on the next line.
+QString RefusalText(const QString &english, const QString &arabic)
+{
+    return QStringLiteral("The server cannot keep more rows for this slow connection: %1 Read the rows again later, "
+                          "or ask for fewer.\n"
+                          "لا يستطيع الخادم حفظ مزيد من السجلات لهذا الاتصال البطيء: %2 أعد قراءتها لاحقاً أو اطلب "
+                          "سجلات أقل.")
+        .arg(english, arabic);
+}
+
 [[noreturn]] void Refuse(const QString &english, const QString &arabic)
 {
-    throw AppError(QStringLiteral("The server cannot keep more rows for this slow connection: %1 Read the rows "
-                                  "again later, or ask for fewer.\n"
-                                  "لا يستطيع الخادم حفظ مزيد من السجلات لهذا الاتصال البطيء: %2 أعد قراءتها "
-                                  "لاحقاً أو اطلب سجلات أقل.")
-                       .arg(english, arabic));
+    throw AppError(RefusalText(english, arabic));
 }
 
 // The bytes that a process without special rights may still write on the file's file system;
@@ -34,6 +40,15 @@ qint64 FreeBytes(int file)
 {
     struct statvfs space {};
     if (::fstatvfs(file, &space) != 0)
+        return std::numeric_limits<qint64>::max();
+    return qint64(space.f_bavail) * qint64(space.f_frsize);
+}
+
+// The same for the file system of the database's folder.
+qint64 FreeBytesBeside(const QString &databasePath)
+{
+    struct statvfs space {};
+    if (::statvfs(QFile::encodeName(QFileInfo(databasePath).absolutePath()).constData(), &space) != 0)
         return std::numeric_limits<qint64>::max();
     return qint64(space.f_bavail) * qint64(space.f_frsize);
 }
@@ -101,12 +116,16 @@ void SpillBudget::take(int user, qint64 bytes, qint64 freeBytes, bool sharesData
                    .arg(MiBText(m_bounds.databaseReserveBytes)));
     m_perUser[user] = ofUser + bytes;
     m_total += bytes;
+    if (sharesDatabaseDisk)
+        m_onDatabaseDisk += bytes;
 }
 
-void SpillBudget::giveBack(int user, qint64 bytes)
+void SpillBudget::giveBack(int user, qint64 bytes, bool onDatabaseDisk)
 {
     const std::lock_guard lock(m_mutex);
     m_total -= bytes;
+    if (onDatabaseDisk)
+        m_onDatabaseDisk -= bytes;
     const auto found = m_perUser.find(user);
     if (found != m_perUser.end() && (*found -= bytes) <= 0)
         m_perUser.erase(found);
@@ -118,10 +137,33 @@ SpillBudget::Claim::Claim(SpillBudget &budget, int user, QString databasePath)
 }
 
 SpillBudget::Claim::Claim(Claim &&other) noexcept
-    : m_budget(std::exchange(other.m_budget, nullptr)), m_user(other.m_user),
-      m_databasePath(std::move(other.m_databasePath)), m_sharesDatabaseDisk(other.m_sharesDatabaseDisk),
+    : m_budget(std::exchange(other.m_budget, nullptr)),
+      m_user(other.m_user),
+      m_databasePath(std::move(other.m_databasePath)),
+      m_sharesDatabaseDisk(other.m_sharesDatabaseDisk.load()),
       m_bytes(std::exchange(other.m_bytes, 0))
 {
+    Q_ASSERT(!other.m_recall);
+}
+
+SpillBudget::Claim::~Claim()
+{
+    if (m_recall)
+        setRecall(nullptr);
+    giveBackAll();
+}
+
+void SpillBudget::Claim::setRecall(Recall recall)
+{
+    if (!m_budget)
+        return;
+    const std::lock_guard lock(m_budget->m_recallLock);
+    std::vector<Claim *> &recallable = m_budget->m_recallable;
+    if (m_recall && !recall)
+        recallable.erase(std::find(recallable.begin(), recallable.end(), this));
+    else if (!m_recall && recall)
+        recallable.push_back(this);
+    m_recall = std::move(recall);
 }
 
 void SpillBudget::Claim::take(int file, qint64 bytes)
@@ -138,6 +180,32 @@ void SpillBudget::Claim::take(int file, qint64 bytes)
 void SpillBudget::Claim::giveBackAll()
 {
     if (m_budget && m_bytes > 0)
-        m_budget->giveBack(m_user, m_bytes);
+        m_budget->giveBack(m_user, m_bytes, m_sharesDatabaseDisk == 1);
     m_bytes = 0;
+}
+
+int SpillBudget::keepDatabaseReserve()
+{
+    if (m_onDatabaseDisk.load() == 0)
+        return 0;
+    const qint64 reserve = bounds().databaseReserveBytes;
+    const std::lock_guard lock(m_recallLock);
+    std::vector<Claim *> besideTheDatabase;
+    for (Claim *claim : m_recallable)
+        if (claim->m_sharesDatabaseDisk == 1)
+            besideTheDatabase.push_back(claim);
+    if (besideTheDatabase.empty() || FreeBytesBeside(besideTheDatabase.front()->m_databasePath) >= reserve)
+        return 0;
+    const QString reason =
+        RefusalText(QStringLiteral(
+                        "the free space of the database's disk fell under the %1 MiB that it keeps for the users' "
+                        "saves, so the rows that waited for this connection were dropped.")
+                        .arg(MiBText(reserve)),
+                    QStringLiteral("انخفضت المساحة الفارغة على قرص قاعدة البيانات عن %1 ميغابايت التي يُبقيها لحفظ عمل "
+                                   "المستخدمين، فحُذفت السجلات التي كانت تنتظر هذا الاتصال.")
+                        .arg(MiBText(reserve)));
+    int told = 0;
+    for (Claim *claim : besideTheDatabase)
+        told += claim->m_recall(reason) ? 1 : 0;
+    return told;
 }

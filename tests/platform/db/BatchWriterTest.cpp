@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 // Writers that share one commit through the factory's batches: each keeps or loses its own
@@ -411,6 +412,43 @@ TEST(WriteGateTest, TheHolderWaitingForCompanyTakesWhoComesOrGivesUpAtItsTime)
             gate.endJobs({taken});
         writer.join();
     }
+}
+
+// The hook before a write runs on the writer that is given the turn, alone or to hold a batch,
+// and not for a job that the holder takes; a hook that fails fails its writer, which passes the
+// turn on.
+TEST(WriteGateTest, TheHookBeforeAWriteRunsOnTheWriterGivenTheTurn)
+{
+    using Clock = std::chrono::steady_clock;
+    db::WriteGate gate;
+    std::atomic<int> ran = 0;
+    std::atomic<bool> fails = false;
+    gate.setBeforeWrite([&] {
+        ++ran;
+        if (fails)
+            throw std::runtime_error("no room");
+    });
+    ASSERT_TRUE(gate.enterAlone(Clock::now() + Bound));
+    db::WriteGate::Job taken;
+    std::thread writer([&] { EXPECT_EQ(gate.enter(taken, Clock::now() + Bound), db::WriteGate::Entry::Served); });
+    while (gate.waiting() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(gate.takeJob(), &taken);
+    gate.leave();
+    gate.endJobs({&taken});
+    writer.join();
+    EXPECT_EQ(ran, 1) << "the writer of a taken job ran it";
+
+    db::WriteGate::Job holding;
+    EXPECT_EQ(gate.enter(holding, Clock::now() + Bound), db::WriteGate::Entry::Turn);
+    EXPECT_EQ(ran, 2);
+    gate.leave();
+
+    fails = true;
+    EXPECT_THROW(gate.enterAlone(Clock::now() + Bound), std::runtime_error);
+    fails = false;
+    EXPECT_TRUE(gate.enterAlone(Clock::now() + Bound)) << "the failed writer kept the turn";
+    gate.leave();
 }
 
 } // namespace

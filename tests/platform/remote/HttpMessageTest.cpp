@@ -187,4 +187,35 @@ TEST(HttpMessageTest, AResponseHeadIsReadAsItIsWritten)
     EXPECT_EQ(body, "all of it");
 }
 
+// An answer whose length is not known when it starts is read piece by piece as it comes, in
+// chunks or to the end of the connection, as is one of a declared length.
+TEST(HttpMessageTest, AStreamedAnswerIsHandedOutAsItArrives)
+{
+    const QByteArray data = QByteArray(3000000, 'd') + "end";
+    QByteArray chunked = HttpMessage::streamedResponseHead(200, "application/x-dravenor-frames", true, {});
+    for (const QByteArray &chunk : {data.first(5), data.sliced(5, 2000000), data.sliced(2000005)})
+        chunked += HttpMessage::chunkHeader(chunk.size()) + chunk + "\r\n";
+    chunked += "0\r\n\r\n";
+    const QByteArray untilClose =
+        HttpMessage::streamedResponseHead(200, "application/x-dravenor-frames", false, {{"Connection", "close"}})
+        + data;
+    const QByteArray ofLength = HttpMessage::responseHead(200, "application/x-dravenor-frames", data.size(), {}) + data;
+    for (const QByteArray &answer : {chunked, untilClose, ofLength}) {
+        SCOPED_TRACE(answer.first(answer.indexOf("\r\n\r\n")).toStdString());
+        Wire wire(answer, 70000);
+        QByteArray head;
+        ASSERT_EQ(wire.input.readHead(1024, head), Result::Complete);
+        QByteArray body;
+        int pieces = 0;
+        EXPECT_EQ(wire.input.streamBody(HttpMessage::responseFraming(HttpMessage::parseResponseHead(head)),
+                                        [&](QByteArrayView piece) {
+                                            ++pieces;
+                                            body += piece;
+                                        }),
+                  Result::Complete);
+        EXPECT_EQ(body, data);
+        EXPECT_GT(pieces, 2) << "the body was handed out whole";
+    }
+}
+
 } // namespace

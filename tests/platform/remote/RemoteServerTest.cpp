@@ -691,6 +691,45 @@ TEST_F(RemoteHttpServerTest, RequestsInOnePieceAreAnsweredInOrderAndCloseEndsThe
     EXPECT_EQ(old.count("HTTP/1.1 200 OK"), 1) << old.toStdString();
 }
 
+// An answer of frames goes out in chunks while its call runs; to an HTTP/1.0 request, which
+// knows no chunks, the same frames go to the end of the connection.
+TEST_F(RemoteHttpServerTest, AnAnswerOfFramesToAnHttp10RequestEndsWithTheConnection)
+{
+    start(LoopbackOptions());
+    const QByteArray call = R"({"id":1,"class":"TTest","method":"Data","args":[2,100000,false]})";
+    const auto answer = [&](const QByteArray &version) {
+        const RemoteSocket::Handle socket = RemoteSocket::connectTo("127.0.0.1", server->httpPort(), 2s);
+        RemoteSocket::sendAll(socket, "POST /rpc " + version + "\r\nConnection: close\r\nContent-Length: "
+                                          + QByteArray::number(call.size()) + "\r\n\r\n" + call);
+        QByteArray bytes;
+        while (const std::optional<QByteArray> more = RemoteSocket::receiveSome(socket, 10s)) {
+            if (more->isEmpty())
+                break;
+            bytes += *more;
+        }
+        return bytes;
+    };
+    EXPECT_TRUE(answer("HTTP/1.1").contains("\r\nTransfer-Encoding: chunked\r\n"));
+
+    const QByteArray old = answer("HTTP/1.0");
+    const qsizetype bodyStart = old.indexOf("\r\n\r\n") + 4;
+    ASSERT_GT(bodyStart, 4) << old.toStdString();
+    const QByteArray head = old.first(bodyStart);
+    EXPECT_TRUE(head.contains("Content-Type: application/x-dravenor-frames\r\n")) << head.toStdString();
+    EXPECT_FALSE(head.contains("Content-Length") || head.contains("Transfer-Encoding")) << head.toStdString();
+    RemoteFrame::Decoder frames(1 << 20);
+    frames.append(QByteArrayView(old).sliced(bodyStart));
+    QList<QByteArray> payloads;
+    while (std::optional<QByteArray> payload = frames.next())
+        payloads.append(*payload);
+    ASSERT_EQ(payloads.size(), 5);
+    EXPECT_EQ(payloads[1], QByteArray(100000, 'a'));
+    EXPECT_EQ(payloads[3], QByteArray(100000, 'b'));
+    const auto reply = std::get<RemoteReply>(RemoteWire::decodeServerMessage(payloads[4], RemoteTransport::Http));
+    EXPECT_EQ(reply.result, RemoteValue::integer(2));
+    EXPECT_FALSE(frames.hasPartialFrame());
+}
+
 // The server ends a connection after its share of requests; the client opens another for the
 // next call and its session goes on.
 TEST_F(RemoteHttpServerTest, TheClientOpensAnotherConnectionWhenTheServerEndsOne)

@@ -152,4 +152,45 @@ TEST(PageSender, APagePastTheBudgetFailsAtOnceAndGivesTheSpaceBack)
     EXPECT_LE(received, 1) << "pages went to the sink after the failure";
 }
 
+// When a write finds the database's disk under its reserve, a sender whose pages wait on that
+// disk gives their space back at once, while its sink still holds the page under way, and its
+// caller hears why; a sender whose pages wait on another disk keeps them.
+TEST(PageSender, ADatabaseDiskUnderItsReserveTakesBackThePagesThatWaitOnIt)
+{
+    constexpr qsizetype Page = 256 * 1024;
+    constexpr int PagesInFile = 4;
+    std::promise<void> sinkTakes;
+    const std::shared_future<void> taking = sinkTakes.get_future().share();
+    const PageSender::Sink sink = [&](QByteArrayView) { taking.wait(); };
+    SpillBudget budget({.totalBytes = 64 * Page, .perUserBytes = 64 * Page, .databaseReserveBytes = 0});
+    const QByteArray page(Page, 'p');
+    {
+        PageSender besideTheDatabase(sink, SpillBudget::Claim(budget, 1, QDir::tempPath() + QStringLiteral("/Lab.db")));
+        // A file of /proc stands for a database on another disk.
+        PageSender elsewhere(sink, SpillBudget::Claim(budget, 2, QStringLiteral("/proc/self/status")));
+        for (int i = 0; i < PageSender::MemoryBytes / Page + PagesInFile; ++i) {
+            besideTheDatabase.send(page);
+            elsewhere.send(page);
+        }
+        ASSERT_EQ(budget.takenBytes(), 2 * PagesInFile * Page);
+        EXPECT_EQ(budget.keepDatabaseReserve(), 0) << "the disk is above a reserve of nothing";
+
+        budget.setBounds({.totalBytes = 64 * Page, .perUserBytes = 64 * Page, .databaseReserveBytes = qint64(1) << 60});
+        EXPECT_EQ(budget.keepDatabaseReserve(), 1);
+        EXPECT_EQ(budget.takenBytes(), PagesInFile * Page) << "only the pages on the database's disk went";
+        try {
+            besideTheDatabase.send(page);
+            ADD_FAILURE() << "the caller was not told";
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().contains("the free space of the database's disk fell under"))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("\nلا يستطيع الخادم")) << "the reason is not bilingual";
+        }
+        EXPECT_EQ(budget.keepDatabaseReserve(), 0) << "nothing is left to take back";
+        sinkTakes.set_value();
+        elsewhere.finish();
+    }
+    EXPECT_EQ(budget.takenBytes(), 0);
+}
+
 } // namespace

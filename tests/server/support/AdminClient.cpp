@@ -85,6 +85,21 @@ QString AdminClient::errorMessage()
     return m_connection->call(Admin, QStringLiteral("ErrorMessage")).result.toText();
 }
 
+void AdminClient::addUserWithoutRights(int userId, const QString &name, const QString &password)
+{
+    const auto text = [](const QString &value) { return RemoteValue::text(EncodeUrlLetterPairs(value)); };
+    // The account is made as a group of its own; its parent makes it a user of the group.
+    callUserSecurity(QStringLiteral("UpdateAccountInfo"),
+                     {RemoteValue::integer(userId),
+                      text(QStringLiteral("%1|%2|1|FALSE|FALSE|FALSE|FALSE|FALSE|FALSE").arg(userId).arg(name)),
+                      text({})});
+    if (!exec(QStringLiteral("UPDATE secUsers SET Parent_id = 1 WHERE User_id = %1").arg(userId)))
+        throw AppError(QStringLiteral("%1 could not be made a user: %2").arg(name, errorMessage()));
+    if (callUserSecurity(QStringLiteral("SetUserPassword"), {RemoteValue::integer(userId), text(password)})
+        != RemoteValue::boolean(true))
+        throw AppError(QStringLiteral("%1 was given no password.").arg(name));
+}
+
 bool AdminClient::deleteOrder(int orderId, int userId)
 {
     return m_connection

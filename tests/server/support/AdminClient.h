@@ -72,6 +72,9 @@ public:
     QString lookup(const QString &table, const QString &field, const QString &criteria);
     // TMethodAdmin.ErrorMessage: the text of the session's last failed Exec.
     QString errorMessage();
+    // Adds a user of the given id and name to the administrators' group, holding no administration
+    // right and no row of any screen, with the password: a clerk who may call what any login may.
+    void addUserWithoutRights(int userId, const QString &name, const QString &password);
 
 private:
     void setProviderSql(const QString &provider, const QString &sql);

@@ -23,7 +23,8 @@
 
 // Clients that read large datasets slowly beside the other users' writes: the pages that wait
 // for them on disk stay under their bounds and off the database's last free space, a reader
-// past a bound hears of it on its own connection, and its file's space comes back at once.
+// past a bound hears of it on its own connection, and its file's space comes back at once; over
+// HTTP as over TCP, the pages wait on disk and not in the server's memory.
 namespace {
 
 using namespace std::chrono_literals;
@@ -31,6 +32,35 @@ using Clock = std::chrono::steady_clock;
 
 constexpr qint64 MiB = 1024 * 1024;
 constexpr int Readers = 8;
+// Only to end a test that fails instead of hanging, however busy the machine; no outcome depends
+// on it.
+constexpr auto Patience = 120s;
+
+// A list of the rows, each with a value of the bytes, made by the database as it is read.
+QString RowsOf(int rows, int bytes)
+{
+    return QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < %1) "
+                          "SELECT n, printf('%.*c', %2, 'x') AS v FROM r")
+        .arg(rows)
+        .arg(bytes);
+}
+
+// Waits until the condition holds, for the patience at most; answers whether it did.
+bool WaitUntil(const std::function<bool()> &condition)
+{
+    const auto deadline = Clock::now() + Patience;
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+bool IsBilingual(const QString &refusal)
+{
+    return refusal.contains(QStringLiteral("\nلا يستطيع الخادم"));
+}
 
 double Seconds(Clock::duration duration)
 {
@@ -125,7 +155,7 @@ void ExpectOnlyTheReadersRefused(const char *run, const std::vector<ReaderOutcom
                 double(peakSpill) / MiB, spillGoneAfter);
     for (const ReaderOutcome &reader : readers) {
         EXPECT_TRUE(reader.error.contains(refusal)) << "a reader got \"" << reader.error.toStdString() << "\"";
-        EXPECT_TRUE(reader.error.contains(QStringLiteral("\nلا يستطيع الخادم"))) << "the refusal is not bilingual";
+        EXPECT_TRUE(IsBilingual(reader.error)) << "the refusal is not bilingual";
         EXPECT_TRUE(reader.answersAfterwards) << "the reader's connection was left out of step";
     }
     EXPECT_EQ(refusedForSpace, 0) << writers.firstRefusal().toStdString();
@@ -204,6 +234,140 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.key);
     });
 
+struct HttpReadersCase {
+    const char *name;
+    // The test's own name.
+    const char *key;
+    int connections;
+    int rowsEach;
+    int rowBytes;
+    // The bound of one user's pages on disk; the built-in one when 0.
+    qint64 usersPagesMiB;
+};
+
+void PrintTo(const HttpReadersCase &run, std::ostream *os)
+{
+    *os << run.name;
+}
+
+class SlowHttpReaders : public testing::TestWithParam<HttpReadersCase>
+{};
+
+// A user without any right opens lists of large rows over HTTP, on connections of his own, and
+// takes no page past the first until the server holds half of what it may keep for them, in
+// memory or on disk. Before, an answer of pages was built whole in memory before its first byte
+// left: one call of 400 rows of 1 MB raised the server's memory by 510 MB, and four such calls
+// held 2 GB. Each reader gets its whole list or the refusal of the user's bound of pages on disk,
+// which holds for all his connections together.
+TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServersMemory)
+{
+    const HttpReadersCase &run = GetParam();
+    constexpr qint64 MemoryBound = 256 * MiB;
+    const qint64 usersPagesBound = (run.usersPagesMiB > 0 ? run.usersPagesMiB : 512) * MiB;
+    const qint64 listBytes = qint64(run.rowsEach) * run.rowBytes;
+    const QString password = QStringLiteral("clerk's pass");
+    ServerProcess server;
+    const QString spillFolder = server.folder() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(spillFolder));
+    server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"),
+                  QString::number(run.connections + 2));
+    if (run.usersPagesMiB > 0)
+        server.setIni(QStringLiteral("Limits"), QStringLiteral("PagesOnDiskPerUserMiB"),
+                      QString::number(run.usersPagesMiB));
+    // The pages may take the machine's disk but for a little: the server's memory is under test.
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QStringLiteral("1"));
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), password);
+    std::vector<std::unique_ptr<AdminClient>> clerks;
+    for (int connection = 0; connection < run.connections; ++connection)
+        clerks.push_back(
+            std::make_unique<AdminClient>(server, RemoteTransport::Http, QStringLiteral("Clerk"), password));
+
+    struct Outcome {
+        int pagesAnnounced = 0;
+        int pagesRead = 0;
+        qint64 bytesRead = 0;
+        QString error;
+    };
+    std::vector<Outcome> outcomes(clerks.size());
+    ASSERT_TRUE(server.resetPeakMemory());
+    const qint64 before = server.statusBytes("VmRSS:");
+    ASSERT_GT(before, 0);
+    std::atomic<bool> mayReadOn = false;
+    std::atomic<int> ended = 0;
+    std::vector<std::thread> readers;
+    for (size_t reader = 0; reader < clerks.size(); ++reader) {
+        readers.emplace_back([&, reader] {
+            Outcome &outcome = outcomes[reader];
+            try {
+                outcome.pagesAnnounced =
+                    clerks[reader]->readPages(QStringLiteral("Rows"), RowsOf(run.rowsEach, run.rowBytes),
+                                              [&](QByteArray page) {
+                                                  ++outcome.pagesRead;
+                                                  outcome.bytesRead += page.size();
+                                                  mayReadOn.wait(false);
+                                              });
+            } catch (const AppError &error) {
+                outcome.error = error.message();
+            }
+            ++ended;
+        });
+    }
+    const qint64 heldEnough = std::min(run.connections * listBytes, usersPagesBound) / 2;
+    const auto deadline = Clock::now() + Patience;
+    qint64 peakSpill = 0;
+    while (ended < run.connections) {
+        const qint64 spill = OpenFileBytes(server.processId(), spillFolder);
+        peakSpill = std::max(peakSpill, spill);
+        if (!mayReadOn && (server.statusBytes("VmRSS:") - before + spill >= heldEnough || Clock::now() > deadline)) {
+            mayReadOn = true;
+            mayReadOn.notify_all();
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    const qint64 growth = server.statusBytes("VmHWM:") - before;
+
+    int whole = 0;
+    int refused = 0;
+    for (const Outcome &outcome : outcomes) {
+        if (outcome.error.isEmpty()) {
+            ++whole;
+            EXPECT_EQ(outcome.pagesRead, outcome.pagesAnnounced);
+            EXPECT_GE(outcome.bytesRead, listBytes) << "a list came short";
+        } else {
+            ++refused;
+            EXPECT_TRUE(outcome.error.contains(QStringLiteral("the most that one user may have waiting"))
+                        && IsBilingual(outcome.error))
+                << outcome.error.toStdString();
+        }
+    }
+    std::printf("[  figure  ] %s: the server's memory grew by %.0f MiB at its peak (bound %.0f MiB); the pages on "
+                "disk peaked at %.0f MiB (the user's bound %.0f MiB); %d lists read whole, %d refused by the bound\n",
+                run.name, double(growth) / MiB, double(MemoryBound) / MiB, double(peakSpill) / MiB,
+                double(usersPagesBound) / MiB, whole, refused);
+    EXPECT_LT(growth, MemoryBound);
+    // The files' blocks as the system counts them, a little over the pages' bytes.
+    EXPECT_LE(peakSpill, usersPagesBound + 4 * MiB);
+    if (run.connections * listBytes <= usersPagesBound) {
+        EXPECT_EQ(whole, run.connections) << "lists within the bounds arrive whole";
+    }
+    EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
+}
+
+// The calls of sixteen connections take rows of 100 KB: what they hold in memory at once stays
+// under the bound of one statement's memory, which counts the whole server's.
+INSTANTIATE_TEST_SUITE_P(
+    Http, SlowHttpReaders,
+    testing::Values(HttpReadersCase{"one call of 400 rows of 1 MB", "OneCall", 1, 400, 1000000, 0},
+                    HttpReadersCase{"16 connections of one user, 64 MB each, within his bound of 1024 MiB",
+                                    "SixteenConnections", 16, 640, 100000, 1024},
+                    HttpReadersCase{"16 connections of one user, 64 MB each, past his bound of 128 MiB",
+                                    "SixteenConnectionsPastTheUsersBound", 16, 640, 100000, 128}),
+    [](const testing::TestParamInfo<HttpReadersCase> &info) { return std::string(info.param.key); });
+
 // The bytes in use on the file system of the folder.
 qint64 UsedBytes(const QString &folder)
 {
@@ -279,6 +443,104 @@ TEST(SlowReaderSpillOnASmallDisk, TheOthersWritesGoOnAndAFailedReaderHearsOfItOn
         }
         EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
     }
+}
+
+// The bytes that the folder's file system still lets a process write.
+qint64 FreeBytes(const QString &folder)
+{
+    struct statvfs space {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &space) != 0)
+        return -1;
+    return qint64(space.f_bavail) * qint64(space.f_frsize);
+}
+
+// A reader's pages wait on the database's own disk of 64 MiB, whose reserve is 16 MiB, and the
+// reader takes no page past its first. The rest of the disk is then taken but for 2 to 3 MiB over
+// the reserve, as the day's rows and log take it, and writers go on. Before, the pages kept their
+// space for the whole run while the log took the disk under the reserve and on to its end, and
+// others' writes were refused as disk full; now the first write that finds the disk under its
+// reserve has the pages given back, the reader hears why on its connection, and no write is
+// refused.
+TEST(SlowReaderSpillOnASmallDisk, TheDatabasesWritesTakeTheReserveBackFromAReaderThatHoldsIt)
+{
+    constexpr int Writers = 8;
+    constexpr qint64 Reserve = 16 * MiB;
+    ServerProcess server;
+    const SmallDisk disk(server.folder() + QStringLiteral("/data"), 64 * MiB);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no small disk on this machine: " << disk.whyNot().toStdString();
+    const QString spillFolder = disk.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(spillFolder));
+    const QString database = disk.filePath(QStringLiteral("Lab.db"));
+    ASSERT_TRUE(QFile::copy(server.databasePath(), database));
+    FillOrders(database, 1);
+    server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Writers + 4));
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QString::number(Reserve / MiB));
+    server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+
+    // A list of 32 MB: past what waits in memory and on the socket, its pages wait on the disk.
+    AdminClient reader(server, RemoteTransport::Tcp);
+    std::atomic<bool> mayReadOn = false;
+    ReaderOutcome outcome;
+    std::thread reading([&] {
+        try {
+            reader.readPages(QStringLiteral("HeldList"), RowsOf(32, 1000000), [&](QByteArray) {
+                ++outcome.pagesRead;
+                mayReadOn.wait(false);
+            });
+        } catch (const AppError &error) {
+            outcome.error = error.message();
+        }
+    });
+    const auto spill = [&] { return OpenFileBytes(server.processId(), spillFolder); };
+    const bool pagesWait = WaitUntil([&] { return spill() >= 16 * MiB; });
+    {
+        QFile ballast(disk.filePath(QStringLiteral("ballast")));
+        ASSERT_TRUE(ballast.open(QIODevice::WriteOnly));
+        const QByteArray block(MiB, 'b');
+        while (FreeBytes(spillFolder) - block.size() >= Reserve + 2 * MiB && ballast.write(block) == block.size()
+               && ballast.flush()) {
+        }
+    }
+    const qint64 freeBefore = FreeBytes(spillFolder);
+    const qint64 held = spill();
+
+    OrderWriters writers(server, Writers);
+    const bool givenBack =
+        WaitUntil([&] { return spill() == 0 || writers.refusedCount(QStringLiteral("disk is full")) > 0; })
+        && spill() == 0;
+    // Writes go on after it.
+    const int acknowledged = writers.acknowledgedCount();
+    WaitUntil([&] { return writers.acknowledgedCount() >= acknowledged + 100; });
+    writers.stop();
+    mayReadOn = true;
+    mayReadOn.notify_all();
+    reading.join();
+    try {
+        outcome.answersAfterwards = reader.lookup(QStringLiteral("Orders"), QStringLiteral("count(*)"), {}) != "0";
+    } catch (const AppError &) {
+        outcome.answersAfterwards = false;
+    }
+
+    const int refusedForSpace = writers.refusedCount(QStringLiteral("disk is full"));
+    std::printf("[  figure  ] a reader's pages held %.1f MiB of the database's disk of 64 MiB; with %.1f MiB free "
+                "(reserve %.0f MiB) %d writers went on: the pages were %s, %d writes acknowledged, %d refused for "
+                "want of disk space; the reader heard \"%s\"\n",
+                double(held) / MiB, double(freeBefore) / MiB, double(Reserve) / MiB, Writers,
+                givenBack ? "given back" : "kept", writers.acknowledgedCount(), refusedForSpace,
+                qPrintable(outcome.error.section(QLatin1Char('\n'), 0, 0)));
+    ASSERT_TRUE(pagesWait) << "the reader's pages never waited on the disk";
+    EXPECT_TRUE(givenBack) << "the pages kept their space under the reserve";
+    // The reader hears of the reserve; should its read still have been under way when the disk
+    // came near the reserve, from the page that the reserve refused.
+    EXPECT_TRUE(outcome.error.contains(QStringLiteral("database's disk")) && IsBilingual(outcome.error))
+        << "the reader heard \"" << outcome.error.toStdString() << "\"";
+    EXPECT_TRUE(outcome.answersAfterwards) << "the reader's connection was left out of step";
+    EXPECT_EQ(refusedForSpace, 0) << writers.firstRefusal().toStdString();
+    EXPECT_GE(writers.acknowledgedCount(), acknowledged + 100) << "writes did not go on";
+    EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
 }
 
 } // namespace
