@@ -1,8 +1,8 @@
 #include "client/core/CentreAccount.h"
 
 #include "client/core/ListSql.h"
-#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/ScreenLookups.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

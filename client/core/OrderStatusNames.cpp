@@ -4,6 +4,7 @@
 
 QString StoredStatusName(ScreenLookups &lookups, int status, bool arabic)
 {
-    return ShownLookup(lookups, QStringLiteral("Orders_Status"), arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
+    return ShownLookup(lookups, QStringLiteral("Orders_Status"),
+                       arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
                        QStringLiteral("Order_StatusId =") + QString::number(status));
 }

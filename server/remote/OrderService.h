@@ -125,10 +125,10 @@ public:
 
     // The steps of the approval, laboratory-stage and delivery work orders (OrderStepMethods.cpp).
     // Each starts from the state that its window loaded (status, previous status, hold, hold type
-    // and denial; else OrderMovedErrorCode, nothing written), takes the step only from the states that its screen allows (OrderSteps.h, else
-    // OrderMoveNotAStepErrorCode), computes the status it reaches itself, and writes the order,
-    // its rows and, where the status changes, its history row in one transaction. The stamps
-    // of steps and technicians come from the server's clock.
+    // and denial; else OrderMovedErrorCode, nothing written), takes the step only from the states that its screen
+    // allows (OrderSteps.h, else OrderMoveNotAStepErrorCode), computes the status it reaches itself, and writes the
+    // order, its rows and, where the status changes, its history row in one transaction. The stamps of steps and
+    // technicians come from the server's clock.
     //
     // The approval work order: its save of a tooth with the order's entries (a tooth not written
     // yet takes its row alone, as the screen saves it; tooth 0 the entries alone), before the

@@ -277,10 +277,9 @@ void OrderService::writeOrderDetail(const QString &driverColumn, int TransType, 
                                     int Trans_date, int Driver_id, int PUserID)
 {
     if (!TransType::IsStep(TransType))
-        RefuseOrderInput(QStringLiteral("An order's dated steps are 1 to 4, 22 and 25; step %1 is not one of them.")
-                             .arg(TransType),
-                         QStringLiteral("الخطوات المؤرخة للطلب هي من 1 إلى 4 و22 و25؛ الخطوة %1 ليست منها.")
-                             .arg(TransType));
+        RefuseOrderInput(
+            QStringLiteral("An order's dated steps are 1 to 4, 22 and 25; step %1 is not one of them.").arg(TransType),
+            QStringLiteral("الخطوات المؤرخة للطلب هي من 1 إلى 4 و22 و25؛ الخطوة %1 ليست منها.").arg(TransType));
     RequireStepStamp(TransType, Trans_time, Trans_date);
     const auto connection = m_connection.connection();
     db::Transaction transaction(*connection);

@@ -3,8 +3,7 @@
 #include <QString>
 
 // The ports of the remote-method server, from the ini file's section "Port".
-struct ServerPorts
-{
+struct ServerPorts {
     int TCP = 0;
     int HTTP = 0;
     // The local address both ports listen on; every interface unless "Address" names one.

@@ -1,6 +1,6 @@
 #include "client/core/ServerMethodProxies.h"
-#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "foundation/utils/Encodings.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"

@@ -1,6 +1,6 @@
 #include "foundation/utils/Encodings.h"
-#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ErrorMessageCodes.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"
@@ -312,13 +312,15 @@ TEST_F(ServerRights, EachRightIsRefusedWithheldAndHonouredGiven)
         const QString before = test.effect ? stored(QString::fromLatin1(test.effect)) : QString();
         give({});
         EXPECT_FALSE(test.attempt(*this));
-        if (test.effect)
+        if (test.effect) {
             EXPECT_EQ(stored(QString::fromLatin1(test.effect)), before);
+        }
 
         give(test.right);
         EXPECT_TRUE(test.attempt(*this)) << staffError().toStdString();
-        if (test.effect)
+        if (test.effect) {
             EXPECT_NE(stored(QString::fromLatin1(test.effect)), before);
+        }
     }
 }
 

@@ -67,7 +67,7 @@ RemoteSocket::Handle LeaveACutLog(ServerProcess &server)
                 writer.execute(QStringLiteral("COMMIT"));
         }
         writer.scalar(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-        for (const QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             QFile file(database + suffix);
             file.open(QIODevice::ReadOnly);
             crashed.insert(suffix, file.readAll());
@@ -370,7 +370,7 @@ TEST(ServerSetUp, SetsTheDefaultPortsAndNeverLeavesAHalfSetUp)
 {
     ServerProcess server;
     QFile::remove(server.iniPath());
-    for (const QByteArray input : {QByteArray("\n"), QByteArray()}) {
+    for (const QByteArray &input : {QByteArray("\n"), QByteArray()}) {
         SCOPED_TRACE(input.isEmpty() ? "no input" : "an empty line");
         EXPECT_EQ(server.runToEnd({"--set-up"}, input), 1) << "an empty password is refused";
         EXPECT_TRUE(server.errorOutput().contains("The password must not be empty.")) << server.errorOutput().toStdString();

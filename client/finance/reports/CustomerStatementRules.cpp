@@ -1,7 +1,7 @@
 #include "client/finance/reports/CustomerStatementRules.h"
 
-#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/utils/IntDates.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 

@@ -1,7 +1,7 @@
 #include "client/orders/delivery/DeliveryOrderRules.h"
 
-#include "foundation/vocabulary/OrderCodes.h"
 #include "client/orders/order/OrderRowFields.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"

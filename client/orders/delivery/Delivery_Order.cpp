@@ -2,7 +2,6 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/ListSql.h"
-#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/OrderTransactions.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenLookups.h"
@@ -26,6 +25,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"

@@ -1,7 +1,7 @@
 #include "client/orders/reception/ReceptionRules.h"
 
-#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/ScreenLookups.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 
 namespace {

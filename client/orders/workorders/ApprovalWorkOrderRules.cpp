@@ -1,11 +1,11 @@
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
 
-#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/ScreenLookups.h"
 #include "client/orders/chart/TeethChartRules.h"
 #include "client/orders/order/OrderRowFields.h"
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 

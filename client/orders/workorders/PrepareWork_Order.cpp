@@ -3,7 +3,6 @@
 #include "client/orders/order/OrderRowFields.h"
 
 #include "client/core/ClientSession.h"
-#include "foundation/vocabulary/OrderCodes.h"
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "client/masterdata/labels/OrderLabel.h"
@@ -24,6 +23,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/report/Barcode.h"

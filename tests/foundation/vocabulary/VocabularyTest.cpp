@@ -1,7 +1,7 @@
 #include "client/app/ScreenTable.h"
+#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/OrderSteps.h"
-#include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
 #include "foundation/vocabulary/StockTypes.h"
 #include "foundation/vocabulary/VoucherTypes.h"

@@ -177,9 +177,10 @@ TEST_F(BooksServed, AmountsWrittenByStatementsAndDeltasKeepToTheBounds)
         EXPECT_TRUE(admin->errorMessage().startsWith(QStringLiteral("No permission to change rows of Orders")))
             << admin->errorMessage().toStdString();
         EXPECT_EQ(stored(QStringLiteral("SELECT quote(Total_Cost) FROM Orders")).toString(), before);
-        if (!total.inBounds)
+        if (!total.inBounds) {
             EXPECT_EQ(errorOf([&] { write(update); }),
                       QStringLiteral("Orders.Total_Cost takes amounts from 0 to 1000000000 with at most four decimals."));
+        }
     }
 
     const FieldDefs fields = {{"AbutmentType_id", FieldType::SmallInt, 0, true, false, true},

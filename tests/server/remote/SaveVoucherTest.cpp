@@ -16,10 +16,10 @@
 namespace {
 
 constexpr int AdminId = 2; // the administrator of a new database
+using PayMethod::Cheque;
 using VoucherType::Collect;
 using VoucherType::Deposit;
 using VoucherType::Outlay;
-using PayMethod::Cheque;
 constexpr int Card = PayMethod::CreditCard;
 
 using SaveVoucher = AdminServerTest;

@@ -1,7 +1,7 @@
 #include "client/orders/workorders/ApprovalWorkOrderRules.h"
 
-#include "foundation/vocabulary/OrderCodes.h"
 #include "client/orders/chart/TeethChartRules.h"
+#include "foundation/vocabulary/OrderCodes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
