@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "tests/server/maintenance/BackupFixture.h"
 
 #include <QCryptographicHash>
@@ -385,14 +386,16 @@ TEST_F(BackupSetsTest, ASetTakenWhileAnotherThreadWritesIsOneMoment)
     // below must not outlast a writer that stopped. A failed backup below stops and joins it too.
     std::jthread writer([&](std::stop_token stop) {
         try {
-            db::Connection connection(databasePath());
+            // In the live connection's write line, as every writer of the server: a writer
+            // outside it could keep the set's moment from its turn on a busy machine.
+            db::Connection connection(databasePath(), {.writeGate = conn.connection()->writeGate()});
             connection.executeScript(QStringLiteral("CREATE TABLE Pairs (Id INTEGER PRIMARY KEY, Amount INTEGER)"));
             while (!stop.stop_requested()) {
-                connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+                db::Transaction pair(connection);
                 connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {transactions + 1});
                 connection.execute(QStringLiteral("INSERT INTO Probe (Name, Data) VALUES ('w', randomblob(3000))"));
                 connection.execute(QStringLiteral("INSERT INTO Pairs (Amount) VALUES (?1)"), {-(transactions + 1)});
-                connection.execute(QStringLiteral("COMMIT"));
+                pair.commit();
                 ++transactions;
             }
         } catch (const std::exception &error) {
