@@ -335,12 +335,20 @@ TEST_F(BatchWriterTest, ALaneStaysShutAWhileAfterAWriteStoppedAtItsBound)
             Stopped);
         nextWritten = Clock::now();
     });
-    std::thread other([&] { db::WriteInBatch(factory, Bound, [&] { insert(2); }, Other); });
+    Clock::time_point otherCame;
+    std::thread other([&] {
+        otherCame = Clock::now();
+        db::WriteInBatch(factory, Bound, [&] { insert(2); }, Other);
+    });
     next.join();
     other.join();
 
     EXPECT_GE(nextWritten - start, db::BatchWriter::StoppedWriterPause);
-    EXPECT_TRUE(otherFirst) << "the other lane did not wait";
+    // The pause ends no sooner than this, since the stopped write began after the start: a writer
+    // of another lane that came before it is served first, however slow the machine.
+    if (otherCame < start + db::BatchWriter::StoppedWriterPause) {
+        EXPECT_TRUE(otherFirst) << "the other lane did not wait";
+    }
     EXPECT_EQ(committed(), QStringLiteral("1,2"));
 }
 
