@@ -34,10 +34,11 @@ namespace db {
 //   commit and flush stores the whole batch. It passes the turn on, then wakes the batch's
 //   writers: each hears back only now, once its writes are on disk; a failed commit fails every
 //   writer of the batch, and nothing of it is stored.
-// - A statement that the engine stops half way (the work's time bound, a full disk) undoes the
-//   whole transaction, not only its savepoint. Its writer fails with its own reason; the batch's
-//   earlier writers, not yet answered, run again in a new batch that takes nobody else from the
-//   line, so one writer's failure fails that writer alone.
+// - A statement that the engine stops half way (the work's time bound, a full disk, a client
+//   statement's bound of memory) undoes the whole transaction, not only its savepoint. Its
+//   writer fails with its own reason; the batch's earlier writers, not yet answered, run again in
+//   a new batch that takes nobody else from the line, so one writer's failure fails that writer
+//   alone.
 // - A writer alone (a connection of its own, WriteGate::enterAlone) waits until the batch
 //   before it has committed; its own statements hold the turn as before.
 // Each work's statements and the server's own together may take writeBound from its start; then

@@ -18,11 +18,13 @@
 //
 // Bounds: preparing a client statement may take PrepareMilliseconds and PrepareMemoryBytes
 // (PreparationBudget.h). A client statement is stopped when it runs longer than
-// StatementMilliseconds or the engine holds more than StatementMemoryBytes for it (EngineMemory.h),
-// a value it makes may not exceed ValueBytes, a result row ResultColumns columns, and the rows it
-// answers AnswerBytes in all. A call that writes in a batch holds the database's write turn
-// TurnMilliseconds at most, its client's texts, their preparing and the server's own statements
-// together: every writer in line waits for whatever runs in the turn.
+// StatementMilliseconds, or at the allocation that would make the engine hold more than
+// StatementMemoryBytes for it, or more than AllStatementsMemoryBytes for all client statements
+// together (StatementMemory.h); a value it makes may not exceed ValueBytes, a result row
+// ResultColumns columns, and the rows it answers AnswerBytes in all. A call that writes in a
+// batch holds the database's write turn TurnMilliseconds at most, its client's texts, their
+// preparing and the server's own statements together: every writer in line waits for whatever
+// runs in the turn.
 namespace db::clientpolicy {
 
 inline constexpr const char *ProtectedTable = "secUsers";
@@ -33,10 +35,14 @@ inline constexpr const char *ProtectedColumn = "User_pass";
 inline constexpr int PrepareMilliseconds = 200;
 inline constexpr qint64 PrepareMemoryBytes = 32 * 1024 * 1024;
 inline constexpr int StatementMilliseconds = 5000;
-// A client statement is stopped when the engine holds more than this for it, its own steps'
-// allocations: sorts, temporary tables and statement journals of the writer connection are kept
-// in memory.
+// What the engine may hold for one client statement, its own steps' allocations: its sorts,
+// temporary tables and statement journals are kept in memory (ConnectionFactory.h), so this bounds
+// them too.
 inline constexpr qint64 StatementMemoryBytes = 128 * 1024 * 1024;
+// What the engine may hold for all client statements of all sessions together: eight sessions
+// of one user at their own bound would take a gigabyte. The server's own statements are not
+// counted, so they are never the ones refused.
+inline constexpr qint64 AllStatementsMemoryBytes = 512 * 1024 * 1024;
 inline constexpr int TurnMilliseconds = 200;
 inline constexpr int ValueBytes = 1024 * 1024;
 inline constexpr int ResultColumns = 500;

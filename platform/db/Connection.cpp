@@ -251,11 +251,9 @@ int Connection::progress(void *connection)
         return 1;
     if (self->m_clientDepth == 0)
         return 0;
-    if (StatementMemory *memory = self->m_steppingMemory;
-        memory && memory->heldBytes() > clientpolicy::StatementMemoryBytes) {
-        memory->stop();
+    if (const StatementMemory *memory = self->m_steppingMemory;
+        memory && memory->exceeded() != StatementMemory::Exceeded::No)
         return 1;
-    }
     return now > self->m_clientDeadline ? 1 : 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/db/ClientWriteCheck.h"
-#include "platform/db/EngineMemory.h"
 #include "platform/db/PreparationBudget.h"
+#include "platform/db/StatementMemory.h"
 
 #include <QString>
 #include <QVariant>
@@ -110,8 +110,8 @@ private:
 
     static int authorize(void *connection, int action, const char *arg1, const char *arg2,
                          const char *database, const char *trigger);
-    // Interrupts a client statement that holds more of the engine's memory than its bound, or
-    // runs past its deadline.
+    // Interrupts a client statement that runs past its deadline, or one of whose allocations
+    // a bound of memory refused (StatementMemory.h).
     static int progress(void *connection);
 
     // Takes the write gate's turn unless this connection holds it; throws DbError (SQLITE_BUSY)

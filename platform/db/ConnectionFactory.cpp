@@ -53,12 +53,7 @@ ConnectionFactory::ConnectionFactory(QString path, OpenOptions options)
                                           current.reset(); // the old file's connection closes before the new one opens
                                           OpenOptions options = m_options;
                                           options.writeGate = nullptr;
-                                          std::shared_ptr<Connection> writer = open(*writerGeneration, options);
-                                          // Each batched write runs in a savepoint, which keeps the
-                                          // pages it changes in a statement journal; on a temporary
-                                          // file that is a system call per page and write.
-                                          writer->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
-                                          return writer;
+                                          return open(*writerGeneration, options);
                                       },
                                       [this](Connection &writer) {
                                           WalCheckpointer *checkpointer = nullptr;
@@ -165,6 +160,12 @@ std::shared_ptr<Connection> ConnectionFactory::open(quint64 &generation, const O
         throw DbError(QStringLiteral("No database file is configured"));
 
     auto connection = std::make_shared<Connection>(path, options);
+    // Sorts, temporary tables and statement journals stay in memory, where a client statement's
+    // bounds of memory hold them (StatementMemory.h): in temporary files they would take the disk,
+    // often the database's own, without bound. The writer's batched writes each run in a
+    // savepoint whose journal keeps the pages they change; in a file that is a system call per
+    // page and write.
+    connection->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     for (const ConnectionHook &hook : hooks)
         hook(*connection);
     if (checkpointer)

@@ -26,7 +26,8 @@ using ConnectionHook = std::function<void(Connection &)>;
 // the connection, so a replaced connection lives until they let go of it; they never hand it
 // to another thread, which has a connection of its own (the connections run without the
 // engine's mutexes). The factory's connections write in turn through one write gate, alone or
-// in the batches of one shared writer connection (WriteInBatch).
+// in the batches of one shared writer connection (WriteInBatch). They keep their sorts, temporary
+// tables and statement journals in memory, never in temporary files.
 class ConnectionFactory
 {
 public:

@@ -26,7 +26,7 @@ struct CountingAllocator {
         if (!count->admit(bytes))
             return nullptr;
         void *block = engineAllocator.xMalloc(bytes);
-        count->m_held += (block ? engineAllocator.xSize(block) : 0) - bytes;
+        count->note((block ? engineAllocator.xSize(block) : 0) - bytes);
         return block;
     }
 
@@ -34,7 +34,7 @@ struct CountingAllocator {
     {
         EngineMemoryCount *count = activeCount;
         if (count && block)
-            count->m_held -= engineAllocator.xSize(block);
+            count->note(-engineAllocator.xSize(block));
         engineAllocator.xFree(block);
     }
 
@@ -48,7 +48,7 @@ struct CountingAllocator {
         if (!count->admit(bytes - before))
             return nullptr;
         void *moved = engineAllocator.xRealloc(block, bytes);
-        count->m_held += moved ? engineAllocator.xSize(moved) - bytes : before - bytes;
+        count->note(moved ? engineAllocator.xSize(moved) - bytes : before - bytes);
         return moved;
     }
 };

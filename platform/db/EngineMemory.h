@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#include <algorithm>
-
 namespace db {
 
 // What the engine holds on behalf of one piece of work, counted where the engine allocates it.
@@ -37,6 +35,9 @@ protected:
     // Asked before the engine holds change more bytes (less, when negative); false refuses the
     // allocation. An admitted change is added to m_held here.
     virtual bool admit(qint64 change) = 0;
+    // Told of a change that is not asked for: a release, or what the block the allocator gave
+    // differs from the bytes asked.
+    virtual void note(qint64 change) { m_held += change; }
 
     qint64 m_held;
 
@@ -57,36 +58,6 @@ public:
 
 private:
     EngineMemoryCount *m_outer;
-};
-
-// What the engine holds for one client statement, carried from one step to the next: each step
-// counts on the thread that runs it, so a statement whose rows are read one by one between other
-// work (a provider's pages), or stepped on the writer's thread of the moment, keeps one count of
-// its own. A step that frees more than the statement took (pages of its connection's cache that
-// earlier statements filled) gives it no room for later steps. Active on the calling thread
-// while alive, around one step.
-class StatementMemory final : public EngineMemoryCount
-{
-public:
-    // held: what the statement held after its last step.
-    explicit StatementMemory(qint64 held) : EngineMemoryCount(std::max<qint64>(held, 0)) {}
-
-    // Notes that the statement is stopped for what it holds.
-    void stop() { m_stopped = true; }
-    bool stopped() const { return m_stopped; }
-
-private:
-    // Never refused: an allocation that fails makes the engine undo the connection's whole
-    // transaction, also under a statement that only reads. The progress handler interrupts the
-    // statement instead (Connection.h), which ends a read and nothing else.
-    bool admit(qint64 change) override
-    {
-        m_held += change;
-        return true;
-    }
-
-    bool m_stopped = false;
-    CountingEngineMemory m_counting{*this};
 };
 
 } // namespace db

@@ -203,7 +203,7 @@ Statement::Statement(Statement &&other) noexcept
       m_started(other.m_started),
       m_streamed(other.m_streamed),
       m_answerBytes(other.m_answerBytes),
-      m_engineBytes(other.m_engineBytes)
+      m_engineMemory(std::exchange(other.m_engineMemory, {}))
 {
 }
 
@@ -225,13 +225,14 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_started = other.m_started;
         m_streamed = other.m_streamed;
         m_answerBytes = other.m_answerBytes;
-        m_engineBytes = other.m_engineBytes;
+        m_engineMemory = std::exchange(other.m_engineMemory, {});
     }
     return *this;
 }
 
 void Statement::finalize()
 {
+    StatementMemory::release(m_engineMemory);
     if (!m_statement)
         return;
     if (m_failed) {
@@ -376,15 +377,14 @@ bool Statement::step()
     if (writes)
         m_connection->m_preparedWatched = 0;
     int rc = SQLITE_OK;
-    bool stoppedForMemory = false;
+    StatementMemory::Exceeded memoryExceeded = StatementMemory::Exceeded::No;
     if (isClient()) {
         // Counted on the thread of this step, on top of what the statement held after its last.
-        StatementMemory memory(m_engineBytes);
+        StatementMemory memory(m_engineMemory);
         StatementMemory *outerMemory = std::exchange(m_connection->m_steppingMemory, &memory);
         rc = sqlite3_step(m_statement);
         m_connection->m_steppingMemory = outerMemory;
-        m_engineBytes = memory.heldBytes();
-        stoppedForMemory = memory.stopped();
+        memoryExceeded = memory.exceeded();
     } else {
         rc = sqlite3_step(m_statement);
     }
@@ -404,16 +404,7 @@ bool Statement::step()
     }
     m_failed = true;
     const int code = sqlite3_extended_errcode(m_connection->handle());
-    QString message = QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
-    if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
-        message = m_connection->expiredTurnText();
-    else if (code == SQLITE_INTERRUPT && stoppedForMemory)
-        message = QStringLiteral("The statement took more than %1 MiB of the server's memory and was stopped.\n"
-                                 "استهلك الاستعلام أكثر من %1 ميغابايت من ذاكرة الخادم فأُوقف.")
-                      .arg(clientpolicy::StatementMemoryBytes / (1024 * 1024));
-    else if (code == SQLITE_INTERRUPT && isClient())
-        message = QStringLiteral("The statement ran longer than %1 ms and was stopped.")
-                      .arg(clientpolicy::StatementMilliseconds);
+    const QString message = refusalText(code, memoryExceeded);
     sqlite3_reset(m_statement);
     m_connection->m_lastFailure = message;
     m_connection->leaveWriteWhenIdle();
@@ -442,6 +433,7 @@ void Statement::run()
 
 void Statement::reset()
 {
+    StatementMemory::release(m_engineMemory);
     if (m_statement) {
         sqlite3_reset(m_statement);
         m_connection->leaveWriteWhenIdle();
@@ -535,7 +527,29 @@ void Statement::restartBounds()
 {
     m_connection->m_clientDeadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
-    m_engineBytes = 0;
+    StatementMemory::release(m_engineMemory);
+}
+
+QString Statement::refusalText(int code, StatementMemory::Exceeded memory) const
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
+        return m_connection->expiredTurnText();
+    // Refused at an allocation (SQLITE_NOMEM), or interrupted after one was refused.
+    if (memory == StatementMemory::Exceeded::Statement)
+        return QStringLiteral("The statement took more than %1 MiB of the server's memory and was stopped.\n"
+                              "استهلك الاستعلام أكثر من %1 ميغابايت من ذاكرة الخادم فأُوقف.")
+            .arg(clientpolicy::StatementMemoryBytes / MiB);
+    if (memory == StatementMemory::Exceeded::AllStatements)
+        return QStringLiteral("The users' statements together took more than %1 MiB of the server's memory, so this "
+                              "one was stopped; try again shortly.\n"
+                              "استهلكت استعلامات المستخدمين معاً أكثر من %1 ميغابايت من ذاكرة الخادم، فأُوقف هذا "
+                              "الاستعلام؛ أعد المحاولة بعد قليل.")
+            .arg(clientpolicy::AllStatementsMemoryBytes / MiB);
+    if (code == SQLITE_INTERRUPT && isClient())
+        return QStringLiteral("The statement ran longer than %1 ms and was stopped.")
+            .arg(clientpolicy::StatementMilliseconds);
+    return QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
 }
 
 Cell Statement::cell(int column) const

@@ -110,6 +110,8 @@ private:
     void checkClientStatement(const QString &sql);
     // Starts the client's time and memory bounds at the first step.
     void restartBounds();
+    // The refusal of a client statement that a bound stopped, once its step has failed.
+    QString refusalText(int code, StatementMemory::Exceeded memory) const;
     bool step();
     // Adds the ready row to the answer's size; throws when the answer grows past its bound.
     void countAnswer();
@@ -132,8 +134,8 @@ private:
     bool m_started = false;
     bool m_streamed = false;
     qint64 m_answerBytes = 0;
-    // What the engine held for a client statement after its last step (StatementMemory).
-    qint64 m_engineBytes = 0;
+    // What the engine held for a client statement after its last step, and took of the total.
+    StatementMemory::Carried m_engineMemory;
 };
 
 } // namespace db

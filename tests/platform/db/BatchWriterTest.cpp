@@ -7,6 +7,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SlowToPlanSql.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WideRowSql.h"
 
 #include <gtest/gtest.h>
 
@@ -145,21 +146,39 @@ TEST_F(BatchWriterTest, AWriterAloneAndANestedTransactionKeepTheirPlaces)
     EXPECT_EQ(committed(), QStringLiteral("1,4"));
 }
 
-// A writer past its bound loses its own writes only, whether it was stopped between two
-// statements or inside one: a statement stopped half way takes the whole transaction with it, and
-// the batch's earlier writers, not yet answered, are run again in a new batch.
-TEST_F(BatchWriterTest, AWriterPastItsBoundIsStoppedAndFailsAlone)
+// A writer past a bound loses its own writes only, whether it was stopped between two statements
+// or inside one, at its time bound or at a client statement's bound of memory: a statement stopped
+// half way takes the whole transaction with it (a read refused memory does, a write that keeps a
+// statement journal takes its own writes only), and the batch's earlier writers, not yet answered,
+// are run again in a new batch.
+TEST_F(BatchWriterTest, AWriterPastABoundIsStoppedAndFailsAlone)
 {
     const QString slowUpdate =
         QStringLiteral("UPDATE t SET x = x WHERE (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) "
                        "SELECT count(*) FROM (SELECT n FROM c LIMIT 2000000000)) > 0");
+    const QString sortingInsert =
+        QStringLiteral("INSERT INTO t SELECT 100 + count(*) FROM (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
+                       "SELECT n + 1 FROM c WHERE n < 200) SELECT printf('%.*c', 1000000, 'x') || n AS v FROM c "
+                       "ORDER BY v)");
+    const auto client = [this](const QString &sql) {
+        return [this, sql] { factory.connection()->prepare(sql, db::Origin::Client).run(); };
+    };
+    // A machine too slow to reach the bound of memory within the turn's bound of a client's
+    // statement is stopped at the turn's.
+    const QString pastMemory = QStringLiteral("128 MiB|longer than 200 ms");
     struct Case {
         const char *name;
+        std::chrono::milliseconds bound;
         std::function<void()> pastTheBound;
+        // What the stopped writer's error holds: one of the texts between the bars.
+        QString refusals;
     };
     const Case cases[] = {
-        {"between statements", [] { std::this_thread::sleep_for(300ms); }},
-        {"inside a statement", [&] { factory.connection()->execute(slowUpdate); }},
+        {"between statements", 200ms, [] { std::this_thread::sleep_for(300ms); }, QStringLiteral("longer than 200 ms")},
+        {"inside a statement", 200ms, [&] { factory.connection()->execute(slowUpdate); },
+         QStringLiteral("longer than 200 ms")},
+        {"a client's read past its memory", Bound, client(WideRowSql(200)), pastMemory},
+        {"a client's write past its memory", Bound, client(sortingInsert), pastMemory},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +193,7 @@ TEST_F(BatchWriterTest, AWriterPastItsBoundIsStoppedAndFailsAlone)
                 if (firstRuns == 1) {
                     stopped = inLine([&] {
                         stoppedError = errorOf([&] {
-                            db::WriteInBatch(factory, 200ms, [&] {
+                            db::WriteInBatch(factory, c.bound, [&] {
                                 insert(2);
                                 c.pastTheBound();
                                 insert(3);
@@ -186,7 +205,10 @@ TEST_F(BatchWriterTest, AWriterPastItsBoundIsStoppedAndFailsAlone)
         });
         stopped.join();
 
-        EXPECT_TRUE(stoppedError.contains(QLatin1String("longer than 200 ms"))) << stoppedError.toStdString();
+        bool named = false;
+        for (const QString &refusal : c.refusals.split(QLatin1Char('|')))
+            named = named || stoppedError.contains(refusal);
+        EXPECT_TRUE(named) << stoppedError.toStdString();
         EXPECT_EQ(firstError, QString()) << "only the writer past its bound fails";
         EXPECT_EQ(committed(), QStringLiteral("1"));
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Clients that read large datasets slowly beside the other users' writes: the pages that wait
@@ -540,6 +542,99 @@ TEST(SlowReaderSpillOnASmallDisk, TheDatabasesWritesTakeTheReserveBackFromAReade
     EXPECT_TRUE(outcome.answersAfterwards) << "the reader's connection was left out of step";
     EXPECT_EQ(refusedForSpace, 0) << writers.firstRefusal().toStdString();
     EXPECT_GE(writers.acknowledgedCount(), acknowledged + 100) << "writes did not go on";
+    EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
+}
+
+// A user without rights sorts 3,000,000 values of 1,000 bytes, in four HTTP sessions, again and
+// again, on the database's own disk of 64 MiB with its temporary folder (reserve 16 MiB), beside
+// four users who each save an order every 20 ms. Before, the sorts' temporary files took the
+// disk's last byte and the others' saves failed about 200 times in 20 s; now a client's sort is
+// held in the server's memory and stopped there at its bound: it opens no temporary file, the
+// reserve is never taken and no save is refused.
+TEST(SortsOnASmallDisk, TakeNoDiskSoNoOtherWriteIsRefused)
+{
+    constexpr int Sorters = 4;
+    constexpr int Writers = 4;
+    constexpr qint64 Reserve = 16 * MiB;
+    constexpr auto SortingTime = 10s;
+    const QString sort = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) SELECT count(*) AS c "
+        "FROM (SELECT printf('%.1000c', char(65 + i % 26)) || i AS v FROM n ORDER BY v DESC)");
+    const QString password = QStringLiteral("clerk's pass");
+    ServerProcess server;
+    const SmallDisk disk(server.folder() + QStringLiteral("/data"), 64 * MiB);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no small disk on this machine: " << disk.whyNot().toStdString();
+    const QString spillFolder = disk.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(spillFolder));
+    const QString database = disk.filePath(QStringLiteral("Lab.db"));
+    ASSERT_TRUE(QFile::copy(server.databasePath(), database));
+    FillOrders(database, 1);
+    server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"),
+                  QString::number(Sorters + Writers + 4));
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QString::number(Reserve / MiB));
+    server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), password);
+    std::vector<std::unique_ptr<AdminClient>> clerks;
+    for (int sorter = 0; sorter < Sorters; ++sorter)
+        clerks.push_back(
+            std::make_unique<AdminClient>(server, RemoteTransport::Http, QStringLiteral("Clerk"), password));
+
+    const qint64 freeBefore = FreeBytes(spillFolder);
+    OrderWriters writers(server, Writers, 20ms);
+    std::mutex refusalsMutex;
+    QStringList refusals;
+    std::atomic<int> sorts = 0;
+    std::atomic<int> ended = 0;
+    const auto until = Clock::now() + SortingTime;
+    std::vector<std::thread> sorters;
+    for (int sorter = 0; sorter < Sorters; ++sorter) {
+        sorters.emplace_back([&, sorter] {
+            do {
+                try {
+                    clerks[sorter]->readData(QStringLiteral("Sorted"), sort);
+                    const std::lock_guard lock(refusalsMutex);
+                    refusals << QStringLiteral("(the sort was answered)");
+                } catch (const AppError &error) {
+                    const std::lock_guard lock(refusalsMutex);
+                    refusals << error.message();
+                }
+                ++sorts;
+            } while (Clock::now() < until);
+            ++ended;
+        });
+    }
+    qint64 leastFree = freeBefore;
+    qint64 peakTemporary = 0;
+    while (ended < Sorters) {
+        leastFree = std::min(leastFree, FreeBytes(spillFolder));
+        peakTemporary = std::max(peakTemporary, OpenFileBytes(server.processId(), spillFolder));
+        std::this_thread::sleep_for(5ms);
+    }
+    for (std::thread &sorter : sorters)
+        sorter.join();
+    writers.stop();
+
+    const int refusedForSpace = writers.refusedCount(QStringLiteral("disk is full"));
+    std::printf("[  figure  ] %d sorts of 3,000,000 values in %d sessions beside %d writers on the database's disk of "
+                "64 MiB (reserve %lld MiB): its free space went from %.1f MiB down to %.1f MiB at the least, the "
+                "server's temporary files took %.1f MiB at the most; %d writes acknowledged, %d refused for want of "
+                "disk space (%d refused in all); the sorts heard \"%s\"\n",
+                sorts.load(), Sorters, Writers, Reserve / MiB, double(freeBefore) / MiB, double(leastFree) / MiB,
+                double(peakTemporary) / MiB, writers.acknowledgedCount(), refusedForSpace, writers.refusedCount(),
+                qPrintable(refusals.value(0).section(QLatin1Char('\n'), 0, 0)));
+    EXPECT_EQ(peakTemporary, 0) << "a sort wrote temporary files";
+    EXPECT_GE(leastFree, Reserve) << "the reserve was taken";
+    EXPECT_EQ(refusedForSpace, 0) << writers.firstRefusal().toStdString();
+    EXPECT_GT(writers.acknowledgedCount(), 0);
+    // Stopped at the bound of its memory, or of all statements' together; a machine too slow to
+    // reach it in time stops it at its time bound.
+    for (const QString &refusal : std::as_const(refusals))
+        EXPECT_TRUE(refusal.contains(QStringLiteral("MiB of the server's memory"))
+                    || refusal.contains(QStringLiteral("longer than")))
+            << refusal.toStdString();
     EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/PeerConnection.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WideRowSql.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,20 @@
 
 // One user's statements and paged reads beside many logins: each login's password check takes
 // 64 MiB of the server's memory while it runs, four at a time, and none of that is counted
-// against the user's statements.
+// against the user's statements. A user without rights whose statements make rows of hundreds of
+// megabytes raises the server's memory by no more than a statement's bound, and his sessions
+// together by no more than the bound of all statements.
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer shadows every byte and keeps freed blocks in quarantine: the server's resident
+// memory tells nothing of what its statements hold, so the drills check only their refusals.
+constexpr bool ResidentMemoryTells = false;
+#else
+constexpr bool ResidentMemoryTells = true;
+#endif
 // Logins at once, from four addresses (a server takes 16 connections from one).
 constexpr int Logins = 16;
 constexpr int Addresses = 4;
@@ -139,6 +150,128 @@ TEST(StatementMemoryServed, OtherUsersLoginsStopNoStatementNorPagedRead)
     // A busy machine may stop a read at the bound of its preparing or of its run.
     for (const QString &refusal : std::as_const(refusals))
         EXPECT_TRUE(refusal.contains(QStringLiteral("longer than"))) << refusal.toStdString();
+}
+
+const QString ClerkPassword = QStringLiteral("clerk's pass");
+
+// How a call reads a provider's rows.
+enum class Reading { Data, Pages };
+
+const char *NameOf(Reading reading)
+{
+    return reading == Reading::Data ? "GetProviderData" : "GetProviderPages";
+}
+
+const char *NameOf(RemoteTransport transport)
+{
+    return transport == RemoteTransport::Tcp ? "TCP" : "HTTP";
+}
+
+// The refusal of a provider whose one row holds the columns' values of 1 MiB; empty when the call
+// answered rows.
+QString RefusalOfWideRow(AdminClient &client, int columns, Reading reading)
+{
+    try {
+        if (reading == Reading::Data)
+            client.readData(QStringLiteral("Wide"), WideRowSql(columns));
+        else
+            client.readPages(QStringLiteral("Wide"), WideRowSql(columns), [](QByteArray) {});
+    } catch (const AppError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+// The refusal names the bound of one statement, or of all of them together, in both languages.
+bool NamesAMemoryBound(const QString &refusal)
+{
+    return (refusal.startsWith(QStringLiteral("The statement took more than 128 MiB"))
+            || refusal.startsWith(QStringLiteral("The users' statements together took more than 512 MiB")))
+           && refusal.contains(QStringLiteral("\nاستهلك"));
+}
+
+class WideRows : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QStringLiteral("24"));
+        ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+        AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), ClerkPassword);
+    }
+
+    ServerProcess server;
+};
+
+// A user without rights reads one row of 500 or 250 values of 1 MiB, over each transport and
+// each way of reading: the engine makes the row's values between two looks of the progress
+// handler, which let it take 1,005 MB of the server's memory before it stopped the statement.
+// Refused at the value that passes the bound, it raises the server's memory by less than 256 MiB.
+TEST_F(WideRows, OneCallRaisesTheServersMemoryByLessThanTwiceTheStatementsBound)
+{
+    for (const int columns : {500, 250}) {
+        for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http}) {
+            for (const Reading reading : {Reading::Data, Reading::Pages}) {
+                SCOPED_TRACE(testing::Message()
+                             << columns << " columns, " << NameOf(transport) << ", " << NameOf(reading));
+                AdminClient clerk(server, transport, QStringLiteral("Clerk"), ClerkPassword);
+                ASSERT_TRUE(server.resetPeakMemory());
+                const qint64 before = server.statusBytes("VmRSS:");
+                const QString refusal = RefusalOfWideRow(clerk, columns, reading);
+                const qint64 grown = server.statusBytes("VmHWM:") - before;
+                std::printf("[  figure  ] a row of %d values of 1 MiB, %s, %s: the server's memory rose by %lld MiB "
+                            "at its peak\n",
+                            columns, NameOf(transport), NameOf(reading), grown / MiB);
+                EXPECT_TRUE(refusal.startsWith(QStringLiteral("The statement took more than 128 MiB"))
+                            && NamesAMemoryBound(refusal))
+                    << refusal.toStdString();
+                if (ResidentMemoryTells) {
+                    EXPECT_LT(grown, 256 * MiB);
+                }
+            }
+        }
+    }
+    if (!ResidentMemoryTells)
+        std::printf("[  note    ] the server's memory is not checked under the address sanitizer\n");
+}
+
+// Eight sessions of the same user read such rows at once, over both transports and both ways:
+// each is refused at its own bound or at the bound of all statements together, and the server's
+// memory rises by less than 1 GiB (it reached 6 GB before).
+TEST_F(WideRows, EightSessionsAtOnceRaiseTheServersMemoryByLessThanAGibibyte)
+{
+    constexpr int Sessions = 8;
+    std::vector<std::unique_ptr<AdminClient>> clerks;
+    for (int session = 0; session < Sessions; ++session)
+        clerks.push_back(std::make_unique<AdminClient>(server,
+                                                       session % 2 ? RemoteTransport::Http : RemoteTransport::Tcp,
+                                                       QStringLiteral("Clerk"), ClerkPassword));
+    ASSERT_TRUE(server.resetPeakMemory());
+    const qint64 before = server.statusBytes("VmRSS:");
+    std::latch start(Sessions);
+    QString refusals[Sessions];
+    std::vector<std::thread> threads;
+    for (int session = 0; session < Sessions; ++session) {
+        threads.emplace_back([&, session] {
+            start.arrive_and_wait();
+            refusals[session] =
+                RefusalOfWideRow(*clerks[session], 500, session / 2 % 2 ? Reading::Pages : Reading::Data);
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const qint64 grown = server.statusBytes("VmHWM:") - before;
+    int byAll = 0;
+    for (const QString &refusal : refusals)
+        byAll += refusal.startsWith(QStringLiteral("The users' statements together")) ? 1 : 0;
+    std::printf("[  figure  ] %d sessions at once, each a row of 500 values of 1 MiB: the server's memory rose by %lld "
+                "MiB at its peak; %d stopped at the bound of all statements, %d at their own\n",
+                Sessions, grown / MiB, byAll, Sessions - byAll);
+    for (const QString &refusal : refusals)
+        EXPECT_TRUE(NamesAMemoryBound(refusal)) << refusal.toStdString();
+    if (ResidentMemoryTells) {
+        EXPECT_LT(grown, 1024 * MiB);
+    }
 }
 
 } // namespace
