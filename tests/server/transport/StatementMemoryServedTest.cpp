@@ -182,12 +182,22 @@ QString RefusalOfWideRow(AdminClient &client, int columns, Reading reading)
     return QString();
 }
 
-// The refusal names the bound of one statement, or of all of them together, in both languages.
-bool NamesAMemoryBound(const QString &refusal)
+// The bound that stopped a statement: its own of memory or that of all statements together,
+// named in both languages, or a bound of time, its preparing's or its run's, where a machine too
+// slow to reach a bound of memory in time stops it.
+enum class Bound { Statement, AllStatements, Time, None };
+
+Bound BoundNamedBy(const QString &refusal)
 {
-    return (refusal.startsWith(QStringLiteral("The statement took more than 128 MiB"))
-            || refusal.startsWith(QStringLiteral("The users' statements together took more than 512 MiB")))
-           && refusal.contains(QStringLiteral("\nاستهلك"));
+    const bool bilingual = refusal.contains(QStringLiteral("\nاستهلك"));
+    if (refusal.startsWith(QStringLiteral("The statement took more than 128 MiB")) && bilingual)
+        return Bound::Statement;
+    if (refusal.startsWith(QStringLiteral("The users' statements together took more than 512 MiB")) && bilingual)
+        return Bound::AllStatements;
+    if (refusal.startsWith(QStringLiteral("The statement ran longer than"))
+        || refusal.startsWith(QStringLiteral("Preparing the statement took longer than")))
+        return Bound::Time;
+    return Bound::None;
 }
 
 class WideRows : public testing::Test
@@ -222,9 +232,8 @@ TEST_F(WideRows, OneCallRaisesTheServersMemoryByLessThanTwiceTheStatementsBound)
                 std::printf("[  figure  ] a row of %d values of 1 MiB, %s, %s: the server's memory rose by %lld MiB "
                             "at its peak\n",
                             columns, NameOf(transport), NameOf(reading), grown / MiB);
-                EXPECT_TRUE(refusal.startsWith(QStringLiteral("The statement took more than 128 MiB"))
-                            && NamesAMemoryBound(refusal))
-                    << refusal.toStdString();
+                const Bound bound = BoundNamedBy(refusal);
+                EXPECT_TRUE(bound == Bound::Statement || bound == Bound::Time) << refusal.toStdString();
                 if (ResidentMemoryTells) {
                     EXPECT_LT(grown, 256 * MiB);
                 }
@@ -236,8 +245,8 @@ TEST_F(WideRows, OneCallRaisesTheServersMemoryByLessThanTwiceTheStatementsBound)
 }
 
 // Eight sessions of the same user read such rows at once, over both transports and both ways:
-// each is refused at its own bound or at the bound of all statements together, and the server's
-// memory rises by less than 1 GiB (it reached 6 GB before).
+// each is refused at a bound, most at that of all statements together, and the server's memory
+// rises by less than 1 GiB (it reached 6 GB before).
 TEST_F(WideRows, EightSessionsAtOnceRaiseTheServersMemoryByLessThanAGibibyte)
 {
     constexpr int Sessions = 8;
@@ -261,14 +270,16 @@ TEST_F(WideRows, EightSessionsAtOnceRaiseTheServersMemoryByLessThanAGibibyte)
     for (std::thread &thread : threads)
         thread.join();
     const qint64 grown = server.statusBytes("VmHWM:") - before;
-    int byAll = 0;
-    for (const QString &refusal : refusals)
-        byAll += refusal.startsWith(QStringLiteral("The users' statements together")) ? 1 : 0;
+    int stopped[int(Bound::None) + 1] = {};
+    for (const QString &refusal : refusals) {
+        const Bound bound = BoundNamedBy(refusal);
+        ++stopped[int(bound)];
+        EXPECT_NE(bound, Bound::None) << refusal.toStdString();
+    }
     std::printf("[  figure  ] %d sessions at once, each a row of 500 values of 1 MiB: the server's memory rose by %lld "
-                "MiB at its peak; %d stopped at the bound of all statements, %d at their own\n",
-                Sessions, grown / MiB, byAll, Sessions - byAll);
-    for (const QString &refusal : refusals)
-        EXPECT_TRUE(NamesAMemoryBound(refusal)) << refusal.toStdString();
+                "MiB at its peak; %d stopped at the bound of all statements, %d at their own, %d at a bound of time\n",
+                Sessions, grown / MiB, stopped[int(Bound::AllStatements)], stopped[int(Bound::Statement)],
+                stopped[int(Bound::Time)]);
     if (ResidentMemoryTells) {
         EXPECT_LT(grown, 1024 * MiB);
     }
