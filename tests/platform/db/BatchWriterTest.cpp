@@ -148,18 +148,18 @@ TEST_F(BatchWriterTest, AWriterAloneAndANestedTransactionKeepTheirPlaces)
 
 // A writer past a bound loses its own writes only, whether it was stopped between two statements
 // or inside one, at its time bound or at a client statement's bound of memory: a statement stopped
-// half way takes the whole transaction with it (a read refused memory does, a write that keeps a
-// statement journal takes its own writes only), and the batch's earlier writers, not yet answered,
-// are run again in a new batch.
+// half way may take the whole transaction with it (a read of a table refused memory does), and
+// the batch's earlier writers, not yet answered, are run again in a new batch.
 TEST_F(BatchWriterTest, AWriterPastABoundIsStoppedAndFailsAlone)
 {
     const QString slowUpdate =
         QStringLiteral("UPDATE t SET x = x WHERE (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) "
                        "SELECT count(*) FROM (SELECT n FROM c LIMIT 2000000000)) > 0");
-    const QString sortingInsert =
-        QStringLiteral("INSERT INTO t SELECT 100 + count(*) FROM (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
-                       "SELECT n + 1 FROM c WHERE n < 200) SELECT printf('%.*c', 1000000, 'x') || n AS v FROM c "
-                       "ORDER BY v)");
+    // Reads the table, so that the refusal undoes the whole transaction.
+    const QString wideRead = QStringLiteral("SELECT x, w.* FROM t, (%1) AS w").arg(WideRowSql(200));
+    // Its values are all held at once for the row's DISTINCT.
+    const QString wideInsert =
+        QStringLiteral("INSERT INTO t SELECT 100 + count(*) FROM (SELECT DISTINCT * FROM (%1))").arg(WideRowSql(200));
     const auto client = [this](const QString &sql) {
         return [this, sql] { factory.connection()->prepare(sql, db::Origin::Client).run(); };
     };
@@ -177,8 +177,8 @@ TEST_F(BatchWriterTest, AWriterPastABoundIsStoppedAndFailsAlone)
         {"between statements", 200ms, [] { std::this_thread::sleep_for(300ms); }, QStringLiteral("longer than 200 ms")},
         {"inside a statement", 200ms, [&] { factory.connection()->execute(slowUpdate); },
          QStringLiteral("longer than 200 ms")},
-        {"a client's read past its memory", Bound, client(WideRowSql(200)), pastMemory},
-        {"a client's write past its memory", Bound, client(sortingInsert), pastMemory},
+        {"a client's read past its memory", Bound, client(wideRead), pastMemory},
+        {"a client's write past its memory", Bound, client(wideInsert), pastMemory},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

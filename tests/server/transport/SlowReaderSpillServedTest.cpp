@@ -26,7 +26,8 @@
 // Clients that read large datasets slowly beside the other users' writes: the pages that wait
 // for them on disk stay under their bounds and off the database's last free space, a reader
 // past a bound hears of it on its own connection, and its file's space comes back at once; over
-// HTTP as over TCP, the pages wait on disk and not in the server's memory.
+// HTTP as over TCP, the pages wait on disk and not in the server's memory. A client's sort takes
+// none of the disk.
 namespace {
 
 using namespace std::chrono_literals;

@@ -1,6 +1,7 @@
 #include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/OrderWriters.h"
 #include "tests/server/support/PeerConnection.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WideRowSql.h"
@@ -205,6 +206,8 @@ class WideRows : public testing::Test
 protected:
     void SetUp() override
     {
+        // The centre that the other users' saves name, and an order.
+        FillOrders(server.databasePath(), 1);
         server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QStringLiteral("24"));
         ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), ClerkPassword);
@@ -283,6 +286,71 @@ TEST_F(WideRows, EightSessionsAtOnceRaiseTheServersMemoryByLessThanAGibibyte)
     if (ResidentMemoryTells) {
         EXPECT_LT(grown, 1024 * MiB);
     }
+}
+
+// A row of values of 1 MiB that passes the statement's bound, all held at once for its DISTINCT,
+// where a text may put a subquery.
+const QString PassingRow = QStringLiteral("(SELECT count(*) FROM (SELECT DISTINCT * FROM (%1)))").arg(WideRowSql(200));
+
+// What a call answered of its refusal: the error of its reply, or the session's error message
+// when it answered that it failed (Exec: false, InsertWithNextID: 0).
+QString RefusalOf(AdminClient &client, const std::function<bool()> &call)
+{
+    try {
+        return call() ? QString() : client.errorMessage();
+    } catch (const AppError &error) {
+        return error.message();
+    }
+}
+
+// A client statement refused memory ends its own call wherever it runs: a lookup on a reader's
+// connection; an Exec of a read, whose refusal undoes the batch writer's whole transaction, and
+// of a write, whose refusal undoes its own writes, and the lookup of InsertWithNextID, all in the
+// batch. Beside them four users save orders all along: each save that was acknowledged is stored,
+// and none hears of another's refusal.
+TEST_F(WideRows, ARefusalEndsOnlyItsOwnCallWhereverItsStatementRuns)
+{
+    AdminClient clerk(server, RemoteTransport::Tcp, QStringLiteral("Clerk"), ClerkPassword);
+    AdminClient admin(server, RemoteTransport::Http);
+    const QString anyRow = QStringLiteral(" = -1 OR ") + PassingRow + QStringLiteral(" < 0");
+    const int ordersBefore = admin.lookup(QStringLiteral("Orders"), QStringLiteral("count(*)"), {}).toInt();
+    OrderWriters writers(server, 4);
+    struct Case {
+        const char *name;
+        AdminClient &client;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"DLookup", clerk, [&] { return !clerk.lookup(QStringLiteral("secUsers"), PassingRow, {}).isNull(); }},
+        {"Exec of a read", clerk, [&] { return clerk.exec(WideRowSql(200)); }},
+        {"Exec of a write", admin,
+         [&] { return admin.exec(QStringLiteral("UPDATE Centers SET Name_e = Name_e WHERE Center_id") + anyRow); }},
+        {"InsertWithNextID", admin,
+         [&] {
+             return admin.insertWithNextId(QStringLiteral("Orders"), QStringLiteral("Order_id"),
+                                           QStringLiteral("Order_id") + anyRow,
+                                           QStringLiteral("INSERT INTO Orders (Order_id) VALUES (?1)"))
+                    > 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = RefusalOf(c.client, c.call);
+        std::printf("[  figure  ] %s past the statement's bound answered \"%s\"\n", c.name,
+                    qPrintable(refusal.section(QLatin1Char('\n'), 0, 0)));
+        // A machine too slow to reach the bound in time stops the statement at a bound of time.
+        EXPECT_TRUE((refusal.contains(QStringLiteral("128 MiB of the server's memory"))
+                     && refusal.contains(QStringLiteral("\nاستهلك")))
+                    || refusal.contains(QStringLiteral("longer than")))
+            << refusal.toStdString();
+    }
+    writers.stop();
+    EXPECT_EQ(writers.refusedCount(QStringLiteral("MiB")), 0) << writers.firstRefusal().toStdString();
+    EXPECT_EQ(writers.refusedCount(QStringLiteral("undone")), 0) << writers.firstRefusal().toStdString();
+    EXPECT_GT(writers.acknowledgedCount(), 0) << writers.firstRefusal().toStdString();
+    EXPECT_EQ(admin.lookup(QStringLiteral("Orders"), QStringLiteral("count(*)"), {}).toInt(),
+              ordersBefore + writers.acknowledgedCount())
+        << "every acknowledged save is stored, and no other";
 }
 
 } // namespace
