@@ -122,24 +122,25 @@ void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
     const bool besideDatabase = !databaseFolder.isEmpty() && LiesOnDiskOf(file, databaseFolder);
     const qint64 reserve = besideDatabase ? SpillBudget::server().bounds().databaseReserveBytes : 0;
     const auto refuseForReserve = [&](qint64 free) {
-        throw AppError(InBothLanguages(
-            QStringLiteral("The document of %1 MiB cannot be stored: its folder is on the database's disk, which keeps "
-                           "%2 MiB free for the users' saves, and %3 MiB are free.")
-                .arg(MiBText(bytes), MiBText(reserve), MiBText(free)),
-            QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: مجلده على قرص قاعدة البيانات الذي يُبقي %2 "
-                           "ميغابايت فارغة لحفظ عمل المستخدمين، والفارغ منه %3 ميغابايت.")
-                .arg(MiBText(bytes), MiBText(reserve), MiBText(free))));
+        const QString english = QStringLiteral("The document of %1 MiB cannot be stored: its folder is on the "
+                                               "database's disk, which keeps %2 MiB free for the users' saves, and "
+                                               "%3 MiB are free.");
+        const QString arabic = QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: مجلده على قرص قاعدة "
+                                              "البيانات الذي يُبقي %2 ميغابايت فارغة لحفظ عمل المستخدمين، والفارغ منه "
+                                              "%3 ميغابايت.");
+        throw AppError(InBothLanguages(english.arg(MiBText(bytes), MiBText(reserve), MiBText(free)),
+                                       arabic.arg(MiBText(bytes), MiBText(reserve), MiBText(free))));
     };
     if (besideDatabase && FreeDiskBytes(file) - bytes < reserve)
         refuseForReserve(FreeDiskBytes(file));
     if (bytes > 0) {
         if (const int failure = ::posix_fallocate(file, 0, bytes); failure != 0) {
             const QString reason = QString::fromLocal8Bit(std::strerror(failure));
-            throw AppError(InBothLanguages(
-                QStringLiteral("The document of %1 MiB cannot be stored: the disk of its folder has no room for it (%2).")
-                    .arg(MiBText(bytes), reason),
-                QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: لا يتسع له قرص مجلده (%2).")
-                    .arg(MiBText(bytes), reason)));
+            const QString english = QStringLiteral("The document of %1 MiB cannot be stored: the disk of its folder "
+                                                   "has no room for it (%2).");
+            const QString arabic = QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: لا يتسع له قرص مجلده (%2).");
+            throw AppError(
+                InBothLanguages(english.arg(MiBText(bytes), reason), arabic.arg(MiBText(bytes), reason)));
         }
     }
     // Whatever else took the disk meanwhile, an upload is never what leaves it under the reserve.

@@ -59,7 +59,8 @@ void buildSchema(const QString &buildPath, const DatabaseFiller &fill)
 void WidenHistoryNumbers(db::Connection &connection)
 {
     const QString table = QStringLiteral("Order_History");
-    if (!HistoryNumbersNeedWidening(connection))
+    const std::optional<QString> declared = connection.declaredType(table, QStringLiteral("TransID"));
+    if (!declared || declared->trimmed().compare(QLatin1String("Smallint"), Qt::CaseInsensitive) != 0)
         return;
     const QString narrow =
         connection.scalar(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1"), {table})
@@ -75,13 +76,6 @@ void WidenHistoryNumbers(db::Connection &connection)
 }
 
 } // namespace
-
-bool HistoryNumbersNeedWidening(db::Connection &connection)
-{
-    const std::optional<QString> declared =
-        connection.declaredType(QStringLiteral("Order_History"), QStringLiteral("TransID"));
-    return declared && declared->trimmed().compare(QLatin1String("Smallint"), Qt::CaseInsensitive) == 0;
-}
 
 const QStringList &RequiredTables()
 {

@@ -22,9 +22,6 @@ QString SchemaScript();
 // Throws DbError.
 void AddMissingSchemaObjects(db::Connection &connection);
 
-// Whether Order_History.TransID is still the small integer of an earlier database.
-bool HistoryNumbersNeedWidening(db::Connection &connection);
-
 // True when the database holds every required table; names compare trimmed and ignoring case.
 bool HasRequiredTables(db::Connection &connection);
 

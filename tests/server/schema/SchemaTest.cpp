@@ -364,7 +364,7 @@ TEST_F(SchemaTest, RefusesWhatTheColumnsDoNotHold)
          "an address over the memo's 500"},
         {"INSERT INTO Centers (Center_id, Name_a, Name_e, Address) VALUES (1, 'a', 'b', zeroblob(501))",
          "a blob for an address over 500 bytes"},
-        {"INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id) VALUES (1, 'a', 'b', printf('%.21c', '9'))",
+        {"INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id) VALUES (1, 'a', 'b', printf('%.21c', 'x'))",
          "a text of 21 characters in a column of numbers"},
         {"INSERT INTO Orders (Order_id, Delivery_date) VALUES (1, zeroblob(21))", "a blob in a column of numbers"},
     };

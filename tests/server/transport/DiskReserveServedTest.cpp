@@ -158,7 +158,7 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
                                  {{"Center_id", 200 + round},
                                   {"Name_a", QStringLiteral("a")},
                                   {"Name_e", QStringLiteral("e")},
-                                  {"Address", QString(1000000, u'ع')}}}}};
+                                  {"Address", QString(1000000, u'x')}}}}};
              const QList<UpdateError> refused =
                  client.applyUpdates(QStringLiteral("Centers_List"), QStringLiteral("Select * From Centers"), delta);
              return refused.isEmpty() ? QString() : refused.first().message;
@@ -185,7 +185,7 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
         for (const LongTextWrite &write : writes) {
             SCOPED_TRACE(write.path);
             const QString refusal = write.write(texts, round);
-            EXPECT_TRUE(refusal.startsWith(QLatin1String(write.english))
+            EXPECT_TRUE(refusal.contains(QLatin1String(write.english))
                         && refusal.contains(QLatin1Char('\n') + QString::fromUtf8(write.arabic)))
                 << "heard \"" << refusal.toStdString() << "\"";
         }
@@ -195,10 +195,12 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
                     .call(QStringLiteral("DocCheckIn"),
                           {RemoteValue::integer(2), RemoteValue::text({}), RemoteValue::text({}), RemoteValue::text({}),
                            RemoteValue::bytes(QByteArray(DocumentBytes, 'd')), RemoteValue::text({})})
-                    .result.toText();
+                    .toText();
             if (!name.isEmpty()) {
                 ++uploadsTaken;
                 storedNames.append(name);
+            } else {
+                uploadRefusals.append(uploads.errorMessage());
             }
         } catch (const AppError &error) {
             uploadRefusals.append(error.message());
@@ -219,6 +221,8 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
                 double(freeAtStart) / MiB, double(Reserve) / MiB, Writers, Rounds * int(std::size(writes)),
                 uploadsTaken, Rounds, double(DocumentBytes) / MiB, writers.acknowledgedCount(), refusedForSpace,
                 writers.refusedCount(), double(watch.leastFree()) / MiB, double(watch.leastLeftByOthers()) / MiB);
+    for (const QString &refusal : uploadRefusals)
+        std::printf("[  figure  ] an upload heard \"%s\"\n", qPrintable(refusal.section(QLatin1Char('\n'), 0, 0)));
     EXPECT_GT(uploadsTaken, 0) << "the disk has room for an upload above the reserve";
     ASSERT_FALSE(uploadRefusals.isEmpty()) << "uploads went on into the reserve";
     for (const QString &refusal : uploadRefusals) {

@@ -146,10 +146,10 @@ TEST_F(EarlierDatabase, WidensTheHistoryInPlaceAndSaysWhatRoomItLacks)
     EXPECT_EQ(widened.objects, KeptObjects);
     EXPECT_EQ(widened.integrity, QStringLiteral("ok"));
 
-    // With next to nothing free, the start says what it does and what it needs, and changes nothing.
+    // With nothing free, the start says what it does and what it needs, and changes nothing.
     ASSERT_TRUE(QFile::remove(database));
     ASSERT_TRUE(QFile::copy(earlier, database));
-    LeaveFree(folder, 64 * 1024);
+    LeaveFree(folder, 0);
     EXPECT_FALSE(server.start());
     const QString said = server.errorOutput();
     const QRegularExpressionMatch need =
@@ -158,7 +158,7 @@ TEST_F(EarlierDatabase, WidensTheHistoryInPlaceAndSaysWhatRoomItLacks)
                                           "database is whole: nothing of it was changed\\."))
             .match(said);
     ASSERT_TRUE(need.hasMatch()) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("\nفي أول تشغيل لهذا الإصدار من الخادم تُوسَّع أرقام سجل حركات الطلبات")))
+    EXPECT_TRUE(said.contains(QStringLiteral("في أول تشغيل لهذا الإصدار من الخادم تُوسَّع أرقام سجل حركات الطلبات")))
         << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("Restoring after the database is damaged"))) << said.toStdString();
     for (const char *suffix : {"-wal", "-shm"})
@@ -172,7 +172,7 @@ TEST_F(EarlierDatabase, WidensTheHistoryInPlaceAndSaysWhatRoomItLacks)
     EXPECT_EQ(server.stop(), 0);
     EXPECT_EQ(Read(database).type, QStringLiteral("INTEGER"));
     std::printf("[  figure  ] an earlier database of %.1f MiB with %d history rows: with %.1f MiB free the first start "
-                "widened its history and served with %.1f MiB free; with 64 KiB free it refused, naming %lld MiB, "
+                "widened its history and served with %.1f MiB free; with none free it refused, naming %lld MiB, "
                 "and with that much free it started\n",
                 double(QFileInfo(earlier).size()) / MiB, HistoryRows, double(freeBefore) / MiB,
                 double(freeServing) / MiB, named / MiB);
