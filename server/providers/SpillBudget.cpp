@@ -162,7 +162,8 @@ int SpillBudget::keepDatabaseReserve()
     for (Claim *claim : m_recallable)
         if (claim->m_sharesDatabaseDisk == 1)
             besideTheDatabase.push_back(claim);
-    if (besideTheDatabase.empty() || FreeDiskBytesOf(QFileInfo(besideTheDatabase.front()->m_databasePath).absolutePath()) >= reserve)
+    if (besideTheDatabase.empty()
+        || FreeDiskBytesOf(QFileInfo(besideTheDatabase.front()->m_databasePath).absolutePath()) >= reserve)
         return 0;
     const QString reason =
         RefusalText(QStringLiteral(

@@ -138,9 +138,9 @@ void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
             const QString reason = QString::fromLocal8Bit(std::strerror(failure));
             const QString english = QStringLiteral("The document of %1 MiB cannot be stored: the disk of its folder "
                                                    "has no room for it (%2).");
-            const QString arabic = QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: لا يتسع له قرص مجلده (%2).");
-            throw AppError(
-                InBothLanguages(english.arg(MiBText(bytes), reason), arabic.arg(MiBText(bytes), reason)));
+            const QString arabic =
+                QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: لا يتسع له قرص مجلده (%2).");
+            throw AppError(InBothLanguages(english.arg(MiBText(bytes), reason), arabic.arg(MiBText(bytes), reason)));
         }
     }
     // Whatever else took the disk meanwhile, an upload is never what leaves it under the reserve.

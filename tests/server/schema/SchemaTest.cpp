@@ -348,8 +348,7 @@ TEST_F(SchemaTest, RefusesWhatTheColumnsDoNotHold)
          "hash over 128"},
         {"INSERT INTO Settings (Setting_id, Setting_value) VALUES (1, printf('%.129c', 'x'))", "value over 128"},
         {"INSERT INTO Genders VALUES (9, printf('%.21c', 'x'), 'x')", "short list name over 20"},
-        {"INSERT INTO Doctors (Doctor_id, Name_a, Name_e) VALUES (1, printf('%.81c', 'x'), 'x')",
-         "name over 80"},
+        {"INSERT INTO Doctors (Doctor_id, Name_a, Name_e) VALUES (1, printf('%.81c', 'x'), 'x')", "name over 80"},
         {"INSERT INTO Orders (Order_id, Received_id) VALUES (1, '1234567890123456')", "receipt over 15"},
         {"INSERT INTO Vouchers (Voucher_type, Voucher_id, Order_id, Check_id) VALUES (0, 1, 1, "
          "printf('%.21c', '9'))",

@@ -120,10 +120,10 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
     const QString database = disk.filePath(QStringLiteral("Lab.db"));
     ASSERT_TRUE(QFile::copy(server.databasePath(), database));
     FillOrders(database, 1);
-    db::Connection(database).execute(
-        QStringLiteral("INSERT OR REPLACE INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
-                       "VALUES (2, 'Storage path', ?1, 0, 0)"),
-        {documents});
+    db::Connection(database).execute(QStringLiteral("INSERT OR REPLACE INTO Settings (Setting_id, Setting_name, "
+                                                    "Setting_value, Dept_ID, User_ID) "
+                                                    "VALUES (2, 'Storage path', ?1, 0, 0)"),
+                                     {documents});
     server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
     server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Writers + 4));
     server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QString::number(Reserve / MiB));
@@ -241,7 +241,9 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
     EXPECT_EQ(refusedForSpace, 0) << writers.firstRefusal().toStdString();
     EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
     db::Connection stored(database);
-    EXPECT_EQ(stored.scalar(QStringLiteral("SELECT count(*) FROM Centers WHERE length(Address) > 500 OR Center_id >= 100"))
+    EXPECT_EQ(stored
+                  .scalar(
+                      QStringLiteral("SELECT count(*) FROM Centers WHERE length(Address) > 500 OR Center_id >= 100"))
                   .toInt(),
               0);
     EXPECT_EQ(stored.scalar(QStringLiteral("SELECT count(*) FROM Doctors")).toInt(), 0);

@@ -50,10 +50,11 @@ void MakeEarlierDatabase(const QString &path, int rows)
         "Order_id)) WITHOUT ROWID;"
         "CREATE INDEX Order_History_Key_1 ON Order_History (TransID);"));
     InstallStoredBounds(connection);
-    connection.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
-                                      "INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, "
-                                      "Trans_date, Remarks, User_id) SELECT i % 30000 + 1, i / 30000 + 1, i % 25, "
-                                      "930, 20250101, 'step ' || i, 2 FROM n"),
+    connection.execute(QStringLiteral(
+                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                           "INSERT INTO Order_History (TransID, Order_id, Status_id, Trans_time, "
+                           "Trans_date, Remarks, User_id) SELECT i % 30000 + 1, i / 30000 + 1, i % 25, "
+                           "930, 20250101, 'step ' || i, 2 FROM n"),
                        {rows});
 }
 
@@ -98,7 +99,9 @@ struct History {
 History Read(const QString &database)
 {
     db::Connection connection(database);
-    return {connection.declaredType(QStringLiteral("Order_History"), QStringLiteral("TransID")).value_or(QString()).toUpper(),
+    return {connection.declaredType(QStringLiteral("Order_History"), QStringLiteral("TransID"))
+                .value_or(QString())
+                .toUpper(),
             connection.scalar(QStringLiteral("SELECT count(*) FROM Order_History")).toInt(),
             connection
                 .scalar(QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema WHERE "
@@ -108,7 +111,8 @@ History Read(const QString &database)
             connection.scalar(QStringLiteral("PRAGMA integrity_check")).toString()};
 }
 
-const QString KeptObjects = QStringLiteral("Order_History_Bounds_Insert Order_History_Bounds_Update Order_History_Key_1");
+const QString KeptObjects =
+    QStringLiteral("Order_History_Bounds_Insert Order_History_Bounds_Update Order_History_Key_1");
 
 class EarlierDatabase : public testing::Test
 {
@@ -196,7 +200,8 @@ TEST_F(EarlierDatabase, KilledDuringTheFirstStartKeepsTheHistoryWhole)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         server.stop(SIGKILL);
         const History kept = Read(database);
-        EXPECT_TRUE(kept.type == QStringLiteral("SMALLINT") || kept.type == QStringLiteral("INTEGER")) << kept.type.toStdString();
+        EXPECT_TRUE(kept.type == QStringLiteral("SMALLINT") || kept.type == QStringLiteral("INTEGER"))
+            << kept.type.toStdString();
         widenedBeforeTheKill += kept.type == QStringLiteral("INTEGER") ? 1 : 0;
         EXPECT_EQ(kept.rows, HistoryRows);
         EXPECT_EQ(kept.objects, KeptObjects);
