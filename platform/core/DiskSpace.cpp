@@ -44,10 +44,3 @@ bool LiesOnDiskOf(int file, const QString &folder)
     dev_t device = 0;
     return ::fstat(file, &opened) == 0 && Device(folder, device) && opened.st_dev == device;
 }
-
-bool OnOneDisk(const QString &folder, const QString &otherFolder)
-{
-    dev_t one = 0;
-    dev_t other = 0;
-    return Device(folder, one) && Device(otherFolder, other) && one == other;
-}

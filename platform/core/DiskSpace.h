@@ -12,5 +12,3 @@ qint64 FreeDiskBytesOf(const QString &folder);
 
 // Whether the open file lies on the file system of the folder.
 bool LiesOnDiskOf(int file, const QString &folder);
-// Whether the two folders lie on one file system.
-bool OnOneDisk(const QString &folder, const QString &otherFolder);
