@@ -480,8 +480,11 @@ void Connection::replaceTableDeclaration(const QString &table, const QString &te
     execute(QStringLiteral("UPDATE sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2"), {text, table});
     if (changes() != 1)
         throw DbError(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
-    // This connection reads the new text at once, inside the transaction.
+    // This connection reads the new text at once, inside the transaction. Reading it clears the
+    // engine's mark of a changed schema, which a rollback needs to read the old one again: the
+    // version is set once more, to the same number, to put the mark back.
     execute(QStringLiteral("PRAGMA writable_schema = RESET"));
+    execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
 }
 
 bool Connection::inTransaction() const
