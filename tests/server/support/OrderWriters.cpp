@@ -82,7 +82,8 @@ void OrderWriters::write(AdminClient &client)
                     m_times.append(Clock::now());
                     ++m_acknowledgedCount;
                 }
-                std::this_thread::sleep_for(m_pause);
+                if (m_pause.count() > 0)
+                    std::this_thread::sleep_for(m_pause);
                 continue;
             }
             refusal = client.errorMessage();

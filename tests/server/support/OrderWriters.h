@@ -18,9 +18,9 @@
 class AdminClient;
 
 // Clients inserting orders one after another, half over TCP and half over HTTP, until stopped:
-// the other users' writes beside whatever a test makes the server do. Each writes again the
-// pause after its write was acknowledged (at once when none is given); a refused write is counted
-// and tried again 20 ms later; a lost connection fails the test.
+// the other users' writes beside whatever a test makes the server do. Each waits the pause
+// after an acknowledged write (none: it writes on at once); a refused write is counted and
+// tried again 20 ms later; a lost connection fails the test.
 class OrderWriters
 {
 public:
