@@ -16,12 +16,12 @@ namespace db {
 // The allocation that would pass either bound is refused, and so is every later one of the step:
 // one row's values are made between two looks of the progress handler (500 of 1 MiB at most), so
 // a bound looked at there would let a row take half a gigabyte first. The engine ends the
-// statement with SQLITE_NOMEM and frees what it made. It then undoes the statement's writes, and
-// for a read, or a write without a statement journal, the connection's whole transaction: on a
-// reader's connection that is the statement's own read; the batch writer runs the other calls of
-// an undone batch again (BatchWriter.h); any other transaction is the failing call's own. The
-// progress handler also interrupts a statement once one of its allocations was refused, should
-// the engine have carried on without it.
+// statement with SQLITE_NOMEM and frees what it made. A statement that keeps a journal of its own
+// then undoes only its own writes; any other that reads or writes a table undoes the connection's
+// whole transaction, also when it only reads. On a reader's connection that is the statement's own
+// read; the batch writer runs the other calls of an undone batch again (BatchWriter.h); any other
+// transaction is the failing call's own. The progress handler also interrupts a statement once one
+// of its allocations was refused, should the engine have carried on without it.
 //
 // What all statements hold is taken from the process's total a mebibyte at a time, so that the
 // threads meet on the total about once per mebibyte allocated, not once per allocation; a
