@@ -125,9 +125,10 @@ private:
 TReceptionForm::TReceptionForm(const ReceptionDesign &design, int orderId, QWidget *parent)
     : TScreenForm({design.formName, design.captionA, design.captionE, FoAutoCenter | FoSavePosition | FoAutoFree},
                   parent),
-      m_design(design),
-      m_order{.orderId = orderId, .stored = orderId != 0}
+      m_design(design)
 {
+    m_order.orderId = orderId;
+    m_order.stored = orderId != 0;
     const auto refusal = [&design](int message) {
         const ReceptionRefusalText text = ReceptionRefusalTextOf(message, design.returnOrder);
         return TxBilingualItem{message, text.arabic, text.english};

@@ -241,8 +241,7 @@ TEST(Vocabulary, EachStatusFallsInItsGroups)
         const bool listed =
             std::ranges::find(OrderSteps::ApprovalListCodes, code) != OrderSteps::ApprovalListCodes.end();
         EXPECT_EQ(listed, code == 5 || (code >= 7 && code <= 21 && code % 2 == 1) || code == 27);
-        if (listed)
-            EXPECT_TRUE(OrderSteps::AwaitsApproval({.status = code}));
+        EXPECT_TRUE(!listed || OrderSteps::AwaitsApproval({.status = code}));
     }
 }
 

@@ -70,11 +70,13 @@ void LeaveFree(const QString &folder, qint64 bytes)
     }
     ballast.seek(ballast.size());
     const QByteArray block(64 * 1024, 'b');
-    while (FreeBytes(folder) - block.size() >= bytes)
+    while (FreeBytes(folder) - block.size() >= bytes) {
         ASSERT_EQ(ballast.write(block), block.size());
+    }
     const qint64 rest = FreeBytes(folder) - bytes;
-    if (rest > 0)
+    if (rest > 0) {
         ASSERT_EQ(ballast.write(block.left(rest)), rest);
+    }
     ASSERT_TRUE(ballast.flush());
 }
 
