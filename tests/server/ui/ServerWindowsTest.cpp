@@ -393,7 +393,7 @@ TEST_F(ServedRestoreTest, ARestoreThatCannotSwapKeepsTheDatabaseAndServesAgain)
     EXPECT_TRUE(dm.Conn.Connected());
 }
 
-// A client reads a list of 30 MB, 64 KiB every 50 ms (some 25 s for the whole), when the restore
+// A client reads a list of 30 MB, 64 KiB every 200 ms (some 90 s for the whole), when the restore
 // begins: the server closes the client's session once the running calls have had their 10 s, and
 // the client finds its answer broken off. Before, the swap waited for as long as an HTTP client
 // took to read its answer.
@@ -407,7 +407,7 @@ TEST_F(ServedRestoreTest, ASlowReaderHoldsTheSwapOnlyForTheRunningCallsTime)
                                  .arg(HashPassword(password))));
     const std::unique_ptr<PacedReader> reader =
         OpenListAtAPace(container.Ports().HTTP, RemoteTransport::Http, "HTTP/1.1", QStringLiteral("Reader"), password,
-                        GeneratedRows(30000, 1000), std::chrono::milliseconds(50));
+                        GeneratedRows(30000, 1000), std::chrono::milliseconds(200));
     std::atomic<bool> hurry = false;
     std::thread reading([&] { reader->read(hurry); });
     const QDeadlineTimer patience(120000);
