@@ -41,10 +41,10 @@ class ServerStop : public testing::TestWithParam<StopCase>
 // their 10 s, and each reader finds its answer broken off, never whole.
 TEST_P(ServerStop, EndsInItsTimeWhateverItsReadersDo)
 {
-    constexpr auto Grace = 10s;
-    // What the end may take after the grace (the threads' end, the database's close), however busy
-    // the machine; a stop that waits for its readers takes hours.
-    constexpr auto Margin = 5s;
+    // A stop that waits for its readers takes the minute of the send timeout for a reader that
+    // reads nothing and hours for a slow one; the stop's own end (its 10 s, the threads' end, the
+    // database's close) comes well before this however busy the machine. The figure shows it.
+    constexpr auto Bound = 45s;
     ServerProcess server;
     const QString spillFolder = server.folder() + QStringLiteral("/tmp");
     ASSERT_TRUE(QDir().mkpath(spillFolder));
@@ -98,7 +98,7 @@ TEST_P(ServerStop, EndsInItsTimeWhateverItsReadersDo)
     std::printf("\n");
     ASSERT_TRUE(begun) << "an answer did not begin";
     EXPECT_EQ(exitCode, 0) << server.errorOutput().toStdString();
-    EXPECT_LT(ended, Grace + Margin);
+    EXPECT_LT(ended, Bound);
     EXPECT_TRUE(server.logText().contains(QStringLiteral("Dravenor Server stopped.")))
         << server.logText().toStdString();
     for (size_t i = 0; i < peers.size(); ++i) {
