@@ -611,17 +611,31 @@ void HttpServerTransport::start()
     m_sweeper = std::thread([this] { sweepLoop(); });
 }
 
-void HttpServerTransport::stop()
+void HttpServerTransport::beginStop()
+{
+    if (!m_listener.joinable())
+        return;
+    m_server->stop();
+    // Connections waiting for a request wake to their end; a running call still answers.
+    std::lock_guard lock(m_mutex);
+    m_closingConnections = true;
+    for (const LiveConnection &connection : m_connections)
+        ::shutdown(connection.socket, SHUT_RD);
+}
+
+void HttpServerTransport::finishStop(Clock::time_point deadline)
 {
     if (m_listener.joinable()) {
-        m_server->stop();
         {
-            // Connections waiting for a request wake to their end; a running call still answers.
-            std::lock_guard lock(m_mutex);
-            m_closingConnections = true;
+            std::unique_lock lock(m_mutex);
+            m_connectionReleased.wait_until(lock, deadline, [this] { return m_connections.empty(); });
+            // A call still running has had its time: a send of its answer that waits for the peer
+            // fails now, and the call ends at its next one. A connection closes only after it has
+            // left the list, so no socket here belongs to another connection yet.
             for (const LiveConnection &connection : m_connections)
-                ::shutdown(connection.socket, SHUT_RD);
+                ::shutdown(connection.socket, SHUT_RDWR);
         }
+        // The listener's end waits for every connection's thread.
         m_listener.join();
     }
     if (m_sweeper.joinable()) {
@@ -637,6 +651,12 @@ void HttpServerTransport::stop()
         std::unique_lock lock(m_sessionsLock);
         sessions.swap(m_sessions);
     }
+}
+
+void HttpServerTransport::stop()
+{
+    beginStop();
+    finishStop(Clock::now() + m_options.stopGrace);
 }
 
 std::optional<HttpServerTransport::LiveConnections::iterator> HttpServerTransport::admitConnection(
@@ -661,8 +681,11 @@ std::optional<HttpServerTransport::LiveConnections::iterator> HttpServerTranspor
 
 void HttpServerTransport::releaseConnection(LiveConnections::iterator connection)
 {
-    std::lock_guard lock(m_mutex);
-    m_connections.erase(connection);
+    {
+        std::lock_guard lock(m_mutex);
+        m_connections.erase(connection);
+    }
+    m_connectionReleased.notify_all();
 }
 
 void HttpServerTransport::setInCall(LiveConnection &connection, bool inCall)
@@ -924,7 +947,8 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
             return;
         }
         const quint64 loginsBefore = entry->session.logins();
-        reply = m_dispatcher.dispatch(entry->session, call, collect, sendData);
+        reply = m_closingConnections ? RemoteWire::closingReply(call.id)
+                                     : m_dispatcher.dispatch(entry->session, call, collect, sendData);
         finish.dismiss(); // keepSession ends the call
         answer.token = keepSession(entry, loginsBefore, answer);
     }

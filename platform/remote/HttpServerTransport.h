@@ -28,21 +28,32 @@ class RemoteHttpServer;
 // X-Dravenor-Session, ended after the idle timeout. Bad requests get a JSON error and a 4xx.
 // Only logged-in sessions are kept: a call without a token runs in a session of its own, which
 // gets a token when it logs in; every login gives the session a new token. Each address has a
-// share of the connections, and a request must arrive in time.
+// share of the connections, and a request must arrive in time. Stopping takes no more
+// connections or calls, lets the running calls answer until a deadline, then cuts every
+// connection: an answer under way then ends without its last chunk, so that its peer sees it fail.
 class HttpServerTransport
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options,
                         UserBytesInFlight &userBytes);
     ~HttpServerTransport();
 
     void start();
+    // Takes no more connections, and from now on a call that has not begun gets the closing
+    // error; connections waiting for a request end.
+    void beginStop();
+    // Waits until the running calls have answered or the deadline has come, whichever is first,
+    // then cuts every connection (a send blocked on a full socket fails at once), waits for
+    // their threads and ends every session.
+    void finishStop(Clock::time_point deadline);
+    // Both, with the options' grace for the running calls.
     void stop();
     quint16 port() const { return m_port; }
 
 private:
     friend class RemoteHttpServer;
-    using Clock = std::chrono::steady_clock;
 
     struct Entry
     {
@@ -127,8 +138,11 @@ private:
     std::thread m_sweeper;
     std::mutex m_mutex;
     std::condition_variable m_stopRequested;
+    // Told when a connection has closed, for a stop that waits for the running calls.
+    std::condition_variable m_connectionReleased;
     bool m_stopping = false;
-    bool m_closingConnections = false;
+    // Set by a stop: no connection is admitted and no call begins. Read without the lock by calls.
+    std::atomic<bool> m_closingConnections = false;
     // Guards m_sessions: the calls of logged-in sessions look theirs up side by side.
     std::shared_mutex m_sessionsLock;
     std::map<QString, EntryPointer> m_sessions;

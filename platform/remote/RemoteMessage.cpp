@@ -336,4 +336,9 @@ RemoteReply errorReply(std::optional<qint64> id, const QString &message)
     return reply;
 }
 
+RemoteReply closingReply(std::optional<qint64> id)
+{
+    return errorReply(id, QStringLiteral("The server is closing its connections; the call was not run."));
+}
+
 } // namespace RemoteWire

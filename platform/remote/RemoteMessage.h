@@ -110,5 +110,7 @@ RemoteServerMessage decodeServerMessage(QByteArrayView json, RemoteTransport tra
 
 // A reply carrying only a failure of kind Error.
 RemoteReply errorReply(std::optional<qint64> id, const QString &message);
+// The reply to a call that arrives while the server stops, in place of running it.
+RemoteReply closingReply(std::optional<qint64> id);
 
 } // namespace RemoteWire

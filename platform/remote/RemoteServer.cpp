@@ -33,13 +33,17 @@ void RemoteServer::start()
 
 void RemoteServer::stop()
 {
-    // The HTTP transport takes a while to stop; a TCP call arriving meanwhile must not run.
+    // Neither transport takes a call from here on, and the running calls of both share one
+    // deadline: the stop's time does not add up over the transports.
+    const auto deadline = std::chrono::steady_clock::now() + m_options.stopGrace;
     if (m_tcp)
-        m_tcp->refuseNewCalls();
+        m_tcp->beginStop();
     if (m_http)
-        m_http->stop();
+        m_http->beginStop();
+    if (m_http)
+        m_http->finishStop(deadline);
     if (m_tcp)
-        m_tcp->stop();
+        m_tcp->finishStop(deadline);
     m_http.reset();
     m_tcp.reset();
 }

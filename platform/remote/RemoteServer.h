@@ -21,7 +21,9 @@ public:
     // Opens both ports and serves. Throws AppError when a port cannot be opened; nothing is
     // left listening then.
     void start();
-    // Closes both ports, ends every connection and session and waits for their threads.
+    // Closes both ports, lets the running calls answer for the options' stop grace at most, then
+    // ends every connection and session, however slowly their peers read, and waits for their
+    // threads.
     void stop();
     bool isRunning() const { return m_tcp != nullptr; }
 

@@ -36,6 +36,9 @@ struct RemoteServerOptions {
     qint64 minimumBytesPerSecond = 64 * 1024;
     // A peer that takes no byte of an answer for this long is dropped.
     std::chrono::milliseconds sendTimeout{60000};
+    // A stop lets the running calls end and send their answers for this long, then cuts every
+    // connection, however slowly its peer reads.
+    std::chrono::milliseconds stopGrace{10000};
     // What a connection holds back for its peer beyond the bytes on their way: the error of a
     // dataset's call follows its last page after this much more at most.
     int unsentAnswerBytes = 256 * 1024;

@@ -14,12 +14,6 @@
 
 namespace {
 
-// How long a stop waits for running calls to send their answers before it cuts the
-// connections; the calls themselves always run to their end.
-constexpr std::chrono::seconds AnswerGrace{10};
-
-const QString ClosingMessage = QStringLiteral("The server is closing its connections; the call was not run.");
-
 QByteArray noticeFrame(const QString &message)
 {
     return RemoteFrame::encode(RemoteWire::encodeReply(RemoteWire::errorReply(RemoteWire::NoticeId, message)));
@@ -49,14 +43,9 @@ void TcpServerTransport::start()
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
-void TcpServerTransport::refuseNewCalls()
+void TcpServerTransport::beginStop()
 {
     m_stopping = true;
-}
-
-void TcpServerTransport::stop()
-{
-    refuseNewCalls();
     if (m_acceptor.joinable()) {
         const char byte = 0;
         while (write(m_wakeWriter.fd(), &byte, 1) < 0 && errno == EINTR) {
@@ -64,25 +53,35 @@ void TcpServerTransport::stop()
         m_acceptor.join();
     }
     m_listener.reset();
+    // Idle connections wake to their end; a running call still sends its answer.
+    std::lock_guard lock(m_mutex);
+    for (const auto &connection : m_connections)
+        RemoteSocket::shutdownReceiving(connection->socket);
+}
+
+void TcpServerTransport::finishStop(Clock::time_point deadline)
+{
     std::list<std::unique_ptr<Connection>> connections;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_connectionFinished.wait_until(lock, deadline, [this] {
+            return std::all_of(m_connections.begin(), m_connections.end(),
+                               [](const auto &connection) { return connection->finished.load(); });
+        });
         connections.swap(m_connections);
     }
-    // Idle connections wake to their end; a running call still sends its answer.
-    for (const auto &connection : connections)
-        RemoteSocket::shutdownReceiving(connection->socket);
-    const auto allFinished = [&connections] {
-        return std::all_of(connections.begin(), connections.end(),
-                           [](const auto &connection) { return connection->finished.load(); });
-    };
-    const auto deadline = std::chrono::steady_clock::now() + AnswerGrace;
-    while (!allFinished() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A call still running has had its time: a send of its answer that waits for the peer fails
+    // now, and the call ends at its next one.
     for (const auto &connection : connections)
         RemoteSocket::shutdownBoth(connection->socket);
     for (const auto &connection : connections)
         connection->thread.join();
+}
+
+void TcpServerTransport::stop()
+{
+    beginStop();
+    finishStop(Clock::now() + m_options.stopGrace);
 }
 
 void TcpServerTransport::acceptLoop()
@@ -219,7 +218,11 @@ void TcpServerTransport::serve(Connection &connection)
     // The descriptor stays open until the connection is reaped, so stop() never shuts down a
     // number that the system has given to another socket meanwhile.
     RemoteSocket::shutdownBoth(connection.socket);
-    connection.finished = true;
+    {
+        std::lock_guard lock(m_mutex);
+        connection.finished = true;
+    }
+    m_connectionFinished.notify_all();
 }
 
 void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder)
@@ -316,8 +319,8 @@ bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &sessio
         const RemoteCall call = RemoteWire::decodeCall(payload, RemoteTransport::Tcp);
         payload = QByteArray();
         if (m_stopping) {
-            RemoteSocket::sendAll(socket, RemoteFrame::encode(RemoteWire::encodeReply(
-                                              RemoteWire::errorReply(call.id, ClosingMessage))));
+            RemoteSocket::sendAll(socket,
+                                  RemoteFrame::encode(RemoteWire::encodeReply(RemoteWire::closingReply(call.id))));
             return false;
         }
         const RemoteProgressSink progress = [&](const RemoteValue &value) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -20,23 +21,30 @@
 // frame that would pass the user's bytes in flight is read away unkept and its call answered
 // with the refusal; the connection goes on.
 // Stopping takes no more connections or calls, lets the running calls end and send their
-// answers, then closes every connection.
+// answers until a deadline, then cuts every connection, so that a peer that reads slowly or not
+// at all holds no stop.
 class TcpServerTransport
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     TcpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options,
                        UserBytesInFlight &userBytes);
     ~TcpServerTransport();
 
     void start();
-    // From now on a call that arrives gets the closing error; stop() does the rest.
-    void refuseNewCalls();
+    // Takes no more connections, and from now on a call that arrives gets the closing error;
+    // connections without a running call end.
+    void beginStop();
+    // Waits until the running calls have answered or the deadline has come, whichever is first,
+    // then cuts every connection (a send blocked on a full socket fails at once) and waits for
+    // their threads.
+    void finishStop(Clock::time_point deadline);
+    // Both, with the options' grace for the running calls.
     void stop();
     quint16 port() const { return m_port; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     struct Connection
     {
         RemoteSocket::Handle socket;
@@ -84,6 +92,8 @@ private:
     quint16 m_port = 0;
     std::thread m_acceptor;
     std::mutex m_mutex;
+    // Told when a connection has finished, for a stop that waits for the running calls.
+    std::condition_variable m_connectionFinished;
     std::list<std::unique_ptr<Connection>> m_connections;
     std::atomic<bool> m_stopping = false;
 };

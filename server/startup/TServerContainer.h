@@ -22,9 +22,9 @@ public:
     const ServerPorts &Ports() const { return m_ports; }
 
     // Asked just before the database file is replaced: stops taking connections and calls,
-    // lets the running calls end and closes every session, TCP and HTTP, with the database
-    // connections of their threads. True once none is left; the server then stays closed
-    // until Resume.
+    // lets the running calls answer for the stop's grace at most (RemoteServerOptions), then
+    // closes every session, TCP and HTTP, with the database connections of their threads.
+    // True once none is left; the server then stays closed until Resume.
     bool MaySwapDatabase();
     // Serves again on the ports of the last start after a swap that did not happen. A port
     // that cannot be opened again is logged.

@@ -5,6 +5,7 @@
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/ResidentMemory.h"
 #include "tests/server/support/SharedServer.h"
 #include "tests/server/support/WireValues.h"
 #include "tests/support/ErrorText.h"
@@ -710,9 +711,8 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
 {
     constexpr qint64 MiB = 1024 * 1024;
     give({});
-    ASSERT_TRUE(server.resetPeakMemory()) << "the peak is counted from now";
-    const qint64 before = server.statusBytes("VmRSS:");
-    ASSERT_GT(before, 0);
+    const ResidentMemoryGrowth memory(server);
+    ASSERT_TRUE(memory.isCounted());
 
     std::atomic<bool> done = false;
     bool stored = true;
@@ -742,10 +742,10 @@ TEST_F(ServerRights, OneCallTakesABoundedShareOfTheServersMemory)
                                                 "فأُوقف."))
                 || refusal.contains(QStringLiteral("longer than")))
         << refusal.toStdString();
-    const qint64 grown = server.statusBytes("VmHWM:") - before;
+    const qint64 grown = memory.peak();
     std::printf("a sort of 1.2 GB was stopped (\"%s\"); the server's memory grew by %lld MiB at its peak\n",
                 qPrintable(refusal.section(QLatin1Char('\n'), 0, 0)), grown / MiB);
-    EXPECT_LT(grown, 256 * MiB);
+    ExpectResidentBytesUnder(grown, 256 * MiB);
 }
 
 // Three sessions of a user without rights send at once a short text whose preparing would take
@@ -757,9 +757,8 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
     constexpr qint64 MiB = 1024 * 1024;
     constexpr int Sessions = 3;
     give({});
-    ASSERT_TRUE(server.resetPeakMemory()) << "the peak is counted from now";
-    const qint64 before = server.statusBytes("VmRSS:");
-    ASSERT_GT(before, 0);
+    const ResidentMemoryGrowth memory(server);
+    ASSERT_TRUE(memory.isCounted());
 
     const QString exploding = ExplodingSql(20);
     using Attempt = std::function<void(RemoteConnection &)>;
@@ -809,13 +808,13 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
     for (std::thread &thread : threads)
         thread.join();
 
-    const qint64 grown = server.statusBytes("VmHWM:") - before;
+    const qint64 grown = memory.peak();
     for (const auto &[path, attempt] : paths)
         std::printf("%d sessions at once through %s: refused after %lld ms at most\n", Sessions, path,
                     longest.value(QString::fromLatin1(path)));
     std::printf("the server's memory grew by %lld MiB at its peak and held %lld MiB more after; the administrator "
                 "was answered %d times meanwhile\n",
-                grown / MiB, (server.statusBytes("VmRSS:") - before) / MiB, answered);
+                grown / MiB, memory.now() / MiB, answered);
     // Which bound comes first depends on the machine's speed; each is a refusal of the preparing.
     const QStringList stopped = {QStringLiteral("Preparing the statement took longer than 200 ms and was stopped."),
                                  QStringLiteral("Preparing the statement took more than 32 MiB of the server's "
@@ -825,7 +824,7 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
         const QString reason = refusal.section(QStringLiteral(": "), 1);
         EXPECT_TRUE(stopped.contains(reason)) << refusal.toStdString();
     }
-    EXPECT_LT(grown, 256 * MiB);
+    ExpectResidentBytesUnder(grown, 256 * MiB);
 }
 
 } // namespace

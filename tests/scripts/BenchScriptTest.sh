@@ -49,22 +49,24 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Runs scripts/bench with the settings (NAME=value) in an environment of its own: the caller's
+# (a sanitizer build's DRAVENOR_BUILD_DIR, say) would send it to a build folder that the copy lacks.
 run_bench() {
-  PATH="$work/bin:$PATH" "$@" bash "$repo/scripts/bench" --readme >"$work/out" 2>"$work/err"
+  env -i PATH="$work/bin:$PATH" HOME="$work" "$@" bash "$repo/scripts/bench" --readme >"$work/out" 2>"$work/err"
 }
 
 for stopping in "FAKE_FAILING=dataset_memory:failed (exit code 3)" "FAKE_ROWLESS=voucher:printed no rows"; do
   setting=${stopping%%:*}
   said=${stopping#*:}
   bench=${setting#*=}
-  if run_bench env "$setting"; then
+  if run_bench "$setting"; then
     fail "$setting: scripts/bench succeeded"
   fi
   grep -q "${bench}_bench.*$said" "$work/err" || fail "$setting: stderr does not say \"${bench}_bench ... $said\": $(tail -3 "$work/err")"
   cmp -s "$repo/README.md" "$work/README.before" || fail "$setting: README.md was changed"
 done
 
-if ! run_bench env; then
+if ! run_bench; then
   fail "all benches pass: scripts/bench failed: $(tail -3 "$work/err")"
 fi
 for name in $names; do

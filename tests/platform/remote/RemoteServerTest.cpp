@@ -1,7 +1,8 @@
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteSocket.h"
-#include "tests/platform/remote/TestServer.h"
+#include "tests/platform/remote/PacedReader.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/platform/remote/TestServer.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/QtPrinters.h"
 
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <httplib.h>
 
+#include <algorithm>
+#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -383,6 +386,64 @@ TEST(RemoteTcpServerTest, ACallQueuedBehindTheRunningOneWhenTheServerStopsGetsAn
     EXPECT_EQ(replies[1].id, 2);
     ASSERT_TRUE(replies[1].failure);
     EXPECT_EQ(replies[1].failure->message, "The server is closing its connections; the call was not run.");
+}
+
+// Peers that take an answer of data slowly or not at all, over TCP and HTTP/1.1 and 1.0, hold no
+// stop: once its grace has passed every connection is cut, and each peer finds its answer broken
+// off (no reply; over HTTP/1.1 no last chunk either), never whole. Before, an HTTP stop waited for
+// as long as its slowest reader took to read the answer.
+TEST(RemoteServerStopTest, PeersThatReadSlowlyOrNotAtAllHoldNoStop)
+{
+    RemoteServerOptions options = LoopbackOptions();
+    options.stopGrace = 200ms;
+    // Only the stop may end the answers.
+    options.sendTimeout = 3600s;
+    RemoteServer server(TestDispatcher(), options);
+    server.start();
+    // 128 MiB: far more than the sockets hold, and over a minute of reading for a slow peer.
+    const QByteArray call = R"({"id":1,"class":"TTest","method":"Data","args":[128,1048576,false]})";
+    const struct {
+        const char *name;
+        RemoteTransport transport;
+        QByteArray httpVersion;
+        std::optional<std::chrono::milliseconds> pause;
+    } readers[] = {
+        {"TCP, reading nothing", RemoteTransport::Tcp, {}, std::nullopt},
+        {"TCP, reading slowly", RemoteTransport::Tcp, {}, 50ms},
+        {"HTTP/1.1, reading nothing", RemoteTransport::Http, "HTTP/1.1", std::nullopt},
+        {"HTTP/1.1, reading slowly", RemoteTransport::Http, "HTTP/1.1", 50ms},
+        {"HTTP/1.0, reading nothing", RemoteTransport::Http, "HTTP/1.0", std::nullopt},
+        {"HTTP/1.0, reading slowly", RemoteTransport::Http, "HTTP/1.0", 50ms},
+    };
+    std::vector<std::unique_ptr<PacedReader>> peers;
+    for (const auto &reader : readers) {
+        const bool tcp = reader.transport == RemoteTransport::Tcp;
+        peers.push_back(std::make_unique<PacedReader>(tcp ? server.tcpPort() : server.httpPort(), reader.transport,
+                                                      tcp ? RemoteFrame::encode(call)
+                                                          : PacedReader::httpCall(reader.httpVersion, call),
+                                                      1, reader.pause));
+    }
+    std::atomic<bool> hurry = false;
+    std::vector<std::thread> threads;
+    for (const auto &peer : peers)
+        threads.emplace_back([&hurry, reader = peer.get()] { reader->read(hurry); });
+    const bool begun = WaitFor(
+        [&] { return std::all_of(peers.begin(), peers.end(), [](const auto &peer) { return peer->hasBegun(); }); });
+
+    std::future<void> stopped = std::async(std::launch::async, [&server] { server.stop(); });
+    // Only a stop that waits for its readers takes this long, however busy the machine.
+    const bool stoppedWithoutTheReaders = stopped.wait_for(60s) == std::future_status::ready;
+    hurry = true;
+    stopped.get();
+    for (std::thread &thread : threads)
+        thread.join();
+    ASSERT_TRUE(begun) << "an answer did not begin";
+    EXPECT_TRUE(stoppedWithoutTheReaders) << "the stop waited for its readers";
+    for (size_t i = 0; i < peers.size(); ++i) {
+        SCOPED_TRACE(readers[i].name);
+        EXPECT_TRUE(peers[i]->hasEnded()) << "the connection stayed open";
+        EXPECT_FALSE(peers[i]->gotWholeAnswer()) << peers[i]->bytesReceived() << " bytes";
+    }
 }
 
 TEST(RemoteTcpServerTest, AnAnswerTooLargeForAFrameBecomesAnError)

@@ -1,7 +1,9 @@
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteConnection.h"
 #include "tests/server/support/AdminClient.h"
+#include "tests/server/support/ListAtAPace.h"
 #include "tests/server/support/OrderWriters.h"
+#include "tests/server/support/ResidentMemory.h"
 #include "tests/server/support/SmallDisk.h"
 #include "tests/support/QtPrinters.h"
 
@@ -38,15 +40,6 @@ constexpr int Readers = 8;
 // Only to end a test that fails instead of hanging, however busy the machine; no outcome depends
 // on it.
 constexpr auto Patience = 120s;
-
-// A list of the rows, each with a value of the bytes, made by the database as it is read.
-QString RowsOf(int rows, int bytes)
-{
-    return QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < %1) "
-                          "SELECT n, printf('%.*c', %2, 'x') AS v FROM r")
-        .arg(rows)
-        .arg(bytes);
-}
 
 // Waits until the condition holds, for the patience at most; answers whether it did.
 bool WaitUntil(const std::function<bool()> &condition)
@@ -294,9 +287,8 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
         QString error;
     };
     std::vector<Outcome> outcomes(clerks.size());
-    ASSERT_TRUE(server.resetPeakMemory());
-    const qint64 before = server.statusBytes("VmRSS:");
-    ASSERT_GT(before, 0);
+    const ResidentMemoryGrowth memory(server);
+    ASSERT_TRUE(memory.isCounted());
     std::atomic<bool> mayReadOn = false;
     std::atomic<int> ended = 0;
     std::vector<std::thread> readers;
@@ -305,7 +297,7 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
             Outcome &outcome = outcomes[reader];
             try {
                 outcome.pagesAnnounced =
-                    clerks[reader]->readPages(QStringLiteral("Rows"), RowsOf(run.rowsEach, run.rowBytes),
+                    clerks[reader]->readPages(QStringLiteral("Rows"), GeneratedRows(run.rowsEach, run.rowBytes),
                                               [&](QByteArray page) {
                                                   ++outcome.pagesRead;
                                                   outcome.bytesRead += page.size();
@@ -323,7 +315,7 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
     while (ended < run.connections) {
         const qint64 spill = OpenFileBytes(server.processId(), spillFolder);
         peakSpill = std::max(peakSpill, spill);
-        if (!mayReadOn && (server.statusBytes("VmRSS:") - before + spill >= heldEnough || Clock::now() > deadline)) {
+        if (!mayReadOn && (memory.now() + spill >= heldEnough || Clock::now() > deadline)) {
             mayReadOn = true;
             mayReadOn.notify_all();
         }
@@ -331,7 +323,7 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
     }
     for (std::thread &reader : readers)
         reader.join();
-    const qint64 growth = server.statusBytes("VmHWM:") - before;
+    const qint64 growth = memory.peak();
 
     int whole = 0;
     int refused = 0;
@@ -351,7 +343,7 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
                 "disk peaked at %.0f MiB (the user's bound %.0f MiB); %d lists read whole, %d refused by the bound\n",
                 run.name, double(growth) / MiB, double(MemoryBound) / MiB, double(peakSpill) / MiB,
                 double(usersPagesBound) / MiB, whole, refused);
-    EXPECT_LT(growth, MemoryBound);
+    ExpectResidentBytesUnder(growth, MemoryBound);
     // The files' blocks as the system counts them, a little over the pages' bytes.
     EXPECT_LE(peakSpill, usersPagesBound + 4 * MiB);
     if (run.connections * listBytes <= usersPagesBound) {
@@ -489,7 +481,7 @@ TEST(SlowReaderSpillOnASmallDisk, TheDatabasesWritesTakeTheReserveBackFromAReade
     ReaderOutcome outcome;
     std::thread reading([&] {
         try {
-            reader.readPages(QStringLiteral("HeldList"), RowsOf(32, 1000000), [&](QByteArray) {
+            reader.readPages(QStringLiteral("HeldList"), GeneratedRows(32, 1000000), [&](QByteArray) {
                 ++outcome.pagesRead;
                 mayReadOn.wait(false);
             });

@@ -3,6 +3,7 @@
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/OrderWriters.h"
 #include "tests/server/support/PeerConnection.h"
+#include "tests/server/support/ResidentMemory.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WideRowSql.h"
 
@@ -97,8 +98,8 @@ TEST(StatementMemoryServed, OtherUsersLoginsStopNoStatementNorPagedRead)
     for (int login = 0; login < Logins; ++login)
         loginPeers.push_back(std::make_unique<PeerConnection>(QStringLiteral("127.0.0.%1").arg(2 + login % Addresses),
                                                               server.tcpPort()));
-    ASSERT_TRUE(server.resetPeakMemory());
-    const qint64 before = server.statusBytes("VmRSS:");
+    const ResidentMemoryGrowth memory(server);
+    ASSERT_TRUE(memory.isCounted());
 
     std::atomic<bool> loggingIn = true;
     std::mutex refusalsMutex;
@@ -140,7 +141,7 @@ TEST(StatementMemoryServed, OtherUsersLoginsStopNoStatementNorPagedRead)
     for (std::thread &reader : readerThreads)
         reader.join();
 
-    const qint64 grown = server.statusBytes("VmHWM:") - before;
+    const qint64 grown = memory.peak();
     std::printf("[  figure  ] %d waves of %d logins at once (the server's memory rose by %lld MiB at its peak): ",
                 Waves, Logins, grown / MiB);
     for (int r = 0; r < ReaderCount; ++r)

@@ -3,6 +3,7 @@
 #include "platform/remote/RemoteFrame.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/PeerConnection.h"
+#include "tests/server/support/ResidentMemory.h"
 #include "tests/server/support/ServerProcess.h"
 #include "tests/server/transport/RawPeer.h"
 #include "tests/support/ErrorText.h"
@@ -412,9 +413,8 @@ TEST_F(TransportAttack, SixteenLargeFramesOfOneUserTakeABoundedShareOfTheServers
     const QByteArray payload = RemoteWire::encodeCall(
         {1, "TUserSecurity", "IsUserNameValid", {RemoteValue::integer(0), RemoteValue::text(QString(31'500'000, 'x'))}});
     const auto header = RemoteFrame::header(payload.size());
-    ASSERT_TRUE(server.resetPeakMemory());
-    const qint64 before = server.statusBytes("VmRSS:");
-    ASSERT_GT(before, 0);
+    const ResidentMemoryGrowth memory(server);
+    ASSERT_TRUE(memory.isCounted());
 
     std::latch sending(Frames);
     std::atomic<int> refused = 0;
@@ -436,13 +436,13 @@ TEST_F(TransportAttack, SixteenLargeFramesOfOneUserTakeABoundedShareOfTheServers
     }
     for (std::thread &sender : senders)
         sender.join();
-    const qint64 growth = server.statusBytes("VmHWM:") - before;
+    const qint64 growth = memory.peak();
     std::cout << Frames << " frames of 31.5 MB of one user at once: the server's memory grew by " << growth / MiB
               << " MiB at its peak; " << served << " served, " << refused << " refused\n";
-    EXPECT_LT(growth, 512 * MiB);
     EXPECT_EQ(served + refused, Frames);
     for (const auto &peer : peers)
         EXPECT_EQ(peer->call("TMethodAdmin", "GetVersion").result, Version);
+    ExpectResidentBytesUnder(growth, 512 * MiB);
 }
 
 // A frame of 31.5 MB that holds millions of tiny values: its text is refused while it is parsed,
@@ -458,14 +458,14 @@ TEST_F(TransportAttack, ACallOfMillionsOfValuesIsRefusedBeforeTheyTakeMemory)
     while (values.size() < 31'500'000)
         values.append("0,");
     const QByteArray call = R"({"id":2,"class":"TMethodAdmin","method":"GetVersion","args":[)" + values + "0]}";
-    ASSERT_TRUE(server.resetPeakMemory());
-    const qint64 before = server.statusBytes("VmRSS:");
+    const ResidentMemoryGrowth memory(server);
+    ASSERT_TRUE(memory.isCounted());
 
     peer.send(RemoteFrame::encode(call));
     const RemoteReply notice = peer.reply();
     ASSERT_TRUE(notice.failure);
     EXPECT_TRUE(notice.failure->message.contains("more than 1024 values")) << notice.failure->message.toStdString();
-    EXPECT_LT(server.statusBytes("VmHWM:") - before, 128 * MiB);
+    ExpectResidentBytesUnder(memory.peak(), 128 * MiB);
 }
 
 TEST_F(TransportAttack, ACallCarriesAtMost64Arguments)

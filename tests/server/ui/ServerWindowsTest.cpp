@@ -7,8 +7,8 @@
 #include "foundation/common/SetupData.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
-#include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11Edit.h"
+#include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/controls/Tx11SystemTray.h"
 #include "foundation/utils/IniFile.h"
@@ -21,11 +21,13 @@
 #include "server/maintenance/GeneralOptions.h"
 #include "server/maintenance/RestoreDataBase.h"
 #include "server/schema/DatabaseSchema.h"
+#include "server/security/PasswordHash.h"
 #include "server/startup/ServerPorts.h"
 #include "server/startup/ServerSettings.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
 #include "tests/server/support/DamagedDatabase.h"
+#include "tests/server/support/ListAtAPace.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -35,13 +37,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QFile>
-#include <QMenu>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -384,6 +391,39 @@ TEST_F(ServedRestoreTest, ARestoreThatCannotSwapKeepsTheDatabaseAndServesAgain)
     for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http})
         connect(transport);
     EXPECT_TRUE(dm.Conn.Connected());
+}
+
+// A client reads a list of 30 MB, 64 KiB every 200 ms (some 90 s for the whole), when the restore
+// begins: the server closes the client's session once the running calls have had their 10 s, and
+// the client finds its answer broken off. Before, the swap waited for as long as an HTTP client
+// took to read its answer.
+TEST_F(ServedRestoreTest, ASlowReaderHoldsTheSwapOnlyForTheRunningCallsTime)
+{
+    const QString password = QStringLiteral("reader's pass");
+    ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) "
+                                            "VALUES (1, 0, 'Readers', 0)")));
+    ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                            "VALUES (2, 1, 'Reader', '%1', 0)")
+                                 .arg(HashPassword(password))));
+    const std::unique_ptr<PacedReader> reader =
+        OpenListAtAPace(container.Ports().HTTP, RemoteTransport::Http, "HTTP/1.1", QStringLiteral("Reader"), password,
+                        GeneratedRows(30000, 1000), std::chrono::milliseconds(200));
+    std::atomic<bool> hurry = false;
+    std::thread reading([&] { reader->read(hurry); });
+    const QDeadlineTimer patience(120000);
+    while (!reader->hasBegun() && !patience.hasExpired())
+        QThread::msleep(10);
+    const bool begun = reader->hasBegun();
+
+    const QStringList messages = restoreThroughTheMenu();
+    hurry = true;
+    reading.join();
+    ASSERT_TRUE(begun) << "the list was not answered";
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_EQ(messages[1], QStringLiteral("Current connection will be closed to restore database"));
+    EXPECT_EQ(centers(), backedUp);
+    EXPECT_TRUE(reader->hasEnded()) << "the connection stayed open";
+    EXPECT_FALSE(reader->gotWholeAnswer()) << reader->bytesReceived() << " bytes";
 }
 
 TEST_F(ServerMainFormTest, TheTimersTickMakesTheDaysBackupAndATickDuringItsQuestionDoesNothing)
