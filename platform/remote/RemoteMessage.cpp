@@ -22,9 +22,10 @@ constexpr QLatin1StringView MessageKey("message");
 constexpr QLatin1StringView ErrorKind("error");
 constexpr QLatin1StringView AbortKind("abort");
 
-[[noreturn]] void fail(const QString &message)
+// A message that is not one of the protocol's: the detail in English in both texts.
+[[noreturn]] void fail(const QString &detail)
 {
-    throw RemoteProtocolError(message);
+    throw RemoteProtocolError(detail, QStringLiteral("الرسالة ليست من رسائل البروتوكول: %1").arg(detail));
 }
 
 Value rootObject(const WireJson::Document &document)

@@ -1,6 +1,7 @@
 #include "server/schema/StoredBounds.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/data/NextNumber.h"
@@ -65,14 +66,19 @@ ColumnCheck MoneyCheck(const QString &table, const QString &column)
                                .arg(value, low, high);
     return {column,
             Lists(BookColumns(), table, column) ? amount : QStringLiteral("%1 IS NULL OR (%2)").arg(value, amount),
-            QStringLiteral("%1.%2 takes amounts from %3 to %4 with at most four decimals.")
+            InBothLanguages(QStringLiteral("%1.%2 takes amounts from %3 to %4 with at most four decimals."),
+                            QStringLiteral("يقبل %1.%2 المبالغ من %3 إلى %4 بأربعة أرقام عشرية على الأكثر."))
                 .arg(table, column, low, high)};
 }
 
 ColumnCheck NumberCheck(const QString &table, const QString &column, const IntegerRange &range)
 {
     return {column, QStringLiteral("NEW.\"%1\" BETWEEN %2 AND %3").arg(column).arg(range.low).arg(range.high),
-            QStringLiteral("%1.%2 holds numbers from %3 to %4.").arg(table, column).arg(range.low).arg(range.high)};
+            InBothLanguages(QStringLiteral("%1.%2 holds numbers from %3 to %4."),
+                            QStringLiteral("يحمل %1.%2 الأرقام من %3 إلى %4."))
+                .arg(table, column)
+                .arg(range.low)
+                .arg(range.high)};
 }
 
 QList<ColumnCheck> ChecksOf(db::Connection &connection, const QString &table)

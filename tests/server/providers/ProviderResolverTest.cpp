@@ -76,7 +76,7 @@ TEST_F(ProviderResolverTest, MoreErrorsThanAllowedKeepNothingAndFewerKeepTheRest
     const ApplyResult none = apply(CentersSql, CenterFields(), changes, 1);
     ASSERT_EQ(none.errors.size(), 2);
     EXPECT_EQ(none.errors.at(0).change, 1);
-    EXPECT_EQ(none.errors.at(0).message, RecordChangedText);
+    EXPECT_EQ(none.errors.at(0).message, RecordChangedText());
     EXPECT_EQ(none.errors.at(1).change, 2);
     EXPECT_NE(none.errors.at(1).code, 0) << "the database's own code";
     EXPECT_EQ(centers(), 1) << "nothing is kept";

@@ -4,6 +4,7 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
+#include "server/remote/DocumentClaims.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
 #include "tests/support/QtPrinters.h"
