@@ -205,6 +205,7 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         break;
     case VoucherField::Amount: {
         xAmount = edit("xAmount", m_design.amountField());
+        FitBoxToAmounts(xAmount);
         QWidget *besideAmount = beside;
         if (!m_design.ofOrder) {
             xCurCashAmount = ValueLabel(panel, "xCurCashAmount");
