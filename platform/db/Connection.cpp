@@ -483,7 +483,9 @@ std::optional<QString> Connection::declaredType(const QString &table, const QStr
 void Connection::replaceTableDeclaration(const QString &table, const QString &text)
 {
     if (!inTransaction())
-        throw DbError(QStringLiteral("A table's declaration is replaced only inside a transaction."), SQLITE_MISUSE);
+        throw DbError(InBothLanguages(QStringLiteral("A table's declaration is replaced only inside a transaction."),
+                                      QStringLiteral("لا يُستبدل تعريف جدول إلا داخل معاملة.")),
+                      SQLITE_MISUSE);
     sqlite3 *engine = handle();
     checkResult(engine, sqlite3_db_config(engine, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr));
     const auto defend = qScopeGuard([engine] {
@@ -497,7 +499,7 @@ void Connection::replaceTableDeclaration(const QString &table, const QString &te
     execute(QStringLiteral("PRAGMA writable_schema = ON"));
     execute(QStringLiteral("UPDATE sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2"), {text, table});
     if (changes() != 1)
-        throw DbError(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
+        throw DbError::fromEngine(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
     // This connection reads the new text at once, inside the transaction. Reading it clears the
     // engine's mark of a changed schema, which a rollback needs to read the old one again: the
     // version is set once more, to the same number, to put the mark back.
