@@ -90,14 +90,15 @@ ColumnCheck TextLengthCheck(const QString &table, const QString &column, int lon
     if (longest == LongestNumberText)
         return {column, QStringLiteral("typeof(NEW.\"%1\") IN ('integer', 'real') OR %2").arg(column, length),
                 InBothLanguages(QStringLiteral("%1.%2 holds numbers; a text of more than %3 characters is none.")
-                            .arg(table, column)
-                            .arg(longest),
-                        QStringLiteral("الحقل %1.%2 يحفظ أرقاماً، والنص الذي يزيد عدد حروفه على %3 ليس رقماً.")
-                            .arg(table, column)
-                            .arg(longest))};
+                                    .arg(table, column)
+                                    .arg(longest),
+                                QStringLiteral("الحقل %1.%2 يحفظ أرقاماً، والنص الذي يزيد عدد حروفه على %3 ليس رقماً.")
+                                    .arg(table, column)
+                                    .arg(longest))};
     return {column, length,
-            InBothLanguages(QStringLiteral("%1.%2 takes a text of at most %3 characters.").arg(table, column).arg(longest),
-                    QStringLiteral("يقبل الحقل %1.%2 نصاً عدد حروفه %3 على الأكثر.").arg(table, column).arg(longest))};
+            InBothLanguages(
+                QStringLiteral("%1.%2 takes a text of at most %3 characters.").arg(table, column).arg(longest),
+                QStringLiteral("يقبل الحقل %1.%2 نصاً عدد حروفه %3 على الأكثر.").arg(table, column).arg(longest))};
 }
 
 // A Text column, which declares no length of its own (a VarChar(n) has its n in the table's

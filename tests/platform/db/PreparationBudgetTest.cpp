@@ -1,8 +1,8 @@
+#include "platform/db/PreparationBudget.h"
 #include "platform/core/BothLanguages.h"
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/PreparationBudget.h"
 #include "platform/db/Statement.h"
 
 #include "tests/support/ExplodingSql.h"

@@ -1,8 +1,8 @@
 #include "platform/core/BothLanguages.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteSocket.h"
-#include "tests/platform/remote/TestServer.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
+#include "tests/platform/remote/TestServer.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/QtPrinters.h"
 
@@ -386,7 +386,8 @@ TEST(RemoteTcpServerTest, ACallQueuedBehindTheRunningOneWhenTheServerStopsGetsAn
     EXPECT_FALSE(replies[0].failure);
     EXPECT_EQ(replies[1].id, 2);
     ASSERT_TRUE(replies[1].failure);
-    EXPECT_EQ(EnglishLineOf(replies[1].failure->message), "The server is closing its connections; the call was not run.");
+    EXPECT_EQ(EnglishLineOf(replies[1].failure->message),
+              "The server is closing its connections; the call was not run.");
 }
 
 TEST(RemoteTcpServerTest, AnAnswerTooLargeForAFrameBecomesAnError)
@@ -630,10 +631,12 @@ TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
     const auto giveUp = std::chrono::steady_clock::now() + 60s;
     while (TestCounter::alive == 2 && std::chrono::steady_clock::now() < giveUp)
         ASSERT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(++expected));
-    EXPECT_EQ(EnglishLineOf(errorOf([&] { idle->call("TCounter", "Next"); })), "The session is unknown or has expired.");
+    EXPECT_EQ(EnglishLineOf(errorOf([&] { idle->call("TCounter", "Next"); })),
+              "The session is unknown or has expired.");
     EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(++expected));
     EXPECT_TRUE(WaitFor([] { return TestCounter::alive == 0; }));
-    EXPECT_EQ(EnglishLineOf(errorOf([&] { client->call("TCounter", "Next"); })), "The session is unknown or has expired.");
+    EXPECT_EQ(EnglishLineOf(errorOf([&] { client->call("TCounter", "Next"); })),
+              "The session is unknown or has expired.");
     EXPECT_FALSE(client->isOpen());
 
     client = ConnectTo(*server, RemoteTransport::Http);

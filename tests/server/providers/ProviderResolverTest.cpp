@@ -1,4 +1,5 @@
 #include "server/providers/ProviderResolver.h"
+#include "platform/core/BothLanguages.h"
 
 #include "platform/core/Money.h"
 #include "platform/db/Connection.h"
@@ -102,7 +103,8 @@ TEST_F(ProviderResolverTest, RefusesColumnsItMustNotWrite)
     joined.append({"Extra", FieldType::Memo});
     const ApplyResult other = apply(CentersSql, joined, {Modify(1, "Extra", QVariant(), "x")}, 0);
     ASSERT_EQ(other.errors.size(), 1);
-    EXPECT_EQ(other.errors.at(0).message, "Field Extra is not a column of Centers and cannot be written.");
+    EXPECT_EQ(EnglishLineOf(other.errors.at(0).message),
+              "Field Extra is not a column of Centers and cannot be written.");
 
     EXPECT_THROW(apply("Select 1", CenterFields(), {Insert(6, "Six")}, 0), AppError);
 }

@@ -1,4 +1,5 @@
 #include "platform/core/BothLanguages.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/SmallDisk.h"
@@ -28,6 +29,19 @@ void FillDisk(const QString &path)
     const QByteArray block(64 * 1024, 'x');
     while (filler.write(block) == block.size() && filler.flush()) {
     }
+}
+
+// A save is refused either by its method's answer of 0, whose text the session keeps, or, when
+// the commit after it meets the full disk, by the call's failure.
+QString RefusalOf(AdminClient &client, const std::function<int(AdminClient &)> &save)
+{
+    try {
+        if (const int id = save(client); id != 0)
+            return QStringLiteral("(stored as %1)").arg(id);
+    } catch (const AppError &error) {
+        return error.message();
+    }
+    return client.errorMessage();
 }
 
 TEST(FullDiskServed, ASaveRefusedOnAFullDiskIsToldInBothLanguages)
@@ -69,8 +83,7 @@ TEST(FullDiskServed, ASaveRefusedOnAFullDiskIsToldInBothLanguages)
     for (AdminClient *client : {&tcp, &http}) {
         for (const auto &save : saves) {
             SCOPED_TRACE(save.what);
-            EXPECT_EQ(save.save(*client), 0);
-            const QString refusal = client->errorMessage();
+            const QString refusal = RefusalOf(*client, save.save);
             EXPECT_EQ(EnglishLineOf(refusal),
                       "The changes could not be stored (database or disk is full); nothing of them was stored.");
             EXPECT_EQ(ArabicLineOf(refusal), "تعذر حفظ التغييرات (قاعدة البيانات أو القرص ممتلئ)؛ ولم يُحفظ منها شيء.");
