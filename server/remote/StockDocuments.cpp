@@ -95,7 +95,7 @@ QString DocumentNotFoundText(int id)
 
 void CheckStockDocument(const StockDocument &document)
 {
-    if (document.Trans_type != StockType::In && document.Trans_type != StockType::Out)
+    if (!IsStockType(document.Trans_type))
         throw AppError(InBothLanguages(QStringLiteral("Stock documents of type %1 are not saved by this method."),
                                        QStringLiteral("لا تحفظ هذه الطريقة سندات مخزن من النوع %1."))
                            .arg(document.Trans_type));

@@ -6,7 +6,6 @@
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
-#include "foundation/vocabulary/ScreenKeys.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 
@@ -84,10 +84,8 @@ const VoucherDesign &CollectVoucherDesign()
         .formName = QStringLiteral("VoucherCollect"),
         .captionA = QStringLiteral("سند قبض"),
         .captionE = QStringLiteral("Credits advise"),
-        .openKey = ScreenKeys::Voucher_Collect,
         .provider = QStringLiteral("Voucher_Collect"),
         .window = VoucherWindow::Modal,
-        .ofOrder = true,
         .fields = OrderVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
         .amountCaptionE = QStringLiteral("Amount :"),
@@ -104,9 +102,6 @@ const VoucherDesign &CollectVoucherDesign()
                      {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"),
                       QStringLiteral("Cheque bank :")}},
         .reportNumber = 441,
-        .templates = {{PayMethod::Cash, QStringLiteral("441-1")},
-                      {PayMethod::Cheque, QStringLiteral("441-2")},
-                      {PayMethod::CreditCard, QStringLiteral("441-3")}},
         .printTimeField = QStringLiteral("VCollectTime"),
     };
     return design;
@@ -119,10 +114,8 @@ const VoucherDesign &OutlayVoucherDesign()
         .formName = QStringLiteral("VoucherOutlay"),
         .captionA = QStringLiteral("سند صرف"),
         .captionE = QStringLiteral("Debits advise"),
-        .openKey = ScreenKeys::Voucher_Outlay,
         .provider = QStringLiteral("Voucher_Outlay"),
         .window = VoucherWindow::Modal,
-        .ofOrder = true,
         .fields = OrderVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
         .amountCaptionE = QStringLiteral("Amount :"),
@@ -135,7 +128,6 @@ const VoucherDesign &OutlayVoucherDesign()
                      {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"),
                       QStringLiteral("Cheque bank :")}},
         .reportNumber = 442,
-        .templates = {{PayMethod::Cash, QStringLiteral("442-1")}, {PayMethod::Cheque, QStringLiteral("442-2")}},
         .printTimeField = QStringLiteral("VOutlayTime"),
         .datePick = DatePick::SetupCalendarFromShownDate,
     };
@@ -149,17 +141,14 @@ const VoucherDesign &CashDepositDesign()
         .formName = QStringLiteral("CashDeposit"),
         .captionA = QStringLiteral("إيداع نقدي بالصندوق"),
         .captionE = QStringLiteral("Cash deposit"),
-        .openKey = ScreenKeys::Cash_Deposit,
         .provider = QStringLiteral("Cash_Deposit"),
         .window = VoucherWindow::Child,
-        .ofOrder = false,
         .fields = CashVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
         .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic), AmountOverLimitText(PaidAmountArabic)},
         .reportNumber = 443,
-        .templates = {{PayMethod::Cash, QStringLiteral("443")}},
         .printTimeField = QStringLiteral("VDepositTime"),
         .datePick = DatePick::GregorianFromServerDate,
         .typedDate = true,
@@ -174,10 +163,8 @@ const VoucherDesign &CashDrawDesign()
         .formName = QStringLiteral("CashDraw"),
         .captionA = QStringLiteral("سحب نقدي من الصندوق"),
         .captionE = QStringLiteral("Cash draw"),
-        .openKey = ScreenKeys::Cash_Draw,
         .provider = QStringLiteral("Cash_Draw"),
         .window = VoucherWindow::Child,
-        .ofOrder = false,
         .fields = CashVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
@@ -185,7 +172,6 @@ const VoucherDesign &CashDrawDesign()
         .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح.")),
                      AmountOverLimitText(QStringLiteral("المبلغ غير صحيح."))},
         .reportNumber = 444,
-        .templates = {{PayMethod::Cash, QStringLiteral("444")}},
         .printTimeField = QStringLiteral("VDrawTime"),
         .datePick = DatePick::GregorianFromServerDate,
         .typedDate = true,
@@ -345,7 +331,12 @@ QString VoucherMissingText(int voucherId)
 
 QString VoucherTemplate(const VoucherDesign &design, int payMethod)
 {
-    return design.templates.value(payMethod);
+    const std::span<const int> methods = PayMethodsOf(design.type);
+    const auto method = std::ranges::find(methods, payMethod);
+    if (method == methods.end())
+        return {};
+    const QString report = QString::number(design.reportNumber);
+    return methods.size() == 1 ? report : report + u'-' + QString::number(method - methods.begin() + 1);
 }
 
 QString VoucherPrintSql(const VoucherDesign &design, int voucherId)

@@ -1,6 +1,7 @@
 #include "server/schema/DatabaseSchema.h"
 
 #include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/ReceptionSteps.h"
 
 #include "tests/support/TempFolder.h"
 #include "tests/server/schema/SchemaTestSupport.h"
@@ -349,7 +350,6 @@ TEST_F(SchemaTest, RefusesWhatTheColumnsDoNotHold)
         {"INSERT INTO Settings (Setting_id, Setting_value) VALUES (1, printf('%.129c', 'x'))", "value over 128"},
         {"INSERT INTO Genders VALUES (9, printf('%.21c', 'x'), 'x')", "short list name over 20"},
         {"INSERT INTO Doctors (Doctor_id, Name_a, Name_e) VALUES (1, printf('%.81c', 'x'), 'x')", "name over 80"},
-        {"INSERT INTO Orders (Order_id, Received_id) VALUES (1, '1234567890123456')", "receipt over 15"},
         {"INSERT INTO Vouchers (Voucher_type, Voucher_id, Order_id, Check_id) VALUES (0, 1, 1, "
          "printf('%.21c', '9'))",
          "cheque number over 20"},
@@ -388,6 +388,18 @@ TEST_F(SchemaTest, TakesTextsUpToTheirLengthInCharacters)
                              "(1, -9223372036854775808, '12345678901234567890')"));
     EXPECT_TRUE(db().tryExec("INSERT INTO Orders (Order_id, Delivery_date) VALUES (2, -1.2345678901234567e-300)"));
     EXPECT_TRUE(db().tryExec("UPDATE Centers SET Address = NULL"));
+}
+
+// The received number holds what the screens let through and the server takes, and no more.
+TEST_F(SchemaTest, TheReceivedNumberHoldsTheProgramsLength)
+{
+    const auto insert = [](int id, int length) {
+        return QString("INSERT INTO Orders (Order_id, Received_id) VALUES (%1, printf('%.%2c', '9'))")
+            .arg(id)
+            .arg(length);
+    };
+    EXPECT_TRUE(db().tryExec(insert(1, Reception::ReceivedNumberLength)));
+    EXPECT_FALSE(db().tryExec(insert(2, Reception::ReceivedNumberLength + 1)));
 }
 
 TEST_F(SchemaTest, FillsTheDefaults)
