@@ -89,7 +89,7 @@ TOpenForms::TOpenForms(QWidget *owner) : QWidget(owner, Qt::Window)
     buttons->addStretch();
     layout->addLayout(buttons);
     // Wide enough for the title bar to show the title whole in either language.
-    setFixedSize(std::max(OpenFormsWidth, TitleBarWidth(*this, BiDiText(Fx->Caption_a(), Fx->Caption_e()))),
+    setFixedSize(std::max(OpenFormsWidth, TitleBarWidth(*this, BiDiText(Fx->Caption_e(), Fx->Caption_a()))),
                  OpenFormsHeight);
 }
 

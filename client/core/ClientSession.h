@@ -7,13 +7,6 @@
 #include <functional>
 #include <memory>
 
-// Ends an operation that found the connection to the server gone, after the session's loss
-// listener has been told. The client tells the user in that one place, so the loss travels as
-// a silent abort past every handler that would show an error of its own.
-class ServerConnectionLost : public SilentAbort
-{
-};
-
 // The client's link to the server: one connection, the remote data over it and the two method
 // proxies. The data module makes a new one at the first connection and after a change of user
 // and makes it the current session; screens reach it through CurrentSession(). After a lost

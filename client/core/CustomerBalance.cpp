@@ -14,8 +14,8 @@ Money CustomerBalance(int year, int month, int centerId)
 {
     if ((year == 0) != (month == 0)) {
         ShowError(QStringLiteral("[CustBalance]\r\n")
-                  + BiDiText(QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً."),
-                             QStringLiteral("You can ignore both year and month or specify both of them.")));
+                  + BiDiText(QStringLiteral("You can ignore both year and month or specify both of them."),
+                             QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً.")));
         return {};
     }
     // Every day of the month is at most its 31st.
@@ -36,6 +36,6 @@ QString CustomerBalanceText(int year, int month, int centerId)
         return {};
     const Money amount = balance < Money() ? -balance : balance;
     return MoneyDisplayText(amount) + QLatin1Char(' ')
-           + (balance < Money() ? BiDiText(QStringLiteral("دائن"), QStringLiteral("Creditor"))
-                                : BiDiText(QStringLiteral("مدين"), QStringLiteral("Debitor")));
+           + (balance < Money() ? BiDiText(QStringLiteral("Creditor"), QStringLiteral("دائن"))
+                                : BiDiText(QStringLiteral("Debitor"), QStringLiteral("مدين")));
 }

@@ -47,15 +47,15 @@ QAction *MenuCommand(const QMainWindow &window, const QString &name)
 QString PrinterNotStartedNote(const PrinterNotStarted &failure)
 {
     if (failure.printer().isEmpty())
-        return BiDiText(QStringLiteral("لا توجد طابعة معرّفة على هذا الجهاز، فالتقرير معروض هنا: "
-                                       "اطبعه منه إلى ملف PDF أو صدّره."),
-                        QStringLiteral("No printer is set up on this computer, so the report is shown here: "
-                                       "print it from here to a PDF file, or export it."));
-    return BiDiText(QStringLiteral("تعذر تشغيل الطابعة \"%1\"، فالتقرير معروض هنا: "
-                                   "اطبعه منه على طابعة أخرى أو إلى ملف PDF، أو صدّره.")
-                        .arg(failure.printer()),
-                    QStringLiteral("The printer \"%1\" could not be started, so the report is shown here: "
+        return BiDiText(QStringLiteral("No printer is set up on this computer, so the report is shown here: "
+                                       "print it from here to a PDF file, or export it."),
+                        QStringLiteral("لا توجد طابعة معرّفة على هذا الجهاز، فالتقرير معروض هنا: "
+                                       "اطبعه منه إلى ملف PDF أو صدّره."));
+    return BiDiText(QStringLiteral("The printer \"%1\" could not be started, so the report is shown here: "
                                    "print it from here on another printer or to a PDF file, or export it.")
+                        .arg(failure.printer()),
+                    QStringLiteral("تعذر تشغيل الطابعة \"%1\"، فالتقرير معروض هنا: "
+                                   "اطبعه منه على طابعة أخرى أو إلى ملف PDF، أو صدّره.")
                         .arg(failure.printer()));
 }
 

@@ -100,7 +100,7 @@ TPickDialog::TPickDialog(TPickListDesign design, QWidget *parent)
     layout->addWidget(m_search);
     layout->addWidget(G, 1);
     layout->addWidget(bar);
-    resize(std::max(PickDialogWidth, TitleBarWidth(*this, BiDiText(m_design.CaptionA, m_design.CaptionE))), 266);
+    resize(std::max(PickDialogWidth, TitleBarWidth(*this, BiDiText(m_design.CaptionE, m_design.CaptionA))), 266);
 }
 
 TPickDialog::~TPickDialog() = default;

@@ -1,9 +1,7 @@
 #include "client/core/RemoteData.h"
 
-#include "client/core/ClientSession.h"
 #include "client/core/OrderChanges.h"
 #include "client/core/OrderStatusNames.h"
-#include "client/core/ScreenParts.h"
 #include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11LookupCombo.h"
@@ -94,15 +92,15 @@ QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
 {
     switch (code) {
     case OrderMovedErrorCode:
-        return BiDiText(QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد."),
-                        QStringLiteral("Another user has moved the order; it is shown again."));
+        return BiDiText(QStringLiteral("Another user has moved the order; it is shown again."),
+                        QStringLiteral("تم تغيير حالة الطلب من مستخدم آخر، وسيتم عرض الطلب من جديد."));
     case OrderMoveNotAStepErrorCode:
-        return BiDiText(QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."),
-                        QStringLiteral("The order is at the status \"%1\", from which this step cannot be taken."))
+        return BiDiText(QStringLiteral("The order is at the status \"%1\", from which this step cannot be taken."),
+                        QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."))
             .arg(StoredStatusName(lookups, fromStatus, InterfaceIsArabic()).trimmed());
     case OrderMoveNoRightErrorCode:
-        return BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
-                        QStringLiteral("You do not have permission to do this task"));
+        return BiDiText(QStringLiteral("You do not have permission to do this task"),
+                        QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"));
     default:
         return {};
     }
@@ -218,8 +216,9 @@ OrderDeletion RemoteDeleteOrder(ClientRemoteData &data, int orderId)
 
 namespace {
 
-// The failure of a voucher's save or deletion. The server words its refusals in English; the
-// cash check's it names by a code. Nothing is shown when no failure was kept.
+// The failure of a voucher's save or deletion, in both languages as the server words it; the cash
+// check's refusal, which the server names by a code, in the interface's language. Nothing is
+// shown when no failure was kept.
 void ShowVoucherFailure(ClientRemoteData &data)
 {
     const QString cashRefusal = CashRefusalText(data.admin().ErrorMessageCode());

@@ -167,6 +167,6 @@ void ScreenBase::AbortOnRefusal(int refusal, const FocusTarget &focusTarget) con
 void RequireScreenRight(const QString &screenKey, const QString &action)
 {
     if (!HasPermission(screenKey, action))
-        ShowErrorAbort(BiDiText(QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"),
-                                QStringLiteral("You do not have permission to do this task")));
+        ShowErrorAbort(BiDiText(QStringLiteral("You do not have permission to do this task"),
+                                QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة")));
 }

@@ -308,8 +308,3 @@ QLabel *ValueLabel(QWidget *parent, const char *name)
     label->setAlignment(start | Qt::AlignAbsolute | Qt::AlignVCenter);
     return label;
 }
-
-bool InterfaceIsArabic()
-{
-    return QGuiApplication::isRightToLeft();
-}

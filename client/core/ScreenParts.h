@@ -35,9 +35,6 @@ class TxCustomDBGrid;
 // of the interface's direction) whatever the text's own direction.
 QLabel *ValueLabel(QWidget *parent, const char *name);
 
-// Screens show the Arabic names of looked-up rows while the application runs right to left.
-bool InterfaceIsArabic();
-
 // A tool-bar button with its name, captions and hot key (0: none).
 Tx11SpeedButton *SpeedButton(QWidget *parent, const QString &name, const QString &arabic, const QString &english,
                              TShortCut hotKey = 0);

@@ -1,6 +1,7 @@
 #include "client/core/ServerMethodProxies.h"
 
 #include "foundation/utils/TextUtils.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 
 namespace {
@@ -34,17 +35,14 @@ QList<RemoteValue> StepArguments(int order, const OrderSteps::OrderState &loaded
 
 QString ServerErrorText(const QString &serverText)
 {
-    struct Refusal {
-        const char *english;
-        const char *arabic;
-    };
-    static constexpr Refusal refusals[] = {
-        {"Not logged in.", "لم يتم تسجيل الدخول."},
-        {"You do not have permission to do this task", "ليس لديك الصلاحية لعمل هذه الوظيفة"},
-    };
-    for (const Refusal &refusal : refusals) {
-        if (serverText == QLatin1String(refusal.english))
-            return BiDiText(QString::fromUtf8(refusal.arabic), serverText);
+    static constexpr const char *oneLanguageRefusals[] = {"Not logged in.",
+                                                          "You do not have permission to do this task"};
+    if (!HoldsBothLanguages(serverText))
+        return serverText;
+    const QString english = EnglishLineOf(serverText);
+    for (const char *refusal : oneLanguageRefusals) {
+        if (english == QLatin1String(refusal))
+            return BiDiText(english, ArabicLineOf(serverText));
     }
     return serverText;
 }

@@ -13,11 +13,18 @@
 // them; the callers apply the wire forms (L, UL or plain) that each method expects. Out and var
 // parameters come back through references. A failure of the connection or an error raised by
 // the server method reaches the caller as an exception (AppError, or SilentAbort for the
-// server's silent abort). The server's refusals of a session that has not logged in or lacks
-// a right carry English texts; they reach the caller in the application's language.
+// server's silent abort). The server says its refusals in both languages; those of a session
+// that has not logged in or of an account method that needs a right reach the caller in the
+// application's language alone.
 
-// The text of a server error in the application's language: the known refusals have their
-// Arabic twins, every other text stays as it is.
+// Ends an operation that found the connection to the server gone, after the session's loss
+// listener has been told (ClientSession). The client tells the user in that one place, so the
+// loss travels as a silent abort past every handler that would show an error of its own.
+class ServerConnectionLost : public SilentAbort
+{};
+
+// The text of a server error as the caller shows it: the line of the application's language for
+// those two refusals, every other text as the server sent it.
 QString ServerErrorText(const QString &serverText);
 
 // What both proxies share: the connection and the typed reading of an answer.

@@ -17,11 +17,11 @@ QString PhoneLine(const TFirmInfo &firm)
 {
     QString line;
     if (!IsBlank(firm.Phone))
-        line = BiDiText(QStringLiteral("هاتف:"), QStringLiteral("Phone:")) + u' ' + firm.Phone;
+        line = BiDiText(QStringLiteral("Phone:"), QStringLiteral("هاتف:")) + u' ' + firm.Phone;
     if (!IsBlank(firm.Fax)) {
         if (!line.isEmpty())
             line += QStringLiteral("  ");
-        line += BiDiText(QStringLiteral("فاكس:"), QStringLiteral("Fax:")) + u' ' + firm.Fax;
+        line += BiDiText(QStringLiteral("Fax:"), QStringLiteral("فاكس:")) + u' ' + firm.Fax;
     }
     return line;
 }
@@ -64,7 +64,7 @@ bool LoadReportFile(Report &report, const QString &fileName, const QString &show
     if (report.loadFromFile(fileName))
         return true;
     WriteLogLine(QStringLiteral("LoadReport %1: %2").arg(fileName, report.lastError()));
-    ShowError(BiDiText(QStringLiteral("لم يمكن تحميل ملف التقرير."), QStringLiteral("Can't load report file.")) + u'\n'
+    ShowError(BiDiText(QStringLiteral("Can't load report file."), QStringLiteral("لم يمكن تحميل ملف التقرير.")) + u'\n'
               + LeftToRightRun(shownName));
     return false;
 }

@@ -68,7 +68,7 @@ QString ScreenTitle(const QString &key)
 {
     for (const TScreen_List &screen : registry()) {
         if (screen.Key == key)
-            return BiDiText(screen.ScreenNameA, screen.ScreenNameE);
+            return BiDiText(screen.ScreenNameE, screen.ScreenNameA);
     }
     return {};
 }

@@ -252,7 +252,7 @@ void Tx11Edit::focusOutEvent(QFocusEvent *event)
         return;
     Guarded([&] {
         if (!holdsNumber())
-            RefuseExit(this, BiDiStr(QStringLiteral("الرقم غير صحيح."), QStringLiteral("Incorrect number.")));
+            RefuseExit(this, BiDiText(QStringLiteral("Incorrect number."), QStringLiteral("الرقم غير صحيح.")));
         else
             showAmountTyped(false);
         emit exited();

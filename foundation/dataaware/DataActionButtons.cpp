@@ -187,7 +187,8 @@ bool DataActionBinding::confirmDelete(const DataSet &dataSet) const
 {
     if (!m_confirmDelete || dataSet.state() == DataSetState::Insert || dataSet.isEmpty())
         return true;
-    return Sure(BiDiText(QStringLiteral("سيتم إلغاء السجل الحالى."), QStringLiteral("Attempt to delete the current record.")));
+    return Sure(
+        BiDiText(QStringLiteral("Attempt to delete the current record."), QStringLiteral("سيتم إلغاء السجل الحالى.")));
 }
 
 // The form that owns the data source; a screen in the MDI area closes with its sub-window.

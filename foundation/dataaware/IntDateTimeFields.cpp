@@ -21,12 +21,12 @@ bool rightToLeft()
 
 void showIncorrectNumber()
 {
-    ShowError(BiDiText(QStringLiteral("الرقم غير صحيح."), QStringLiteral("Incorrect number.")));
+    ShowError(BiDiText(QStringLiteral("Incorrect number."), QStringLiteral("الرقم غير صحيح.")));
 }
 
 [[noreturn]] void invalidDate()
 {
-    throw AppError(BiDiText(QStringLiteral("قيمة التاريخ غير صحيحة."), QStringLiteral("Invalid date value.")));
+    throw AppError(BiDiText(QStringLiteral("Invalid date value."), QStringLiteral("قيمة التاريخ غير صحيحة.")));
 }
 
 // The part as a whole number; a part that is none fails as the conversion of a number does.
@@ -102,7 +102,8 @@ int Tx11DateField::ParseDateText(const QString &text)
     if (!hijri && (year < 1900 || year > 2100))
         invalidDate();
     if (hijri && day > 30)
-        throw AppError(BiDiText(QStringLiteral("قيمة التاريخ الهجري غير صحيحة."), QStringLiteral("Invalid Hijri date.")));
+        throw AppError(
+            BiDiText(QStringLiteral("Invalid Hijri date."), QStringLiteral("قيمة التاريخ الهجري غير صحيحة.")));
     if (!hijri && !QDate::isValid(year, month, day))
         invalidDate();
     return MakeIntDate(year, month, day);
@@ -208,7 +209,7 @@ void Tx11TimeField::setAsString(const QString &value)
         minutes = time.minute();
     }
     if (hours > 23 || minutes > 59)
-        throw AppError(BiDiText(QStringLiteral("قيمة الوقت غير صحيحة."), QStringLiteral("Invalid Time value.")));
+        throw AppError(BiDiText(QStringLiteral("Invalid Time value."), QStringLiteral("قيمة الوقت غير صحيحة.")));
     setAsInteger(hours * 100 + minutes);
 }
 

@@ -65,6 +65,10 @@ TT11FormMsg::TT11FormMsg(const QString &message, int iconType, QWidget *parent)
     m_info->setObjectName(QStringLiteral("Info"));
     m_info->setTextFormat(Qt::PlainText);
     m_info->setWordWrap(true);
+    // A selectable text is laid out paragraph by paragraph, each line in its own direction: the
+    // server's refusals come in English and, on the next line, in Arabic, and each keeps its full
+    // stop at its own end in a box of either direction. The user may copy the text as well.
+    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_info->setContentsMargins(8, 0, 8, 0);
     QFont textFont(QStringLiteral("Arial"));
     textFont.setPixelSize(16);

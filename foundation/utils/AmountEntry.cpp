@@ -72,12 +72,11 @@ std::optional<QString> TypedAmount(const QString &text, int cursor, int selectio
 
 QString AmountTypingHint()
 {
-    return BiDiText(QStringLiteral("يكتب المبلغ بالأرقام مع فاصلة عشرية واحدة (. أو ٫) وحتى %1 أرقام بعدها، "
-                                   "بلا فواصل للآلاف.")
-                        .arg(AmountDecimals),
-                    // The Arabic separator would read as a comma in an English line: the Arabic
-                    // text names it.
-                    QStringLiteral("An amount takes digits and one decimal point \".\", with up to %1 decimals and "
+    // The Arabic separator would read as a comma in an English line: the Arabic text names it.
+    return BiDiText(QStringLiteral("An amount takes digits and one decimal point \".\", with up to %1 decimals and "
                                    "no thousands separators.")
+                        .arg(AmountDecimals),
+                    QStringLiteral("يكتب المبلغ بالأرقام مع فاصلة عشرية واحدة (. أو ٫) وحتى %1 أرقام بعدها، "
+                                   "بلا فواصل للآلاف.")
                         .arg(AmountDecimals));
 }

@@ -32,14 +32,14 @@ bool isDecimalDigit(QChar c)
 
 } // namespace
 
-QString BiDiStr(const QString &arabic, const QString &english)
+bool InterfaceIsArabic()
 {
-    return QGuiApplication::layoutDirection() == Qt::RightToLeft ? arabic : english;
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
 }
 
-QString BiDiText(const QString &arabic, const QString &english)
+QString BiDiText(const QString &english, const QString &arabic)
 {
-    return BiDiStr(arabic, english);
+    return InterfaceIsArabic() ? arabic : english;
 }
 
 QString LeftToRightRun(const QString &text)

@@ -15,10 +15,11 @@ class Field;
 // Small stateless routines that screens and library classes share: text by language,
 // variants as text, tokens, blank tests, tolerant numbers and replacement.
 
-// The Arabic text when the application reads right-to-left, else the English text.
-QString BiDiStr(const QString &arabic, const QString &english);
-// The same choice under the name the programs' common units use.
-QString BiDiText(const QString &arabic, const QString &english);
+// Whether the interface is Arabic: the application reads right-to-left.
+bool InterfaceIsArabic();
+// The Arabic text when the interface is Arabic, else the English text. The languages come in the
+// order of InBothLanguages (platform/core/BothLanguages.h), which says a text in both.
+QString BiDiText(const QString &english, const QString &arabic);
 // The text set apart as a left-to-right run (between the isolate marks U+2066 and U+2069), so
 // that a right-to-left line shows a path or a code in its own order.
 QString LeftToRightRun(const QString &text);

@@ -9,7 +9,7 @@ namespace {
 
 [[noreturn]] void outOfRange()
 {
-    throw AppError(QStringLiteral("Money amount out of range."));
+    throw AppError(QStringLiteral("Money amount out of range."), QStringLiteral("المبلغ خارج النطاق."));
 }
 
 // Runs one overflow-checked builtin and answers its result, or throws when it overflowed.
@@ -42,7 +42,8 @@ Money Money::fromString(const QString &text)
 {
     const QString trimmed = text.trimmed();
     const auto invalid = [&text]() -> Money {
-        throw AppError(QStringLiteral("'%1' is not a valid amount.").arg(text));
+        throw AppError(QStringLiteral("'%1' is not a valid amount.").arg(text),
+                       QStringLiteral("'%1' ليس مبلغاً صحيحاً.").arg(text));
     };
     qsizetype i = 0;
     bool negative = false;

@@ -1,5 +1,6 @@
 #include "platform/db/ArabicCollator.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/db/ArabicFold.h"
 #include "platform/db/ArabicFoldTable.h"
 #include "platform/db/DbError.h"
@@ -30,7 +31,9 @@ ArabicCollator::ArabicCollator()
     UErrorCode status = U_ZERO_ERROR;
     m_collator = ucol_open("", &status);
     if (U_FAILURE(status))
-        throw DbError(QStringLiteral("cannot open the ICU collator: %1").arg(QString::fromLatin1(u_errorName(status))));
+        throw DbError(
+            InBothLanguages(QStringLiteral("cannot open the ICU collator: %1"), QStringLiteral("تعذر فتح مرتب ICU: %1"))
+                .arg(QString::fromLatin1(u_errorName(status))));
     ucol_setStrength(m_collator, UCOL_PRIMARY);
 }
 
@@ -72,7 +75,9 @@ ArabicCollator::WeightingExceptions ArabicCollator::weightingExceptions() const
     UErrorCode status = U_ZERO_ERROR;
     ucol_getContractionsAndExpansions(m_collator, contractions.get(), expansions.get(), true, &status);
     if (U_FAILURE(status))
-        throw DbError(QStringLiteral("cannot read the ICU collator's rules: %1").arg(QString::fromLatin1(u_errorName(status))));
+        throw DbError(InBothLanguages(QStringLiteral("cannot read the ICU collator's rules: %1"),
+                                      QStringLiteral("تعذرت قراءة قواعد مرتب ICU: %1"))
+                          .arg(QString::fromLatin1(u_errorName(status))));
 
     WeightingExceptions result;
     const USet *strings = contractions.get();

@@ -155,7 +155,7 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 void check(sqlite3 *handle, int rc)
 {
     if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc);
+        throw DbError::fromEngine(QString::fromUtf8(sqlite3_errmsg(handle)), rc);
 }
 
 template <Comparison compare>

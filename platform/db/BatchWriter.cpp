@@ -1,5 +1,6 @@
 #include "platform/db/BatchWriter.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/db/DbError.h"
 
 #include <sqlite3.h>
@@ -66,7 +67,7 @@ void BatchWriter::write(std::chrono::steady_clock::time_point deadline, std::chr
     } laneGoesOn{*m_gate, job};
     switch (m_gate->enter(job, deadline)) {
     case WriteGate::Entry::Late:
-        throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
+        throw DbError::fromEngine(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
     case WriteGate::Entry::Turn:
         lead(job);
         break;
@@ -145,9 +146,13 @@ bool BatchWriter::reopenBatch(std::deque<Job *> &pending)
         return true;
     } catch (const std::exception &error) {
         const auto failed = std::make_shared<Batch>();
-        failed->failure = QStringLiteral("Another call's write in the same commit failed (%1), so nothing of this "
-                                         "call was stored; try again.")
-                              .arg(QString::fromUtf8(error.what()));
+        const QString reason = SentText(error);
+        failed->failure = InBothLanguages(QStringLiteral("Another call's write in the same commit failed (%1), so "
+                                                         "nothing of this call was stored; try again.")
+                                              .arg(EnglishLineOf(reason)),
+                                          QStringLiteral("فشلت كتابة استدعاء آخر في الحفظ نفسه (%1)، فلم يُحفظ شيء "
+                                                         "من هذا الاستدعاء؛ أعد المحاولة.")
+                                              .arg(ArabicLineOf(reason)));
         for (Job *job : pending)
             job->batch = failed;
         pending.clear();
@@ -186,17 +191,14 @@ bool BatchWriter::run(Job &job)
                 connection.execute(QStringLiteral("ROLLBACK TO writer"));
             connection.execute(QStringLiteral("RELEASE writer"));
         } catch (const std::exception &error) {
-            connection.m_lastFailure = QString::fromUtf8(error.what());
+            connection.m_lastFailure = SentText(error);
             connection.executeQuietly("ROLLBACK");
         }
     }
     if (connection.inTransaction())
         return true;
     if (!job.failure)
-        job.failure = std::make_exception_ptr(
-            DbError(QStringLiteral("The call's writes were undone (%1); nothing of it was stored.")
-                        .arg(connection.m_lastFailure),
-                    SQLITE_ABORT));
+        job.failure = std::make_exception_ptr(DbError(WritesUndoneText(connection.m_lastFailure), SQLITE_ABORT));
     job.undidBatch = true;
     m_batch.reset();
     return false;
@@ -208,8 +210,11 @@ void BatchWriter::commitBatch()
     try {
         m_connection->execute(QStringLiteral("COMMIT"));
     } catch (const std::exception &error) {
-        failure = QStringLiteral("The changes could not be stored (%1); nothing of them was stored.")
-                      .arg(QString::fromUtf8(error.what()));
+        const QString reason = SentText(error);
+        failure =
+            InBothLanguages(QStringLiteral("The changes could not be stored (%1); nothing of them was stored.")
+                                .arg(EnglishLineOf(reason)),
+                            QStringLiteral("تعذر حفظ التغييرات (%1)؛ ولم يُحفظ منها شيء.").arg(ArabicLineOf(reason)));
         if (m_connection->inTransaction())
             m_connection->executeQuietly("ROLLBACK");
     }

@@ -1,5 +1,7 @@
 #include "platform/db/ClientPolicy.h"
 
+#include "platform/core/BothLanguages.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -184,9 +186,25 @@ bool usesRollback(const char *sql)
     return holdsWord(sql, "rollback", [](const char *) { return true; });
 }
 
-const char *refusalText(int action)
+QString refusalText(int action)
 {
-    return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? TransactionControlText : nullptr;
+    return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? TransactionControlText() : QString();
+}
+
+QString PasswordsByTheirMethodText()
+{
+    return InBothLanguages(QStringLiteral("Passwords are changed only through the password method."),
+                           QStringLiteral("لا تُغير كلمات المرور إلا بطريقة كلمة المرور."));
+}
+
+QString TransactionControlText()
+{
+    return InBothLanguages(QStringLiteral("A statement sent to the server may not begin, commit or roll back a "
+                                          "transaction (BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT, RELEASE): each call "
+                                          "of the server is one transaction of its own."),
+                           QStringLiteral("لا يجوز لعبارة مرسلة إلى الخادم أن تبدأ معاملة أو تثبتها أو تتراجع عنها "
+                                          "(BEGIN، COMMIT، END، ROLLBACK، SAVEPOINT، RELEASE): كل استدعاء للخادم "
+                                          "معاملة واحدة قائمة بذاتها."));
 }
 
 bool isVacuum(const char *sql)

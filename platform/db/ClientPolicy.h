@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSet>
+#include <QString>
 
 // What a statement whose text came from a client may do. Refused: ATTACH and DETACH, every
 // schema change (tables, indexes, views, triggers, virtual tables, temporary ones included),
@@ -55,11 +56,11 @@ const QSet<QByteArray> &allowedFunctions();
 int authorize(int action, const char *arg1, const char *arg2);
 
 // The reason to give for a refused action when the engine's own ("not authorized") would not
-// tell the user what to change; null for the others.
-const char *refusalText(int action);
-inline constexpr const char *TransactionControlText =
-    "A statement sent to the server may not begin, commit or roll back a transaction (BEGIN, COMMIT, END, "
-    "ROLLBACK, SAVEPOINT, RELEASE): each call of the server is one transaction of its own.";
+// tell the user what to change; empty for the others.
+QString refusalText(int action);
+QString TransactionControlText();
+// The refusal of a client's write of a password (passwords are set by the password method alone).
+QString PasswordsByTheirMethodText();
 
 // Whether the text uses ROLLBACK as a word (OR ROLLBACK, ON CONFLICT ROLLBACK), outside literals,
 // quoted names and comments: such a conflict rolls back the whole transaction the statement is in.

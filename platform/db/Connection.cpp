@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/db/ArabicText.h"
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/DbError.h"
@@ -140,7 +141,14 @@ void ConfigureEngine()
 void checkResult(sqlite3 *handle, int rc)
 {
     if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+        throw DbError::fromEngine(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle));
+}
+
+QString WritesUndoneText(const QString &reason)
+{
+    return InBothLanguages(
+        QStringLiteral("The call's writes were undone (%1); nothing of it was stored.").arg(EnglishLineOf(reason)),
+        QStringLiteral("تم التراجع عن كتابات الاستدعاء (%1)؛ ولم يُحفظ منه شيء.").arg(ArabicLineOf(reason)));
 }
 
 void Connection::Closer::operator()(sqlite3 *handle) const
@@ -165,7 +173,7 @@ Connection::Connection(const QString &path, const OpenOptions &options)
     m_handle.reset(raw);
     if (rc != SQLITE_OK) {
         const QString text = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
-        throw DbError(text + QStringLiteral(": ") + path, rc);
+        throw DbError::fromEngine(text + QStringLiteral(": ") + path, rc);
     }
 
     sqlite3 *handle = m_handle.get();
@@ -233,8 +241,11 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
     if (self->m_clientDepth == 0)
         return SQLITE_OK;
     const int answer = clientpolicy::authorize(action, arg1, arg2);
-    if (answer == SQLITE_DENY && clientpolicy::refusalText(action))
-        self->m_refusalText = clientpolicy::refusalText(action);
+    if (answer == SQLITE_DENY) {
+        QString refusal = clientpolicy::refusalText(action);
+        if (!refusal.isEmpty())
+            self->m_refusalText = std::move(refusal);
+    }
     const int operation = TableOperation(action);
     if (answer != SQLITE_DENY && operation && arg1 && (!writes || !trigger))
         NoteAccess(self->m_tableAccesses, arg1, operation);
@@ -277,10 +288,15 @@ bool Connection::turnPassed(bool client, std::chrono::steady_clock::time_point n
 QString Connection::expiredTurnText() const
 {
     if (m_clientTurnExpired)
-        return QStringLiteral("The call's statements held the write turn for longer than %1 ms and were stopped; "
-                              "nothing of the call was stored.")
+        return InBothLanguages(QStringLiteral(
+                                   "The call's statements held the write turn for longer than %1 ms and were "
+                                   "stopped; nothing of the call was stored."),
+                               QStringLiteral("احتجزت عبارات الاستدعاء دور الكتابة أكثر من %1 مللي ثانية فأُوقفت؛ ولم "
+                                              "يُحفظ شيء من الاستدعاء."))
             .arg(m_clientTurnBound.count());
-    return QStringLiteral("The call wrote for longer than %1 ms and was stopped; nothing of it was stored.")
+    return InBothLanguages(QStringLiteral(
+                               "The call wrote for longer than %1 ms and was stopped; nothing of it was stored."),
+                           QStringLiteral("كتب الاستدعاء أكثر من %1 مللي ثانية فأُوقف؛ ولم يُحفظ منه شيء."))
         .arg(m_turnBound.count());
 }
 
@@ -310,9 +326,7 @@ void Connection::checkBatchTurn(bool client)
         throw DbError(expiredTurnText(), SQLITE_INTERRUPT);
     }
     if (!inTransaction())
-        throw DbError(QStringLiteral("The call's writes were undone (%1); nothing of it was stored.")
-                          .arg(m_lastFailure),
-                      SQLITE_ABORT);
+        throw DbError(WritesUndoneText(m_lastFailure), SQLITE_ABORT);
 }
 
 std::chrono::steady_clock::time_point Connection::preparationDeadline(bool text) const
@@ -328,13 +342,17 @@ void Connection::refusePreparation(PreparationBudget::Exceeded exceeded, bool te
     if (m_inBatchTurn && (m_turnExpired || turnPassed(text, std::chrono::steady_clock::now())))
         throw DbError(expiredTurnText(), SQLITE_INTERRUPT);
     if (exceeded == PreparationBudget::Exceeded::Memory)
-        throw PreparationStopped(QStringLiteral("Preparing the statement took more than %1 MiB of the server's memory "
-                                                "and was stopped.")
+        throw PreparationStopped(InBothLanguages(QStringLiteral("Preparing the statement took more than %1 MiB of the "
+                                                                "server's memory and was stopped."),
+                                                 QStringLiteral("استهلك تحضير العبارة أكثر من %1 ميغابايت من ذاكرة "
+                                                                "الخادم فأُوقف."))
                                      .arg(clientpolicy::PrepareMemoryBytes / (1024 * 1024)),
                                  SQLITE_NOMEM);
-    throw PreparationStopped(
-        QStringLiteral("Preparing the statement took longer than %1 ms and was stopped.").arg(clientpolicy::PrepareMilliseconds),
-        SQLITE_INTERRUPT);
+    throw PreparationStopped(InBothLanguages(QStringLiteral("Preparing the statement took longer than %1 ms and was "
+                                                            "stopped."),
+                                             QStringLiteral("استغرق تحضير العبارة أكثر من %1 مللي ثانية فأُوقف."))
+                                 .arg(clientpolicy::PrepareMilliseconds),
+                             SQLITE_INTERRUPT);
 }
 
 ClientScope::ClientScope(Connection &connection) : m_connection(connection)
@@ -385,7 +403,7 @@ void Connection::executeScript(const QString &script)
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
         sqlite3_free(error);
-        throw DbError(text, sqlite3_extended_errcode(handle()));
+        throw DbError::fromEngine(text, sqlite3_extended_errcode(handle()));
     }
 }
 
@@ -394,7 +412,7 @@ void Connection::enterWrite()
     if (!m_writeGate || m_writing)
         return;
     if (!m_writeGate->enterAlone(std::chrono::steady_clock::now() + std::chrono::milliseconds(m_busyTimeoutMs)))
-        throw DbError(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
+        throw DbError::fromEngine(QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)), SQLITE_BUSY);
     m_writing = true;
 }
 
@@ -463,7 +481,9 @@ std::optional<QString> Connection::declaredType(const QString &table, const QStr
 void Connection::replaceTableDeclaration(const QString &table, const QString &text)
 {
     if (!inTransaction())
-        throw DbError(QStringLiteral("A table's declaration is replaced only inside a transaction."), SQLITE_MISUSE);
+        throw DbError(InBothLanguages(QStringLiteral("A table's declaration is replaced only inside a transaction."),
+                                      QStringLiteral("لا يُستبدل تعريف جدول إلا داخل معاملة.")),
+                      SQLITE_MISUSE);
     sqlite3 *engine = handle();
     checkResult(engine, sqlite3_db_config(engine, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr));
     const auto defend = qScopeGuard([engine] {
@@ -477,7 +497,7 @@ void Connection::replaceTableDeclaration(const QString &table, const QString &te
     execute(QStringLiteral("PRAGMA writable_schema = ON"));
     execute(QStringLiteral("UPDATE sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2"), {text, table});
     if (changes() != 1)
-        throw DbError(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
+        throw DbError::fromEngine(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
     // This connection reads the new text at once, inside the transaction. Reading it clears the
     // engine's mark of a changed schema, which a rollback needs to read the old one again: the
     // version is set once more, to the same number, to put the mark back.

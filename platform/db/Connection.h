@@ -191,7 +191,7 @@ private:
     // While a statement whose text came from a client steps.
     bool m_stepsClientText = false;
     // Why the authorizer refused the statement being prepared, when the engine's text would not say.
-    const char *m_refusalText = nullptr;
+    QString m_refusalText;
     // The text of the last failure of a statement, for the answer of a batch it undid.
     QString m_lastFailure;
     int m_serverValueBytes = 0;
@@ -215,6 +215,11 @@ private:
 
 // Throws DbError with the connection's current error text when rc is not SQLITE_OK.
 void checkResult(sqlite3 *handle, int rc);
+
+// The failure of a call whose writes were undone when a statement failed on the way and took
+// the whole transaction with it; the reason (a text sent to a client) goes into each language's
+// line.
+QString WritesUndoneText(const QString &reason);
 
 // Sets the engine up for the process: mutexes that spin before they sleep, and the allocator
 // that counts what a client statement holds while it is prepared and while it steps

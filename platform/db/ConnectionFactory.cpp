@@ -1,5 +1,6 @@
 #include "platform/db/ConnectionFactory.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TableCommits.h"
 #include "platform/db/WriteGate.h"
@@ -157,7 +158,8 @@ std::shared_ptr<Connection> ConnectionFactory::open(quint64 &generation, const O
         generation = m_generation.load();
     }
     if (path.isEmpty())
-        throw DbError(QStringLiteral("No database file is configured"));
+        throw DbError(InBothLanguages(QStringLiteral("No database file is configured"),
+                                      QStringLiteral("لم يُحدد ملف قاعدة البيانات")));
 
     auto connection = std::make_shared<Connection>(path, options);
     // Sorts, temporary tables and statement journals stay in memory, where a client statement's

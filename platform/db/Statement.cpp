@@ -1,5 +1,6 @@
 #include "platform/db/Statement.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/db/ClientLiterals.h"
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/ClientWriteCheck.h"
@@ -136,13 +137,13 @@ void Statement::prepareNew(const QString &sql)
     };
 
     const char *tail = nullptr;
-    m_connection->m_refusalText = nullptr;
+    m_connection->m_refusalText.clear();
     m_connection->m_preparedWatched = 0;
     const int rc = sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()) + 1, &m_statement, &tail);
     m_watchedWrites = m_connection->m_preparedWatched;
     stopWhenOverBudget();
-    if (rc != SQLITE_OK && m_connection->m_refusalText)
-        throw DbError(QString::fromUtf8(m_connection->m_refusalText), SQLITE_AUTH);
+    if (rc != SQLITE_OK && !m_connection->m_refusalText.isEmpty())
+        throw DbError(m_connection->m_refusalText, SQLITE_AUTH);
     checkResult(handle, rc);
     try {
         if (clientText)
@@ -151,7 +152,9 @@ void Statement::prepareNew(const QString &sql)
         stopWhenOverBudget();
         budget.reset();
         if (moreText)
-            throw DbError(QStringLiteral("Only one statement may be run at a time: %1").arg(sql));
+            throw DbError(InBothLanguages(QStringLiteral("Only one statement may be run at a time: %1"),
+                                          QStringLiteral("لا تُنفذ إلا عبارة واحدة في كل مرة: %1"))
+                              .arg(sql));
         if (isClient() && m_statement)
             checkClientStatement(sql);
     } catch (...) {
@@ -164,13 +167,19 @@ void Statement::prepareNew(const QString &sql)
 void Statement::checkClientStatement(const QString &sql)
 {
     if (m_origin == Origin::Client && sqlite3_bind_parameter_count(m_statement) > m_literals.size())
-        throw DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
+        throw DbError(
+            InBothLanguages(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1"),
+                            QStringLiteral("تحمل العبارة علامات معاملات لا تُقبل هنا: %1"))
+                .arg(sql));
     if (clientpolicy::isVacuum(sqlite3_sql(m_statement)))
-        throw DbError(QStringLiteral("not authorized"), SQLITE_AUTH);
+        throw DbError::fromEngine(QStringLiteral("not authorized"), SQLITE_AUTH);
     if (clientpolicy::usesRollback(sqlite3_sql(m_statement)))
-        throw DbError(QString::fromUtf8(clientpolicy::TransactionControlText), SQLITE_AUTH);
+        throw DbError(clientpolicy::TransactionControlText(), SQLITE_AUTH);
     if (!sqlite3_stmt_readonly(m_statement) && sqlite3_column_count(m_statement) > 0)
-        throw DbError(QStringLiteral("A statement that writes may not answer rows (RETURNING): %1").arg(sql), SQLITE_AUTH);
+        throw DbError(InBothLanguages(QStringLiteral("A statement that writes may not answer rows (RETURNING): %1"),
+                                      QStringLiteral("لا يجوز لعبارة تكتب أن تجيب بصفوف (RETURNING): %1"))
+                          .arg(sql),
+                      SQLITE_AUTH);
     m_writtenTables = m_connection->m_writtenTables;
     m_tableAccesses = m_connection->m_tableAccesses;
     // REPLACE deletes the rows in its way and writes its own over them: in every table it
@@ -255,7 +264,10 @@ int Statement::parameterCount() const
 void Statement::bind(int index, const QVariant &value)
 {
     if (!m_statement)
-        throw DbError(QStringLiteral("No parameter %1 in an empty statement").arg(index), SQLITE_RANGE);
+        throw DbError(InBothLanguages(QStringLiteral("No parameter %1 in an empty statement"),
+                                      QStringLiteral("لا معامل %1 في عبارة فارغة"))
+                          .arg(index),
+                      SQLITE_RANGE);
     int rc = SQLITE_OK;
     switch (value.typeId()) {
     case QMetaType::UnknownType:
@@ -281,7 +293,9 @@ void Statement::bind(int index, const QVariant &value)
         bool fits = false;
         const qint64 number = value.toLongLong(&fits);
         if (!fits || number < 0)
-            throw DbError(QStringLiteral("The value %1 is too large for a database integer").arg(value.toString()),
+            throw DbError(InBothLanguages(QStringLiteral("The value %1 is too large for a database integer"),
+                                          QStringLiteral("القيمة %1 أكبر من أن يحملها عدد صحيح في قاعدة البيانات"))
+                              .arg(value.toString()),
                           SQLITE_RANGE);
         rc = sqlite3_bind_int64(m_statement, index, number);
         break;
@@ -302,7 +316,9 @@ void Statement::bind(int index, const QVariant &value)
             break;
         }
         if (!value.canConvert<QString>())
-            throw DbError(QStringLiteral("A value of type %1 cannot be stored").arg(QString::fromLatin1(value.typeName())),
+            throw DbError(InBothLanguages(QStringLiteral("A value of type %1 cannot be stored"),
+                                          QStringLiteral("لا تُحفظ قيمة من النوع %1"))
+                              .arg(QString::fromLatin1(value.typeName())),
                           SQLITE_MISMATCH);
         const QByteArray text = value.toString().toUtf8();
         rc = sqlite3_bind_text64(m_statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
@@ -350,7 +366,9 @@ bool Statement::next()
         return row;
     }
     if (clientpolicy::usesReplace(sqlite3_sql(m_statement)))
-        throw DbError(QStringLiteral("REPLACE may not write %1: it deletes rows without their triggers.")
+        throw DbError(InBothLanguages(QStringLiteral("REPLACE may not write %1: it deletes rows without their "
+                                                     "triggers."),
+                                      QStringLiteral("لا يجوز لـ REPLACE أن يكتب %1: فهو يحذف صفوفاً دون مشغلاتها."))
                           .arg(watched.join(QStringLiteral(", "))),
                       SQLITE_AUTH);
     // A statement that writes answers no rows, so its first step does all its writing.
@@ -404,11 +422,11 @@ bool Statement::step()
     }
     m_failed = true;
     const int code = sqlite3_extended_errcode(m_connection->handle());
-    const QString message = refusalText(code, memoryExceeded);
+    const DbError failure = refusal(code, memoryExceeded);
     sqlite3_reset(m_statement);
-    m_connection->m_lastFailure = message;
+    m_connection->m_lastFailure = SentText(failure);
     m_connection->leaveWriteWhenIdle();
-    throw DbError(message, code);
+    throw failure;
 }
 
 void Statement::countAnswer()
@@ -420,7 +438,9 @@ void Statement::countAnswer()
         m_answerBytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(m_statement, column) : 8;
     }
     if (m_answerBytes > clientpolicy::AnswerBytes)
-        throw DbError(QStringLiteral("The answer is larger than %1 bytes; ask for fewer rows or columns.")
+        throw DbError(InBothLanguages(QStringLiteral("The answer is larger than %1 bytes; ask for fewer rows or "
+                                                     "columns."),
+                                      QStringLiteral("الإجابة أكبر من %1 بايت؛ اطلب صفوفاً أو أعمدة أقل."))
                           .arg(clientpolicy::AnswerBytes),
                       SQLITE_TOOBIG);
 }
@@ -530,26 +550,31 @@ void Statement::restartBounds()
     StatementMemory::release(m_engineMemory);
 }
 
-QString Statement::refusalText(int code, StatementMemory::Exceeded memory) const
+DbError Statement::refusal(int code, StatementMemory::Exceeded memory) const
 {
     constexpr qint64 MiB = 1024 * 1024;
     if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
-        return m_connection->expiredTurnText();
+        return DbError(m_connection->expiredTurnText(), code);
     // Refused at an allocation (SQLITE_NOMEM), or interrupted after one was refused.
     if (memory == StatementMemory::Exceeded::Statement)
-        return QStringLiteral("The statement took more than %1 MiB of the server's memory and was stopped.\n"
-                              "استهلك الاستعلام أكثر من %1 ميغابايت من ذاكرة الخادم فأُوقف.")
-            .arg(clientpolicy::StatementMemoryBytes / MiB);
+        return DbError(InBothLanguages(QStringLiteral("The statement took more than %1 MiB of the server's memory and "
+                                                      "was stopped."),
+                                       QStringLiteral("استهلك الاستعلام أكثر من %1 ميغابايت من ذاكرة الخادم فأُوقف."))
+                           .arg(clientpolicy::StatementMemoryBytes / MiB),
+                       code);
     if (memory == StatementMemory::Exceeded::AllStatements)
-        return QStringLiteral("The users' statements together took more than %1 MiB of the server's memory, so this "
-                              "one was stopped; try again shortly.\n"
-                              "استهلكت استعلامات المستخدمين معاً أكثر من %1 ميغابايت من ذاكرة الخادم، فأُوقف هذا "
-                              "الاستعلام؛ أعد المحاولة بعد قليل.")
-            .arg(clientpolicy::AllStatementsMemoryBytes / MiB);
+        return DbError(InBothLanguages(QStringLiteral("The users' statements together took more than %1 MiB of the "
+                                                      "server's memory, so this one was stopped; try again shortly."),
+                                       QStringLiteral("استهلكت استعلامات المستخدمين معاً أكثر من %1 ميغابايت من ذاكرة "
+                                                      "الخادم، فأُوقف هذا الاستعلام؛ أعد المحاولة بعد قليل."))
+                           .arg(clientpolicy::AllStatementsMemoryBytes / MiB),
+                       code);
     if (code == SQLITE_INTERRUPT && isClient())
-        return QStringLiteral("The statement ran longer than %1 ms and was stopped.")
-            .arg(clientpolicy::StatementMilliseconds);
-    return QString::fromUtf8(sqlite3_errmsg(m_connection->handle()));
+        return DbError(InBothLanguages(QStringLiteral("The statement ran longer than %1 ms and was stopped."),
+                                       QStringLiteral("استغرقت العبارة أكثر من %1 مللي ثانية فأُوقفت."))
+                           .arg(clientpolicy::StatementMilliseconds),
+                       code);
+    return DbError::fromEngine(QString::fromUtf8(sqlite3_errmsg(m_connection->handle())), code);
 }
 
 Cell Statement::cell(int column) const

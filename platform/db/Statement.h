@@ -111,7 +111,7 @@ private:
     // Starts the client's time and memory bounds at the first step.
     void restartBounds();
     // The refusal of a client statement that a bound stopped, once its step has failed.
-    QString refusalText(int code, StatementMemory::Exceeded memory) const;
+    DbError refusal(int code, StatementMemory::Exceeded memory) const;
     bool step();
     // Adds the ready row to the answer's size; throws when the answer grows past its bound.
     void countAnswer();

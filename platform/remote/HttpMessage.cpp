@@ -19,7 +19,8 @@ constexpr int MaxLengthDigits = 18;
 
 [[noreturn]] void fail(const QString &reason)
 {
-    throw RemoteProtocolError(QStringLiteral("Malformed HTTP message: %1.").arg(reason));
+    throw RemoteProtocolError(QStringLiteral("Malformed HTTP message: %1.").arg(reason),
+                              QStringLiteral("رسالة HTTP غير سليمة: %1.").arg(reason));
 }
 
 bool isBlank(char c)

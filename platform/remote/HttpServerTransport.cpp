@@ -1,5 +1,6 @@
 #include "platform/remote/HttpServerTransport.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/remote/HttpMessage.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteHttp.h"
@@ -45,12 +46,22 @@ bool waitUntilRunning(const httplib::Server &server)
 
 QString tooLargeMessage(quint32 maxBytes)
 {
-    return QStringLiteral("The request is larger than %1 bytes.").arg(maxBytes);
+    return InBothLanguages(QStringLiteral("The request is larger than %1 bytes."),
+                           QStringLiteral("الطلب أكبر من %1 بايت."))
+        .arg(maxBytes);
+}
+
+QString SessionExpiredText()
+{
+    return InBothLanguages(QStringLiteral("The session is unknown or has expired."),
+                           QStringLiteral("الجلسة غير معروفة أو انتهت مدتها."));
 }
 
 QString unknownPathMessage()
 {
-    return QStringLiteral("Unknown path: calls go to POST %1.").arg(QLatin1String(RemoteHttp::CallPath));
+    return InBothLanguages(QStringLiteral("Unknown path: calls go to POST %1."),
+                           QStringLiteral("مسار غير معروف: تُرسل الاستدعاءات إلى POST %1."))
+        .arg(QLatin1String(RemoteHttp::CallPath));
 }
 
 // Waits for the events until the deadline; false when the time ran out first.
@@ -397,7 +408,8 @@ public:
     void sendData(std::optional<qint64> callId, QByteArrayView bytes, const std::optional<QString> &token)
     {
         if (m_broken)
-            throw AppError(QStringLiteral("The answer was broken off."));
+            throw AppError(
+                InBothLanguages(QStringLiteral("The answer was broken off."), QStringLiteral("انقطعت الإجابة.")));
         const QByteArray message = RemoteFrame::encode(RemoteWire::encodeDataHeader({callId, bytes.size()}));
         const std::array<char, RemoteFrame::HeaderSize> header = RemoteFrame::header(bytes.size());
         QByteArray start;
@@ -416,7 +428,9 @@ public:
                                m_chunked ? QByteArrayView("\r\n") : QByteArrayView()})) {
             m_broken = true;
             throw AppError(
-                QStringLiteral("The peer took no byte of the answer for %1 ms.").arg(m_stream.sendTimeout().count()));
+                InBothLanguages(QStringLiteral("The peer took no byte of the answer for %1 ms."),
+                                QStringLiteral("لم يستلم الطرف الآخر أي بايت من الإجابة خلال %1 مللي ثانية."))
+                    .arg(m_stream.sendTimeout().count()));
         }
     }
 
@@ -487,7 +501,9 @@ private:
                 break;
             case HttpMessage::Input::Result::TooLarge:
                 m_transport.refuseRequest(answer, 400,
-                                          QStringLiteral("The request's head is larger than %1 bytes.").arg(HeadBytes));
+                                          InBothLanguages(QStringLiteral("The request's head is larger than %1 bytes."),
+                                                          QStringLiteral("رأس الطلب أكبر من %1 بايت."))
+                                              .arg(HeadBytes));
                 answer.close = true;
                 break;
             default:
@@ -523,7 +539,7 @@ private:
         try {
             head = HttpMessage::parseRequestHead(headBytes);
         } catch (const RemoteProtocolError &error) {
-            m_transport.refuseRequest(answer, 400, error.message());
+            m_transport.refuseRequest(answer, 400, SentText(error));
             answer.close = true;
             return false;
         }
@@ -534,7 +550,9 @@ private:
         } catch (const std::exception &error) {
             const QString message = QString::fromUtf8(error.what());
             m_transport.m_options.log(QStringLiteral("HTTP request failed: %1").arg(message));
-            HttpServerTransport::respondError(answer, 500, message);
+            HttpServerTransport::respondError(answer, 500,
+                                              InBothLanguages(message, QStringLiteral("تعذر على الخادم إجابة الطلب: %1")
+                                                                           .arg(ArabicLineOf(SentText(error)))));
         }
         answer.close = answer.close || !body.isConsumed();
         if (frames.hasStarted()) {
@@ -595,18 +613,24 @@ void HttpServerTransport::start()
         port = -1;
     if (port < 0) {
         const int error = errno;
-        QString message
-            = QStringLiteral("Could not listen on %1 HTTP port %2").arg(m_options.bindAddress).arg(m_options.httpPort);
-        if (error != 0)
-            message += QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(error)));
-        throw AppError(message);
+        const QString reason =
+            error != 0 ? QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(error))) : QString();
+        throw AppError(InBothLanguages(
+            QStringLiteral("Could not listen on %1 HTTP port %2").arg(m_options.bindAddress).arg(m_options.httpPort)
+                + reason,
+            QStringLiteral("تعذر الاستماع على منفذ HTTP %2 للعنوان %1")
+                    .arg(m_options.bindAddress)
+                    .arg(m_options.httpPort)
+                + reason));
     }
     m_server->widenBacklog();
     m_port = static_cast<quint16>(port);
     m_listener = std::thread([this] { m_server->listen_after_bind(); });
     if (!waitUntilRunning(*m_server)) {
         m_listener.join();
-        throw AppError(QStringLiteral("The HTTP transport did not start on port %1.").arg(m_port));
+        throw AppError(InBothLanguages(QStringLiteral("The HTTP transport did not start on port %1."),
+                                       QStringLiteral("لم يبدأ ناقل HTTP على المنفذ %1."))
+                           .arg(m_port));
     }
     m_sweeper = std::thread([this] { sweepLoop(); });
 }
@@ -671,10 +695,12 @@ std::optional<HttpServerTransport::LiveConnections::iterator> HttpServerTranspor
         if (address.isEmpty() || fromAddress < m_options.maxConnectionsPerAddress)
             return m_connections.emplace(m_connections.end(), socket, address);
     }
-    const QString message = QStringLiteral("The server already serves its limit of %1 connections from %2.")
-                                .arg(m_options.maxConnectionsPerAddress)
-                                .arg(address);
-    m_options.log(QStringLiteral("Refused an HTTP connection: %1").arg(message));
+    const QString message =
+        InBothLanguages(QStringLiteral("The server already serves its limit of %1 connections from %2."),
+                        QStringLiteral("يخدم الخادم بالفعل أقصى عدد من الاتصالات من %2، وهو %1."))
+            .arg(m_options.maxConnectionsPerAddress)
+            .arg(address);
+    m_options.log(QStringLiteral("Refused an HTTP connection: %1").arg(EnglishLineOf(message)));
     refuseConnection(socket, message);
     return std::nullopt;
 }
@@ -761,7 +787,7 @@ HttpServerTransport::EntryPointer HttpServerTransport::findSession(const QString
             ended = std::move(found->second);
             m_sessions.erase(found);
         }
-        respondError(answer, 410, QStringLiteral("The session is unknown or has expired."));
+        respondError(answer, 410, SessionExpiredText());
         return nullptr;
     }
     ++found->second->activeCalls;
@@ -777,7 +803,7 @@ void HttpServerTransport::endCall(Entry &entry)
 void HttpServerTransport::refuseRequest(Answer &answer, int status, const QString &message) const
 {
     const QString address = servedConnection ? servedConnection->address : QString();
-    m_options.log(QStringLiteral("Refused an HTTP request of %1: %2").arg(address, message));
+    m_options.log(QStringLiteral("Refused an HTTP request of %1: %2").arg(address, EnglishLineOf(message)));
     respondError(answer, status, message);
 }
 
@@ -799,12 +825,14 @@ bool HttpServerTransport::readBody(HttpRequestBody &body, quint32 limit, QByteAr
         case HttpMessage::Input::Result::TooLarge:
             return refuse(413, tooLargeMessage(limit));
         case HttpMessage::Input::Result::Malformed:
-            return refuse(400, QStringLiteral("The request's body is not in well-formed chunks."));
+            return refuse(400, InBothLanguages(QStringLiteral("The request's body is not in well-formed chunks."),
+                                               QStringLiteral("جسم الطلب ليس أجزاءً سليمة.")));
         default:
-            return refuse(400, QStringLiteral("The request's body did not arrive whole."));
+            return refuse(400, InBothLanguages(QStringLiteral("The request's body did not arrive whole."),
+                                               QStringLiteral("لم يصل جسم الطلب كاملاً.")));
         }
     } catch (const RemoteProtocolError &error) {
-        return refuse(400, error.message());
+        return refuse(400, SentText(error));
     }
 }
 
@@ -819,7 +847,7 @@ std::optional<UserBytesInFlight::Reservation> HttpServerTransport::reserveBody(c
                 : framing.kind == HttpMessage::Framing::Kind::Empty ? 0
                                                                      : limit;
     } catch (const RemoteProtocolError &error) {
-        refuseRequest(answer, 400, error.message());
+        refuseRequest(answer, 400, SentText(error));
         answer.close = true;
         return std::nullopt;
     }
@@ -858,9 +886,11 @@ std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entr
     if (!loggedIn)
         return std::nullopt;
     if (static_cast<int>(m_sessions.size()) >= m_options.maxHttpSessions) {
-        const QString message
-            = QStringLiteral("The server already holds its limit of %1 sessions.").arg(m_options.maxHttpSessions);
-        m_options.log(QStringLiteral("Refused an HTTP session of %1: %2").arg(session.peerAddress(), message));
+        const QString message = InBothLanguages(QStringLiteral("The server already holds its limit of %1 sessions."),
+                                                QStringLiteral("يحتفظ الخادم بالفعل بأقصى عدد من الجلسات، وهو %1."))
+                                    .arg(m_options.maxHttpSessions);
+        m_options.log(
+            QStringLiteral("Refused an HTTP session of %1: %2").arg(session.peerAddress(), EnglishLineOf(message)));
         respondError(answer, 503, message);
         return std::nullopt;
     }
@@ -883,7 +913,10 @@ void HttpServerTransport::answerRequest(const HttpMessage::Head &head, HttpReque
     }
     const std::optional<QByteArrayView> type = head.field("Content-Type");
     if (type && type->startsWith("multipart/form-data")) {
-        refuseRequest(answer, 400, QStringLiteral("A call is sent as %1.").arg(QLatin1String(RemoteHttp::ContentType)));
+        refuseRequest(answer, 400,
+                      InBothLanguages(QStringLiteral("A call is sent as %1."),
+                                      QStringLiteral("يُرسل الاستدعاء بصيغة %1."))
+                          .arg(QLatin1String(RemoteHttp::ContentType)));
         answer.close = true;
         return;
     }
@@ -916,7 +949,7 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
     try {
         call = RemoteWire::decodeCall(body, RemoteTransport::Http);
     } catch (const RemoteProtocolError &error) {
-        refuseRequest(answer, 400, error.message());
+        refuseRequest(answer, 400, SentText(error));
         return;
     }
     body = QByteArray();
@@ -933,7 +966,8 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
     const std::optional<QString> sessionToken = token.isEmpty() ? std::nullopt : std::optional<QString>(token);
     const RemoteDataSink sendData = [&](QByteArrayView bytes) {
         if (bytes.size() > qsizetype(m_options.maxMessageBytes))
-            throw AppError(QStringLiteral("Data of %1 bytes exceeds the limit of %2 bytes.")
+            throw AppError(InBothLanguages(QStringLiteral("Data of %1 bytes exceeds the limit of %2 bytes."),
+                                           QStringLiteral("بيانات من %1 بايت تتجاوز الحد الأقصى وهو %2 بايت."))
                                .arg(bytes.size())
                                .arg(m_options.maxMessageBytes));
         frames.sendData(call.id, bytes, sessionToken);
@@ -943,7 +977,7 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
         std::lock_guard lock(entry->session.callMutex());
         // A login while this request waited gave the session a new token.
         if (!token.isEmpty() && entry->session.id() != token) {
-            respondError(answer, 410, QStringLiteral("The session is unknown or has expired."));
+            respondError(answer, 410, SessionExpiredText());
             return;
         }
         const quint64 loginsBefore = entry->session.logins();

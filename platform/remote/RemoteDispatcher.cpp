@@ -1,5 +1,8 @@
 #include "platform/remote/RemoteDispatcher.h"
 
+#include "platform/core/BothLanguages.h"
+#include "platform/core/Errors.h"
+
 RemoteCallContext::RemoteCallContext(RemoteSession &session, const RemoteCall &call, RemoteObject *object,
                                      const RemoteProgressSink &progress, const RemoteDataSink &data)
     : m_session(session), m_call(call), m_object(object), m_progress(progress), m_data(data)
@@ -12,15 +15,19 @@ auto RemoteCallContext::read(int index, Reader reader) const
     try {
         return reader(value);
     } catch (const AppError &error) {
-        throw AppError(
-            QStringLiteral("Argument %1 of %2: %3").arg(index + 1).arg(m_call.qualifiedName(), error.message()));
+        const QString reason = SentText(error);
+        throw AppError(InBothLanguages(
+            QStringLiteral("Argument %1 of %2: %3").arg(index + 1).arg(m_call.qualifiedName(), EnglishLineOf(reason)),
+            QStringLiteral("المعامل %1 من %2: %3").arg(index + 1).arg(m_call.qualifiedName(), ArabicLineOf(reason))));
     }
 }
 
 const RemoteValue &RemoteCallContext::arg(int index) const
 {
     if (index < 0 || index >= m_call.args.size())
-        throw AppError(QStringLiteral("%1 has no argument %2.").arg(m_call.qualifiedName()).arg(index + 1));
+        throw AppError(InBothLanguages(QStringLiteral("%1 has no argument %2."), QStringLiteral("لا معامل %2 لـ %1."))
+                           .arg(m_call.qualifiedName())
+                           .arg(index + 1));
     return m_call.args.at(index);
 }
 
@@ -58,7 +65,9 @@ void RemoteCallContext::sendProgress(const RemoteValue &value) const
 void RemoteCallContext::sendData(QByteArrayView bytes) const
 {
     if (!m_data)
-        throw AppError(QStringLiteral("%1 sends data, which this connection does not carry.").arg(m_call.qualifiedName()));
+        throw AppError(InBothLanguages(QStringLiteral("%1 sends data, which this connection does not carry."),
+                                       QStringLiteral("يرسل %1 بيانات لا يحملها هذا الاتصال."))
+                           .arg(m_call.qualifiedName()));
     if (bytes.isEmpty())
         throw std::logic_error("remote data must not be empty");
     m_data(bytes);
@@ -84,7 +93,9 @@ RemoteObject *RemoteDispatcher::objectFor(RemoteSession &session, const QString 
         return existing;
     std::unique_ptr<RemoteObject> object = (*factory)(session);
     if (!object)
-        throw AppError(QStringLiteral("The session object of %1 could not be made.").arg(className));
+        throw AppError(InBothLanguages(QStringLiteral("The session object of %1 could not be made."),
+                                       QStringLiteral("تعذر إنشاء كائن الجلسة لـ %1."))
+                           .arg(className));
     return &session.addObject(className, std::move(object));
 }
 
@@ -96,11 +107,14 @@ RemoteReply RemoteDispatcher::dispatch(RemoteSession &session, const RemoteCall 
     try {
         const auto method = m_methods.constFind(call.qualifiedName());
         if (method == m_methods.cend())
-            throw AppError(QStringLiteral("Unknown method %1.").arg(call.qualifiedName()));
+            throw AppError(
+                InBothLanguages(QStringLiteral("Unknown method %1."), QStringLiteral("الطريقة %1 غير معروفة."))
+                    .arg(call.qualifiedName()));
         if (m_gate)
             m_gate(session, call);
         if (call.args.size() != method->argumentCount)
-            throw AppError(QStringLiteral("%1 takes %2 arguments, not %3.")
+            throw AppError(InBothLanguages(QStringLiteral("%1 takes %2 arguments, not %3."),
+                                           QStringLiteral("يأخذ %1 عدد %2 من المعاملات، لا %3."))
                                .arg(call.qualifiedName())
                                .arg(method->argumentCount)
                                .arg(call.args.size()));
@@ -111,12 +125,18 @@ RemoteReply RemoteDispatcher::dispatch(RemoteSession &session, const RemoteCall 
     } catch (const SilentAbort &) {
         reply.failure = RemoteFailure{RemoteFailure::Kind::Abort, QString::fromLatin1(SilentAbort::Text)};
     } catch (const AppError &error) {
-        reply.failure = RemoteFailure{RemoteFailure::Kind::Error, error.message()};
+        reply.failure = RemoteFailure{RemoteFailure::Kind::Error, SentText(error)};
     } catch (const std::exception &error) {
-        reply.failure = RemoteFailure{RemoteFailure::Kind::Error, QString::fromUtf8(error.what())};
+        const QString reason = QString::fromUtf8(error.what());
+        reply.failure =
+            RemoteFailure{RemoteFailure::Kind::Error,
+                          InBothLanguages(reason,
+                                          QStringLiteral("تعذر تنفيذ %1: %2").arg(call.qualifiedName(), reason))};
     } catch (...) {
         reply.failure = RemoteFailure{RemoteFailure::Kind::Error,
-                                      QStringLiteral("%1 failed with an unknown error.").arg(call.qualifiedName())};
+                                      InBothLanguages(QStringLiteral("%1 failed with an unknown error."),
+                                                      QStringLiteral("فشل %1 بخطأ غير معروف."))
+                                          .arg(call.qualifiedName())};
     }
     return reply;
 }

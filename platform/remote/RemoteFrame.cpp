@@ -46,7 +46,8 @@ std::optional<quint32> Decoder::announcedLength()
         return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(m_pending.constData() + m_start);
     if (length == 0)
-        throw RemoteProtocolError(QStringLiteral("A frame must not be empty."));
+        throw RemoteProtocolError(QStringLiteral("A frame must not be empty."),
+                                  QStringLiteral("لا يجوز أن يكون الإطار فارغاً."));
     if (length > m_maxPayloadBytes) {
         const AppError error = RemoteError(RemoteErrorId::FrameOverLimit, {length, m_maxPayloadBytes});
         throw RemoteProtocolError(error.message(), error.arabicMessage());

@@ -1,5 +1,6 @@
 #include "platform/remote/RemoteMessage.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/remote/WireJson.h"
 
 #include <limits>
@@ -22,9 +23,10 @@ constexpr QLatin1StringView MessageKey("message");
 constexpr QLatin1StringView ErrorKind("error");
 constexpr QLatin1StringView AbortKind("abort");
 
-[[noreturn]] void fail(const QString &message)
+// A message that is not one of the protocol's: the detail in English in both texts.
+[[noreturn]] void fail(const QString &detail)
 {
-    throw RemoteProtocolError(message);
+    throw RemoteProtocolError(detail, QStringLiteral("الرسالة ليست من رسائل البروتوكول: %1").arg(detail));
 }
 
 Value rootObject(const WireJson::Document &document)
@@ -338,7 +340,8 @@ RemoteReply errorReply(std::optional<qint64> id, const QString &message)
 
 RemoteReply closingReply(std::optional<qint64> id)
 {
-    return errorReply(id, QStringLiteral("The server is closing its connections; the call was not run."));
+    return errorReply(id, InBothLanguages(QStringLiteral("The server is closing its connections; the call was not run."),
+                                          QStringLiteral("يغلق الخادم اتصالاته؛ ولم يُنفذ الاستدعاء.")));
 }
 
 } // namespace RemoteWire

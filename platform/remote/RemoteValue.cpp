@@ -38,6 +38,27 @@ QString RemoteKindName(RemoteValue::Kind kind)
     return QStringLiteral("unknown");
 }
 
+QString RemoteKindNameArabic(RemoteValue::Kind kind)
+{
+    switch (kind) {
+    case RemoteValue::Kind::Null:
+        return QStringLiteral("لا شيء");
+    case RemoteValue::Kind::Boolean:
+        return QStringLiteral("قيمة منطقية");
+    case RemoteValue::Kind::Integer:
+        return QStringLiteral("عدد صحيح");
+    case RemoteValue::Kind::Double:
+        return QStringLiteral("عدد عشري");
+    case RemoteValue::Kind::Text:
+        return QStringLiteral("نص");
+    case RemoteValue::Kind::Money:
+        return QStringLiteral("مبلغ");
+    case RemoteValue::Kind::Bytes:
+        return QStringLiteral("بايتات");
+    }
+    return QStringLiteral("غير معروف");
+}
+
 bool IsMoneyText(const QString &text)
 {
     qsizetype pos = 0;
@@ -72,7 +93,8 @@ RemoteValue RemoteValue::integer(qint64 value)
 RemoteValue RemoteValue::real(double value)
 {
     if (!std::isfinite(value))
-        throw AppError(QStringLiteral("A double value must be a finite number."));
+        throw AppError(QStringLiteral("A double value must be a finite number."),
+                       QStringLiteral("يجب أن تكون القيمة العشرية عدداً محدوداً."));
     return RemoteValue(Storage(std::in_place_type<double>, value));
 }
 
@@ -84,7 +106,8 @@ RemoteValue RemoteValue::text(QString value)
 RemoteValue RemoteValue::money(QString decimalText)
 {
     if (!IsMoneyText(decimalText))
-        throw AppError(QStringLiteral("\"%1\" is not an amount with exactly four decimals.").arg(decimalText));
+        throw AppError(QStringLiteral("\"%1\" is not an amount with exactly four decimals.").arg(decimalText),
+                       QStringLiteral("\"%1\" ليس مبلغاً بأربعة أرقام عشرية بالضبط.").arg(decimalText));
     return RemoteValue(Storage(std::in_place_type<MoneyText>, MoneyText{std::move(decimalText)}));
 }
 
@@ -95,7 +118,9 @@ RemoteValue RemoteValue::bytes(QByteArray value)
 
 void RemoteValue::throwKindMismatch(Kind expected) const
 {
-    throw AppError(QStringLiteral("Expected %1 but found %2.").arg(RemoteKindName(expected), RemoteKindName(kind())));
+    throw AppError(QStringLiteral("Expected %1 but found %2.").arg(RemoteKindName(expected), RemoteKindName(kind())),
+                   QStringLiteral("المتوقع %1 والموجود %2.")
+                       .arg(RemoteKindNameArabic(expected), RemoteKindNameArabic(kind())));
 }
 
 bool RemoteValue::toBool() const
@@ -116,7 +141,8 @@ int RemoteValue::toInt() const
 {
     const qint64 value = toInteger();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw AppError(QStringLiteral("The integer %1 is outside the 32-bit range.").arg(value));
+        throw AppError(QStringLiteral("The integer %1 is outside the 32-bit range.").arg(value),
+                       QStringLiteral("العدد الصحيح %1 خارج نطاق 32 بت.").arg(value));
     return static_cast<int>(value);
 }
 
@@ -204,8 +230,9 @@ RemoteValue RemoteValue::readJson(const WireJson::Value &json)
             const WireJson::Value inner = json.valueAt(0);
             if (json.keyAt(0).equals(MoneyKey)) {
                 if (!inner.isString() || !IsMoneyText(inner.toString()))
-                    throw RemoteProtocolError(
-                        QStringLiteral("A money value must be a text with exactly four decimals."));
+                    throw RemoteProtocolError(QStringLiteral(
+                                                  "A money value must be a text with exactly four decimals."),
+                                              QStringLiteral("يجب أن تكون قيمة المبلغ نصاً بأربعة أرقام عشرية بالضبط."));
                 return money(inner.toString());
             }
             if (json.keyAt(0).equals(BytesKey)) {
@@ -213,16 +240,18 @@ RemoteValue RemoteValue::readJson(const WireJson::Value &json)
                 const auto decoded = QByteArray::fromBase64Encoding(inner.toUtf8(),
                                                                     QByteArray::AbortOnBase64DecodingErrors);
                 if (!inner.isString() || !decoded)
-                    throw RemoteProtocolError(QStringLiteral("A bytes value must be a Base64 text."));
+                    throw RemoteProtocolError(QStringLiteral("A bytes value must be a Base64 text."),
+                                              QStringLiteral("يجب أن تكون قيمة البايتات نصاً بترميز Base64."));
                 return bytes(decoded.decoded);
             }
         }
-        throw RemoteProtocolError(QStringLiteral("An object value must be {\"money\": text} or {\"bytes\": text}."));
+        throw RemoteProtocolError(QStringLiteral("An object value must be {\"money\": text} or {\"bytes\": text}."),
+                                  QStringLiteral("يجب أن تكون قيمة الكائن {\"money\": text} أو {\"bytes\": text}."));
     }
     case Json::Array:
-        throw RemoteProtocolError(QStringLiteral("An array is not a value."));
+        throw RemoteProtocolError(QStringLiteral("An array is not a value."), QStringLiteral("المصفوفة ليست قيمة."));
     case Json::Undefined:
         break;
     }
-    throw RemoteProtocolError(QStringLiteral("A value is missing."));
+    throw RemoteProtocolError(QStringLiteral("A value is missing."), QStringLiteral("قيمة مفقودة."));
 }

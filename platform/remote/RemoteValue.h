@@ -69,8 +69,9 @@ private:
     Storage m_value;
 };
 
-// "a number", "text", ... for messages that say what a value is.
+// "a number", "text", ... for messages that say what a value is, in English and in Arabic.
 QString RemoteKindName(RemoteValue::Kind kind);
+QString RemoteKindNameArabic(RemoteValue::Kind kind);
 
 // An optional minus sign, one or more digits, a point and exactly four digits, within the
 // range of a 64-bit count of ten-thousandths.

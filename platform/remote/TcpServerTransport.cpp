@@ -1,5 +1,6 @@
 #include "platform/remote/TcpServerTransport.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/remote/RemoteMemory.h"
 
 #include <algorithm>
@@ -37,7 +38,8 @@ void TcpServerTransport::start()
     m_port = RemoteSocket::localPort(m_listener);
     int wake[2];
     if (pipe2(wake, O_CLOEXEC) != 0)
-        throw AppError(QStringLiteral("Could not make the TCP transport's wake-up pipe."));
+        throw AppError(InBothLanguages(QStringLiteral("Could not make the TCP transport's wake-up pipe."),
+                                       QStringLiteral("تعذر إنشاء أنبوب التنبيه لناقل TCP.")));
     m_wakeReader = RemoteSocket::Handle(wake[0]);
     m_wakeWriter = RemoteSocket::Handle(wake[1]);
     m_acceptor = std::thread([this] { acceptLoop(); });
@@ -115,14 +117,17 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
     const int live = reapFinished();
     if (!address.host.isEmpty() && connectionsFrom(address.host) >= m_options.maxConnectionsPerAddress) {
         refuse(socket, peer,
-               QStringLiteral("The server already serves its limit of %1 connections from %2.")
+               InBothLanguages(QStringLiteral("The server already serves its limit of %1 connections from %2."),
+                               QStringLiteral("يخدم الخادم بالفعل أقصى عدد من الاتصالات من %2، وهو %1."))
                    .arg(m_options.maxConnectionsPerAddress)
                    .arg(address.host));
         return;
     }
     if (live >= m_options.maxTcpConnections && !evictIdleAnonymous()) {
         refuse(socket, peer,
-               QStringLiteral("The server already serves its limit of %1 connections.").arg(m_options.maxTcpConnections));
+               InBothLanguages(QStringLiteral("The server already serves its limit of %1 connections."),
+                               QStringLiteral("يخدم الخادم بالفعل أقصى عدد من الاتصالات، وهو %1."))
+                   .arg(m_options.maxTcpConnections));
         return;
     }
     RemoteSocket::setNoDelay(socket);
@@ -145,7 +150,7 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
 
 void TcpServerTransport::refuse(const RemoteSocket::Handle &socket, const QString &peer, const QString &message) const
 {
-    m_options.log(QStringLiteral("Refused the TCP connection of %1: %2").arg(peer, message));
+    m_options.log(QStringLiteral("Refused the TCP connection of %1: %2").arg(peer, EnglishLineOf(message)));
     try {
         RemoteSocket::sendAll(socket, noticeFrame(message));
     } catch (const AppError &) {
@@ -201,15 +206,17 @@ void TcpServerTransport::serve(Connection &connection)
         try {
             serveFrames(connection, session, decoder);
         } catch (const RemoteProtocolError &error) {
-            m_options.log(QStringLiteral("Closed the TCP connection of %1: %2").arg(connection.peer, error.message()));
+            m_options.log(QStringLiteral("Closed the TCP connection of %1: %2")
+                              .arg(connection.peer, EnglishLineOf(error.message())));
             try {
-                RemoteSocket::sendAll(connection.socket, noticeFrame(error.message()));
+                RemoteSocket::sendAll(connection.socket, noticeFrame(SentText(error)));
             } catch (const AppError &) {
                 // The peer has gone already.
             }
         } catch (const AppError &error) {
             if (!connection.evicted)
-                m_options.log(QStringLiteral("Lost the TCP connection of %1: %2").arg(connection.peer, error.message()));
+                m_options.log(QStringLiteral("Lost the TCP connection of %1: %2")
+                                  .arg(connection.peer, EnglishLineOf(error.message())));
         } catch (const std::exception &error) {
             m_options.log(QStringLiteral("Dropped the TCP connection of %1: %2")
                               .arg(connection.peer, QString::fromLocal8Bit(error.what())));
@@ -248,16 +255,22 @@ void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &sess
         const std::optional<QByteArray> bytes = RemoteSocket::receiveSome(connection.socket, timeout);
         if (!bytes) {
             if (decoder.hasPartialFrame())
-                throw RemoteProtocolError(QStringLiteral("The frame did not arrive in time."));
+                throw RemoteProtocolError(QStringLiteral("The frame did not arrive in time."),
+                                          QStringLiteral("لم يصل الإطار في وقته."));
             if (session.loggedInUser())
-                throw RemoteProtocolError(
-                    QStringLiteral("No call came within %1 ms; the session has ended.").arg(m_options.sessionTimeout.count()));
-            throw RemoteProtocolError(
-                QStringLiteral("No call came within %1 ms before login.").arg(m_options.anonymousIdleTimeout.count()));
+                throw RemoteProtocolError(QStringLiteral("No call came within %1 ms; the session has ended.")
+                                              .arg(m_options.sessionTimeout.count()),
+                                          QStringLiteral("لم يصل أي استدعاء خلال %1 مللي ثانية؛ وانتهت الجلسة.")
+                                              .arg(m_options.sessionTimeout.count()));
+            throw RemoteProtocolError(QStringLiteral("No call came within %1 ms before login.")
+                                          .arg(m_options.anonymousIdleTimeout.count()),
+                                      QStringLiteral("لم يصل أي استدعاء خلال %1 مللي ثانية قبل تسجيل الدخول.")
+                                          .arg(m_options.anonymousIdleTimeout.count()));
         }
         if (bytes->isEmpty()) {
             if (decoder.hasPartialFrame() && !connection.evicted)
-                throw RemoteProtocolError(QStringLiteral("The connection ended inside a frame."));
+                throw RemoteProtocolError(QStringLiteral("The connection ended inside a frame."),
+                                          QStringLiteral("انتهى الاتصال في منتصف إطار."));
             return;
         }
         if (!decoder.hasPartialFrame())
@@ -377,7 +390,8 @@ bool TcpServerTransport::fitsFrame(QByteArrayView message) const
 
 QString TcpServerTransport::tooLarge(QByteArrayView message) const
 {
-    return QStringLiteral("An answer of %1 bytes exceeds the limit of %2 bytes.")
+    return InBothLanguages(QStringLiteral("An answer of %1 bytes exceeds the limit of %2 bytes."),
+                           QStringLiteral("إجابة من %1 بايت تتجاوز الحد الأقصى وهو %2 بايت."))
         .arg(message.size())
         .arg(m_options.maxMessageBytes);
 }

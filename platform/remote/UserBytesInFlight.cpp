@@ -1,5 +1,7 @@
 #include "platform/remote/UserBytesInFlight.h"
 
+#include "platform/core/BothLanguages.h"
+
 #include <utility>
 
 UserBytesInFlight::Reservation::Reservation(Reservation &&other) noexcept
@@ -51,11 +53,11 @@ void UserBytesInFlight::release(int user, qint64 bytes)
 
 QString UserBytesInFlight::refusal(qint64 bytes) const
 {
-    return QStringLiteral("A call of %1 bytes was refused: the server is already reading or running other calls of "
-                          "this user, and one user may have at most %2 bytes of calls in flight. Send it again once "
-                          "they have ended.\n"
-                          "رُفض طلب من %1 بايت: الخادم يقرأ أو ينفذ طلبات أخرى لهذا المستخدم، وللمستخدم الواحد %2 "
-                          "بايت على الأكثر من الطلبات قيد التنفيذ. أعد إرساله بعد انتهائها.")
+    return InBothLanguages(QStringLiteral("A call of %1 bytes was refused: the server is already reading or running "
+                                          "other calls of this user, and one user may have at most %2 bytes of calls "
+                                          "in flight. Send it again once they have ended."),
+                           QStringLiteral("رُفض طلب من %1 بايت: الخادم يقرأ أو ينفذ طلبات أخرى لهذا المستخدم، وللمستخدم "
+                                          "الواحد %2 بايت على الأكثر من الطلبات قيد التنفيذ. أعد إرساله بعد انتهائها."))
         .arg(bytes)
         .arg(m_bound);
 }

@@ -78,7 +78,9 @@ public:
 private:
     [[noreturn]] void fail(const QString &reason) const
     {
-        throw RemoteProtocolError(QStringLiteral("The message is no valid JSON: %1 at offset %2.").arg(reason).arg(m_at));
+        throw RemoteProtocolError(
+            QStringLiteral("The message is no valid JSON: %1 at offset %2.").arg(reason).arg(m_at),
+            QStringLiteral("الرسالة ليست JSON صالحاً: %1 عند الموضع %2.").arg(reason).arg(m_at));
     }
 
     char peek() const { return m_at < m_text.size() ? m_text[m_at] : '\0'; }

@@ -1,5 +1,6 @@
 #include "server/data/NextNumber.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -22,8 +23,9 @@ std::optional<IntegerRange> DeclaredIntegerRange(const QString &declaredType)
 
 QString NoNumberLeftText(const QString &table, const QString &column, qint64 largest)
 {
-    return QStringLiteral("No new number can be given in %1.%2: it holds %3 already, the largest number of its "
-                          "column.")
+    return InBothLanguages(QStringLiteral("No new number can be given in %1.%2: it holds %3 already, the largest "
+                                          "number of its column."),
+                           QStringLiteral("لا يمكن إعطاء رقم جديد في %1.%2: فهو يحمل %3 بالفعل، أكبر رقم في عموده."))
         .arg(table, column)
         .arg(largest);
 }
@@ -33,10 +35,12 @@ qint64 NextNumber(db::Connection &connection, const QString &table, const QStrin
 {
     const std::optional<QString> declared = connection.declaredType(table, column);
     if (!declared)
-        throw db::DbError(QStringLiteral("no such column: %1.%2").arg(table, column));
+        throw db::DbError::fromEngine(QStringLiteral("no such column: %1.%2").arg(table, column));
     const std::optional<IntegerRange> range = DeclaredIntegerRange(*declared);
     if (!range)
-        throw AppError(QStringLiteral("%1.%2 is not numbered with whole numbers.").arg(table, column));
+        throw AppError(InBothLanguages(QStringLiteral("%1.%2 is not numbered with whole numbers."),
+                                       QStringLiteral("لا يُرقم %1.%2 بأعداد صحيحة."))
+                           .arg(table, column));
 
     const QVariant largest =
         connection.scalar(QStringLiteral("SELECT MAX(\"%1\") FROM \"%2\"").arg(column, table)

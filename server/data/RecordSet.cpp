@@ -1,5 +1,6 @@
 #include "server/data/RecordSet.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 
 int RecordSet::fieldIndex(const QString &name) const
@@ -15,6 +16,7 @@ QVariant RecordSet::value(int row, const QString &field) const
 {
     const int column = fieldIndex(field);
     if (column < 0)
-        throw AppError(QStringLiteral("Field '%1' not found").arg(field));
+        throw AppError(
+            InBothLanguages(QStringLiteral("Field '%1' not found"), QStringLiteral("الحقل '%1' غير موجود")).arg(field));
     return rows.at(row).at(column);
 }

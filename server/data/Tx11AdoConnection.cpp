@@ -2,6 +2,7 @@
 
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -52,7 +53,11 @@ db::Statement prepareText(db::Connection &connection, const QString &sql, db::Or
 {
     db::Statement statement = connection.prepare(sql, origin, answer);
     if (statement.parameterCount() > 0)
-        throw db::DbError(QStringLiteral("The statement holds parameter markers, which are not accepted here: %1").arg(sql));
+        throw db::DbError(
+            InBothLanguages(QStringLiteral("The statement holds parameter markers, which are not accepted "
+                                           "here: %1"),
+                            QStringLiteral("تحمل العبارة علامات معاملات لا تُقبل هنا: %1"))
+                .arg(sql));
     return statement;
 }
 
@@ -156,7 +161,7 @@ QVariant Tx11AdoConnection::DLookup(const QString &tableName, const QString &fie
         setOk(ok, true);
         return result;
     } catch (const std::exception &error) {
-        setErrorMessage(QString::fromUtf8(error.what()));
+        setErrorMessage(SentText(error));
         return 0;
     }
 }
@@ -238,7 +243,7 @@ bool Tx11AdoConnection::Exec(const QString &sql, db::Origin origin)
             whole->commit();
         return true;
     } catch (const std::exception &error) {
-        setErrorMessage(QString::fromUtf8(error.what()));
+        setErrorMessage(SentText(error));
         return false;
     }
 }
@@ -249,10 +254,10 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
     if (!Connected())
         return {};
     if (!TableExists(tableName))
-        throw db::DbError(QStringLiteral("no such table: %1").arg(tableName));
+        throw db::DbError::fromEngine(QStringLiteral("no such table: %1").arg(tableName));
     const std::optional<QString> declaredType = connection()->declaredType(tableName, fieldName);
     if (!declaredType)
-        throw db::DbError(QStringLiteral("no such column: %1").arg(fieldName));
+        throw db::DbError::fromEngine(QStringLiteral("no such column: %1").arg(fieldName));
 
     bool ok = false;
     const QVariant maximum = DMax(tableName, fieldName, criteria, origin, &ok);
@@ -266,7 +271,7 @@ QVariant Tx11AdoConnection::GetNextID(const QString &tableName, const QString &f
     case KeyKind::Number: {
         const double number = text.toDouble(&ok);
         if (!ok)
-            throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            throw db::DbError::fromEngine(QStringLiteral("'%1' is not a valid floating point value").arg(text));
         const double mark = keyMark(tableName, fieldName);
         const double largest = std::max(number, mark);
         const std::optional<IntegerRange> range = DeclaredIntegerRange(*declaredType);
@@ -331,7 +336,7 @@ std::optional<RecordSet> Tx11AdoConnection::OpenRecordSet(const QString &sql, db
         }
         return records;
     } catch (const std::exception &error) {
-        setErrorMessage(QString::fromUtf8(error.what()) + QStringLiteral("\r\n") + sql);
+        setErrorMessage(SentText(error) + QStringLiteral("\r\n") + sql);
         return std::nullopt;
     }
 }

@@ -46,8 +46,8 @@ constexpr int AnotherDatabaseMessage = 7;
 // The list's note of a set that cannot be restored.
 QString SetFaultNote(const BackupSetFault &fault)
 {
-    return BiDiText(QStringLiteral("تالفة أو مفقودة: %1").arg(fault.text),
-                    QStringLiteral("damaged or missing: %1").arg(fault.text));
+    return BiDiText(QStringLiteral("damaged or missing: %1").arg(fault.text),
+                    QStringLiteral("تالفة أو مفقودة: %1").arg(fault.text));
 }
 
 const FieldDefs BackupContentFields = {

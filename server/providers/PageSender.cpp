@@ -1,5 +1,6 @@
 #include "server/providers/PageSender.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 
 #include <QDir>
@@ -122,9 +123,10 @@ void PageSender::dropQueue()
 void PageSender::keepInFile(QByteArrayView page)
 {
     if (m_file < 0 && (m_file = OpenNamelessFile()) < 0)
-        throw AppError(QStringLiteral("The server cannot keep the rows for a slow connection: no temporary file in %1 "
-                                      "(%2).\n"
-                                      "لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء: لا ملف مؤقت في %1 (%2).")
+        throw AppError(InBothLanguages(QStringLiteral("The server cannot keep the rows for a slow connection: no "
+                                                      "temporary file in %1 (%2)."),
+                                       QStringLiteral("لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء: لا ملف مؤقت "
+                                                      "في %1 (%2)."))
                            .arg(QDir::tempPath(), SystemError()));
     m_claim.take(m_file, page.size());
     for (qint64 done = 0; done < page.size();) {
@@ -132,9 +134,13 @@ void PageSender::keepInFile(QByteArrayView page)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw AppError(QStringLiteral("The server cannot keep the rows for a slow connection in %1: %2.\n"
-                                          "لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء في %1: %2.")
-                               .arg(QDir::tempPath(), written < 0 ? SystemError() : QStringLiteral("the disk is full")));
+            throw AppError(InBothLanguages(QStringLiteral("The server cannot keep the rows for a slow connection in "
+                                                          "%1: %2.")
+                                               .arg(QDir::tempPath(),
+                                                    written < 0 ? SystemError() : QStringLiteral("the disk is full")),
+                                           QStringLiteral("لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء في %1: %2.")
+                                               .arg(QDir::tempPath(),
+                                                    written < 0 ? SystemError() : QStringLiteral("القرص ممتلئ"))));
         done += written;
     }
     m_queue.push_back({{}, m_fileEnd, page.size()});
@@ -152,8 +158,12 @@ QByteArray PageSender::bytesOf(Queued &page)
         if (read < 0 && errno == EINTR)
             continue;
         if (read <= 0)
-            throw AppError(QStringLiteral("The server cannot read back the rows it kept for a slow connection: %1.")
-                               .arg(read < 0 ? SystemError() : QStringLiteral("the file ends early")));
+            throw AppError(
+                InBothLanguages(QStringLiteral("The server cannot read back the rows it kept for a slow "
+                                               "connection: %1.")
+                                    .arg(read < 0 ? SystemError() : QStringLiteral("the file ends early")),
+                                QStringLiteral("لا يستطيع الخادم قراءة السجلات التي حفظها لاتصال بطيء: %1.")
+                                    .arg(read < 0 ? SystemError() : QStringLiteral("ينتهي الملف قبل أوانه"))));
         done += read;
     }
     return bytes;

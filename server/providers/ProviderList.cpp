@@ -1,6 +1,7 @@
 #include "server/providers/ProviderList.h"
 
 #include "foundation/utils/Log.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/PacketPage.h"
@@ -79,7 +80,8 @@ db::Statement PrepareClientQuery(db::Connection &connection, const QString &sql)
 {
     db::Statement query = connection.prepare(sql, db::Origin::Client);
     if (query.parameterCount() > 0)
-        throw AppError(QStringLiteral("Incorrect parameters values."));
+        throw AppError(InBothLanguages(QStringLiteral("Incorrect parameters values."),
+                                       QStringLiteral("قيم المعاملات غير صحيحة.")));
     return query;
 }
 
@@ -151,14 +153,17 @@ QVariant PacketValue(const FieldDef &def, const QVariant &stored)
     if (def.type == FieldType::DateTime && stored.typeId() == QMetaType::QString) {
         const QDateTime moment = QDateTime::fromString(stored.toString(), Qt::ISODateWithMs);
         if (!moment.isValid())
-            throw AppError(QStringLiteral("The value \"%1\" of field %2 is no date and time.")
+            throw AppError(InBothLanguages(QStringLiteral("The value \"%1\" of field %2 is no date and time."),
+                                           QStringLiteral("القيمة \"%1\" للحقل %2 ليست تاريخاً ووقتاً."))
                                .arg(stored.toString(), def.name));
         return moment;
     }
     try {
         return ConvertFieldValue(def.type, stored);
     } catch (const AppError &error) {
-        throw AppError(QStringLiteral("Field %1: %2").arg(def.name, error.message()));
+        const QString reason = SentText(error);
+        throw AppError(InBothLanguages(QStringLiteral("Field %1: %2").arg(def.name, EnglishLineOf(reason)),
+                                       QStringLiteral("الحقل %1: %2").arg(def.name, ArabicLineOf(reason))));
     }
 }
 
@@ -287,9 +292,13 @@ const QString &Tx11ProviderItem::prepareOpen()
     if (m_originalCommandText.toUpper().contains(Marker))
         m_commandText = SubstituteParams(m_originalCommandText, m_params);
     if (m_commandText.toUpper().contains(Marker))
-        throw AppError(QStringLiteral("Incorrect parameters values.\r\nPlease check [DefaultValues] property."));
+        throw AppError(
+            InBothLanguages(QStringLiteral("Incorrect parameters values. Please check [DefaultValues] property."),
+                            QStringLiteral("قيم المعاملات غير صحيحة. راجع الخاصية [DefaultValues].")));
     if (m_commandText.trimmed().isEmpty())
-        throw AppError(QStringLiteral("Provider %1 has no SQL.").arg(m_name));
+        throw AppError(
+            InBothLanguages(QStringLiteral("Provider %1 has no SQL."), QStringLiteral("لا عبارة SQL للمزود %1."))
+                .arg(m_name));
     return m_commandText;
 }
 
@@ -313,6 +322,12 @@ void Tx11ProviderItem::SetParams(db::Connection &connection, const QString &para
     OpenPages(connection, {});
 }
 
+QString ProviderNotFoundText(const QString &name)
+{
+    return InBothLanguages(QStringLiteral("Provider name (%1) not found."), QStringLiteral("المزود (%1) غير موجود."))
+        .arg(name);
+}
+
 Tx11ProviderList::Tx11ProviderList()
 {
     for (const StaticProvider &p : StaticProviders)
@@ -331,7 +346,9 @@ int Tx11ProviderList::IndexOf(const QString &name) const
 Tx11ProviderItem &Tx11ProviderList::Add(const QString &name)
 {
     if (!IsValidProviderName(name))
-        throw AppError(QStringLiteral("\"%1\" is not a valid provider name.").arg(name));
+        throw AppError(InBothLanguages(QStringLiteral("\"%1\" is not a valid provider name."),
+                                       QStringLiteral("\"%1\" ليس اسم مزود صحيحاً."))
+                           .arg(name));
     m_items.append(std::make_shared<Tx11ProviderItem>(name));
     return *m_items.last();
 }
@@ -340,7 +357,7 @@ Tx11ProviderItem &Tx11ProviderList::Find(const QString &name)
 {
     const int index = IndexOf(name);
     if (index < 0)
-        throw AppError(QStringLiteral("Provider name (%1) not found.").arg(name));
+        throw AppError(ProviderNotFoundText(name));
     return Items(index);
 }
 

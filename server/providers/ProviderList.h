@@ -88,6 +88,9 @@ private:
 // (in upper case, the form in which the provider runs it).
 QString SubstituteParams(const QString &originalSql, const QString &params);
 
+// The refusal of a provider name that the session has no provider of, in both languages.
+QString ProviderNotFoundText(const QString &name);
+
 // The rows of a client's query with its column definitions. Columns of the query's base table
 // (the first after FROM) carry the table's types, sizes, NOT NULL and key; other columns are
 // read-only and typed by their first value that is not null (Memo when all are null). Throws

@@ -1,7 +1,9 @@
 #include "server/providers/ProviderResolver.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
+#include "platform/db/ClientPolicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -64,7 +66,9 @@ private:
     {
         const TableColumn *c = m_table.find(field);
         if (!c)
-            throw AppError(QStringLiteral("Field %1 is not a column of %2 and cannot be written.").arg(field, m_table.table));
+            throw AppError(InBothLanguages(QStringLiteral("Field %1 is not a column of %2 and cannot be written."),
+                                           QStringLiteral("الحقل %1 ليس عموداً في %2 ولا يمكن كتابته."))
+                               .arg(field, m_table.table));
         return *c;
     }
 
@@ -99,7 +103,9 @@ private:
             if (!ValueOf(change.keys, v.field))
                 add(v);
         if (terms.isEmpty())
-            throw AppError(QStringLiteral("The change names no column of %1 to find its row by.").arg(m_table.table));
+            throw AppError(InBothLanguages(QStringLiteral("The change names no column of %1 to find its row by."),
+                                           QStringLiteral("لا يسمي التغيير أي عمود في %1 يُعرف به سطره."))
+                               .arg(m_table.table));
     }
 
     void runExpectingOneRow(const QString &sql, const QVariantList &values)
@@ -108,7 +114,7 @@ private:
         statement.bind(values);
         statement.run();
         if (m_connection.changes() == 0)
-            throw AppError(QString::fromLatin1(RecordChangedText));
+            throw AppError(RecordChangedText());
     }
 
     void insert(const RowChange &change)
@@ -161,7 +167,7 @@ private:
         if (change.kind != ChangeKind::Delete
             && m_table.table.compare(QLatin1String("secUsers"), Qt::CaseInsensitive) == 0
             && ValueOf(change.newValues, QStringLiteral("User_pass")))
-            throw AppError(QStringLiteral("Passwords are changed only through the password method."));
+            throw AppError(db::clientpolicy::PasswordsByTheirMethodText());
     }
 
     db::Connection &m_connection;
@@ -171,6 +177,12 @@ private:
 
 } // namespace
 
+QString RecordChangedText()
+{
+    return InBothLanguages(QStringLiteral("Record not found or changed by another user"),
+                           QStringLiteral("السجل غير موجود أو غيّره مستخدم آخر"));
+}
+
 ApplyResult ResolveDelta(db::Connection &connection, const QString &providerSql, const Delta &delta, int maxErrors)
 {
     ApplyResult result;
@@ -178,7 +190,9 @@ ApplyResult ResolveDelta(db::Connection &connection, const QString &providerSql,
         return result;
     TableColumns table = ReadTableColumns(connection, BaseTableOf(providerSql));
     if (table.isEmpty())
-        throw AppError(QStringLiteral("The provider's SQL names no table that its changes could be written to."));
+        throw AppError(InBothLanguages(QStringLiteral("The provider's SQL names no table that its changes could be "
+                                                      "written to."),
+                                       QStringLiteral("لا تسمي عبارة SQL للمزود أي جدول تُكتب فيه تغييراته.")));
 
     db::Transaction transaction(connection, db::Transaction::Mode::Immediate);
     DeltaWriter writer(connection, std::move(table), delta);
@@ -191,7 +205,7 @@ ApplyResult ResolveDelta(db::Connection &connection, const QString &providerSql,
             connection.execute(QStringLiteral("ROLLBACK TO change"));
             connection.execute(QStringLiteral("RELEASE change"));
             const auto *dbError = dynamic_cast<const db::DbError *>(&error);
-            result.errors.append({i, QString::fromUtf8(error.what()), dbError ? dbError->code() : 0});
+            result.errors.append({i, SentText(error), dbError ? dbError->code() : 0});
         }
     }
     if (maxErrors < 0 || result.errors.size() <= maxErrors)

@@ -16,4 +16,5 @@ class Connection;
 // is kept. Throws AppError only when the transaction cannot start or end.
 ApplyResult ResolveDelta(db::Connection &connection, const QString &providerSql, const Delta &delta, int maxErrors);
 
-inline constexpr const char *RecordChangedText = "Record not found or changed by another user";
+// A modify or delete whose row is gone or was changed since the client read it.
+QString RecordChangedText();

@@ -1,5 +1,6 @@
 #include "server/providers/SpillBudget.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/DiskSpace.h"
 #include "platform/core/Errors.h"
 
@@ -15,14 +16,15 @@ QString MiBText(qint64 bytes)
     return QString::number(bytes / SpillBudget::MiB);
 }
 
-// Why a slow reader's pages are not kept, English then Arabic on the next line.
+// Why a slow reader's pages are not kept, in both languages.
 QString RefusalText(const QString &english, const QString &arabic)
 {
-    return QStringLiteral("The server cannot keep more rows for this slow connection: %1 Read the rows again later, "
-                          "or ask for fewer.\n"
-                          "لا يستطيع الخادم حفظ مزيد من السجلات لهذا الاتصال البطيء: %2 أعد قراءتها لاحقاً أو اطلب "
-                          "سجلات أقل.")
-        .arg(english, arabic);
+    return InBothLanguages(QStringLiteral("The server cannot keep more rows for this slow connection: %1 Read the rows "
+                                          "again later, or ask for fewer.")
+                               .arg(english),
+                           QStringLiteral("لا يستطيع الخادم حفظ مزيد من السجلات لهذا الاتصال البطيء: %1 أعد قراءتها "
+                                          "لاحقاً أو اطلب سجلات أقل.")
+                               .arg(arabic));
 }
 
 [[noreturn]] void Refuse(const QString &english, const QString &arabic)

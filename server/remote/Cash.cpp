@@ -4,6 +4,7 @@
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -36,8 +37,8 @@ bool RefuseCash(bool raise, int code)
 {
     if (!raise)
         return false;
-    const QString text = CashRefusalText(code);
-    WriteLogLine(text);
+    const QString text = CashRefusalInBothLanguages(code);
+    WriteLogLine(EnglishLineOf(text));
     throw RemoteError(code, text);
 }
 

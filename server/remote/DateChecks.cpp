@@ -1,7 +1,7 @@
 #include "server/remote/DateChecks.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
-#include "server/remote/OrderRefusals.h"
 
 void RequireDate(const DateName &name, qint64 yyyymmdd, DateNeed need, DateCalendars calendars)
 {

@@ -1,13 +1,16 @@
 #include "server/remote/DocumentClaims.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
-#include "server/remote/DocumentService.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +56,25 @@ QList<Column> NameColumns(db::Connection &connection)
 
 } // namespace
 
+QString NewDocumentFileName()
+{
+    QByteArray bytes = QUuid::createUuid().toRfc4122();
+    // The GUID record keeps its first three groups with the low byte first.
+    std::reverse(bytes.begin(), bytes.begin() + 4);
+    std::reverse(bytes.begin() + 4, bytes.begin() + 6);
+    std::reverse(bytes.begin() + 6, bytes.begin() + 8);
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+bool IsDocumentFileName(const QString &name)
+{
+    if (name.size() != 32)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
+}
+
 QString DocumentTable(db::Connection &connection, const QString &text)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -64,7 +86,9 @@ QString DocumentTable(db::Connection &connection, const QString &text)
                                    .toString()
                              : QString();
     if (name.isEmpty())
-        throw AppError(QStringLiteral("\"%1\" is not the name of a table.").arg(text));
+        throw AppError(InBothLanguages(QStringLiteral("\"%1\" is not the name of a table."),
+                                       QStringLiteral("\"%1\" ليس اسم جدول."))
+                           .arg(text));
     return Quoted(name);
 }
 
@@ -125,12 +149,16 @@ void DocumentUploads::admit(int user, qint64 bytes, const QString &folder, const
     for (const Upload &upload : std::as_const(uploads))
         unclaimed += upload.bytes;
     if (uploads.size() >= MaxUnclaimedFiles || unclaimed + bytes > MaxUnclaimedBytes)
-        throw AppError(QStringLiteral("%1 documents of %2 bytes that you uploaded today are named by no row yet; no more "
-                                      "are taken until rows name them (at most %3 documents or %4 bytes).")
-                           .arg(uploads.size())
-                           .arg(unclaimed)
-                           .arg(MaxUnclaimedFiles)
-                           .arg(MaxUnclaimedBytes));
+        throw AppError(
+            InBothLanguages(QStringLiteral("%1 documents of %2 bytes that you uploaded today are named by no "
+                                           "row yet; no more are taken until rows name them (at most %3 "
+                                           "documents or %4 bytes)."),
+                            QStringLiteral("لم يسمِّ أي سجل بعد %1 مستندات من %2 بايت رفعتها اليوم؛ ولا يُقبل "
+                                           "المزيد حتى تسميها السجلات (%3 مستندات أو %4 بايت على الأكثر)."))
+                .arg(uploads.size())
+                .arg(unclaimed)
+                .arg(MaxUnclaimedFiles)
+                .arg(MaxUnclaimedBytes));
 }
 
 void DocumentUploads::record(int user, const QString &name, qint64 bytes)

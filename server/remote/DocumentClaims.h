@@ -19,6 +19,11 @@ class Connection;
 // is deleted only when none names it any longer, and one that no row named for a day (an
 // upload never used, a row deleted past the document methods) is swept away.
 
+// 32 upper-case hexadecimal digits: a new GUID's bytes in the order the GUID record keeps them.
+QString NewDocumentFileName();
+// Whether the text is a stored document name (32 characters 0-9/A-F).
+bool IsDocumentFileName(const QString &name);
+
 // The table named by the text, as the schema spells it, quoted for a statement; throws unless
 // the text is the name of a table and nothing else (no sub-query, no join).
 QString DocumentTable(db::Connection &connection, const QString &text);

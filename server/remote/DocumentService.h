@@ -72,10 +72,6 @@ inline constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;
 // Removes the stored documents that no row has named for a day.
 void SweepStoredDocuments(Tx11AdoConnection &connection);
 
-// 32 upper-case hexadecimal digits: a new GUID's bytes in the order the GUID record keeps them.
-QString NewDocumentFileName();
-// Whether the text is a stored document name (32 characters 0-9/A-F).
-bool IsDocumentFileName(const QString &name);
 // Whether the store holds a document of that name.
 bool IsStoredDocument(Tx11AdoConnection &connection, const QString &name);
 // Writes the stream to a new file in blocks of 16384 bytes, reporting each block's count after

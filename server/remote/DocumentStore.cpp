@@ -4,6 +4,7 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/DiskSpace.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
@@ -12,14 +13,12 @@
 #include "server/providers/ProviderList.h"
 #include "server/providers/SpillBudget.h"
 #include "server/remote/DocumentClaims.h"
-#include "server/remote/OrderRefusals.h"
 #include "server/remote/SessionWriteRules.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <fcntl.h>
 
@@ -55,6 +54,12 @@ QString DefaultStorageFolder()
     return ProgramFolder() + QStringLiteral("Files");
 }
 
+QString FolderNotMadeText(const QString &folder)
+{
+    return InBothLanguages(QStringLiteral("Cannot create the folder %1."), QStringLiteral("تعذر إنشاء المجلد %1."))
+        .arg(folder);
+}
+
 // The storage folder of Settings row 2; when that is empty and create is set, the folder Files
 // beside the program, which then becomes row 2. Only an upload writes the row: a download, a
 // deletion and the sweep at start and on the timer leave a missing row missing.
@@ -64,7 +69,7 @@ QString StorageFolder(Tx11AdoConnection &connection, bool create)
     if (folder.isEmpty() && create) {
         folder = DefaultStorageFolder();
         if (!QDir().mkpath(folder))
-            throw AppError(QStringLiteral("Cannot create the folder %1.").arg(folder));
+            throw AppError(FolderNotMadeText(folder));
         connection.SaveSetting(StoragePathSetting, QStringLiteral("Storage path"), folder);
     }
     return folder;
@@ -88,7 +93,9 @@ QStringList DocumentNames(const RecordSet &rows, const QString &field)
 {
     const int column = rows.fieldIndex(field);
     if (column < 0)
-        throw AppError(QStringLiteral("The rows have no field %1.").arg(field));
+        throw AppError(
+            InBothLanguages(QStringLiteral("The rows have no field %1."), QStringLiteral("لا حقل %1 في السجلات."))
+                .arg(field));
     QStringList names;
     for (const QVariantList &row : rows.rows) {
         const QString name = row.at(column).toString();
@@ -157,25 +164,6 @@ void SweepStoredDocuments(Tx11AdoConnection &connection)
         SweepUnnamedDocuments(folder, NamedDocuments(*connection.connection()), UnclaimedSince());
 }
 
-QString NewDocumentFileName()
-{
-    QByteArray bytes = QUuid::createUuid().toRfc4122();
-    // The GUID record keeps its first three groups with the low byte first.
-    std::reverse(bytes.begin(), bytes.begin() + 4);
-    std::reverse(bytes.begin() + 4, bytes.begin() + 6);
-    std::reverse(bytes.begin() + 6, bytes.begin() + 8);
-    return QString::fromLatin1(bytes.toHex().toUpper());
-}
-
-bool IsDocumentFileName(const QString &name)
-{
-    if (name.size() != 32)
-        return false;
-    return std::all_of(name.begin(), name.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-    });
-}
-
 bool IsStoredDocument(Tx11AdoConnection &connection, const QString &name)
 {
     return !StoredFilePath(StorageFolder(connection, false), name).isEmpty();
@@ -229,7 +217,9 @@ QString DocumentService::storeDocument(const QByteArray &data, const Progress &p
 {
     try {
         if (data.size() > MaxDocumentBytes)
-            throw AppError(QStringLiteral("The document is larger than %1 bytes.").arg(MaxDocumentBytes));
+            throw AppError(InBothLanguages(QStringLiteral("The document is larger than %1 bytes."),
+                                           QStringLiteral("المستند أكبر من %1 بايت."))
+                               .arg(MaxDocumentBytes));
         const QString folder = StorageFolder(m_connection, true);
         const QSet<QString> named = NamedDocuments(*m_connection.connection());
         SweepUnnamedDocuments(folder, named, UnclaimedSince());
@@ -244,11 +234,12 @@ QString DocumentService::storeDocument(const QByteArray &data, const Progress &p
         const QString databaseFolder = QFileInfo(m_connection.connection()->path()).absolutePath();
         const auto takeRoom = [&](int file) { TakeDocumentRoom(file, data.size(), databaseFolder); };
         if (!CopyStreamToFile(stream, path, progress, takeRoom))
-            throw AppError(QStringLiteral("The document could not be written."));
+            throw AppError(InBothLanguages(QStringLiteral("The document could not be written."),
+                                           QStringLiteral("تعذرت كتابة المستند.")));
         DocumentUploads::instance().record(user, name, data.size());
         return name;
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCheckIn:") + QString::fromUtf8(failure.what()));
+        WriteLogLine(QStringLiteral("DocCheckIn:") + EnglishLineOf(QString::fromUtf8(failure.what())));
         throw;
     }
 }
@@ -262,10 +253,10 @@ QString DocumentService::DocCheckIn_2(const QString &pTableName, const QByteArra
 {
     const QString phrase = DocumentPassPhrase();
     if (phrase.isEmpty() || !ConstantTimeEquals(DecodeLetterPairs(pTableName).toUtf8(), phrase.toUtf8()))
-        throw AppError(QStringLiteral("Incorrect Login"));
+        throw AppError(InBothLanguages(QStringLiteral("Incorrect Login"), QStringLiteral("الدخول غير صحيح")));
     if (!QDir().mkpath(DefaultStorageFolder())) {
-        const QString text = QStringLiteral("Cannot create the folder %1.").arg(DefaultStorageFolder());
-        WriteLogLine(QStringLiteral("DocCheckIn:") + text);
+        const QString text = FolderNotMadeText(DefaultStorageFolder());
+        WriteLogLine(QStringLiteral("DocCheckIn:") + EnglishLineOf(text));
         throw AppError(text);
     }
     return storeDocument(pFileData, pCallBack);
@@ -302,19 +293,21 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview(int pUser_ID, co
             m_connection.OpenRecordSet(QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria,
                                        db::Origin::Client);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + QString::fromUtf8(failure.what()));
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + EnglishLineOf(QString::fromUtf8(failure.what())));
         throw;
     }
     if (!rows || rows->rows.isEmpty()) {
-        QString text = QStringLiteral("The required document (@) not found in database!.");
-        text.replace(text.indexOf(QLatin1Char('@')), 1, criteria);
-        throw AppError(text);
+        throw AppError(InBothLanguages(QStringLiteral("The required document (%1) not found in database!."),
+                                       QStringLiteral("المستند المطلوب (%1) غير موجود في قاعدة البيانات!."))
+                           .arg(criteria));
     }
     // Only a document that one of the rows names in the field: the criteria alone would hand out
     // any stored file to whoever can read one row of any table.
     if (!DocumentNames(*rows, field).contains(CheckPath, Qt::CaseInsensitive))
-        throw AppError(QStringLiteral("The document %1 is not named in the field %2 of the rows asked for.")
-                           .arg(CheckPath, field));
+        throw AppError(
+            InBothLanguages(QStringLiteral("The document %1 is not named in the field %2 of the rows asked for."),
+                            QStringLiteral("المستند %1 غير مسمى في الحقل %2 من السجلات المطلوبة."))
+                .arg(CheckPath, field));
     return DocCopyOutForPreview_2(pUser_ID, CheckPath, FIndex);
 }
 
@@ -325,7 +318,7 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview_2(int pUser_ID, 
     try {
         return openStoredDocument(pUser_ID, CheckPath, FIndex);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + QString::fromUtf8(failure.what()));
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + EnglishLineOf(QString::fromUtf8(failure.what())));
         throw;
     }
 }
@@ -358,7 +351,7 @@ void DocumentService::DocDelete(const QString &pTableName, const QString &pField
         }
         m_providers.Refresh(*connection, provider);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocDelete:") + QString::fromUtf8(failure.what()));
+        WriteLogLine(QStringLiteral("DocDelete:") + EnglishLineOf(QString::fromUtf8(failure.what())));
         throw;
     }
 }
@@ -366,6 +359,8 @@ void DocumentService::DocDelete(const QString &pTableName, const QString &pField
 void DocumentService::FreeFileList(int Index)
 {
     if (Index < 0 || Index >= static_cast<int>(m_files.size()))
-        throw AppError(QStringLiteral("No downloaded document has the index %1.").arg(Index));
+        throw AppError(InBothLanguages(QStringLiteral("No downloaded document has the index %1."),
+                                       QStringLiteral("لا مستند منزَّل بالرقم %1."))
+                           .arg(Index));
     m_files[Index] = TFileList{};
 }

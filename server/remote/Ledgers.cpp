@@ -3,7 +3,9 @@
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/DateChecks.h"
@@ -59,12 +61,19 @@ void CheckKept(const LedgerScope &scope, int month, std::initializer_list<Money>
 {
     for (const Money amount : amounts) {
         if (!IsKeptTotal(amount))
-            throw AppError(QStringLiteral("The %1 of %2/%3 would hold %4, more than the %5 that a ledger keeps.")
-                               .arg(scope.centre ? QStringLiteral("customer ledger of the centre %1").arg(*scope.centre)
-                                                 : QStringLiteral("cash ledger"))
-                               .arg(month % 100)
-                               .arg(month / 100)
-                               .arg(amount.toString(), LargestTotal.toString()));
+            throw AppError(
+                InBothLanguages(QStringLiteral("The %1 of %2/%3 would hold %4, more than %5, the largest total that a "
+                                               "ledger keeps; nothing was stored.")
+                                    .arg(scope.centre
+                                             ? QStringLiteral("customer ledger of the centre %1").arg(*scope.centre)
+                                             : QStringLiteral("cash ledger")),
+                                QStringLiteral("كان %1 لشهر %2/%3 سيحمل %4، وهو أكثر من %5، أكبر إجمالي يحفظه دفتر "
+                                               "الحسابات؛ لم يُحفظ شيء.")
+                                    .arg(scope.centre ? QStringLiteral("حساب العميل %1").arg(*scope.centre)
+                                                      : QStringLiteral("حساب الصندوق")))
+                    .arg(month % 100)
+                    .arg(month / 100)
+                    .arg(MoneyDisplayText(amount), MoneyDisplayText(LargestTotal)));
     }
 }
 
@@ -186,9 +195,9 @@ QString BalanceLabel(Money Amount)
     if (text.endsWith(u'.'))
         text.chop(1);
     text.replace(u'.', QLocale::system().decimalPoint());
-    return text + u' ' +
-           (Amount < Money() ? BiDiText(QStringLiteral("دائن"), QStringLiteral("Creditor"))
-                             : BiDiText(QStringLiteral("مدين"), QStringLiteral("Debitor")));
+    return text + u' '
+           + (Amount < Money() ? BiDiText(QStringLiteral("Creditor"), QStringLiteral("دائن"))
+                               : BiDiText(QStringLiteral("Debitor"), QStringLiteral("مدين")));
 }
 
 void PostCustLedger(db::Connection &connection, int Center_id, int Trans_date, Money Debits, Money Credits)
@@ -226,7 +235,7 @@ void BooksService::UpdateCustLedger(int Center_id, int Trans_date, Money Debits,
         RequirePostingDate(Trans_date);
         PostCustLedger(*m_connection.connection(), Center_id, Trans_date, Debits, Credits);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("UpdateCustLedger: ") + QString::fromUtf8(failure.what()));
+        WriteLogLine(QStringLiteral("UpdateCustLedger: ") + EnglishLineOf(QString::fromUtf8(failure.what())));
         throw;
     }
 }
@@ -237,7 +246,7 @@ void BooksService::UpdateCashLedger(int Voucher_date, Money Debits, Money Credit
         RequirePostingDate(Voucher_date);
         PostCashLedger(*m_connection.connection(), Voucher_date, Debits, Credits);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("UpdateCashLedger: ") + QString::fromUtf8(failure.what()));
+        WriteLogLine(QStringLiteral("UpdateCashLedger: ") + EnglishLineOf(QString::fromUtf8(failure.what())));
         throw;
     }
 }
@@ -246,8 +255,8 @@ Money BooksService::CustBalance(int Center_id, int Year_id, int Month_id)
 {
     if ((Year_id == 0) != (Month_id == 0)) {
         WriteLogLine(QStringLiteral("[CustBalance] ")
-                     + BiDiText(QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً."),
-                                QStringLiteral("You can ignore both year and month or specify both of them.")));
+                     + BiDiText(QStringLiteral("You can ignore both year and month or specify both of them."),
+                                QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً.")));
         return Money();
     }
     const auto connection = m_connection.connection();

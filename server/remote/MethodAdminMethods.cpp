@@ -3,6 +3,7 @@
 #include "foundation/vocabulary/ScreenKeys.h"
 #include "foundation/vocabulary/StockTypes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -47,7 +48,9 @@ int ActingUser(RemoteCallContext &call, int index)
 {
     const int userId = call.intArg(index);
     if (call.session().loggedInUser() != userId)
-        throw AppError(QStringLiteral("The user %1 is not the user of this session.").arg(userId));
+        throw AppError(InBothLanguages(QStringLiteral("The user %1 is not the user of this session."),
+                                       QStringLiteral("المستخدم %1 ليس مستخدم هذه الجلسة."))
+                           .arg(userId));
     return userId;
 }
 
@@ -56,7 +59,8 @@ SessionWriteRules &CallRules()
 {
     SessionWriteRules *rules = SessionWriteRules::current();
     if (!rules)
-        throw AppError(QStringLiteral("The call is served without its session's rules."));
+        throw AppError(InBothLanguages(QStringLiteral("The call is served without its session's rules."),
+                                       QStringLiteral("يُخدم الاستدعاء دون قواعد جلسته.")));
     return *rules;
 }
 
@@ -178,25 +182,49 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
 
 // A list travels as its items joined by ";", each item's fields by ":" (empty: no items). A save
 // takes no more items than its screen offers: a longer list is refused before it is split.
-QList<QStringList> ListItems(const QString &text, int fields, const char *what, qsizetype maxItems)
+struct ListName {
+    const char *english;
+    const char *arabic;
+};
+
+QList<QStringList> ListItems(const QString &text, int fields, const ListName &what, qsizetype maxItems)
 {
     QList<QStringList> items;
     if (text.isEmpty())
         return items;
     const qsizetype count = text.count(u';') + 1;
     if (count > maxItems)
-        throw AppError(QStringLiteral("A save takes at most %1 of its %2; this one sends %3.\n"
-                                      "يأخذ الحفظ %1 على الأكثر من %2؛ وهذا يرسل %3.")
-                           .arg(maxItems)
-                           .arg(QLatin1String(what))
-                           .arg(count));
+        throw AppError(InBothLanguages(QStringLiteral("A save takes at most %1 of its %2; this one sends %3.")
+                                           .arg(maxItems)
+                                           .arg(QString::fromUtf8(what.english))
+                                           .arg(count),
+                                       QStringLiteral("يأخذ الحفظ %1 على الأكثر من %2؛ وهذا يرسل %3.")
+                                           .arg(maxItems)
+                                           .arg(QString::fromUtf8(what.arabic))
+                                           .arg(count)));
     for (const QString &item : text.split(u';')) {
         const QStringList parts = item.split(u':');
         if (parts.size() != fields)
-            throw AppError(QStringLiteral("\"%1\" is not one of %2.").arg(item, QLatin1String(what)));
+            throw AppError(
+                InBothLanguages(QStringLiteral("\"%1\" is not one of %2.").arg(item, QString::fromUtf8(what.english)),
+                                QStringLiteral("\"%1\" ليس من %2.").arg(item, QString::fromUtf8(what.arabic))));
         items.append(parts);
     }
     return items;
+}
+
+// A dataset's changes as the client sent them; what cannot be read is refused in both languages,
+// with the reason in the words of the data packets.
+Delta ChangesSent(const QString &json)
+{
+    try {
+        return Delta::fromJson(json.toUtf8());
+    } catch (const AppError &error) {
+        const QString reason = SentText(error);
+        throw AppError(
+            InBothLanguages(QStringLiteral("The changes sent could not be read: %1").arg(EnglishLineOf(reason)),
+                            QStringLiteral("تعذرت قراءة التغييرات المرسلة: %1").arg(ArabicLineOf(reason))));
+    }
 }
 
 int WholeNumber(const QString &text)
@@ -204,7 +232,9 @@ int WholeNumber(const QString &text)
     bool isNumber = false;
     const int value = text.toInt(&isNumber);
     if (!isNumber)
-        throw AppError(QStringLiteral("\"%1\" is not a whole number.").arg(text));
+        throw AppError(
+            InBothLanguages(QStringLiteral("\"%1\" is not a whole number."), QStringLiteral("\"%1\" ليس عدداً صحيحاً."))
+                .arg(text));
     return value;
 }
 
@@ -212,8 +242,8 @@ int WholeNumber(const QString &text)
 QList<OrderStepStamp> StepsFromText(const QString &text)
 {
     QList<OrderStepStamp> steps;
-    for (const QStringList &item :
-         ListItems(text, 3, "steps with their time and date", std::ssize(TransType::ReceptionSteps)))
+    for (const QStringList &item : ListItems(text, 3, {"steps with their time and date", "الخطوات بوقتها وتاريخها"},
+                                             std::ssize(TransType::ReceptionSteps)))
         steps.append({WholeNumber(item.at(0)), WholeNumber(item.at(1)), WholeNumber(item.at(2))});
     return steps;
 }
@@ -221,7 +251,7 @@ QList<OrderStepStamp> StepsFromText(const QString &text)
 QList<int> LabTestTypesFromText(const QString &text)
 {
     QList<int> numbers;
-    for (const QStringList &item : ListItems(text, 1, "lab tests", LabTestsPerOrder))
+    for (const QStringList &item : ListItems(text, 1, {"lab tests", "التجارب"}, LabTestsPerOrder))
         numbers.append(WholeNumber(item.at(0)));
     return numbers;
 }
@@ -230,7 +260,8 @@ QList<int> LabTestTypesFromText(const QString &text)
 QList<std::pair<QString, int>> ToothValuesFromText(const QString &text)
 {
     QList<std::pair<QString, int>> values;
-    for (const QStringList &item : ListItems(text, 2, "a tooth's columns and values", ToothValueColumns().size()))
+    for (const QStringList &item :
+         ListItems(text, 2, {"a tooth's columns and values", "أعمدة السن وقيمها"}, ToothValueColumns().size()))
         values.append({item.at(0), WholeNumber(item.at(1))});
     return values;
 }
@@ -276,7 +307,8 @@ bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const 
 TeethRemarks TeethRemarksFromText(const QString &text)
 {
     TeethRemarks remarks;
-    for (const QStringList &item : ListItems(text, 2, "teeth with their remarks", ChartTeethCount))
+    for (const QStringList &item :
+         ListItems(text, 2, {"teeth with their remarks", "الأسنان بملاحظاتها"}, ChartTeethCount))
         remarks.append({WholeNumber(item.at(0)), QUrl::fromPercentEncoding(item.at(1).toLatin1())});
     return remarks;
 }
@@ -597,7 +629,9 @@ QList<StockLine> StockLinesFromText(const QString &text)
         bool isNumber = false;
         const int material = parts.size() == 2 ? parts.at(0).toInt(&isNumber) : 0;
         if (!isNumber)
-            throw AppError(QStringLiteral("The stock line \"%1\" is not a material and a quantity.").arg(pair));
+            throw AppError(InBothLanguages(QStringLiteral("The stock line \"%1\" is not a material and a quantity."),
+                                           QStringLiteral("سطر المخزن \"%1\" ليس مادة وكمية."))
+                               .arg(pair));
         lines.append({material, Money::fromString(parts.at(1))});
     }
     return lines;
@@ -744,7 +778,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send, user)));
     });
     table.addBatched(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, LoggedIn, [](RemoteCallContext &call) {
-        const Delta delta = Delta::fromJson(call.textArg(1).toUtf8());
+        const Delta delta = ChangesSent(call.textArg(1));
         const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2));
         call.setResult(RemoteValue::text(QString::fromUtf8(QJsonDocument(result.toJsonObject()).toJson(QJsonDocument::Compact))));
     });

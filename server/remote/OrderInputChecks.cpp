@@ -2,9 +2,9 @@
 
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
-#include "server/remote/OrderRefusals.h"
 
 namespace {
 

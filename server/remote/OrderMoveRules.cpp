@@ -1,6 +1,7 @@
 #include "server/remote/OrderMoveRules.h"
 
 #include "foundation/vocabulary/ErrorMessageCodes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/Statement.h"
 #include "server/remote/OrderRefusals.h"
 #include "server/remote/RemoteError.h"

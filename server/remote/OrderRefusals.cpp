@@ -1,12 +1,8 @@
 #include "server/remote/OrderRefusals.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "server/remote/RemoteError.h"
-
-QString InBothLanguages(const QString &english, const QString &arabic)
-{
-    return english + QLatin1Char('\n') + arabic;
-}
 
 void RefuseMissingOrder(int orderId)
 {

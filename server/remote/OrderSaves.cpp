@@ -333,7 +333,8 @@ bool OrderService::writeTooth(db::Connection &connection, int OrderID, const Too
     for (const auto &[column, value] : Tooth.Values) {
         const auto reference = ToothValueColumns().constFind(column);
         if (reference == ToothValueColumns().cend() || columns.contains(column))
-            throw AppError(QStringLiteral("A tooth has no value \"%1\".").arg(column));
+            RefuseOrderInput(QStringLiteral("A tooth has no value \"%1\".").arg(column),
+                             QStringLiteral("لا قيمة باسم \"%1\" للسن.").arg(column));
         if (*reference)
             RequireReferenceRow(connection, **reference, value, RowNeed::Optional);
         else

@@ -1,8 +1,11 @@
 #include "server/remote/OrderService.h"
 
+#include "foundation/common/MoneyBounds.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/db/Connection.h"
 #include "server/remote/BooksService.h"
 #include "server/remote/OrderInputChecks.h"
@@ -30,6 +33,21 @@ void WriteTeethRemarks(db::Connection &connection, int orderId, const TeethRemar
                                    "UPDATE Work_Order SET Remarks = ?1 WHERE Order_id = ?2 AND Tooth_id = ?3"),
                                {text, orderId, tooth});
     }
+}
+
+// Each price of an order may be as large as the books take, so their sum may pass it; told in
+// the delivery screen's words, with the amounts as it shows them.
+void RequireStorableTotal(int orderId, Money total)
+{
+    if (IsEnteredAmount(total, true))
+        return;
+    throw AppError(InBothLanguages(QStringLiteral("The Total cost of order %1 is %2, more than %3, the largest amount "
+                                                  "that the books take; nothing was stored. Check the prices of its "
+                                                  "work and lab tests."),
+                                   QStringLiteral("إجمالي التكلفة للطلب %1 هو %2، وهو أكثر من %3، أكبر مبلغ تقبله "
+                                                  "الحسابات؛ لم يُحفظ شيء. راجع أسعار أعماله وتجاربه."))
+                       .arg(orderId)
+                       .arg(MoneyDisplayText(total), MoneyDisplayText(LargestAmount)));
 }
 
 void SetHold(db::Connection &connection, int orderId, int holdType)
@@ -73,8 +91,8 @@ void OrderService::ApproveOrder(const ApprovalStep &Step, int PUserID)
                         {section, Step.ToUser_id})
                 .toInt()
             == 0)
-            throw AppError(QStringLiteral("The user %1 is no technician of the laboratory section %2.\n"
-                                          "المستخدم %1 ليس من فنيي قسم المعمل %2.")
+            throw AppError(InBothLanguages(QStringLiteral("The user %1 is no technician of the laboratory section %2."),
+                                           QStringLiteral("المستخدم %1 ليس من فنيي قسم المعمل %2."))
                                .arg(Step.ToUser_id)
                                .arg(section));
         writeOrderEntries(connection, orderId, Step.Entries.Entries);
@@ -187,6 +205,7 @@ void OrderService::saveDeliveryTotals(db::Connection &connection, int OrderID, c
     // invoice: their stored total stays (a reprint prints what the customer was given).
     if (GetsInvoice(order) && !DeliveryDone(order)) {
         const Money total = CalcMaterialsCosts(OrderID) + CalcEarlyDeliveryCost(OrderID) + CalcLabTestCosts(OrderID);
+        RequireStorableTotal(OrderID, total);
         connection.execute(QStringLiteral("UPDATE Orders SET Total_Cost = ?1 WHERE Order_id = ?2"),
                            {total.toDouble(), OrderID});
     }
@@ -275,7 +294,8 @@ void OrderService::AttachOrderVoucher(int OrderID, const OrderSteps::OrderState 
                         {VoucherType::Collect, Voucher_id, OrderID})
                 .toInt()
             == 0)
-            throw AppError(QStringLiteral("The order %1 has no collect voucher %2.\nلا يوجد للطلب %1 سند قبض رقم %2.")
+            throw AppError(InBothLanguages(QStringLiteral("The order %1 has no collect voucher %2."),
+                                           QStringLiteral("لا يوجد للطلب %1 سند قبض رقم %2."))
                                .arg(OrderID)
                                .arg(Voucher_id));
         connection.execute(QStringLiteral("UPDATE Orders SET Voucher_id = ?1 WHERE Order_id = ?2"),

@@ -3,6 +3,7 @@
 #include "foundation/utils/Log.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/OrderSteps.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"

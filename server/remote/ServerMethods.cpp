@@ -1,6 +1,7 @@
 #include "server/remote/ServerMethods.h"
 
 #include "foundation/utils/Log.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -26,7 +27,7 @@ void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callN
         WriteLogLine(QStringLiteral("%1 left a transaction open; it was rolled back.").arg(callName));
     } catch (const std::exception &error) {
         WriteLogLine(QStringLiteral("%1 left a transaction that could not be rolled back: %2")
-                         .arg(callName, QString::fromUtf8(error.what())));
+                         .arg(callName, EnglishLineOf(QString::fromUtf8(error.what()))));
     }
 }
 

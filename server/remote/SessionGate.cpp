@@ -7,11 +7,12 @@
 #include "platform/remote/RemoteSession.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/security/AccountExpiry.h"
+#include "server/security/SessionRefusals.h"
 
 void RefuseAnonymousCall(const RemoteSession &session, bool methodAllowsAnonymous)
 {
     if (!session.loggedInUser() && !methodAllowsAnonymous)
-        throw AppError(QString::fromLatin1(NotLoggedInText));
+        throw AppError(NotLoggedInText());
 }
 
 namespace {
@@ -49,5 +50,5 @@ void EndSessionOfLostAccount(RemoteSession &session, Tx11AdoConnection &database
     WriteLogLine(QStringLiteral("The session of user %1 from %2 ended: its account may no longer log in.")
                      .arg(*user)
                      .arg(session.peerAddress()));
-    throw AppError(QString::fromLatin1(AccountGoneText));
+    throw AppError(AccountGoneText());
 }

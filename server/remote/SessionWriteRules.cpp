@@ -1,6 +1,8 @@
 #include "server/remote/SessionWriteRules.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
+#include "platform/db/ClientPolicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/security/Administrators.h"
@@ -122,8 +124,10 @@ void SessionWriteRules::checkAccess(db::Connection &connection, const db::TableA
         if ((access.operations & Access::Read)
             && access.table.compare(QLatin1String("secLog"), Qt::CaseInsensitive) == 0
             && !(rights(connection).exists && rights(connection).flags.CanViewUserLog))
-            refuse(QStringLiteral("No permission to read the user log: it needs the right to view the user log.\n"
-                                  "لا توجد صلاحية لقراءة سجل المستخدمين: يلزم حق عرض سجل المستخدمين."));
+            refuse(
+                InBothLanguages(QStringLiteral("No permission to read the user log: it needs the right to view the "
+                                               "user log."),
+                                QStringLiteral("لا توجد صلاحية لقراءة سجل المستخدمين: يلزم حق عرض سجل المستخدمين.")));
         const TableWriters *writers = WritersOf(access.table);
         if (writers && writers->administration)
             continue;
@@ -194,7 +198,8 @@ void SessionWriteRules::after(db::Connection &connection)
                 const QString account = (before.isEmpty() ? after : before).at(0).toString();
                 if (!after.isEmpty() || !deletedAccounts.contains(account))
                     require(&TzSecUsersPreviliges::CanEditPerm,
-                            QStringLiteral("change the screen rights of account ") + account);
+                            QStringLiteral("change the screen rights of account %1").arg(account),
+                            QStringLiteral("تغيير صلاحيات الشاشات للحساب %1").arg(account));
             } else {
                 checkSetting(connection, before, after);
             }
@@ -204,21 +209,24 @@ void SessionWriteRules::after(db::Connection &connection)
         KeepAnAdministrator(m_administrators, CountAdministrators(connection));
 }
 
-void SessionWriteRules::require(Right right, const QString &what) const
+void SessionWriteRules::require(Right right, const QString &taskE, const QString &taskA) const
 {
     if (!(m_rights.*right))
-        throw AppError(QStringLiteral("You do not have permission to do this task: %1.").arg(what));
+        throw AppError(InBothLanguages(QStringLiteral("You do not have permission to do this task: %1.").arg(taskE),
+                                       QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة: %1.").arg(taskA)));
 }
 
 void SessionWriteRules::checkAccount(const QVariantList &before, const QVariantList &after) const
 {
     if (before.isEmpty())
-        throw AppError(QStringLiteral("Accounts are added only by the account methods, and their ids never change."));
-    const QString account = QStringLiteral("account %1").arg(before.at(AccountId).toString());
+        throw AppError(InBothLanguages(QStringLiteral("Accounts are added only by the account methods, and their ids "
+                                                      "never change."),
+                                       QStringLiteral("لا تُضاف الحسابات إلا بطرق الحسابات، ولا تتغير أرقامها أبداً.")));
+    const QString account = before.at(AccountId).toString();
     const bool group = isGroup(before);
     if (after.isEmpty()) {
         require(group ? &TzSecUsersPreviliges::CanDelGroup : &TzSecUsersPreviliges::CanDelUser,
-                QStringLiteral("delete ") + account);
+                QStringLiteral("delete account %1").arg(account), QStringLiteral("حذف الحساب %1").arg(account));
         return;
     }
     const Right editAccount = group ? &TzSecUsersPreviliges::CanAddGroup : &TzSecUsersPreviliges::CanAddUser;
@@ -227,20 +235,25 @@ void SessionWriteRules::checkAccount(const QVariantList &before, const QVariantL
             continue;
         switch (column) {
         case Password:
-            throw AppError(QStringLiteral("Passwords are changed only through the password method."));
+            throw AppError(db::clientpolicy::PasswordsByTheirMethodText());
         case Features:
         case Expires:
         case ExpireDate:
         case Expired:
-            require(&TzSecUsersPreviliges::CanEditPerm, QStringLiteral("change the rights of ") + account);
+            require(&TzSecUsersPreviliges::CanEditPerm, QStringLiteral("change the rights of account %1").arg(account),
+                    QStringLiteral("تغيير صلاحيات الحساب %1").arg(account));
             break;
         case Parent:
             if (isGroup(after) != group)
-                require(&TzSecUsersPreviliges::CanEditPerm, QStringLiteral("turn ") + account + QStringLiteral(" into a user or group"));
-            require(editAccount, QStringLiteral("edit ") + account);
+                require(&TzSecUsersPreviliges::CanEditPerm,
+                        QStringLiteral("turn account %1 into a user or group").arg(account),
+                        QStringLiteral("تحويل الحساب %1 إلى مستخدم أو مجموعة").arg(account));
+            require(editAccount, QStringLiteral("edit account %1").arg(account),
+                    QStringLiteral("تعديل الحساب %1").arg(account));
             break;
         default:
-            require(editAccount, QStringLiteral("edit ") + account);
+            require(editAccount, QStringLiteral("edit account %1").arg(account),
+                    QStringLiteral("تعديل الحساب %1").arg(account));
             break;
         }
     }

@@ -74,7 +74,8 @@ private:
     };
     using Right = bool TzSecUsersPreviliges::*;
 
-    void require(Right right, const QString &what) const;
+    // The task is named in English and in Arabic ("edit account 5").
+    void require(Right right, const QString &taskE, const QString &taskA) const;
     void checkAccount(const QVariantList &before, const QVariantList &after) const;
     void checkSetting(db::Connection &connection, const QVariantList &before, const QVariantList &after);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
 #include "platform/db/Statement.h"
@@ -8,7 +9,9 @@
 inline int RequiredInt(const db::Statement &statement, int column)
 {
     if (statement.isNull(column))
-        throw AppError(QStringLiteral("The column %1 holds no value.").arg(statement.columnName(column)));
+        throw AppError(
+            InBothLanguages(QStringLiteral("The column %1 holds no value."), QStringLiteral("العمود %1 لا يحمل قيمة."))
+                .arg(statement.columnName(column)));
     return static_cast<int>(statement.toInt64(column));
 }
 

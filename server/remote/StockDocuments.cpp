@@ -1,9 +1,10 @@
 #include "server/remote/StockService.h"
 
 #include "foundation/common/MoneyBounds.h"
-#include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/StockTypes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
@@ -61,12 +62,18 @@ void CheckStockKept(const StockFigures &before, const StockFigures &after)
         const MaterialStock &was = before.value(figure.key());
         const MaterialStock &is = figure.value();
         if (is.onHand() < Money() && is.onHand() < was.onHand())
-            throw AppError(BiDiText(QStringLiteral("كمية المادة بالمخزن أقل من الكمية المراد صرفها."),
-                                    QStringLiteral("Current stock  less than the stock out.")));
-        if ((!IsKeptTotal(is.in) && is.in > was.in) || (!IsKeptTotal(is.out) && is.out > was.out))
-            throw AppError(QStringLiteral("The stock of the material %1 would pass %2.")
+            throw AppError(InBothLanguages(QStringLiteral("Current stock  less than the stock out."),
+                                           QStringLiteral("كمية المادة بالمخزن أقل من الكمية المراد صرفها.")));
+        const bool inPasses = !IsKeptTotal(is.in) && is.in > was.in;
+        if (inPasses || (!IsKeptTotal(is.out) && is.out > was.out))
+            throw AppError(InBothLanguages(QStringLiteral("What %1 of the material %2 would be %3, more than %4, the "
+                                                          "largest total that the books keep; nothing was stored.")
+                                               .arg(inPasses ? QStringLiteral("came in") : QStringLiteral("went out")),
+                                           QStringLiteral("كان %1 من المادة %2 سيصبح %3، وهو أكثر من %4، أكبر إجمالي "
+                                                          "تحفظه الحسابات؛ لم يُحفظ شيء.")
+                                               .arg(inPasses ? QStringLiteral("الوارد") : QStringLiteral("المنصرف")))
                                .arg(figure.key())
-                               .arg(LargestTotal.toString()));
+                               .arg(MoneyDisplayText(inPasses ? is.in : is.out), MoneyDisplayText(LargestTotal)));
     }
 }
 
@@ -81,30 +88,37 @@ bool DocumentExists(db::Connection &connection, int type, int id)
 
 QString DocumentNotFoundText(int id)
 {
-    return BiDiText(QStringLiteral("السند رقم (%1) غير موجود."), QStringLiteral("Voucher number (%1) not found."))
+    return InBothLanguages(QStringLiteral("Voucher number (%1) not found."),
+                           QStringLiteral("السند رقم (%1) غير موجود."))
         .arg(id);
 }
 
 void CheckStockDocument(const StockDocument &document)
 {
     if (!IsStockType(document.Trans_type))
-        throw AppError(
-            QStringLiteral("Stock documents of type %1 are not saved by this method.").arg(document.Trans_type));
+        throw AppError(InBothLanguages(QStringLiteral("Stock documents of type %1 are not saved by this method."),
+                                       QStringLiteral("لا تحفظ هذه الطريقة سندات مخزن من النوع %1."))
+                           .arg(document.Trans_type));
     if (document.Trans_ID < 0 || document.Trans_ID > LargestNumber)
-        throw AppError(QStringLiteral("The document number %1 is not valid.").arg(document.Trans_ID));
+        throw AppError(InBothLanguages(QStringLiteral("The document number %1 is not valid."),
+                                       QStringLiteral("رقم السند %1 غير صحيح."))
+                           .arg(document.Trans_ID));
     // No date (0) is the server's today; a picked one is a day of the Hijri setting's calendar.
     RequireDate({QStringLiteral("the document's date"), QStringLiteral("تاريخ السند")}, document.Trans_date,
                 DateNeed::Optional, DateCalendars::GregorianOrHijri);
     if (document.Remarks.size() > 100)
-        throw AppError(QStringLiteral("The remarks are longer than 100 characters."));
+        throw AppError(InBothLanguages(QStringLiteral("The remarks are longer than 100 characters."),
+                                       QStringLiteral("البيان أطول من 100 حرف.")));
     if (document.Lines.size() > LargestNumber)
-        throw AppError(QStringLiteral("A document holds at most %1 lines.").arg(LargestNumber));
+        throw AppError(InBothLanguages(QStringLiteral("A document holds at most %1 lines."),
+                                       QStringLiteral("يحمل السند %1 سطراً على الأكثر."))
+                           .arg(LargestNumber));
     for (const StockLine &line : document.Lines) {
         if (line.PMaterial_id <= 0)
             throw AppError(
-                BiDiText(QStringLiteral("اسم المادة غير صحيح."), QStringLiteral("Incorrect material name.")));
+                InBothLanguages(QStringLiteral("Incorrect material name."), QStringLiteral("اسم المادة غير صحيح.")));
         if (!IsEnteredAmount(line.Qty, true))
-            throw AppError(BiDiText(QStringLiteral("الكمية غير صحيحة."), QStringLiteral("Invalid Qty.")));
+            throw AppError(InBothLanguages(QStringLiteral("Invalid Qty."), QStringLiteral("الكمية غير صحيحة.")));
     }
 }
 
@@ -116,7 +130,7 @@ int MaterialUnit(db::Connection &connection, int material)
                                       "JOIN Units AS U ON U.Unit_id = PM.Unit_id WHERE PM.PMaterial_id = ?1"));
     unit.bind(1, material);
     if (!unit.next() || unit.isNull(0) || unit.toInt64(0) <= 0)
-        throw AppError(BiDiText(QStringLiteral("اسم الوحدة غير صحيح."), QStringLiteral("Incorrect unit name.")));
+        throw AppError(InBothLanguages(QStringLiteral("Incorrect unit name."), QStringLiteral("اسم الوحدة غير صحيح.")));
     return static_cast<int>(unit.toInt64(0));
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -33,13 +34,17 @@ int KeyAsInteger(const QVariant &key)
     if (key.typeId() == QMetaType::Double) {
         const double value = std::round(key.toDouble());
         if (!std::isfinite(value) || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-            throw AppError(QStringLiteral("The next key %1 is out of the range of an integer.").arg(key.toDouble()));
+            throw AppError(InBothLanguages(QStringLiteral("The next key %1 is out of the range of an integer."),
+                                           QStringLiteral("المفتاح التالي %1 خارج نطاق العدد الصحيح."))
+                               .arg(key.toDouble()));
         return static_cast<int>(value);
     }
     bool ok = false;
     const int value = key.toString().trimmed().toInt(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("The next key \"%1\" is not an integer.").arg(key.toString()));
+        throw AppError(InBothLanguages(QStringLiteral("The next key \"%1\" is not an integer."),
+                                       QStringLiteral("المفتاح التالي \"%1\" ليس عدداً صحيحاً."))
+                           .arg(key.toString()));
     return value;
 }
 
@@ -78,11 +83,11 @@ TMethodAdmin::TMethodAdmin(Tx11AdoConnection &connection, Clock clock)
 void TMethodAdmin::keep(const std::exception &failure)
 {
     if (const auto *coded = dynamic_cast<const RemoteError *>(&failure)) {
-        ErrorMsg = coded->message();
+        ErrorMsg = SentText(*coded);
         ErrorCode = coded->code();
         return;
     }
-    ErrorMsg = QString::fromUtf8(failure.what());
+    ErrorMsg = SentText(failure);
 }
 
 template <class Result, class Work>
@@ -163,17 +168,24 @@ int TMethodAdmin::InsertWithNextID(const QString &TableName, const QString &Fiel
     return answer(0, Clears::Nothing, [&] {
         const QString sql = DecodeUrlLetterPairs(Statement);
         if (!sql.trimmed().startsWith(QStringLiteral("insert"), Qt::CaseInsensitive))
-            throw AppError(QStringLiteral("Only an INSERT statement can take the next key: %1").arg(sql));
+            throw AppError(InBothLanguages(QStringLiteral("Only an INSERT statement can take the next key: %1"),
+                                           QStringLiteral("لا تأخذ المفتاح التالي إلا عبارة INSERT: %1"))
+                               .arg(sql));
         const auto connection = Conn.connection();
         db::Transaction transaction(*connection);
         const int key = KeyAsInteger(Conn.GetNextID(DecodeLetterPairs(TableName), DecodeLetterPairs(FieldName),
                                                     DecodeUrlLetterPairs(Criteria), db::Origin::Client));
         if (key <= 0)
-            throw AppError(QStringLiteral("No next key of %1 could be taken.").arg(DecodeLetterPairs(FieldName)));
+            throw AppError(InBothLanguages(QStringLiteral("No next key of %1 could be taken."),
+                                           QStringLiteral("تعذر أخذ المفتاح التالي لـ %1."))
+                               .arg(DecodeLetterPairs(FieldName)));
         // The client's text with the one value the server binds: the policy of a client's values.
         db::Statement insert = connection->prepare(sql, db::Origin::ClientValues);
         if (insert.parameterCount() != 1)
-            throw AppError(QStringLiteral("The statement must hold exactly one parameter, ?1, for the key: %1").arg(sql));
+            throw AppError(InBothLanguages(QStringLiteral("The statement must hold exactly one parameter, ?1, for the "
+                                                          "key: %1"),
+                                           QStringLiteral("يجب أن تحمل العبارة معاملاً واحداً بالضبط، ?1، للمفتاح: %1"))
+                               .arg(sql));
         insert.bind(1, key);
         insert.run();
         transaction.commit();
@@ -235,7 +247,7 @@ bool TMethodAdmin::SetProviderSQL(const QString &pProviderName, const QString &p
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
             WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
-            throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
+            throw AppError(ProviderNotFoundText(pProviderName));
         }
         Tx11ProviderItem &item = Provs.Items(index);
         item.SetCommandText(pSQL);
@@ -251,7 +263,7 @@ bool TMethodAdmin::SetProviderParams(const QString &pProviderName, const QString
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
             WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
-            throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
+            throw AppError(ProviderNotFoundText(pProviderName));
         }
         Provs.Items(index).SetParams(*Conn.connection(), pParams);
         return true;
@@ -272,7 +284,7 @@ bool TMethodAdmin::CloseProvider(const QString &pProviderName)
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
             WriteLogLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
-            throw AppError(QStringLiteral("Provider name (%1) not found.").arg(pProviderName));
+            throw AppError(ProviderNotFoundText(pProviderName));
         }
         Provs.Items(index).Close();
         return true;

@@ -1,10 +1,13 @@
 #include "server/remote/BooksService.h"
 
+#include "foundation/common/AmountLimits.h"
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/NumberFormat.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
@@ -63,9 +66,9 @@ std::optional<VoucherRow> ReadVoucher(db::Connection &connection, int type, int 
 
 QString VoucherNotFoundText(int id)
 {
-    return WithNumber(BiDiText(QStringLiteral("السند رقم (@) غير موجود."),
-                               QStringLiteral("Voucher number (@) not found.")),
-                      QString::number(id));
+    return InBothLanguages(QStringLiteral("Voucher number (%1) not found."),
+                           QStringLiteral("السند رقم (%1) غير موجود."))
+        .arg(id);
 }
 
 } // namespace
@@ -82,15 +85,25 @@ void RewriteOrderCredits(db::Connection &connection, int order)
     const Money paid = Money::fromUnits(units);
     if (!IsKeptTotal(paid))
         throw AppError(
-            QStringLiteral("The paid total of the order %1 would pass %2.").arg(order).arg(LargestTotal.toString()));
+            InBothLanguages(QStringLiteral("The paid amount of order %1 would be %2, more than %3, the largest "
+                                           "total that the books keep; nothing was stored."),
+                            QStringLiteral("كان المبلغ المسدد للطلب %1 سيصبح %2، وهو أكثر من %3، أكبر "
+                                           "إجمالي تحفظه الحسابات؛ لم يُحفظ شيء."))
+                .arg(order)
+                .arg(MoneyDisplayText(paid), MoneyDisplayText(LargestTotal)));
     connection.execute(QStringLiteral("UPDATE Orders SET Credits = ?1 WHERE Order_id = ?2"), {paid.toDouble(), order});
 }
 
 namespace {
 
-QString IncorrectAmountText()
+// The screens' text; an amount above the largest one also names it.
+QString IncorrectAmountText(Money amount)
 {
-    return BiDiText(QStringLiteral("المبلغ المسدد غير صحيح."), QStringLiteral("Incorrect amount of money."));
+    const bool overLimit = amount > LargestAmount;
+    return InBothLanguages(QStringLiteral("Incorrect amount of money.")
+                               + (overLimit ? u' ' + VoucherAmountLimitEnglish() : QString()),
+                           QStringLiteral("المبلغ المسدد غير صحيح.")
+                               + (overLimit ? u' ' + VoucherAmountLimitArabic() : QString()));
 }
 
 // What a client may not save, whatever its screen checked.
@@ -98,16 +111,26 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
 {
     const int type = voucher.Voucher_type;
     if (!MovesCash(type))
-        throw AppError(QStringLiteral("Vouchers of type %1 are not saved by this method.").arg(type));
+        throw AppError(InBothLanguages(QStringLiteral("Vouchers of type %1 are not saved by this method."),
+                                       QStringLiteral("لا تحفظ هذه الطريقة سندات من النوع %1."))
+                           .arg(type));
     if (voucher.Voucher_id < 0)
-        throw AppError(QStringLiteral("The voucher number %1 is not valid.").arg(voucher.Voucher_id));
+        throw AppError(InBothLanguages(QStringLiteral("The voucher number %1 is not valid."),
+                                       QStringLiteral("رقم السند %1 غير صحيح."))
+                           .arg(voucher.Voucher_id));
     if ((BringsCashIn(type) ? voucher.Debits : voucher.Credits) != Money())
-        throw AppError(BringsCashIn(type) ? QStringLiteral("This voucher carries its amount in Credits only.")
-                                          : QStringLiteral("This voucher carries its amount in Debits only."));
-    if (!IsEnteredAmount(BringsCashIn(type) ? voucher.Credits : voucher.Debits))
-        throw AppError(IncorrectAmountText());
+        throw AppError(BringsCashIn(type)
+                           ? InBothLanguages(QStringLiteral("This voucher carries its amount in Credits only."),
+                                             QStringLiteral("يحمل هذا السند مبلغه في الدائن (Credits) وحده."))
+                           : InBothLanguages(QStringLiteral("This voucher carries its amount in Debits only."),
+                                             QStringLiteral("يحمل هذا السند مبلغه في المدين (Debits) وحده.")));
+    const Money amount = BringsCashIn(type) ? voucher.Credits : voucher.Debits;
+    if (!IsEnteredAmount(amount))
+        throw AppError(IncorrectAmountText(amount));
     if (!TakesPayMethod(type, voucher.Pay_method))
-        throw AppError(QStringLiteral("The pay method %1 is not valid for this voucher.").arg(voucher.Pay_method));
+        throw AppError(InBothLanguages(QStringLiteral("The pay method %1 is not valid for this voucher."),
+                                       QStringLiteral("طريقة السداد %1 لا تصلح لهذا السند."))
+                           .arg(voucher.Pay_method));
     // The voucher's date picker gives a day of the Hijri setting's calendar.
     RequireDate({QStringLiteral("the voucher date"), QStringLiteral("تاريخ السند")}, voucher.Voucher_date,
                 DateNeed::Required, DateCalendars::GregorianOrHijri);
@@ -117,7 +140,8 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
         throw AppError(InBothLanguages(QStringLiteral("Order number must be specified."),
                                        QStringLiteral("يجب تحديد رقم الطلب.")));
     if (!PaysForOrder(type) && (voucher.Order_id != 0 || voucher.Center_id != 0))
-        throw AppError(QStringLiteral("A deposit or a draw belongs to no order and no centre."));
+        throw AppError(InBothLanguages(QStringLiteral("A deposit or a draw belongs to no order and no centre."),
+                                       QStringLiteral("لا ينتمي الإيداع ولا السحب إلى طلب ولا إلى عميل.")));
 }
 
 // A collect or outlay voucher pays for an order that exists, and books on the order's centre.
@@ -131,7 +155,8 @@ void CheckVoucherOrder(db::Connection &connection, const VoucherEntry &voucher)
         RefuseMissingOrder(voucher.Order_id);
     const int centre = order.isNull(0) ? 0 : RequiredInt(order, 0);
     if (centre != voucher.Center_id)
-        throw AppError(QStringLiteral("The voucher's centre %1 is not the centre %2 of the order %3.")
+        throw AppError(InBothLanguages(QStringLiteral("The voucher's centre %1 is not the centre %2 of the order %3."),
+                                       QStringLiteral("عميل السند %1 ليس العميل %2 صاحب الطلب %3."))
                            .arg(voucher.Center_id)
                            .arg(centre)
                            .arg(voucher.Order_id));
@@ -146,10 +171,11 @@ void Post(db::Connection &connection, const VoucherRow &row, int sign)
         if (row.cash)
             PostCashLedger(connection, row.date, row.credits * sign, row.debits * sign);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("Posting a voucher: ") + QString::fromUtf8(failure.what()));
-        throw AppError(BiDiText(QStringLiteral("تعذر ترحيل السند إلى الحسابات: "),
-                                QStringLiteral("The voucher could not be posted to the ledgers: "))
-                       + QString::fromUtf8(failure.what()));
+        const QString reason = QString::fromUtf8(failure.what());
+        WriteLogLine(QStringLiteral("Posting a voucher: ") + EnglishLineOf(reason));
+        throw AppError(
+            InBothLanguages(QStringLiteral("The voucher could not be posted to the ledgers: ") + EnglishLineOf(reason),
+                            QStringLiteral("تعذر ترحيل السند إلى الحسابات: ") + ArabicLineOf(reason)));
     }
 }
 
@@ -163,12 +189,12 @@ bool BooksService::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
     if (vConfirm) {
         // The client asks before it calls: the question is kept in the log and counts as yes.
         db::Statement type(*connection, QStringLiteral("SELECT ")
-                                            + BiDiText(QStringLiteral("Name_a"), QStringLiteral("Name_e"))
+                                            + BiDiText(QStringLiteral("Name_e"), QStringLiteral("Name_a"))
                                             + QStringLiteral(" FROM LVType WHERE Item_Id = ?1"));
         type.bind(1, Voucher_type);
         const QString name = type.next() ? type.toText(0) : QString();
-        WriteLogLine(WithNumber(BiDiText(QStringLiteral("سيتم إلغاء السند (@)."),
-                                         QStringLiteral("Attempt to delete voucher (@).")),
+        WriteLogLine(WithNumber(BiDiText(QStringLiteral("Attempt to delete voucher (@)."),
+                                         QStringLiteral("سيتم إلغاء السند (@).")),
                                 name + u' ' + QString::number(Voucher_id)));
     }
 
@@ -178,7 +204,7 @@ bool BooksService::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
     const std::optional<VoucherRow> voucher = ReadVoucher(*connection, Voucher_type, Voucher_id);
     if (!voucher) {
         const QString text = VoucherNotFoundText(Voucher_id);
-        WriteLogLine(text);
+        WriteLogLine(EnglishLineOf(text));
         throw AppError(text);
     }
     if (voucher->deleted)
@@ -209,7 +235,7 @@ int BooksService::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
         if (!stored)
             throw AppError(VoucherNotFoundText(Voucher.Voucher_id));
         if (stored->deleted)
-            throw AppError(BiDiText(QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")));
+            throw AppError(InBothLanguages(QStringLiteral("This record is deleted"), QStringLiteral("هذا السجل ملغي")));
     }
     CheckVoucherOrder(*connection, Voucher);
     VoucherRow entered;
@@ -224,7 +250,9 @@ int BooksService::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
     const bool storedCash = stored && stored->cash;
     if (entered.cash || storedCash) {
         if (entered.user <= 0)
-            throw AppError(QStringLiteral("The voucher %1 has no user.").arg(Voucher.Voucher_id));
+            throw AppError(
+                InBothLanguages(QStringLiteral("The voucher %1 has no user."), QStringLiteral("لا مستخدم للسند %1."))
+                    .arg(Voucher.Voucher_id));
         ValidateCashLedger(entered.user, entered.cash ? entered.date : 0,
                            entered.cash ? entered.cashAmount(type) : Money(), storedCash ? stored->date : 0,
                            storedCash ? stored->cashAmount(type) : Money(), type, true);

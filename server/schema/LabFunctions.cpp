@@ -1,6 +1,7 @@
 #include "server/schema/LabFunctions.h"
 
 #include "foundation/utils/IntDates.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
@@ -58,8 +59,9 @@ std::optional<int> intArgument(sqlite3_value *value, const char *function)
         break;
     }
     const auto shown = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    throw ArgumentError{QStringLiteral("%1: \"%2\" is not an integer")
-                            .arg(QLatin1String(function), QString::fromUtf8(shown))};
+    throw ArgumentError{
+        InBothLanguages(QStringLiteral("%1: \"%2\" is not an integer"), QStringLiteral("%1: \"%2\" ليس عدداً صحيحاً"))
+            .arg(QLatin1String(function), QString::fromUtf8(shown))};
 }
 
 // Reads every argument as an int; false when one of them is NULL (the function's result is NULL).
@@ -125,9 +127,13 @@ QDate dateOf(int intDate, int hijri)
         date = hijri == 1 ? hijriDate(year, month, day) : gregorianDate(year, month, day);
     }
     if (!date.isValid())
-        throw ArgumentError{QStringLiteral("%1 is not a valid %2 date")
+        throw ArgumentError{
+            InBothLanguages(QStringLiteral("%1 is not a valid %2 date")
                                 .arg(intDate)
-                                .arg(hijri == 1 ? QStringLiteral("Hijri") : QStringLiteral("yyyymmdd"))};
+                                .arg(hijri == 1 ? QStringLiteral("Hijri") : QStringLiteral("yyyymmdd")),
+                            QStringLiteral("%1 ليس تاريخاً %2 صحيحاً")
+                                .arg(intDate)
+                                .arg(hijri == 1 ? QStringLiteral("هجرياً") : QStringLiteral("yyyymmdd")))};
     return date;
 }
 
@@ -264,7 +270,8 @@ void registerLabFunctions(db::Connection &connection)
         const int rc = sqlite3_create_function_v2(handle, function.name, function.arguments, flags, nullptr,
                                                   function.body, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            throw AppError(QStringLiteral("Cannot register the SQL function %1: %2")
+            throw AppError(InBothLanguages(QStringLiteral("Cannot register the SQL function %1: %2"),
+                                           QStringLiteral("تعذر تسجيل دالة SQL %1: %2"))
                                .arg(QLatin1String(function.name), QString::fromUtf8(sqlite3_errmsg(handle))));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/vocabulary/TextBounds.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/data/NextNumber.h"
@@ -66,20 +67,19 @@ ColumnCheck MoneyCheck(const QString &table, const QString &column)
                                .arg(value, low, high);
     return {column,
             Lists(BookColumns(), table, column) ? amount : QStringLiteral("%1 IS NULL OR (%2)").arg(value, amount),
-            QStringLiteral("%1.%2 takes amounts from %3 to %4 with at most four decimals.")
+            InBothLanguages(QStringLiteral("%1.%2 takes amounts from %3 to %4 with at most four decimals."),
+                            QStringLiteral("يقبل %1.%2 المبالغ من %3 إلى %4 بأربعة أرقام عشرية على الأكثر."))
                 .arg(table, column, low, high)};
 }
 
 ColumnCheck NumberCheck(const QString &table, const QString &column, const IntegerRange &range)
 {
     return {column, QStringLiteral("NEW.\"%1\" BETWEEN %2 AND %3").arg(column).arg(range.low).arg(range.high),
-            QStringLiteral("%1.%2 holds numbers from %3 to %4.").arg(table, column).arg(range.low).arg(range.high)};
-}
-
-// The refusal's text: the English one and, on the next line, the Arabic one.
-QString Refusal(const QString &english, const QString &arabic)
-{
-    return english + u'\n' + arabic;
+            InBothLanguages(QStringLiteral("%1.%2 holds numbers from %3 to %4."),
+                            QStringLiteral("يحمل %1.%2 الأرقام من %3 إلى %4."))
+                .arg(table, column)
+                .arg(range.low)
+                .arg(range.high)};
 }
 
 // A text, or a blob, longer than what a person can type into the column is refused before it
@@ -89,15 +89,16 @@ ColumnCheck TextLengthCheck(const QString &table, const QString &column, int lon
     const QString length = QStringLiteral("length(NEW.\"%1\") <= %2").arg(column).arg(longest);
     if (longest == LongestNumberText)
         return {column, QStringLiteral("typeof(NEW.\"%1\") IN ('integer', 'real') OR %2").arg(column, length),
-                Refusal(QStringLiteral("%1.%2 holds numbers; a text of more than %3 characters is none.")
-                            .arg(table, column)
-                            .arg(longest),
-                        QStringLiteral("الحقل %1.%2 يحفظ أرقاماً، والنص الذي يزيد عدد حروفه على %3 ليس رقماً.")
-                            .arg(table, column)
-                            .arg(longest))};
+                InBothLanguages(QStringLiteral("%1.%2 holds numbers; a text of more than %3 characters is none.")
+                                    .arg(table, column)
+                                    .arg(longest),
+                                QStringLiteral("الحقل %1.%2 يحفظ أرقاماً، والنص الذي يزيد عدد حروفه على %3 ليس رقماً.")
+                                    .arg(table, column)
+                                    .arg(longest))};
     return {column, length,
-            Refusal(QStringLiteral("%1.%2 takes a text of at most %3 characters.").arg(table, column).arg(longest),
-                    QStringLiteral("يقبل الحقل %1.%2 نصاً عدد حروفه %3 على الأكثر.").arg(table, column).arg(longest))};
+            InBothLanguages(
+                QStringLiteral("%1.%2 takes a text of at most %3 characters.").arg(table, column).arg(longest),
+                QStringLiteral("يقبل الحقل %1.%2 نصاً عدد حروفه %3 على الأكثر.").arg(table, column).arg(longest))};
 }
 
 // A Text column, which declares no length of its own (a VarChar(n) has its n in the table's

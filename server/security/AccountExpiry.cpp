@@ -1,6 +1,7 @@
 #include "server/security/AccountExpiry.h"
 
 #include "foundation/utils/IntDates.h"
+#include "platform/core/BothLanguages.h"
 
 #include <QDateTime>
 
@@ -39,9 +40,9 @@ QString AccountExpiredText(int expireDate)
                              .arg(expireDate / 100 % 100, 2, 10, QLatin1Char('0'))
                              .arg(expireDate % 100, 2, 10, QLatin1Char('0'));
     // In the Arabic line a left-to-right mark keeps the date's parts in the English order.
-    return QStringLiteral("This account expired on %1 and may no longer log in; an administrator can change its "
-                          "expiry date in the user's details.\n"
-                          "انتهت مدة هذا الحساب في \u200E%1 ولم يعد بإمكانه الدخول؛ يمكن للمسؤول تغيير تاريخ "
-                          "الانتهاء من بيانات المستخدم.")
+    return InBothLanguages(QStringLiteral("This account expired on %1 and may no longer log in; an administrator can "
+                                          "change its expiry date in the user's details."),
+                           QStringLiteral("انتهت مدة هذا الحساب في \u200E%1 ولم يعد بإمكانه الدخول؛ يمكن للمسؤول تغيير "
+                                          "تاريخ الانتهاء من بيانات المستخدم."))
         .arg(date);
 }

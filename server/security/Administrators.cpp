@@ -1,5 +1,6 @@
 #include "server/security/Administrators.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
@@ -14,5 +15,6 @@ int CountAdministrators(db::Connection &connection)
 void KeepAnAdministrator(int before, int after)
 {
     if (before > 0 && after == 0)
-        throw AppError(QStringLiteral("No account that can edit permissions and log in would be left."));
+        throw AppError(InBothLanguages(QStringLiteral("No account that can edit permissions and log in would be left."),
+                                       QStringLiteral("لن يبقى أي حساب له حق تعديل الصلاحيات ويمكنه الدخول.")));
 }

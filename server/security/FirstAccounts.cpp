@@ -1,6 +1,7 @@
 #include "server/security/FirstAccounts.h"
 
 #include "foundation/common/SettingIds.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/schema/DatabaseSchema.h"
@@ -12,12 +13,14 @@ constexpr int GroupId = 1;
 constexpr int UserId = 2;
 constexpr int AllRights = 4095;
 
-void checkName(const QString &name, const QString &what)
+void checkName(const QString &name, const QString &whatE, const QString &whatA)
 {
     if (name.trimmed().isEmpty())
-        throw AppError(QStringLiteral("Please enter the %1.").arg(what));
+        throw AppError(InBothLanguages(QStringLiteral("Please enter the %1.").arg(whatE),
+                                       QStringLiteral("برجاء إدخال %1.").arg(whatA)));
     if (name.contains(QLatin1Char('|')))
-        throw AppError(QStringLiteral("The %1 must not hold the character \"|\".").arg(what));
+        throw AppError(InBothLanguages(QStringLiteral("The %1 must not hold the character \"|\".").arg(whatE),
+                                       QStringLiteral("لا يجوز أن يحمل %1 الحرف \"|\".").arg(whatA)));
 }
 
 void writeSetting(db::Connection &connection, int id, const QString &value)
@@ -31,8 +34,8 @@ void writeSetting(db::Connection &connection, int id, const QString &value)
 
 void WriteFirstAccounts(db::Connection &connection, const FirstAccounts &accounts)
 {
-    checkName(accounts.groupName, QStringLiteral("administrators group name"));
-    checkName(accounts.userName, QStringLiteral("user name"));
+    checkName(accounts.groupName, QStringLiteral("administrators group name"), QStringLiteral("اسم مجموعة المسؤولين"));
+    checkName(accounts.userName, QStringLiteral("user name"), QStringLiteral("اسم المستخدم"));
     CheckNewPassword(accounts.password);
 
     connection.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, Features) "

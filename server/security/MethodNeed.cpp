@@ -1,5 +1,6 @@
 #include "server/security/MethodNeed.h"
 
+#include "platform/core/BothLanguages.h"
 #include "server/security/UserRights.h"
 
 #include <stdexcept>
@@ -109,9 +110,10 @@ QString MethodNeed::refusalText(const QString &methodName) const
     if (m_right == &TzSecUsersPreviliges::CanEditPerm)
         return AdministratorsOnlyText(taskE, taskA);
     const RightName &name = NameOf(m_right);
-    return QStringLiteral("No permission to %1: it needs the administration right \"%2\".\n"
-                          "لا توجد صلاحية %3: يلزم حق الإدارة \"%4\".")
-        .arg(taskE, QLatin1String(name.english), taskA, QString::fromUtf8(name.arabic));
+    return InBothLanguages(QStringLiteral("No permission to %1: it needs the administration right \"%2\".")
+                               .arg(taskE, QLatin1String(name.english)),
+                           QStringLiteral("لا توجد صلاحية %1: يلزم حق الإدارة \"%2\".")
+                               .arg(taskA, QString::fromUtf8(name.arabic)));
 }
 
 QString MethodNeed::describe() const

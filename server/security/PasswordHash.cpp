@@ -1,5 +1,6 @@
 #include "server/security/PasswordHash.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 
 #include <QSet>
@@ -19,7 +20,8 @@ void initSodium()
 {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw AppError(QStringLiteral("The password library could not be started."));
+        throw AppError(InBothLanguages(QStringLiteral("The password library could not be started."),
+                                       QStringLiteral("تعذر تشغيل مكتبة كلمات المرور.")));
 }
 
 // Each hash takes crypto_pwhash_MEMLIMIT_INTERACTIVE (64 MiB) while it runs; a burst of logins
@@ -136,9 +138,12 @@ PasswordHashCost CurrentPasswordHashCost()
 void CheckNewPassword(const QString &password)
 {
     if (password.isEmpty())
-        throw AppError(QStringLiteral("The password must not be empty."));
+        throw AppError(InBothLanguages(QStringLiteral("The password must not be empty."),
+                                       QStringLiteral("لا يجوز أن تكون كلمة المرور فارغة.")));
     if (password.size() > MaxPasswordLength)
-        throw AppError(QStringLiteral("The password must not be longer than %1 characters.").arg(MaxPasswordLength));
+        throw AppError(InBothLanguages(QStringLiteral("The password must not be longer than %1 characters."),
+                                       QStringLiteral("لا يجوز أن تزيد كلمة المرور على %1 حرفاً."))
+                           .arg(MaxPasswordLength));
 }
 
 QString HashPassword(const QString &password)
@@ -152,7 +157,9 @@ QString HashPassword(const QString &password)
                           quick ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           quick ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        throw AppError(QStringLiteral("The password could not be hashed: the server is short of memory."));
+        throw AppError(
+            InBothLanguages(QStringLiteral("The password could not be hashed: the server is short of memory."),
+                            QStringLiteral("تعذر حساب بصمة كلمة المرور: ذاكرة الخادم لا تكفي.")));
     return QString::fromLatin1(hash.data());
 }
 

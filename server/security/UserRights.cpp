@@ -1,6 +1,7 @@
 #include "server/security/UserRights.h"
 
 #include "foundation/utils/Log.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/TableCommits.h"
@@ -102,23 +103,22 @@ QString NoPermissionText(const QString &taskE, const QString &taskA, const QStri
                          const QString &action)
 {
     if (screenKeys.isEmpty())
-        return QStringLiteral("No permission to %1: no screen of the system does it.\n"
-                              "لا توجد صلاحية %2: لا تقوم بذلك أي شاشة في النظام.")
-            .arg(taskE, taskA);
-    const QString screens = screenKeys.join(QStringLiteral(" or "));
-    return QStringLiteral("No permission to %1: it needs the right \"%2\" of %3.\n"
-                          "لا توجد صلاحية %4: يلزم حق \"%5\" على %6.")
-        .arg(taskE, action, screens, taskA, ArabicAction(action), screenKeys.join(QStringLiteral(" أو ")));
+        return InBothLanguages(QStringLiteral("No permission to %1: no screen of the system does it.").arg(taskE),
+                               QStringLiteral("لا توجد صلاحية %1: لا تقوم بذلك أي شاشة في النظام.").arg(taskA));
+    return InBothLanguages(QStringLiteral("No permission to %1: it needs the right \"%2\" of %3.")
+                               .arg(taskE, action, screenKeys.join(QStringLiteral(" or "))),
+                           QStringLiteral("لا توجد صلاحية %1: يلزم حق \"%2\" على %3.")
+                               .arg(taskA, ArabicAction(action), screenKeys.join(QStringLiteral(" أو "))));
 }
 
 QString AdministratorsOnlyText(const QString &taskE, const QString &taskA)
 {
-    return QStringLiteral("No permission to %1: only an account that may edit permissions may do it.\n"
-                          "لا توجد صلاحية %2: يقوم بذلك فقط حساب له حق تعديل الصلاحيات.")
-        .arg(taskE, taskA);
+    return InBothLanguages(QStringLiteral("No permission to %1: only an account that may edit permissions may do it.")
+                               .arg(taskE),
+                           QStringLiteral("لا توجد صلاحية %1: يقوم بذلك فقط حساب له حق تعديل الصلاحيات.").arg(taskA));
 }
 
 void LogRefusal(int userId, const QString &text)
 {
-    WriteLogLine(QStringLiteral("Refused to user %1: %2").arg(userId).arg(text.section(QLatin1Char('\n'), 0, 0)));
+    WriteLogLine(QStringLiteral("Refused to user %1: %2").arg(userId).arg(EnglishLineOf(text)));
 }

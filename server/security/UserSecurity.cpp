@@ -5,6 +5,7 @@
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "server/data/DatabaseDamage.h"
@@ -12,35 +13,23 @@
 #include "server/security/AccountExpiry.h"
 #include "server/security/Administrators.h"
 #include "server/security/PasswordHash.h"
+#include "server/security/SessionRefusals.h"
 #include "server/security/UserLog.h"
 
 namespace {
 
-QString notLoggedIn()
-{
-    return QStringLiteral("Not logged in.");
-}
-
-QString noPermission()
-{
-    return QStringLiteral("You do not have permission to do this task");
-}
-
-// Both languages, as the server does not know the client's; each line is isolated in its own
-// direction, so that its full stop stays at its end in a box of either direction.
 QString serverStarting()
 {
-    const QChar leftToRight(0x2066), rightToLeft(0x2067), popIsolate(0x2069);
-    return leftToRight
-           + QStringLiteral("The server is starting and cannot log anyone in yet; try again in a few seconds.")
-           + popIsolate + QLatin1Char('\n') + rightToLeft
-           + QStringLiteral("الخادم يبدأ العمل الآن ولا يمكنه تسجيل دخول أي مستخدم بعد؛ أعد المحاولة بعد بضع ثوانٍ.")
-           + popIsolate;
+    return InBothLanguages(QStringLiteral(
+                               "The server is starting and cannot log anyone in yet; try again in a few seconds."),
+                           QStringLiteral("الخادم يبدأ العمل الآن ولا يمكنه تسجيل دخول أي مستخدم بعد؛ أعد المحاولة بعد "
+                                          "بضع ثوانٍ."));
 }
 
 QString tooManyFailures()
 {
-    return QStringLiteral("Too many failed logins from this address; try again later.");
+    return InBothLanguages(QStringLiteral("Too many failed logins from this address; try again later."),
+                           QStringLiteral("محاولات دخول فاشلة كثيرة من هذا العنوان؛ أعد المحاولة لاحقاً."));
 }
 
 // The UL form of a text that the server sends; a character that the ANSI code page cannot
@@ -109,7 +98,8 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
             expireDate = intValue(find, 3);
         }
     } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("Login check of %1 failed: %2").arg(loggedName(userName), QString::fromUtf8(error.what())));
+        WriteLogLine(QStringLiteral("Login check of %1 failed: %2")
+                         .arg(loggedName(userName), EnglishLineOf(QString::fromUtf8(error.what()))));
         return {NoAccountId, false, 0,
                 QStringLiteral("Login from %1 not checked: the accounts could not be read").arg(peer)};
     }
@@ -147,13 +137,13 @@ void TUserSecurity::requireRights(std::initializer_list<Right> rights)
 {
     const std::optional<int> sessionUser = m_session.loggedInUser();
     if (!sessionUser)
-        throw AppError(notLoggedIn());
+        throw AppError(NotLoggedInText());
     // Read afresh at every check: rights taken away apply at once. An account that cannot be
     // read holds no rights.
     const TzSecUserInfo user = UserSec.GetUserInfo(*sessionUser);
     for (const Right right : rights) {
         if (user.User_id != *sessionUser || !(user.secUser.*right))
-            throw AppError(noPermission());
+            throw AppError(NoTaskPermissionText());
     }
 }
 
@@ -180,7 +170,7 @@ bool TUserSecurity::IsUserNameValid(int pUser_Id, const QString &pUserName)
                    .toInt()
             < 1;
     } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("IsUserNameValid failed: %1").arg(QString::fromUtf8(error.what())));
+        WriteLogLine(QStringLiteral("IsUserNameValid failed: %1").arg(EnglishLineOf(QString::fromUtf8(error.what()))));
         return false;
     }
 }
@@ -295,7 +285,7 @@ bool TUserSecurity::CanDeleteUser(int User_Id, bool IsRoot)
         // The last user cannot go: nobody could log in any more.
         return connection->scalar(QStringLiteral("SELECT count(*) FROM secUsers WHERE Parent_id > 0")).toInt() != 1;
     } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("CanDeleteUser failed: %1").arg(QString::fromUtf8(error.what())));
+        WriteLogLine(QStringLiteral("CanDeleteUser failed: %1").arg(EnglishLineOf(QString::fromUtf8(error.what()))));
         return false;
     }
 }
@@ -350,7 +340,9 @@ bool TUserSecurity::OverrideChildrenPremissions(int pParent_Id, int pFeatures)
             || m_conn.DCount(QStringLiteral("secUsers"),
                              QStringLiteral("User_id = %1 AND coalesce(Parent_id, 0) = 0").arg(pParent_Id))
                    != 1) {
-            ErrorMsg = QStringLiteral("Group (%1) not found.").arg(pParent_Id);
+            ErrorMsg =
+                InBothLanguages(QStringLiteral("Group (%1) not found."), QStringLiteral("المجموعة (%1) غير موجودة."))
+                    .arg(pParent_Id);
             return false;
         }
         int features = pFeatures;
@@ -372,7 +364,7 @@ bool TUserSecurity::OverrideChildrenPremissions(int pParent_Id, int pFeatures)
         transaction.commit();
         return true;
     } catch (const std::exception &error) {
-        ErrorMsg = QString::fromUtf8(error.what());
+        ErrorMsg = SentText(error);
         return false;
     }
 }
@@ -382,12 +374,13 @@ bool TUserSecurity::SetUserPassword(int pUser_Id, const QString &pPassword)
     const QString password = DecodeUrlLetterPairs(pPassword);
     const std::optional<int> sessionUser = m_session.loggedInUser();
     if (!sessionUser)
-        throw AppError(notLoggedIn());
+        throw AppError(NotLoggedInText());
     if (*sessionUser != pUser_Id)
         requireRights({&TzSecUsersPreviliges::CanEditPerm});
     CheckNewPassword(password);
     if (!accountExists(pUser_Id))
-        throw AppError(QStringLiteral("There is no account %1.").arg(pUser_Id));
+        throw AppError(InBothLanguages(QStringLiteral("There is no account %1."), QStringLiteral("لا يوجد حساب %1."))
+                           .arg(pUser_Id));
     const auto connection = m_conn.connection();
     connection->execute(QStringLiteral("UPDATE secUsers SET User_pass = ?1 WHERE User_id = ?2"),
                         {HashPassword(password), pUser_Id});
@@ -428,7 +421,7 @@ QList<RemoteMethodEntry> UserSecurityMethods()
     const MethodNeed loggedIn = MethodNeed::login();
     // Refused with the text the client knows and words in its language.
     const auto administration = [](MethodNeed::AdministrationRight right) {
-        return MethodNeed::administration(right).refusedWithText(noPermission());
+        return MethodNeed::administration(right).refusedWithText(NoTaskPermissionText());
     };
     const MethodNeed editPermissions = administration(&TzSecUsersPreviliges::CanEditPerm);
     return {

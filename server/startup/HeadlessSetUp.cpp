@@ -3,6 +3,7 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/vocabulary/DefaultPorts.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "server/security/FirstAccounts.h"
 #include "server/security/PasswordHash.h"
@@ -86,7 +87,8 @@ int RunHeadlessSetUp()
         // The database is made whole or not at all; a folder made for it goes with it.
         if (!folderExisted)
             QDir().rmdir(folder);
-        ServerLogLine(QStringLiteral("The database could not be set up: %1").arg(QString::fromUtf8(error.what())));
+        ServerLogLine(
+            QStringLiteral("The database could not be set up: %1").arg(EnglishLineOf(QString::fromUtf8(error.what()))));
         return 1;
     }
     ServerLogLine(QStringLiteral("Set up the database %1 with the administrator \"%2\".").arg(file, FirstAccounts().userName));

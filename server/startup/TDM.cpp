@@ -1,11 +1,14 @@
 #include "server/startup/TDM.h"
 
+#include "platform/db/DbError.h"
 #include "server/providers/SpillBudget.h"
 #include "server/schema/LabFunctions.h"
+#include "server/schema/TriggerTexts.h"
 #include "server/startup/ServerLog.h"
 
 TDM::TDM()
 {
+    db::SetTriggerTextTwins(TriggerTextTwins());
     Conn.factory().addConnectionHook(registerLabFunctions);
     Conn.factory().checkpointInBackground();
     // Each write finds the reserve of the database's disk free of slow readers' pages: the

@@ -1,6 +1,7 @@
 #include "client/core/ServerMethodProxies.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/vocabulary/ErrorMessageCodes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -109,7 +110,7 @@ TEST_F(CashServed, TheCashCheckPassesAndRefuses)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(admin->ValidateCashLedger(3, c.newDate, M(c.newValue), c.oldDate, M(c.oldValue), c.type, false),
                   c.refusal.isEmpty());
-        EXPECT_EQ(errorOf([&] {
+        EXPECT_EQ(EnglishErrorOf([&] {
                       admin->ValidateCashLedger(3, c.newDate, M(c.newValue), c.oldDate, M(c.oldValue), c.type, true);
                   }),
                   c.refusal.isEmpty() ? QStringLiteral("(no error)") : c.refusal);
@@ -125,7 +126,7 @@ TEST_F(CashServed, DeletionReversesBothLedgersExactlyOnce)
 
     // The collect voucher still pays for the later outlay.
     EXPECT_FALSE(admin->DeleteVoucher(0, 1, true));
-    EXPECT_EQ(admin->ErrorMessage(),
+    EXPECT_EQ(EnglishLineOf(admin->ErrorMessage()),
               QStringLiteral("This procedure can not be completed. cash ledger will be less than zero on one of the "
                              "future days"));
     EXPECT_EQ(admin->ErrorMessageCode(), CashBelowZeroLaterCode);
@@ -136,7 +137,7 @@ TEST_F(CashServed, DeletionReversesBothLedgersExactlyOnce)
         SCOPED_TRACE(type);
         EXPECT_TRUE(admin->DeleteVoucher(type, 1, true));
         EXPECT_FALSE(admin->DeleteVoucher(type, 1, true));
-        EXPECT_EQ(admin->ErrorMessage(), QString()) << "a voucher deleted already is no failure";
+        EXPECT_EQ(EnglishLineOf(admin->ErrorMessage()), QString()) << "a voucher deleted already is no failure";
         EXPECT_EQ(cashBox(), M(expectedCash));
         EXPECT_EQ(centre(), M(expectedCentre));
     }
@@ -146,7 +147,7 @@ TEST_F(CashServed, DeletionReversesBothLedgersExactlyOnce)
         << server.logText().toStdString();
     EXPECT_EQ(admin->UserCashAmount(3, Day(31)), Money());
     EXPECT_FALSE(admin->DeleteVoucher(1, 99, true));
-    EXPECT_EQ(admin->ErrorMessage(), QStringLiteral("Voucher number (99) not found."));
+    EXPECT_EQ(EnglishLineOf(admin->ErrorMessage()), QStringLiteral("Voucher number (99) not found."));
 }
 
 // A deletion that the database fails, in the voucher's read or in its reversal, answers false

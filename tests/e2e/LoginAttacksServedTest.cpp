@@ -1,5 +1,6 @@
 #include "client/core/ServerMethodProxies.h"
 #include "foundation/utils/Encodings.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/LoginFlood.h"
@@ -41,8 +42,8 @@ TEST(LoginAttacksServed, AGuesserAtAnotherAddressCannotLockTheRealUserOut)
         EXPECT_EQ(loginFrom(guesser, QStringLiteral("guess %1").arg(guess)), RemoteValue::boolean(false));
     // The guesser's own address is refused even the right password, and is told why.
     EXPECT_EQ(loginFrom(guesser, ServerProcess::AdminPassword), RemoteValue::boolean(false));
-    EXPECT_EQ(guesser.call(SecurityClass, QStringLiteral("ErrorMessage")).result,
-              RemoteValue::text(TooManyFailures));
+    EXPECT_EQ(EnglishLineOf(guesser.call(SecurityClass, QStringLiteral("ErrorMessage")).result.toText()),
+              TooManyFailures);
 
     PeerConnection office(QStringLiteral("127.0.0.1"), server.tcpPort());
     EXPECT_EQ(loginFrom(office, ServerProcess::AdminPassword), RemoteValue::boolean(true));

@@ -1,6 +1,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/remote/ServerMethods.h"
@@ -141,10 +142,10 @@ TEST_F(MethodNeedsServed, EachMethodIsRefusedExactlyWhereItsNeedSays)
 
         const Outcome anonymousCall = Call(*anonymous, name, args);
         if (need.allowsAnonymous()) {
-            EXPECT_NE(anonymousCall.error, NotLoggedIn);
+            EXPECT_NE(EnglishLineOf(anonymousCall.error.value_or(QString())), NotLoggedIn);
             continue;
         }
-        EXPECT_EQ(anonymousCall.error, NotLoggedIn);
+        EXPECT_EQ(EnglishLineOf(anonymousCall.error.value_or(QString())), NotLoggedIn);
 
         const Outcome clerkCall = Call(*logIn(QStringLiteral("Clerk"), ClerkPassword), name, args);
         const QString methodName = name.section(QLatin1Char('.'), 1);

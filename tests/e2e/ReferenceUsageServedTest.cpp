@@ -1,5 +1,6 @@
 #include "client/core/RemoteDataProvider.h"
 #include "client/core/ServerMethodProxies.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "tests/client/core/ServedDataFixture.h"
@@ -138,8 +139,8 @@ TEST_F(ReferenceUsageServed, ARowInUseIsKeptWhicheverPathDeletesItAndGoesOnceNot
             insertRow(use.table, {{use.key, Key}});
             insertRow(use.user, {{column, Key}});
 
-            EXPECT_EQ(deleteThroughDelta(use), refusal);
-            EXPECT_EQ(deleteThroughExec(use), refusal);
+            EXPECT_EQ(EnglishLineOf(deleteThroughDelta(use)), refusal);
+            EXPECT_EQ(EnglishLineOf(deleteThroughExec(use)), refusal);
             EXPECT_EQ(rows(use), 1);
 
             // Another key in the using column holds nothing.

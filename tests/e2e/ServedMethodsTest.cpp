@@ -1,12 +1,13 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/vocabulary/Version.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/Connection.h"
 #include "tests/e2e/ServedCalls.h"
-#include "tests/server/support/SharedServer.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
-#include "tests/support/QtPrinters.h"
+#include "tests/server/support/SharedServer.h"
 #include "tests/server/support/WireValues.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_P(ServedMethodsTest, AnAnonymousSessionGetsOnlyTheVersionAndTheErrorTexts)
             client->call("TMethodAdmin", call.method, call.args);
             ADD_FAILURE() << call.method << " answered";
         } catch (const AppError &error) {
-            EXPECT_EQ(error.message(), "Not logged in.") << call.method;
+            EXPECT_EQ(EnglishLineOf(error.message()), "Not logged in.") << call.method;
         }
     }
     EXPECT_EQ(rows("Orders_Status"), statuses);

@@ -1,6 +1,7 @@
 #include "foundation/utils/Encodings.h"
 #include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "foundation/vocabulary/OrderCodes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Delta.h"
 #include "platform/db/Connection.h"
@@ -629,8 +630,9 @@ TEST_F(ServerRights, SessionsEndWithTheirAccount)
         ASSERT_EQ(admin->call("TMethodAdmin", loss.method, loss.arguments).result, RemoteValue::boolean(true));
         for (RemoteConnection *session : {staff.get(), staffHttp.get()}) {
             const QString ended = errorOf([&] { session->call("TMethodAdmin", "DCount", countCentres); });
-            EXPECT_EQ(ended, QStringLiteral("The account of this session no longer exists or may no longer log in; "
-                                            "the session has ended."));
+            EXPECT_EQ(EnglishLineOf(ended),
+                      QStringLiteral("The account of this session no longer exists or may no longer log in; "
+                                     "the session has ended."));
             EXPECT_NE(errorOf([&] { session->call("TMethodAdmin", "DCount", countCentres); }),
                       QStringLiteral("(no error)"))
                 << "no call after it";
@@ -697,7 +699,7 @@ TEST_F(ServerRights, AnAccountLogsInThroughItsExpiryDateOnly)
                                  .arg(test.expireDate % 100, 2, 10, QLatin1Char('0'));
         EXPECT_TRUE(answer.startsWith(QStringLiteral("This account expired on ") + date)) << answer.toStdString();
         EXPECT_TRUE(answer.contains(QStringLiteral("انتهت مدة هذا الحساب في \u200E") + date)) << answer.toStdString();
-        EXPECT_EQ(errorOf([&] {
+        EXPECT_EQ(EnglishErrorOf([&] {
                       session->call("TMethodAdmin", "DCount", {L("Centers"), UL({})});
                   }),
                   QStringLiteral("Not logged in."));
@@ -821,7 +823,7 @@ TEST_F(ServerRights, AStatementThatExplodesWhilePreparedIsRefusedAtItsBound)
                                                 "memory and was stopped.")};
     EXPECT_EQ(refusals.size(), Sessions * int(std::size(paths)));
     for (const QString &refusal : std::as_const(refusals)) {
-        const QString reason = refusal.section(QStringLiteral(": "), 1);
+        const QString reason = EnglishLineOf(refusal).section(QStringLiteral(": "), 1);
         EXPECT_TRUE(stopped.contains(reason)) << refusal.toStdString();
     }
     ExpectResidentBytesUnder(grown, 256 * MiB);

@@ -245,14 +245,31 @@ private:
             fail(LayerRule::TreeStructure, file, 1, file, "cannot be read");
             return;
         }
-        for (const QuotedInclude &include : QuotedIncludes(*text)) {
+        const std::vector<QuotedInclude> includes = QuotedIncludes(*text);
+        const std::string unit = unitOf(file, includes);
+        for (const QuotedInclude &include : includes) {
             if (const auto included = IncludedProjectFile(m_root, file, include.path)) {
                 ++m_report.projectIncludes;
                 checkInclude(file, include, *ownership.owner, *included);
                 checkFamilies(file, include, *included);
                 recordFolderStep(file, include, *included);
+                recordFileStep(unit, file, include, *included);
             }
         }
+    }
+
+    // The unit a file counts in among the files of its folder: a header, or a source whose first
+    // include is a header of its folder (its own header, whatever the names), is that header's;
+    // any other source is its own. Each without its extension.
+    std::string unitOf(const std::string &file, const std::vector<QuotedInclude> &includes) const
+    {
+        const auto withoutExtension = [](const std::string &path) { return path.substr(0, path.rfind('.')); };
+        if (!file.ends_with(".h") && !includes.empty()) {
+            const auto own = IncludedProjectFile(m_root, file, includes.front().path);
+            if (own && own->ends_with(".h") && FolderOf(*own) == FolderOf(file))
+                return withoutExtension(*own);
+        }
+        return withoutExtension(file);
     }
 
     // The headers of family folders that declare a class derived, directly or through others,
@@ -340,7 +357,8 @@ private:
         return known->second;
     }
 
-    // The first include that leads from one folder to another of the same parent.
+    // The first include that leads from one folder to another of the same parent, or from one
+    // file of a folder to another.
     struct FolderStepPlace {
         std::string file;
         int line = 0;
@@ -355,36 +373,54 @@ private:
                                                                  FolderStepPlace{file, include.line, include.path});
     }
 
-    // Depth-first search through the folders of each parent; an include back to a folder on the
-    // current path closes a circle.
+    void recordFileStep(const std::string &unit, const std::string &file, const QuotedInclude &include,
+                        const std::string &included)
+    {
+        const std::string folder = FolderOf(file);
+        const std::string to = included.substr(0, included.rfind('.'));
+        if (FolderOf(included) == folder && to != unit && m_rules.filesAcyclicIn(folder))
+            m_fileGraphs[folder][unit].try_emplace(to, FolderStepPlace{file, include.line, include.path});
+    }
+
     void findFolderCircles()
     {
-        for (const auto &[parent, graph] : m_folderGraphs) {
-            std::map<std::string, bool> onPath; // false once a folder's search is finished
-            std::vector<std::string> path;
-            const auto visit = [&](const auto &self, const std::string &folder) -> void {
-                onPath[folder] = true;
-                path.push_back(folder);
-                if (const auto steps = graph.find(folder); steps != graph.end()) {
-                    for (const auto &[next, place] : steps->second) {
-                        const auto seen = onPath.find(next);
-                        if (seen == onPath.end())
-                            self(self, next);
-                        else if (seen->second)
-                            reportFolderCircle(graph, path, next);
-                    }
+        for (const auto &[parent, graph] : m_folderGraphs)
+            findCircles(graph, LayerRule::IncludeCircle, "folders of one parent may not include each other in a circle",
+                        "move what they share down to a folder that they all include");
+        for (const auto &[folder, graph] : m_fileGraphs)
+            findCircles(graph, LayerRule::FileCircle, "files of one folder may not include each other in a circle",
+                        "move what they share into a file that they all include");
+    }
+
+    // Depth-first search through the graph; an include back to a node on the current path closes
+    // a circle.
+    void findCircles(const FolderGraph &graph, LayerRule rule, const std::string &why, const std::string &remedy)
+    {
+        std::map<std::string, bool> onPath; // false once a node's search is finished
+        std::vector<std::string> path;
+        const auto visit = [&](const auto &self, const std::string &node) -> void {
+            onPath[node] = true;
+            path.push_back(node);
+            if (const auto steps = graph.find(node); steps != graph.end()) {
+                for (const auto &[next, place] : steps->second) {
+                    const auto seen = onPath.find(next);
+                    if (seen == onPath.end())
+                        self(self, next);
+                    else if (seen->second)
+                        reportCircle(graph, path, next, rule, why, remedy);
                 }
-                path.pop_back();
-                onPath[folder] = false;
-            };
-            for (const auto &[folder, steps] : graph) {
-                if (!onPath.contains(folder))
-                    visit(visit, folder);
             }
+            path.pop_back();
+            onPath[node] = false;
+        };
+        for (const auto &[node, steps] : graph) {
+            if (!onPath.contains(node))
+                visit(visit, node);
         }
     }
 
-    void reportFolderCircle(const FolderGraph &graph, const std::vector<std::string> &path, const std::string &closing)
+    void reportCircle(const FolderGraph &graph, const std::vector<std::string> &path, const std::string &closing,
+                      LayerRule rule, const std::string &why, const std::string &remedy)
     {
         std::vector<std::string> circle(std::find(path.begin(), path.end(), closing), path.end());
         circle.push_back(closing);
@@ -397,9 +433,7 @@ private:
                      + place.includePath + "\"";
         }
         const FolderStepPlace &last = graph.at(circle[circle.size() - 2]).at(closing);
-        fail(LayerRule::IncludeCircle, last.file, last.line, subject + closing,
-             "folders of one parent may not include each other in a circle (" + steps
-                 + "); move what they share down to a folder that they all include");
+        fail(rule, last.file, last.line, subject + closing, why + " (" + steps + "); " + remedy);
     }
 
     const fs::path &m_root;
@@ -410,6 +444,8 @@ private:
     std::map<std::string, std::set<std::string>> m_reachable;
     std::set<std::string> m_screenHeaders;
     std::map<std::string, FolderGraph> m_folderGraphs;
+    // Per folder under an acyclicfiles prefix: the includes between its units.
+    std::map<std::string, FolderGraph> m_fileGraphs;
 };
 
 } // namespace

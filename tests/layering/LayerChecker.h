@@ -20,6 +20,7 @@ struct LayeringReport
 // targets of the CMakeLists.txt files below the layers' folders goes down the layers, follows
 // listed orders and restrictions and forms no cycle; every quoted include that names a project
 // file names one of the including library or of a library it links, directly or through others,
-// no file of a family folder includes another family's screen header, and below the acyclic
-// prefixes no folders of one parent include each other in a circle.
+// no file of a family folder includes another family's screen header, below the acyclic
+// prefixes no folders of one parent include each other in a circle, and below the acyclicfiles
+// prefixes no files of one folder do.
 LayeringReport CheckLayering(const std::filesystem::path &root, const std::filesystem::path &rulesFile);

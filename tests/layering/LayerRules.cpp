@@ -52,6 +52,8 @@ public:
             m_rules.m_screenBases.insert(operands.begin(), operands.end());
         else if (directive == "acyclic")
             addFolderPrefixes(operands, m_rules.m_acyclicPrefixes, "an acyclic prefix");
+        else if (directive == "acyclicfiles")
+            addFolderPrefixes(operands, m_rules.m_acyclicFilePrefixes, "an acyclicfiles prefix");
         else if (directive == "outside")
             addOutside(operands);
         else if (directive == "uses")
@@ -59,8 +61,8 @@ public:
         else if (directive == "nolink")
             addNoLink(operands);
         else
-            fail(directive, "unknown directive (layer, order, apart, only, families, screens, acyclic, outside, uses "
-                            "or nolink)");
+            fail(directive, "unknown directive (layer, order, apart, only, families, screens, acyclic, acyclicfiles, "
+                            "outside, uses or nolink)");
     }
 
 private:
@@ -284,6 +286,12 @@ std::optional<std::string> LayerRules::familyOf(const std::string &file) const
             return file.substr(0, slash);
     }
     return std::nullopt;
+}
+
+bool LayerRules::filesAcyclicIn(const std::string &folder) const
+{
+    return std::any_of(m_acyclicFilePrefixes.begin(), m_acyclicFilePrefixes.end(),
+                       [&](const std::string &prefix) { return (folder + "/").starts_with(prefix); });
 }
 
 std::optional<LayerRules::FolderStep> LayerRules::foldersJoined(const std::string &includer,

@@ -23,6 +23,9 @@
 //   acyclic PREFIX...         below a prefix ending in "/", the folders of one parent never include
 //                             each other in a circle: the files right in the parent count as one
 //                             folder, each subfolder with all below it as another
+//   acyclicfiles PREFIX...    below a prefix ending in "/", the files of one folder never include
+//                             each other in a circle: a header counts together with the sources
+//                             that include it first (its own sources, whatever their names)
 //   outside FOLDER...         top folders ending in "/" that hold no layer: they are not read, and
 //                             every other top folder of the tree must be a layer's
 //   uses LAYER PREFIX...      the layer's files may include the files below these prefixes of the
@@ -85,6 +88,9 @@ public:
     };
     std::optional<FolderStep> foldersJoined(const std::string &includer, const std::string &included) const;
 
+    // Whether the files of the folder ("server/remote") may not include each other in a circle.
+    bool filesAcyclicIn(const std::string &folder) const;
+
 private:
     struct Layer
     {
@@ -105,6 +111,7 @@ private:
     std::vector<std::string> m_familyPrefixes;
     std::set<std::string> m_screenBases;
     std::vector<std::string> m_acyclicPrefixes;
+    std::vector<std::string> m_acyclicFilePrefixes;
     std::set<std::string> m_outsideFolders;
     std::map<size_t, std::vector<std::string>> m_usedOutside;
     std::vector<NoLink> m_noLinks;

@@ -202,6 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"server-include-circle",
                     {{LayerRule::IncludeCircle, "server/data/pages/Pages.h:3",
                       "server/data/keys -> server/data/pages -> server/data/keys"}}},
+        // A source counts with the header it includes first, whatever their names: the store of a
+        // service that the claims call back.
+        FixtureCase{"file-circle",
+                    {{LayerRule::FileCircle, "server/data/Store.cpp:3",
+                      "server/data/Claims -> server/data/Service -> server/data/Claims"}}},
         FixtureCase{"include-of-test-file",
                     {{LayerRule::IncludeOutsideLibraries, "foundation/utils/Text.cpp:2",
                       "#include \"tests/Helper.h\""}}},

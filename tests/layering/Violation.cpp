@@ -13,6 +13,8 @@ const char *LayerRuleName(LayerRule rule)
         return "include of another family's screen";
     case LayerRule::IncludeCircle:
         return "include circle";
+    case LayerRule::FileCircle:
+        return "file circle";
     case LayerRule::EdgeUpward:
         return "upward DEPENDS";
     case LayerRule::EdgeApart:

@@ -9,6 +9,7 @@ enum class LayerRule {
     IncludeOutsideLibraries, // an include names a project file that no library holds
     IncludeOfOtherFamily,    // a family's file includes another family's screen header
     IncludeCircle,           // folders of one parent include each other in a circle
+    FileCircle,              // files of one folder include each other in a circle
     EdgeUpward,              // a DEPENDS edge climbs to a higher layer
     EdgeApart,               // a DEPENDS edge joins two layers that never meet
     EdgeAgainstOrder,        // a DEPENDS edge goes against a layer's listed order

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 
 #include <QString>
@@ -14,4 +15,10 @@ inline QString errorOf(const std::function<void()> &action)
         return error.message();
     }
     return QStringLiteral("(no error)");
+}
+
+// The English line of that message: the server says each refusal in English and then in Arabic.
+inline QString EnglishErrorOf(const std::function<void()> &action)
+{
+    return EnglishLineOf(errorOf(action));
 }

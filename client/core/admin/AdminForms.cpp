@@ -15,7 +15,8 @@ const char *const FlagFields[] = {"GGAdd", "GGDelete", "GAddUser", "GDeleteUser"
 // The refusal when the logged-in user lacks the administration flag "Edit permissions".
 QString EditPermissionsRefusedText()
 {
-    return BiDiText(QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"), QStringLiteral("You have no premission to do this task"));
+    return BiDiText(QStringLiteral("You have no premission to do this task"),
+                    QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"));
 }
 
 } // namespace
@@ -36,7 +37,7 @@ void StoreNewAccount(DataSet &accounts, const QString &accountText, const QStrin
     ClientSession &session = CurrentSession();
     const int userId = accounts.fieldByName(QStringLiteral("User_id")).asInteger();
     if (!session.userSecurity().UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
-        throw AppError(BiDiText(QStringLiteral("لم يتم حفظ الحساب"), QStringLiteral("The account was not saved")));
+        throw AppError(BiDiText(QStringLiteral("The account was not saved"), QStringLiteral("لم يتم حفظ الحساب")));
     if (!RemoteExec(session.data(), NewAccountColumnsSql(accounts)))
         Abort();
     accounts.mergeChangeLog();

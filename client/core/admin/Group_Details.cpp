@@ -50,7 +50,7 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     nameRow->addWidget(xUser_name, 1);
     Column()->addWidget(namePanel);
 
-    auto *adminPanel = new QGroupBox(BiDiText(QStringLiteral("الإدارة"), QStringLiteral("Administration")), this);
+    auto *adminPanel = new QGroupBox(BiDiText(QStringLiteral("Administration"), QStringLiteral("الإدارة")), this);
     auto *adminColumn = new QVBoxLayout(adminPanel);
     for (Tx11dbCheckBox *box : m_flags->flagBoxes()) {
         box->setParent(adminPanel);

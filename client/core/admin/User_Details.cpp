@@ -70,7 +70,8 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
     QWidget *accountPanel = buildAccountPanel();
     Column()->addWidget(accountPanel);
 
-    auto *adminPanel = new QGroupBox(BiDiText(QStringLiteral("صلاحيات الادارة"), QStringLiteral("Administration Permissions")), this);
+    auto *adminPanel =
+        new QGroupBox(BiDiText(QStringLiteral("Administration Permissions"), QStringLiteral("صلاحيات الادارة")), this);
     auto *adminGrid = new QGridLayout(adminPanel);
     for (int i = 0; i < m_flags->flagBoxes().size(); ++i)
         adminGrid->addWidget(m_flags->flagBoxes()[i], i / 3, i % 3);

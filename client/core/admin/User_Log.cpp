@@ -195,7 +195,7 @@ void TUserLog::btnClearLogClick()
         return;
     TUserSecurityClient &security = CurrentSession().userSecurity();
     if (!security.CLearUserLog(m_userId, from, to)) {
-        ShowError(BiDiText(QStringLiteral("لم يتم حذف سجل المستخدم"), QStringLiteral("The user log was not cleared")));
+        ShowError(BiDiText(QStringLiteral("The user log was not cleared"), QStringLiteral("لم يتم حذف سجل المستخدم")));
         return;
     }
     btnSearchClick();

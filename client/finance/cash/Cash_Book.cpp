@@ -350,8 +350,8 @@ void TCashBook::DeleteVoucher()
     case VoucherDeletion::Ask:
         break;
     }
-    const QString typeName = BiDiText(m_db->fieldByName(QStringLiteral("VoucherTypeNameA")).asString(),
-                                      m_db->fieldByName(QStringLiteral("VoucherTypeNameE")).asString());
+    const QString typeName = BiDiText(m_db->fieldByName(QStringLiteral("VoucherTypeNameE")).asString(),
+                                      m_db->fieldByName(QStringLiteral("VoucherTypeNameA")).asString());
     if (!Sure(DeleteQuestionText(Fx->GetBiString(CashBookMessage::DeleteQuestion), typeName, voucherId)))
         return;
     // The client has asked: the server is told not to.

@@ -23,6 +23,7 @@ enum : int {
     ChequeNumberCaption = 6,
     CardTypeCaption = 7,
     ChequeBankCaption = 8,
+    AmountOverLimit = 9,
 };
 }
 

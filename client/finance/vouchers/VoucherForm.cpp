@@ -463,7 +463,7 @@ int RunVoucherDialog(const VoucherDesign &design, int voucherId, VoucherOrder or
 {
     if (design.ofOrder() && order.orderId <= 0)
         RaiseErrorText(
-            BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
+            BiDiText(QStringLiteral("Order number must be specified."), QStringLiteral("يجب تحديد رقم الطلب.")));
     TVoucherForm dialog(design, voucherId, order, QApplication::activeWindow());
     try {
         ShowModalDialog(dialog);

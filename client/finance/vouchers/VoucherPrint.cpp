@@ -53,8 +53,8 @@ bool TVoucherReport::ShowVoucher(int voucherId)
     }
     const Money amount = m_db->fieldByName(m_design.amountField()).asMoney();
     const Field &payMethod = m_db->fieldByName(QStringLiteral("Pay_method"));
-    const QString words = BiDiText(QStringLiteral("فقط"), QStringLiteral("ONLY")) + QLatin1Char(' ')
-                          + BiDiText(AmountInWordsAr(amount), AmountInWordsEn(amount));
+    const QString words = BiDiText(QStringLiteral("ONLY"), QStringLiteral("فقط")) + QLatin1Char(' ')
+                          + BiDiText(AmountInWordsEn(amount), AmountInWordsAr(amount));
     const TReportVariables variables{{QStringLiteral("_Words"), QStringLiteral("_VoucherDate")},
                                      {words, IntDateToLongText(
                                                  m_db->fieldByName(QStringLiteral("Voucher_date")).asInteger())}};

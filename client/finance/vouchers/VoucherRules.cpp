@@ -2,6 +2,7 @@
 
 #include "client/core/ListSql.h"
 #include "client/core/ScreenLookups.h"
+#include "foundation/common/AmountLimits.h"
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
@@ -27,6 +28,13 @@ VoucherText DeletedText()
 VoucherText IncorrectAmountText(const QString &arabic)
 {
     return {VoucherMessage::IncorrectAmount, arabic, QStringLiteral("Incorrect amount of money.")};
+}
+
+// Message 2 with the largest amount a voucher takes, for an amount above it.
+VoucherText AmountOverLimitText(const QString &arabic)
+{
+    return {VoucherMessage::AmountOverLimit, arabic + u' ' + VoucherAmountLimitArabic(),
+            QStringLiteral("Incorrect amount of money. ") + VoucherAmountLimitEnglish()};
 }
 
 VoucherText ChequeIncompleteText()
@@ -83,6 +91,7 @@ const VoucherDesign &CollectVoucherDesign()
         .amountCaptionE = QStringLiteral("Amount :"),
         .messages = {DeletedText(),
                      IncorrectAmountText(PaidAmountArabic),
+                     AmountOverLimitText(PaidAmountArabic),
                      ChequeIncompleteText(),
                      {VoucherMessage::CardIncomplete, QStringLiteral("من فضلك أدخل بيانات بطاقة الإئتمان بصورة صحيحة."),
                       QStringLiteral("Please enter credit card information correctly.")},
@@ -112,6 +121,7 @@ const VoucherDesign &OutlayVoucherDesign()
         .amountCaptionE = QStringLiteral("Amount :"),
         .messages = {DeletedText(),
                      IncorrectAmountText(PaidAmountArabic),
+                     AmountOverLimitText(PaidAmountArabic),
                      ChequeIncompleteText(),
                      {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"),
                       QStringLiteral("Cheque no.:")},
@@ -137,7 +147,7 @@ const VoucherDesign &CashDepositDesign()
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
-        .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic)},
+        .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic), AmountOverLimitText(PaidAmountArabic)},
         .reportNumber = 443,
         .printTimeField = QStringLiteral("VDepositTime"),
         .datePick = DatePick::GregorianFromServerDate,
@@ -159,7 +169,8 @@ const VoucherDesign &CashDrawDesign()
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
-        .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح."))},
+        .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح.")),
+                     AmountOverLimitText(QStringLiteral("المبلغ غير صحيح."))},
         .reportNumber = 444,
         .printTimeField = QStringLiteral("VDrawTime"),
         .datePick = DatePick::GregorianFromServerDate,
@@ -189,7 +200,7 @@ Money DrawnAmount(const VoucherDesign &design, Money typed, Money cash)
 int TypedVoucherDate(const QString &text)
 {
     const auto invalid = [] {
-        throw AppError(BiDiText(QStringLiteral("قيمة التاريخ غير صحيحة."), QStringLiteral("Invalid date value.")));
+        throw AppError(BiDiText(QStringLiteral("Invalid date value."), QStringLiteral("قيمة التاريخ غير صحيحة.")));
     };
     static const QRegularExpression separators(QStringLiteral("[-./:\\\\]"));
     const QStringList parts = text.trimmed().split(separators);
@@ -261,7 +272,10 @@ Money DefaultVoucherAmount(AmountSide side, Money orderTotal, Money cashPaid)
 
 int VoucherSaveRefusal(const VoucherDesign &design, DataSet &voucher)
 {
-    if (!IsEnteredAmount(voucher.fieldByName(design.amountField()).asMoney()))
+    const Money amount = voucher.fieldByName(design.amountField()).asMoney();
+    if (amount > LargestAmount)
+        return VoucherMessage::AmountOverLimit;
+    if (!IsEnteredAmount(amount))
         return VoucherMessage::IncorrectAmount;
     Field &payMethod = voucher.fieldByName(QStringLiteral("Pay_method"));
     if (payMethod.isNull())
@@ -311,7 +325,7 @@ bool VoucherIsReadOnly(const DataSet &voucher)
 
 QString VoucherMissingText(int voucherId)
 {
-    return BiDiText(QStringLiteral("السند رقم %1 غير موجود."), QStringLiteral("Voucher no. %1 does not exist."))
+    return BiDiText(QStringLiteral("Voucher no. %1 does not exist."), QStringLiteral("السند رقم %1 غير موجود."))
         .arg(voucherId);
 }
 

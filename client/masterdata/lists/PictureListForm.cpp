@@ -225,7 +225,7 @@ void TPictureListForm::btnPhotoClick()
     if (key == 0)
         return;
     requireChangeRight();
-    const QString filter = PictureFileFilter(BiDiText(QStringLiteral("الصور"), QStringLiteral("Pictures")),
+    const QString filter = PictureFileFilter(BiDiText(QStringLiteral("Pictures"), QStringLiteral("الصور")),
                                              QImageReader::supportedImageFormats());
     const QString chosen = ChoosePictureFile()(this, btnPhoto->text(), filter);
     if (chosen.isEmpty())

@@ -95,10 +95,10 @@ private:
 QString AskPicture(QWidget *parent, const QString &file)
 {
     return QFileDialog::getOpenFileName(parent,
-                                        BiDiText(QStringLiteral("خلفية سطح المكتب"),
-                                                 QStringLiteral("Desktop Background")),
+                                        BiDiText(QStringLiteral("Desktop Background"),
+                                                 QStringLiteral("خلفية سطح المكتب")),
                                         file,
-                                        BiDiText(QStringLiteral("الصور"), QStringLiteral("Pictures"))
+                                        BiDiText(QStringLiteral("Pictures"), QStringLiteral("الصور"))
                                             + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp)"));
 }
 
@@ -259,8 +259,8 @@ void TSettingsGeneral::ChoosePicture()
 void TSettingsGeneral::ChoosePhotosPath()
 {
     const QString folder = SettingsGeneralDialogs().chooseFolder(this,
-                                                                 BiDiText(QStringLiteral("اختر موقع صور المريض"),
-                                                                          QStringLiteral("Select photos path")),
+                                                                 BiDiText(QStringLiteral("Select photos path"),
+                                                                          QStringLiteral("اختر موقع صور المريض")),
                                                                  PhotosPath->text());
     if (folder.isEmpty())
         return;

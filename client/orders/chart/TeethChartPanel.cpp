@@ -370,8 +370,8 @@ void TeethChartPanel::showEntries()
     const bool toothChosen = m_model.selectedTooth() != 0;
     m_toothRemarks->setReadOnly(!toothChosen);
     m_toothRemarks->setPlaceholderText(toothChosen ? QString()
-                                                   : BiDiText(QStringLiteral("اختر سنا لكتابة ملاحظاته."),
-                                                              QStringLiteral("Choose a tooth to write its remarks.")));
+                                                   : BiDiText(QStringLiteral("Choose a tooth to write its remarks."),
+                                                              QStringLiteral("اختر سنا لكتابة ملاحظاته.")));
     entriesEdited();
 }
 

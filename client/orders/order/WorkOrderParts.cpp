@@ -7,6 +7,7 @@
 #include "client/orders/chart/TeethChartRules.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 

@@ -49,7 +49,7 @@ const std::array<PhotoRowButtons, PatientPhotoCount> RowButtons{{
 
 QString CaptionText(const ButtonCaption &caption)
 {
-    return BiDiText(QString::fromUtf8(caption.arabic), QString::fromUtf8(caption.english));
+    return BiDiText(QString::fromUtf8(caption.english), QString::fromUtf8(caption.arabic));
 }
 
 const QList<QByteArray> &PhotoFormats()
@@ -186,7 +186,7 @@ void TPatientPhotosPage::loadPhoto(int photo)
         throw AppError(QStringLiteral("Choose the photos folder in the general settings first."),
                        QStringLiteral("اختر مجلد الصور في الإعدادات العامة أولاً."));
     const QString filter =
-        PictureFileFilter(BiDiText(QStringLiteral("الصور"), QStringLiteral("Pictures")), PhotoFormats());
+        PictureFileFilter(BiDiText(QStringLiteral("Pictures"), QStringLiteral("الصور")), PhotoFormats());
     const QString chosen = ChoosePatientPhotoFile()(this, CaptionText(RowButtons.at(photo - 1).load), filter);
     if (chosen.isEmpty())
         return;
@@ -208,7 +208,7 @@ void TPatientPhotosPage::deletePhoto(int photo)
     RequireScreenRight(ApprovalScreenKey, QStringLiteral("Edit"));
     if (!HasStoredPatientPhoto(storedName(photo)))
         return;
-    if (!Sure(BiDiText(QStringLiteral("سيتم حذف صورة المريض."), QStringLiteral("Patient photo will be deleted."))))
+    if (!Sure(BiDiText(QStringLiteral("Patient photo will be deleted."), QStringLiteral("سيتم حذف صورة المريض."))))
         return;
     if (!RemoteSavePatientPhoto(CurrentSession().data(), m_orderId, photo, QString()))
         return;

@@ -22,6 +22,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"

@@ -12,6 +12,7 @@
 #include "foundation/controls/Tx11Edit.h"
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/uiutils/Guard.h"
+#include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 

@@ -3,6 +3,7 @@
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/utils/Encodings.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/dataset/Field.h"
 #include "platform/remote/RemoteConnection.h"
 #include "tests/client/core/ServedDataFixture.h"
@@ -148,7 +149,8 @@ TEST_F(RemoteDataTest, AChangeThatAnotherSessionOvertookIsRefusedAndNothingIsHal
     const BoxSeen seen = AnswerBoxDuring([&] { RefreshRemoteDataSet(data, *mine, Provider); }, "OK");
 
     EXPECT_TRUE(seen.opened);
-    EXPECT_EQ(seen.message, "Error: Record not found or changed by another user");
+    EXPECT_EQ(seen.message, InBothLanguages(QStringLiteral("Error: Record not found or changed by another user"),
+                                            QStringLiteral("السجل غير موجود أو غيّره مستخدم آخر")));
     EXPECT_FALSE(mine->updatesPending()) << "the refused changes are thrown away";
     EXPECT_EQ(stored("SELECT Name_e FROM Centers WHERE Center_id = 2").toString(), "Smile");
     EXPECT_EQ(stored("SELECT Name_e FROM Centers WHERE Center_id = 1").toString(), "Theirs");
@@ -175,7 +177,7 @@ TEST_F(RemoteDataTest, ProviderControlAnswersFailuresAndKeepsTheirText)
 {
     const auto answer = [&](const char *method, const QList<RemoteValue> &args) {
         const bool done = CallAdmin(data, method, args).toBool();
-        return std::make_pair(done, data.admin().ErrorMessage());
+        return std::make_pair(done, EnglishLineOf(data.admin().ErrorMessage()));
     };
     EXPECT_EQ(answer("SetProviderSQLEncr",
                      {RemoteValue::text(EncodeLetterPairs("2 bad")), RemoteValue::text(""), RemoteValue::text("")}),

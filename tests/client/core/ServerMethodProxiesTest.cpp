@@ -1,6 +1,7 @@
 #include "client/core/ServerMethodProxies.h"
 
 #include "client/core/RemoteDataProvider.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/PacketPage.h"
 #include "platform/remote/RemoteServer.h"
@@ -263,8 +264,9 @@ namespace {
 TEST(ServerErrorText, RefusalsInTheApplicationsLanguage)
 {
     RemoteDispatcher dispatcher;
-    dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("GetVersion"), 0,
-                         [](RemoteCallContext &) { throw AppError(QStringLiteral("Not logged in.")); });
+    dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("GetVersion"), 0, [](RemoteCallContext &) {
+        throw AppError(InBothLanguages(QStringLiteral("Not logged in."), QStringLiteral("لم يتم تسجيل الدخول.")));
+    });
     dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("ErrorMessage"), 0,
                          [](RemoteCallContext &) { throw AppError(QStringLiteral("no such table: Centers")); });
     RemoteServerOptions options;
@@ -286,7 +288,8 @@ TEST(ServerErrorText, RefusalsInTheApplicationsLanguage)
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), QStringLiteral("لم يتم تسجيل الدخول."));
     EXPECT_EQ(errorOf([&] { proxy.ErrorMessage(); }), QStringLiteral("no such table: Centers"));
-    EXPECT_EQ(ServerErrorText(QStringLiteral("You do not have permission to do this task")),
+    EXPECT_EQ(ServerErrorText(InBothLanguages(QStringLiteral("You do not have permission to do this task"),
+                                              QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"))),
               QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"));
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), QStringLiteral("Not logged in."));

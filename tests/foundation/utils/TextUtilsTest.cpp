@@ -14,14 +14,14 @@ namespace {
 
 const QString Arabic = QString::fromUtf16(u"\u0645\u062e\u062a\u0628\u0631");
 
-TEST(BiDiStr, FollowsTheApplicationsLayoutDirection)
+TEST(BiDiText, FollowsTheApplicationsLayoutDirection)
 {
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    EXPECT_EQ(BiDiStr(Arabic, "Lab"), Arabic);
-    EXPECT_EQ(BiDiText(Arabic, "Lab"), Arabic);
+    EXPECT_TRUE(InterfaceIsArabic());
+    EXPECT_EQ(BiDiText("Lab", Arabic), Arabic);
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    EXPECT_EQ(BiDiStr(Arabic, "Lab"), "Lab");
-    EXPECT_EQ(BiDiText(Arabic, "Lab"), "Lab");
+    EXPECT_FALSE(InterfaceIsArabic());
+    EXPECT_EQ(BiDiText("Lab", Arabic), "Lab");
 }
 
 TEST(VariantToText, WritesBooleansNumbersAndTexts)

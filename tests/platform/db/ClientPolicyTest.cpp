@@ -153,7 +153,7 @@ TEST_F(ClientPolicyTest, TransactionControlIsRefusedWithItsReason)
             connection.prepare(QString::fromLatin1(sql), db::Origin::Client);
             ADD_FAILURE() << sql << " was accepted";
         } catch (const db::DbError &error) {
-            EXPECT_EQ(error.message(), QString::fromUtf8(db::clientpolicy::TransactionControlText)) << sql;
+            EXPECT_EQ(error.message(), db::clientpolicy::TransactionControlText()) << sql;
         }
     }
     EXPECT_FALSE(db::clientpolicy::usesRollback("UPDATE t SET a = 'or rollback' -- rollback"));

@@ -1,7 +1,8 @@
+#include "platform/db/PreparationBudget.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/db/ClientPolicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/PreparationBudget.h"
 #include "platform/db/Statement.h"
 
 #include "tests/support/ExplodingSql.h"
@@ -88,7 +89,8 @@ TEST_F(PreparationBudgetTest, AClientTextPastABoundIsStoppedWithItsReasonAndTheC
                     qlonglong(c.text.size()),
                     qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
 
-        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(EnglishLineOf(error), c.reason);
+        EXPECT_TRUE(HoldsBothLanguages(error)) << error.toStdString();
         EXPECT_TRUE(connection.inTransaction()) << "the transaction is not undone";
         connection.execute(QStringLiteral("INSERT INTO t VALUES (?1)"), {++row});
         connection.execute(QStringLiteral("COMMIT"));

@@ -1,3 +1,4 @@
+#include "platform/core/BothLanguages.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteSocket.h"
 #include "tests/platform/remote/PacedReader.h"
@@ -75,16 +76,19 @@ TEST_P(RemoteServerTest, FailuresReachTheCallerAndLeaveTheConnectionUsable)
         const char *method;
         QList<RemoteValue> args;
         const char *message;
+        bool arabicLine; // the dispatcher's own texts, and a failure it frames, come in Arabic too
     } cases[] = {
-        {"Fail", {RemoteValue::text("error")}, "Stock is too low."},
-        {"Fail", {RemoteValue::text("std")}, "disk full"},
-        {"Fail", {RemoteValue::text("other")}, "TTest.Fail failed with an unknown error."},
-        {"Missing", {}, "Unknown method TTest.Missing."},
-        {"Echo", {}, "TTest.Echo takes 1 arguments, not 0."},
-        {"Sleep", {RemoteValue::text("10")}, "Argument 1 of TTest.Sleep: Expected an integer but found text."},
+        {"Fail", {RemoteValue::text("error")}, "Stock is too low.", false},
+        {"Fail", {RemoteValue::text("std")}, "disk full", true},
+        {"Fail", {RemoteValue::text("other")}, "TTest.Fail failed with an unknown error.", true},
+        {"Missing", {}, "Unknown method TTest.Missing.", true},
+        {"Echo", {}, "TTest.Echo takes 1 arguments, not 0.", true},
+        {"Sleep", {RemoteValue::text("10")}, "Argument 1 of TTest.Sleep: Expected an integer but found text.", true},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(errorOf([&] { client->call("TTest", c.method, c.args); }), c.message);
+        const QString error = errorOf([&] { client->call("TTest", c.method, c.args); });
+        EXPECT_EQ(EnglishLineOf(error), c.message);
+        EXPECT_EQ(HoldsBothLanguages(error), c.arabicLine) << error.toStdString();
         EXPECT_TRUE(client->isOpen());
     }
     EXPECT_THROW(client->call("TTest", "Fail", {RemoteValue::text("abort")}), SilentAbort);
@@ -385,7 +389,8 @@ TEST(RemoteTcpServerTest, ACallQueuedBehindTheRunningOneWhenTheServerStopsGetsAn
     EXPECT_FALSE(replies[0].failure);
     EXPECT_EQ(replies[1].id, 2);
     ASSERT_TRUE(replies[1].failure);
-    EXPECT_EQ(replies[1].failure->message, "The server is closing its connections; the call was not run.");
+    EXPECT_EQ(EnglishLineOf(replies[1].failure->message),
+              "The server is closing its connections; the call was not run.");
 }
 
 // Peers that take an answer of data slowly or not at all, over TCP and HTTP/1.1 and 1.0, hold no
@@ -488,7 +493,7 @@ TEST(RemoteTcpServerTest, ConnectionsBeyondTheLimitAreRefusedUntilOneEnds)
     second->call("TCounter", "Next");
 
     auto third = ConnectTo(server, RemoteTransport::Tcp);
-    EXPECT_EQ(errorOf([&] { third->call("TCounter", "Next"); }),
+    EXPECT_EQ(EnglishLineOf(errorOf([&] { third->call("TCounter", "Next"); })),
               "The server already serves its limit of 2 connections.");
     EXPECT_FALSE(third->isOpen());
 
@@ -591,13 +596,13 @@ TEST_F(RemoteHttpServerTest, MalformedRequestsGetAJsonErrorAndHarmNothing)
     }
     const auto wrongPath = post(R"({"class":"TTest","method":"Echo","args":[1]})", {}, "/other");
     EXPECT_EQ(wrongPath->status, 404);
-    EXPECT_EQ(errorIn(wrongPath), "Unknown path: calls go to POST /rpc.");
+    EXPECT_EQ(EnglishLineOf(errorIn(wrongPath)), "Unknown path: calls go to POST /rpc.");
     const auto get = raw->Get("/rpc");
     EXPECT_EQ(get->status, 404);
 
     const auto unknown = post(R"({"class":"TTest","method":"Echo","args":[1]})", "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(unknown->status, 410);
-    EXPECT_EQ(errorIn(unknown), "The session is unknown or has expired.");
+    EXPECT_EQ(EnglishLineOf(errorIn(unknown)), "The session is unknown or has expired.");
 
     EXPECT_EQ(bystander->call("TCounter", "Next").result, RemoteValue::integer(2));
 }
@@ -630,7 +635,7 @@ TEST_F(RemoteHttpServerTest, TheTokenInTheHeaderCarriesTheLoggedInSession)
 
     const auto overLimit = post(login);
     EXPECT_EQ(overLimit->status, 503);
-    EXPECT_EQ(errorIn(overLimit), "The server already holds its limit of 2 sessions.");
+    EXPECT_EQ(EnglishLineOf(errorIn(overLimit)), "The server already holds its limit of 2 sessions.");
     EXPECT_EQ(post(next, token)->status, 200);
 }
 
@@ -687,10 +692,12 @@ TEST_F(RemoteHttpServerTest, AnIdleSessionEndsAfterTheTimeout)
     const auto giveUp = std::chrono::steady_clock::now() + 60s;
     while (TestCounter::alive == 2 && std::chrono::steady_clock::now() < giveUp)
         ASSERT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(++expected));
-    EXPECT_EQ(errorOf([&] { idle->call("TCounter", "Next"); }), "The session is unknown or has expired.");
+    EXPECT_EQ(EnglishLineOf(errorOf([&] { idle->call("TCounter", "Next"); })),
+              "The session is unknown or has expired.");
     EXPECT_EQ(client->call("TCounter", "Next").result, RemoteValue::integer(++expected));
     EXPECT_TRUE(WaitFor([] { return TestCounter::alive == 0; }));
-    EXPECT_EQ(errorOf([&] { client->call("TCounter", "Next"); }), "The session is unknown or has expired.");
+    EXPECT_EQ(EnglishLineOf(errorOf([&] { client->call("TCounter", "Next"); })),
+              "The session is unknown or has expired.");
     EXPECT_FALSE(client->isOpen());
 
     client = ConnectTo(*server, RemoteTransport::Http);

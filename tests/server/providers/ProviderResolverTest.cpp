@@ -1,4 +1,5 @@
 #include "server/providers/ProviderResolver.h"
+#include "platform/core/BothLanguages.h"
 
 #include "platform/core/Money.h"
 #include "platform/db/Connection.h"
@@ -76,7 +77,7 @@ TEST_F(ProviderResolverTest, MoreErrorsThanAllowedKeepNothingAndFewerKeepTheRest
     const ApplyResult none = apply(CentersSql, CenterFields(), changes, 1);
     ASSERT_EQ(none.errors.size(), 2);
     EXPECT_EQ(none.errors.at(0).change, 1);
-    EXPECT_EQ(none.errors.at(0).message, RecordChangedText);
+    EXPECT_EQ(none.errors.at(0).message, RecordChangedText());
     EXPECT_EQ(none.errors.at(1).change, 2);
     EXPECT_NE(none.errors.at(1).code, 0) << "the database's own code";
     EXPECT_EQ(centers(), 1) << "nothing is kept";
@@ -102,7 +103,8 @@ TEST_F(ProviderResolverTest, RefusesColumnsItMustNotWrite)
     joined.append({"Extra", FieldType::Memo});
     const ApplyResult other = apply(CentersSql, joined, {Modify(1, "Extra", QVariant(), "x")}, 0);
     ASSERT_EQ(other.errors.size(), 1);
-    EXPECT_EQ(other.errors.at(0).message, "Field Extra is not a column of Centers and cannot be written.");
+    EXPECT_EQ(EnglishLineOf(other.errors.at(0).message),
+              "Field Extra is not a column of Centers and cannot be written.");
 
     EXPECT_THROW(apply("Select 1", CenterFields(), {Insert(6, "Six")}, 0), AppError);
 }

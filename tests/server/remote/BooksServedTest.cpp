@@ -1,5 +1,6 @@
 #include "foundation/vocabulary/StockTypes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Money.h"
 #include "tests/server/support/AdminServerTest.h"
 #include "tests/support/ErrorText.h"
@@ -62,7 +63,9 @@ TEST_F(BooksServed, AnAmountPastTheBoundIsRefusedAndLaterVouchersStillPost)
     for (const QString &amount : {Overflowing, QStringLiteral("1000000000.0001")}) {
         SCOPED_TRACE(amount.toStdString());
         EXPECT_EQ(admin->saveVoucher(Deposit, 0, Day, 0, 0, QStringLiteral("0.0000"), amount, AdminId), 0);
-        EXPECT_EQ(admin->errorMessage(), QStringLiteral("Incorrect amount of money."));
+        EXPECT_EQ(EnglishLineOf(admin->errorMessage()),
+                  QStringLiteral("Incorrect amount of money. A voucher takes at most 1,000,000,000.00; pay a larger "
+                                 "amount in more than one voucher."));
     }
     EXPECT_EQ(books(), before);
 
@@ -83,9 +86,10 @@ TEST_F(BooksServed, ALedgerKeepsNoSumThatItsColumnsCannotHoldExactly)
     const QString before = books();
     EXPECT_EQ(admin->saveVoucher(Deposit, 0, Day, 0, 0, QStringLiteral("0.0000"), QStringLiteral("2.0000"), AdminId),
               0);
-    EXPECT_EQ(admin->errorMessage(),
+    EXPECT_EQ(EnglishLineOf(admin->errorMessage()),
               QStringLiteral("The voucher could not be posted to the ledgers: The cash ledger of 3/2024 would hold "
-                             "100000000001.0000, more than the 100000000000.0000 that a ledger keeps."));
+                             "100,000,000,001.00, more than 100,000,000,000.00, the largest total that a ledger "
+                             "keeps; nothing was stored."));
     EXPECT_EQ(books(), before);
 
     EXPECT_EQ(admin->saveVoucher(Deposit, 0, Day, 0, 0, QStringLiteral("0.0000"), QStringLiteral("1.0000"), AdminId), 1)
@@ -100,7 +104,7 @@ TEST_F(BooksServed, AHugeStockInIsRefusedAndLaterStockInsOfItsMaterialStillSave)
         admin->exec("Insert into Units (Unit_id, Name_a, Name_e) Values (1, 'u', 'u'); "
                     "Insert into PrimaryMaterials (PMaterial_id, Name_a, Name_e, Unit_id) Values (5, 'm', 'm', 1)"));
     EXPECT_EQ(admin->saveStockDocument(StockType::In, 0, Day, QStringLiteral("5:") + Overflowing, AdminId), 0);
-    EXPECT_EQ(admin->errorMessage(), QStringLiteral("Invalid Qty."));
+    EXPECT_EQ(EnglishLineOf(admin->errorMessage()), QStringLiteral("Invalid Qty."));
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Stock_a")).toInt(), 0);
 
     EXPECT_EQ(admin->saveStockDocument(StockType::In, 0, Day, QStringLiteral("5:1000000000"), AdminId), 1)
@@ -178,8 +182,9 @@ TEST_F(BooksServed, AmountsWrittenByStatementsAndDeltasKeepToTheBounds)
             << admin->errorMessage().toStdString();
         EXPECT_EQ(stored(QStringLiteral("SELECT quote(Total_Cost) FROM Orders")).toString(), before);
         if (!total.inBounds) {
-            EXPECT_EQ(errorOf([&] { write(update); }),
-                      QStringLiteral("Orders.Total_Cost takes amounts from 0 to 1000000000 with at most four decimals."));
+            EXPECT_EQ(EnglishErrorOf([&] { write(update); }),
+                      QStringLiteral(
+                          "Orders.Total_Cost takes amounts from 0 to 1000000000 with at most four decimals."));
         }
     }
 
@@ -200,7 +205,7 @@ TEST_F(BooksServed, AmountsWrittenByStatementsAndDeltasKeepToTheBounds)
     const QString sql = QStringLiteral("Select * From AbutmentTypes");
     const QList<UpdateError> refused = admin->applyUpdates(QStringLiteral("Prices"), sql, abutment(1, 1e12));
     ASSERT_EQ(refused.size(), 1);
-    EXPECT_EQ(refused[0].message,
+    EXPECT_EQ(EnglishLineOf(refused[0].message),
               QStringLiteral("AbutmentTypes.Cost takes amounts from 0 to 1000000000 with at most four decimals."));
     EXPECT_EQ(admin->applyUpdates(QStringLiteral("Prices"), sql, abutment(2, 0.00001)).size(), 1);
     EXPECT_TRUE(admin->applyUpdates(QStringLiteral("Prices"), sql, abutment(3, 2500.25)).isEmpty());
@@ -226,7 +231,7 @@ TEST_F(BooksServed, AVoucherPaysForAnOrderThatExistsOnThatOrdersCentre)
     } refused[] = {
         {"another centre's voucher on the order", 8, 31, Collect,
          QStringLiteral("The voucher's centre 8 is not the centre 7 of the order 31.")},
-        {"a voucher on a missing order", 7, 99, Collect, QStringLiteral("Order number (99) not found.\nالطلب رقم (99) غير موجود.")},
+        {"a voucher on a missing order", 7, 99, Collect, QStringLiteral("Order number (99) not found.")},
         {"a deposit on an order", 7, 31, Deposit,
          QStringLiteral("A deposit or a draw belongs to no order and no centre.")},
     };
@@ -235,15 +240,15 @@ TEST_F(BooksServed, AVoucherPaysForAnOrderThatExistsOnThatOrdersCentre)
         EXPECT_EQ(admin->saveVoucher(attack.type, 0, Day, attack.centre, attack.order, QStringLiteral("0.0000"),
                                      QStringLiteral("5.0000"), AdminId),
                   0);
-        EXPECT_EQ(admin->errorMessage(), attack.refusal);
+        EXPECT_EQ(EnglishLineOf(admin->errorMessage()), attack.refusal);
     }
     // Neither a statement nor the server's own write changes the paid total, nor moves the paid
     // order off the centre that its voucher is booked on.
     EXPECT_FALSE(admin->exec("Update Orders Set Credits = 1000 Where Order_id = 31"));
-    EXPECT_EQ(errorOf([&] { write(QStringLiteral("Update Orders Set Credits = 1000 Where Order_id = 31")); }),
+    EXPECT_EQ(EnglishErrorOf([&] { write(QStringLiteral("Update Orders Set Credits = 1000 Where Order_id = 31")); }),
               QStringLiteral("Orders.Credits is the paid total of the order: what its cash vouchers paid."));
     EXPECT_FALSE(admin->exec("Update Orders Set Center_id = 8 Where Order_id = 31"));
-    EXPECT_EQ(errorOf([&] { write(QStringLiteral("Update Orders Set Center_id = 8 Where Order_id = 31")); }),
+    EXPECT_EQ(EnglishErrorOf([&] { write(QStringLiteral("Update Orders Set Center_id = 8 Where Order_id = 31")); }),
               QStringLiteral("An order that has vouchers keeps its centre: its vouchers are booked on it."));
     EXPECT_EQ(books(), before);
     EXPECT_EQ(stored(QStringLiteral("SELECT Center_id FROM Orders WHERE Order_id = 31")).toInt(), 7);
@@ -263,8 +268,9 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
     const QString before = books();
     EXPECT_EQ(admin->saveVoucher(Deposit, 0, Day, 0, 0, QStringLiteral("0.0000"), QStringLiteral("10.0000"), AdminId),
               0);
-    EXPECT_EQ(admin->errorMessage(), QStringLiteral("No new number can be given in Vouchers.Voucher_id: it holds "
-                                                    "2147483647 already, the largest number of its column."));
+    EXPECT_EQ(EnglishLineOf(admin->errorMessage()),
+              QStringLiteral("No new number can be given in Vouchers.Voucher_id: it holds "
+                             "2147483647 already, the largest number of its column."));
     EXPECT_EQ(books(), before);
     EXPECT_EQ(admin->saveVoucher(Collect, 0, Day, 7, 31, QStringLiteral("0.0000"), QStringLiteral("10.0000"), AdminId),
               1)
@@ -282,8 +288,9 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
             .toBool();
     };
     EXPECT_FALSE(deliver(31));
-    EXPECT_EQ(admin->errorMessage(), QStringLiteral("No new number can be given in Order_History.TransID: it holds "
-                                                    "2147483647 already, the largest number of its column."));
+    EXPECT_EQ(EnglishLineOf(admin->errorMessage()),
+              QStringLiteral("No new number can be given in Order_History.TransID: it holds "
+                             "2147483647 already, the largest number of its column."));
     EXPECT_EQ(stored(QStringLiteral("SELECT Order_StatusId FROM Orders WHERE Order_id = 31")).toInt(), 22);
     EXPECT_TRUE(deliver(32)) << admin->errorMessage().toStdString();
     EXPECT_EQ(stored(QStringLiteral("SELECT max(TransID) FROM Order_History WHERE Order_id = 32")).toInt(), 32768);
@@ -294,7 +301,7 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
     write(QStringLiteral("INSERT INTO Drivers (Driver_id, Name_a, Name_e) VALUES (5, 'd', 'd')"));
     const QString stepsFull = QStringLiteral("No new number can be given in Order_Details.TransID: it holds 32767 "
                                              "already, the largest number of its column.");
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(EnglishErrorOf([&] {
                   admin->nextId(QStringLiteral("Order_Details"), QStringLiteral("TransID"),
                                 QStringLiteral("Order_id = 31"));
               }),
@@ -304,7 +311,7 @@ TEST_F(BooksServed, NewNumbersNeverPassTheRangeOfTheirColumn)
             ->call(QStringLiteral("CallDeliveryDriver"),
                    OrderStepArguments(31, {22}, {RemoteValue::integer(5), RemoteValue::integer(AdminId)}))
             .toBool());
-    EXPECT_EQ(admin->errorMessage(), stepsFull);
+    EXPECT_EQ(EnglishLineOf(admin->errorMessage()), stepsFull);
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Order_Details WHERE Order_id = 31")).toInt(), 1);
     EXPECT_EQ(admin->nextId(QStringLiteral("Order_Details"), QStringLiteral("TransID"),
                             QStringLiteral("Order_id = 32")),

@@ -1,3 +1,4 @@
+#include "platform/core/BothLanguages.h"
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/vocabulary/VoucherTypes.h"
@@ -151,7 +152,8 @@ protected:
                 admin.ValidateCashLedger(c.user, c.newDate, M(c.newValue), c.oldDate, M(c.oldValue), c.type, true);
                 ADD_FAILURE() << "no error";
             } catch (const AppError &error) {
-                EXPECT_EQ(error.message(), c.outcome == Outcome::RefusedAtDay ? AtDayRefusal : LaterRefusal);
+                EXPECT_EQ(EnglishLineOf(error.message()),
+                          c.outcome == Outcome::RefusedAtDay ? AtDayRefusal : LaterRefusal);
             }
         }
     }
@@ -234,7 +236,7 @@ TEST_F(CashTest, RefusedDeletionChangesNothing)
     saveVoucher({Outlay, 1, Day(12), 3, "50"});
 
     EXPECT_FALSE(admin.DeleteVoucher(Collect, 1, true));
-    EXPECT_EQ(admin.ErrorMessage(), LaterRefusal);
+    EXPECT_EQ(EnglishLineOf(admin.ErrorMessage()), LaterRefusal);
     EXPECT_EQ(admin.ErrorMessageCode(), CashBelowZeroLaterCode);
     EXPECT_FALSE(deleted(Collect, 1));
     EXPECT_EQ(centreBalance(), M("-100"));
@@ -265,10 +267,10 @@ TEST_F(CashTest, DeletingAMissingOrInvalidVoucher)
     for (const auto &[type, id] : {std::pair{int(Collect), 0}, std::pair{int(Collect), -1}, std::pair{5, 1},
                                    std::pair{-1, 1}}) {
         EXPECT_FALSE(admin.DeleteVoucher(type, id, true)) << type << "/" << id;
-        EXPECT_EQ(admin.ErrorMessage(), QString());
+        EXPECT_EQ(EnglishLineOf(admin.ErrorMessage()), QString());
     }
     EXPECT_FALSE(admin.DeleteVoucher(Outlay, 99, true));
-    EXPECT_EQ(admin.ErrorMessage(), QStringLiteral("Voucher number (99) not found."));
+    EXPECT_EQ(EnglishLineOf(admin.ErrorMessage()), QStringLiteral("Voucher number (99) not found."));
     EXPECT_FALSE(dm.Conn.connection()->inTransaction());
 }
 

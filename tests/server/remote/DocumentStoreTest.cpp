@@ -1,9 +1,11 @@
+#include "platform/core/BothLanguages.h"
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/db/Connection.h"
+#include "server/remote/DocumentClaims.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/TDM.h"
 #include "tests/support/QtPrinters.h"
@@ -140,7 +142,7 @@ TEST_F(DocumentStoreTest, AFailedCheckInAnswersEmptyAndKeepsTheReason)
 TEST_F(DocumentStoreTest, CheckInTwoNeedsThePassPhraseOfTheIni)
 {
     EXPECT_EQ(admin.DocCheckIn_2(EncodeLetterPairs(PassPhrase + QLatin1Char('x')), Bytes(10), {}), QString());
-    EXPECT_EQ(admin.ErrorMessage(), QStringLiteral("Incorrect Login"));
+    EXPECT_EQ(EnglishLineOf(admin.ErrorMessage()), QStringLiteral("Incorrect Login"));
     EXPECT_EQ(admin.DocCheckIn_2(EncodeLetterPairs(QString()), Bytes(10), {}), QString());
 
     EXPECT_TRUE(IsDocumentFileName(admin.DocCheckIn_2(EncodeLetterPairs(PassPhrase), Bytes(10), {})))
@@ -233,7 +235,8 @@ TEST_F(DocumentRowsTest, ADownloadNeedsAMatchingRow)
     EXPECT_EQ(index, 0);
 
     EXPECT_EQ(admin.DocCopyOutForPreview(1, UL("Docs"), UL("FileName"), UL("Doc_id = 9"), stored, index), std::nullopt);
-    EXPECT_EQ(admin.ErrorMessage(), QStringLiteral("The required document (Doc_id = 9) not found in database!."));
+    EXPECT_EQ(EnglishLineOf(admin.ErrorMessage()),
+              QStringLiteral("The required document (Doc_id = 9) not found in database!."));
     EXPECT_EQ(admin.DocCopyOutForPreview(1, UL("Docs"), UL("FileName"), UL("Doc_id = 1"), UL("../Lab.db"), index),
               std::nullopt);
     EXPECT_EQ(admin.fileList().size(), 1u);

@@ -1,3 +1,4 @@
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/ServerMethods.h"
@@ -29,7 +30,7 @@ TEST(MethodNeeds, TheTableRefusesAMethodThatStatesNoNeed)
     RemoteSession anonymous("probe");
     const auto failure = [&](const char *method) {
         const RemoteReply reply = dispatcher.dispatch(anonymous, {1, "TProbe", method, {}}, {});
-        return reply.failure ? reply.failure->message : QStringLiteral("(answered)");
+        return reply.failure ? EnglishLineOf(reply.failure->message) : QStringLiteral("(answered)");
     };
     EXPECT_EQ(failure("Read"), QStringLiteral("Unknown method TProbe.Read."));
     EXPECT_EQ(failure("Count"), QStringLiteral("Not logged in.")) << "the refused second need is not taken";

@@ -1,5 +1,6 @@
 #include "foundation/vocabulary/OrderSteps.h"
 #include "foundation/vocabulary/ErrorMessageCodes.h"
+#include "platform/core/BothLanguages.h"
 #include "tests/server/support/AdminServerTest.h"
 #include "tests/server/support/WireValues.h"
 
@@ -270,6 +271,41 @@ TEST_F(OrderSteps, TheDeliveryWritesTheTotalsAndStampsThatTheServerTakes)
     EXPECT_EQ(text(totals, 51), "77.0000|0.0000|0");
     EXPECT_EQ(text(totals, 52), "77.0000|0.0000|0");
     EXPECT_EQ(order(52), "25|7|0|0|0|1");
+}
+
+// Each price of an order may be as large as the books take, so its total may pass that: the
+// delivery's steps refuse such a total in the delivery screen's words, naming it and the largest
+// amount, in both languages and over either transport, and write nothing (the database's own
+// bound would have named its column).
+TEST_F(OrderSteps, ADeliveryWhoseTotalPassesTheLargestAmountIsToldInTheScreensWords)
+{
+    write(QStringLiteral("INSERT INTO WorkPrices (Material_id, WorkType_id, Cost) VALUES (3, 2, 999999999.99);"
+                         "UPDATE LabTestTypes SET Cost = 999999999.99 WHERE LabTestType_id = 1;"));
+    addOrder(70, 22, 21, 0, {21, 22}, {});
+    write(QStringLiteral("INSERT INTO Work_Order (Order_id, Tooth_id, Material_id, Work_Type) VALUES (70, 11, 3, 2);"
+                         "INSERT INTO LabTest_Details (LabTestType_id, Order_id) VALUES (1, 70);"
+                         "UPDATE Orders SET Is_labTest = 1 WHERE Order_id = 70;"));
+    const QString refusal = InBothLanguages(
+        QStringLiteral("The Total cost of order 70 is 1,999,999,999.98, more than 1,000,000,000.00, the largest amount "
+                       "that the books take; nothing was stored. Check the prices of its work and lab tests."),
+        QStringLiteral("إجمالي التكلفة للطلب 70 هو 1,999,999,999.98، وهو أكثر من 1,000,000,000.00، أكبر مبلغ تقبله "
+                       "الحسابات؛ لم يُحفظ شيء. راجع أسعار أعماله وتجاربه."));
+    const QString before = everything();
+    AdminClient overHttp(server, RemoteTransport::Http);
+    for (AdminClient *client : {admin.get(), &overHttp}) {
+        const struct {
+            const char *method;
+            QList<RemoteValue> arguments;
+        } steps[] = {{"SaveDelivery", at(70, 22)},
+                     {"CallDeliveryDriver", at(70, 22, {Int(Driver), Int(AdminId)})},
+                     {"DeliverOrder", at(70, 22, {Int(Driver), Int(AdminId)})}};
+        for (const auto &s : steps) {
+            SCOPED_TRACE(s.method);
+            EXPECT_FALSE(client->call(QLatin1String(s.method), s.arguments).toBool());
+            EXPECT_EQ(client->errorMessage(), refusal);
+        }
+    }
+    EXPECT_EQ(everything(), before);
 }
 
 // A step from a state that its screen does not allow, from a status the order has left, or with

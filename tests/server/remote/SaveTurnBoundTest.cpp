@@ -1,3 +1,4 @@
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/ClientPolicy.h"
 #include "tests/server/support/AdminServerTest.h"
@@ -11,7 +12,7 @@
 #include <functional>
 
 // The saves' own statements through the real server: they hold the write turn no longer than a
-// client's texts may, and a save stopped at that bound is undone whole.
+// client's texts may, and a save stopped at that bound is undone whole and told in both languages.
 namespace {
 
 constexpr int AdminId = 2; // the administrator of a new database
@@ -68,7 +69,9 @@ TEST_F(SaveTurnBound, ASaveWhoseOwnStatementsHoldTheTurnTooLongIsStoppedAndUndon
          "SELECT (SELECT count(*) FROM Orders) + (SELECT count(*) FROM Order_Details)"},
     };
     const QString stopped =
-        QStringLiteral("The call wrote for longer than %1 ms and was stopped; nothing of it was stored.")
+        InBothLanguages(QStringLiteral(
+                            "The call wrote for longer than %1 ms and was stopped; nothing of it was stored."),
+                        QStringLiteral("كتب الاستدعاء أكثر من %1 مللي ثانية فأُوقف؛ ولم يُحفظ منه شيء."))
             .arg(db::clientpolicy::TurnMilliseconds);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.save);

@@ -1,4 +1,5 @@
 #include "foundation/vocabulary/StockTypes.h"
+#include "platform/core/BothLanguages.h"
 #include "tests/server/support/AdminServerTest.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST_F(StockDocuments, AChangeBelowTheStockIsRefusedWithNothingChanged)
     };
     for (const Refusal &refusal : refusals) {
         EXPECT_EQ(save(refusal.type, refusal.id, refusal.lines), 0) << refusal.what;
-        EXPECT_EQ(admin->errorMessage(), refusal.message) << refusal.what;
+        EXPECT_EQ(EnglishLineOf(admin->errorMessage()), refusal.message) << refusal.what;
     }
     EXPECT_EQ(stockUnits(5), 60000);
     EXPECT_EQ(stored("SELECT count(*) FROM Stock_a").toInt(), 2);

@@ -1,3 +1,4 @@
+#include "platform/core/BothLanguages.h"
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/common/CashRefusals.h"
@@ -229,7 +230,7 @@ TEST_F(VouchersTest, DeletionReversesThePostingsOnceAndRefusesLaterSaves)
 
     EXPECT_FALSE(admin.DeleteVoucher(VoucherType::Collect, voucher.Voucher_id, true));
     EXPECT_EQ(admin.SaveVoucher(voucher, Cashier), 0);
-    EXPECT_EQ(admin.ErrorMessage(), "This record is deleted");
+    EXPECT_EQ(EnglishLineOf(admin.ErrorMessage()), "This record is deleted");
     EXPECT_EQ(everything(), deleted);
 }
 

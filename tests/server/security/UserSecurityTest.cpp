@@ -1,3 +1,4 @@
+#include "platform/core/BothLanguages.h"
 #include "tests/server/security/SecurityFixture.h"
 
 #include "foundation/utils/Encodings.h"
@@ -55,7 +56,7 @@ protected:
     {
         ASSERT_TRUE(reply.failure);
         EXPECT_EQ(reply.failure->kind, RemoteFailure::Kind::Error);
-        EXPECT_EQ(reply.failure->message, message);
+        EXPECT_EQ(EnglishLineOf(reply.failure->message), message);
     }
 };
 
@@ -138,8 +139,8 @@ TEST_F(UserSecurity, RepeatedFailuresBlockTheAccountForAWhile)
     EXPECT_EQ(login(QStringLiteral("Admin"), SecurityFixture::AdminPassword), False); // blocked
     EXPECT_EQ(login(QStringLiteral("clerk"), SecurityFixture::OtherPassword), True);  // others are not
     EXPECT_TRUE(strict.logText().contains(QLatin1String("too many failed attempts")));
-    EXPECT_EQ(strict.result(*session, QStringLiteral("ErrorMessage")),
-              RemoteValue::text(QStringLiteral("Too many failed logins from this address; try again later.")));
+    EXPECT_EQ(EnglishLineOf(strict.result(*session, QStringLiteral("ErrorMessage")).toText()),
+              QStringLiteral("Too many failed logins from this address; try again later."));
 
     // The spellings of a name that no account holds count together, as those of a real one do:
     // the count does not tell which names exist.
@@ -395,7 +396,7 @@ TEST_F(UserSecurity, GroupRightsPassToItsUsers)
         EXPECT_EQ(fixture.result(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(notAGroup), number(7)}),
                   False)
             << notAGroup;
-        EXPECT_EQ(fixture.result(*admin, QStringLiteral("ErrorMessage")).toText(),
+        EXPECT_EQ(EnglishLineOf(fixture.result(*admin, QStringLiteral("ErrorMessage")).toText()),
                   QStringLiteral("Group (%1) not found.").arg(notAGroup));
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(User_id || ':' || Features) FROM secUsers")),
@@ -403,7 +404,7 @@ TEST_F(UserSecurity, GroupRightsPassToItsUsers)
 
     // Without the edit-permissions right nobody could administer any more.
     EXPECT_EQ(fixture.result(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(1), number(3)}), False);
-    EXPECT_EQ(fixture.result(*admin, QStringLiteral("ErrorMessage")).toText(),
+    EXPECT_EQ(EnglishLineOf(fixture.result(*admin, QStringLiteral("ErrorMessage")).toText()),
               QStringLiteral("No account that can edit permissions and log in would be left."));
     EXPECT_EQ(fixture.result(*admin, QStringLiteral("OverrideChildrenPremissions"), {number(1), number(19)}), True);
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(User_id || ':' || Features) FROM secUsers")),

@@ -1,3 +1,4 @@
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -239,7 +240,7 @@ TEST(ConcurrentClients, OneUsersStatementsStoppedAtTheirBoundHoldTheOthersUpOneA
                 if (error.contains(QStringLiteral("longer than 200 ms")))
                     ++stopped;
                 else
-                    EXPECT_EQ(error, QStringLiteral("database is locked"));
+                    EXPECT_EQ(EnglishLineOf(error), QStringLiteral("database is locked"));
             } while (writing > 0);
         });
     }

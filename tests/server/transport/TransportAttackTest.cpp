@@ -115,7 +115,7 @@ TEST_F(TransportAttack, AFullTcpServerEndsTheLongestIdleConnectionThatHasNotLogg
     std::vector<std::unique_ptr<RemoteConnection>> users;
     for (int i = 0; i < 4; ++i)
         users.push_back(loggedIn(RemoteTransport::Tcp));
-    EXPECT_EQ(errorOf([&] { server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion"); }),
+    EXPECT_EQ(EnglishErrorOf([&] { server.connect(RemoteTransport::Tcp)->call("TMethodAdmin", "GetVersion"); }),
               "The server already serves its limit of 4 connections.");
     for (const auto &user : users)
         EXPECT_EQ(user->call("TMethodAdmin", "DCount", CountUsersArgs).result, RemoteValue::integer(2));
@@ -195,7 +195,8 @@ TEST_F(TransportAttack, SlowHttpRequestsFromManyAddressesDoNotStopOtherClients)
     auto client = std::make_unique<RemoteConnection>();
     client->setTimeout(Patience);
     client->open(server.endpoint(RemoteTransport::Http));
-    EXPECT_EQ(errorOf([&] { EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, Version); }), "(no error)");
+    EXPECT_EQ(EnglishErrorOf([&] { EXPECT_EQ(client->call("TMethodAdmin", "GetVersion").result, Version); }),
+              "(no error)");
 }
 
 TEST_F(TransportAttack, TheHttpPortQueuesABurstOfConnections)
@@ -307,7 +308,7 @@ TEST_F(TransportAttack, AfterLoginAMessageMayBeLarge)
     const RemoteValue large = RemoteValue::text(QString(100 * 1024, 'x'));
     for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http}) {
         auto user = loggedIn(transport);
-        EXPECT_EQ(errorOf([&] { user->call("TMethodAdmin", "GetVersion", {large}); }),
+        EXPECT_EQ(EnglishErrorOf([&] { user->call("TMethodAdmin", "GetVersion", {large}); }),
                   "TMethodAdmin.GetVersion takes 0 arguments, not 1.");
         EXPECT_EQ(user->call("TMethodAdmin", "GetVersion").result, Version);
     }

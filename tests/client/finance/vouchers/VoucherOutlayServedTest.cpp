@@ -91,6 +91,39 @@ TEST_F(VoucherOutlay, ANothingToGiveBackStartsAtZeroAndIsRefused)
     EXPECT_EQ(outlays(), 0);
 }
 
+// The centre paid twice the largest amount more beyond its order: the outlay starts at what was
+// paid beyond, more than a voucher takes, and its refusal names the largest amount, in the
+// interface's language.
+TEST_F(VoucherOutlay, AnOutlayAboveTheLargestAmountIsRefusedNamingIt)
+{
+    for (int id = 2; id <= 3; ++id) {
+        VoucherRow collect;
+        collect.date = MonthsFromToday(-2);
+        collect.time = 900;
+        collect.centre = Centre;
+        collect.order = Order;
+        collect.credits = Money::fromInteger(999'999'999);
+        ASSERT_EQ(RemoteSaveVoucher(session->data(), collect), id);
+    }
+    const struct {
+        Qt::LayoutDirection direction;
+        const char *refusal;
+    } languages[] = {
+        {Qt::LeftToRight, "Incorrect amount of money. A voucher takes at most 1,000,000,000.00; pay a larger amount "
+                          "in more than one voucher."},
+        {Qt::RightToLeft, "المبلغ المسدد غير صحيح. أكبر مبلغ يقبله السند 1,000,000,000.00؛ ادفع المبلغ الأكبر في أكثر "
+                          "من سند."},
+    };
+    for (const auto &language : languages) {
+        QGuiApplication::setLayoutDirection(language.direction);
+        auto dialog = open(-1);
+        EXPECT_EQ(dialog->db().fieldByName(QStringLiteral("Debits")).asMoney(), Money::fromInteger(2'000'000'048));
+        EXPECT_EQ(Click(dialog->btnSave), QStringList{QString::fromUtf8(language.refusal)});
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(outlays(), 0);
+}
+
 TEST_F(VoucherOutlay, AChequeNeedsItsDetailsAndPostsOnlyTheCentre)
 {
     const int today = TodayIntDate();

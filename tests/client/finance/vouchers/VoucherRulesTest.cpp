@@ -129,7 +129,7 @@ TEST(VoucherSaveRefusal, RefusesAnAmountNotAboveZeroAndIncompleteChequesAndCards
         {"no amount", cash("0"), VoucherMessage::IncorrectAmount},
         {"a negative amount", cash("-10"), VoucherMessage::IncorrectAmount},
         {"the largest amount", cash("1000000000"), 0},
-        {"an amount past the largest", cash("1000000000.0001"), VoucherMessage::IncorrectAmount},
+        {"an amount past the largest", cash("1000000000.0001"), VoucherMessage::AmountOverLimit},
         {"no pay method is cash", cash("50", QVariant()), 0},
         {"a whole cheque", cheque, 0},
         {"a cheque of no amount", but(cheque, [](Row &r) { r.credits = "0"; }), VoucherMessage::IncorrectAmount},
@@ -172,7 +172,7 @@ TEST(VoucherSaveRefusal, ChecksTheAmountOnTheDesignsSide)
         {CashDrawDesign(), "0", "50", 0},
         {CashDrawDesign(), "0", "0", VoucherMessage::IncorrectAmount},
         {CashDrawDesign(), "0", "-5", VoucherMessage::IncorrectAmount},
-        {CashDrawDesign(), "0", "922337203685477", VoucherMessage::IncorrectAmount},
+        {CashDrawDesign(), "0", "922337203685477", VoucherMessage::AmountOverLimit},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.design.formName.toStdString() + " " + c.credits + " " + c.debits);

@@ -15,6 +15,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/vocabulary/OrderCodes.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/core/admin/AdminFixture.h"
@@ -214,6 +215,35 @@ TEST_F(DeliveryOrderServed, TheInvoiceSummaryShowsTheOrdersCosts)
         EXPECT_EQ(*screen->total(), Money::fromString(c.total));
         screen->close();
     }
+}
+
+// Each price may be as large as the books take, so an order's total may pass that: the summary
+// shows the total whole, and Driver Called and Save are refused in the screen's words, naming the
+// total and the largest amount, in both languages; nothing is written.
+TEST_F(DeliveryOrderServed, ATotalPastTheLargestAmountIsRefusedInTheScreensWords)
+{
+    constexpr int Large = 1909;
+    exec("INSERT INTO WorkPrices (Material_id, WorkType_id, Cost) VALUES (7, 9, 999999999.99)");
+    exec("INSERT INTO LabTestTypes (LabTestType_id, Name_a, Name_e, Cost) VALUES (9, 'ت', 'T', 999999999.99)");
+    exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, PrevOrder_StatusId, Received_id, "
+         "Patient_name_a, Patient_name_e, Patient_Phone, Patient_Age, Gender_id, Dental_StatusId, Delivery_date, "
+         "Is_labTest, GumCount, EmaxType, Total_Cost) VALUES (1909, 41, 51, 22, 21, 'R-20', 'هدى', 'Huda', "
+         "'0567778888', 34, 2, 3, 20241120, 1, 2, 'Press', 75.5)");
+    writeTooth(Large, 11, 7, 9, 0, false);
+    exec("INSERT INTO LabTest_Details (LabTestType_id, Order_id) VALUES (9, 1909)");
+    TDeliveryOrder *screen = open(Large);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->lTotalCost->text(), "1,999,999,999.98");
+    screen->xDriver2_id->setData(QString::number(Driver));
+    const QString refusal = InBothLanguages(
+        QStringLiteral("The Total cost of order 1909 is 1,999,999,999.98, more than 1,000,000,000.00, the largest "
+                       "amount that the books take; nothing was stored. Check the prices of its work and lab tests."),
+        QStringLiteral("إجمالي التكلفة للطلب 1909 هو 1,999,999,999.98، وهو أكثر من 1,000,000,000.00، أكبر مبلغ تقبله "
+                       "الحسابات؛ لم يُحفظ شيء. راجع أسعار أعماله وتجاربه."));
+    EXPECT_EQ(click(screen->btnDriverCalled, {"OK"}), QStringList{refusal});
+    EXPECT_EQ(click(screen->btnSave, {"OK"}), QStringList{refusal});
+    EXPECT_EQ(order(Large), "22|75.5|0.0|0|0|21|0");
+    EXPECT_EQ(deliverySteps(Large), QString());
 }
 
 // The driver is called (a step without status), then the order is delivered: status 25, the
