@@ -3,11 +3,6 @@
 #include "platform/core/Errors.h"
 #include "server/remote/RemoteError.h"
 
-QString InBothLanguages(const QString &english, const QString &arabic)
-{
-    return english + QLatin1Char('\n') + arabic;
-}
-
 void RefuseMissingOrder(int orderId)
 {
     throw RemoteError(OrderMissingErrorCode, InBothLanguages(QStringLiteral("Order number (%1) not found."),

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/core/BothLanguages.h"
+
 #include <QString>
 
 // The refusals that the calls on an order share. The server does not know the client's
 // language, so each says it in English and, on the next line, in Arabic; the ones that the
 // client tells apart carry their code (foundation/vocabulary/ErrorMessageCodes.h).
-
-// The refusal's text: the English one and, on the next line, the Arabic one.
-QString InBothLanguages(const QString &english, const QString &arabic);
 
 // The order does not exist (OrderMissingErrorCode).
 [[noreturn]] void RefuseMissingOrder(int orderId);
