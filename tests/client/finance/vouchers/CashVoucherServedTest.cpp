@@ -321,24 +321,29 @@ TEST_F(CashVouchers, ATypedDateTheCalendarLacksIsRefusedWithTheServersTextAndNev
             QGuiApplication::setLayoutDirection(direction);
             auto *screen = open(key, 0);
             ASSERT_NE(screen, nullptr);
-            QApplication::setActiveWindow(&main.window);
+            // Leaving the date's box writes it; the focus moves so only in the active window, which
+            // a box takes while it is open.
+            const auto typeDate = [&](const char *typed) {
+                QApplication::setActiveWindow(&main.window);
+                Type(screen->xVoucher_date, QLatin1String(typed));
+                return Answering([&] { screen->xRemarks->setFocus(Qt::TabFocusReason); });
+            };
             const int today = VoucherInt(screen->db(), "Voucher_date");
-            for (const auto &c : refused) {
-                SCOPED_TRACE(c.typed);
-                Type(screen->xVoucher_date, QLatin1String(c.typed));
-                EXPECT_EQ(Answering([&] { screen->xRemarks->setFocus(Qt::TabFocusReason); }),
-                          QStringList{ServersRefusal(c.quoted)});
-                EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), today);
-            }
-            // Saving with the refused text in the box refuses it again and stores nothing.
+            // Saving with the text in the box refuses it and stores nothing. The save runs as its
+            // button's click does; the mouse's press alone would first move the focus.
+            QApplication::setActiveWindow(&main.window);
             Type(screen->xAmount, QStringLiteral("10"));
             Type(screen->xVoucher_date, QStringLiteral("30/2/1445"));
-            EXPECT_EQ(Click(screen->btnSave), QStringList{ServersRefusal(14450230)});
-            EXPECT_EQ(vouchers(VoucherType::Deposit) + vouchers(VoucherType::Draw), 1);
+            EXPECT_EQ(Answering([&] { screen->btnSave->Click(); }), QStringList{ServersRefusal(14450230)});
+            EXPECT_EQ(vouchers(Deposit) + vouchers(Draw), 1);
+            for (const auto &c : refused) {
+                SCOPED_TRACE(c.typed);
+                EXPECT_EQ(typeDate(c.typed), QStringList{ServersRefusal(c.quoted)});
+                EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), today);
+            }
 
             for (const char *hijri : {"29/2/1445", "1445/02/29"}) {
-                Type(screen->xVoucher_date, QLatin1String(hijri));
-                EXPECT_TRUE(Answering([&] { screen->xRemarks->setFocus(Qt::TabFocusReason); }).isEmpty());
+                EXPECT_TRUE(typeDate(hijri).isEmpty()) << hijri;
                 EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), 20230914) << hijri;
             }
             Click(screen->btnCancel);
