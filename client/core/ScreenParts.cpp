@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -128,11 +130,30 @@ void FitAmountColumn(TxColumn *column)
 {
     column->BiDiField().setAlign_a(taRightJustify);
     column->BiDiField().setAlign_e(taRightJustify);
-    // The widest texts of an entered amount: the largest, and the largest with every decimal.
     int width = column->Width();
-    for (const Money amount : {LargestAmount, LargestAmount - Money::fromUnits(1)})
+    for (const Money amount : WidestEnteredAmounts)
         width = std::max(width, column->Grid()->cellWidthFor(column, MoneyDisplayText(amount)));
     column->setWidth(width);
+}
+
+void FitBoxToAmounts(QLineEdit *box, QString (*shown)(Money))
+{
+    // The box writes its text inside the style's contents rectangle less its text margins, two
+    // pixels in from each side, and keeps one more for the cursor.
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.rect = box->rect();
+    frame.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box) : 0;
+    const QMargins margins = box->textMargins();
+    const int beside = box->width() - box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).width()
+                       + margins.left() + margins.right() + 2 * 2 + 1;
+    int width = box->minimumWidth();
+    for (const Money amount : WidestEnteredAmounts)
+        width = std::max(width, box->fontMetrics().horizontalAdvance(shown(amount)) + beside);
+    if (box->minimumWidth() == box->maximumWidth())
+        box->setFixedWidth(width);
+    else
+        box->setMinimumWidth(width);
 }
 
 void StretchLastGridColumn(TxCustomDBGrid *grid)

@@ -3,6 +3,8 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/ShortCut.h"
 #include "foundation/dataaware/DataActionButtons.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/NumberFormat.h"
 
 #include <QList>
 #include <QObject>
@@ -63,6 +65,10 @@ void AddGridColumns(TxCustomDBGrid *grid, std::initializer_list<GridColumn> colu
 // decimals stand under each other, and is wide enough for the largest amount the books take,
 // as the grid writes it in the font of this desktop.
 void FitAmountColumn(TxColumn *column);
+// Widens an amount's box, of a fixed width or not, so that it shows the widest amounts the books
+// take whole in its font, written as shown writes them: grouped as every amount is shown when the
+// box is left (MoneyDisplayText), or as typed (MoneyToText) in a box that shows the typed form.
+void FitBoxToAmounts(QLineEdit *box, QString (*shown)(Money) = MoneyDisplayText);
 // Keeps the grid's last column as wide as its other columns leave of its view, so that the
 // column of the longest texts shows as much of them as the grid's width allows.
 void StretchLastGridColumn(TxCustomDBGrid *grid);

@@ -11,6 +11,10 @@
 // every sum of them that a ledger or a report makes in 64-bit ten-thousandths.
 inline constexpr Money LargestAmount = Money::fromUnits(1'000'000'000LL * Money::Scale);
 inline constexpr Money LargestTotal = Money::fromUnits(100'000'000'000LL * Money::Scale);
+// The entered amounts whose texts are the widest, what a column or a box of one is made wide
+// enough for: the largest, and the largest with every decimal ("1,000,000,000.00" and
+// "999,999,999.9999" as the screens and prints show them).
+inline constexpr Money WidestEnteredAmounts[] = {LargestAmount, Money::fromUnits(LargestAmount.units() - 1)};
 
 // Whether the books take the amount as entered: above zero (from zero where zero is allowed)
 // and at most LargestAmount.

@@ -4,7 +4,10 @@
 #include "foundation/dataaware/FieldEditing.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/vocabulary/TextBounds.h"
 #include "platform/dataset/Field.h"
+
+#include <QApplication>
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -29,9 +32,33 @@ Tx11dbMemo::Tx11dbMemo(QWidget *parent) : QPlainTextEdit(parent)
     m_link.onUpdateData = [this] { writeField(); };
     m_link.onFocusControl = [this] { MoveFocusTo(this); };
     ConnectGuarded(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_putting)
-            typed();
+        if (m_putting)
+            return;
+        keepWithinLongest();
+        typed();
     });
+}
+
+// The field's own size for a string, LongestMemoText for a memo: the server takes no more.
+int Tx11dbMemo::longest() const
+{
+    const Field *shown = field();
+    if (!shown)
+        return 0;
+    if (shown->dataType() == FieldType::String && shown->size() > 0)
+        return shown->size();
+    return shown->dataType() == FieldType::Memo ? LongestMemoText : 0;
+}
+
+// Typing or pasting past the longest text keeps its beginning, as an edit with a length does.
+void Tx11dbMemo::keepWithinLongest()
+{
+    const int limit = longest();
+    const QString text = toPlainText();
+    if (limit <= 0 || text.size() <= limit)
+        return;
+    QApplication::beep();
+    putText(text.left(limit), textCursor().position());
 }
 
 // The text is put in only when it differs, so that the cursor stays where the user put it.

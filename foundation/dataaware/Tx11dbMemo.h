@@ -10,7 +10,8 @@
 // refusal of the dataset or a read-only field, dataset or memo refuses the key); Enter starts
 // a new line, Tab moves on, Esc shows the field's value again. The text is written to the
 // field when the memo is left (a refused value keeps the focus here and shows why) or when
-// the dataset posts. Its lines run right-to-left when its form does.
+// the dataset posts. It takes no longer text than the server stores: a string field's size,
+// LongestMemoText for a memo. Its lines run right-to-left when its form does.
 class Tx11dbMemo : public QPlainTextEdit, public FieldBinding
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ private:
     bool startEditing();
     void typed();
     void writeField();
+    int longest() const;
+    void keepWithinLongest();
     void followDirection();
 
     bool m_putting = false;

@@ -51,9 +51,10 @@ constexpr bool IsAtReception(int code)
     return std::ranges::find(ReceptionCodes, code) != std::end(ReceptionCodes);
 }
 // Received at the laboratory, by itself or from the driver (3 or 4): the reception is done.
+inline constexpr int ReceivedCodes[] = {InLab, Received};
 constexpr bool IsReceived(int code)
 {
-    return code == InLab || code == Received;
+    return std::ranges::find(ReceivedCodes, code) != std::end(ReceivedCodes);
 }
 
 // The codes of an order with the delivery: ready for it, denied, held or delivered (22 to 25).
@@ -76,19 +77,34 @@ inline constexpr int Delivered = 2;   // held and delivered
 inline constexpr int ForApproval = 3; // hold cancelled at the lab stage, waits for approval
 } // namespace HoldedType
 
-// Order_Details.TransType of an order's dated steps.
+// Order_Details.TransType of an order's dated steps. Each step of the reception moves the order
+// to the status of its own number.
 namespace TransType {
-inline constexpr int Registered = 1;
-inline constexpr int DriverCalled = 2;
-inline constexpr int ReceivedInLab = 3;
-inline constexpr int ReceivedFromDriver = 4;
+inline constexpr int Registered = OrderStatus::Import;
+inline constexpr int DriverCalled = OrderStatus::Export;
+inline constexpr int ReceivedInLab = OrderStatus::InLab;
+inline constexpr int ReceivedFromDriver = OrderStatus::Received;
 inline constexpr int DeliveryDriverCalled = 22; // Driver2_id
 inline constexpr int Delivered = 25;            // Driver2_id
+
+// The reception's steps in their order; a reception records each at most once.
+inline constexpr int ReceptionSteps[] = {Registered, DriverCalled, ReceivedInLab, ReceivedFromDriver};
+constexpr bool IsReceptionStep(int type)
+{
+    return std::ranges::find(ReceptionSteps, type) != std::end(ReceptionSteps);
+}
+// The steps that receive the order, at the laboratory or from the driver: those that reach the
+// received statuses. Once one is recorded the order's details are locked.
+inline constexpr const auto &ReceivedSteps = OrderStatus::ReceivedCodes;
+constexpr bool IsReceivedStep(int type)
+{
+    return OrderStatus::IsReceived(type);
+}
 
 // An order holds one row of each of these and of no other type.
 constexpr bool IsStep(int type)
 {
-    return (type >= Registered && type <= ReceivedFromDriver) || type == DeliveryDriverCalled || type == Delivered;
+    return IsReceptionStep(type) || type == DeliveryDriverCalled || type == Delivered;
 }
 } // namespace TransType
 

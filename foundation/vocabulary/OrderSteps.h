@@ -2,6 +2,9 @@
 
 #include "foundation/vocabulary/OrderCodes.h"
 
+#include <array>
+#include <cstddef>
+
 // The steps that the laboratory's screens take with an order, and the states of the order from
 // which each screen may take them. The client offers a step's button by these rules and the
 // server refuses a step by the same rules, read from the stored order.
@@ -31,6 +34,29 @@ constexpr bool IsStageApproval(int code)
     return (code >= OrderStatus::ModelApproved && code <= OrderStatus::Empress2Approved && code % 2 == 1)
            || code == OrderStatus::Ceramist2Approved;
 }
+
+// The codes of the approval list: the job order's approval and every stage's.
+constexpr bool IsOnApprovalList(int code)
+{
+    return code == OrderStatus::JobOrderApproved || IsStageApproval(code);
+}
+constexpr int ApprovalListSize()
+{
+    int size = 0;
+    for (int code = OrderStatus::Import; code <= OrderStatus::Ceramist2Approved; ++code)
+        size += IsOnApprovalList(code) ? 1 : 0;
+    return size;
+}
+// The same codes in number order, up to the largest code (27).
+inline constexpr std::array<int, ApprovalListSize()> ApprovalListCodes = [] {
+    std::array<int, ApprovalListSize()> codes{};
+    std::size_t next = 0;
+    for (int code = OrderStatus::Import; code <= OrderStatus::Ceramist2Approved; ++code) {
+        if (IsOnApprovalList(code))
+            codes[next++] = code;
+    }
+    return codes;
+}();
 
 // The code that waits for a stage's approval; 0 for a code that is no stage.
 constexpr int ApprovalOfStage(int stage)

@@ -10,7 +10,7 @@ inline constexpr int Out = 2;
 } // namespace StockType
 
 // The screen whose rights guard saving and deleting a stock document of the type; null for any
-// other type.
+// other type, which no screen writes.
 constexpr const char *StockScreenKey(int type)
 {
     switch (type) {
@@ -21,4 +21,9 @@ constexpr const char *StockScreenKey(int type)
     default:
         return nullptr;
     }
+}
+
+constexpr bool IsStockType(int type)
+{
+    return StockScreenKey(type) != nullptr;
 }

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <mutex>
 #include <new>
@@ -458,6 +460,31 @@ std::optional<QString> Connection::declaredType(const QString &table, const QStr
     const QVariant declared = scalar(
         QStringLiteral("SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"), {table, column});
     return declared.isValid() ? std::optional<QString>(declared.toString()) : std::nullopt;
+}
+
+void Connection::replaceTableDeclaration(const QString &table, const QString &text)
+{
+    if (!inTransaction())
+        throw DbError(QStringLiteral("A table's declaration is replaced only inside a transaction."), SQLITE_MISUSE);
+    sqlite3 *engine = handle();
+    checkResult(engine, sqlite3_db_config(engine, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr));
+    const auto defend = qScopeGuard([engine] {
+        sqlite3_exec(engine, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+        sqlite3_db_config(engine, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    });
+    // The new version first: should anything after it fail, the rollback restores the old one,
+    // and every connection, this one too, reads the schema again before its next statement.
+    const qint64 version = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    execute(QStringLiteral("PRAGMA writable_schema = ON"));
+    execute(QStringLiteral("UPDATE sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2"), {text, table});
+    if (changes() != 1)
+        throw DbError(QStringLiteral("no such table: %1").arg(table), SQLITE_ERROR);
+    // This connection reads the new text at once, inside the transaction. Reading it clears the
+    // engine's mark of a changed schema, which a rollback needs to read the old one again: the
+    // version is set once more, to the same number, to put the mark back.
+    execute(QStringLiteral("PRAGMA writable_schema = RESET"));
+    execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
 }
 
 bool Connection::inTransaction() const

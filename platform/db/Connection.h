@@ -89,6 +89,15 @@ public:
     bool hasTable(const QString &table);
     std::optional<QString> declaredType(const QString &table, const QString &column);
 
+    // Puts text in place of a table's CREATE TABLE statement in the schema, inside the open
+    // transaction, without reading or writing one of its rows: the engine's documented way to
+    // change a table's declared schema for changes that leave how its rows are stored as it is
+    // (a column's declared type of the same affinity). Only the server's upgrade calls it, with
+    // the defensive flag lifted for the moment; the connection reads the new schema at once, and
+    // any other connection before its next statement. Throws DbError, also when no table of that
+    // name exists; the transaction's rollback then leaves the schema as it was.
+    void replaceTableDeclaration(const QString &table, const QString &text);
+
     bool inTransaction() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int changes() const;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStringList>
 #include <QTextOption>
 
 #include <algorithm>
@@ -38,8 +39,9 @@ public:
             QTextOption option(item.alignment | Qt::AlignAbsolute);
             option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
             option.setTextDirection(item.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-            m_painter.drawText(rect.adjusted(TextGapX * m_scale, TextGapY * m_scale, -TextGapX * m_scale, -TextGapY * m_scale),
-                               item.text, option);
+            const QRectF room =
+                rect.adjusted(TextGapX * m_scale, TextGapY * m_scale, -TextGapX * m_scale, -TextGapY * m_scale);
+            m_painter.drawText(room, item.wordWrap ? item.text : ShownLines(item, room.width()), option);
             m_painter.restore();
         }
         drawFrame(rect, item.frame);
@@ -90,6 +92,20 @@ public:
     }
 
 private:
+    // The lines of a text kept on one line each: a line wider than the room is cut at its end
+    // with an ellipsis, so that the edge never cuts a part of it that reads as a whole ("00.00"
+    // of "1,000.00").
+    QString ShownLines(const TextItem &item, double room) const
+    {
+        const QFontMetricsF metrics(m_painter.font(), m_painter.device());
+        QStringList lines = item.text.split(QLatin1Char('\n'));
+        for (QString &line : lines) {
+            if (metrics.horizontalAdvance(line) > room)
+                line = metrics.elidedText(line, Qt::ElideRight, room);
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
     QPointF map(const QPointF &point) const { return m_origin + point * m_scale; }
     QRectF map(const QRectF &rect) const { return QRectF(map(rect.topLeft()), rect.size() * m_scale); }
 

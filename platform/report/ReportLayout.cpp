@@ -280,7 +280,8 @@ private:
         if (number)
             item.numberFormat = content.format;
         item.alignment = Alignment(content, rightToLeft, number);
-        item.wordWrap = content.wordWrap;
+        // A number broken over two lines reads as two other numbers.
+        item.wordWrap = content.wordWrap && !number;
         item.rightToLeft = rightToLeft && !number;
         item.frame = content.frame;
         if (value.needsPageCount)

@@ -45,7 +45,7 @@ TBackupOptions::TBackupOptions(const ServerSettingsAccess &settings, QWidget *pa
     PathPanel->setShowCaption(false);
     BackupPath = new Tx11EditButton(PathPanel);
     BackupPath->setObjectName(QStringLiteral("BackupPath"));
-    BackupPath->setFixedSize(5);
+    BackupPath->setFixedSize(0); // as wide as its group lets it be, with its button in sight
     BackupCount = new Tx11Edit(PathPanel);
     BackupCount->setObjectName(QStringLiteral("BackupCount"));
     BackupCount->setDataEntry(DeInteger);

@@ -1,15 +1,11 @@
 #include "server/providers/SpillBudget.h"
 
+#include "platform/core/DiskSpace.h"
 #include "platform/core/Errors.h"
 
-#include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -32,35 +28,6 @@ QString RefusalText(const QString &english, const QString &arabic)
 [[noreturn]] void Refuse(const QString &english, const QString &arabic)
 {
     throw AppError(RefusalText(english, arabic));
-}
-
-// The bytes that a process without special rights may still write on the file's file system;
-// none known is as good as plenty: the write itself then tells.
-qint64 FreeBytes(int file)
-{
-    struct statvfs space {};
-    if (::fstatvfs(file, &space) != 0)
-        return std::numeric_limits<qint64>::max();
-    return qint64(space.f_bavail) * qint64(space.f_frsize);
-}
-
-// The same for the file system of the database's folder.
-qint64 FreeBytesBeside(const QString &databasePath)
-{
-    struct statvfs space {};
-    if (::statvfs(QFile::encodeName(QFileInfo(databasePath).absolutePath()).constData(), &space) != 0)
-        return std::numeric_limits<qint64>::max();
-    return qint64(space.f_bavail) * qint64(space.f_frsize);
-}
-
-// Whether the file lies on the file system of the database's folder.
-bool OnTheDatabaseDisk(int file, const QString &databasePath)
-{
-    struct stat opened {};
-    struct stat folder {};
-    return !databasePath.isEmpty() && ::fstat(file, &opened) == 0
-           && ::stat(QFile::encodeName(QFileInfo(databasePath).absolutePath()).constData(), &folder) == 0
-           && opened.st_dev == folder.st_dev;
 }
 
 } // namespace
@@ -171,9 +138,10 @@ void SpillBudget::Claim::take(int file, qint64 bytes)
     if (!m_budget)
         return;
     if (m_sharesDatabaseDisk < 0)
-        m_sharesDatabaseDisk = OnTheDatabaseDisk(file, m_databasePath) ? 1 : 0;
+        m_sharesDatabaseDisk =
+            !m_databasePath.isEmpty() && LiesOnDiskOf(file, QFileInfo(m_databasePath).absolutePath()) ? 1 : 0;
     const bool shares = m_sharesDatabaseDisk == 1;
-    m_budget->take(m_user, bytes, shares ? FreeBytes(file) : 0, shares);
+    m_budget->take(m_user, bytes, shares ? FreeDiskBytes(file) : 0, shares);
     m_bytes += bytes;
 }
 
@@ -194,7 +162,8 @@ int SpillBudget::keepDatabaseReserve()
     for (Claim *claim : m_recallable)
         if (claim->m_sharesDatabaseDisk == 1)
             besideTheDatabase.push_back(claim);
-    if (besideTheDatabase.empty() || FreeBytesBeside(besideTheDatabase.front()->m_databasePath) >= reserve)
+    if (besideTheDatabase.empty()
+        || FreeDiskBytesOf(QFileInfo(besideTheDatabase.front()->m_databasePath).absolutePath()) >= reserve)
         return 0;
     const QString reason =
         RefusalText(QStringLiteral(

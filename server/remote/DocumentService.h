@@ -34,7 +34,9 @@ public:
     }
 
     // The stored name of the uploaded bytes. Uploads are bounded per file and per user's
-    // uploads that no row names yet (DocumentClaims.h).
+    // uploads that no row names yet (DocumentClaims.h); their room on the disk is taken before
+    // they are written, and never out of the database disk's reserve (refusals in English and
+    // Arabic, no file left).
     QString DocCheckIn(const QByteArray &pFileData, const Progress &pCallBack);
     // (L): the same, only with the pass phrase of the server's ini.
     QString DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData, const Progress &pCallBack);
@@ -78,4 +80,7 @@ bool IsDocumentFileName(const QString &name);
 bool IsStoredDocument(Tx11AdoConnection &connection, const QString &name);
 // Writes the stream to a new file in blocks of 16384 bytes, reporting each block's count after
 // the first and a final 0. False after a failure, which is logged; the partial file is removed.
-bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback);
+// takeRoom, when given, runs on the opened file before the first block and may refuse the
+// copy by throwing, which removes the file and passes the refusal on.
+bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback,
+                      const std::function<void(int)> &takeRoom = {});

@@ -4,12 +4,15 @@
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/core/DiskSpace.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "server/data/RecordSet.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/providers/ProviderList.h"
+#include "server/providers/SpillBudget.h"
 #include "server/remote/DocumentClaims.h"
+#include "server/remote/OrderRefusals.h"
 #include "server/remote/SessionWriteRules.h"
 
 #include <QBuffer>
@@ -17,6 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <fcntl.h>
+
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -96,6 +104,50 @@ QDateTime UnclaimedSince()
     return QDateTime::currentDateTimeUtc().addSecs(-std::chrono::seconds(DocumentUploads::UnclaimedLife).count());
 }
 
+QString MiBText(qint64 bytes)
+{
+    return QString::number(double(bytes) / SpillBudget::MiB, 'f', 1);
+}
+
+// Takes the room of a document of the size in the file, opened and empty, before a byte of it
+// is written, so that the disk either gives all of it now or the upload is refused with nothing
+// stored. When the file lies on the database's disk, the room never comes out of the free space
+// that the disk keeps for the users' saves (the reserve of DatabaseDiskReserveMiB): the free
+// space is read where the room is taken, under a lock that the uploads share, and once more
+// after it.
+void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
+{
+    static std::mutex uploadsTakingRoom;
+    const std::lock_guard lock(uploadsTakingRoom);
+    const bool besideDatabase = !databaseFolder.isEmpty() && LiesOnDiskOf(file, databaseFolder);
+    const qint64 reserve = besideDatabase ? SpillBudget::server().bounds().databaseReserveBytes : 0;
+    const auto refuseForReserve = [&](qint64 free) {
+        const QString english = QStringLiteral("The document of %1 MiB cannot be stored: its folder is on the "
+                                               "database's disk, which keeps %2 MiB free for the users' saves, and "
+                                               "%3 MiB are free.");
+        const QString arabic = QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: مجلده على قرص قاعدة "
+                                              "البيانات الذي يُبقي %2 ميغابايت فارغة لحفظ عمل المستخدمين، والفارغ منه "
+                                              "%3 ميغابايت.");
+        throw AppError(InBothLanguages(english.arg(MiBText(bytes), MiBText(reserve), MiBText(free)),
+                                       arabic.arg(MiBText(bytes), MiBText(reserve), MiBText(free))));
+    };
+    if (besideDatabase && FreeDiskBytes(file) - bytes < reserve)
+        refuseForReserve(FreeDiskBytes(file));
+    if (bytes > 0) {
+        if (const int failure = ::posix_fallocate(file, 0, bytes); failure != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(failure));
+            const QString english = QStringLiteral("The document of %1 MiB cannot be stored: the disk of its folder "
+                                                   "has no room for it (%2).");
+            const QString arabic =
+                QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: لا يتسع له قرص مجلده (%2).");
+            throw AppError(InBothLanguages(english.arg(MiBText(bytes), reason), arabic.arg(MiBText(bytes), reason)));
+        }
+    }
+    // Whatever else took the disk meanwhile, an upload is never what leaves it under the reserve.
+    if (besideDatabase && FreeDiskBytes(file) < reserve)
+        refuseForReserve(FreeDiskBytes(file) + bytes);
+}
+
 } // namespace
 
 void SweepStoredDocuments(Tx11AdoConnection &connection)
@@ -129,7 +181,8 @@ bool IsStoredDocument(Tx11AdoConnection &connection, const QString &name)
     return !StoredFilePath(StorageFolder(connection, false), name).isEmpty();
 }
 
-bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback)
+bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::function<void(int)> &Callback,
+                      const std::function<void(int)> &takeRoom)
 {
     QFile file(FileName);
     const auto fail = [&file](const QString &prefix, const QString &text) {
@@ -141,6 +194,15 @@ bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::fun
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         WriteLogLine(QStringLiteral("CopyStreamToFile2:") + file.errorString());
         return false;
+    }
+    if (takeRoom) {
+        try {
+            takeRoom(file.handle());
+        } catch (...) {
+            file.close();
+            file.remove();
+            throw;
+        }
     }
 
     const auto copyBlock = [&]() -> qint64 {
@@ -179,7 +241,9 @@ QString DocumentService::storeDocument(const QByteArray &data, const Progress &p
         QByteArray content = data;
         QBuffer stream(&content);
         stream.open(QIODevice::ReadOnly);
-        if (!CopyStreamToFile(stream, path, progress))
+        const QString databaseFolder = QFileInfo(m_connection.connection()->path()).absolutePath();
+        const auto takeRoom = [&](int file) { TakeDocumentRoom(file, data.size(), databaseFolder); };
+        if (!CopyStreamToFile(stream, path, progress, takeRoom))
             throw AppError(QStringLiteral("The document could not be written."));
         DocumentUploads::instance().record(user, name, data.size());
         return name;

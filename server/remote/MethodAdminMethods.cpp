@@ -208,11 +208,12 @@ int WholeNumber(const QString &text)
     return value;
 }
 
-// Steps as "type:time:date": the four of the reception at most.
+// Steps as "type:time:date": the reception's steps at most.
 QList<OrderStepStamp> StepsFromText(const QString &text)
 {
     QList<OrderStepStamp> steps;
-    for (const QStringList &item : ListItems(text, 3, "steps with their time and date", TransType::ReceivedFromDriver))
+    for (const QStringList &item :
+         ListItems(text, 3, "steps with their time and date", std::ssize(TransType::ReceptionSteps)))
         steps.append({WholeNumber(item.at(0)), WholeNumber(item.at(1)), WholeNumber(item.at(2))});
     return steps;
 }

@@ -64,7 +64,7 @@ Money OrderService::CalcEarlyDeliveryCost(int OrderID)
     Money total;
     // The surcharge counts per tooth up to the first dislocated one, per reception transition.
     while (teeth.next() && !IsSet(teeth, 0)) {
-        for (const int transType : {TransType::ReceivedInLab, TransType::ReceivedFromDriver}) {
+        for (const int transType : TransType::ReceivedSteps) {
             int time = 0;
             int date = 0;
             GetTransDateTime(OrderID, transType, time, date);

@@ -1,7 +1,10 @@
 #include "server/remote/OrderService.h"
 
+#include "foundation/common/ReceptionRefusals.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/OrderSteps.h"
+#include "foundation/vocabulary/PatientPhotos.h"
+#include "foundation/vocabulary/ReceptionSteps.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -54,49 +57,46 @@ bool HasStepRow(db::Connection &connection, int orderId, int transType)
            > 0;
 }
 
-// What the calling screen refuses before a step (its messages 4, 7 and 8): the new order's
-// reception needs a driver for the call and the reception from the driver, none for the reception
-// at the laboratory, and a received number for either reception; the return order's reception
-// from the driver needs its number.
+// What the calling screen chose, as its checks read it.
+Reception::Choice ChoiceOf(const ReceptionEntry &entry)
+{
+    return {.returnOrder = entry.ReturnOrder,
+            .centre = entry.Center_id != 0,
+            .driver = entry.Driver_id != 0,
+            .receivedNumber = !entry.Received_id.trimmed().isEmpty()};
+}
+
+// A refusal of the calling screen, in its own words.
+[[noreturn]] void RefuseAsTheScreen(int message, const ReceptionEntry &entry)
+{
+    const ReceptionRefusalText text = ReceptionRefusalTextOf(message, entry.ReturnOrder);
+    RefuseOrderInput(text.english, text.arabic);
+}
+
+// What the calling screen refuses before a step.
 void RequireScreenChecks(const ReceptionEntry &entry, const QList<int> &newSteps)
 {
-    const auto refuseDriver = [] {
-        RefuseOrderInput(QStringLiteral("Please, enter the driver name."), QStringLiteral("برجاء إدخال اسم السائق."));
-    };
-    const bool noNumber = entry.Received_id.trimmed().isEmpty();
     for (const int step : newSteps) {
-        const bool received = step == TransType::ReceivedInLab || step == TransType::ReceivedFromDriver;
-        if (!entry.ReturnOrder) {
-            if ((step == TransType::DriverCalled || step == TransType::ReceivedFromDriver) && entry.Driver_id == 0)
-                refuseDriver();
-            if (step == TransType::ReceivedInLab && entry.Driver_id != 0)
-                RefuseOrderInput(QStringLiteral("Donot select driver name with lab received."),
-                                 QStringLiteral("برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."));
-        }
-        if (noNumber && (entry.ReturnOrder ? step == TransType::ReceivedFromDriver : received))
-            RefuseOrderInput(QStringLiteral("Please, enter received order number."),
-                             QStringLiteral("برجاء إدخال رقم الإستلام."));
+        if (const int refusal = Reception::StepRefusal(step, ChoiceOf(entry)))
+            RefuseAsTheScreen(refusal, entry);
     }
 }
 
 // The inputs of a reception that do not depend on the stored order.
 void RequireReceptionInputs(db::Connection &connection, const ReceptionEntry &entry)
 {
-    if (entry.ReturnOrder)
-        RequireCentre(connection, entry.Center_id, RowNeed::Optional);
-    else if (entry.Center_id == 0)
-        RefuseOrderInput(QStringLiteral("Please, choose the center name."), QStringLiteral("برجاء إدخال اسم المركز."));
-    else
-        RequireCentre(connection, entry.Center_id, RowNeed::Required);
+    if (const int refusal = Reception::SaveRefusal(ChoiceOf(entry)))
+        RefuseAsTheScreen(refusal, entry);
+    RequireCentre(connection, entry.Center_id, entry.ReturnOrder ? RowNeed::Optional : RowNeed::Required);
     RequireDoctor(connection, entry.Doctor_id, RowNeed::Optional);
     RequireDriver(connection, entry.Driver_id, RowNeed::Optional);
-    if (entry.Received_id.size() > 15)
-        RefuseOrderInput(QStringLiteral("The received number holds at most 15 characters."),
-                         QStringLiteral("رقم الإستلام 15 حرفاً على الأكثر."));
+    if (entry.Received_id.size() > Reception::ReceivedNumberLength)
+        RefuseOrderInput(QStringLiteral("The received number holds at most %1 characters.")
+                             .arg(Reception::ReceivedNumberLength),
+                         QStringLiteral("رقم الإستلام %1 حرفاً على الأكثر.").arg(Reception::ReceivedNumberLength));
     QSet<int> types;
     for (const OrderStepStamp &step : entry.Steps) {
-        if (step.TransType < TransType::Registered || step.TransType > TransType::ReceivedFromDriver
-            || types.contains(step.TransType))
+        if (!TransType::IsReceptionStep(step.TransType) || types.contains(step.TransType))
             RefuseOrderInput(QStringLiteral(
                                  "A reception records its steps 1 to 4, each once; step %1 is not one of them.")
                                  .arg(step.TransType),
@@ -390,7 +390,8 @@ void OrderService::SavePatientPhoto(int OrderID, int Photo, const QString &Name)
 {
     saveWhole([&](db::Connection &connection) {
         StoredStatus(connection, OrderID);
-        RequireWholeNumber({QStringLiteral("the photo's number"), QStringLiteral("رقم الصورة")}, Photo, 1, 3);
+        RequireWholeNumber({QStringLiteral("the photo's number"), QStringLiteral("رقم الصورة")}, Photo, 1,
+                           PatientPhotoCount);
         // The page stores the picture under the order's own number, in the photo's folder.
         static const QRegularExpression extension(QStringLiteral("^\\.[A-Za-z0-9]{1,10}$"));
         const QString own = QString::number(OrderID);

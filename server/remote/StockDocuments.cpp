@@ -87,7 +87,7 @@ QString DocumentNotFoundText(int id)
 
 void CheckStockDocument(const StockDocument &document)
 {
-    if (document.Trans_type != StockType::In && document.Trans_type != StockType::Out)
+    if (!IsStockType(document.Trans_type))
         throw AppError(
             QStringLiteral("Stock documents of type %1 are not saved by this method.").arg(document.Trans_type));
     if (document.Trans_ID < 0 || document.Trans_ID > LargestNumber)

@@ -52,9 +52,10 @@ void buildSchema(const QString &buildPath, const DatabaseFiller &fill)
 }
 
 // Order_History numbered an order's rows in a small integer once, so the numbers of a busy
-// order ran out at 32767 and every later step on it failed. A database made so gets its table
-// made again from its own text with the 32-bit type: rows, indexes and triggers as they were
-// (the stored bounds are installed afresh after it).
+// order ran out at 32767 and every later step on it failed. A database made so gets the 32-bit
+// type in its table's declaration, in place: both types store their numbers alike, so no row,
+// index or trigger is read or written, and the change needs a few pages of room, not a copy of
+// the table (the stored bounds are installed afresh after it).
 void WidenHistoryNumbers(db::Connection &connection)
 {
     const QString table = QStringLiteral("Order_History");
@@ -71,21 +72,7 @@ void WidenHistoryNumbers(db::Connection &connection)
     if (wide == narrow)
         throw AppError(
             QStringLiteral("The column Order_History.TransID cannot be widened: its table reads %1").arg(narrow));
-    QStringList dependents;
-    {
-        db::Statement objects(connection, QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = ?1 "
-                                                         "AND type IN ('index', 'trigger') AND sql IS NOT NULL"));
-        objects.bind(1, table);
-        while (objects.next())
-            dependents.append(objects.toText(0));
-    }
-    connection.execute(QStringLiteral("CREATE TEMP TABLE Order_History_Kept AS SELECT * FROM Order_History"));
-    connection.execute(QStringLiteral("DROP TABLE Order_History"));
-    connection.execute(wide);
-    connection.execute(QStringLiteral("INSERT INTO Order_History SELECT * FROM temp.Order_History_Kept"));
-    connection.execute(QStringLiteral("DROP TABLE temp.Order_History_Kept"));
-    for (const QString &dependent : dependents)
-        connection.execute(dependent);
+    connection.replaceTableDeclaration(table, wide);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ QString SchemaScript();
 // Adds what a database made before them lacks of the triggers that refuse deleting a reference
 // row in use, of the later indexes, of the keys' marks (KeyMarks, a mark starting at the
 // largest key stored) and of the stored bounds (StoredBounds.h), and widens Order_History.TransID
-// of an earlier database to 32 bits, its rows kept, in one transaction. Throws DbError.
+// of an earlier database to 32 bits in its declaration, no row copied, in one transaction.
+// Throws DbError.
 void AddMissingSchemaObjects(db::Connection &connection);
 
 // True when the database holds every required table; names compare trimmed and ignoring case.

@@ -1,6 +1,7 @@
 #include "server/schema/StoredBounds.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/vocabulary/TextBounds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/data/NextNumber.h"
@@ -75,6 +76,38 @@ ColumnCheck NumberCheck(const QString &table, const QString &column, const Integ
             QStringLiteral("%1.%2 holds numbers from %3 to %4.").arg(table, column).arg(range.low).arg(range.high)};
 }
 
+// The refusal's text: the English one and, on the next line, the Arabic one.
+QString Refusal(const QString &english, const QString &arabic)
+{
+    return english + u'\n' + arabic;
+}
+
+// A text, or a blob, longer than what a person can type into the column is refused before it
+// takes the disk: a client could otherwise store a megabyte in each row it may add.
+ColumnCheck TextLengthCheck(const QString &table, const QString &column, int longest)
+{
+    const QString length = QStringLiteral("length(NEW.\"%1\") <= %2").arg(column).arg(longest);
+    if (longest == LongestNumberText)
+        return {column, QStringLiteral("typeof(NEW.\"%1\") IN ('integer', 'real') OR %2").arg(column, length),
+                Refusal(QStringLiteral("%1.%2 holds numbers; a text of more than %3 characters is none.")
+                            .arg(table, column)
+                            .arg(longest),
+                        QStringLiteral("الحقل %1.%2 يحفظ أرقاماً، والنص الذي يزيد عدد حروفه على %3 ليس رقماً.")
+                            .arg(table, column)
+                            .arg(longest))};
+    return {column, length,
+            Refusal(QStringLiteral("%1.%2 takes a text of at most %3 characters.").arg(table, column).arg(longest),
+                    QStringLiteral("يقبل الحقل %1.%2 نصاً عدد حروفه %3 على الأكثر.").arg(table, column).arg(longest))};
+}
+
+// A Text column, which declares no length of its own (a VarChar(n) has its n in the table's
+// CHECK).
+bool IsMemo(const QString &declaredType)
+{
+    const QString type = declaredType.toUpper();
+    return type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CLOB"));
+}
+
 QList<ColumnCheck> ChecksOf(db::Connection &connection, const QString &table)
 {
     QList<ColumnCheck> checks;
@@ -88,6 +121,10 @@ QList<ColumnCheck> ChecksOf(db::Connection &connection, const QString &table)
             checks.append(MoneyCheck(table, column));
         else if (columns.toInt64(2) > 0 && range)
             checks.append(NumberCheck(table, column, *range));
+        else if (range)
+            checks.append(TextLengthCheck(table, column, LongestNumberText));
+        else if (IsMemo(type))
+            checks.append(TextLengthCheck(table, column, LongestMemoText));
     }
     return checks;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
 #include "server/schema/DatabaseSchema.h"
+#include "server/startup/DatabaseUpgrade.h"
 #include "server/startup/LogRecoveryCheck.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/StartUpWindows.h"
@@ -61,6 +62,11 @@ bool ConnectDatabase(TDM &dm, StartUpWindows &windows)
     try {
         OpenDatabase(dm, ConfiguredDatabaseFile(host), windows);
         return true;
+    } catch (const DatabaseRoomError &error) {
+        // The database is whole: neither a new one nor a backup is of any use, only room.
+        dm.Conn.Close();
+        windows.ShowError(error.message());
+        return false;
     } catch (const AppError &error) {
         dm.Conn.Close();
         windows.ShowError(error.message());

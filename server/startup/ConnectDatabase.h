@@ -8,5 +8,6 @@ class TDM;
 // its version record has been brought up to date. The file is never created here. When no
 // database is set up ("Host" is "***") the set-up window opens at once; when the database
 // cannot be opened, or is no database of this system, the error is logged and shown and then
-// the set-up window opens. Answers true when dm.Conn is open for the run.
+// the set-up window opens; when its disk lacks the room to bring it up to date, that is shown
+// and nothing opens (DatabaseRoomError). Answers true when dm.Conn is open for the run.
 bool ConnectDatabase(TDM &dm, StartUpWindows &windows);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Errors.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,5 +22,15 @@ QString NextDatabaseVersion(const QString &version);
 // Answers the version written, or nothing when the record was up to date; beforeSteps runs once
 // the steps are known to be needed. Throws when the file cannot be opened, is no database of
 // this system, or the triggers or the row cannot be read or written.
+// The start could not bring the database up to date for want of room on its disk. Its text
+// (English, then Arabic on the next line) says what the start was doing, how much room it needs
+// and that the database is whole: nothing of it was changed.
+class DatabaseRoomError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// Throws DatabaseRoomError when it fails on a disk with less free room than it may need.
 std::optional<QString> BringDatabaseVersionUpToDate(const QString &databaseFile,
                                                     const std::function<void()> &beforeSteps = {});

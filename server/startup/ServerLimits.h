@@ -17,5 +17,6 @@ void ReadServerLimits(RemoteServerOptions &options);
 //   "PagesOnDiskMiB"          in all
 //   "PagesOnDiskPerUserMiB"   for the calls of one user
 //   "DatabaseDiskReserveMiB"  the free space of the database's disk that they never take, when
-//                             the temporary folder lies on it
+//                             the temporary folder lies on it, nor uploaded documents, when the
+//                             documents' folder does
 void ReadSpillLimits();

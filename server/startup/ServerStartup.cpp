@@ -77,7 +77,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
     bool connected = false;
     RunLoggedStep("The database connection", [&] { connected = ConnectDatabase(dm, windows); });
     if (!connected || IsServerEnding()) {
-        ServerLogLine(QStringLiteral("No database was set up; the server ends."));
+        ServerLogLine(QStringLiteral("No database is open; the server ends."));
         return StartFailed;
     }
     const auto stopServing = [&] {

@@ -172,7 +172,7 @@ Screen *Opened(const Workstation &desk, const char *what, const QString &formNam
 TVoucherForm *OpenedVoucher(const Workstation &desk, const char *key, const char *what)
 {
     auto *voucher = desk.screen<TVoucherForm>();
-    if (!voucher || voucher->design().openKey != QLatin1String(key))
+    if (!voucher || voucher->design().openKey() != QLatin1String(key))
         Fail(QStringLiteral("the %1 did not open").arg(QLatin1String(what)));
     return voucher;
 }

@@ -133,8 +133,15 @@ QStringList WindowFaults(QWidget *window)
         if (!widget->isVisible() || widget->window() != window || Scrolls(widget, window) || PartOfAControl(widget))
             continue;
         const QRect where(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        if (!room.contains(where))
+        if (!room.contains(where)) {
             faults << QStringLiteral("%1 %2 is out of sight in %3").arg(NameOf(widget), Shown(where), Shown(room));
+            continue;
+        }
+        // A control that reaches past the group it stands in is cut at the group's edge.
+        const QWidget *group = widget->parentWidget();
+        if (group != window && !group->rect().contains(widget->geometry()))
+            faults << QStringLiteral("%1 %2 reaches past %3 %4")
+                          .arg(NameOf(widget), Shown(widget->geometry()), NameOf(group), Shown(group->rect()));
     }
     SizeLimitFaults(window, faults);
     OverlapFaults(window, faults);

@@ -16,8 +16,9 @@ class QWidget;
 // overlap.
 QStringList PlacementFaults(QWidget *screen, QMdiArea *area);
 
-// A window of its own (a dialog): every visible control that does not scroll lies inside it, no
-// control is asked to be wider than it may be and no two visible controls of one parent overlap.
+// A window of its own (a dialog): every visible control that does not scroll lies inside it and
+// inside the group it stands in, no control is asked to be wider than it may be and no two visible
+// controls of one parent overlap.
 QStringList WindowFaults(QWidget *window);
 
 // Labels, captions, buttons, check boxes and one-line edits of the widget whose text is wider

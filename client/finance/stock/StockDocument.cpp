@@ -17,7 +17,7 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/VirtualKeys.h"
-#include "foundation/vocabulary/ScreenKeys.h"
+#include "foundation/vocabulary/StockTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -43,10 +43,10 @@ struct DocumentDesign {
 
 DocumentDesign DesignOf(StockKind kind)
 {
-    return kind == StockKind::In ? DocumentDesign{"StockIN",       "سند إدخال", "Stock IN", ScreenKeys::Stock_IN,
-                                                  "StockInDetail", "Qty_in",    "Qty IN"}
-                                 : DocumentDesign{"StockOut",       "سند إخراج", "Stock Out", ScreenKeys::Stock_Out,
-                                                  "StockOutDetail", "Qty_out",   "Qty Out"};
+    const char *key = StockScreenKey(static_cast<int>(kind));
+    return kind == StockKind::In
+               ? DocumentDesign{"StockIN", "سند إدخال", "Stock IN", key, "StockInDetail", "Qty_in", "Qty IN"}
+               : DocumentDesign{"StockOut", "سند إخراج", "Stock Out", key, "StockOutDetail", "Qty_out", "Qty Out"};
 }
 
 constexpr int MaterialColumn = 1;
@@ -419,14 +419,22 @@ void TStockDocument::lineBeforePost(DataSet &line)
     AbortOnRefusal(StockLineRefusal(m_kind, material, FieldInt(line, "Unit_id"), quantity, available));
 }
 
+namespace {
+
+void OpenStockDocument(StockKind kind)
+{
+    if (HasPermission(QString::fromLatin1(DesignOf(kind).key), QStringLiteral("Open")))
+        ShowScreen(new TStockDocument(kind));
+}
+
+} // namespace
+
 void OpenStockIn()
 {
-    if (HasPermission(ScreenKeys::Stock_IN, QStringLiteral("Open")))
-        ShowScreen(new TStockDocument(StockKind::In));
+    OpenStockDocument(StockKind::In);
 }
 
 void OpenStockOut()
 {
-    if (HasPermission(ScreenKeys::Stock_Out, QStringLiteral("Open")))
-        ShowScreen(new TStockDocument(StockKind::Out));
+    OpenStockDocument(StockKind::Out);
 }

@@ -50,7 +50,7 @@ int StockReportRefusal(StockKind kind, const StockReportFilters &filters)
 
 QString StockReportSql(StockKind kind, const StockReportFilters &filters)
 {
-    QString filter = QStringLiteral("(SB.Trans_Type=%1) ").arg(kind == StockKind::In ? StockType::In : StockType::Out);
+    QString filter = QStringLiteral("(SB.Trans_Type=%1) ").arg(static_cast<int>(kind));
     AddCriteria(IntDateRangeCondition(QStringLiteral("SA.Trans_date"), StockReportDate(filters.fromDate).value_or(0),
                                       StockReportDate(filters.toDate).value_or(0)),
                 filter, true);

@@ -3,7 +3,6 @@
 #include "foundation/vocabulary/VoucherTypes.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
 
 // The vouchers are driven by a design per kind of voucher: the collect and outlay vouchers of an
@@ -65,22 +64,18 @@ struct VoucherDesign {
     QString formName; // the dialog's objectName and ini section
     QString captionA; // the dialog's caption
     QString captionE;
-    QString openKey;  // the permission key of the screen ("Open")
     QString provider; // the dialog's remote dataset
     VoucherWindow window = VoucherWindow::Modal;
-    // A voucher of an order: the opener names the order and its centre, a new voucher starts at
-    // what the order leaves due (or was paid beyond it), and the order's facts are shown.
-    // Otherwise a voucher of the user's own cash, shown beside the amount.
-    bool ofOrder = true;
     QList<VoucherField> fields;
     QString amountCaptionA; // the amount's caption
     QString amountCaptionE;
-    // Adding and changing a voucher also ask the "Add" and "Edit" rights of openKey.
+    // Adding and changing a voucher also ask the "Add" and "Edit" rights of openKey().
     bool asksAddAndEditRights = false;
     QList<VoucherText> messages;
-    int reportNumber = 0;         // the print: its permission key "Rep_<n>", provider and form name
-    QMap<int, QString> templates; // the print's template by pay method
-    QString printTimeField;       // the print's calculated text of Voucher_time
+    // The print: its permission key "Rep_<n>", provider and form name, and its templates
+    // (VoucherTemplate).
+    int reportNumber = 0;
+    QString printTimeField; // the print's calculated text of Voucher_time
     DatePick datePick = DatePick::GregorianFromToday;
     // The voucher's date may also be typed into its box (TypedDate, held to the server's rule);
     // else only picked.
@@ -89,6 +84,12 @@ struct VoucherDesign {
     // exactly, fraction and all.
     bool drawsShownBalance = false;
 
+    // The permission key of the screen ("Open"), which the type decides (VoucherScreenKey).
+    QString openKey() const { return QString::fromLatin1(VoucherScreenKey(type)); }
+    // A voucher that pays for an order (PaysForOrder): the opener names the order and its centre,
+    // a new voucher starts at what the order leaves due (or was paid beyond it), and the order's
+    // facts are shown. Otherwise a voucher of the user's own cash, shown beside the amount.
+    bool ofOrder() const { return PaysForOrder(type); }
     // The side of the amount, which the type decides (BringsCashIn).
     AmountSide side() const { return BringsCashIn(type) ? AmountSide::Credits : AmountSide::Debits; }
     QString amountField() const

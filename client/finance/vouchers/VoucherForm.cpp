@@ -121,8 +121,8 @@ TVoucherForm::TVoucherForm(const VoucherDesign &design, int voucherId, VoucherOr
         set.enableControls();
     };
     if (design.asksAddAndEditRights) {
-        events.beforeInsert = [this](DataSet &) { RequireScreenRight(m_design.openKey, QStringLiteral("Add")); };
-        events.beforeEdit = [this](DataSet &) { RequireScreenRight(m_design.openKey, QStringLiteral("Edit")); };
+        events.beforeInsert = [this](DataSet &) { RequireScreenRight(m_design.openKey(), QStringLiteral("Add")); };
+        events.beforeEdit = [this](DataSet &) { RequireScreenRight(m_design.openKey(), QStringLiteral("Edit")); };
     }
     events.onNewRecord = [this](DataSet &) { NewVoucherDefaults(); };
     events.beforePost = [this](DataSet &) { BeforePost(); };
@@ -208,8 +208,9 @@ void TVoucherForm::addRow(VoucherRows &rows, VoucherField field, QWidget *panel)
         break;
     case VoucherField::Amount: {
         xAmount = edit("xAmount", m_design.amountField());
+        FitBoxToAmounts(xAmount);
         QWidget *besideAmount = beside;
-        if (!m_design.ofOrder) {
+        if (!m_design.ofOrder()) {
             xCurCashAmount = ValueLabel(panel, "xCurCashAmount");
             // As wide as the largest cash that the books keep: the window keeps its size whatever
             // cash it shows, the empty text of no cash included.
@@ -280,7 +281,7 @@ void TVoucherForm::ShowVoucher()
     if (xVoucher_id)
         xVoucher_id->setText(QString::number(VoucherInt(*m_db, "Voucher_id")));
     ShowTime();
-    if (m_design.ofOrder)
+    if (m_design.ofOrder())
         ShowOrderFacts();
     if (xCurCashAmount)
         ShowCurrentCash();
@@ -300,14 +301,14 @@ void TVoucherForm::NewVoucherDefaults()
     set("Voucher_date", date);
     set("Voucher_time", time);
     // A voucher of the user's cash has no centre and order 0.
-    if (m_design.ofOrder)
+    if (m_design.ofOrder())
         set("Center_id", m_order.centreId);
     set("Order_id", m_order.orderId);
     // A hint: the server numbers the voucher when it stores it.
     set("Voucher_id", NextVoucherId(CurrentSession().lookups(), m_design.type));
     m_db->fieldByName(QStringLiteral("Debits")).setAsMoney({});
     m_db->fieldByName(QStringLiteral("Credits")).setAsMoney({});
-    if (m_design.ofOrder) {
+    if (m_design.ofOrder()) {
         std::unique_ptr<DataSet> vouchers;
         OpenRemoteDataSet(CurrentSession().data(), vouchers, m_design.provider + QStringLiteral("_Order"),
                           OrderVouchersSql(m_order.orderId));
@@ -463,7 +464,7 @@ namespace {
 
 int RunVoucherDialog(const VoucherDesign &design, int voucherId, VoucherOrder order)
 {
-    if (design.ofOrder && order.orderId <= 0)
+    if (design.ofOrder() && order.orderId <= 0)
         RaiseErrorText(
             BiDiText(QStringLiteral("يجب تحديد رقم الطلب."), QStringLiteral("Order number must be specified.")));
     TVoucherForm dialog(design, voucherId, order, QApplication::activeWindow());
@@ -501,7 +502,7 @@ void ShowVoucherWindow(const VoucherDesign &design, int voucherId)
 
 int OpenVoucher(const VoucherDesign &design, int voucherId, VoucherOrder order)
 {
-    if (!HasPermission(design.openKey, QStringLiteral("Open")))
+    if (!HasPermission(design.openKey(), QStringLiteral("Open")))
         return 0;
     if (design.window == VoucherWindow::Modal)
         return RunVoucherDialog(design, voucherId, order);

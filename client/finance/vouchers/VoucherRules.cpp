@@ -4,12 +4,13 @@
 #include "client/core/ScreenLookups.h"
 #include "foundation/common/MoneyBounds.h"
 #include "foundation/utils/TextUtils.h"
-#include "foundation/vocabulary/ScreenKeys.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
@@ -70,10 +71,8 @@ const VoucherDesign &CollectVoucherDesign()
         .formName = QStringLiteral("VoucherCollect"),
         .captionA = QStringLiteral("سند قبض"),
         .captionE = QStringLiteral("Credits advise"),
-        .openKey = ScreenKeys::Voucher_Collect,
         .provider = QStringLiteral("Voucher_Collect"),
         .window = VoucherWindow::Modal,
-        .ofOrder = true,
         .fields = OrderVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
         .amountCaptionE = QStringLiteral("Amount :"),
@@ -89,9 +88,6 @@ const VoucherDesign &CollectVoucherDesign()
                      {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"),
                       QStringLiteral("Cheque bank :")}},
         .reportNumber = 441,
-        .templates = {{PayMethod::Cash, QStringLiteral("441-1")},
-                      {PayMethod::Cheque, QStringLiteral("441-2")},
-                      {PayMethod::CreditCard, QStringLiteral("441-3")}},
         .printTimeField = QStringLiteral("VCollectTime"),
     };
     return design;
@@ -104,10 +100,8 @@ const VoucherDesign &OutlayVoucherDesign()
         .formName = QStringLiteral("VoucherOutlay"),
         .captionA = QStringLiteral("سند صرف"),
         .captionE = QStringLiteral("Debits advise"),
-        .openKey = ScreenKeys::Voucher_Outlay,
         .provider = QStringLiteral("Voucher_Outlay"),
         .window = VoucherWindow::Modal,
-        .ofOrder = true,
         .fields = OrderVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
         .amountCaptionE = QStringLiteral("Amount :"),
@@ -119,7 +113,6 @@ const VoucherDesign &OutlayVoucherDesign()
                      {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"),
                       QStringLiteral("Cheque bank :")}},
         .reportNumber = 442,
-        .templates = {{PayMethod::Cash, QStringLiteral("442-1")}, {PayMethod::Cheque, QStringLiteral("442-2")}},
         .printTimeField = QStringLiteral("VOutlayTime"),
         .datePick = DatePick::SetupCalendarFromShownDate,
     };
@@ -133,17 +126,14 @@ const VoucherDesign &CashDepositDesign()
         .formName = QStringLiteral("CashDeposit"),
         .captionA = QStringLiteral("إيداع نقدي بالصندوق"),
         .captionE = QStringLiteral("Cash deposit"),
-        .openKey = ScreenKeys::Cash_Deposit,
         .provider = QStringLiteral("Cash_Deposit"),
         .window = VoucherWindow::Child,
-        .ofOrder = false,
         .fields = CashVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
         .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic)},
         .reportNumber = 443,
-        .templates = {{PayMethod::Cash, QStringLiteral("443")}},
         .printTimeField = QStringLiteral("VDepositTime"),
         .datePick = DatePick::GregorianFromServerDate,
         .typedDate = true,
@@ -158,17 +148,14 @@ const VoucherDesign &CashDrawDesign()
         .formName = QStringLiteral("CashDraw"),
         .captionA = QStringLiteral("سحب نقدي من الصندوق"),
         .captionE = QStringLiteral("Cash draw"),
-        .openKey = ScreenKeys::Cash_Draw,
         .provider = QStringLiteral("Cash_Draw"),
         .window = VoucherWindow::Child,
-        .ofOrder = false,
         .fields = CashVoucherFields,
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
         .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح."))},
         .reportNumber = 444,
-        .templates = {{PayMethod::Cash, QStringLiteral("444")}},
         .printTimeField = QStringLiteral("VDrawTime"),
         .datePick = DatePick::GregorianFromServerDate,
         .typedDate = true,
@@ -292,7 +279,12 @@ QString VoucherMissingText(int voucherId)
 
 QString VoucherTemplate(const VoucherDesign &design, int payMethod)
 {
-    return design.templates.value(payMethod);
+    const std::span<const int> methods = PayMethodsOf(design.type);
+    const auto method = std::ranges::find(methods, payMethod);
+    if (method == methods.end())
+        return {};
+    const QString report = QString::number(design.reportNumber);
+    return methods.size() == 1 ? report : report + u'-' + QString::number(method - methods.begin() + 1);
 }
 
 QString VoucherPrintSql(const VoucherDesign &design, int voucherId)

@@ -72,7 +72,10 @@ bool VoucherIsReadOnly(const DataSet &voucher);
 // "Voucher no. n does not exist." in the interface language.
 QString VoucherMissingText(int voucherId);
 
-// The template of the voucher's print for that pay method; empty for one without a template.
+// The template of the voucher's print for that pay method: one for each way the type is paid
+// (PayMethodsOf), "<report>-<n>" with n counting them from 1 ("441-3" for a card), or the
+// report's number alone for a type paid only one way ("443"); empty for a way the type is not
+// paid.
 QString VoucherTemplate(const VoucherDesign &design, int payMethod);
 // The print's row: the voucher with its centre's names, its card's names and its user's name.
 QString VoucherPrintSql(const VoucherDesign &design, int voucherId);

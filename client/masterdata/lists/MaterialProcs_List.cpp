@@ -107,6 +107,7 @@ TMaterialProcsList::TMaterialProcsList(QWidget *parent)
     prices.name->setObjectName(QStringLiteral("xdbText1"));
     xCost = prices.panel->add(QStringLiteral("السعر"), QStringLiteral("Price"),
                               DataEdit(prices.panel, QStringLiteral("xCost"), m_prices.source(), QStringLiteral("Cost")));
+    FitBoxToAmounts(xCost);
     xWorkType_id = prices.panel->add(QStringLiteral("نوع العمل"), QStringLiteral("Work type"),
                                      dropList(QStringLiteral("xWorkType_id"), m_prices, QStringLiteral("WorkType_id")));
     m_prices.setFocusTarget(xWorkType_id);

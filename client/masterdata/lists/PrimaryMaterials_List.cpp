@@ -28,6 +28,7 @@ TPrimaryMaterialsList::TPrimaryMaterialsList(QWidget *parent)
                     DataEdit(P1, QStringLiteral("xCost"), source, QStringLiteral("Cost")));
     for (Tx11dbEdit *name : {xName_a, xName_e})
         name->setFixedSize(2);
+    FitBoxToAmounts(xCost);
     rows().setFocusTargets(G1, xName_a, xName_e);
 
     // A new material is typed in the panel.

@@ -1,5 +1,6 @@
 #include "client/masterdata/settings/SettingsGeneralRules.h"
 
+#include "foundation/vocabulary/PatientPhotos.h"
 #include "platform/core/Errors.h"
 
 #include <QDir>
@@ -31,16 +32,11 @@ QString PhotosPathText(const QString &chosenFolder)
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-QStringList PhotoFolderNames()
-{
-    return {QStringLiteral("Photos"), QStringLiteral("Photos2"), QStringLiteral("Photos3")};
-}
-
 void CreatePhotoFolders(const QString &photosPath)
 {
     const QDir base(photosPath);
-    for (const QString &name : PhotoFolderNames()) {
-        const QString folder = base.filePath(name);
+    for (const char *name : PatientPhotoFolders) {
+        const QString folder = base.filePath(QString::fromLatin1(name));
         if (!QDir().mkpath(folder))
             throw AppError(QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)),
                            QStringLiteral("تعذر إنشاء المجلد %1").arg(QDir::toNativeSeparators(folder)));

@@ -23,10 +23,8 @@ int PrinterSelection(int storedPosition, const QStringList &printers);
 
 // The chosen folder as the photos path is stored: forward slashes and a trailing "/".
 QString PhotosPathText(const QString &chosenFolder);
-// The folders below the photos path that hold the patients' photos, in this order.
-QStringList PhotoFolderNames();
-// Creates Photos/, Photos2/ and Photos3/ below the path where they are missing. Throws AppError
-// naming the folder that could not be made.
+// Creates the patients' photo folders (PatientPhotoFolders) below the path where they are
+// missing. Throws AppError naming the folder that could not be made.
 void CreatePhotoFolders(const QString &photosPath);
 
 // The picture that the main window shows: the stored file while it exists, else the default.

@@ -125,6 +125,7 @@ Tx11Edit *CostBox(const QString &name)
     box->setAmountFormat(CostBoxFormat);
     box->setDataEntry(DeAmount);
     box->setFixedSize(1);
+    FitBoxToAmounts(box);
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "client/orders/lists/OrderListRules.h"
 
+#include "client/core/ListSql.h"
 #include "client/core/OrderStatusNames.h"
 #include "client/core/ScreenLookups.h"
 #include "foundation/utils/IntDates.h"
@@ -21,10 +22,7 @@ QString LatestStepDate(int transType, const QString &alias)
 
 QString StatusList(std::initializer_list<int> codes)
 {
-    QStringList texts;
-    for (int code : codes)
-        texts << QString::number(code);
-    return texts.join(QLatin1Char(','));
+    return SqlCodeList(std::span(codes.begin(), codes.size()));
 }
 
 const OrderListColumn OrderIdColumn{QStringLiteral("Order_id"), QStringLiteral("Order_id"), QStringLiteral("رقم الطلب"),
@@ -212,15 +210,14 @@ OrderListDesign HoldedOrdersListDesign()
 
 OrderListDesign ApprovalOrdersListDesign()
 {
-    using namespace OrderStatus;
-    OrderListDesign design = ListOpeningForEveryone(
-        ScreenKeys::ApprovalOrders_List, QStringLiteral("طلبات موافقة الطبيب"), QStringLiteral("Approval Orders List"),
+    const QString filter =
         QStringLiteral("Where (((O.Is_Holded =0) OR ((O.Is_Holded =1) AND (O.HoldedType_id=%1))) AND "
                        "(O.Order_statusid IN (%2))) ")
             .arg(HoldedType::ForApproval)
-            .arg(StatusList({JobOrderApproved, ModelApproved, CadCamApproved, WaxApproved, MetalApproved, EmpressApproved,
-                             Ceramist1Approved, Wax2Approved, Empress2Approved, Ceramist2Approved})),
-        ScreenKeys::ApprovalWork_Order);
+            .arg(SqlCodeList(OrderSteps::ApprovalListCodes));
+    OrderListDesign design =
+        ListOpeningForEveryone(ScreenKeys::ApprovalOrders_List, QStringLiteral("طلبات موافقة الطبيب"),
+                               QStringLiteral("Approval Orders List"), filter, ScreenKeys::ApprovalWork_Order);
     design.extraSelect = {QStringLiteral("O.HoldedType_id"), QStringLiteral("O.Is_ApplicableTest"),
                           QStringLiteral("O.Is_ColorTest")};
     // The two dates as wide as their titles.
@@ -340,7 +337,7 @@ QString OrderListOpens(const OrderListDesign &design, int status)
         return design.opens;
     if (OrderStatus::IsAtDelivery(status))
         return ScreenKeys::Delivery_Order;
-    if (status == OrderStatus::JobOrderApproved || OrderSteps::StageOfApproval(status) != 0)
+    if (OrderSteps::IsOnApprovalList(status))
         return ScreenKeys::ApprovalWork_Order;
     if (OrderStatus::IsLabStage(status))
         return ScreenKeys::LabWork_Order;

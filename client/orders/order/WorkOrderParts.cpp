@@ -33,6 +33,9 @@ OrderEntryBoxes MakeOrderEntryBoxes(QWidget *parent)
                           EntryBox(parent, "xGoldWeight", "وزن الذهب", "Gold Weight", true),
                           EntryBox(parent, "xEmaxType", "كبسولة الإيماكس", "Emax Type", false)};
     boxes.emaxType.box->setMaxLength(50);
+    // The counts and the weight show as they are kept, up to the largest amount with its decimals.
+    for (const OrderEntryBox &count : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight})
+        FitBoxToAmounts(count.box, MoneyToText);
     return boxes;
 }
 

@@ -9,6 +9,7 @@
 #include "client/core/ScreenOpeners.h"
 #include "client/core/ScreenParts.h"
 #include "client/orders/prints/OrderPrints.h"
+#include "foundation/common/ReceptionRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
@@ -127,14 +128,19 @@ TReceptionForm::TReceptionForm(const ReceptionDesign &design, int orderId, QWidg
       m_design(design),
       m_order{.orderId = orderId, .stored = orderId != 0}
 {
+    const auto refusal = [&design](int message) {
+        const ReceptionRefusalText text = ReceptionRefusalTextOf(message, design.returnOrder);
+        return TxBilingualItem{message, text.arabic, text.english};
+    };
     Fx->BiStrings().SetItems({
-        {ExitUnsavedMessage, QStringLiteral("سيتم الخروج بدون حفظ الطلب."), QStringLiteral("Exit without saving the order.")},
-        {ReceivedNumberMessage, design.receivedNumberA, design.receivedNumberE},
-        {CenterNameMessage, QStringLiteral("برجاء إدخال اسم المركز."), QStringLiteral("Please, choose the center name.")},
-        {DriverNameMessage, QStringLiteral("برجاء إدخال اسم السائق."), QStringLiteral("Please, enter the driver name.")},
-        {DriverWithLabMessage, QStringLiteral("برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."),
-         QStringLiteral("Donot select driver name with lab received.")},
-        {ReturnTypeMessage, QStringLiteral("برجاء اختيار نوع الاستعادة."), QStringLiteral("Please, choose the return type.")},
+        {ExitUnsavedMessage, QStringLiteral("سيتم الخروج بدون حفظ الطلب."),
+         QStringLiteral("Exit without saving the order.")},
+        refusal(Reception::ReceivedNumberMessage),
+        refusal(Reception::CenterNameMessage),
+        refusal(Reception::DriverNameMessage),
+        refusal(Reception::DriverWithLabMessage),
+        {ReturnTypeMessage, QStringLiteral("برجاء اختيار نوع الاستعادة."),
+         QStringLiteral("Please, choose the return type.")},
     });
     Column()->addWidget(buildButtons());
     Column()->addWidget(buildCenter());
@@ -261,7 +267,7 @@ QWidget *TReceptionForm::buildDetails()
 
     xReceivedID = new QLineEdit(POrderDetails);
     xReceivedID->setObjectName(QStringLiteral("xReceivedID"));
-    xReceivedID->setMaxLength(ReceivedNumberLength);
+    xReceivedID->setMaxLength(Reception::ReceivedNumberLength);
     xReceivedID->setLayoutDirection(Qt::LeftToRight);
     if (m_design.digitsOnlyReceivedNumber)
         xReceivedID->setValidator(

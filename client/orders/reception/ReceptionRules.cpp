@@ -1,5 +1,6 @@
 #include "client/orders/reception/ReceptionRules.h"
 
+#include "client/core/ListSql.h"
 #include "client/core/ScreenLookups.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
@@ -11,30 +12,20 @@ QString n(int value)
     return QString::number(value);
 }
 
-int NewOrderRefusal(ReceptionButton button, const ReceptionChoice &choice)
+// The step that the button records; 0 for Save.
+int StepOf(ReceptionButton button)
 {
-    const bool noNumber = choice.receivedId.trimmed().isEmpty();
     switch (button) {
     case ReceptionButton::DriverCalled:
-        if (choice.driverId == 0)
-            return DriverNameMessage;
-        break;
-    case ReceptionButton::OrderReceived:
-        if (choice.driverId == 0)
-            return DriverNameMessage;
-        if (noNumber)
-            return ReceivedNumberMessage;
-        break;
+        return TransType::DriverCalled;
     case ReceptionButton::LabReceived:
-        if (choice.driverId != 0)
-            return DriverWithLabMessage;
-        if (noNumber)
-            return ReceivedNumberMessage;
-        break;
+        return TransType::ReceivedInLab;
+    case ReceptionButton::OrderReceived:
+        return TransType::ReceivedFromDriver;
     case ReceptionButton::Save:
         break;
     }
-    return choice.centerId == 0 ? CenterNameMessage : 0;
+    return 0;
 }
 
 } // namespace
@@ -46,14 +37,11 @@ const ReceptionDesign &NewOrderDesign()
                                         .captionA = QStringLiteral("طلب جديد"),
                                         .captionE = QStringLiteral("New Order"),
                                         .returnOrder = false,
-                                        .checksCenterAndDriver = true,
                                         .labReceivedRow = true,
                                         .driverCallSaves = true,
                                         .linksCenterAndDoctor = true,
                                         .digitsOnlyReceivedNumber = true,
-                                        .handsOnToPatientWork = true,
-                                        .receivedNumberA = QStringLiteral("برجاء إدخال رقم الإستلام."),
-                                        .receivedNumberE = QStringLiteral("Please, enter received order number.")};
+                                        .handsOnToPatientWork = true};
     return design;
 }
 
@@ -63,24 +51,26 @@ const ReceptionDesign &ReturnOrderDesign()
                                         .screenKey = ScreenKeys::ReturnNew_Order,
                                         .captionA = QStringLiteral("طلب استعادة"),
                                         .captionE = QStringLiteral("Return Order"),
-                                        .returnOrder = true,
-                                        .receivedNumberA = QStringLiteral("برجاء إدخال رقم الطلب."),
-                                        .receivedNumberE = QStringLiteral("Enter received order number.")};
+                                        .returnOrder = true};
     return design;
 }
 
 int ReceptionRefusal(const ReceptionDesign &design, ReceptionButton button, const ReceptionChoice &choice)
 {
-    if (design.checksCenterAndDriver)
-        return NewOrderRefusal(button, choice);
-    if (button == ReceptionButton::OrderReceived && choice.receivedId.trimmed().isEmpty())
-        return ReceivedNumberMessage;
+    const Reception::Choice chosen{.returnOrder = design.returnOrder,
+                                   .centre = choice.centerId != 0,
+                                   .driver = choice.driverId != 0,
+                                   .receivedNumber = !choice.receivedId.trimmed().isEmpty()};
+    if (const int refusal = Reception::StepRefusal(StepOf(button), chosen))
+        return refusal;
+    if (const int refusal = Reception::SaveRefusal(chosen))
+        return refusal;
     return design.returnOrder && choice.returnTypeId == 0 ? ReturnTypeMessage : 0;
 }
 
 int NewDoctorRefusal(int centerId)
 {
-    return centerId == 0 ? CenterNameMessage : 0;
+    return centerId == 0 ? Reception::CenterNameMessage : 0;
 }
 
 ReceptionValues ReceptionValuesOf(const ReceptionDesign &design, const ReceptionOrder &order,
@@ -131,7 +121,7 @@ ReceptionOpenState ReceptionStateOnOpen(const ReceptionDesign &design, int statu
 
 QString ReceivedNumberText(const QString &typed)
 {
-    const QString number = typed.left(ReceivedNumberLength);
+    const QString number = typed.left(Reception::ReceivedNumberLength);
     return number.isEmpty() ? QStringLiteral(" ") : number;
 }
 
@@ -149,8 +139,8 @@ QString OrderRowCriteria(int orderId)
 
 QString LockingStepsCriteria(int orderId)
 {
-    return OrderRowCriteria(orderId) + QStringLiteral(" And ((TransType = ") + n(TransType::ReceivedInLab)
-           + QStringLiteral(") Or (TransType = ") + n(TransType::ReceivedFromDriver) + QStringLiteral("))");
+    return OrderRowCriteria(orderId) + QStringLiteral(" And (TransType In (") + SqlCodeList(TransType::ReceivedSteps)
+           + QStringLiteral("))");
 }
 
 QString OrderDriverCriteria(int orderId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/ServerStamp.h"
+#include "foundation/vocabulary/ReceptionSteps.h"
 
 #include <QList>
 #include <QString>
@@ -10,16 +11,9 @@ class ScreenLookups;
 // The rules of the two reception screens, the new order and the return order: what each button
 // requires, what a save sends and what an order allows when it opens. No widgets.
 
-// Messages of the screens' Fx.
+// Messages of the screens' Fx beside the refusals that the server shares (Reception::).
 inline constexpr int ExitUnsavedMessage = 3;
-inline constexpr int ReceivedNumberMessage = 4;
-inline constexpr int CenterNameMessage = 6;
-inline constexpr int DriverNameMessage = 7;
-inline constexpr int DriverWithLabMessage = 8;
 inline constexpr int ReturnTypeMessage = 9;
-
-// Orders.Received_id holds at most this many characters.
-inline constexpr int ReceivedNumberLength = 15;
 
 // What tells the two reception screens apart.
 struct ReceptionDesign
@@ -28,11 +22,9 @@ struct ReceptionDesign
     QString screenKey;
     QString captionA;
     QString captionE;
-    // Records the order's return type (written once, by the insert).
+    // Records the order's return type (written once, by the insert); what each button needs
+    // follows from it (Reception::StepRefusal, Reception::SaveRefusal).
     bool returnOrder = false;
-    // Save needs a centre, "Driver Called " and "Order received" a driver, "Lab received" no
-    // driver and a received number; otherwise only "Order received" needs its number.
-    bool checksCenterAndDriver = false;
     // "Lab received" writes its Order_details row (TransType 3).
     bool labReceivedRow = false;
     // "Driver Called " stamps and saves at once (and prints the receipt); otherwise it only
@@ -44,9 +36,6 @@ struct ReceptionDesign
     bool digitsOnlyReceivedNumber = false;
     // An order received at the lab or from the driver goes on to the patient work order.
     bool handsOnToPatientWork = false;
-    // The refusal of an empty received number (ReceivedNumberMessage), Arabic and English.
-    QString receivedNumberA;
-    QString receivedNumberE;
 };
 
 const ReceptionDesign &NewOrderDesign();
@@ -64,9 +53,9 @@ struct ReceptionChoice
     QString receivedId;
 };
 
-// The message that refuses the button, 0 when it may go on. A step button's refusal includes
-// its save's, so that a refused step changes nothing on the screen. A return order names its
-// return type: that is what makes it a return order.
+// The message that refuses the button, 0 when it may go on: its step's refusal, then its save's
+// (a refused step changes nothing on the screen). A return order names its return type: that is
+// what makes it a return order.
 int ReceptionRefusal(const ReceptionDesign &design, ReceptionButton button, const ReceptionChoice &choice);
 // "New" for the doctor needs the centre it belongs to.
 int NewDoctorRefusal(int centerId);
@@ -144,8 +133,8 @@ struct ReceptionOpenState
 ReceptionOpenState ReceptionStateOnOpen(const ReceptionDesign &design, int status, bool lockingStep,
                                         bool driverCallStamped);
 
-// The received number as stored: at most ReceivedNumberLength characters, a single blank when
-// empty.
+// The received number as stored: at most Reception::ReceivedNumberLength characters, a single
+// blank when empty.
 QString ReceivedNumberText(const QString &typed);
 
 // The columns the screen shows of an existing order.

@@ -107,19 +107,14 @@ QWidget *TLabWorkOrder::buildSidePanel()
     column->addWidget(
         ControlCaption(side, QStringLiteral("ملاحظات الفني"), QStringLiteral("Tech. remarks"), xToothRemarks));
     column->addWidget(xToothRemarks);
-    // The three counts two to a row in small boxes; the Emax type on a row of its own.
+    // One count a row, each box as wide as the largest count; the Emax type below them.
     auto *counts = new QGridLayout;
-    int cell = 0;
-    for (const OrderEntryBox &count : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight}) {
-        count.box->setFixedWidth(56);
-        counts->addWidget(count.caption, cell / 2, 2 * (cell % 2));
-        counts->addWidget(count.box, cell / 2, 2 * (cell % 2) + 1);
-        ++cell;
+    int row = 0;
+    for (const OrderEntryBox &entry : {boxes.gumCount, boxes.shoulderCount, boxes.goldWeight, boxes.emaxType}) {
+        counts->addWidget(entry.caption, row, 0);
+        counts->addWidget(entry.box, row++, 1, Qt::AlignLeading);
     }
-    counts->addWidget(boxes.emaxType.caption, 2, 0);
-    counts->addWidget(boxes.emaxType.box, 2, 1, 1, 3);
-    counts->setColumnStretch(0, 1);
-    counts->setColumnStretch(2, 1);
+    counts->setColumnStretch(1, 1);
     for (Tx11Edit *box : {xGumCount, xShCount, xGoldWeight, xEmaxType})
         box->setReadOnly(true);
     column->addLayout(counts);

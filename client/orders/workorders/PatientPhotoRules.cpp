@@ -22,8 +22,7 @@ bool IsFormat(const QString &extension, const QList<QByteArray> &formats)
 
 QString PatientPhotoFolder(const QString &photosPath, int photo)
 {
-    const QString folder = photo == 1 ? QStringLiteral("Photos") : QStringLiteral("Photos%1").arg(photo);
-    return QDir::cleanPath(QDir(photosPath).filePath(folder));
+    return QDir::cleanPath(QDir(photosPath).filePath(QString::fromLatin1(PatientPhotoFolderName(photo))));
 }
 
 QString PatientPhotoColumn(int photo)

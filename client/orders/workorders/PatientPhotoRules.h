@@ -1,17 +1,17 @@
 #pragma once
 
+#include "foundation/vocabulary/PatientPhotos.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-// The three patient photos of an order, without widgets. Photo n (1 to 3) lives in its folder
-// below the user's photos path ("Photos", "Photos2", "Photos3"); the order's column Photo_n
-// holds only the file's name, "<order id>.<extension>" ("15.jpg"), which comes from the database
-// and is trusted only in that form and inside that folder.
+// The patient photos of an order, without widgets. Photo n (1 to PatientPhotoCount) lives in its
+// folder below the user's photos path (PatientPhotoFolders); the order's column Photo_n holds
+// only the file's name, "<order id>.<extension>" ("15.jpg"), which comes from the database and
+// is trusted only in that form and inside that folder.
 
-constexpr int PatientPhotoCount = 3;
-
-// The folder of photo n below the photos path.
+// The folder of photo n (1 to PatientPhotoCount) below the photos path.
 QString PatientPhotoFolder(const QString &photosPath, int photo);
 // The order's column that stores photo n's name: "Photo_1" to "Photo_3".
 QString PatientPhotoColumn(int photo);

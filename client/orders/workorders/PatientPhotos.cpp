@@ -140,8 +140,8 @@ TPatientPhotoViewer::TPatientPhotoViewer(const QPixmap &photo, const QString &ti
 TPatientPhotosPage::TPatientPhotosPage(int orderId, QWidget *parent) : QWidget(parent), m_orderId(orderId)
 {
     setObjectName(QStringLiteral("PatientPhotos"));
-    std::array<Tx11SpeedButton *, 3> loads{}, removes{}, opens{};
-    std::array<PatientPhotoView *, 3> views{};
+    std::array<Tx11SpeedButton *, PatientPhotoCount> loads{}, removes{}, opens{};
+    std::array<PatientPhotoView *, PatientPhotoCount> views{};
     auto *grid = new QGridLayout(this);
     for (int row = 0; row < PatientPhotoCount; ++row) {
         const PhotoRowButtons &captions = RowButtons.at(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/masterdata/lists/PictureFiles.h"
+#include "foundation/vocabulary/PatientPhotos.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -61,7 +62,7 @@ public:
     void LoadPhotos();
 
     int orderId() const { return m_orderId; }
-    // The name photo n (1 to 3) has as the page last loaded or stored it.
+    // The name photo n (1 to PatientPhotoCount) has as the page last loaded or stored it.
     const QString &photoName(int photo) const { return m_names.at(photo - 1); }
 
     Tx11SpeedButton *btnPhoto, *btnPhoto2, *btnPhoto3;
@@ -79,5 +80,5 @@ private:
     PatientPhotoView *view(int photo) const;
 
     int m_orderId;
-    std::array<QString, 3> m_names;
+    std::array<QString, PatientPhotoCount> m_names;
 };

@@ -9,6 +9,7 @@
 #include "foundation/dataaware/Tx60DBCheckBox.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/VirtualKeys.h"
+#include "foundation/vocabulary/TextBounds.h"
 #include "platform/desktop/KeyboardLayouts.h"
 #include "tests/foundation/dataaware/DataAwareFixtures.h"
 #include "tests/support/ModalBoxes.h"
@@ -650,6 +651,27 @@ TEST_F(DataAwareControls, MemoTypedOrPastedIntoOnlyWhenTheRowCanBeEdited)
     EXPECT_EQ(address->toPlainText(), "12 Nile Street\nCairoGiza") << "the pasted text stays as the row is edited";
     name->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(field("Address").asString(), "12 Nile Street\nCairoGiza");
+}
+
+// The server stores a memo's text of LongestMemoText characters at most: typing or pasting
+// past it keeps the beginning, and what the memo writes is what the server takes.
+TEST_F(DataAwareControls, MemoTakesNoLongerTextThanTheServerStores)
+{
+    auto *address = bound<Tx11dbMemo>("Address");
+    auto *name = edit("Name_e");
+    showWindow();
+    centres.next();
+    address->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(QString(LongestMemoText - 2, u'ع'));
+    address->paste();
+    QTest::keyClicks(address, "abcd");
+    EXPECT_EQ(address->toPlainText(), QString(LongestMemoText - 2, u'ع') + "ab");
+    address->moveCursor(QTextCursor::Start);
+    address->paste();
+    EXPECT_EQ(address->toPlainText().size(), LongestMemoText);
+    name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field("Address").asString().size(), LongestMemoText);
+    EXPECT_TRUE(field("Address").asString().startsWith(QString(LongestMemoText - 2, u'ع')));
 }
 
 } // namespace

@@ -222,7 +222,8 @@ TEST(Vocabulary, EachStageAndItsApprovalNameEachOther)
 }
 
 // The groups of codes that both programs decide by, over every code: the reception's, the
-// received ones, the delivery's, those billed to the centre, and where approval may go on to.
+// received ones, the delivery's, those billed to the centre, where approval may go on to, and
+// the approval list's, each of whose orders the approval screen and the server act on.
 TEST(Vocabulary, EachStatusFallsInItsGroups)
 {
     const auto billed = [](int code) {
@@ -237,6 +238,11 @@ TEST(Vocabulary, EachStatusFallsInItsGroups)
         EXPECT_EQ(billed(code), code == 22 || code == 25);
         EXPECT_EQ(OrderSteps::IsNextStage(code),
                   (code >= 6 && code <= 20 && code % 2 == 0) || code == 22 || code == 26);
+        const bool listed =
+            std::ranges::find(OrderSteps::ApprovalListCodes, code) != OrderSteps::ApprovalListCodes.end();
+        EXPECT_EQ(listed, code == 5 || (code >= 7 && code <= 21 && code % 2 == 1) || code == 27);
+        if (listed)
+            EXPECT_TRUE(OrderSteps::AwaitsApproval({.status = code}));
     }
 }
 

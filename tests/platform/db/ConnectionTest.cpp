@@ -55,6 +55,43 @@ TEST_F(ConnectionTest, OpensAnExistingFileOnlyAndSetsUpTheConnection)
     EXPECT_THROW(connection.scalar(QStringLiteral("SELECT load_extension('libm.so.6')")), db::DbError);
 }
 
+// A table's declaration changes in place inside a transaction: this connection reads it at once,
+// another one before its next statement, a rollback leaves the old one everywhere, and the
+// defensive flag is back afterwards.
+TEST_F(ConnectionTest, ReplacesATablesDeclarationInPlaceWithinItsTransaction)
+{
+    const QString path = createDatabase(QStringLiteral(
+        "CREATE TABLE h (n Smallint NOT NULL, o Integer NOT NULL, PRIMARY KEY (n, o)) WITHOUT ROWID;"
+        "CREATE INDEX h_n ON h (n); INSERT INTO h VALUES (32767, 1), (5, 2);"));
+    const QString wide = QStringLiteral("CREATE TABLE h (n Integer NOT NULL, o Integer NOT NULL, PRIMARY KEY (n, o)) "
+                                        "WITHOUT ROWID");
+    db::Connection connection(path);
+    db::Connection other(path);
+    EXPECT_EQ(other.declaredType(QStringLiteral("h"), QStringLiteral("n")), QStringLiteral("Smallint"));
+    EXPECT_THROW(connection.replaceTableDeclaration(QStringLiteral("h"), wide), db::DbError) << "outside a transaction";
+
+    {
+        db::Transaction undone(connection);
+        connection.replaceTableDeclaration(QStringLiteral("h"), wide);
+        // The engine keeps its own standard type names in capitals, whatever the text's case.
+        EXPECT_EQ(connection.declaredType(QStringLiteral("h"), QStringLiteral("n")), QStringLiteral("INTEGER"));
+        EXPECT_THROW(connection.replaceTableDeclaration(QStringLiteral("missing"), wide), db::DbError);
+    }
+    EXPECT_EQ(connection.declaredType(QStringLiteral("h"), QStringLiteral("n")), QStringLiteral("Smallint"));
+
+    {
+        db::Transaction transaction(connection);
+        connection.replaceTableDeclaration(QStringLiteral("h"), wide);
+        transaction.commit();
+    }
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT type FROM pragma_table_info('h') WHERE name = 'n'")).toString(),
+              QStringLiteral("INTEGER"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT group_concat(n, ',') FROM h")).toString(), QStringLiteral("5,32767"));
+    EXPECT_EQ(connection.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    connection.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+    EXPECT_THROW(connection.execute(QStringLiteral("DELETE FROM sqlite_schema")), db::DbError) << "defensive again";
+}
+
 TEST_F(ConnectionTest, StatementsBindAndReadTypedValues)
 {
     const QString path = createDatabase(QStringLiteral(

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -93,10 +94,30 @@ const char *BandName(BandKind kind)
 
 } // namespace
 
+// The height of the text broken into lines at the room's width as the page painter breaks them,
+// printed and on a screen, whichever is higher.
+double WrappedHeight(const ReportFont &font, const QString &text, double room)
+{
+    static const QImage printer = Device(PrintDotsPerInch);
+    static const QImage screen = Device(ScreenDotsPerInch);
+    double highest = 0;
+    for (const auto &[device, dotsPerInch] :
+         {std::pair{&printer, PrintDotsPerInch}, std::pair{&screen, ScreenDotsPerInch}}) {
+        const QFontMetricsF metrics(FontOf(font, QFont::PreferNoHinting), device);
+        const double width = room / MillimetresPerInch * dotsPerInch;
+        const QRectF lines = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text);
+        highest = std::max(highest, Millimetres(lines.height(), dotsPerInch));
+    }
+    return highest;
+}
+
 bool TextIsCut(const QString &text, const ReportFont &font, const QRectF &box, bool wordWrap)
 {
     const double room = box.width() - 2 * TextGapX;
     const bool oneLine = !wordWrap || box.height() - 2 * TextGapY < 2 * LineHeight(font);
+    // Lines that the box's bottom edge cuts.
+    if (!oneLine && WrappedHeight(font, text, room) > box.height() - 2 * TextGapY)
+        return true;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         if (oneLine && ShownWidth(font, line) > room)
             return true;

@@ -11,7 +11,8 @@
 // millimetre kept free on each side) and as its preview shows them on a screen, which rounds
 // glyph widths to whole pixels and so makes a small word up to a tenth wider. A text is cut when
 // a word of it is wider than the box, which breaks the word over two lines ("Toot h"), or when a
-// box of one line holds a text wider than itself, which loses its end ("13 / 12 / 202").
+// box of one line holds a text wider than itself, which loses its end ("13 / 12 / 202"), or when
+// a box of several lines is too low for all the lines its text breaks into, which loses the last.
 
 // The widest the text is printed or shown in the font, in millimetres.
 double ShownWidth(const ReportFont &font, const QString &text);

@@ -111,6 +111,47 @@ TEST(ReportPrint, AmountsEndAtTheRightEdgeOfTheirColumnInBothLanguages)
     }
 }
 
+// An amount too wide for its box prints cut at its end with an ellipsis, in a box of one line and
+// in one tall enough to wrap alike: never clipped at the box's edge into what reads as another
+// amount ("9,999,920.01"), never broken over two lines. A box wide enough prints it whole.
+TEST(ReportPrint, AnAmountTooWideForItsBoxIsCutWithAnEllipsisNeverIntoAnotherNumber)
+{
+    TempFolder folder;
+    const QString dues = QStringLiteral("-999,999,920.01");
+    for (const char *direction : {"false", "true"}) {
+        SCOPED_TRACE(direction);
+        Report report;
+        report.design() = ReadReportTemplate(QStringLiteral(R"(<report rtl="%1">
+          <page width="120" height="60" left="5" top="5" right="5" bottom="5"/>
+          <reportTitle height="40">
+            <text width="20" height="6" wrap="false" format="#,##0.00##">[Dues]</text>
+            <text top="8" width="20" height="14" format="#,##0.00##">[Dues]</text>
+            <text top="24" width="60" height="6" format="#,##0.00##">[Dues]</text>
+          </reportTitle></report>)")
+                                                 .arg(QLatin1String(direction))
+                                                 .toUtf8());
+        report.setVariable("Dues", QVariant::fromValue(Money::fromString(QStringLiteral("-999999920.01"))));
+        report.prepare();
+        const QString pdf = folder.filePath(QStringLiteral("dues-%1.pdf").arg(QLatin1String(direction)));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        PrintReport(report.prepared(), printer);
+
+        QStringList words;
+        for (const PdfWord &word : PdfWords(pdf, 1))
+            words << word.text;
+        ASSERT_EQ(words.size(), 3) << words.join(u' ').toStdString();
+        EXPECT_EQ(words.count(dues), 1) << "whole in the wide box";
+        for (const QString &word : words) {
+            if (word == dues)
+                continue;
+            EXPECT_TRUE(word.endsWith(QChar(0x2026)) && word.size() > 3 && dues.startsWith(word.chopped(1)))
+                << word.toStdString();
+        }
+    }
+}
+
 TEST(ReportPrint, NothingToPrintIsSaid)
 {
     TempFolder folder;

@@ -99,6 +99,25 @@ TEST_F(BackupOptionsTest, OpensShowingItsBackupPage)
     });
 }
 
+// The Backup path field stands inside its group with its "..." button in sight, and it covers no
+// caption, in either direction; a path as long as the guide's fits whole.
+TEST_F(BackupOptionsTest, EveryFieldCaptionAndButtonIsWholeInBothDirections)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QGuiApplication::setLayoutDirection(direction);
+        openOptions([&](TBackupOptions *window) {
+            ASSERT_EQ(window->layoutDirection(), direction);
+            window->DoBackup->setChecked(true);
+            window->BackupPath->setText(QStringLiteral("/srv/lab_day_backup-MJnvJz/BackUp/"));
+            EXPECT_EQ(WindowFaults(window), QStringList());
+            EXPECT_EQ(ClippedTexts(window), QStringList());
+            EXPECT_TRUE(window->BackupPath->button()->isVisible());
+        });
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(BackupOptionsTest, CancelChangesNothingAndACountThatIsNoNumberIsZero)
 {
     openOptions([&](TBackupOptions *window) {

@@ -223,6 +223,37 @@ TEST_F(OrderSaves, AReceptionRefusesWhatNoScreenSends)
     }
 }
 
+// The server refuses a step as the screen that sends it does, in that screen's words and in both
+// languages: the return order's screen asks for its received number in words of its own.
+TEST_F(OrderSaves, AReceptionRefusesAStepInItsScreensOwnWords)
+{
+    struct Case {
+        const char *what;
+        bool returnOrder;
+        int driver;
+        const char *received;
+        const char *steps;
+        const char *english;
+        const char *arabic;
+    };
+    const Case cases[] = {
+        {"a return order received from the driver without its number", true, 5, " ", "1:930:20261213;4:1010:20261213",
+         "Enter received order number.", "برجاء إدخال رقم الطلب."},
+        {"a new order received from the driver without its number", false, 5, " ", "1:930:20261213;4:1010:20261213",
+         "Please, enter received order number.", "برجاء إدخال رقم الإستلام."},
+        {"a new order received in the lab with a driver", false, 5, "12", "1:930:20261213;3:950:20261213",
+         "Donot select driver name with lab received.", "برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(admin->saveReception(0, 3, c.driver, c.received, c.steps, AdminId, c.returnOrder), 0);
+        const QStringList lines = admin->errorMessage().split(u'\n');
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.english))) << admin->errorMessage().toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.arabic))) << admin->errorMessage().toStdString();
+    }
+    EXPECT_EQ(stored("SELECT count(*) FROM Orders"), "0");
+}
+
 // A step stamped once keeps its stamp and user: another user's save of the same step stamps
 // nothing again and adds no history row.
 TEST_F(OrderSaves, AStepKeepsTheStampOfWhoeverRecordedIt)

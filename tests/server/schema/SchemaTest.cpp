@@ -1,6 +1,7 @@
 #include "server/schema/DatabaseSchema.h"
 
 #include "foundation/vocabulary/OrderCodes.h"
+#include "foundation/vocabulary/ReceptionSteps.h"
 
 #include "tests/support/TempFolder.h"
 #include "tests/server/schema/SchemaTestSupport.h"
@@ -348,9 +349,7 @@ TEST_F(SchemaTest, RefusesWhatTheColumnsDoNotHold)
          "hash over 128"},
         {"INSERT INTO Settings (Setting_id, Setting_value) VALUES (1, printf('%.129c', 'x'))", "value over 128"},
         {"INSERT INTO Genders VALUES (9, printf('%.21c', 'x'), 'x')", "short list name over 20"},
-        {"INSERT INTO Doctors (Doctor_id, Name_a, Name_e) VALUES (1, printf('%.81c', 'x'), 'x')",
-         "name over 80"},
-        {"INSERT INTO Orders (Order_id, Received_id) VALUES (1, '1234567890123456')", "receipt over 15"},
+        {"INSERT INTO Doctors (Doctor_id, Name_a, Name_e) VALUES (1, printf('%.81c', 'x'), 'x')", "name over 80"},
         {"INSERT INTO Vouchers (Voucher_type, Voucher_id, Order_id, Check_id) VALUES (0, 1, 1, "
          "printf('%.21c', '9'))",
          "cheque number over 20"},
@@ -360,6 +359,13 @@ TEST_F(SchemaTest, RefusesWhatTheColumnsDoNotHold)
         {"INSERT INTO Doctors (Doctor_id, Name_e) VALUES (1, 'x')", "Arabic name missing"},
         {"INSERT INTO MaterialProcs VALUES (1, 1, 4)", "a second next section from the same section"},
         {"INSERT INTO Orders_Status VALUES (-1, 'x', 'y')", "seeded key taken"},
+        {"INSERT INTO Centers (Center_id, Name_a, Name_e, Address) VALUES (1, 'a', 'b', printf('%.501c', 'x'))",
+         "an address over the memo's 500"},
+        {"INSERT INTO Centers (Center_id, Name_a, Name_e, Address) VALUES (1, 'a', 'b', zeroblob(501))",
+         "a blob for an address over 500 bytes"},
+        {"INSERT INTO Doctors (Doctor_id, Name_a, Name_e, Center_id) VALUES (1, 'a', 'b', printf('%.21c', 'x'))",
+         "a text of 21 characters in a column of numbers"},
+        {"INSERT INTO Orders (Order_id, Delivery_date) VALUES (1, zeroblob(21))", "a blob in a column of numbers"},
     };
     for (const Refusal &refusal : refusals)
         EXPECT_FALSE(db().tryExec(refusal.statement)) << refusal.why;
@@ -374,8 +380,26 @@ TEST_F(SchemaTest, TakesTextsUpToTheirLengthInCharacters)
                                  .arg(arabic50)));
     EXPECT_TRUE(db().tryExec("INSERT INTO Settings (Setting_id, Setting_value) VALUES (1, printf('%.128c', 'x'))"));
     EXPECT_TRUE(db().tryExec("INSERT INTO Genders VALUES (9, printf('%.20c', 'x'), '')"));
-    EXPECT_TRUE(db().tryExec("INSERT INTO Centers (Center_id, Name_a, Name_e, Address) VALUES "
-                             "(1, 'a', 'b', printf('%.5000c', 'x'))"));
+    EXPECT_TRUE(db().tryExec(QString("INSERT INTO Centers (Center_id, Name_a, Name_e, Address) VALUES "
+                                     "(1, 'a', 'b', '%1')")
+                                 .arg(QString(500, QChar(0x0639)))));
+    // A column of numbers takes every number, and a short text as before.
+    EXPECT_TRUE(db().tryExec("INSERT INTO Orders (Order_id, Delivery_date, Center_id) VALUES "
+                             "(1, -9223372036854775808, '12345678901234567890')"));
+    EXPECT_TRUE(db().tryExec("INSERT INTO Orders (Order_id, Delivery_date) VALUES (2, -1.2345678901234567e-300)"));
+    EXPECT_TRUE(db().tryExec("UPDATE Centers SET Address = NULL"));
+}
+
+// The received number holds what the screens let through and the server takes, and no more.
+TEST_F(SchemaTest, TheReceivedNumberHoldsTheProgramsLength)
+{
+    const auto insert = [](int id, int length) {
+        return QString("INSERT INTO Orders (Order_id, Received_id) VALUES (%1, printf('%.%2c', '9'))")
+            .arg(id)
+            .arg(length);
+    };
+    EXPECT_TRUE(db().tryExec(insert(1, Reception::ReceivedNumberLength)));
+    EXPECT_FALSE(db().tryExec(insert(2, Reception::ReceivedNumberLength + 1)));
 }
 
 TEST_F(SchemaTest, FillsTheDefaults)

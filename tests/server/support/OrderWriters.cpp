@@ -11,7 +11,7 @@
 
 using namespace std::chrono_literals;
 
-OrderWriters::OrderWriters(const ServerProcess &server, int count)
+OrderWriters::OrderWriters(const ServerProcess &server, int count, std::chrono::milliseconds pause) : m_pause(pause)
 {
     for (int writer = 0; writer < count; ++writer)
         m_clients.push_back(
@@ -76,10 +76,14 @@ void OrderWriters::write(AdminClient &client)
             // The reception's registration of a new order, as the administrator (2).
             const int key = client.saveReception(0, 1, 0, QStringLiteral("w"), QStringLiteral("1:930:20261214"), 2);
             if (key > 0) {
-                std::lock_guard lock(m_mutex);
-                m_keys.insert(key);
-                m_times.append(Clock::now());
-                ++m_acknowledgedCount;
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_keys.insert(key);
+                    m_times.append(Clock::now());
+                    ++m_acknowledgedCount;
+                }
+                if (m_pause.count() > 0)
+                    std::this_thread::sleep_for(m_pause);
                 continue;
             }
             refusal = client.errorMessage();

@@ -18,14 +18,15 @@
 class AdminClient;
 
 // Clients inserting orders one after another, half over TCP and half over HTTP, until stopped:
-// the other users' writes beside whatever a test makes the server do. A refused write is
-// counted and tried again 20 ms later; a lost connection fails the test.
+// the other users' writes beside whatever a test makes the server do. Each waits the pause
+// after an acknowledged write (none: it writes on at once); a refused write is counted and
+// tried again 20 ms later; a lost connection fails the test.
 class OrderWriters
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    OrderWriters(const ServerProcess &server, int count);
+    OrderWriters(const ServerProcess &server, int count, std::chrono::milliseconds pause = {});
     ~OrderWriters();
 
     void stop();
@@ -46,6 +47,7 @@ private:
 
     std::vector<std::unique_ptr<AdminClient>> m_clients;
     std::vector<std::thread> m_threads;
+    std::chrono::milliseconds m_pause;
     std::atomic<bool> m_stopping = false;
     mutable std::mutex m_mutex;
     QSet<int> m_keys;

@@ -211,6 +211,40 @@ TEST_F(CustomerStatementServed, TheWidestDatesPrintWhole)
     }
 }
 
+// Amounts past a billion print whole, with their sign, in the delivered orders' columns and their
+// totals: a cost of 1,000,000,000.00, a paid 1,000,000,000.01, dues of -999,999,920.01.
+TEST_F(CustomerStatementServed, TheLargestAmountsPrintWholeWithTheirSign)
+{
+    exec("INSERT INTO Orders (Order_id, Center_id, Doctor_id, Order_StatusId, Patient_name_a, Patient_name_e,"
+         " Total_Cost, Credits) VALUES (306, 1, 51, 25, 'نورة', 'Noura', 1000000000, 0),"
+         " (307, 1, 51, 25, 'ليلى', 'Laila', 80, 0)");
+    exec("INSERT INTO Order_Details (TransType, TransID, Order_id, Trans_time, Trans_date, Driver2_id) VALUES"
+         " (25, 9, 306, 1100, 20241215, 7), (25, 10, 307, 1100, 20241216, 7)");
+    for (const int order : {306, 307}) {
+        save(0, 20241217, "1000000000", order, 1);
+        save(0, 20241217, "0.01", order, 1);
+    }
+    for (const Language &language : {English, Arabic}) {
+        SCOPED_TRACE(language.name);
+        QGuiApplication::setLayoutDirection(language.direction);
+        TRep407 *dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        dialog->xCenter_id->setData(QStringLiteral("1"));
+        dialog->FromDate->setText(QStringLiteral("1 / 12 / 2024"));
+        dialog->ToDate->setText(QStringLiteral("31 / 12 / 2024"));
+        ReportPreview *preview = ok(dialog->btnOk);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_EQ(orders(*dialog),
+                  (QStringList{"306|1000000000|1000000000.01|-0.01", "307|80|1000000000.01|-999999920.01"}));
+        EXPECT_EQ(CutTexts(preview->report()), QStringList());
+        const QString text = pdfText(*preview, QStringLiteral("407-largest-%1.pdf").arg(QLatin1String(language.name)));
+        for (const char *amount : {"1,000,000,000.00", "1,000,000,000.01", "-999,999,920.01", "2,000,000,000.02",
+                                   "1,000,000,080.00", "-999,999,920.02"})
+            EXPECT_TRUE(text.contains(QLatin1String(amount))) << amount;
+        delete main.area->subWindowList().first();
+    }
+}
+
 TEST_F(CustomerStatementServed, NoCentreOrAWrongPeriodIsRefusedWithoutAPreview)
 {
     TRep407 *dialog = open();

@@ -211,6 +211,38 @@ TEST_F(CashVouchers, SavingADepositKeepsTheWindowsSize)
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
+// The largest amount the books take with every decimal shows whole in the amount's box, grouped as
+// every amount shows: after the save of a deposit and of a draw, and in a saved deposit opened
+// again, in either language.
+TEST_F(CashVouchers, TheLargestAmountShowsWholeInTheAmountsBox)
+{
+    const QString largest = QStringLiteral("999,999,999.9999");
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        for (const char *key : {"Cash_Deposit", "Cash_Draw"}) {
+            SCOPED_TRACE(key);
+            auto *screen = open(key, 0);
+            ASSERT_NE(screen, nullptr);
+            Type(screen->xAmount, QStringLiteral("999999999.9999"));
+            screen->xRemarks->setFocus();
+            EXPECT_TRUE(Click(screen->btnSave).isEmpty());
+            EXPECT_EQ(screen->xAmount->text(), largest);
+            EXPECT_EQ(ClippedTexts(screen), QStringList());
+            const int saved = screen->VoucherNumber();
+            delete screen->parentWidget();
+            if (QLatin1String(key) != QLatin1String("Cash_Deposit"))
+                continue;
+            screen = open(key, saved);
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->xAmount->text(), largest);
+            EXPECT_EQ(ClippedTexts(screen), QStringList());
+            delete screen->parentWidget();
+        }
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 // The cash is shown with its fraction and can be drawn as shown; a draw beyond it is refused in
 // the interface's language.
 TEST_F(CashVouchers, DrawingTheShownCashTakesItExactlyAndADrawBeyondItIsRefused)

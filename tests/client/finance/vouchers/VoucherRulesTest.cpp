@@ -260,8 +260,29 @@ TEST(PayMethodControls, TheOutlayOffersCashAndChequeWithTheChequesCaptions)
     EXPECT_FALSE(cheque->cardType);
     EXPECT_EQ(cheque->numberCaption, VoucherMessage::ChequeNumberCaption);
     EXPECT_EQ(cheque->bankCaption, VoucherMessage::ChequeBankCaption);
-    EXPECT_EQ(VoucherTemplate(OutlayVoucherDesign(), PayMethod::Cheque), "442-2");
-    EXPECT_EQ(VoucherTemplate(OutlayVoucherDesign(), PayMethod::CreditCard), "");
+}
+
+// Each way a voucher's type is paid prints on a template of its own, and only those ways do.
+TEST(VoucherPrint, EachWayAVoucherIsPaidHasItsTemplate)
+{
+    const struct {
+        const VoucherDesign &design;
+        const char *cash;
+        const char *cheque;
+        const char *card;
+    } cases[] = {
+        {CollectVoucherDesign(), "441-1", "441-2", "441-3"},
+        {OutlayVoucherDesign(), "442-1", "442-2", ""},
+        {CashDepositDesign(), "443", "", ""},
+        {CashDrawDesign(), "444", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.design.formName.toStdString());
+        EXPECT_EQ(VoucherTemplate(c.design, PayMethod::Cash), c.cash);
+        EXPECT_EQ(VoucherTemplate(c.design, PayMethod::Cheque), c.cheque);
+        EXPECT_EQ(VoucherTemplate(c.design, PayMethod::CreditCard), c.card);
+        EXPECT_EQ(VoucherTemplate(c.design, -1), "");
+    }
 }
 
 TEST(PayMethodControls, FollowTheDesignsPayMethodsAndMessages)

@@ -59,7 +59,7 @@ inline MonthBooked MonthBookedQuery(const char *column, int date, int centre = 0
 inline TVoucherForm *VoucherScreen(QWidget *window, const char *key)
 {
     auto *screen = qobject_cast<TVoucherForm *>(window);
-    return screen && screen->design().openKey == QLatin1String(key) ? screen : nullptr;
+    return screen && screen->design().openKey() == QLatin1String(key) ? screen : nullptr;
 }
 
 // A modal voucher dialog shown without a modal loop, its loading done.

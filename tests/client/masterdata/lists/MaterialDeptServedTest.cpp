@@ -13,6 +13,7 @@
 #include "tests/client/core/ScreensWindow.h"
 #include "tests/client/core/admin/AdminFixture.h"
 #include "tests/support/ModalBoxes.h"
+#include "tests/support/ScreenGeometry.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
@@ -195,6 +196,26 @@ TEST_F(Materials, PricesAreExactMoneyAndTheCompositionIsKept)
     ASSERT_TRUE(again->db3().locate("WorkType_id", 1));
     EXPECT_EQ(again->db3().fieldByName("Cost").asMoney(), Money::fromString("0.0001"));
     EXPECT_EQ(again->db2().fieldByName("PMaterialNameE").asString(), "Nickel alloy");
+}
+
+// A work price at the largest amount with every decimal shows whole in the Price box, grouped as
+// every amount shows, in either language.
+TEST_F(Materials, TheLargestWorkPriceShowsWholeInThePriceBox)
+{
+    exec("UPDATE WorkPrices SET Cost = 999999999.9999 WHERE Material_id = 3");
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        auto *screen = open<TMaterialProcsList>(OpenMaterialProcsList);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->db().locate("Material_id", 3));
+        screen->Pages->setActivePage(screen->Page_4);
+        QApplication::processEvents();
+        EXPECT_EQ(screen->xCost->text(), QStringLiteral("999,999,999.9999"));
+        EXPECT_EQ(ClippedTexts(screen->xCost->parentWidget()), QStringList());
+        delete area->subWindowList().last();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // The seeded materials 3, 4 and 5 have a route and prices; each gets a composition here.

@@ -34,23 +34,23 @@ TEST(ReceptionButtons, EachButtonRefusesWhatItLacks)
         int refusal;
     };
     const Case cases[] = {
-        {&NewOrder, Button::Save, Chosen(0, 0, ""), CenterNameMessage},
+        {&NewOrder, Button::Save, Chosen(0, 0, ""), Reception::CenterNameMessage},
         {&NewOrder, Button::Save, Chosen(3, 0, ""), 0},
-        {&NewOrder, Button::DriverCalled, Chosen(3, 0, ""), DriverNameMessage},
-        {&NewOrder, Button::DriverCalled, Chosen(0, 5, ""), CenterNameMessage},
+        {&NewOrder, Button::DriverCalled, Chosen(3, 0, ""), Reception::DriverNameMessage},
+        {&NewOrder, Button::DriverCalled, Chosen(0, 5, ""), Reception::CenterNameMessage},
         {&NewOrder, Button::DriverCalled, Chosen(3, 5, ""), 0},
-        {&NewOrder, Button::OrderReceived, Chosen(3, 0, "12"), DriverNameMessage},
-        {&NewOrder, Button::OrderReceived, Chosen(3, 5, "  "), ReceivedNumberMessage},
-        {&NewOrder, Button::OrderReceived, Chosen(0, 5, "12"), CenterNameMessage},
+        {&NewOrder, Button::OrderReceived, Chosen(3, 0, "12"), Reception::DriverNameMessage},
+        {&NewOrder, Button::OrderReceived, Chosen(3, 5, "  "), Reception::ReceivedNumberMessage},
+        {&NewOrder, Button::OrderReceived, Chosen(0, 5, "12"), Reception::CenterNameMessage},
         {&NewOrder, Button::OrderReceived, Chosen(3, 5, "12"), 0},
-        {&NewOrder, Button::LabReceived, Chosen(3, 5, "12"), DriverWithLabMessage},
-        {&NewOrder, Button::LabReceived, Chosen(3, 0, ""), ReceivedNumberMessage},
-        {&NewOrder, Button::LabReceived, Chosen(0, 0, "12"), CenterNameMessage},
+        {&NewOrder, Button::LabReceived, Chosen(3, 5, "12"), Reception::DriverWithLabMessage},
+        {&NewOrder, Button::LabReceived, Chosen(3, 0, ""), Reception::ReceivedNumberMessage},
+        {&NewOrder, Button::LabReceived, Chosen(0, 0, "12"), Reception::CenterNameMessage},
         {&NewOrder, Button::LabReceived, Chosen(3, 0, "12"), 0},
         {&ReturnOrder, Button::Save, Returned(Chosen(0, 0, "")), 0},
         {&ReturnOrder, Button::DriverCalled, Returned(Chosen(0, 0, "")), 0},
         {&ReturnOrder, Button::LabReceived, Returned(Chosen(0, 5, "")), 0},
-        {&ReturnOrder, Button::OrderReceived, Returned(Chosen(0, 0, "")), ReceivedNumberMessage},
+        {&ReturnOrder, Button::OrderReceived, Returned(Chosen(0, 0, "")), Reception::ReceivedNumberMessage},
         {&ReturnOrder, Button::OrderReceived, Returned(Chosen(0, 0, "R 9")), 0},
         {&ReturnOrder, Button::Save, Chosen(0, 0, ""), ReturnTypeMessage},
         {&ReturnOrder, Button::LabReceived, Chosen(3, 0, "R 9"), ReturnTypeMessage},
@@ -59,7 +59,7 @@ TEST(ReceptionButtons, EachButtonRefusesWhatItLacks)
         EXPECT_EQ(ReceptionRefusal(*c.design, c.button, c.choice), c.refusal)
             << c.design->formName.toStdString() << " button " << int(c.button) << " centre " << c.choice.centerId
             << " driver " << c.choice.driverId << " number '" << c.choice.receivedId.toStdString() << "'";
-    EXPECT_EQ(NewDoctorRefusal(0), CenterNameMessage);
+    EXPECT_EQ(NewDoctorRefusal(0), Reception::CenterNameMessage);
     EXPECT_EQ(NewDoctorRefusal(3), 0);
 }
 
@@ -122,7 +122,7 @@ TEST(ReceptionValues, TheReceivedNumberIsCappedAndNeverEmpty)
     for (const Case &c : cases)
         EXPECT_EQ(ReceptionValuesOf(NewOrder, {}, Chosen(3, 5, c.typed)).choice.receivedId, c.stored)
             << c.typed.toStdString();
-    EXPECT_EQ(LockingStepsCriteria(1207), QStringLiteral("(Order_id = 1207) And ((TransType = %1) Or (TransType = %2))")
+    EXPECT_EQ(LockingStepsCriteria(1207), QStringLiteral("(Order_id = 1207) And (TransType In (%1,%2))")
                                               .arg(TransType::ReceivedInLab)
                                               .arg(TransType::ReceivedFromDriver));
 }

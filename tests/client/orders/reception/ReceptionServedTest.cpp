@@ -339,7 +339,8 @@ TEST_F(ReceptionServed, ARefusedStepChangesNothingAndARefusedSaveWritesNothing)
 }
 
 // Each screen refuses with its own texts, in the language of the interface: the new order's
-// driver and received-number messages, and the return order's own received-number message.
+// driver and received-number messages, and the return order's own received-number message. The
+// server, sent the same step, refuses it in the same words, in both languages.
 TEST_F(ReceptionServed, EachRefusalSaysItsScreensOwnTextInBothLanguages)
 {
     struct Case {
@@ -347,16 +348,17 @@ TEST_F(ReceptionServed, EachRefusalSaysItsScreensOwnTextInBothLanguages)
         bool returned;
         bool driver;
         Tx11SpeedButton *TReceptionForm::*button;
+        int step;
         QString arabic;
         QString english;
     };
     const Case cases[] = {
-        {"a driver with lab received", false, true, &TReceptionForm::btnLabReceived,
+        {"a driver with lab received", false, true, &TReceptionForm::btnLabReceived, TransType::ReceivedInLab,
          "برجاء عدم إدخال اسم السائق مع الإستلام بالمختبر.", "Donot select driver name with lab received."},
-        {"no received number", false, true, &TReceptionForm::btnOrderReceived, "برجاء إدخال رقم الإستلام.",
-         "Please, enter received order number."},
-        {"no received number of a return", true, false, &TReceptionForm::btnOrderReceived, "برجاء إدخال رقم الطلب.",
-         "Enter received order number."},
+        {"no received number", false, true, &TReceptionForm::btnOrderReceived, TransType::ReceivedFromDriver,
+         "برجاء إدخال رقم الإستلام.", "Please, enter received order number."},
+        {"no received number of a return", true, false, &TReceptionForm::btnOrderReceived,
+         TransType::ReceivedFromDriver, "برجاء إدخال رقم الطلب.", "Enter received order number."},
     };
     for (const Case &c : cases) {
         for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
@@ -372,6 +374,14 @@ TEST_F(ReceptionServed, EachRefusalSaysItsScreensOwnTextInBothLanguages)
                       QStringList{direction == Qt::RightToLeft ? c.arabic : c.english});
             delete screen->parentWidget();
         }
+        TMethodAdminClient &server = session->methodAdmin();
+        const QString steps =
+            QStringLiteral("%1:930:%3;%2:1010:%3").arg(TransType::Registered).arg(c.step).arg(Today());
+        EXPECT_EQ(server.SaveReception(0, c.returned, Center, Doctor, QStringLiteral(" "), c.returned ? 1 : 0,
+                                       c.driver ? Driver : 0, steps, CurrentUser().User_id),
+                  0);
+        const QStringList refusal = server.ErrorMessage().split(u'\n');
+        EXPECT_TRUE(refusal.contains(c.english) && refusal.contains(c.arabic)) << server.ErrorMessage().toStdString();
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM Orders").toInt(), 1) << "a refused step writes nothing";
 }

@@ -330,6 +330,37 @@ TEST_F(LabWorkOrderServed, WithoutTheOpenRightTheUserIsToldAndNothingOpens)
     EXPECT_TRUE(main.area->subWindowList().isEmpty());
 }
 
+// The counts and the weight show whole up to the largest amount the books take, at the model and
+// at the wax stage, in either language.
+TEST_F(LabWorkOrderServed, TheLargestCountsAndWeightShowWhole)
+{
+    const struct {
+        int status;
+        const char *gum;
+        const char *shoulder;
+        const char *weight;
+    } cases[] = {{OrderStatus::Wax, "1000000000", "999999999", "999999999.9999"},
+                 {OrderStatus::Model, "999999999.9999", "1000000000", "999999999"}};
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "Arabic" : "English");
+        QGuiApplication::setLayoutDirection(direction);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.status);
+            exec("UPDATE Orders SET Order_StatusId = ?1, GumCount = ?2, ShoulderCount = ?3, GoldWeight = ?4 "
+                 "WHERE Order_id = 1701",
+                 {c.status, QString::fromLatin1(c.gum), QString::fromLatin1(c.shoulder),
+                  QString::fromLatin1(c.weight)});
+            TLabWorkOrder *screen = open();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->xGumCount->text(), QLatin1String(c.gum));
+            EXPECT_EQ(screen->xShCount->text(), QLatin1String(c.shoulder));
+            EXPECT_EQ(screen->xGoldWeight->text(), QLatin1String(c.weight));
+            EXPECT_EQ(ClippedTexts(screen->xGumCount->parentWidget()), QStringList());
+            delete main.area->subWindowList().last();
+        }
+    }
+}
+
 TEST_F(LabWorkOrderServed, ScreenshotsInBothLanguages)
 {
     // The seeded alignments carry English names in both languages.
