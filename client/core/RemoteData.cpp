@@ -79,15 +79,6 @@ QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QSt
     return data.admin().Get_Next_ID(L(table), L(field), L(criteria));
 }
 
-int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const QString &field,
-                           const QString &criteria, const QString &statement)
-{
-    const int key = data.admin().InsertWithNextID(L(table), L(field), UL(criteria), UL(statement));
-    if (key == 0)
-        ShowError(data.admin().ErrorMessage());
-    return key;
-}
-
 QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
 {
     switch (code) {

@@ -55,11 +55,6 @@ private:
 QVariant RemoteDLookup(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
 // The criteria travels as letter pairs only: give it ASCII text.
 QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria);
-// Inserts with the next key of the field over the rows of the criteria (blank: all rows), bound
-// to ?1 of the one INSERT statement, both in one step on the server. Answers the key, or 0 after
-// showing the server's error text (nothing written then).
-int RemoteInsertWithNextID(ClientRemoteData &data, const QString &table, const QString &field,
-                           const QString &criteria, const QString &statement);
 // How a move of an order ended.
 enum class OrderMove {
     Done,

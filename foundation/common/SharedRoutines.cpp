@@ -145,13 +145,3 @@ QString SecondsTimeToText(int time)
 {
     return FormatDateTime(SetupTimePattern(true), TimeToDateTime(QTime(time / 10000, time / 100 % 100, time % 100)));
 }
-
-int TypedDateToIntDate(const QString &text)
-{
-    static const CharSet separators{' ', '-', '.', '/', ':', '\\'};
-    QString rest = text;
-    const int day = ExtractIntToken(rest, separators);
-    const int month = ExtractIntToken(rest, separators);
-    const int year = ExtractIntToken(rest, separators);
-    return MakeIntDate(year, month, day);
-}

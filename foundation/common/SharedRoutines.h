@@ -42,7 +42,3 @@ void SetControlsEditable(const QList<QWidget *> &controls, bool editable);
 QString TimeToText(int time);
 // A time hhmmss in the same form with its seconds: 93015 gives "9:30:15".
 QString SecondsTimeToText(int time);
-
-// Day, month and year as typed, separated by any one of blank - . / : \, as yyyymmdd. A part
-// that is missing or no number counts 0; nothing is checked ("25-12" gives 1225).
-int TypedDateToIntDate(const QString &text);

@@ -245,8 +245,7 @@ QToolButton *TTFormCalendar::markedButton() const
 // A start that is no real day of the calendar shown (no date given) starts at today.
 void TTFormCalendar::FormBeforeOpen()
 {
-    const bool realDay = IsValidIntDate(CurrentDate) && IsHijriIntDate(CurrentDate) == IsHijri
-                         && CurrentDate % 100 <= DaysInIntDateMonth(CurrentDate);
+    const bool realDay = IsValidIntDate(CurrentDate) && IsHijriIntDate(CurrentDate) == IsHijri;
     if (!realDay) {
         const int today = DateToIntDate(DateToDateTime(QDate::currentDate()));
         CurrentDate = IsHijri ? ConvertIntDateCalendar(today) : today;

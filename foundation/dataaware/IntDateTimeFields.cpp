@@ -90,23 +90,12 @@ int Tx11DateField::ParseDateText(const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    if (CountTokens(text, DateSeparators) != 3)
-        invalidDate();
-    QString rest = text;
-    const int day = strictNumber(ExtractToken(rest, DateSeparators));
-    const int month = strictNumber(ExtractToken(rest, DateSeparators));
-    const int year = strictNumber(ExtractToken(rest, DateSeparators));
-    if (day < 1 || day > 31 || month < 1 || month > 12)
-        invalidDate();
-    const bool hijri = year >= 1300 && year <= 1500;
-    if (!hijri && (year < 1900 || year > 2100))
-        invalidDate();
-    if (hijri && day > 30)
-        throw AppError(
-            BiDiText(QStringLiteral("Invalid Hijri date."), QStringLiteral("قيمة التاريخ الهجري غير صحيحة.")));
-    if (!hijri && !QDate::isValid(year, month, day))
-        invalidDate();
-    return MakeIntDate(year, month, day);
+    const int date = TextToIntDate(text);
+    if (IsValidIntDate(date))
+        return date;
+    if (IsHijriIntDate(date))
+        throw AppError(BiDiText(QStringLiteral("Invalid Hijri date."), QStringLiteral("قيمة التاريخ الهجري غير صحيحة.")));
+    invalidDate();
 }
 
 QString Tx11DateField::asString() const

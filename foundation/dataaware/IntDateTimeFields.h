@@ -3,16 +3,16 @@
 #include "platform/dataset/Field.h"
 
 // An integer column holding a date yyyymmdd, shown and typed as day-month-year ("5-3-2019").
-// The year tells the calendar: 1300 to 1500 is Hijri, 1900 to 2100 Gregorian, so one field
-// serves whichever calendar the laboratory's setting writes.
+// It takes the days of either calendar (IsValidIntDate, the rule the server holds stored dates
+// to), so one field serves whichever calendar the laboratory's setting writes.
 class Tx11DateField : public IntegerField
 {
 public:
     explicit Tx11DateField(const QString &fieldName);
 
-    // The typed date as yyyymmdd; 0 for an empty text. Throws AppError "Invalid date value."
-    // or "Invalid Hijri date." (Arabic when the application reads right-to-left), or the
-    // conversion error of a part that is no number.
+    // The typed date (TextToIntDate) as yyyymmdd; 0 for an empty text. Throws AppError "Invalid
+    // Hijri date." for a Hijri year's text that is no day, else "Invalid date value." for any
+    // text that is no day (Arabic when the application reads right-to-left).
     static int ParseDateText(const QString &text);
 
     QString asString() const override;

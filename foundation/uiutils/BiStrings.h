@@ -52,7 +52,7 @@ private:
     QVector<TxBilingualItem> FItems;
 };
 
-// A plain list of text lines kept by a form (the database set-up keeps its scripts in two).
+// A plain list of text lines kept by a form. A library piece: no screen uses it yet.
 class Tx11Strings : public QObject
 {
     Q_OBJECT

@@ -55,11 +55,6 @@ void SetLookupConnection(LookupConnection *connection)
     lookupConnection = connection;
 }
 
-LookupConnection *CurrentLookupConnection()
-{
-    return lookupConnection;
-}
-
 QVariant SelectValue(const QString &table, const QString &expression, const QString &criteria)
 {
     if (!CheckConnection())

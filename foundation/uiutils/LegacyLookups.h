@@ -30,7 +30,6 @@ private:
 
 // The connection the lookups run on; none until the program assigns one.
 void SetLookupConnection(LookupConnection *connection);
-LookupConnection *CurrentLookupConnection();
 
 // The first column of the first row of "Select <expression> From <table> Where (<criteria>);"
 // (without the Where clause for blank criteria); 0 when there is no row or the value is Null.

@@ -1,7 +1,5 @@
 #include "foundation/utils/IntDates.h"
 
-#include "foundation/utils/TextUtils.h"
-
 #include <QDate>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -261,12 +259,16 @@ void SetIntDateDay(int &intDate, int day)
 
 int TextToIntDate(const QString &text)
 {
-    static const CharSet separators{'-', '.', '/', ':', '\\'};
-    QString rest = text;
-    const int day = ExtractIntToken(rest, separators);
-    const int month = ExtractIntToken(rest, separators);
-    const int year = ExtractIntToken(rest, separators);
-    return MakeIntDate(year, month, day);
+    static const QRegularExpression typed(QStringLiteral(
+        "^\\s*([0-9]{1,4})(?:\\s*[-./:\\\\]\\s*|\\s+)([0-9]{1,2})(?:\\s*[-./:\\\\]\\s*|\\s+)([0-9]{1,4})\\s*$"));
+    const QRegularExpressionMatch parts = typed.match(text);
+    if (!parts.hasMatch())
+        return 0;
+    const int first = parts.captured(1).toInt();
+    const int month = parts.captured(2).toInt();
+    const int last = parts.captured(3).toInt();
+    // No day is above 31: a first number above it is the year.
+    return first > 31 ? MakeIntDate(first, month, last) : MakeIntDate(last, month, first);
 }
 
 bool IsTimeOfDay(qint64 hhmm)
@@ -283,15 +285,24 @@ bool IsHijriCalendarDate(qint64 yyyymmdd)
            && day <= hijriMonthLength(year, month);
 }
 
+bool IsCalendarYear(qint64 year, DateCalendars calendars)
+{
+    return (year >= FirstCalendarYear && year <= LastCalendarYear)
+           || (calendars == DateCalendars::GregorianOrHijri && year >= FirstHijriCalendarYear
+               && year <= LastHijriCalendarYear);
+}
+
 bool IsCalendarDate(qint64 yyyymmdd, DateCalendars calendars)
 {
     const qint64 year = yyyymmdd / 10000;
-    if (year >= FirstCalendarYear && year <= LastCalendarYear)
+    if (!IsCalendarYear(year, calendars))
+        return false;
+    if (year >= FirstCalendarYear)
         return QDate::isValid(int(year), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100));
-    return calendars == DateCalendars::GregorianOrHijri && IsHijriCalendarDate(yyyymmdd);
+    return IsHijriCalendarDate(yyyymmdd);
 }
 
-std::optional<int> SlashTextToIntDate(const QString &text)
+std::optional<int> SlashTextToIntDate(const QString &text, DateCalendars calendars)
 {
     if (text.trimmed().isEmpty())
         return 0;
@@ -301,7 +312,7 @@ std::optional<int> SlashTextToIntDate(const QString &text)
     if (!parts.hasMatch())
         return std::nullopt;
     const int date = MakeIntDate(parts.captured(3).toInt(), parts.captured(2).toInt(), parts.captured(1).toInt());
-    if (!IsCalendarDate(date))
+    if (!IsCalendarDate(date, calendars))
         return std::nullopt;
     return date;
 }
@@ -328,18 +339,13 @@ QString IntDateToLongText(int intDate)
 
 bool IsValidIntDate(int intDate)
 {
-    if (intDate < 1)
-        return false;
-    int year = 0, month = 0, day = 0;
-    SplitIntDate(intDate, year, month, day);
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
-           ((year >= 1900 && year <= 2099) || IsHijriIntDate(intDate));
+    return IsCalendarDate(intDate, DateCalendars::GregorianOrHijri);
 }
 
 bool IsHijriIntDate(int intDate)
 {
     const int year = intDate / 10000;
-    return year >= 1300 && year <= 1499;
+    return year >= FirstHijriCalendarYear && year <= LastHijriCalendarYear;
 }
 
 int ConvertIntDateCalendar(int intDate)

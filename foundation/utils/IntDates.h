@@ -8,7 +8,9 @@
 
 // Dates are stored and exchanged as integers yyyymmdd (0 is no date) and times of day as hhmm.
 // The year tells the calendar: 1300 to 1499 is Hijri, in the arithmetic Islamic calendar
-// below, anything else Gregorian. Division and remainder truncate toward zero throughout.
+// below, anything else Gregorian. Which of them are days is one rule, IsCalendarDate, that both
+// programs keep (DateChecks.h refuses the others in both languages). Division and remainder
+// truncate toward zero throughout.
 
 // 0 for a value of 0 or less (the empty date and everything before it) or no date at all.
 int DateToIntDate(DateTime value);
@@ -29,14 +31,11 @@ int IntDateMonth(int intDate);
 int IntDateDay(int intDate);
 void SetIntDateDay(int &intDate, int day);
 
-// Day, month and year separated by any of - . / : \ as in 5/10/2013; a part that is no
-// number counts as 0. Nothing is validated.
+// A date as a person types it: three whole numbers separated by one of - . / : \ or by blanks
+// (blanks around them are ignored), day, month and year as in 5/10/2013, or year, month and day
+// where the first is above 31, as a right-to-left date box shows a date (2013/10/5). Its
+// yyyymmdd, unchecked: IsCalendarDate says whether it is a day. 0 for any other text.
 int TextToIntDate(const QString &text);
-// A date as the date boxes of the client's reports write it, "d / m / yyyy": day, month and a
-// four-digit year of 1900 to 2099, in that order whatever the workstation's date format, the
-// blanks around the slashes optional. The Gregorian yyyymmdd; 0 for a blank text; none for
-// any other text or a day that does not exist ("31 / 2 / 2024").
-std::optional<int> SlashTextToIntDate(const QString &text);
 // dd-mm-yyyy, for example 05-10-2013.
 QString IntDateToText(int intDate);
 // Weekday, day, month name and year in the application's language: "Mon. 21 October, 2013".
@@ -46,10 +45,13 @@ QString IntDateToLongText(int intDate);
 
 // A time of day hhmm: hours 0 to 23 and minutes 0 to 59 (0 is midnight).
 bool IsTimeOfDay(qint64 hhmm);
-// A Gregorian date yyyymmdd of the years 1900 to 2099 that the calendar has (no 30 February).
+
+// The one rule of the dates that are days, which every date that is stored keeps, on the
+// server and in the screens alike:
+// a Gregorian date yyyymmdd of the years 1900 to 2099 that the calendar has (no 30 February);
 inline constexpr int FirstCalendarYear = 1900;
 inline constexpr int LastCalendarYear = 2099;
-// A Hijri date yyyymmdd of the years 1300 to 1499 that the calendar has: a month 1 to 12 and a
+// a Hijri date yyyymmdd of the years 1300 to 1499 that the calendar has: a month 1 to 12 and a
 // day of that month's own length (30 and 29 in turn, the twelfth 30 in a leap year).
 inline constexpr int FirstHijriCalendarYear = 1300;
 inline constexpr int LastHijriCalendarYear = 1499;
@@ -57,12 +59,20 @@ bool IsHijriCalendarDate(qint64 yyyymmdd);
 // The calendars that a date may be written in: the date pickers under the Hijri setting give
 // Hijri days.
 enum class DateCalendars { Gregorian, GregorianOrHijri };
-// The one rule of a date that is stored: a day that its calendar has.
+// A year of those calendars.
+bool IsCalendarYear(qint64 year, DateCalendars calendars = DateCalendars::Gregorian);
+// A day that its calendar has.
 bool IsCalendarDate(qint64 yyyymmdd, DateCalendars calendars = DateCalendars::Gregorian);
 
-// Month 1 to 12, day 1 to 31 (the month's own length is not checked), year 1900 to 2099
-// (Gregorian) or 1300 to 1499 (Hijri).
+// A date as the date boxes of the client's reports write it, "d / m / yyyy": day, month and a
+// four-digit year, in that order whatever the workstation's date format, the blanks around the
+// slashes optional. Its yyyymmdd, a day of the calendars (IsCalendarDate); 0 for a blank text;
+// none for any other text or a day that the calendars lack ("31 / 2 / 2024").
+std::optional<int> SlashTextToIntDate(const QString &text, DateCalendars calendars = DateCalendars::Gregorian);
+
+// A day of either calendar: IsCalendarDate with Hijri days.
 bool IsValidIntDate(int intDate);
+// A year of the Hijri calendar, 1300 to 1499; the month and day are not looked at.
 bool IsHijriIntDate(int intDate);
 
 // The same day in the other calendar: a Hijri date becomes Gregorian, any other date Hijri.

@@ -8,7 +8,8 @@
 
 class Field;
 
-// Routines of the oldest library generation, called by the voucher and payment screens.
+// Routines of the oldest library generation. The vouchers raise their refusals with RaiseErrorText;
+// no screen uses the others yet.
 
 [[noreturn]] void RaiseErrorText(const QString &text);
 
@@ -24,6 +25,7 @@ inline QString ReplaceText(const QString &text, const QString &oldPattern, const
 {
     return StrReplace(text, oldPattern, newPattern, flags);
 }
+// The decimal text.
 QString IntToText(int value);
 // FloatToText, the general format of up to 15 significant digits, is the dataset layer's
 // (platform/dataset/NumberFormat.h): one routine for both.

@@ -33,6 +33,7 @@ QString VariantToText(const QVariant &value);
 QString FormatGeneralFloat(double value);
 // True for "TRUE" in any letter case.
 bool TextIsTrue(const QString &text);
+// whenTrue when the condition holds, else whenFalse. A library routine: no screen uses it yet.
 QVariant IfThenVariant(bool condition, const QVariant &whenTrue, const QVariant &whenFalse);
 
 // A set of delimiter characters. Only codes up to 255 can be members, so a character above

@@ -11,6 +11,7 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IniFile.h"
+#include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
@@ -191,9 +192,9 @@ void TRestoreDataBase::ListBackups()
     cbMonth->currentText().trimmed().toInt(&monthIsNumber);
     if (!monthIsNumber)
         ShowErrorAbort(Fx->GetBiString(3), cbMonth);
+    // The backups name their files by the Gregorian year of the server's clock.
     const QString year = TextYear->text().trimmed();
-    const int yearNumber = year.toInt();
-    if (!year.isEmpty() && (yearNumber < 1420 || yearNumber >= 2100))
+    if (!year.isEmpty() && !IsCalendarYear(year.toInt()))
         ShowErrorAbort(Fx->GetBiString(4), TextYear);
     dsBackupContent->close();
     m_listedFile.clear();

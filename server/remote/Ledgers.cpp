@@ -1,6 +1,7 @@
 #include "server/remote/BooksService.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/utils/DateChecks.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/BothLanguages.h"
@@ -8,7 +9,6 @@
 #include "platform/dataset/NumberFormat.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
-#include "server/remote/DateChecks.h"
 #include "server/remote/LedgerPostings.h"
 #include "server/remote/PostingTransaction.h"
 #include "server/remote/StatementValues.h"

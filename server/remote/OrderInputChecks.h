@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/utils/DateChecks.h"
 #include "foundation/utils/IntDates.h"
 #include "platform/core/Money.h"
-#include "server/remote/DateChecks.h"
 
 #include <QHash>
 #include <QString>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/BothLanguages.h"
+
 #include <QString>
 
 // The refusals that the calls on an order share. The server does not know the client's

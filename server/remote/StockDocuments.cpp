@@ -1,6 +1,7 @@
 #include "server/remote/StockService.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/utils/DateChecks.h"
 #include "foundation/vocabulary/StockTypes.h"
 #include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
@@ -9,7 +10,6 @@
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
-#include "server/remote/DateChecks.h"
 #include "server/remote/StatementValues.h"
 
 #include <QMap>

@@ -2,6 +2,7 @@
 
 #include "foundation/common/AmountLimits.h"
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/utils/DateChecks.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
@@ -12,7 +13,6 @@
 #include "platform/db/Transaction.h"
 #include "server/data/NextNumber.h"
 #include "server/data/Tx11AdoConnection.h"
-#include "server/remote/DateChecks.h"
 #include "server/remote/LedgerPostings.h"
 #include "server/remote/OrderRefusals.h"
 #include "server/remote/PostingTransaction.h"
@@ -132,8 +132,7 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
                                        QStringLiteral("طريقة السداد %1 لا تصلح لهذا السند."))
                            .arg(voucher.Pay_method));
     // The voucher's date picker gives a day of the Hijri setting's calendar.
-    RequireDate({QStringLiteral("the voucher date"), QStringLiteral("تاريخ السند")}, voucher.Voucher_date,
-                DateNeed::Required, DateCalendars::GregorianOrHijri);
+    RequireDate(VoucherDateName(), voucher.Voucher_date, DateNeed::Required, DateCalendars::GregorianOrHijri);
     RequireDate({QStringLiteral("the cheque's date"), QStringLiteral("تاريخ الشيك")}, voucher.Check_date,
                 DateNeed::Optional, DateCalendars::GregorianOrHijri);
     if (PaysForOrder(type) && (voucher.Order_id <= 0 || voucher.Center_id <= 0))

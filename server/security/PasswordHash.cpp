@@ -130,11 +130,6 @@ void SetPasswordHashCost(PasswordHashCost cost)
     hashCost = cost;
 }
 
-PasswordHashCost CurrentPasswordHashCost()
-{
-    return hashCost;
-}
-
 void CheckNewPassword(const QString &password)
 {
     if (password.isEmpty())

@@ -19,7 +19,6 @@ void CheckNewPassword(const QString &password);
 // time. A stored hash keeps the cost it was made with: checking it costs that again.
 enum class PasswordHashCost { Interactive, Quick };
 void SetPasswordHashCost(PasswordHashCost cost);
-PasswordHashCost CurrentPasswordHashCost();
 
 // The environment variable that makes a test server hash at the Quick cost (its value "1").
 inline constexpr const char *QuickPasswordHashesVariable = "DRAVENOR_TEST_QUICK_PASSWORD_HASHES";

@@ -6,8 +6,6 @@
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/SqlText.h"
 
-#include <QRegularExpression>
-
 int StockLineRefusal(StockKind kind, int material, int unit, Money quantity, Money available)
 {
     if (material <= 0)
@@ -34,19 +32,10 @@ QString CurrentStockSql()
 
 std::optional<int> StockReportDate(const QString &text)
 {
-    if (const std::optional<int> gregorian = SlashTextToIntDate(text))
-        return gregorian;
-    static const QRegularExpression hijri(
-        QStringLiteral("^\\s*([0-9]{1,2})\\s*/\\s*([0-9]{1,2})\\s*/\\s*(1[34][0-9]{2})\\s*$"));
-    const QRegularExpressionMatch parts = hijri.match(text);
-    if (!parts.hasMatch())
+    const std::optional<int> date = SlashTextToIntDate(text, DateCalendars::GregorianOrHijri);
+    if (!date)
         return std::nullopt;
-    const int year = parts.captured(3).toInt();
-    const int month = parts.captured(2).toInt();
-    const int day = parts.captured(1).toInt();
-    if (month < 1 || month > 12 || day < 1 || day > DaysInIntDateMonth(MakeIntDate(year, month, 1)))
-        return std::nullopt;
-    return ConvertIntDateCalendar(MakeIntDate(year, month, day));
+    return GregorianDate(*date);
 }
 
 int StockReportRefusal(StockKind kind, const StockReportFilters &filters)

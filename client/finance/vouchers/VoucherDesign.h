@@ -78,7 +78,8 @@ struct VoucherDesign {
     int reportNumber = 0;
     QString printTimeField; // the print's calculated text of Voucher_time
     DatePick datePick = DatePick::GregorianFromToday;
-    // The voucher's date may also be typed into its box (TypedVoucherDate); else only picked.
+    // The voucher's date may also be typed into its box (TypedDate, held to the server's rule);
+    // else only picked.
     bool typedDate = false;
     // A draw of the cash as shown, or of the cash rounded to whole units, takes the user's cash
     // exactly, fraction and all.

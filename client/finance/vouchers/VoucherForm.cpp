@@ -19,6 +19,7 @@
 #include "foundation/uiutils/FormActivation.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/DateChecks.h"
 #include "foundation/utils/LegacyBase.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
@@ -39,12 +40,12 @@ namespace {
 
 constexpr TShortCut KeyCtrlD = ShortCutFlag::Ctrl | 'D';
 
-int TimeToIntTime(QTime time)
+int IntTimeOfQTime(QTime time)
 {
     return time.hour() * 100 + time.minute();
 }
 
-QTime IntTimeToTime(int time)
+QTime QTimeOfIntTime(int time)
 {
     return QTime(time / 100 % 24, time % 100 % 60);
 }
@@ -104,7 +105,9 @@ TVoucherForm::TVoucherForm(const VoucherDesign &design, int voucherId, VoucherOr
         Field &date = set.fieldByName(QStringLiteral("Voucher_date"));
         ShowAsDate(date);
         if (m_design.typedDate)
-            date.events.onSetText = [](Field &typed, const QString &text) { typed.setAsInteger(TypedVoucherDate(text)); };
+            date.events.onSetText = [](Field &typed, const QString &text) {
+                typed.setAsInteger(TypedDate(text, VoucherDateName(), DateCalendars::GregorianOrHijri));
+            };
         if (xCheck_date)
             ShowAsDate(set.fieldByName(QStringLiteral("Check_date")));
         if (xPay_method)
@@ -404,7 +407,7 @@ void TVoucherForm::ShowTime()
         zVoucherTimeText->setText(TimeToText(time));
     if (zVoucherTime) {
         m_showingTime = true;
-        zVoucherTime->setTime(IntTimeToTime(time));
+        zVoucherTime->setTime(QTimeOfIntTime(time));
         m_showingTime = false;
     }
 }
@@ -415,7 +418,7 @@ void TVoucherForm::TimeEdited()
         return;
     if (!m_db->isEditing())
         m_db->edit();
-    m_db->fieldByName(QStringLiteral("Voucher_time")).setAsInteger(TimeToIntTime(zVoucherTime->time()));
+    m_db->fieldByName(QStringLiteral("Voucher_time")).setAsInteger(IntTimeOfQTime(zVoucherTime->time()));
 }
 
 void TVoucherForm::BeforePost()

@@ -4,15 +4,10 @@
 #include "client/core/ScreenLookups.h"
 #include "foundation/common/AmountLimits.h"
 #include "foundation/common/MoneyBounds.h"
-#include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
-#include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
-
-#include <QDate>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -195,39 +190,6 @@ Money WholeUnitsHalfEven(Money amount)
 Money DrawnAmount(const VoucherDesign &design, Money typed, Money cash)
 {
     return design.drawsShownBalance && typed == WholeUnitsHalfEven(cash) ? cash : typed;
-}
-
-int TypedVoucherDate(const QString &text)
-{
-    const auto invalid = [] {
-        throw AppError(BiDiText(QStringLiteral("Invalid date value."), QStringLiteral("قيمة التاريخ غير صحيحة.")));
-    };
-    static const QRegularExpression separators(QStringLiteral("[-./:\\\\]"));
-    const QStringList parts = text.trimmed().split(separators);
-    if (parts.size() != 3)
-        invalid();
-    std::array<int, 3> numbers{};
-    for (int i = 0; i < 3; ++i) {
-        bool ok = !parts[i].isEmpty() && std::all_of(parts[i].cbegin(), parts[i].cend(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        });
-        numbers[i] = ok ? parts[i].toInt(&ok) : 0;
-        if (!ok)
-            invalid();
-    }
-    // Right to left the box shows the year first; either order is read.
-    const bool yearFirst = parts[0].size() == 4;
-    const int year = yearFirst ? numbers[0] : numbers[2];
-    const int month = numbers[1];
-    const int day = yearFirst ? numbers[2] : numbers[0];
-    if (year >= 1300 && year <= 1500) {
-        if (month < 1 || month > 12 || day < 1 || day > 30)
-            invalid();
-        return ConvertIntDateCalendar(MakeIntDate(year, month, day));
-    }
-    if (year < 1900 || year > 2100 || !QDate::isValid(year, month, day))
-        invalid();
-    return MakeIntDate(year, month, day);
 }
 
 QString OrderVouchersSql(int orderId)

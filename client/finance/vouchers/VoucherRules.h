@@ -42,11 +42,6 @@ Money OrderCashPaid(const QList<VoucherMovement> &vouchers, int orderId, int cen
 // the order (total less cash paid), on the debit side what was paid beyond the total.
 Money DefaultVoucherAmount(AmountSide side, Money orderTotal, Money cashPaid);
 
-// A voucher's date typed into its box, as a Gregorian yyyymmdd: day, month and year, or year
-// first as the box shows it right to left, separated by "/", "-", "." or ":"; a Hijri year (1300
-// to 1500) is converted. Throws AppError "Invalid date value." for anything else, a blank too.
-int TypedVoucherDate(const QString &text);
-
 // The user's cash in whole units, a half to the even unit: a draw of it empties the cash.
 Money WholeUnitsHalfEven(Money amount);
 // The amount a voucher takes out of the user's cash: for a design that draws the shown balance,

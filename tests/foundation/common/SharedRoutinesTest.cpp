@@ -192,17 +192,4 @@ TEST(TimeToText, FollowsTheTwelveHourSetting)
     PublishSetupData(*saved);
 }
 
-TEST(TypedDateToIntDate, ReadsDayMonthYearWithoutChecks)
-{
-    const struct {
-        const char *text;
-        int date;
-    } cases[] = {
-        {"25/12/2019", 20191225}, {"25-12", 1225},        {"25 12 2019", 20191225}, {"1.2.2020", 20200201},
-        {"3\\4:2021", 20210403},  {"25/xx/2019", 20190025}, {"", 0},                 {"31/02/2019", 20190231},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(TypedDateToIntDate(QString::fromUtf8(c.text)), c.date) << c.text;
-}
-
 } // namespace

@@ -65,16 +65,18 @@ TEST_F(IntDateTimeFields, DateTextsInBothCalendars)
         {"29-2-2020", 20200229, ""},
         {"29-2-2019", 0, "Invalid date value."},
         {"31-4-2019", 0, "Invalid date value."},
+        {"2019/3/5", 20190305, ""}, // year first, as a right-to-left box shows it
         {"1:1:1900", 19000101, ""},
-        {"1\\1\\2100", 21000101, ""},
+        {"31\\12\\2099", 20991231, ""},
+        {"1\\1\\2100", 0, "Invalid date value."}, // the days the server stores, no more
         {"1/1/1899", 0, "Invalid date value."},
-        {"1.1.2101", 0, "Invalid date value."},
-        {"30-2-1440", 14400230, ""},
+        {"30-1-1440", 14400130, ""},
+        {"30-2-1440", 0, "Invalid Hijri date."}, // Safar has 29 days in this calendar
         {"31-1-1440", 0, "Invalid Hijri date."},
-        {"1-1-1501", 0, "Invalid date value."},
+        {"1-1-1500", 0, "Invalid date value."},
         {"1-13-2019", 0, "Invalid date value."},
         {"1-2", 0, "Invalid date value."},
-        {"1--2-2019", 0, "'' is not a valid integer value"},
+        {"1--2-2019", 0, "Invalid date value."},
         {"1-1-67436", 0, "Invalid date value."},
     };
     for (const auto &c : cases) {
@@ -91,8 +93,8 @@ TEST_F(IntDateTimeFields, DateTextsInBothCalendars)
     date->setText("05/03/2019");
     EXPECT_EQ(date->displayText(), "5-3-2019");
     EXPECT_EQ(date->text(), "5-3-2019");
-    date->setAsInteger(14400230);
-    EXPECT_EQ(date->displayText(), "30-2-1440");
+    date->setAsInteger(14400130);
+    EXPECT_EQ(date->displayText(), "30-1-1440");
 
     const LayoutDirection arabic(Qt::RightToLeft);
     EXPECT_EQ(errorOf([&] { date->setText("31-4-2019"); }), "قيمة التاريخ غير صحيحة.");

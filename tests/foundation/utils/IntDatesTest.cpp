@@ -65,17 +65,32 @@ TEST(IntDatesTest, TimesKeepHoursAndMinutesOnly)
         EXPECT_EQ(IntTimeToTime(c.intTime), TimeToDateTime(c.time)) << c.intTime;
 }
 
-TEST(IntDatesTest, DateTextsReadDayMonthYearAndWriteThemPadded)
+TEST(IntDatesTest, DateTextsReadDayMonthYearOrYearFirstAndWriteThemPadded)
 {
     struct Case {
         const char *text;
         int intDate;
     } cases[] = {
-        {"5/10/2013", 20131005}, {"05-10-2013", 20131005}, {"21.10.2013", 20131021},
-        {"1:2:2013", 20130201},  {"1\\2\\2013", 20130201}, {"-5/10/2013", 20131005},
-        {"5--2013", 20130005},   // an empty part between two separators counts as 0
-        {"x/10/2013", 20131000}, {"5/10", 1005},          {"", 0},
-        {"5/10/99999999999", 1005},
+        {"5/10/2013", 20131005},
+        {"05-10-2013", 20131005},
+        {"21.10.2013", 20131021},
+        {"1:2:2013", 20130201},
+        {"1\\2\\2013", 20130201},
+        {" 5 / 10 / 2013 ", 20131005},
+        {"25 12 2019", 20191225},
+        {"2013/10/5", 20131005},
+        {"1445/02/30", 14450230}, // read, not checked
+        {"31/2/2013", 20130231},
+        {"32/1/5", 320105}, // above 31 the first is the year
+        {"5--2013", 0},
+        {"-5/10/2013", 0},
+        {"x/10/2013", 0},
+        {"5/10", 0},
+        {"5/10/2013/1", 0},
+        {"5/10/2013x", 0},
+        {"", 0},
+        {"5/10/99999999999", 0},
+        {"5/100/2013", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TextToIntDate(c.text), c.intDate) << c.text;
@@ -90,28 +105,23 @@ TEST(IntDatesTest, DateTextsReadDayMonthYearAndWriteThemPadded)
     EXPECT_EQ(date, 20131005);
 }
 
-TEST(IntDatesTest, ValidDatesCheckRangesButNotMonthLengths)
+TEST(IntDatesTest, TheYearTellsTheCalendar)
 {
     struct Case {
         int intDate;
-        bool valid, hijri;
+        bool hijri;
     } cases[] = {
-        {20130231, true, false}, {19000101, true, false}, {20991231, true, false},
-        {14341230, true, true},  {13000101, true, true},  {14991231, true, true},
-        {18991231, false, false}, {21000101, false, false}, {12991230, false, false},
-        {15000101, false, false}, {20131301, false, false}, {20131032, false, false},
-        {20131000, false, false}, {14340001, false, true},  {0, false, false},
-        {-20131021, false, false},
+        {13000101, true},  {14991231, true},  {14340001, true},  {14351230, true}, // the day is not looked at
+        {12991230, false}, {15000101, false}, {20131021, false}, {0, false},       {-14341217, false},
     };
-    for (const Case &c : cases) {
-        EXPECT_EQ(IsValidIntDate(c.intDate), c.valid) << c.intDate;
+    for (const Case &c : cases)
         EXPECT_EQ(IsHijriIntDate(c.intDate), c.hijri) << c.intDate;
-    }
 }
 
-// The edges of the hhmm and yyyymmdd forms that the server's checks and the slash texts of the
-// reports take: only what the clock and the calendar have, Hijri days by the calendar's own
-// month lengths where both calendars are taken.
+// The edges of the hhmm and yyyymmdd forms that the server's checks, the screens' typed dates,
+// the date fields and the slash texts of the reports take: only what the clock and the calendar
+// have, Hijri days by the calendar's own month lengths where both calendars are taken
+// (IsValidIntDate takes both).
 TEST(IntDatesTest, TimesOfDayAndCalendarDatesHoldOnlyWhatTheCalendarHas)
 {
     const struct {
@@ -120,21 +130,33 @@ TEST(IntDatesTest, TimesOfDayAndCalendarDatesHoldOnlyWhatTheCalendarHas)
         bool date;
         bool eitherCalendar;
     } cases[] = {
-        {0, true, false, false},         {2359, true, false, false},      {2360, false, false, false},
-        {2400, false, false, false},     {959, true, false, false},       {-1, false, false, false},
-        {99999, false, false, false},    {20240229, false, true, true},   {20230229, false, false, false},
-        {20250230, false, false, false}, {20250231, false, false, false}, {20261231, false, true, true},
-        {20261301, false, false, false}, {20260100, false, false, false}, {18991231, false, false, false},
-        {21000101, false, false, false}, {19000101, false, true, true},   {20991231, false, true, true},
-        {14450101, false, false, true},  {14450130, false, false, true},  {14450229, false, false, true},
-        {14450230, false, false, false}, {14451230, false, false, true},  {14461230, false, false, false},
-        {14451301, false, false, false}, {14450100, false, false, false}, {13000101, false, false, true},
-        {12991230, false, false, false}, {14991229, false, false, true},  {15000101, false, false, false},
+        {0, true, false, false},          {2359, true, false, false},      {2360, false, false, false},
+        {2400, false, false, false},      {959, true, false, false},       {-1, false, false, false},
+        {99999, false, false, false},     {20240229, false, true, true},   {20230229, false, false, false},
+        {20250230, false, false, false},  {20250231, false, false, false}, {20261231, false, true, true},
+        {20261301, false, false, false},  {20260100, false, false, false}, {18991231, false, false, false},
+        {21000101, false, false, false},  {19000101, false, true, true},   {20991231, false, true, true},
+        {14450101, false, false, true},   {14450130, false, false, true},  {14450229, false, false, true},
+        {14450230, false, false, false},  {14451230, false, false, true},  {14461230, false, false, false},
+        {14451301, false, false, false},  {14450100, false, false, false}, {13000101, false, false, true},
+        {12991230, false, false, false},  {14991229, false, false, true},  {15000101, false, false, false},
+        {99999999, false, false, false},  {20130231, false, false, false}, {14351230, false, false, false},
+        {-20131021, false, false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(IsTimeOfDay(c.value), c.time) << c.value;
         EXPECT_EQ(IsCalendarDate(c.value), c.date) << c.value;
         EXPECT_EQ(IsCalendarDate(c.value, DateCalendars::GregorianOrHijri), c.eitherCalendar) << c.value;
+        EXPECT_EQ(IsValidIntDate(int(c.value)), c.eitherCalendar) << c.value;
+    }
+    const struct {
+        int year;
+        bool gregorian, eitherCalendar;
+    } years[] = {{1299, false, false}, {1300, false, true}, {1499, false, true}, {1500, false, false},
+                 {1899, false, false}, {1900, true, true},  {2099, true, true},  {2100, false, false}};
+    for (const auto &y : years) {
+        EXPECT_EQ(IsCalendarYear(y.year), y.gregorian) << y.year;
+        EXPECT_EQ(IsCalendarYear(y.year, DateCalendars::GregorianOrHijri), y.eitherCalendar) << y.year;
     }
 }
 

@@ -210,10 +210,10 @@ TEST_F(RestoreWindowTest, ListingChecksMonthYearAndFile)
     const Case cases[] = {
         {"", "2026", "Invalid month number.", 0},
         {"x", "2026", "Invalid month number.", 0},
-        {"6", "1419", "Invalide Year Number.", 0},
+        {"6", "1899", "Invalide Year Number.", 0}, // the backups' years are Gregorian
         {"6", "2100", "Invalide Year Number.", 0},
         {"6", "20x6", "Invalide Year Number.", 0},
-        {"6", "1420", "No backup files at this date.", 0},
+        {"6", "1900", "No backup files at this date.", 0},
         {"13", "2026", "No backup files at this date.", 0},
         {"6", "2026", "", 1},
         {"6", "", "", 1}, // no year: the file "06.bak"

@@ -1,3 +1,4 @@
+#include "foundation/utils/DateChecks.h"
 #include "foundation/vocabulary/StockTypes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/BothLanguages.h"
@@ -126,8 +127,9 @@ TEST_F(BooksServed, AStoredDateIsADayOfItsCalendar)
     const struct {
         int date;
         bool day;
-    } cases[] = {{20250231, false}, {20250230, false}, {20240229, true}, {20230229, false},
-                 {14450229, true},  {14450230, false}, {14451230, true}, {14461230, false}};
+    } cases[] = {{20250231, false}, {20250230, false}, {20240229, true},  {20230229, false}, {14450229, true},
+                 {14450230, false}, {14451230, true},  {14461230, false}, {13000101, true},  {15000101, false},
+                 {21000101, false}, {-1, false},       {99999999, false}};
     QStringList kept;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.date);
@@ -144,6 +146,10 @@ TEST_F(BooksServed, AStoredDateIsADayOfItsCalendar)
         }
         EXPECT_EQ(voucher, 0);
         EXPECT_EQ(document, 0);
+        // The text that a voucher's screen shows for a typed date of that day (DateChecks.h).
+        EXPECT_EQ(voucherRefusal, errorOf([&] {
+                      RequireDate(VoucherDateName(), c.date, DateNeed::Required, DateCalendars::GregorianOrHijri);
+                  }));
         for (const QString &refusal : {voucherRefusal, documentRefusal})
             EXPECT_TRUE(refusal.contains(QStringLiteral("%1 is not one").arg(c.date)) && refusal.contains(u'\n'))
                 << refusal.toStdString();

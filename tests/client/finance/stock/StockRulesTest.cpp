@@ -46,7 +46,8 @@ TEST(StockRules, ReportDatesAreDayMonthYearAndHijriYearsBecomeGregorian)
     EXPECT_EQ(StockReportDate(QStringLiteral("%1 / %2 / %3").arg(day).arg(month).arg(year)), 20240311);
     EXPECT_EQ(StockReportDate(QStringLiteral("11 / 3 / 2024")), 20240311);
     EXPECT_EQ(StockReportDate(QStringLiteral(" ")), 0);
-    for (const char *text : {"30 / 13 / 1445", "0 / 1 / 1445", "31 / 2 / 2024", "3 / 11 / 24", "1 / 1 / 1299", "x"})
+    for (const char *text : {"30 / 13 / 1445", "0 / 1 / 1445", "30 / 2 / 1445", "31 / 2 / 2024", "3 / 11 / 24",
+                             "1 / 1 / 1299", "1 / 1 / 1500", "1 / 1 / 2100", "x"})
         EXPECT_EQ(StockReportDate(QString::fromUtf8(text)), std::nullopt) << text;
 }
 

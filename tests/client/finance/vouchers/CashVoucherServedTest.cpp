@@ -9,12 +9,14 @@
 #include "client/finance/vouchers/VoucherRules.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/controls/Tx11Buttons.h"
+#include "foundation/utils/DateChecks.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/ScreenshotParts.h"
 #include "tests/client/finance/FinanceServedFixture.h"
 #include "tests/client/finance/vouchers/VoucherTesting.h"
+#include "tests/support/ErrorText.h"
 
 #include <QDate>
 #include <QLabel>
@@ -26,6 +28,12 @@ namespace {
 using namespace VoucherTesting;
 using VoucherType::Deposit;
 using VoucherType::Draw;
+
+// The server's refusal of a voucher dated on that day, which the screens show for a typed date.
+QString ServersRefusal(int day)
+{
+    return errorOf([day] { RequireDate(VoucherDateName(), day, DateNeed::Required, DateCalendars::GregorianOrHijri); });
+}
 
 // The administrator's cash: 1234.5 deposited two months ago. The cash book opens the real
 // voucher screens.
@@ -301,8 +309,7 @@ TEST_F(CashVouchers, TheDateIsTypedAsShownOrPickedFromTheServersDate)
 
         Type(screen->xVoucher_date, QStringLiteral("31/02/2026"));
         const QStringList refused = Answering([&] { screen->xRemarks->setFocus(Qt::TabFocusReason); });
-        EXPECT_EQ(refused, QStringList{direction == Qt::RightToLeft ? QStringLiteral("قيمة التاريخ غير صحيحة.")
-                                                                    : QStringLiteral("Invalid date value.")});
+        EXPECT_EQ(refused, QStringList{ServersRefusal(20260231)});
         EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), lastMonth);
         Type(screen->xVoucher_date, DateBoxText(lastMonth));
         screen->xRemarks->setFocus(Qt::TabFocusReason);
@@ -320,6 +327,61 @@ TEST_F(CashVouchers, TheDateIsTypedAsShownOrPickedFromTheServersDate)
         Click(screen->btnCancel);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A typed date that the calendar lacks is refused on either voucher, in either language, with the
+// text the server refuses its day with, and is never stored as another day; a Hijri day that the
+// calendar has is stored as its own Gregorian day.
+TEST_F(CashVouchers, ATypedDateTheCalendarLacksIsRefusedWithTheServersTextAndNeverStored)
+{
+    const struct {
+        const char *typed;
+        int quoted; // the day the refusal names
+    } refused[] = {
+        {"30/2/1445", 14450230}, // no 30 Safar: not 1 Rabi' I
+        {"1445/02/30", 14450230},
+        {"1/1/1500", 15000101}, // not the Hijri year 905
+        {"1/1/2100", 21000101},
+        {"29/2/2025", 20250229},
+        {"1/1/1300", 18821111}, // a Hijri day before the books' first Gregorian day
+        {"1/2", 0},
+    };
+    for (const char *key : {"Cash_Deposit", "Cash_Draw"}) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            SCOPED_TRACE(std::string(key) + (direction == Qt::RightToLeft ? " Arabic" : " English"));
+            QGuiApplication::setLayoutDirection(direction);
+            auto *screen = open(key, 0);
+            ASSERT_NE(screen, nullptr);
+            // Leaving the date's box writes it; the focus moves so only in the active window, which
+            // a box takes while it is open.
+            const auto typeDate = [&](const char *typed) {
+                QApplication::setActiveWindow(&main.window);
+                Type(screen->xVoucher_date, QLatin1String(typed));
+                return Answering([&] { screen->xRemarks->setFocus(Qt::TabFocusReason); });
+            };
+            const int today = VoucherInt(screen->db(), "Voucher_date");
+            // Saving with the text in the box refuses it and stores nothing. The save runs as its
+            // button's click does; the mouse's press alone would first move the focus.
+            QApplication::setActiveWindow(&main.window);
+            Type(screen->xAmount, QStringLiteral("10"));
+            Type(screen->xVoucher_date, QStringLiteral("30/2/1445"));
+            EXPECT_EQ(Answering([&] { screen->btnSave->Click(); }), QStringList{ServersRefusal(14450230)});
+            EXPECT_EQ(vouchers(Deposit) + vouchers(Draw), 1);
+            for (const auto &c : refused) {
+                SCOPED_TRACE(c.typed);
+                EXPECT_EQ(typeDate(c.typed), QStringList{ServersRefusal(c.quoted)});
+                EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), today);
+            }
+
+            for (const char *hijri : {"29/2/1445", "1445/02/29"}) {
+                EXPECT_TRUE(typeDate(hijri).isEmpty()) << hijri;
+                EXPECT_EQ(VoucherInt(screen->db(), "Voucher_date"), 20230914) << hijri;
+            }
+            Click(screen->btnCancel);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 

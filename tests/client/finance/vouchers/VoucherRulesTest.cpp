@@ -1,8 +1,6 @@
 #include "client/finance/vouchers/VoucherRules.h"
 
-#include "foundation/utils/IntDates.h"
 #include "foundation/vocabulary/VoucherTypes.h"
-#include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/client/core/FakeScreenLookups.h"
@@ -221,31 +219,6 @@ TEST(CashVoucherAmounts, DrawingTheShownCashTakesItExactly)
         SCOPED_TRACE(c.design.formName.toStdString() + " " + c.typed + " of " + c.cash);
         EXPECT_EQ(DrawnAmount(c.design, Amount(c.typed), Amount(c.cash)), Amount(c.drawn));
     }
-}
-
-TEST(TypedVoucherDate, ReadsTheDayInEitherOrderAndConvertsAHijriYear)
-{
-    const struct {
-        const char *typed;
-        int date; // 0: refused
-    } cases[] = {
-        {"14/12/2026", 20261214}, {"2026/12/14", 20261214}, {" 5-3-2024 ", 20240305}, {"2024.03.05", 20240305},
-        {"29/02/2024", 20240229}, {"29/02/2025", 0},        {"31/04/2026", 0},        {"1/13/2026", 0},
-        {"14/12/26", 0},          {"14/12", 0},             {"", 0},                  {"14/12/2026/1", 0},
-        {"a/12/2026", 0},         {"14//2026", 0},          {"14/12/1899", 0},        {"31/1/1446", 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        if (c.date == 0) {
-            EXPECT_THROW(TypedVoucherDate(QString::fromUtf8(c.typed)), AppError);
-            continue;
-        }
-        EXPECT_EQ(TypedVoucherDate(QString::fromUtf8(c.typed)), c.date);
-    }
-    // A Hijri day is stored as its Gregorian day.
-    const int hijri = MakeIntDate(1446, 1, 1);
-    EXPECT_EQ(TypedVoucherDate(QStringLiteral("1/1/1446")), ConvertIntDateCalendar(hijri));
-    EXPECT_EQ(TypedVoucherDate(QStringLiteral("1446/01/01")), ConvertIntDateCalendar(hijri));
 }
 
 TEST(PayMethodControls, ShowTheChequeOrCardControlsWithTheirCaptions)

@@ -1,7 +1,12 @@
-#include "server/remote/DateChecks.h"
+#include "foundation/utils/DateChecks.h"
 
 #include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
+
+DateName VoucherDateName()
+{
+    return {QStringLiteral("the voucher date"), QStringLiteral("تاريخ السند")};
+}
 
 void RequireDate(const DateName &name, qint64 yyyymmdd, DateNeed need, DateCalendars calendars)
 {
@@ -28,4 +33,13 @@ void RequireDate(const DateName &name, qint64 yyyymmdd, DateNeed need, DateCalen
                                              .arg(LastHijriCalendarYear)
                                        : QString())
                             .arg(yyyymmdd)));
+}
+
+int TypedDate(const QString &text, const DateName &name, DateCalendars calendars)
+{
+    const int typed = TextToIntDate(text);
+    RequireDate(name, typed, DateNeed::Required, calendars);
+    const int stored = GregorianDate(typed);
+    RequireDate(name, stored, DateNeed::Required, calendars);
+    return stored;
 }
