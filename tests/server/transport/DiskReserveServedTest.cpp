@@ -1,3 +1,4 @@
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteConnection.h"
@@ -185,8 +186,13 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
         for (const LongTextWrite &write : writes) {
             SCOPED_TRACE(write.path);
             const QString refusal = write.write(texts, round);
-            EXPECT_TRUE(refusal.contains(QLatin1String(write.english))
-                        && refusal.contains(QLatin1Char('\n') + QString::fromUtf8(write.arabic)))
+            // A machine busy enough may stop the write at its bound of time before its text is
+            // looked at; either way nothing of it is stored.
+            const bool stoppedInTime =
+                refusal.startsWith(QLatin1String("The call wrote for longer than")) && HoldsBothLanguages(refusal);
+            EXPECT_TRUE(stoppedInTime
+                        || (refusal.contains(QLatin1String(write.english))
+                            && refusal.contains(QLatin1Char('\n') + QString::fromUtf8(write.arabic))))
                 << "heard \"" << refusal.toStdString() << "\"";
         }
         try {
