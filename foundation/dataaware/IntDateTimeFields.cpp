@@ -94,7 +94,8 @@ int Tx11DateField::ParseDateText(const QString &text)
     if (IsValidIntDate(date))
         return date;
     if (IsHijriIntDate(date))
-        throw AppError(BiDiText(QStringLiteral("Invalid Hijri date."), QStringLiteral("قيمة التاريخ الهجري غير صحيحة.")));
+        throw AppError(
+            BiDiText(QStringLiteral("Invalid Hijri date."), QStringLiteral("قيمة التاريخ الهجري غير صحيحة.")));
     invalidDate();
 }
 

@@ -340,8 +340,9 @@ RemoteReply errorReply(std::optional<qint64> id, const QString &message)
 
 RemoteReply closingReply(std::optional<qint64> id)
 {
-    return errorReply(id, InBothLanguages(QStringLiteral("The server is closing its connections; the call was not run."),
-                                          QStringLiteral("يغلق الخادم اتصالاته؛ ولم يُنفذ الاستدعاء.")));
+    return errorReply(id,
+                      InBothLanguages(QStringLiteral("The server is closing its connections; the call was not run."),
+                                      QStringLiteral("يغلق الخادم اتصالاته؛ ولم يُنفذ الاستدعاء.")));
 }
 
 } // namespace RemoteWire

@@ -60,9 +60,9 @@ TEST_F(ConnectionTest, OpensAnExistingFileOnlyAndSetsUpTheConnection)
 // defensive flag is back afterwards.
 TEST_F(ConnectionTest, ReplacesATablesDeclarationInPlaceWithinItsTransaction)
 {
-    const QString path = createDatabase(QStringLiteral(
-        "CREATE TABLE h (n Smallint NOT NULL, o Integer NOT NULL, PRIMARY KEY (n, o)) WITHOUT ROWID;"
-        "CREATE INDEX h_n ON h (n); INSERT INTO h VALUES (32767, 1), (5, 2);"));
+    const QString path = createDatabase(
+        QStringLiteral("CREATE TABLE h (n Smallint NOT NULL, o Integer NOT NULL, PRIMARY KEY (n, o)) WITHOUT ROWID;"
+                       "CREATE INDEX h_n ON h (n); INSERT INTO h VALUES (32767, 1), (5, 2);"));
     const QString wide = QStringLiteral("CREATE TABLE h (n Integer NOT NULL, o Integer NOT NULL, PRIMARY KEY (n, o)) "
                                         "WITHOUT ROWID");
     db::Connection connection(path);

@@ -108,3 +108,15 @@ bool PacedReader::gotWholeAnswer() const
     }
     return HoldsReply(frames, m_transport, m_callId);
 }
+
+std::vector<PacedReaderKind> ReadersOfEveryTransport(std::chrono::milliseconds pause)
+{
+    return {
+        {"TCP, reading nothing", RemoteTransport::Tcp, {}, std::nullopt},
+        {"TCP, reading slowly", RemoteTransport::Tcp, {}, pause},
+        {"HTTP/1.1, reading nothing", RemoteTransport::Http, "HTTP/1.1", std::nullopt},
+        {"HTTP/1.1, reading slowly", RemoteTransport::Http, "HTTP/1.1", pause},
+        {"HTTP/1.0, reading nothing", RemoteTransport::Http, "HTTP/1.0", std::nullopt},
+        {"HTTP/1.0, reading slowly", RemoteTransport::Http, "HTTP/1.0", pause},
+    };
+}

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 // A peer that sends one request on a connection of its own and takes the answer at its own pace:
 // nothing at all, or up to 64 KiB after each pause. Once told to hurry it reads the rest as fast
@@ -44,3 +45,13 @@ private:
     std::atomic<bool> m_begun = false;
     bool m_ended = false;
 };
+
+// A reader of each transport and HTTP version, one that reads nothing and one that reads after
+// each pause: the peers a stop must not wait for.
+struct PacedReaderKind {
+    const char *name;
+    RemoteTransport transport;
+    QByteArray httpVersion;
+    std::optional<std::chrono::milliseconds> pause;
+};
+std::vector<PacedReaderKind> ReadersOfEveryTransport(std::chrono::milliseconds pause);

@@ -407,19 +407,7 @@ TEST(RemoteServerStopTest, PeersThatReadSlowlyOrNotAtAllHoldNoStop)
     server.start();
     // 128 MiB: far more than the sockets hold, and over a minute of reading for a slow peer.
     const QByteArray call = R"({"id":1,"class":"TTest","method":"Data","args":[128,1048576,false]})";
-    const struct {
-        const char *name;
-        RemoteTransport transport;
-        QByteArray httpVersion;
-        std::optional<std::chrono::milliseconds> pause;
-    } readers[] = {
-        {"TCP, reading nothing", RemoteTransport::Tcp, {}, std::nullopt},
-        {"TCP, reading slowly", RemoteTransport::Tcp, {}, 50ms},
-        {"HTTP/1.1, reading nothing", RemoteTransport::Http, "HTTP/1.1", std::nullopt},
-        {"HTTP/1.1, reading slowly", RemoteTransport::Http, "HTTP/1.1", 50ms},
-        {"HTTP/1.0, reading nothing", RemoteTransport::Http, "HTTP/1.0", std::nullopt},
-        {"HTTP/1.0, reading slowly", RemoteTransport::Http, "HTTP/1.0", 50ms},
-    };
+    const std::vector<PacedReaderKind> readers = ReadersOfEveryTransport(50ms);
     std::vector<std::unique_ptr<PacedReader>> peers;
     for (const auto &reader : readers) {
         const bool tcp = reader.transport == RemoteTransport::Tcp;

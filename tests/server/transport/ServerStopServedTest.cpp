@@ -53,19 +53,7 @@ TEST_P(ServerStop, EndsInItsTimeWhateverItsReadersDo)
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), ClerkPassword);
 
-    const struct {
-        const char *name;
-        RemoteTransport transport;
-        QByteArray httpVersion;
-        std::optional<std::chrono::milliseconds> pause;
-    } readers[] = {
-        {"TCP, reading nothing", RemoteTransport::Tcp, {}, std::nullopt},
-        {"TCP, reading slowly", RemoteTransport::Tcp, {}, 5s},
-        {"HTTP/1.1, reading nothing", RemoteTransport::Http, "HTTP/1.1", std::nullopt},
-        {"HTTP/1.1, reading slowly", RemoteTransport::Http, "HTTP/1.1", 5s},
-        {"HTTP/1.0, reading nothing", RemoteTransport::Http, "HTTP/1.0", std::nullopt},
-        {"HTTP/1.0, reading slowly", RemoteTransport::Http, "HTTP/1.0", 5s},
-    };
+    const std::vector<PacedReaderKind> readers = ReadersOfEveryTransport(5s);
     // Lists of 30,000 rows of 1 KB: far more than the sockets hold, and hours of reading at the
     // readers' pace.
     std::vector<std::unique_ptr<PacedReader>> peers;

@@ -1,4 +1,5 @@
 #include "foundation/utils/Encodings.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/OrderWriters.h"
@@ -340,8 +341,8 @@ TEST_F(WideRows, ARefusalEndsOnlyItsOwnCallWhereverItsStatementRuns)
         std::printf("[  figure  ] %s past the statement's bound answered \"%s\"\n", c.name,
                     qPrintable(refusal.section(QLatin1Char('\n'), 0, 0)));
         // A machine too slow to reach the bound in time stops the statement at a bound of time.
-        EXPECT_TRUE((refusal.contains(QStringLiteral("128 MiB of the server's memory"))
-                     && refusal.contains(QStringLiteral("\nاستهلك")))
+        EXPECT_TRUE((EnglishLineOf(refusal).contains(QStringLiteral("128 MiB of the server's memory"))
+                     && ArabicLineOf(refusal).contains(QStringLiteral("استهلك الاستعلام")))
                     || refusal.contains(QStringLiteral("longer than")))
             << refusal.toStdString();
     }

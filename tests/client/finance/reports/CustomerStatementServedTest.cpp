@@ -53,6 +53,15 @@ protected:
         return openedScreen<TRep407>();
     }
 
+    // The first centre's statement of the period, as a user asks for it.
+    ReportPreview *statementOfCentreOne(TRep407 &dialog, const QString &from, const QString &to)
+    {
+        dialog.xCenter_id->setData(QStringLiteral("1"));
+        dialog.FromDate->setText(from);
+        dialog.ToDate->setText(to);
+        return ok(dialog.btnOk);
+    }
+
     // The statement's printed lines: description|number|order|debit|credit|balance.
     static QStringList lines(TRep407 &dialog)
     {
@@ -158,10 +167,8 @@ TEST_F(CustomerStatementServed, TheStatementPrintsAndExportsInBothLanguages)
         QGuiApplication::setLayoutDirection(language.direction);
         TRep407 *dialog = open();
         ASSERT_NE(dialog, nullptr);
-        dialog->xCenter_id->setData(QStringLiteral("1"));
-        dialog->FromDate->setText(QStringLiteral("1 / 3 / 2024"));
-        dialog->ToDate->setText(QStringLiteral("31 / 3 / 2024"));
-        ReportPreview *preview = ok(dialog->btnOk);
+        ReportPreview *preview =
+            statementOfCentreOne(*dialog, QStringLiteral("1 / 3 / 2024"), QStringLiteral("31 / 3 / 2024"));
         ASSERT_NE(preview, nullptr);
         const QString name = QStringLiteral("407-%1").arg(QLatin1String(language.name));
 
@@ -200,10 +207,8 @@ TEST_F(CustomerStatementServed, TheWidestDatesPrintWhole)
         QGuiApplication::setLayoutDirection(language.direction);
         TRep407 *dialog = open();
         ASSERT_NE(dialog, nullptr);
-        dialog->xCenter_id->setData(QStringLiteral("1"));
-        dialog->FromDate->setText(QStringLiteral("12 / 12 / 2024"));
-        dialog->ToDate->setText(QStringLiteral("28 / 12 / 2024"));
-        ReportPreview *preview = ok(dialog->btnOk);
+        ReportPreview *preview =
+            statementOfCentreOne(*dialog, QStringLiteral("12 / 12 / 2024"), QStringLiteral("28 / 12 / 2024"));
         ASSERT_NE(preview, nullptr);
         ASSERT_EQ(orders(*dialog), QStringList{"306|120|120|0"});
         EXPECT_EQ(CutTexts(preview->report()), QStringList());
@@ -229,10 +234,8 @@ TEST_F(CustomerStatementServed, TheLargestAmountsPrintWholeWithTheirSign)
         QGuiApplication::setLayoutDirection(language.direction);
         TRep407 *dialog = open();
         ASSERT_NE(dialog, nullptr);
-        dialog->xCenter_id->setData(QStringLiteral("1"));
-        dialog->FromDate->setText(QStringLiteral("1 / 12 / 2024"));
-        dialog->ToDate->setText(QStringLiteral("31 / 12 / 2024"));
-        ReportPreview *preview = ok(dialog->btnOk);
+        ReportPreview *preview =
+            statementOfCentreOne(*dialog, QStringLiteral("1 / 12 / 2024"), QStringLiteral("31 / 12 / 2024"));
         ASSERT_NE(preview, nullptr);
         ASSERT_EQ(orders(*dialog),
                   (QStringList{"306|1000000000|1000000000.01|-0.01", "307|80|1000000000.01|-999999920.01"}));
