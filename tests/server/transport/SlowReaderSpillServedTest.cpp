@@ -372,6 +372,23 @@ qint64 UsedBytes(const QString &folder)
     return qint64(space.f_blocks - space.f_bfree) * qint64(space.f_frsize);
 }
 
+// The server's database and temporary folder ("tmp") on the small disk, which keeps the reserve
+// free for the database's writes; the database holds the order that writers write beside.
+[[nodiscard]] bool ServeFromTheSmallDisk(ServerProcess &server, const SmallDisk &disk, int connections,
+                                         qint64 reserve)
+{
+    const QString spillFolder = disk.filePath(QStringLiteral("tmp"));
+    const QString database = disk.filePath(QStringLiteral("Lab.db"));
+    if (!QDir().mkpath(spillFolder) || !QFile::copy(server.databasePath(), database))
+        return false;
+    FillOrders(database, 1);
+    server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(connections));
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QString::number(reserve / MiB));
+    server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
+    return true;
+}
+
 // The drill of a laboratory's worst day with the built-in bounds: eight clients each open a list
 // of 1,048,576 rows and read it slowly beside 24 writers, with the temporary folder on the
 // database's own small disk, and then on a disk of 32 MiB of its own. Before, the pages filled
@@ -465,14 +482,7 @@ TEST(SlowReaderSpillOnASmallDisk, TheDatabasesWritesTakeTheReserveBackFromAReade
     if (!disk.isMounted())
         GTEST_SKIP() << "no small disk on this machine: " << disk.whyNot().toStdString();
     const QString spillFolder = disk.filePath(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(spillFolder));
-    const QString database = disk.filePath(QStringLiteral("Lab.db"));
-    ASSERT_TRUE(QFile::copy(server.databasePath(), database));
-    FillOrders(database, 1);
-    server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
-    server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Writers + 4));
-    server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QString::number(Reserve / MiB));
-    server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
+    ASSERT_TRUE(ServeFromTheSmallDisk(server, disk, Writers + 4, Reserve));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 
     // A list of 32 MB: past what waits in memory and on the socket, its pages wait on the disk.
@@ -559,15 +569,7 @@ TEST(SortsOnASmallDisk, TakeNoDiskSoNoOtherWriteIsRefused)
     if (!disk.isMounted())
         GTEST_SKIP() << "no small disk on this machine: " << disk.whyNot().toStdString();
     const QString spillFolder = disk.filePath(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(spillFolder));
-    const QString database = disk.filePath(QStringLiteral("Lab.db"));
-    ASSERT_TRUE(QFile::copy(server.databasePath(), database));
-    FillOrders(database, 1);
-    server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
-    server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"),
-                  QString::number(Sorters + Writers + 4));
-    server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QString::number(Reserve / MiB));
-    server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
+    ASSERT_TRUE(ServeFromTheSmallDisk(server, disk, Sorters + Writers + 4, Reserve));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), password);
     std::vector<std::unique_ptr<AdminClient>> clerks;
