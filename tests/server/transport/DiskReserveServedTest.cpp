@@ -185,7 +185,12 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
     for (int round = 0; round < Rounds; ++round) {
         for (const LongTextWrite &write : writes) {
             SCOPED_TRACE(write.path);
-            const QString refusal = write.write(texts, round);
+            QString refusal;
+            try {
+                refusal = write.write(texts, round);
+            } catch (const AppError &error) {
+                refusal = error.message();
+            }
             // A machine busy enough may stop the write at its bound of time before its text is
             // looked at; either way nothing of it is stored.
             const bool stoppedInTime =
