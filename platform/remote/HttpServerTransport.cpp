@@ -947,7 +947,7 @@ void HttpServerTransport::handleCall(const HttpMessage::Head &head, HttpRequestB
     const QString address = servedConnection ? servedConnection->address : QString();
     RemoteCall call;
     try {
-        call = RemoteWire::decodeCall(body, RemoteTransport::Http);
+        call = m_dispatcher.decodeCall(body, RemoteTransport::Http);
     } catch (const RemoteProtocolError &error) {
         refuseRequest(answer, 400, SentText(error));
         return;
