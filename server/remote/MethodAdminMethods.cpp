@@ -714,7 +714,11 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
 void AddMethodAdminMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addClass(ClassName, [&connection](RemoteSession &) { return std::make_unique<TMethodAdmin>(connection); });
+    table.addClass(ClassName, [&connection](RemoteSession &session) {
+        auto admin = std::make_unique<TMethodAdmin>(connection);
+        admin->setSession(session);
+        return admin;
+    });
 
     table.addMethod(ClassName, QStringLiteral("Get_Next_ID"), 3, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).Get_Next_ID(call.textArg(0), call.textArg(1), call.textArg(2))));
@@ -770,7 +774,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::boolean(Admin(call).CloseProvider(call.textArg(0))));
     });
     table.addMethod(ClassName, QStringLiteral("GetProviderData"), 1, LoggedIn, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::text(QString::fromUtf8(Admin(call).GetProviderData(call.textArg(0)).toJson())));
+        call.setResult(RemoteValue::text(DataPacketAnswer(Admin(call).GetProviderData(call.textArg(0)))));
     });
     table.addMethod(ClassName, QStringLiteral("GetProviderPages"), 1, LoggedIn, [](RemoteCallContext &call) {
         const PacketPageSink send = [&call](QByteArrayView page) { call.sendData(page); };
