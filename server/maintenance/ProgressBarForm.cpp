@@ -55,16 +55,11 @@ ProgressWindow::ProgressWindow(int Min, int Max, const QString &CaptionA, const 
 
 ProgressWindow::~ProgressWindow()
 {
-    CloseProgressBar();
+    delete m_form.data();
 }
 
 void ProgressWindow::IncreaseProgressBar(int Increment)
 {
     if (m_form)
         m_form->IncreaseProgressBar(Increment);
-}
-
-void ProgressWindow::CloseProgressBar()
-{
-    delete m_form.data();
 }
