@@ -1,7 +1,7 @@
 #include "server/ui/DesktopDesk.h"
 
 #include "foundation/uiutils/MessageBoxes.h"
-#include "server/maintenance/ProgressBarForm.h"
+#include "server/ui/ProgressBarForm.h"
 
 DesktopDesk::DesktopDesk()
 {

@@ -7,8 +7,6 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "server/data/DatabaseDamage.h"
-#include "server/maintenance/GeneralOptions.h"
-#include "server/maintenance/RestoreDataBase.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/ServerSchedule.h"
@@ -16,6 +14,8 @@
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
 #include "server/ui/DatabaseDamageWindow.h"
+#include "server/ui/GeneralOptions.h"
+#include "server/ui/RestoreDataBase.h"
 
 #include <QCloseEvent>
 #include <QMenu>

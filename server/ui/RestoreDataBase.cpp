@@ -1,4 +1,4 @@
-#include "server/maintenance/RestoreDataBase.h"
+#include "server/ui/RestoreDataBase.h"
 
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -19,7 +19,7 @@
 #include "platform/dataset/DataSource.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupSets.h"
-#include "server/maintenance/GeneralOptions.h"
+#include "server/ui/GeneralOptions.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "server/maintenance/ProgressBarForm.h"
+#include "server/ui/ProgressBarForm.h"
 
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/uiutils/MessageBoxes.h"
