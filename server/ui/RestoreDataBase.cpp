@@ -10,13 +10,13 @@
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "server/data/ConnectionIni.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupSets.h"
 #include "server/ui/GeneralOptions.h"
@@ -238,8 +238,7 @@ void TRestoreDataBase::RestoreChosenSet()
             return;
         source = RestoreSource::AnotherDatabase;
     }
-    const QString databaseName =
-        ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QString()).toString();
+    const QString databaseName = ConnectionIni::DatabaseFile();
     BackUpRestoreSQLServer restore;
     QString failure;
     if (!restore.RestoreSQLDataBase(databaseName, m_listedFile, m_conn, type, position, m_maySwap, &failure, source)) {

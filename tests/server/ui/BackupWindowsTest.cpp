@@ -283,6 +283,31 @@ TEST_F(RestoreWindowTest, RestoresTheChosenSetOfTheListedFileThenEndsTheServer)
     EXPECT_EQ(contents(), june2);
 }
 
+// The ini file may name the database relative to the program's folder, as the start takes it: the
+// restore replaces that file, whatever the working folder.
+TEST_F(RestoreWindowTest, ADatabaseNamedRelativeToTheProgramsFolderIsRestored)
+{
+    ASSERT_NE(QDir::currentPath(), folder.path());
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QStringLiteral("Dravenor.db"));
+    appendSet(QStringLiteral("202606"), BackupSetType::Full);
+    const QString backedUp = contents();
+    change(1);
+
+    ASSERT_FALSE(list(QStringLiteral("6"), QStringLiteral("2026")).opened);
+    QStringList messages;
+    ModalAnswer answer([&](QWidget *box) {
+        messages.append(BoxMessage(box));
+        if (!ClickButton(box, QStringLiteral("Yes")))
+            ClickButton(box, QStringLiteral("OK"));
+    });
+    window->btnOk->Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("Current connection will be closed to restore database"));
+    EXPECT_EQ(terminated, 1);
+    conn.Open(databasePath());
+    EXPECT_EQ(contents(), backedUp);
+}
+
 // A file cut inside its last set lists that set in its place with why it cannot be restored,
 // and choosing it restores nothing.
 TEST_F(RestoreWindowTest, ASetThatCannotBeRestoredIsListedWithWhy)
