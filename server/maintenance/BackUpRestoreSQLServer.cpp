@@ -127,7 +127,7 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
     if (today == LastBackupDate && exists)
         return true;
     if (LastBackupDate == 0 || today >= LastBackupDate) {
-        if (!SQLServerDBBackup(DDName, fileName, exists ? btDIFF : btFULL, DBConn))
+        if (!SQLServerDBBackup(DDName, fileName, exists ? BackupSetType::Differential : BackupSetType::Full, DBConn))
             return false;
         LastBackupDate = today;
         return true;
@@ -148,7 +148,7 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
         if (!writeFreshFullSet(DDName, fileName, DBConn))
             return false;
     } else {
-        if (!SQLServerDBBackup(DDName, fileName, btFULL, DBConn))
+        if (!SQLServerDBBackup(DDName, fileName, BackupSetType::Full, DBConn))
             return false;
         const QFileInfo future(futureFile);
         if (future.exists()) {
@@ -166,7 +166,7 @@ bool BackUpRestoreSQLServer::writeFreshFullSet(const QString &DDName, const QStr
 {
     const QString fresh = BackupFileName + QStringLiteral(".new");
     QFile::remove(fresh);
-    if (!SQLServerDBBackup(DDName, fresh, btFULL, DBConn))
+    if (!SQLServerDBBackup(DDName, fresh, BackupSetType::Full, DBConn))
         return false;
     try {
         renameOver(fresh, BackupFileName);
@@ -179,7 +179,7 @@ bool BackUpRestoreSQLServer::writeFreshFullSet(const QString &DDName, const QStr
 }
 
 bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QString &BackupFileName,
-                                               TBackupType BackUpType, Tx11AdoConnection &DBConn)
+                                               BackupSetType BackUpType, Tx11AdoConnection &DBConn)
 {
     std::unique_ptr<ShownProgress> progress = ShowProgress(0, 4, BackupStemA, BackupStemE);
     progress->IncreaseProgressBar(1);
@@ -197,7 +197,7 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
             AppendBackupSet(*DBConn.connection(), BackupFileName, type, DBName, Clock(), key);
         };
         try {
-            append(BackUpType == btDIFF ? BackupSetType::Differential : BackupSetType::Full);
+            append(BackUpType);
         } catch (const UnusableBackupFileError &error) {
             progress.reset();
             if (!keepUnusableFileAside(BackupFileName, error, keyMade))
