@@ -166,6 +166,19 @@ protected:
         return window->dsBackupContent->isActive() ? window->dsBackupContent->recordCount() : 0;
     }
 
+    // Runs the action, answering each box Yes, or OK where it asks nothing; the boxes' messages.
+    static QStringList answeringYes(const std::function<void()> &action)
+    {
+        QStringList messages;
+        ModalAnswer answer([&](QWidget *box) {
+            messages.append(BoxMessage(box));
+            if (!ClickButton(box, QStringLiteral("Yes")))
+                ClickButton(box, QStringLiteral("OK"));
+        });
+        action();
+        return messages;
+    }
+
     QPointer<TRestoreDataBase> window;
     bool maySwap = true;
     int terminated = 0;
@@ -267,13 +280,7 @@ TEST_F(RestoreWindowTest, RestoresTheChosenSetOfTheListedFileThenEndsTheServer)
     window->dsBackupContent->setRecNo(2);
     // The month changes after listing: the listed file is the one restored.
     window->cbMonth->setCurrentText(QStringLiteral("7"));
-    QStringList messages;
-    ModalAnswer answer([&](QWidget *box) {
-        messages.append(BoxMessage(box));
-        if (!ClickButton(box, QStringLiteral("Yes")))
-            ClickButton(box, QStringLiteral("OK"));
-    });
-    window->btnOk->Click();
+    const QStringList messages = answeringYes([&] { window->btnOk->Click(); });
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("You will restore the current DB with this DB.")));
     EXPECT_EQ(messages[1], QStringLiteral("Current connection will be closed to restore database"));
@@ -294,13 +301,7 @@ TEST_F(RestoreWindowTest, ADatabaseNamedRelativeToTheProgramsFolderIsRestored)
     change(1);
 
     ASSERT_FALSE(list(QStringLiteral("6"), QStringLiteral("2026")).opened);
-    QStringList messages;
-    ModalAnswer answer([&](QWidget *box) {
-        messages.append(BoxMessage(box));
-        if (!ClickButton(box, QStringLiteral("Yes")))
-            ClickButton(box, QStringLiteral("OK"));
-    });
-    window->btnOk->Click();
+    const QStringList messages = answeringYes([&] { window->btnOk->Click(); });
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1], QStringLiteral("Current connection will be closed to restore database"));
     EXPECT_EQ(terminated, 1);
@@ -340,15 +341,10 @@ TEST_F(RestoreWindowTest, AFailedRestoreSaysWhyAndKeepsTheWindowAndTheDatabase)
     const QString live = contents();
     ASSERT_FALSE(list(QStringLiteral("6"), QStringLiteral("2026")).opened);
     maySwap = false;
-    QStringList messages;
-    ModalAnswer answer([&](QWidget *box) {
-        messages.append(BoxMessage(box));
-        if (!ClickButton(box, QStringLiteral("Yes")))
-            ClickButton(box, QStringLiteral("OK"));
-    });
     // A double click on the list runs OK.
     const QRect row = window->G->visualRect(window->G->QTableView::model()->index(0, 1));
-    QTest::mouseDClick(window->G->viewport(), Qt::LeftButton, {}, row.center());
+    const QStringList messages =
+        answeringYes([&] { QTest::mouseDClick(window->G->viewport(), Qt::LeftButton, {}, row.center()); });
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Restore Failed\n"))) << messages[1].toStdString();
     EXPECT_EQ(terminated, 0);
