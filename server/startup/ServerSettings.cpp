@@ -3,7 +3,6 @@
 #include "foundation/common/Settings.h"
 #include "foundation/utils/Log.h"
 #include "server/data/SettingsTable.h"
-#include "server/remote/TMethodAdmin.h"
 
 #include <exception>
 
@@ -34,15 +33,4 @@ void SaveServerSettings(Tx11AdoConnection &connection)
 ServerSettingsAccess ServerSettingsOf(Tx11AdoConnection &connection)
 {
     return {[&connection] { LoadServerSettings(connection); }, [&connection] { SaveServerSettings(connection); }};
-}
-
-BackupCheck RunServerTimerTasks(Tx11AdoConnection &connection)
-{
-    try {
-        SweepStoredDocuments(connection);
-    } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("The sweep of the stored documents failed: %1").arg(QString::fromUtf8(error.what())));
-    }
-    // The check reloads the settings as its first step.
-    return RunScheduledBackup(connection, ServerSettingsOf(connection));
 }

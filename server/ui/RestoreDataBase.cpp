@@ -1,4 +1,4 @@
-#include "server/maintenance/RestoreDataBase.h"
+#include "server/ui/RestoreDataBase.h"
 
 #include "foundation/common/SettingIds.h"
 #include "foundation/controls/DialogParts.h"
@@ -11,15 +11,15 @@
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "server/data/ConnectionIni.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupSets.h"
-#include "server/maintenance/GeneralOptions.h"
+#include "server/ui/GeneralOptions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -239,8 +239,7 @@ void TRestoreDataBase::RestoreChosenSet()
             return;
         source = RestoreSource::AnotherDatabase;
     }
-    const QString databaseName =
-        ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QString()).toString();
+    const QString databaseName = ConnectionIni::DatabaseFile();
     BackUpRestoreSQLServer restore;
     QString failure;
     if (!restore.RestoreSQLDataBase(databaseName, m_listedFile, m_conn, type, position, m_maySwap, &failure, source)) {
