@@ -1,5 +1,6 @@
 #include "platform/remote/RemoteValue.h"
 
+#include "platform/core/CallerText.h"
 #include "platform/remote/WireJson.h"
 
 #include <cmath>
@@ -106,8 +107,8 @@ RemoteValue RemoteValue::text(QString value)
 RemoteValue RemoteValue::money(QString decimalText)
 {
     if (!IsMoneyText(decimalText))
-        throw AppError(QStringLiteral("\"%1\" is not an amount with exactly four decimals.").arg(decimalText),
-                       QStringLiteral("\"%1\" ليس مبلغاً بأربعة أرقام عشرية بالضبط.").arg(decimalText));
+        throw AppError(QStringLiteral("\"%1\" is not an amount with exactly four decimals.").arg(CallerText(decimalText)),
+                       QStringLiteral("\"%1\" ليس مبلغاً بأربعة أرقام عشرية بالضبط.").arg(CallerText(decimalText)));
     return RemoteValue(Storage(std::in_place_type<MoneyText>, MoneyText{std::move(decimalText)}));
 }
 

@@ -91,7 +91,8 @@ TEST(LoginAttacksServed, ARightLoginFromAQuietAddressIsLetInDuringAFlood)
 class ParallelGuesses : public ::testing::TestWithParam<RemoteTransport>
 {};
 
-// Eight wrong passwords sent at once against a limit of five: five are checked, three refused.
+// Eight wrong passwords sent at once against a limit of five: five are checked, three refused,
+// of which the log tells the first.
 TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
 {
     ServerProcess server;
@@ -102,6 +103,7 @@ TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
         connections.push_back(server.connect(GetParam()));
 
     std::latch start(Guesses);
+    std::atomic<int> refused = 0;
     std::vector<std::thread> guessers;
     for (int guess = 0; guess < Guesses; ++guess) {
         guessers.emplace_back([&, guess] {
@@ -109,11 +111,15 @@ TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
             start.arrive_and_wait();
             EXPECT_FALSE(security.Login_User(EncodeUrlLetterPairs(QStringLiteral("Admin")),
                                              EncodeUrlLetterPairs(QStringLiteral("guess %1").arg(guess))));
+            if (EnglishLineOf(security.ErrorMessage()) == TooManyFailures)
+                ++refused;
         });
     }
     for (std::thread &guesser : guessers)
         guesser.join();
-    EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), Guesses - 5);
+    EXPECT_EQ(refused, Guesses - 5);
+    EXPECT_EQ(server.logText().count(QLatin1String("Failed login of")), 5);
+    EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), 1);
 }
 
 // Eight right passwords sent at once from one address (a terminal server, a proxy): only

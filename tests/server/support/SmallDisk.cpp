@@ -75,3 +75,14 @@ QString SmallDisk::filePath(const QString &name) const
 {
     return QDir(m_folder).filePath(name);
 }
+
+bool SmallDisk::showFile(const QString &file, const QString &name) const
+{
+    QFile placeholder(filePath(name));
+    if (!m_mounted || !placeholder.open(QIODevice::WriteOnly))
+        return false;
+    placeholder.close();
+    return ::mount(QFile::encodeName(file).constData(), QFile::encodeName(placeholder.fileName()).constData(), nullptr,
+                   MS_BIND, nullptr)
+           == 0;
+}
