@@ -1,4 +1,5 @@
 #include "foundation/utils/Encodings.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
@@ -11,6 +12,11 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -204,6 +210,59 @@ TEST_F(DocumentsServedTest, UnnamedUploadsAreBoundedAndSweptAfterADay)
     EXPECT_TRUE(QFile::exists(storedPath(names.first())));
     EXPECT_FALSE(QFile::exists(storedPath(names.last())));
     EXPECT_EQ(QDir(server.folder() + QStringLiteral("/Files")).entryList(QDir::Files).size(), 3); // named, more, next
+}
+
+// One user's uploads sent at once on many connections never pass the user's bound together: the
+// bound's number are stored, and each of the others is refused in English and Arabic.
+TEST_F(DocumentsServedTest, UploadsAtOnceNeverPassTheBoundTogether)
+{
+    constexpr int Connections = 12;
+    constexpr int UploadsEach = 8;
+    // The first makes the storage folder.
+    ASSERT_EQ(upload("first").size(), 32) << errorMessage().toStdString();
+    std::vector<std::unique_ptr<RemoteConnection>> connections;
+    for (int connection = 0; connection < Connections; ++connection) {
+        connections.push_back(server.connect(RemoteTransport::Tcp));
+        ASSERT_EQ(connections.back()
+                      ->call("TUserSecurity", "Login_User",
+                             {Text(EncodeUrlLetterPairs(QStringLiteral("Admin"))),
+                              Text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))})
+                      .result,
+                  RemoteValue::boolean(true));
+    }
+    std::mutex heard;
+    QStringList stored;
+    QStringList refusals;
+    std::latch start(Connections);
+    std::vector<std::thread> uploaders;
+    for (const std::unique_ptr<RemoteConnection> &connection : connections) {
+        uploaders.emplace_back([&, peer = connection.get()] {
+            start.arrive_and_wait();
+            for (int upload = 0; upload < UploadsEach; ++upload) {
+                const QString name = peer->call("TMethodAdmin", "DocCheckIn",
+                                                {Int(adminId), Text({}), Text({}), Text({}),
+                                                 RemoteValue::bytes(QByteArray(1024, 'u')), Text({})})
+                                         .result.toText();
+                const QString refusal =
+                    name.isEmpty() ? peer->call("TMethodAdmin", "ErrorMessage", {}).result.toText() : QString();
+                const std::lock_guard lock(heard);
+                (name.isEmpty() ? refusals : stored).append(name.isEmpty() ? refusal : name);
+            }
+        });
+    }
+    for (std::thread &uploader : uploaders)
+        uploader.join();
+
+    EXPECT_EQ(stored.size(), 63);
+    EXPECT_EQ(QDir(server.folder() + QStringLiteral("/Files")).entryList(QDir::Files).size(), 64);
+    ASSERT_EQ(refusals.size(), Connections * UploadsEach - 63);
+    const QString bound = InBothLanguages(
+        QStringLiteral("64 documents of 65536 bytes that you uploaded today are named by no row yet; no more are "
+                       "taken until rows name them (at most 64 documents or 268435456 bytes)."),
+        QStringLiteral("لم يسمِّ أي سجل بعد 64 مستندات من 65536 بايت رفعتها اليوم؛ ولا يُقبل المزيد حتى تسميها "
+                       "السجلات (64 مستندات أو 268435456 بايت على الأكثر)."));
+    for (const QString &refusal : refusals)
+        EXPECT_EQ(refusal, bound);
 }
 
 } // namespace
