@@ -219,7 +219,7 @@ TEST_F(DocumentsServedTest, UploadsAtOnceNeverPassTheBoundTogether)
     constexpr int Connections = 12;
     constexpr int UploadsEach = 8;
     // The first makes the storage folder.
-    ASSERT_EQ(upload("first").size(), 32) << errorMessage().toStdString();
+    ASSERT_EQ(upload(QByteArray(1024, 'u')).size(), 32) << errorMessage().toStdString();
     std::vector<std::unique_ptr<RemoteConnection>> connections;
     for (int connection = 0; connection < Connections; ++connection) {
         connections.push_back(server.connect(RemoteTransport::Tcp));
