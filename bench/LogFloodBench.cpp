@@ -4,7 +4,7 @@
 // shape runs for the seconds given: Login_User with a name of 30,000 characters and a wrong
 // password on 8 anonymous TCP connections, then CloseProvider and SetProviderSQL of a provider
 // that does not exist, named with 30,000,000 characters, by a user without rights. For each it
-// prints the calls made, what the log grew (with its older part) and its longest line, the
+// prints the calls made, what the log grew, what it holds and its longest line, the
 // others' saves taken and refused, and the least free space of the disk.
 //
 //   log_flood_bench [seconds per shape, default 30]
@@ -102,9 +102,9 @@ void Drill(const ServerProcess &server, const QString &folder, const char *shape
     const Clock::time_point end = Clock::now() + duration;
     const int calls = flood([end](int) { return Clock::now() < end; });
     const LogFigures after = ReadLogFigures(server);
-    std::printf("%s: %d calls in %.0f s; the log grew %lld bytes (%lld with its older part), its longest line %lld "
-                "bytes; the others' saves: %d taken, %d refused (%d for want of space); the disk's least free "
-                "space %.1f MiB\n",
+    std::printf("%s: %d calls in %.0f s; the log grew %lld bytes (%lld in all with its older part), its longest "
+                "line %lld bytes; the others' saves: %d taken, %d refused (%d for want of space); the disk's least "
+                "free space %.1f MiB\n",
                 shape, calls, std::chrono::duration<double>(duration).count(), after.bytes - before.bytes, after.bytes,
                 after.longestLine, savers.saved(), savers.refused(), savers.refusedForSpace(),
                 double(savers.leastFree()) / MiB);
