@@ -57,8 +57,10 @@ public:
             m_threads.emplace_back([this, &server, saver] {
                 AdminClient client(server, RemoteTransport::Tcp);
                 for (int save = 0; !m_stopping; ++save) {
-                    const bool saved = client.exec(
-                        QStringLiteral("UPDATE Units SET Name_e = 'save %1' WHERE Unit_id = %2").arg(save).arg(saver + 1));
+                    const bool saved =
+                        client.exec(QStringLiteral("UPDATE Units SET Name_e = 'save %1' WHERE Unit_id = %2")
+                                        .arg(save)
+                                        .arg(saver + 1));
                     ++(saved ? m_saved : m_refused);
                     if (!saved && client.errorMessage().contains(QLatin1String("full")))
                         ++m_refusedForSpace;
@@ -141,7 +143,8 @@ int main(int argc, char **argv)
         AdminClient admin(server, RemoteTransport::Tcp);
         admin.addUserWithoutRights(3, ClerkName, ClerkPassword);
         for (int saver = 1; saver <= SaverCount; ++saver) {
-            if (!admin.exec(QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (%1, 'u', 'u')").arg(saver)))
+            if (!admin.exec(
+                    QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (%1, 'u', 'u')").arg(saver)))
                 throw std::runtime_error(qPrintable(admin.errorMessage()));
         }
         std::printf("a disk of 64 MiB for the program's folder, %.1f MiB free, 16 MiB kept for the users' saves\n",
@@ -152,8 +155,9 @@ int main(int argc, char **argv)
         for (const char *method : {"CloseProvider", "SetProviderSQL"}) {
             const QString name = QLatin1String(method);
             Drill(server, folder,
-                  qPrintable(name + QStringLiteral(" of a provider named with 30,000,000 characters, a user without "
-                                                   "rights")),
+                  qPrintable(name
+                             + QStringLiteral(" of a provider named with 30,000,000 characters, a user without "
+                                              "rights")),
                   duration, [&](const MoreCalls &more) {
                       return FloodUnknownProvider(server, name, ClerkName, ClerkPassword, 30000000, more);
                   });

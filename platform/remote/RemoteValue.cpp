@@ -106,9 +106,11 @@ RemoteValue RemoteValue::text(QString value)
 
 RemoteValue RemoteValue::money(QString decimalText)
 {
-    if (!IsMoneyText(decimalText))
-        throw AppError(QStringLiteral("\"%1\" is not an amount with exactly four decimals.").arg(CallerText(decimalText)),
-                       QStringLiteral("\"%1\" ليس مبلغاً بأربعة أرقام عشرية بالضبط.").arg(CallerText(decimalText)));
+    if (!IsMoneyText(decimalText)) {
+        const QString shown = CallerText(decimalText);
+        throw AppError(QStringLiteral("\"%1\" is not an amount with exactly four decimals.").arg(shown),
+                       QStringLiteral("\"%1\" ليس مبلغاً بأربعة أرقام عشرية بالضبط.").arg(shown));
+    }
     return RemoteValue(Storage(std::in_place_type<MoneyText>, MoneyText{std::move(decimalText)}));
 }
 

@@ -294,7 +294,8 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview(int pUser_ID, co
             m_connection.OpenRecordSet(QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria,
                                        db::Origin::Client);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:")
+                     + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
         throw;
     }
     if (!rows || rows->rows.isEmpty()) {
@@ -319,7 +320,8 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview_2(int pUser_ID, 
     try {
         return openStoredDocument(pUser_ID, CheckPath, FIndex);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:")
+                     + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
         throw;
     }
 }

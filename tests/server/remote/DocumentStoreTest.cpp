@@ -92,11 +92,13 @@ TEST(DocumentUploadsTest, AdmittedUploadsCountWhileTheirFilesAreWritten)
     std::vector<DocumentUploads::Admission> writing;
     for (int file = 0; file < DocumentUploads::MaxUnclaimedFiles; ++file)
         writing.push_back(admit(NewDocumentFileName()));
-    const QString refusal = InBothLanguages(
-        QStringLiteral("64 documents of 65536 bytes that you uploaded today are named by no row yet; no more are "
-                       "taken until rows name them (at most 64 documents or 268435456 bytes)."),
-        QStringLiteral("لم يسمِّ أي سجل بعد 64 مستندات من 65536 بايت رفعتها اليوم؛ ولا يُقبل المزيد حتى تسميها "
-                       "السجلات (64 مستندات أو 268435456 بايت على الأكثر)."));
+    const QString refusal =
+        InBothLanguages(QStringLiteral(
+                            "64 documents of 65536 bytes that you uploaded today are named by no row yet; no more are "
+                            "taken until rows name them (at most 64 documents or 268435456 bytes)."),
+                        QStringLiteral(
+                            "لم يسمِّ أي سجل بعد 64 مستندات من 65536 بايت رفعتها اليوم؛ ولا يُقبل المزيد حتى تسميها "
+                            "السجلات (64 مستندات أو 268435456 بايت على الأكثر)."));
     try {
         admit(NewDocumentFileName());
         ADD_FAILURE() << "a 65th upload was admitted while 64 were written";

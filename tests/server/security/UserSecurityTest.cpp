@@ -119,8 +119,10 @@ TEST_F(UserSecurity, PasswordsAreNeitherStoredNorLoggedInTheClear)
     EXPECT_TRUE(fixture.logText().contains(QLatin1String("Failed login of \"x??Login of \"Admin\"\" from")));
 
     // A name of any length costs the log a short line.
-    fixture.call(*session, QStringLiteral("Login_User"), {ul(QString(30000, QLatin1Char('n'))), ul(QStringLiteral("pw"))});
-    EXPECT_TRUE(fixture.logText().contains(QLatin1String("Failed login of \"") + QString(CallerTextLength, QLatin1Char('n'))
+    fixture.call(*session, QStringLiteral("Login_User"),
+                 {ul(QString(30000, QLatin1Char('n'))), ul(QStringLiteral("pw"))});
+    EXPECT_TRUE(fixture.logText().contains(QLatin1String("Failed login of \"")
+                                           + QString(CallerTextLength, QLatin1Char('n'))
                                            + QLatin1String("... (30000 characters)\" from")));
 }
 

@@ -57,7 +57,8 @@ protected:
         FillOrders(database, 1);
         server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
         server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QStringLiteral("32"));
-        server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QString::number(Reserve / MiB));
+        server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"),
+                      QString::number(Reserve / MiB));
         ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, ClerkName, ClerkPassword);
     }
@@ -94,7 +95,8 @@ TEST_F(LogFloodOnASmallDisk, CallersLongTextsCostTheLogShortLines)
     const QString cutName = QString(CallerTextLength, QLatin1Char('n')) + QStringLiteral("... (30000 characters)\"");
     EXPECT_TRUE(log.contains(QStringLiteral("Failed login of \"") + cutName)) << "the failures, cut";
     EXPECT_EQ(log.count(QStringLiteral("refused: too many failed attempts")), 1) << "a block's refusals, told once";
-    EXPECT_EQ(log.count(QString(CallerTextLength, QLatin1Char('p')) + QStringLiteral("... (3000000 characters)) not found.")),
+    EXPECT_EQ(log.count(QString(CallerTextLength, QLatin1Char('p'))
+                        + QStringLiteral("... (3000000 characters)) not found.")),
               8);
     EXPECT_EQ(writers.refusedCount(QStringLiteral("full")), 0) << writers.firstRefusal().toStdString();
 }
