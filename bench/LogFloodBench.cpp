@@ -17,8 +17,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,20 +36,12 @@ constexpr int SaverCount = 4;
 const QString ClerkName = QStringLiteral("clerk");
 const QString ClerkPassword = QStringLiteral("clerk's pass");
 
-qint64 FreeBytes(const QString &folder)
-{
-    struct statvfs space {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &space) != 0)
-        return -1;
-    return qint64(space.f_bavail) * qint64(space.f_frsize);
-}
-
 // Users who save a unit's name every 20 ms while they live (each his own unit, made beforehand),
 // and the disk's least free space meanwhile.
 class Savers
 {
 public:
-    Savers(const ServerProcess &server, const QString &folder)
+    Savers(const ServerProcess &server, const SmallDisk &disk)
     {
         for (int saver = 0; saver < SaverCount; ++saver) {
             m_threads.emplace_back([this, &server, saver] {
@@ -68,9 +58,9 @@ public:
                 }
             });
         }
-        m_threads.emplace_back([this, folder] {
+        m_threads.emplace_back([this, &disk] {
             while (!m_stopping) {
-                m_leastFree = std::min(m_leastFree.load(), FreeBytes(folder));
+                m_leastFree = std::min(m_leastFree.load(), disk.freeBytes());
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -96,11 +86,11 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-void Drill(const ServerProcess &server, const QString &folder, const char *shape, std::chrono::milliseconds duration,
+void Drill(const ServerProcess &server, const SmallDisk &disk, const char *shape, std::chrono::milliseconds duration,
            const std::function<int(const MoreCalls &)> &flood)
 {
     const LogFigures before = ReadLogFigures(server);
-    const Savers savers(server, folder);
+    const Savers savers(server, disk);
     const Clock::time_point end = Clock::now() + duration;
     const int calls = flood([end](int) { return Clock::now() < end; });
     const LogFigures after = ReadLogFigures(server);
@@ -148,13 +138,13 @@ int main(int argc, char **argv)
                 throw std::runtime_error(qPrintable(admin.errorMessage()));
         }
         std::printf("a disk of 64 MiB for the program's folder, %.1f MiB free, 16 MiB kept for the users' saves\n",
-                    double(FreeBytes(folder)) / MiB);
+                    double(disk.freeBytes()) / MiB);
 
-        Drill(server, folder, "Login_User, a name of 30,000 characters, 8 anonymous connections", duration,
+        Drill(server, disk, "Login_User, a name of 30,000 characters, 8 anonymous connections", duration,
               [&](const MoreCalls &more) { return FloodLogins(server, 8, 30000, more); });
         for (const char *method : {"CloseProvider", "SetProviderSQL"}) {
             const QString name = QLatin1String(method);
-            Drill(server, folder,
+            Drill(server, disk,
                   qPrintable(name
                              + QStringLiteral(" of a provider named with 30,000,000 characters, a user without "
                                               "rights")),

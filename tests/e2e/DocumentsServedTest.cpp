@@ -256,15 +256,12 @@ TEST_F(DocumentsServedTest, UploadsAtOnceNeverPassTheBoundTogether)
     EXPECT_EQ(stored.size(), 63);
     EXPECT_EQ(QDir(server.folder() + QStringLiteral("/Files")).entryList(QDir::Files).size(), 64);
     ASSERT_EQ(refusals.size(), Connections * UploadsEach - 63);
-    const QString bound =
-        InBothLanguages(QStringLiteral(
-                            "64 documents of 65536 bytes that you uploaded today are named by no row yet; no more are "
-                            "taken until rows name them (at most 64 documents or 268435456 bytes)."),
-                        QStringLiteral(
-                            "لم يسمِّ أي سجل بعد 64 مستندات من 65536 بايت رفعتها اليوم؛ ولا يُقبل المزيد حتى تسميها "
-                            "السجلات (64 مستندات أو 268435456 بايت على الأكثر)."));
-    for (const QString &refusal : refusals)
-        EXPECT_EQ(refusal, bound);
+    // Each heard the bound of 64 files (its text in both languages: DocumentUploadsTest).
+    for (const QString &refusal : refusals) {
+        EXPECT_TRUE(EnglishLineOf(refusal).startsWith(QLatin1String("64 documents of 65536 bytes that you uploaded "))
+                    && HoldsBothLanguages(refusal))
+            << refusal.toStdString();
+    }
 }
 
 } // namespace

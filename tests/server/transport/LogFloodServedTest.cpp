@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <sys/statvfs.h>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -29,14 +27,6 @@ constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 Reserve = 32 * MiB;
 const QString ClerkName = QStringLiteral("clerk");
 const QString ClerkPassword = QStringLiteral("clerk's pass");
-
-qint64 FreeBytes(const QString &folder)
-{
-    struct statvfs space {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &space) != 0)
-        return -1;
-    return qint64(space.f_bavail) * qint64(space.f_frsize);
-}
 
 MoreCalls Calls(int count)
 {
@@ -108,7 +98,7 @@ TEST_F(LogFloodOnASmallDisk, TheLogNeverTakesTheDatabaseDisksReserve)
     QFile ballast(disk.filePath(QStringLiteral("ballast")));
     ASSERT_TRUE(ballast.open(QIODevice::WriteOnly));
     const QByteArray block(MiB, 'b');
-    while (FreeBytes(programFolder) > Reserve - 4 * MiB)
+    while (disk.freeBytes() > Reserve - 4 * MiB)
         ASSERT_EQ(ballast.write(block), block.size());
     ASSERT_TRUE(ballast.flush());
 
