@@ -1,3 +1,4 @@
+#include "platform/core/CallerText.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteMessage.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
@@ -142,6 +143,33 @@ TEST(RemoteWireTest, MalformedCallsAreRefusedWithTheReason)
             ADD_FAILURE() << "accepted: " << c.json;
         } catch (const RemoteProtocolError &error) {
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason))) << c.json << " -> " << error.what();
+        }
+    }
+}
+
+// A field's name or an amount of any length costs the refusal that quotes it, and the log line
+// that tells the refusal, its first 200 characters and its length.
+TEST(RemoteWireTest, ARefusalQuotesALongFieldOrAmountCut)
+{
+    const QByteArray sent(30000, 'x');
+    const QString quoted = QLatin1Char('"') + QString(CallerTextLength, QLatin1Char('x'))
+                           + QStringLiteral("... (30000 characters)\"");
+    const struct {
+        QByteArray json;
+        QString reason;
+    } cases[] = {
+        {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[],\"" + sent + "\":1}",
+         QStringLiteral("Unknown field ") + quoted + QStringLiteral(" in a call.")},
+        {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[{\"money\":\"" + sent + "\"}]}",
+         quoted + QStringLiteral(" is not an amount with exactly four decimals.")},
+    };
+    for (const auto &c : cases) {
+        try {
+            RemoteWire::decodeCall(c.json, RemoteTransport::Tcp);
+            ADD_FAILURE() << "accepted: " << c.reason.toStdString();
+        } catch (const RemoteProtocolError &error) {
+            EXPECT_TRUE(error.message().contains(c.reason)) << error.message().left(400).toStdString();
+            EXPECT_LT(error.message().size(), 400);
         }
     }
 }
