@@ -1,6 +1,5 @@
 #include "platform/remote/RemoteValue.h"
 
-#include "platform/core/CallerText.h"
 #include "platform/remote/WireJson.h"
 
 #include <cmath>
@@ -106,11 +105,9 @@ RemoteValue RemoteValue::text(QString value)
 
 RemoteValue RemoteValue::money(QString decimalText)
 {
-    if (!IsMoneyText(decimalText)) {
-        const QString shown = CallerText(decimalText);
-        throw AppError(QStringLiteral("\"%1\" is not an amount with exactly four decimals.").arg(shown),
-                       QStringLiteral("\"%1\" ليس مبلغاً بأربعة أرقام عشرية بالضبط.").arg(shown));
-    }
+    if (!IsMoneyText(decimalText))
+        throw AppError(QStringLiteral("\"%1\" is not an amount with exactly four decimals.").arg(decimalText),
+                       QStringLiteral("\"%1\" ليس مبلغاً بأربعة أرقام عشرية بالضبط.").arg(decimalText));
     return RemoteValue(Storage(std::in_place_type<MoneyText>, MoneyText{std::move(decimalText)}));
 }
 

@@ -147,30 +147,18 @@ TEST(RemoteWireTest, MalformedCallsAreRefusedWithTheReason)
     }
 }
 
-// A field's name or an amount of any length costs the refusal that quotes it, and the log line
-// that tells the refusal, its first 200 characters and its length.
-TEST(RemoteWireTest, ARefusalQuotesALongFieldOrAmountCut)
+// A field's name of any length costs the refusal that quotes it, and the log line that tells the
+// refusal, its first 200 characters and its length.
+TEST(RemoteWireTest, ARefusalQuotesALongFieldNameCut)
 {
-    const QByteArray sent(30000, 'x');
-    const QString quoted = QLatin1Char('"') + QString(CallerTextLength, QLatin1Char('x'))
-                           + QStringLiteral("... (30000 characters)\"");
-    const struct {
-        QByteArray json;
-        QString reason;
-    } cases[] = {
-        {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[],\"" + sent + "\":1}",
-         QStringLiteral("Unknown field ") + quoted + QStringLiteral(" in a call.")},
-        {"{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[{\"money\":\"" + sent + "\"}]}",
-         quoted + QStringLiteral(" is not an amount with exactly four decimals.")},
-    };
-    for (const auto &c : cases) {
-        try {
-            RemoteWire::decodeCall(c.json, RemoteTransport::Tcp);
-            ADD_FAILURE() << "accepted: " << c.reason.toStdString();
-        } catch (const RemoteProtocolError &error) {
-            EXPECT_TRUE(error.message().contains(c.reason)) << error.message().left(400).toStdString();
-            EXPECT_LT(error.message().size(), 400);
-        }
+    const QByteArray name(30000, 'x');
+    try {
+        RemoteWire::decodeCall("{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[],\"" + name + "\":1}",
+                               RemoteTransport::Tcp);
+        ADD_FAILURE() << "accepted";
+    } catch (const RemoteProtocolError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Unknown field \"") + QString(CallerTextLength, QLatin1Char('x'))
+                                       + QStringLiteral("... (30000 characters)\" in a call."));
     }
 }
 
