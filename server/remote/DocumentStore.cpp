@@ -225,8 +225,9 @@ QString DocumentService::storeDocument(const QByteArray &data, const Progress &p
         SweepUnnamedDocuments(folder, named, UnclaimedSince());
         const SessionWriteRules *rules = SessionWriteRules::current();
         const int user = rules ? rules->sessionUser().value_or(0) : 0;
-        DocumentUploads::instance().admit(user, data.size(), folder, named);
         const QString name = NewDocumentFileName();
+        DocumentUploads::Admission admission =
+            DocumentUploads::instance().admit(user, name, data.size(), folder, named);
         const QString path = QDir(folder).filePath(name);
         QByteArray content = data;
         QBuffer stream(&content);
@@ -236,7 +237,7 @@ QString DocumentService::storeDocument(const QByteArray &data, const Progress &p
         if (!CopyStreamToFile(stream, path, progress, takeRoom))
             throw AppError(InBothLanguages(QStringLiteral("The document could not be written."),
                                            QStringLiteral("تعذرت كتابة المستند.")));
-        DocumentUploads::instance().record(user, name, data.size());
+        admission.stored();
         return name;
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("DocCheckIn:") + EnglishLineOf(QString::fromUtf8(failure.what())));
@@ -267,7 +268,7 @@ std::optional<QByteArray> DocumentService::openStoredDocument(int userId, const 
     const QString path = StoredFilePath(StorageFolder(m_connection, false), name);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:File not found ") + name);
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:File not found ") + CallerText(name));
         return std::nullopt;
     }
     QByteArray content = file.readAll();
@@ -293,7 +294,8 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview(int pUser_ID, co
             m_connection.OpenRecordSet(QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria,
                                        db::Origin::Client);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + EnglishLineOf(QString::fromUtf8(failure.what())));
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:")
+                     + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
         throw;
     }
     if (!rows || rows->rows.isEmpty()) {
@@ -318,7 +320,8 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview_2(int pUser_ID, 
     try {
         return openStoredDocument(pUser_ID, CheckPath, FIndex);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + EnglishLineOf(QString::fromUtf8(failure.what())));
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:")
+                     + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
         throw;
     }
 }
@@ -351,7 +354,7 @@ void DocumentService::DocDelete(const QString &pTableName, const QString &pField
         }
         m_providers.Refresh(*connection, provider);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocDelete:") + EnglishLineOf(QString::fromUtf8(failure.what())));
+        WriteLogLine(QStringLiteral("DocDelete:") + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
         throw;
     }
 }

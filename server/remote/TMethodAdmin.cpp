@@ -245,7 +245,7 @@ bool TMethodAdmin::SetProviderSQL(const QString &pProviderName, const QString &p
     return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(pProviderName)));
             throw AppError(ProviderNotFoundText(pProviderName));
         }
         Tx11ProviderItem &item = Provs.Items(index);
@@ -261,7 +261,7 @@ bool TMethodAdmin::SetProviderParams(const QString &pProviderName, const QString
     return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(pProviderName)));
             throw AppError(ProviderNotFoundText(pProviderName));
         }
         Provs.Items(index).SetParams(*Conn.connection(), pParams);
@@ -282,7 +282,7 @@ bool TMethodAdmin::CloseProvider(const QString &pProviderName)
     return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteLogLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteLogLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(pProviderName)));
             throw AppError(ProviderNotFoundText(pProviderName));
         }
         Provs.Items(index).Close();
@@ -308,7 +308,7 @@ ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, con
     const ApplyResult result = ResolveDelta(*Conn.connection(), item.CommandText(), delta, maxErrors);
     for (const UpdateError &error : result.errors) {
         keep(RemoteError(error.code, error.message));
-        WriteLogLine(QStringLiteral("Update Error:%1:%2").arg(error.code).arg(error.message));
+        WriteLogLine(QStringLiteral("Update Error:%1:%2").arg(error.code).arg(CallerText(error.message)));
     }
     return result;
 }

@@ -42,7 +42,7 @@ QString encodeOutput(const QString &text)
 // A typed name as the log shows it, quoted so that where it ends is plain.
 QString loggedName(const QString &name)
 {
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return QLatin1Char('"') + CallerText(name) + QLatin1Char('"');
 }
 
 // A typed name folded as the name comparison folds it (letter case, marks, tatweel, trailing
@@ -109,7 +109,11 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
     std::optional<LoginThrottle::Attempt> attempt = m_throttle->beginAttempt(account, peer);
     if (!attempt) {
         ErrorMsg = tooManyFailures();
-        WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts.").arg(loggedName(userName), peer));
+        if (!m_throttle->tellsRefusal(account, peer))
+            return {accountId, false, 0, {}};
+        WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts (the block's other "
+                                    "refusals are not logged).")
+                         .arg(loggedName(userName), peer));
         return {accountId, false, 0, QStringLiteral("Login refused from %1: too many failed attempts").arg(peer)};
     }
     // An unknown name is checked against a stand-in hash: it costs what a wrong password costs.
@@ -269,7 +273,7 @@ bool TUserSecurity::UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillag
     } catch (const std::exception &error) {
         WriteLogLine(QStringLiteral("UpdateAccountInfo of account %1 failed: %2")
                          .arg(pUser_Id)
-                         .arg(QString::fromUtf8(error.what())));
+                         .arg(CallerText(QString::fromUtf8(error.what()))));
         return false;
     }
 }
@@ -309,7 +313,8 @@ bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPasswor
     const QString userName = DecodeUrlLetterPairs(pUserName);
     const QString password = DecodeUrlLetterPairs(pPassword);
     const LoginCheck check = checkLogin(userName, password);
-    WriteUserLog(m_conn, check.accountId, LoginOperation, check.remarks);
+    if (!check.remarks.isEmpty())
+        WriteUserLog(m_conn, check.accountId, LoginOperation, check.remarks);
     if (check.expiredOn != 0)
         throw AppError(AccountExpiredText(check.expiredOn));
     if (!check.verified)

@@ -76,6 +76,7 @@ private:
         int accountId = 0;
         bool verified = false;
         int expiredOn = 0;
+        // The row of the user log; none for a refusal that the log leaves out.
         QString remarks;
     };
     // Checks the name and password; the throttle counts the attempt either way.

@@ -4,6 +4,7 @@
 #include "server/remote/TMethodAdmin.h"
 #include "server/security/PasswordHash.h"
 #include "server/startup/ConnectDatabase.h"
+#include "server/startup/LogRoom.h"
 #include "server/startup/QuitOnSignals.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/ServerPorts.h"
@@ -43,6 +44,7 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         QCoreApplication::exit(0);
     });
     TDM dm;
+    const LogOutOfDatabaseReserve logRoom(dm.Conn);
     TServerContainer container(dm.Conn);
     ServerSchedule schedule(dm.Conn);
     const std::unique_ptr<QObject> mainWindow = windows.CreateMainWindow(dm, container, schedule);

@@ -91,7 +91,8 @@ TEST(LoginAttacksServed, ARightLoginFromAQuietAddressIsLetInDuringAFlood)
 class ParallelGuesses : public ::testing::TestWithParam<RemoteTransport>
 {};
 
-// Eight wrong passwords sent at once against a limit of five: five are checked, three refused.
+// Eight wrong passwords sent at once against a limit of five: five are checked, three refused
+// unchecked, of which the log tells the first.
 TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
 {
     ServerProcess server;
@@ -113,7 +114,8 @@ TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
     }
     for (std::thread &guesser : guessers)
         guesser.join();
-    EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), Guesses - 5);
+    EXPECT_EQ(server.logText().count(QLatin1String("Failed login of")), 5);
+    EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), 1);
 }
 
 // Eight right passwords sent at once from one address (a terminal server, a proxy): only

@@ -6,6 +6,7 @@
 #include "tests/server/support/DatabaseTemplate.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 
 #include <filesystem>
@@ -25,7 +26,7 @@ const QString ProgramName = QStringLiteral("DravenorSvr");
 // set two builds of the server side by side.
 void PlaceProgram(const QString &target)
 {
-    const std::filesystem::path source(qEnvironmentVariable("DRAVENOR_SERVER_BINARY", QStringLiteral(DRAVENOR_SERVER_BINARY)).toStdString());
+    const std::filesystem::path source(ServerProcess::programSource().toStdString());
     const std::filesystem::path destination(target.toStdString());
     std::error_code error;
     std::filesystem::create_hard_link(source, destination, error);
@@ -34,6 +35,11 @@ void PlaceProgram(const QString &target)
 }
 
 } // namespace
+
+QString ServerProcess::programSource()
+{
+    return qEnvironmentVariable("DRAVENOR_SERVER_BINARY", QStringLiteral(DRAVENOR_SERVER_BINARY));
+}
 
 quint16 FreeLoopbackPort()
 {
@@ -44,6 +50,7 @@ ServerProcess::ServerProcess()
 {
     if (!m_folder.isValid())
         throw std::runtime_error("cannot create a folder for the server");
+    m_programFolder = m_folder.path();
     PlaceProgram(m_folder.filePath(ProgramName));
     m_process.setProgram(m_folder.filePath(ProgramName));
     m_process.setWorkingDirectory(m_folder.path());
@@ -70,9 +77,19 @@ ServerProcess::~ServerProcess()
         stop();
 }
 
+void ServerProcess::runFrom(const QString &folder)
+{
+    const QString ini = iniPath();
+    m_programFolder = folder;
+    if (!QFile::rename(ini, iniPath()))
+        throw std::runtime_error("cannot move the server's ini file");
+    m_process.setProgram(QDir(folder).filePath(ProgramName));
+    m_process.setWorkingDirectory(folder);
+}
+
 QString ServerProcess::iniPath() const
 {
-    return m_folder.filePath(ProgramName + QStringLiteral(".ini"));
+    return QDir(m_programFolder).filePath(ProgramName + QStringLiteral(".ini"));
 }
 
 QString ServerProcess::databasePath() const
@@ -100,7 +117,7 @@ bool ServerProcess::resetPeakMemory() const
 
 QString ServerProcess::logText() const
 {
-    QFile file(m_folder.filePath(ProgramName + QStringLiteral(".LOG")));
+    QFile file(QDir(m_programFolder).filePath(ProgramName + QStringLiteral(".LOG")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(file.readAll());

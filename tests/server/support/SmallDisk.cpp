@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -74,4 +75,23 @@ SmallDisk::~SmallDisk()
 QString SmallDisk::filePath(const QString &name) const
 {
     return QDir(m_folder).filePath(name);
+}
+
+qint64 SmallDisk::freeBytes() const
+{
+    struct statvfs space {};
+    if (::statvfs(QFile::encodeName(m_folder).constData(), &space) != 0)
+        return -1;
+    return qint64(space.f_bavail) * qint64(space.f_frsize);
+}
+
+bool SmallDisk::showFile(const QString &file, const QString &name) const
+{
+    QFile placeholder(filePath(name));
+    if (!m_mounted || !placeholder.open(QIODevice::WriteOnly))
+        return false;
+    placeholder.close();
+    return ::mount(QFile::encodeName(file).constData(), QFile::encodeName(placeholder.fileName()).constData(), nullptr,
+                   MS_BIND, nullptr)
+           == 0;
 }

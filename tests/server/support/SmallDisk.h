@@ -19,6 +19,11 @@ public:
     // Why the disk could not be made; empty when it was.
     const QString &whyNot() const { return m_whyNot; }
     QString filePath(const QString &name) const;
+    // The bytes that the disk has free for a program without special rights; -1 when unknown.
+    qint64 freeBytes() const;
+    // Shows the file under the name on the disk without taking its room (a bind mount of it), so
+    // that a program run from there finds its folder on this disk; false when it cannot.
+    bool showFile(const QString &file, const QString &name) const;
 
 private:
     QString m_folder;
