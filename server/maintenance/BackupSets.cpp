@@ -1,5 +1,6 @@
 #include "server/maintenance/BackupSets.h"
 
+#include "platform/core/DurableFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -1085,6 +1086,10 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
         writeAll(out, encodeSetHeader(set, true, key));
         syncToDisk(out);
+        // A month's new file is on the disk only once its folder is.
+        if (newFile && !SyncFolderOf(fileName))
+            throw BackupFileError(QStringLiteral("Cannot write the folder of %1: %2")
+                                      .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
         return set;
     } catch (...) {
         if (newFile) {
