@@ -177,9 +177,11 @@ bool openElsewhere(const QString &file)
     return held;
 }
 
-// Moves the database's files into a new folder beside it; answers that folder.
+// Moves the database's files into a new folder beside it, and drops the index of its log, which no
+// one uses again; answers that folder.
 QString moveAside(const QString &file)
 {
+    QFile::remove(QString::fromStdString(db::walIndexFileOf(QFile::encodeName(file).toStdString())));
     const QFileInfo info(file);
     const QString folder =
         info.absoluteDir().filePath(info.fileName() + QStringLiteral(".damaged-") +

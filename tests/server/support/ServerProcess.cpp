@@ -1,12 +1,16 @@
 #include "tests/server/support/ServerProcess.h"
 
+#include "platform/db/SharedWalIndex.h"
+
 #include "foundation/utils/IniFile.h"
 #include "platform/remote/RemoteSocket.h"
 #include "server/security/PasswordHash.h"
 #include "tests/server/support/DatabaseTemplate.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <signal.h>
@@ -68,6 +72,9 @@ ServerProcess::~ServerProcess()
 {
     if (m_process.state() != QProcess::NotRunning)
         stop();
+    // A server that was killed leaves its log's index in the system's shared memory.
+    for (const QFileInfo &database : QDir(folder()).entryInfoList({QStringLiteral("*.db")}, QDir::Files))
+        QFile::remove(QString::fromStdString(db::walIndexFileOf(QFile::encodeName(database.filePath()).toStdString())));
 }
 
 QString ServerProcess::iniPath() const

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <cerrno>
@@ -91,12 +93,16 @@ void SmallDisk::mountLoop(qint64 bytes, const QString &fileSystem)
         return;
     }
     m_fileSystem = fileSystem;
-    m_image = m_folder + QStringLiteral(".image");
-    QFile image(m_image);
-    if (!image.open(QIODevice::ReadWrite | QIODevice::Truncate) || !image.resize(bytes)) {
-        m_whyNot = QStringLiteral("no image file %1: %2").arg(m_image, image.errorString());
+    // In memory where the system has it, so that a disk that a test fills takes none of the machine's.
+    QTemporaryFile image((QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm/")
+                                                                        : QDir::tempPath() + QLatin1Char('/'))
+                         + QStringLiteral("dravenor-small-disk-XXXXXX.image"));
+    image.setAutoRemove(false);
+    if (!image.open() || !image.resize(bytes)) {
+        m_whyNot = QStringLiteral("no image file %1: %2").arg(image.fileName(), image.errorString());
         return;
     }
+    m_image = image.fileName();
     image.close();
     QProcess make;
     make.setProcessChannelMode(QProcess::MergedChannels);

@@ -9,7 +9,7 @@
 // that need it: the namespace is entered by every program that does.
 //
 // A disk of another file system (btrfs, ext4, xfs) is made by the system's mkfs.<name> in a sparse
-// image beside the folder and mounted from a loop device that goes with its mount. That needs the
+// image (in /dev/shm where there is one) and mounted from a loop device that goes with its mount. That needs the
 // right to set up loop devices and to mount them (root on the machine), and the file system's
 // programs; where either lacks, whyNot() says so.
 class SmallDisk

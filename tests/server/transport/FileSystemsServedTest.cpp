@@ -2,6 +2,7 @@
 #include "platform/core/DiskSpace.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SharedWalIndex.h"
 #include "platform/remote/RemoteConnection.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/OrderWriters.h"
@@ -139,6 +140,13 @@ protected:
         server.setEnvironment(QStringLiteral("TMPDIR"), temporary);
     }
 
+    // The server ends, and a killed one's index of the log goes, while the disk is there.
+    void TearDown() override
+    {
+        server.stop();
+        QFile::remove(QString::fromStdString(db::walIndexFileOf(QFile::encodeName(database).toStdString())));
+    }
+
     ServerProcess server;
     std::unique_ptr<SmallDisk> disk;
     const QString data = server.folder() + QStringLiteral("/disk/data");
@@ -239,6 +247,8 @@ TEST_P(ServedDisk, AnAnsweredUploadIsWholeAfterAPowerCut)
 {
     constexpr int Documents = 3;
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    // The index of the log that the kill below leaves; the disk's device may change at its mount.
+    const QString index = QString::fromStdString(db::walIndexFileOf(QFile::encodeName(database).toStdString()));
     AdminClient uploads(server, RemoteTransport::Tcp);
     QHash<QString, QByteArray> stored;
     for (int document = 0; document < Documents; ++document) {
@@ -253,6 +263,7 @@ TEST_P(ServedDisk, AnAnsweredUploadIsWholeAfterAPowerCut)
     if (const QString why = disk->cutPower(); !why.isEmpty())
         GTEST_SKIP() << "the disk cannot be stopped as by a power cut: " << why.toStdString();
     server.stop(SIGKILL);
+    QFile::remove(index);
     const QString why = disk->mountAgain();
     ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     int whole = 0;

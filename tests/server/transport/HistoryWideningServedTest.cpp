@@ -164,9 +164,10 @@ TEST_F(EarlierDatabase, WidensTheHistoryInPlaceAndSaysWhatRoomItLacks)
         // What this start said: the output holds the earlier starts' too.
         const QString said = server.errorOutput().section(QStringLiteral("Listening on TCP port"), -1);
         const QRegularExpressionMatch need =
-            QRegularExpression(QStringLiteral("the numbers of the orders' history in the database .* are widened to "
-                                              "32 bits, which needs about (\\d+) MiB free on its disk; ([\\d.]+) MiB are "
-                                              "free\\. The database is whole: nothing of it was changed\\."))
+            QRegularExpression(
+                QStringLiteral("the numbers of the orders' history in the database .* are widened to "
+                               "32 bits, which needs about (\\d+) MiB free on its disk; ([\\d.]+) MiB are "
+                               "free\\. The database is whole: nothing of it was changed\\."))
                 .match(said);
         ASSERT_TRUE(need.hasMatch()) << said.toStdString();
         // Less what the start's own log file took of it.
