@@ -1,7 +1,6 @@
 #include "client/core/ServerMethodProxies.h"
 
-#include "foundation/utils/TextUtils.h"
-#include "platform/core/BothLanguages.h"
+#include "foundation/common/SharedRefusals.h"
 #include "platform/core/Errors.h"
 
 namespace {
@@ -35,14 +34,9 @@ QList<RemoteValue> StepArguments(int order, const OrderSteps::OrderState &loaded
 
 QString ServerErrorText(const QString &serverText)
 {
-    static constexpr const char *oneLanguageRefusals[] = {"Not logged in.",
-                                                          "You do not have permission to do this task"};
-    if (!HoldsBothLanguages(serverText))
-        return serverText;
-    const QString english = EnglishLineOf(serverText);
-    for (const char *refusal : oneLanguageRefusals) {
-        if (english == QLatin1String(refusal))
-            return BiDiText(english, ArabicLineOf(serverText));
+    for (const SharedRefusal &refusal : {NotLoggedInRefusal(), NoPermissionRefusal()}) {
+        if (serverText == refusal.inBothLanguages())
+            return refusal.shown();
     }
     return serverText;
 }

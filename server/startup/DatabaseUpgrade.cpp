@@ -1,5 +1,6 @@
 #include "server/startup/DatabaseUpgrade.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/core/DiskSpace.h"
 #include "platform/core/Errors.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int VersionSettingId = 1;
 constexpr qint64 MiB = 1024 * 1024;
 
 // What the steps will do to the file and the room they may take on its disk: a copy in the log
@@ -131,13 +131,13 @@ std::optional<QString> BringDatabaseVersionUpToDate(const QString &databaseFile,
             db::Transaction steps(connection);
             const Changes before = ChangesOf(connection);
             AddMissingSchemaObjects(connection);
-            QString version = DBConn.ReadSetting(VersionSettingId, serverVersion).toString();
+            QString version = DBConn.ReadSetting(SettingId::Version, serverVersion).toString();
             if (version != serverVersion) {
                 if (beforeSteps)
                     beforeSteps();
                 while (version != serverVersion)
                     version = NextDatabaseVersion(version);
-                DBConn.SaveSetting(VersionSettingId, QStringLiteral("Version"), version);
+                DBConn.SaveSetting(SettingId::Version, version);
                 written = version;
             }
             if (ChangesOf(connection) != before) {

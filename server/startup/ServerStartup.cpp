@@ -7,7 +7,7 @@
 #include "server/startup/QuitOnSignals.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/ServerPorts.h"
-#include "server/startup/ServerSettings.h"
+#include "server/startup/ServerSchedule.h"
 #include "server/startup/StartUpWindows.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
@@ -22,18 +22,6 @@ namespace {
 constexpr int StartFailed = 1;
 
 std::atomic<bool> serverEnding = false;
-
-// A failure outside the transports' start does not stop start-up: it is logged and the next
-// step runs.
-template <typename Step>
-void RunLoggedStep(const char *what, Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &error) {
-        ServerLogLine(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(what), QString::fromUtf8(error.what())));
-    }
-}
 
 // Only the test programs set the variable; a server that runs with it says so in its log.
 void UseQuickPasswordHashesWhenTestsAsk()
@@ -56,7 +44,8 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
     });
     TDM dm;
     TServerContainer container(dm.Conn);
-    const std::unique_ptr<QObject> mainWindow = windows.CreateMainWindow(dm, container);
+    ServerSchedule schedule(dm.Conn);
+    const std::unique_ptr<QObject> mainWindow = windows.CreateMainWindow(dm, container, schedule);
 
     ServerPorts ports;
     if (!ReadServerPorts(ports) && !windows.AskServerPorts(ports)) {
@@ -74,6 +63,8 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
                       .arg(container.Ports().TCP)
                       .arg(container.Ports().HTTP));
 
+    // A step that fails is logged. Without a database the run ends here; a failed backup check
+    // or telling of its findings leaves the server to serve on.
     bool connected = false;
     RunLoggedStep("The database connection", [&] { connected = ConnectDatabase(dm, windows); });
     if (!connected || IsServerEnding()) {

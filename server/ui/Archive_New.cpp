@@ -8,9 +8,9 @@
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
+#include "server/data/ConnectionIni.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/security/FirstAccounts.h"
 #include "server/startup/DatabaseFiles.h"
@@ -42,7 +42,6 @@ enum Message {
     MsgExists = 12,
 };
 
-const QString ConnectionSection = QStringLiteral("Connection");
 // The window opens at its designed size and may only grow: the row captions shrink before
 // their fields, so a smaller window would cut them.
 constexpr QSize DesignedSize(456, 510);
@@ -174,7 +173,7 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
 
 void TArchiveNew::FxBeforeOpen()
 {
-    HostName->setText(QStringLiteral("local"));
+    HostName->setText(ConnectionIni::LocalHost);
     xdbPath->setText(QDir(ProgramFolder()).filePath(QStringLiteral("Data")) + QLatin1Char('/'));
     const FirstAccounts defaults;
     ArchiveName->setText(QStringLiteral("DravenorDB"));
@@ -254,7 +253,7 @@ void TArchiveNew::CreateNewDatabase()
                                               .password = Password1->text()});
         created = true;
         m_dm.Conn.Open(file);
-        WriteConnection(file);
+        ConnectionIni::Write(file);
     } catch (const AppError &error) {
         m_dm.Conn.Close();
         // A database that the ini file cannot name would only block the next try under its name.
@@ -283,7 +282,7 @@ void TArchiveNew::UseExistingDatabase()
             ShowErrorAbort(Fx->GetBiString(MsgWrongStructure), ExistingSQLDbName);
         }
         AddMissingSchemaObjects(*m_dm.Conn.connection());
-        WriteConnection(file);
+        ConnectionIni::Write(file);
     } catch (const AppError &error) {
         m_dm.Conn.Close();
         ShowErrorAbort(error.message(), ExistingSQLDbName);
@@ -291,12 +290,6 @@ void TArchiveNew::UseExistingDatabase()
     ServerLogLine(QStringLiteral("Chose the database %1.").arg(file));
     ShowMsg(Fx->GetBiString(MsgSelected));
     accept();
-}
-
-void TArchiveNew::WriteConnection(const QString &databaseFile)
-{
-    WriteIniValue(ConnectionSection, QStringLiteral("Host"), HostName->text());
-    WriteIniValue(ConnectionSection, QStringLiteral("Data source"), databaseFile);
 }
 
 void ShowBindError(const QString &errorText)

@@ -13,6 +13,7 @@
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 #include "client/orders/workorders/Select_InternalColor.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -65,8 +66,7 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
         {CancelHoldFirst, QStringLiteral("برجاء إلغاء حالة الطلب من معلق للموافقة."),
          QStringLiteral("Please, cancel the status of order from holded. ")},
         {DeniedDone, QStringLiteral("تم رفض الطلب."), QStringLiteral("Order is denied.")},
-        {DeniedReasonMissing, QStringLiteral("برجاء إضافة سبب الرفض."),
-         QStringLiteral("Please, enter the reason of denied.")},
+        {DeniedReasonMissing, DeniedReasonMissingRefusal().arabic, DeniedReasonMissingRefusal().english},
         {ConfirmApproval, QStringLiteral("سيتم الموافقة على أمر العمل."),
          QStringLiteral("Job order will be approved.")},
         {ConfirmDenial, QStringLiteral("سيتم رفض الطلب."), QStringLiteral("Job order will be denied.")},
@@ -77,7 +77,7 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
         {ConfirmBack, QStringLiteral("سيتم إعادة الطلب خلفا."),
          QStringLiteral("Order will be back to previous status.")},
         {BackDone, QStringLiteral("تم إعادة الطلب خلفا."), QStringLiteral("Order is backed to previous status.")},
-        {MessageMissing, QStringLiteral("برجاء كتابة رسالة."), QStringLiteral("Please, write message.")},
+        {MessageMissing, BackMessageMissingRefusal().arabic, BackMessageMissingRefusal().english},
         {NoNextStage, QStringLiteral("لا توجد مرحلة تالية لخامات هذا الطلب، لذلك لا يمكن الموافقة عليه."),
          QStringLiteral("The order's materials have no next stage, so it cannot be approved.")},
         {NoPreviousStatus, QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب."),

@@ -1,5 +1,6 @@
-#include "server/maintenance/RestoreDataBase.h"
+#include "server/ui/RestoreDataBase.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -10,16 +11,15 @@
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
-#include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "server/data/ConnectionIni.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupSets.h"
-#include "server/maintenance/GeneralOptions.h"
+#include "server/ui/GeneralOptions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -162,7 +162,8 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
 
 void TRestoreDataBase::FxOpen()
 {
-    BackupFolder->setText(m_conn.ReadSetting(4, ProgramFolder() + QStringLiteral("BackUp/")).toString());
+    BackupFolder->setText(
+        m_conn.ReadSetting(SettingId::BackupPath, SettingDefaultText(SettingId::BackupPath)).toString());
     const QDate today = QDate::currentDate();
     cbMonth->setCurrentIndex(today.month() - 1);
     TextYear->setText(QString::number(today.year()));
@@ -238,8 +239,7 @@ void TRestoreDataBase::RestoreChosenSet()
             return;
         source = RestoreSource::AnotherDatabase;
     }
-    const QString databaseName =
-        ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QString()).toString();
+    const QString databaseName = ConnectionIni::DatabaseFile();
     BackUpRestoreSQLServer restore;
     QString failure;
     if (!restore.RestoreSQLDataBase(databaseName, m_listedFile, m_conn, type, position, m_maySwap, &failure, source)) {
