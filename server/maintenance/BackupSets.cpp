@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <future>
 #include <optional>
 
