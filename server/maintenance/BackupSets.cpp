@@ -1,5 +1,6 @@
 #include "server/maintenance/BackupSets.h"
 
+#include "platform/core/DurableFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "server/maintenance/BackupFileIo.h"
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <optional>
 
@@ -124,6 +127,10 @@ BackupSetHeader AppendBackupSet(db::Connection &live, const QString &fileName, B
             throw BackupFileError(QStringLiteral("Cannot write %1").arg(fileError(out)));
         writeAll(out, encodeSetHeader(set, true, key));
         syncToDisk(out);
+        // A month's new file is on the disk only once its folder is.
+        if (newFile && !SyncFolderOf(fileName))
+            throw BackupFileError(QStringLiteral("Cannot write the folder of %1: %2")
+                                      .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
         return set;
     } catch (...) {
         if (newFile) {

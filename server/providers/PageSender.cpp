@@ -128,21 +128,22 @@ void PageSender::keepInFile(QByteArrayView page)
                                        QStringLiteral("لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء: لا ملف مؤقت "
                                                       "في %1 (%2)."))
                            .arg(QDir::tempPath(), SystemError()));
-    m_claim.take(m_file, page.size());
-    for (qint64 done = 0; done < page.size();) {
-        const ssize_t written = ::pwrite(m_file, page.data() + done, size_t(page.size() - done), m_fileEnd + done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw AppError(InBothLanguages(QStringLiteral("The server cannot keep the rows for a slow connection in "
-                                                          "%1: %2.")
-                                               .arg(QDir::tempPath(),
-                                                    written < 0 ? SystemError() : QStringLiteral("the disk is full")),
-                                           QStringLiteral("لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء في %1: %2.")
-                                               .arg(QDir::tempPath(),
-                                                    written < 0 ? SystemError() : QStringLiteral("القرص ممتلئ"))));
-        done += written;
-    }
+    m_claim.take(m_file, page.size(), [&] {
+        for (qint64 done = 0; done < page.size();) {
+            const ssize_t written = ::pwrite(m_file, page.data() + done, size_t(page.size() - done), m_fileEnd + done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                throw AppError(
+                    InBothLanguages(QStringLiteral("The server cannot keep the rows for a slow connection in %1: %2.")
+                                        .arg(QDir::tempPath(),
+                                             written < 0 ? SystemError() : QStringLiteral("the disk is full")),
+                                    QStringLiteral("لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء في %1: %2.")
+                                        .arg(QDir::tempPath(),
+                                             written < 0 ? SystemError() : QStringLiteral("القرص ممتلئ"))));
+            done += written;
+        }
+    });
     m_queue.push_back({{}, m_fileEnd, page.size()});
     m_fileEnd += page.size();
     ++m_pagesInFile;

@@ -7,6 +7,7 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/BothLanguages.h"
 #include "platform/core/DiskSpace.h"
+#include "platform/core/DurableFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "server/data/RecordSet.h"
@@ -23,8 +24,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -120,12 +121,10 @@ QString MiBText(qint64 bytes)
 // is written, so that the disk either gives all of it now or the upload is refused with nothing
 // stored. When the file lies on the database's disk, the room never comes out of the free space
 // that the disk keeps for the users' saves (the reserve of DatabaseDiskReserveMiB): the free
-// space is read where the room is taken, under a lock that the uploads share, and once more
-// after it.
+// space is read where the room is taken, under the lock of every taking of room on that disk
+// (DiskSpace.h, which also counts room the disk reports late), and once more after it.
 void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
 {
-    static std::mutex uploadsTakingRoom;
-    const std::lock_guard lock(uploadsTakingRoom);
     const bool besideDatabase = !databaseFolder.isEmpty() && LiesOnDiskOf(file, databaseFolder);
     const qint64 reserve = besideDatabase ? SpillBudget::server().bounds().databaseReserveBytes : 0;
     const auto refuseForReserve = [&](qint64 free) {
@@ -138,9 +137,11 @@ void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
         throw AppError(InBothLanguages(english.arg(MiBText(bytes), MiBText(reserve), MiBText(free)),
                                        arabic.arg(MiBText(bytes), MiBText(reserve), MiBText(free))));
     };
-    if (besideDatabase && FreeDiskBytes(file) - bytes < reserve)
-        refuseForReserve(FreeDiskBytes(file));
-    if (bytes > 0) {
+    TakeDiskRoom(file, bytes, besideDatabase ? bytes + reserve : 0, [&](qint64 free) {
+        if (besideDatabase && free - bytes < reserve)
+            refuseForReserve(free);
+        if (bytes == 0)
+            return;
         if (const int failure = ::posix_fallocate(file, 0, bytes); failure != 0) {
             const QString reason = QString::fromLocal8Bit(std::strerror(failure));
             const QString english = QStringLiteral("The document of %1 MiB cannot be stored: the disk of its folder "
@@ -149,10 +150,12 @@ void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
                 QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: لا يتسع له قرص مجلده (%2).");
             throw AppError(InBothLanguages(english.arg(MiBText(bytes), reason), arabic.arg(MiBText(bytes), reason)));
         }
-    }
+    });
     // Whatever else took the disk meanwhile, an upload is never what leaves it under the reserve.
-    if (besideDatabase && FreeDiskBytes(file) < reserve)
-        refuseForReserve(FreeDiskBytes(file) + bytes);
+    if (besideDatabase) {
+        if (const qint64 free = FreeDiskBytes(file, reserve); free < reserve)
+            refuseForReserve(free + bytes);
+    }
 }
 
 } // namespace
@@ -209,6 +212,10 @@ bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::fun
         return fail(QStringLiteral("CopyStreamToFile2:"), file.errorString());
     if (!file.flush())
         return fail(QStringLiteral("CopyStreamToFile1:"), file.errorString());
+    // The row that names the document is committed durably: its bytes and its name in the folder
+    // are on the disk before the caller hears that it is stored.
+    if (!SyncFile(file.handle()) || !SyncFolderOf(FileName))
+        return fail(QStringLiteral("CopyStreamToFile1:"), QString::fromLocal8Bit(std::strerror(errno)));
     file.close();
     return true;
 }

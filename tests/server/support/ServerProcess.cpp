@@ -1,5 +1,7 @@
 #include "tests/server/support/ServerProcess.h"
 
+#include "platform/db/SharedWalIndex.h"
+
 #include "foundation/utils/IniFile.h"
 #include "platform/remote/RemoteSocket.h"
 #include "server/security/PasswordHash.h"
@@ -8,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <signal.h>
@@ -75,6 +78,9 @@ ServerProcess::~ServerProcess()
 {
     if (m_process.state() != QProcess::NotRunning)
         stop();
+    // A server that was killed leaves its log's index in the system's shared memory.
+    for (const QFileInfo &database : QDir(folder()).entryInfoList({QStringLiteral("*.db")}, QDir::Files))
+        QFile::remove(QString::fromStdString(db::walIndexFileOf(QFile::encodeName(database.filePath()).toStdString())));
 }
 
 void ServerProcess::runFrom(const QString &folder)
