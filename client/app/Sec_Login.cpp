@@ -42,7 +42,8 @@ TSecLogin::TSecLogin(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     Fx->setCaption_e(QStringLiteral("User login"));
     Fx->setOptions(FoAutoCenter | FoAutoFree);
     Fx->BiStrings().SetItems({
-        {1, QStringLiteral("اسم المستخدم  أو كلمة المرور غير صحيحة."), QStringLiteral("Incorrect user name or password.")},
+        {1, QStringLiteral("Incorrect user name or password."),
+         QStringLiteral("اسم المستخدم  أو كلمة المرور غير صحيحة.")},
     });
 
     QPalette colors = palette();
