@@ -13,7 +13,6 @@
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
@@ -112,7 +111,7 @@ void TSecLogin::logIn()
     if (!IsSqlSafeText(userName) || !IsSqlSafeText(password))
         ShowErrorAbort(Fx->GetBiString(1));
     ClientSession &session = CurrentSession();
-    if (!session.userSecurity().Login_User(EncodeUrlLetterPairs(userName), EncodeUrlLetterPairs(password))) {
+    if (!session.userSecurity().Login_User(userName, password)) {
         ShowError(Fx->GetBiString(1), XPassword);
         if (--m_attempts <= 0)
             done(mrCancel);

@@ -4,7 +4,6 @@
 #include "client/core/RemoteData.h"
 #include "foundation/common/SettingIds.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
@@ -36,7 +35,7 @@ std::unique_ptr<DataSet> OpenSettings(ClientRemoteData &data)
     settings->setProvider(&data.provider());
     settings->setProviderName(SettingsProvider);
     TMethodAdminClient &admin = data.admin();
-    if (!admin.SetProviderSQLEncr(EncodeLetterPairs(SettingsProvider), EncodeUrlLetterPairs(SettingsSql()), QString()))
+    if (!admin.SetProviderSQLEncr(SettingsProvider, SettingsSql(), QString()))
         throw AppError(admin.ErrorMessage());
     settings->open();
     return settings;

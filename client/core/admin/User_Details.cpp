@@ -250,8 +250,9 @@ void TUserDetails::BeforePost()
 {
     const QString password = xUser_pass->text();
     AbortOnRefusal(UserPostRefusal(*m_dbUser, m_stored, password, xpass->text(), NameIsFreeOnServer()));
+    m_newPassword = KeepsStoredPassword(m_stored, password, xpass->text()) ? QString() : password;
     // A character that the wire cannot carry is refused here, before anything is stored.
-    m_newPassword = KeepsStoredPassword(m_stored, password, xpass->text()) ? QString() : EncodeUrlLetterPairs(password);
+    WireText(UserSecurityCalls::SetUserPassword.forms[1], m_newPassword);
 }
 
 void TUserDetails::AfterPost()
@@ -270,7 +271,7 @@ void TUserDetails::AfterPost()
     if (m_stored) {
         m_dbUser->applyUpdates(0);
         // The row stays saved; the dialog stays open so that the rights can be sent again.
-        if (!security.UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
+        if (!security.UpdateAccountInfo(userId, accountText, screensText))
             throw AppError(Fx->GetBiString(5));
     } else {
         StoreNewAccount(*m_dbUser, accountText, screensText);
