@@ -153,7 +153,7 @@ TClientMainForm::TClientMainForm(client::TDM &dm, QWidget *parent)
         {1, QStringLiteral("Attempt to end the program."), QStringLiteral("سيتم إنهاء العمل بالبرنامج.")},
         {2, QStringLiteral("Connecting to host..."), QStringLiteral("الإتصال بالمضيف...")},
         {3, QStringLiteral("Log into Application..."), QStringLiteral("تسجيل الدخول إلى البرنامج...")},
-        {4, QStringLiteral("الواجهه إنجليزى English Interface"), QStringLiteral("الواجهه عربى Arabic interface")},
+        {4, QStringLiteral("الواجهه عربى Arabic interface"), QStringLiteral("الواجهه إنجليزى English Interface")},
         {5, QStringLiteral("The program wil be closed to take effect."),
          QStringLiteral("سيتم إغلاق البرنامج لعمل التغيير فى اللغة")},
         {6, QStringLiteral("The Server version and client version are not the same."),

@@ -19,7 +19,7 @@ bool lessById(const TxBilingualItem &item, qint32 id)
 
 void TxBiStrings::Add(qint32 id, const QString &english, const QString &arabic, TxBiStrReplaceActions action)
 {
-    if (HasArabicLetter(english))
+    if (HasArabicLetter(english) && !HasArabicLetter(arabic))
         throw std::logic_error(
             QStringLiteral("Message %1 is written Arabic first: \"%2\"").arg(id).arg(english).toStdString());
     const auto place = std::lower_bound(FItems.begin(), FItems.end(), id, lessById);

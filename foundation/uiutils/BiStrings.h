@@ -31,8 +31,8 @@ class TxBiStrings
 public:
     int Count() const { return static_cast<int>(FItems.size()); }
 
-    // Throws std::logic_error for an English text that holds an Arabic letter: the pair was
-    // written Arabic first.
+    // Throws std::logic_error for an English text that holds an Arabic letter beside an Arabic
+    // text that holds none: the pair was written Arabic first.
     void Add(qint32 id, const QString &english, const QString &arabic, TxBiStrReplaceActions action);
     void Delete(qint32 id);
     void Clear() { FItems.clear(); }

@@ -92,6 +92,8 @@ TEST(TxBiStrings, APairWrittenArabicFirstIsRefused)
     EXPECT_THROW(table.SetItems({{1, "أولى", "first"}}), std::logic_error);
     EXPECT_THROW(table.Add(2, "ثانية", "second", RaNothing), std::logic_error);
     EXPECT_EQ(table.Count(), 0);
+    table.Add(3, "الواجهه عربى Arabic interface", "الواجهه إنجليزى English Interface", RaNothing);
+    EXPECT_EQ(table.Count(), 1) << "a text of both languages on either side";
 }
 
 TEST(TxBiStrings, GetBiStringFollowsTheReadingDirectionAndRefusesAMissingNumber)
