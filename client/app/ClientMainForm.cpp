@@ -9,6 +9,7 @@
 #include "client/masterdata/settings/Settings_General.h"
 #include "foundation/common/AppAbout.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/DialogParts.h"
@@ -486,7 +487,7 @@ void TClientMainForm::run(const MenuCommand &command)
         return;
     if (!command.permissionKey.isEmpty() && !HasPermission(command.permissionKey, QStringLiteral("Open"))) {
         if (command.showsRefusal)
-            ShowLocalizedMessage(QStringLiteral("You do not have permission to do this task"));
+            ShowErrorAbort(NoPermissionRefusal().shown());
         return;
     }
     if (!command.formName.isEmpty() && ActivateFormIfOpen(command.formName))

@@ -4,10 +4,12 @@
 #include "client/core/OrderStatusNames.h"
 #include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/utils/ListArguments.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "platform/core/Errors.h"
@@ -79,8 +81,7 @@ QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
                         QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."))
             .arg(StoredStatusName(lookups, fromStatus, InterfaceIsArabic()).trimmed());
     case OrderMoveNoRightErrorCode:
-        return BiDiText(QStringLiteral("You do not have permission to do this task"),
-                        QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"));
+        return NoPermissionRefusal().shown();
     default:
         return {};
     }
@@ -111,15 +112,6 @@ OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderSte
 
 namespace {
 
-// Lists travel as their items joined by ";", an item's fields by ":".
-QString ListText(const QList<QStringList> &items)
-{
-    QStringList joined;
-    for (const QStringList &item : items)
-        joined.append(item.join(u':'));
-    return joined.join(u';');
-}
-
 bool ShownUnless(ClientRemoteData &data, bool done)
 {
     if (!done)
@@ -136,7 +128,7 @@ int RemoteSaveReception(ClientRemoteData &data, const ReceptionRow &reception)
         steps.append({QString::number(step.transType), QString::number(step.time), QString::number(step.date)});
     const int orderId = data.admin().SaveReception(reception.orderId, reception.returnOrder, reception.centre,
                                                    reception.doctor, reception.receivedId, reception.returnType,
-                                                   reception.driver, ListText(steps), CurrentUser().User_id);
+                                                   reception.driver, JoinListArgument(steps), CurrentUser().User_id);
     ShownUnless(data, orderId != 0);
     return orderId;
 }
@@ -151,7 +143,7 @@ bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRo
                                                                patient.genderId, patient.age, patient.deliveryDate,
                                                                patient.applicableTest, patient.applicableDate,
                                                                patient.colorTest, patient.colorDate, patient.labTest,
-                                                               ListText(types), row.testTime, row.testDate,
+                                                               JoinListArgument(types), row.testTime, row.testDate,
                                                                CurrentUser().User_id));
 }
 
@@ -160,7 +152,7 @@ QString ToothValuesText(const ToothSave &tooth)
     QList<QStringList> values;
     for (const auto &[column, value] : tooth.values)
         values.append({column, QString::number(value)});
-    return ListText(values);
+    return JoinListArgument(values);
 }
 
 OrderMove RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
@@ -231,11 +223,12 @@ bool RemoteDeleteVoucher(ClientRemoteData &data, int type, int id)
 int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, const QString &remarks,
                             const QList<StockLineRow> &lines)
 {
-    // The lines travel as "material:quantity" pairs joined by ";".
-    QStringList pairs;
+    // The lines travel as "material:quantity" items.
+    QList<QStringList> items;
     for (const StockLineRow &line : lines)
-        pairs << QString::number(line.material) + u':' + line.quantity.toString();
-    const int saved = data.admin().SaveStockDocument(type, id, date, remarks, pairs.join(u';'), CurrentUser().User_id);
+        items.append({QString::number(line.material), line.quantity.toString()});
+    const int saved =
+        data.admin().SaveStockDocument(type, id, date, remarks, JoinListArgument(items), CurrentUser().User_id);
     if (saved == 0)
         ShowError(data.admin().ErrorMessage());
     return saved;

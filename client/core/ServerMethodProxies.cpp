@@ -1,8 +1,7 @@
 #include "client/core/ServerMethodProxies.h"
 
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/utils/Encodings.h"
-#include "foundation/utils/TextUtils.h"
-#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 
 QString WireText(WireForm form, const QString &text)
@@ -19,14 +18,9 @@ QString WireText(WireForm form, const QString &text)
 
 QString ServerErrorText(const QString &serverText)
 {
-    static constexpr const char *oneLanguageRefusals[] = {"Not logged in.",
-                                                          "You do not have permission to do this task"};
-    if (!HoldsBothLanguages(serverText))
-        return serverText;
-    const QString english = EnglishLineOf(serverText);
-    for (const char *refusal : oneLanguageRefusals) {
-        if (english == QLatin1String(refusal))
-            return BiDiText(english, ArabicLineOf(serverText));
+    for (const SharedRefusal &refusal : {NotLoggedInRefusal(), NoPermissionRefusal()}) {
+        if (serverText == refusal.inBothLanguages())
+            return refusal.shown();
     }
     return serverText;
 }

@@ -28,7 +28,8 @@ class ServerConnectionLost : public SilentAbort
 {};
 
 // The text of a server error as the caller shows it: the line of the application's language for
-// those two refusals, every other text as the server sent it.
+// those two refusals (NotLoggedInRefusal and NoPermissionRefusal of SharedRefusals.h, known by
+// their whole text), every other text as the server sent it.
 QString ServerErrorText(const QString &serverText);
 
 // The text in the form of an argument; AppError for a character that the form cannot carry.

@@ -1,5 +1,6 @@
 #include "server/maintenance/RestoreDataBase.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -12,7 +13,6 @@
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
-#include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
@@ -164,7 +164,8 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
 
 void TRestoreDataBase::FxOpen()
 {
-    BackupFolder->setText(m_conn.ReadSetting(4, ProgramFolder() + QStringLiteral("BackUp/")).toString());
+    BackupFolder->setText(
+        m_conn.ReadSetting(SettingId::BackupPath, SettingDefaultText(SettingId::BackupPath)).toString());
     const QDate today = QDate::currentDate();
     cbMonth->setCurrentIndex(today.month() - 1);
     TextYear->setText(QString::number(today.year()));

@@ -1,5 +1,6 @@
 #include "server/maintenance/ScheduledBackup.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
@@ -33,7 +34,7 @@ BackupCheck makeDaysBackup(Tx11AdoConnection &Conn, const TAppSetupDataRec &setu
     int lastDate = setup.BackupLastDate;
     if (!backup.BackUpSQLDataBase(databaseName, setup.BackupPath, Conn, lastDate))
         return BackupCheck::Failed;
-    Conn.SaveSetting(5, QStringLiteral("BackupLastDate"), lastDate);
+    Conn.SaveSetting(SettingId::BackupLastDate, lastDate);
     TAppSetupDataRec updated = *SetupData();
     updated.BackupLastDate = lastDate;
     PublishSetupData(std::move(updated));

@@ -1,5 +1,6 @@
 #include "server/remote/DocumentService.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr qint64 BlockSize = 16384;
-constexpr int StoragePathSetting = 2;
 
 // The pass phrase lives in the server's ini, out of the clients' reach; the default keeps
 // existing callers working. An empty phrase refuses every upload.
@@ -65,12 +65,12 @@ QString FolderNotMadeText(const QString &folder)
 // deletion and the sweep at start and on the timer leave a missing row missing.
 QString StorageFolder(Tx11AdoConnection &connection, bool create)
 {
-    QString folder = connection.LookUpSetting(StoragePathSetting, QString()).toString();
+    QString folder = connection.LookUpSetting(SettingId::StoragePath, QString()).toString();
     if (folder.isEmpty() && create) {
         folder = DefaultStorageFolder();
         if (!QDir().mkpath(folder))
             throw AppError(FolderNotMadeText(folder));
-        connection.SaveSetting(StoragePathSetting, QStringLiteral("Storage path"), folder);
+        connection.SaveSetting(SettingId::StoragePath, folder);
     }
     return folder;
 }

@@ -1,3 +1,4 @@
+#include "foundation/utils/ListArguments.h"
 #include "foundation/utils/Log.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
@@ -14,7 +15,6 @@
 #include "server/security/UserRights.h"
 
 #include <QJsonDocument>
-#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -178,8 +178,8 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     });
 }
 
-// A list travels as its items joined by ";", each item's fields by ":" (empty: no items). A save
-// takes no more items than its screen offers: a longer list is refused before it is split.
+// A list travels as a list argument (ListArguments.h). A save takes no more items than its screen
+// offers: a longer list is refused before it is split.
 struct ListName {
     const char *english;
     const char *arabic;
@@ -187,10 +187,7 @@ struct ListName {
 
 QList<QStringList> ListItems(const QString &text, int fields, const ListName &what, qsizetype maxItems)
 {
-    QList<QStringList> items;
-    if (text.isEmpty())
-        return items;
-    const qsizetype count = text.count(u';') + 1;
+    const qsizetype count = ListArgumentCount(text);
     if (count > maxItems)
         throw AppError(InBothLanguages(QStringLiteral("A save takes at most %1 of its %2; this one sends %3.")
                                            .arg(maxItems)
@@ -200,13 +197,14 @@ QList<QStringList> ListItems(const QString &text, int fields, const ListName &wh
                                            .arg(maxItems)
                                            .arg(QString::fromUtf8(what.arabic))
                                            .arg(count)));
-    for (const QString &item : text.split(u';')) {
-        const QStringList parts = item.split(u':');
-        if (parts.size() != fields)
+    const QList<QStringList> items = SplitListArgument(text);
+    for (const QStringList &item : items) {
+        if (item.size() != fields) {
+            const QString shown = item.join(u':');
             throw AppError(
-                InBothLanguages(QStringLiteral("\"%1\" is not one of %2.").arg(item, QString::fromUtf8(what.english)),
-                                QStringLiteral("\"%1\" ليس من %2.").arg(item, QString::fromUtf8(what.arabic))));
-        items.append(parts);
+                InBothLanguages(QStringLiteral("\"%1\" is not one of %2.").arg(shown, QString::fromUtf8(what.english)),
+                                QStringLiteral("\"%1\" ليس من %2.").arg(shown, QString::fromUtf8(what.arabic))));
+        }
     }
     return items;
 }
@@ -301,13 +299,13 @@ bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const 
     return true;
 }
 
-// A tooth's remarks travel as "tooth:remarks", the remarks percent-encoded (UTF-8).
+// A tooth's remarks travel as "tooth:remarks".
 TeethRemarks TeethRemarksFromText(const QString &text)
 {
     TeethRemarks remarks;
     for (const QStringList &item :
          ListItems(text, 2, {"teeth with their remarks", "الأسنان بملاحظاتها"}, ChartTeethCount))
-        remarks.append({WholeNumber(item.at(0)), QUrl::fromPercentEncoding(item.at(1).toLatin1())});
+        remarks.append({WholeNumber(item.at(0)), item.at(1)});
     return remarks;
 }
 
@@ -615,21 +613,18 @@ void AddCashMethods(ServerMethodTable &table)
     });
 }
 
-// Stock lines travel as "material:quantity" pairs joined by ";" (empty: no lines).
+// Stock lines travel as "material:quantity" items.
 QList<StockLine> StockLinesFromText(const QString &text)
 {
     QList<StockLine> lines;
-    if (text.isEmpty())
-        return lines;
-    for (const QString &pair : text.split(u';')) {
-        const QStringList parts = pair.split(u':');
+    for (const QStringList &item : SplitListArgument(text)) {
         bool isNumber = false;
-        const int material = parts.size() == 2 ? parts.at(0).toInt(&isNumber) : 0;
+        const int material = item.size() == 2 ? item.at(0).toInt(&isNumber) : 0;
         if (!isNumber)
             throw AppError(InBothLanguages(QStringLiteral("The stock line \"%1\" is not a material and a quantity."),
                                            QStringLiteral("سطر المخزن \"%1\" ليس مادة وكمية."))
-                               .arg(pair));
-        lines.append({material, Money::fromString(parts.at(1))});
+                               .arg(item.join(u':')));
+        lines.append({material, Money::fromString(item.at(1))});
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
@@ -17,8 +18,6 @@
 #include <limits>
 
 namespace {
-
-constexpr int VersionSettingId = 1;
 
 DateTime ToDateTime(const QDateTime &moment)
 {
@@ -568,7 +567,7 @@ bool TMethodAdmin::FreeFileList(int Index)
 void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version)
 {
     try {
-        Version = connection.ReadSetting(VersionSettingId, QString::fromLatin1(ProgramVersion)).toString();
+        Version = connection.ReadSetting(SettingId::Version, QString::fromLatin1(ProgramVersion)).toString();
     } catch (const std::exception &) {
         Version.clear();
     }

@@ -1,5 +1,6 @@
 #include "server/security/UserSecurity.h"
 
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/utils/AnsiCodec.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
@@ -13,7 +14,6 @@
 #include "server/security/AccountExpiry.h"
 #include "server/security/Administrators.h"
 #include "server/security/PasswordHash.h"
-#include "server/security/SessionRefusals.h"
 #include "server/security/UserLog.h"
 
 namespace {
@@ -137,13 +137,13 @@ void TUserSecurity::requireRights(std::initializer_list<Right> rights)
 {
     const std::optional<int> sessionUser = m_session.loggedInUser();
     if (!sessionUser)
-        throw AppError(NotLoggedInText());
+        throw AppError(NotLoggedInRefusal().inBothLanguages());
     // Read afresh at every check: rights taken away apply at once. An account that cannot be
     // read holds no rights.
     const TzSecUserInfo user = UserSec.GetUserInfo(*sessionUser);
     for (const Right right : rights) {
         if (user.User_id != *sessionUser || !(user.secUser.*right))
-            throw AppError(NoTaskPermissionText());
+            throw AppError(NoPermissionRefusal().inBothLanguages());
     }
 }
 
@@ -374,7 +374,7 @@ bool TUserSecurity::SetUserPassword(int pUser_Id, const QString &pPassword)
     const QString password = DecodeUrlLetterPairs(pPassword);
     const std::optional<int> sessionUser = m_session.loggedInUser();
     if (!sessionUser)
-        throw AppError(NotLoggedInText());
+        throw AppError(NotLoggedInRefusal().inBothLanguages());
     if (*sessionUser != pUser_Id)
         requireRights({&TzSecUsersPreviliges::CanEditPerm});
     CheckNewPassword(password);
@@ -421,7 +421,7 @@ QList<RemoteMethodEntry> UserSecurityMethods()
     const MethodNeed loggedIn = MethodNeed::login();
     // Refused with the text the client knows and words in its language.
     const auto administration = [](MethodNeed::AdministrationRight right) {
-        return MethodNeed::administration(right).refusedWithText(NoTaskPermissionText());
+        return MethodNeed::administration(right).refusedWithText(NoPermissionRefusal().inBothLanguages());
     };
     const MethodNeed editPermissions = administration(&TzSecUsersPreviliges::CanEditPerm);
     return {

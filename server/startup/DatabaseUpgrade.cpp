@@ -1,5 +1,6 @@
 #include "server/startup/DatabaseUpgrade.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/core/DiskSpace.h"
 #include "platform/core/Errors.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int VersionSettingId = 1;
 constexpr qint64 MiB = 1024 * 1024;
 
 // What the steps will do to the file and the room they may take on its disk: a copy in the log
@@ -110,14 +110,14 @@ std::optional<QString> BringDatabaseVersionUpToDate(const QString &databaseFile,
         if (!HasRequiredTables(connection))
             throw AppError(QStringLiteral("The file %1 is no database of this system.").arg(databaseFile));
         AddMissingSchemaObjects(connection);
-        QString version = DBConn.ReadSetting(VersionSettingId, serverVersion).toString();
+        QString version = DBConn.ReadSetting(SettingId::Version, serverVersion).toString();
         if (version == serverVersion)
             return std::nullopt;
         if (beforeSteps)
             beforeSteps();
         while (version != serverVersion)
             version = NextDatabaseVersion(version);
-        DBConn.SaveSetting(VersionSettingId, QStringLiteral("Version"), version);
+        DBConn.SaveSetting(SettingId::Version, version);
         return version;
     } catch (const db::DbError &error) {
         // A full disk fails a write as "database or disk is full", and the opening of the log's

@@ -1,6 +1,7 @@
 #include "client/core/admin/AdminForms.h"
 
 #include "client/core/ClientSession.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
@@ -11,19 +12,12 @@ namespace {
 
 const char *const FlagFields[] = {"GGAdd", "GGDelete", "GAddUser", "GDeleteUser", "GEditPerm", "GViewUserLog"};
 
-// The refusal when the logged-in user lacks the administration flag "Edit permissions".
-QString EditPermissionsRefusedText()
-{
-    return BiDiText(QStringLiteral("You have no premission to do this task"),
-                    QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"));
-}
-
 } // namespace
 
 void RequireEditPermissions()
 {
     if (!CurrentUser().secUser.CanEditPerm)
-        ShowErrorAbort(EditPermissionsRefusedText());
+        ShowErrorAbort(EditPermissionsRefusal().shown());
 }
 
 AccountNameIsFree NameIsFreeOnServer()

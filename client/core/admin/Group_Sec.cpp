@@ -8,6 +8,7 @@
 #include "client/core/admin/User_Details.h"
 #include "client/core/admin/User_Log.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/Tx11dbTreeView.h"
@@ -36,8 +37,7 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent)
         {{1, QStringLiteral("This Group contain groups or users"),
           QStringLiteral("هذه المجموعة تحتوى على مجموعات أو مستخدمين")},
          {2, QStringLiteral("This record will be deleted : "), QStringLiteral("هذا السجل سيتم حذفه ")},
-         {3, QStringLiteral("You don't have permission to do this task"),
-          QStringLiteral("ليس لديك الصلاحيات لاداء هذه الوظيفة")},
+         {3, GroupsUsersRefusal().english, GroupsUsersRefusal().arabic},
          {4, QStringLiteral("You can't delete this record it has related data"),
           QStringLiteral("لا يمكن حذف هذا السجل لوجود بيانات مرتبطة به")},
          {5, QStringLiteral("Please select user or group first."),

@@ -13,6 +13,7 @@
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 #include "client/orders/workorders/Select_InternalColor.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -65,8 +66,7 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
         {CancelHoldFirst, QStringLiteral("Please, cancel the status of order from holded. "),
          QStringLiteral("برجاء إلغاء حالة الطلب من معلق للموافقة.")},
         {DeniedDone, QStringLiteral("Order is denied."), QStringLiteral("تم رفض الطلب.")},
-        {DeniedReasonMissing, QStringLiteral("Please, enter the reason of denied."),
-         QStringLiteral("برجاء إضافة سبب الرفض.")},
+        {DeniedReasonMissing, DeniedReasonMissingRefusal().english, DeniedReasonMissingRefusal().arabic},
         {ConfirmApproval, QStringLiteral("Job order will be approved."),
          QStringLiteral("سيتم الموافقة على أمر العمل.")},
         {ConfirmDenial, QStringLiteral("Job order will be denied."), QStringLiteral("سيتم رفض الطلب.")},
@@ -77,7 +77,7 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
         {ConfirmBack, QStringLiteral("Order will be back to previous status."),
          QStringLiteral("سيتم إعادة الطلب خلفا.")},
         {BackDone, QStringLiteral("Order is backed to previous status."), QStringLiteral("تم إعادة الطلب خلفا.")},
-        {MessageMissing, QStringLiteral("Please, write message."), QStringLiteral("برجاء كتابة رسالة.")},
+        {MessageMissing, BackMessageMissingRefusal().english, BackMessageMissingRefusal().arabic},
         {NoNextStage, QStringLiteral("The order's materials have no next stage, so it cannot be approved."),
          QStringLiteral("لا توجد مرحلة تالية لخامات هذا الطلب، لذلك لا يمكن الموافقة عليه.")},
         {NoPreviousStatus, QStringLiteral("The order has no previous status to go back to."),

@@ -1,8 +1,8 @@
 #include "client/core/ServerMethodProxies.h"
 
 #include "client/core/RemoteDataProvider.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/utils/Encodings.h"
-#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/PacketPage.h"
 #include "platform/remote/RemoteServer.h"
@@ -334,9 +334,8 @@ namespace {
 TEST(ServerErrorText, RefusalsInTheApplicationsLanguage)
 {
     RemoteDispatcher dispatcher;
-    dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("GetVersion"), 0, [](RemoteCallContext &) {
-        throw AppError(InBothLanguages(QStringLiteral("Not logged in."), QStringLiteral("لم يتم تسجيل الدخول.")));
-    });
+    dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("GetVersion"), 0,
+                         [](RemoteCallContext &) { throw AppError(NotLoggedInRefusal().inBothLanguages()); });
     dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("ErrorMessage"), 0,
                          [](RemoteCallContext &) { throw AppError(QStringLiteral("no such table: Centers")); });
     RemoteServerOptions options;
@@ -356,13 +355,14 @@ TEST(ServerErrorText, RefusalsInTheApplicationsLanguage)
         return QString();
     };
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), QStringLiteral("لم يتم تسجيل الدخول."));
+    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), NotLoggedInRefusal().arabic);
     EXPECT_EQ(errorOf([&] { proxy.ErrorMessage(); }), QStringLiteral("no such table: Centers"));
-    EXPECT_EQ(ServerErrorText(InBothLanguages(QStringLiteral("You do not have permission to do this task"),
-                                              QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"))),
-              QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"));
+    EXPECT_EQ(ServerErrorText(NoPermissionRefusal().inBothLanguages()), NoPermissionRefusal().arabic);
+    const QString withTask =
+        NoPermissionRefusal(QStringLiteral("delete the group"), QStringLiteral("حذف المجموعة")).inBothLanguages();
+    EXPECT_EQ(ServerErrorText(withTask), withTask) << "a refusal that names its task is another text";
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), QStringLiteral("Not logged in."));
+    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), NotLoggedInRefusal().english);
 }
 
 } // namespace
