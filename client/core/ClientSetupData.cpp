@@ -3,7 +3,6 @@
 #include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
@@ -21,7 +20,7 @@ std::unique_ptr<DataSet> OpenSettings(ClientRemoteData &data)
     settings->setProvider(&data.provider());
     settings->setProviderName(SettingsProvider);
     TMethodAdminClient &admin = data.admin();
-    if (!admin.SetProviderSQLEncr(EncodeLetterPairs(SettingsProvider), EncodeUrlLetterPairs(SettingsSql()), QString()))
+    if (!admin.SetProviderSQLEncr(SettingsProvider, SettingsSql(), QString()))
         throw AppError(admin.ErrorMessage());
     settings->open();
     return settings;

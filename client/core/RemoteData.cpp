@@ -9,7 +9,6 @@
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/ListArguments.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/ErrorMessageCodes.h"
@@ -20,16 +19,6 @@
 #include <QApplication>
 
 namespace {
-
-QString L(const QString &text)
-{
-    return EncodeLetterPairs(text);
-}
-
-QString UL(const QString &text)
-{
-    return EncodeUrlLetterPairs(text);
-}
 
 // The lists of every fill routine share one provider.
 const QString ListsProvider = QStringLiteral("ProvNameQ12sd");
@@ -59,7 +48,7 @@ void FillDropList(ClientRemoteData &data, LookupComboBase &control, const QStrin
 
 void ClientRemoteData::setProviderSql(const QString &providerName, const QString &sql)
 {
-    if (!m_admin.SetProviderSQLEncr(L(providerName), UL(sql), QString()))
+    if (!m_admin.SetProviderSQLEncr(providerName, sql, QString()))
         throw AppError(m_admin.ErrorMessage());
     m_providerSql.insert(providerName, sql);
 }
@@ -73,12 +62,12 @@ void ClientRemoteData::restoreProviders()
 
 QVariant RemoteDLookup(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return data.admin().DLookup(L(table), L(field), UL(criteria));
+    return data.admin().DLookup(table, field, criteria);
 }
 
 QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return data.admin().Get_Next_ID(L(table), L(field), L(criteria));
+    return data.admin().Get_Next_ID(table, field, criteria);
 }
 
 QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
@@ -255,17 +244,17 @@ bool RemoteDeleteStockDocument(ClientRemoteData &data, int type, int id)
 
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria)
 {
-    return data.admin().DCount(L(table), UL(criteria));
+    return data.admin().DCount(table, criteria);
 }
 
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return data.admin().DSum(L(table), L(field), UL(criteria));
+    return data.admin().DSum(table, field, criteria);
 }
 
 bool RemoteExec(ClientRemoteData &data, const QString &statements)
 {
-    const bool done = data.admin().Exec(UL(statements));
+    const bool done = data.admin().Exec(statements);
     if (!done)
         ShowError(data.admin().ErrorMessage());
     return done;
@@ -319,7 +308,7 @@ bool RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QStrin
 {
     try {
         dataset.applyUpdates(0);
-        if (!data.admin().RefreshProvider(L(providerName)))
+        if (!data.admin().RefreshProvider(providerName))
             throw AppError(data.admin().ErrorMessage());
         return true;
     } catch (const ServerConnectionLost &) {

@@ -430,49 +430,49 @@ QList<RemoteMethodEntry> UserSecurityMethods()
     };
     const MethodNeed editPermissions = administration(&TzSecUsersPreviliges::CanEditPerm);
     return {
-        {QStringLiteral("ErrorMessage"), 0, anyone,
+        {UserSecurityCalls::ErrorMessage, anyone,
          [=](Context &c) { c.setResult(RemoteValue::text(self(c).ErrorMessage())); }},
-        {QStringLiteral("IsAccountValid"), 2, loggedIn,
+        {UserSecurityCalls::IsAccountValid, loggedIn,
          [=](Context &c) { answer(c, self(c).IsAccountValid(c.textArg(0), c.textArg(1))); }},
-        {QStringLiteral("IsUserNameValid"), 2, loggedIn,
+        {UserSecurityCalls::IsUserNameValid, loggedIn,
          [=](Context &c) { answer(c, self(c).IsUserNameValid(c.intArg(0), c.textArg(1))); }},
-        {QStringLiteral("GetAccountInfo"), 1, loggedIn,
+        {UserSecurityCalls::GetAccountInfo, loggedIn,
          [=](Context &c) {
              QString userText;
              QString screensText;
              self(c).GetAccountInfo(c.textArg(0), userText, screensText);
              texts(c, userText, screensText);
          }},
-        {QStringLiteral("GetUserInfo"), 1, loggedIn,
+        {UserSecurityCalls::GetUserInfo, loggedIn,
          [=](Context &c) {
              QString userText;
              QString screensText;
              self(c).GetUserInfo(c.intArg(0), userText, screensText);
              texts(c, userText, screensText);
          }},
-        {QStringLiteral("UpdateAccountInfo"), 3, editPermissions,
+        {UserSecurityCalls::UpdateAccountInfo, editPermissions,
          [=](Context &c) { answer(c, self(c).UpdateAccountInfo(c.intArg(0), c.textArg(1), c.textArg(2))); }},
-        {QStringLiteral("CanDeleteUser"), 2, loggedIn,
+        {UserSecurityCalls::CanDeleteUser, loggedIn,
          [=](Context &c) { answer(c, self(c).CanDeleteUser(c.intArg(0), c.boolArg(1))); }},
-        {QStringLiteral("CLearUserLog"), 3, administration(&TzSecUsersPreviliges::CanViewUserLog),
+        {UserSecurityCalls::CLearUserLog, administration(&TzSecUsersPreviliges::CanViewUserLog),
          [=](Context &c) { answer(c, self(c).CLearUserLog(c.intArg(0), c.intArg(1), c.intArg(2))); }},
-        {QStringLiteral("Login_User"), 2, anyone,
+        {UserSecurityCalls::Login_User, anyone,
          [=](Context &c) { answer(c, self(c).Login_User(c.textArg(0), c.textArg(1))); }},
-        {QStringLiteral("GetUserMainPerm"), 2, loggedIn,
+        {UserSecurityCalls::GetUserMainPerm, loggedIn,
          [=](Context &c) {
              int features = c.intArg(1);
              self(c).GetUserMainPerm(c.intArg(0), features);
              c.addOut(RemoteValue::integer(features));
          }},
-        {QStringLiteral("CopyUserPermitions"), 2, editPermissions,
+        {UserSecurityCalls::CopyUserPermitions, editPermissions,
          [=](Context &c) { answer(c, self(c).CopyUserPermitions(c.intArg(0), c.intArg(1))); }},
-        {QStringLiteral("OverrideChildrenPremissions"), 2, editPermissions,
+        {UserSecurityCalls::OverrideChildrenPremissions, editPermissions,
          [=](Context &c) { answer(c, self(c).OverrideChildrenPremissions(c.intArg(0), c.intArg(1))); }},
         // The session's own account, or the right to edit permissions.
-        {QStringLiteral("SetUserPassword"), 2, MethodNeed::ownRule(),
+        {UserSecurityCalls::SetUserPassword, MethodNeed::ownRule(),
          [=](Context &c) { answer(c, self(c).SetUserPassword(c.intArg(0), c.textArg(1))); }},
         // Told to administrators only; everyone else hears nothing.
-        {QStringLiteral("DatabaseDamage"), 0, MethodNeed::ownRule(),
+        {UserSecurityCalls::DatabaseDamage, MethodNeed::ownRule(),
          [=](Context &c) {
              int foundDate = 0;
              c.setResult(RemoteValue::text(self(c).DatabaseDamage(foundDate)));

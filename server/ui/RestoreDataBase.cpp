@@ -76,15 +76,17 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
     Fx->setCaption_a(QStringLiteral("إسترجاع قاعدة بيانات"));
     Fx->setCaption_e(QStringLiteral("Restore Database"));
     Fx->BiStrings().SetItems({
-        {1, QStringLiteral("سيتم اغلاق الاتصال الحالى لاسترجاع البيانات"), QStringLiteral("Current connection will be closed to restore database")},
-        {2, QStringLiteral("ستقوم باستبدال النسخة الحالية بهذه النسخة"), QStringLiteral("You will restore the current DB with this DB.")},
-        {3, QStringLiteral("رقم الشهر غير صحيح ."), QStringLiteral("Invalid month number.")},
-        {4, QStringLiteral("رقم السنة غير صحيح."), QStringLiteral("Invalide Year Number.")},
-        {5, QStringLiteral("لا يوجد نسخة فى هذا التاريخ ."), QStringLiteral("No backup files at this date.")},
-        {6, QStringLiteral("فشل فى عملية الاسترجاع"), QStringLiteral("Restore Failed")},
+        {1, QStringLiteral("Current connection will be closed to restore database"),
+         QStringLiteral("سيتم اغلاق الاتصال الحالى لاسترجاع البيانات")},
+        {2, QStringLiteral("You will restore the current DB with this DB."),
+         QStringLiteral("ستقوم باستبدال النسخة الحالية بهذه النسخة")},
+        {3, QStringLiteral("Invalid month number."), QStringLiteral("رقم الشهر غير صحيح .")},
+        {4, QStringLiteral("Invalide Year Number."), QStringLiteral("رقم السنة غير صحيح.")},
+        {5, QStringLiteral("No backup files at this date."), QStringLiteral("لا يوجد نسخة فى هذا التاريخ .")},
+        {6, QStringLiteral("Restore Failed"), QStringLiteral("فشل فى عملية الاسترجاع")},
         {AnotherDatabaseMessage,
-         QStringLiteral("هذه النسخة لقاعدة بيانات أخرى (%1)، وستحل محل قاعدة البيانات الحالية."),
-         QStringLiteral("This backup is of another database (%1); it will take the place of the current database.")},
+         QStringLiteral("This backup is of another database (%1); it will take the place of the current database."),
+         QStringLiteral("هذه النسخة لقاعدة بيانات أخرى (%1)، وستحل محل قاعدة البيانات الحالية.")},
     });
     Fx->setBeforeOpen([this](QObject *, bool &) { FxOpen(); });
 

@@ -36,7 +36,7 @@ TServerMainForm::TServerMainForm(TDM &dm, TServerContainer &container, ServerSch
     Fx->setOptions(FoAutoCenter);
     Fx->SetLanguage(Qt::LeftToRight);
     Fx->BiStrings().SetItems(
-        {{MsgShutDown, QStringLiteral("سيتم إنهاء العمل ببرنامج "), QStringLiteral("Attempt to shut down ")}});
+        {{MsgShutDown, QStringLiteral("Attempt to shut down "), QStringLiteral("سيتم إنهاء العمل ببرنامج ")}});
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("Menu"));

@@ -108,8 +108,7 @@ TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
         guessers.emplace_back([&, guess] {
             TUserSecurityClient security(*connections[guess]);
             start.arrive_and_wait();
-            EXPECT_FALSE(security.Login_User(EncodeUrlLetterPairs(QStringLiteral("Admin")),
-                                             EncodeUrlLetterPairs(QStringLiteral("guess %1").arg(guess))));
+            EXPECT_FALSE(security.Login_User(QStringLiteral("Admin"), QStringLiteral("guess %1").arg(guess)));
         });
     }
     for (std::thread &guesser : guessers)
@@ -146,8 +145,7 @@ TEST_P(ParallelGuesses, RightPasswordsAtOnceAllLogIn)
         users.emplace_back([&, login] {
             TUserSecurityClient security(*connections[login]);
             start.arrive_and_wait();
-            if (security.Login_User(EncodeUrlLetterPairs(QStringLiteral("Admin")),
-                                    EncodeUrlLetterPairs(ServerProcess::AdminPassword)))
+            if (security.Login_User(QStringLiteral("Admin"), ServerProcess::AdminPassword))
                 ++loggedIn;
         });
     }

@@ -4,7 +4,6 @@
 #include "foundation/common/SharedRefusals.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
@@ -30,7 +29,7 @@ void StoreNewAccount(DataSet &accounts, const QString &accountText, const QStrin
 {
     ClientSession &session = CurrentSession();
     const int userId = accounts.fieldByName(QStringLiteral("User_id")).asInteger();
-    if (!session.userSecurity().UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
+    if (!session.userSecurity().UpdateAccountInfo(userId, accountText, screensText))
         throw AppError(BiDiText(QStringLiteral("The account was not saved"), QStringLiteral("لم يتم حفظ الحساب")));
     if (!RemoteExec(session.data(), NewAccountColumnsSql(accounts)))
         Abort();

@@ -110,10 +110,10 @@ TBarcodeoptions::TBarcodeoptions(QWidget *parent)
                   parent)
 {
     Fx->BiStrings().SetItems({
-        {1, QStringLiteral("أدخل عدداً صحيحاً من المليمترات من 0 إلى 9999."),
-         QStringLiteral("Enter a whole number of millimetres from 0 to 9999.")},
-        {2, QStringLiteral("يجب أن يكون عرض الإستيكر وطوله أكبر من صفر."),
-         QStringLiteral("The label's width and height must be greater than 0.")},
+        {1, QStringLiteral("Enter a whole number of millimetres from 0 to 9999."),
+         QStringLiteral("أدخل عدداً صحيحاً من المليمترات من 0 إلى 9999.")},
+        {2, QStringLiteral("The label's width and height must be greater than 0."),
+         QStringLiteral("يجب أن يكون عرض الإستيكر وطوله أكبر من صفر.")},
     });
 
     BtnOk = ToolButton(this, QStringLiteral("BtnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::F12,
