@@ -37,7 +37,10 @@ DeskArguments readArguments(const QStringList &arguments)
     bool tcpRead = false;
     bool httpRead = false;
     DeskArguments read{arguments[1] == QLatin1String("tcp") ? RemoteTransport::Tcp : RemoteTransport::Http,
-                       arguments[2].toUShort(&tcpRead), arguments[3].toUShort(&httpRead), arguments[4], arguments[5],
+                       arguments[2].toUShort(&tcpRead),
+                       arguments[3].toUShort(&httpRead),
+                       arguments[4],
+                       arguments[5],
                        arguments[6]};
     if (!tcpRead || !httpRead)
         throw std::invalid_argument("the ports are no port numbers");
