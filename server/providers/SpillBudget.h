@@ -57,6 +57,8 @@ public:
         // Gives back every byte taken: the file was emptied.
         void giveBackAll();
         qint64 bytes() const { return m_bytes; }
+        // The user whose calls the claim counts in; 0 for a claim on no budget.
+        int user() const { return m_user; }
         // From now on the budget may take the claim's space back while its file lies on the
         // database's disk; none: no longer, once a recall under way has ended. The owner calls it
         // holding none of its own locks, and the claim does not move while it has a recall.
