@@ -18,11 +18,12 @@
 // keep the write lock past its call, or end the transaction that other writes share.
 //
 // Bounds: a client statement's text holds at most StatementTextCharacters; preparing it may take
-// PrepareMilliseconds and PrepareMemoryBytes (PreparationBudget.h). A client statement is stopped when it runs longer
-// than StatementMilliseconds, or at the allocation that would make the engine hold more than StatementMemoryBytes for
-// it, or more than AllStatementsMemoryBytes for all client statements together (StatementMemory.h); a value it makes
-// may not exceed ValueBytes, a result row ResultColumns columns, and the rows it answers AnswerBytes of the server's
-// memory in all while a reader holds them (AnswerRowBytes, AnswerValueBytes, AnswerBlockBytes). A call that writes in a
+// PrepareMilliseconds and PrepareMemoryBytes (PreparationBudget.h). A client statement is stopped
+// when it runs longer than statementMilliseconds(), or at the allocation that would make the
+// engine hold more than StatementMemoryBytes for it, or more than AllStatementsMemoryBytes for all
+// client statements together (StatementMemory.h); a value it makes may not exceed ValueBytes, a
+// result row ResultColumns columns, and the rows it answers AnswerBytes of the server's memory in
+// all while a reader holds them (AnswerRowBytes, AnswerValueBytes, AnswerBlockBytes). A call that writes in a
 // batch holds the database's write turn TurnMilliseconds at most, its client's texts, their
 // preparing and the server's own statements together: every writer in line waits for whatever
 // runs in the turn.
@@ -40,6 +41,10 @@ inline constexpr qsizetype StatementTextCharacters = 64 * 1024;
 inline constexpr int PrepareMilliseconds = 200;
 inline constexpr qint64 PrepareMemoryBytes = 32 * 1024 * 1024;
 inline constexpr int StatementMilliseconds = 5000;
+// The bound of time that client statements run under: StatementMilliseconds unless the server's
+// settings chose another before its sessions began.
+int statementMilliseconds();
+void setStatementMilliseconds(int milliseconds);
 // What the engine may hold for one client statement, its own steps' allocations: its sorts,
 // temporary tables and statement journals are kept in memory (ConnectionFactory.h), so this bounds
 // them too.
