@@ -55,7 +55,7 @@ QChar keyMark(Origin origin, bool literalsTakenOut)
 Statement::Statement(Connection &connection, const QString &sql, Origin origin, Answer answer)
     : m_connection(&connection), m_origin(origin)
 {
-    if (origin == Origin::Client && sql.size() > clientpolicy::StatementTextCharacters)
+    if (origin != Origin::Server && sql.size() > clientpolicy::StatementTextCharacters)
         throw DbError(clientpolicy::StatementTextTooLongText(sql.size()), SQLITE_TOOBIG);
     const bool byPosition = answer == Answer::ByPosition;
     if (origin == Origin::Client || byPosition) {

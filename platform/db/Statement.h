@@ -36,9 +36,10 @@ private:
     sqlite3_value *m_value;
 };
 
-// A prepared statement. A client's text (Origin::Client) longer than
-// clientpolicy::StatementTextCharacters is refused before anything is made of it. A text may hold one statement,
-// optionally followed by ';', blanks and comments; more text after it is refused, so nothing is silently left unrun.
+// A prepared statement. A client's text (Origin::Client or ClientValues) longer than
+// clientpolicy::StatementTextCharacters is refused before anything is made of it. A text may hold
+// one statement, optionally followed by ';', blanks and comments; more text after it is refused,
+// so nothing is silently left unrun.
 // When it ends, the statement goes back to its connection's cache, reset and with its values
 // unbound, for the next prepare of the same text and origin; one that failed is finalized.
 // A client statement (Origin::Client or ClientValues) is prepared and stepped under the client

@@ -167,13 +167,15 @@ TEST_F(ClientPolicyTest, AClientTextLongerThanAStatementMayBeIsRefusedBeforeItIs
     const QString head = QStringLiteral("SELECT 1 --");
     const QString longest = head + QString(db::clientpolicy::StatementTextCharacters - head.size(), 'x');
     EXPECT_EQ(clientScalar(longest).toInt(), 1);
-    try {
-        connection.prepare(longest + 'x', db::Origin::Client);
-        ADD_FAILURE() << "a text longer than a statement was prepared";
-    } catch (const db::DbError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("The statement's text holds 65537 characters, more than the 65536 "
-                                                  "that a statement may hold.\nيحمل نص العبارة 65537 حرفاً، أكثر من "
-                                                  "65536 حرفاً وهو أقصى ما تحمله العبارة."));
+    for (const db::Origin origin : {db::Origin::Client, db::Origin::ClientValues}) {
+        try {
+            connection.prepare(longest + 'x', origin);
+            ADD_FAILURE() << "a text longer than a statement was prepared";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The statement's text holds 65537 characters, more than the "
+                                                      "65536 that a statement may hold.\nيحمل نص العبارة 65537 حرفاً، "
+                                                      "أكثر من 65536 حرفاً وهو أقصى ما تحمله العبارة."));
+        }
     }
     EXPECT_EQ(connection.scalar(longest + 'x').toInt(), 1);
 }

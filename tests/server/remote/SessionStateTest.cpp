@@ -70,7 +70,7 @@ TEST(SessionStateBudget, EachBoundRefusesOnlyTheChangeThatWouldPassIt)
     EXPECT_EQ(budget.heldBytes(8), 5 * MiB);
 }
 
-// Every argument that takes more than a line is one of a method that the server offers.
+// Every argument that takes more than a line is a text argument of a method that the server offers.
 TEST(CallTextBounds, TheWideArgumentsAreThoseOfOfferedMethods)
 {
     const auto declarations = ServerMethodDeclarations();
@@ -78,7 +78,11 @@ TEST(CallTextBounds, TheWideArgumentsAreThoseOfOfferedMethods)
         const QString call = QString::fromLatin1(wide.call);
         SCOPED_TRACE(call.toStdString());
         ASSERT_TRUE(declarations.contains(call));
-        EXPECT_LT(wide.argument, declarations.value(call).argumentCount);
+        const std::span<const WireForm> forms = declarations.value(call).arguments;
+        ASSERT_LT(size_t(wide.argument), forms.size());
+        EXPECT_TRUE(forms[size_t(wide.argument)] == WireForm::L || forms[size_t(wide.argument)] == WireForm::UL
+                    || forms[size_t(wide.argument)] == WireForm::P)
+            << "argument " << wide.argument << " is a text";
         EXPECT_EQ(CallTextBounds::Of(call, wide.argument), wide.bound);
         EXPECT_GT(wide.bound, CallTextBounds::Line);
     }
