@@ -115,22 +115,29 @@ int Run()
     for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http}) {
         std::unique_ptr<AdminClient> client = clerk(transport, 0);
         const Growth growth(server);
-        const int refused = SessionShapes::SendLongTexts(*client, 30, 64);
-        std::printf("long texts, one session, %s: %d of 94 refused; +%lld MiB at the peak, +%lld MiB held\n",
-                    NameOf(transport), refused, growth.peak(), growth.now());
+        QString otherError;
+        const int refused = SessionShapes::SendLongTexts(*client, 30, 64, &otherError);
+        std::printf("long texts, one session, %s: %d of 94 refused; +%lld MiB at the peak, +%lld MiB held%s%s\n",
+                    NameOf(transport), refused, growth.peak(), growth.now(),
+                    otherError.isEmpty() ? "" : "; first other error: ", qPrintable(FirstLine(otherError)));
     }
     {
         std::vector<std::unique_ptr<AdminClient>> sessions = eightSessions();
         const Growth growth(server);
         int refused[Sessions] = {};
+        QString otherErrors[Sessions];
         AtOnce(sessions, [&](int session, AdminClient &client) {
-            refused[session] = SessionShapes::SendLongTexts(client, 30, 64);
+            refused[session] = SessionShapes::SendLongTexts(client, 30, 64, &otherErrors[session]);
         });
         int total = 0;
         for (const int count : refused)
             total += count;
         std::printf("long texts, eight sessions at once: %d of %d refused; +%lld MiB at the peak, +%lld MiB held\n",
                     total, 94 * Sessions, growth.peak(), growth.now());
+        for (const QString &error : otherErrors) {
+            if (!error.isEmpty())
+                std::printf("  a session's first other error: %s\n", qPrintable(FirstLine(error)));
+        }
     }
 
     for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http}) {

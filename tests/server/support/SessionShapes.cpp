@@ -12,14 +12,17 @@ QString QueryOfLength(qsizetype characters, int tag)
     return head + QString(characters - head.size(), QLatin1Char('x'));
 }
 
-int SendLongTexts(AdminClient &client, int names, int statements)
+int SendLongTexts(AdminClient &client, int names, int statements, QString *otherError)
 {
     const auto refused = [&](const QString &name, const QString &statement) {
         try {
             client.call(QStringLiteral("SetProviderSQLEncr"),
                         {RemoteValue::text(name), RemoteValue::text(statement), RemoteValue::text({})});
         } catch (const AppError &error) {
-            return error.message().contains(QStringLiteral("the most it takes"));
+            const bool refused = error.message().contains(QStringLiteral("the most it takes"));
+            if (!refused && otherError && otherError->isEmpty())
+                *otherError = error.message();
+            return refused;
         }
         return false;
     };

@@ -14,8 +14,9 @@ namespace SessionShapes {
 QString QueryOfLength(qsizetype characters, int tag = 0);
 
 // Sends SetProviderSQLEncr with provider names of 14,000,000 characters, then with statements of
-// 3,000,000 characters: answers how many of the calls were refused for an argument past its bound.
-int SendLongTexts(AdminClient &client, int names, int statements);
+// 3,000,000 characters: answers how many of the calls were refused for an argument past its bound,
+// and the first other error of a call in otherError when one is given.
+int SendLongTexts(AdminClient &client, int names, int statements, QString *otherError = nullptr);
 
 // Gives the session providers of the longest statement a provider takes until one is refused, then
 // runs 64 statements of that length through one of them: answers the number of providers the
