@@ -55,11 +55,12 @@ public:
     }
     qint64 peak() const { return (m_server.statusBytes("VmHWM:") - m_before) / MiB; }
     qint64 now() const { return (m_server.statusBytes("VmRSS:") - m_before) / MiB; }
-    // What it holds once it has come back within a mebibyte of where it started, or after ten
-    // seconds, whichever is first: the heaps give back what a session freed as it ends.
+    // What it holds once it has come back within a mebibyte of where it started, or after twenty
+    // seconds (a session's idle time and ten more), whichever is first: the heaps give back what a
+    // session freed as it ends.
     qint64 settled() const
     {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(20000);
         while (m_server.statusBytes("VmRSS:") - m_before > MiB && !deadline.hasExpired())
             QThread::msleep(50);
         return now();
@@ -93,8 +94,9 @@ QString FirstLine(const QString &text)
 int Run()
 {
     ServerProcess server;
-    // Sessions that end after three idle seconds, so that an HTTP session's end is seen.
-    server.setIni(QStringLiteral("Limits"), QStringLiteral("SessionTimeout"), QStringLiteral("3000"));
+    // Sessions that end after ten idle seconds, so that an HTTP session's end is seen; a shorter
+    // time ends connections whose long texts are still arriving on a loaded machine.
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("SessionTimeout"), QStringLiteral("10000"));
     if (!server.start())
         throw AppError(server.errorOutput());
     {
