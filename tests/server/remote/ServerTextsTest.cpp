@@ -97,6 +97,7 @@ const KnownText KnownTexts[] = {
     {"platform/remote/RemoteMessage.cpp", "an error", "the part of a message that a decoder's fault names"},
     {"platform/remote/RemoteMessage.cpp", "a progress message", "the part of a message that a decoder's fault names"},
     {"platform/remote/RemoteMessage.cpp", "a data message", "the part of a message that a decoder's fault names"},
+    {"server/data/ConnectionIni.h", "Data source", "a key of the server's ini file, which no client reads"},
     {"server/security/MethodNeed.cpp", "no login", "a need's name in the docs' table of methods"},
     {"server/security/MethodNeed.cpp", "own rule", "a need's name in the docs' table of methods"},
     {"server/security/UserSecurity.cpp", "Login ", "the user log's record of a login, kept as written"},
