@@ -3,7 +3,10 @@
 #include "platform/db/ArabicCollator.h"
 #include "platform/db/ArabicFold.h"
 #include "platform/db/ArabicFoldTable.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FunctionBound.h"
+#include "platform/db/WildcardMatch.h"
 
 #include <sqlite3.h>
 #include <unicode/utf8.h>
@@ -89,33 +92,6 @@ std::optional<std::vector<PatternItem>> parsePattern(std::string_view pattern, s
     return items;
 }
 
-bool matches(const std::vector<PatternItem> &pattern, const std::u32string &text)
-{
-    constexpr size_t none = static_cast<size_t>(-1);
-    size_t p = 0;
-    size_t t = 0;
-    size_t runAt = none;
-    size_t runTextAt = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p].kind == PatternItem::AnyRun) {
-            runAt = p++;
-            runTextAt = t;
-        } else if (p < pattern.size()
-                   && (pattern[p].kind == PatternItem::AnyOne || pattern[p].letter == text[t])) {
-            ++p;
-            ++t;
-        } else if (runAt != none) {
-            p = runAt + 1;
-            t = ++runTextAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p].kind == PatternItem::AnyRun)
-        ++p;
-    return p == pattern.size();
-}
-
 std::string_view valueText(sqlite3_value *value)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
@@ -149,7 +125,18 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     const std::string_view value = valueText(argv[1]);
     const std::u32string folded = codePoints(foldText(withoutTrailingBlanks(value)));
     const auto items = parsePattern(pattern, escape);
-    sqlite3_result_int(context, items && matches(*items, folded) ? 1 : 0);
+    if (!items) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    FunctionBound bound(context);
+    const std::optional<bool> matched = matchesWildcards(
+        *items, folded, bound, [](const PatternItem &item) { return item.kind == PatternItem::AnyRun; },
+        [](const PatternItem &item, char32_t letter) {
+            return item.kind == PatternItem::AnyOne || (item.kind == PatternItem::Literal && item.letter == letter);
+        });
+    if (matched)
+        sqlite3_result_int(context, *matched ? 1 : 0);
 }
 
 void check(sqlite3 *handle, int rc)
@@ -168,8 +155,9 @@ void registerCollation(sqlite3 *handle)
 
 } // namespace
 
-void registerArabicText(sqlite3 *handle)
+void registerArabicText(Connection &connection)
 {
+    sqlite3 *handle = connection.handle();
     // Built here, where a failure to read ICU's rules throws to the caller, and not inside a
     // comparison that SQLite calls.
     ArabicFoldTable::instance();
@@ -177,7 +165,7 @@ void registerArabicText(sqlite3 *handle)
 
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const int arguments : {2, 3}) {
-        check(handle, sqlite3_create_function_v2(handle, "like", arguments, flags, nullptr, likeFunction,
+        check(handle, sqlite3_create_function_v2(handle, "like", arguments, flags, &connection, likeFunction,
                                                  nullptr, nullptr, nullptr));
     }
 }

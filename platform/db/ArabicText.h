@@ -4,6 +4,8 @@ struct sqlite3;
 
 namespace db {
 
+class Connection;
+
 // Name of the collation that every text column of the schema declares.
 inline constexpr const char *ArabicCollationName = "ARABIC_CI_AI";
 
@@ -19,8 +21,11 @@ inline constexpr const char *ArabicCollationName = "ARABIC_CI_AI";
 //  - trailing blanks are ignored by the collation and, in LIKE, in the matched value only
 //    (a pattern's own trailing blanks must be there).
 // The order is the language-neutral Unicode order at primary strength.
+// A comparison takes time linear in the two texts. like() looks at the bounds of the statement
+// that calls it inside its matching (FunctionBound.h), whose time can grow with the pattern's
+// length times the value's.
 // Throws DbError when the engine refuses a registration.
-void registerArabicText(sqlite3 *handle);
+void registerArabicText(Connection &connection);
 
 // Registers in place of the collation the same order computed by ICU alone, without the fold
 // table: the reference that tests and benchmarks hold the table to.

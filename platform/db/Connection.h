@@ -107,6 +107,12 @@ public:
     // The gate through which the connection takes its write turn; null when it has none.
     const std::shared_ptr<WriteGate> &writeGate() const { return m_writeGate; }
 
+    // Whether the statement that steps now must stop: the write turn's bound has passed, or a
+    // client statement's bound of time, or one of its allocations was refused at its bound of
+    // memory. The progress handler asks between the engine's steps; the server's SQL functions
+    // ask inside their own loops (FunctionBound.h), since one call of a function is one step.
+    bool stepMustStop();
+
 private:
     friend class Statement;
     friend class ClientScope;

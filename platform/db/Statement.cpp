@@ -256,6 +256,11 @@ void Statement::finalize()
     m_connection->leaveWriteWhenIdle();
 }
 
+bool Statement::readsOnly() const
+{
+    return !m_statement || sqlite3_stmt_readonly(m_statement);
+}
+
 int Statement::parameterCount() const
 {
     return m_statement ? sqlite3_bind_parameter_count(m_statement) - int(m_literals.size()) : 0;

@@ -60,6 +60,8 @@ public:
 
     // True when the text held only blanks or comments; such a statement runs and returns nothing.
     bool isEmpty() const { return m_statement == nullptr; }
+    // True when running it writes nothing to the database (an empty statement's included).
+    bool readsOnly() const;
 
     int parameterCount() const;
     // index counts from 1. A null or invalid variant binds NULL, a Boolean 0 or 1.

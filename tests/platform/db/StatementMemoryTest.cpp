@@ -27,7 +27,8 @@ namespace {
 const QString MemoryText =
     QStringLiteral("The statement took more than 128 MiB of the server's memory and was stopped.\n"
                    "استهلك الاستعلام أكثر من 128 ميغابايت من ذاكرة الخادم فأُوقف.");
-const QString TimeText = QStringLiteral("The statement ran longer than 5000 ms and was stopped.");
+const QString TimeText = QStringLiteral("The statement ran longer than 5000 ms and was stopped.\n"
+                                        "استغرقت العبارة أكثر من 5000 مللي ثانية فأُوقفت.");
 
 // A sort of the rows, each a value of 1 MB.
 QString SortOf(int rows)

@@ -1,0 +1,352 @@
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionFactory.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+// The server's own instr, replace, trim, ltrim, rtrim and glob give the engine's answers, and the
+// server's functions stop inside their call once a bound of the statement that calls them has
+// passed: one call is one step of the engine, between which alone its progress handler looks.
+namespace {
+
+using namespace std::chrono_literals;
+
+// An argument as it is bound: its storage class and bytes.
+struct Argument {
+    enum Kind { Null, Text, Blob, Integer } kind = Text;
+    std::string bytes;
+};
+
+std::string Shown(const std::vector<Argument> &arguments)
+{
+    static const char *const kinds[] = {"null", "text", "blob", "integer"};
+    std::string shown;
+    for (const Argument &argument : arguments) {
+        shown += std::string(kinds[argument.kind]) + " x'";
+        for (const unsigned char byte : argument.bytes) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", byte);
+            shown += hex;
+        }
+        shown += "' ";
+    }
+    return shown;
+}
+
+// What a call answered on a connection: the storage class and bytes of its value, or its error.
+std::string Answer(sqlite3 *handle, const std::string &call, const std::vector<Argument> &arguments)
+{
+    const std::string sql = "SELECT typeof(r), CAST(r AS BLOB) FROM (SELECT " + call + " AS r)";
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return std::string("not prepared: ") + sqlite3_errmsg(handle);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const Argument &argument = arguments[i];
+        const int index = int(i) + 1;
+        switch (argument.kind) {
+        case Argument::Null:
+            sqlite3_bind_null(statement, index);
+            break;
+        case Argument::Text:
+            sqlite3_bind_text(statement, index, argument.bytes.data(), int(argument.bytes.size()), SQLITE_TRANSIENT);
+            break;
+        case Argument::Blob:
+            sqlite3_bind_blob(statement, index, argument.bytes.data(), int(argument.bytes.size()), SQLITE_TRANSIENT);
+            break;
+        case Argument::Integer:
+            sqlite3_bind_int64(statement, index, std::stoll(argument.bytes));
+            break;
+        }
+    }
+    std::string answer;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        answer = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)) + std::string(": ");
+        answer.append(static_cast<const char *>(sqlite3_column_blob(statement, 1)) ?: "",
+                      size_t(sqlite3_column_bytes(statement, 1)));
+    } else {
+        answer = std::string("error: ") + sqlite3_errmsg(handle);
+    }
+    sqlite3_finalize(statement);
+    return answer;
+}
+
+// Arguments made of pieces that meet every branch of the functions: wildcards and set marks,
+// characters of one to four bytes, bytes that are not UTF-8 (a byte that continues a character
+// alone, a first byte alone, an overlong form), and NUL. The arguments after the first are mostly
+// made from it, so that searches find, sets hold and patterns match.
+class ArgumentMaker
+{
+public:
+    std::vector<Argument> next(int count)
+    {
+        std::vector<std::string> pieces;
+        const int length = pick(9);
+        for (int i = 0; i < length; ++i)
+            pieces.push_back(pick(40) == 0 ? std::string(1, '\0') : piece());
+        std::vector<Argument> arguments{argument(joined(pieces))};
+        for (int a = 1; a < count; ++a)
+            arguments.push_back(argument(pick(3) == 0 ? joined(randomPieces()) : madeFrom(pieces)));
+        return arguments;
+    }
+
+private:
+    std::string piece()
+    {
+        static const char *const pieces[] = {"a",  "b",        "A", "*", "?",     "[",    "]",    "^",
+                                             "-",  " ",        "é", "ب", "\x80",  "\xC3", "\xA9",
+                                             "\xF0\x9F\x98\x80", "\xE0\x80\x80", "\xEF\xBF\xBD", "ab", "aab"};
+        return pieces[pick(int(std::size(pieces)))];
+    }
+
+    std::vector<std::string> randomPieces()
+    {
+        std::vector<std::string> pieces(size_t(pick(5)));
+        for (std::string &one : pieces)
+            one = piece();
+        return pieces;
+    }
+
+    static std::string joined(const std::vector<std::string> &pieces)
+    {
+        std::string text;
+        for (const std::string &one : pieces)
+            text += one;
+        return text;
+    }
+
+    // A stretch of the text's pieces, a few bytes of it, or a pattern that may match it.
+    std::string madeFrom(const std::vector<std::string> &pieces)
+    {
+        const std::string text = joined(pieces);
+        switch (pick(3)) {
+        case 0: {
+            const size_t from = size_t(pick(int(text.size()) + 1));
+            return text.substr(from, size_t(pick(int(text.size() - from) + 1)));
+        }
+        case 1: {
+            const size_t from = size_t(pick(int(pieces.size()) + 1));
+            const size_t to = from + size_t(pick(int(pieces.size() - from) + 1));
+            return joined(std::vector<std::string>(pieces.begin() + long(from), pieces.begin() + long(to)));
+        }
+        default: {
+            std::string pattern;
+            for (const std::string &one : pieces) {
+                switch (pick(10)) {
+                case 0:
+                    pattern += "?";
+                    break;
+                case 1:
+                    pattern += "*";
+                    break;
+                case 2:
+                    pattern += "*" + one;
+                    break;
+                case 3:
+                    pattern += "[" + one + piece() + "]";
+                    break;
+                case 4:
+                    pattern += "[^" + piece() + "]";
+                    break;
+                case 5:
+                    pattern += "[" + piece() + "-" + piece() + "]";
+                    break;
+                default:
+                    pattern += one;
+                }
+            }
+            return pattern;
+        }
+        }
+    }
+
+    Argument argument(std::string bytes)
+    {
+        const int kind = pick(20);
+        if (kind == 0)
+            return {Argument::Null, {}};
+        if (kind == 1)
+            return {Argument::Integer, std::to_string(pick(200) - 20)};
+        return {kind <= 4 ? Argument::Blob : Argument::Text, std::move(bytes)};
+    }
+
+    int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(m_random); }
+
+    std::mt19937 m_random{81};
+};
+
+class TextFunctionsTest : public ::testing::Test
+{
+protected:
+    TextFunctionsTest()
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        engine.reset(raw);
+    }
+
+    struct Closer {
+        void operator()(sqlite3 *handle) const { sqlite3_close(handle); }
+    };
+
+    TempFolder folder;
+    QString path = folder.filePath(QStringLiteral("t.db"));
+    db::Connection server{path, {.create = true}};
+    // A connection with the engine's own functions.
+    std::unique_ptr<sqlite3, Closer> engine;
+};
+
+// Thousands of calls of each function on texts, blobs, numbers and NULL, well-formed or not,
+// answer on the server's connection exactly as on one with the engine's own functions.
+TEST_F(TextFunctionsTest, AnswerAsTheEnginesOwn)
+{
+    struct Function {
+        const char *call;
+        int arguments;
+    };
+    // The text comes first; glob() takes its pattern first.
+    const Function functions[] = {
+        {"instr(?1, ?2)", 2}, {"replace(?1, ?2, ?3)", 3}, {"trim(?1)", 1},       {"trim(?1, ?2)", 2},
+        {"ltrim(?1, ?2)", 2}, {"rtrim(?1, ?2)", 2},       {"ltrim(?1)", 1},      {"rtrim(?1)", 1},
+        {"glob(?2, ?1)", 2},  {"?1 GLOB ?2", 2},
+    };
+    ArgumentMaker maker;
+    for (const Function &function : functions) {
+        SCOPED_TRACE(function.call);
+        int mismatches = 0;
+        for (int i = 0; i < 4000 && mismatches < 5; ++i) {
+            const std::vector<Argument> arguments = maker.next(function.arguments);
+            const std::string expected = Answer(engine.get(), function.call, arguments);
+            const std::string answered = Answer(server.handle(), function.call, arguments);
+            if (answered != expected) {
+                ++mismatches;
+                ADD_FAILURE() << Shown(arguments) << "answered \"" << answered << "\", the engine \"" << expected
+                              << "\"";
+            }
+        }
+    }
+}
+
+// Sets of glob(): ranges (of one character, and empty ones), inverted sets, "]" and "-" as
+// members, and a set never closed.
+TEST_F(TextFunctionsTest, GlobSetsAnswerAsTheEnginesOwn)
+{
+    const char *const patterns[] = {"[a-c]*", "*[^a-c]", "[]a]?", "[^]]*", "[a-]*", "[-a]", "[c-a]", "*[a-c-e]",
+                                    "[é-ب]", "*[", "[ab", "*[]", "[^]", "[*]b", "?*?", "[[]", "*[a-c]*[x-z]", "[a-a]", "[^b-b]"};
+    const char *const texts[] = {"", "a", "b", "d", "]", "-", "e", "ab", "xbz", "é", "ة", "[", "*b", "a]", "zz", "c"};
+    for (const char *pattern : patterns) {
+        for (const char *text : texts) {
+            const std::vector<Argument> arguments{{Argument::Text, pattern}, {Argument::Text, text}};
+            EXPECT_EQ(Answer(server.handle(), "glob(?1, ?2)", arguments),
+                      Answer(engine.get(), "glob(?1, ?2)", arguments))
+                << pattern << " over " << text;
+        }
+    }
+}
+
+// What a client statement answered, or its refusal.
+QString ClientAnswer(db::Connection &connection, const QString &sql)
+{
+    try {
+        db::Statement statement = connection.prepare(sql, db::Origin::Client);
+        return statement.next() ? statement.toText(0) : QStringLiteral("<no row>");
+    } catch (const db::DbError &error) {
+        return error.message();
+    }
+}
+
+// instr(), replace() and trim() of the longest texts a client may make, which the engine's own
+// ran for 12 s, 12 s and minutes in one step, answer in time linear in them.
+TEST_F(TextFunctionsTest, InstrReplaceAndTrimOfTheLongestTextsAnswerInLinearTime)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ClientAnswer(server, QStringLiteral("SELECT instr(printf('%.*c', 1000000, 'a'), "
+                                                  "printf('%.*c', 500000, 'a') || 'b')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(ClientAnswer(server, QStringLiteral("SELECT length(replace(printf('%.*c', 1000000, 'a'), "
+                                                  "printf('%.*c', 500000, 'a') || 'b', 'x'))")),
+              QStringLiteral("1000000"));
+    EXPECT_EQ(ClientAnswer(server, QStringLiteral("SELECT length(replace(printf('%.*c', 1000000, 'a'), 'aa', 'b'))")),
+              QStringLiteral("500000"));
+    EXPECT_EQ(ClientAnswer(server, QStringLiteral("SELECT length(trim(printf('%.*c', 1000000, 'a'), "
+                                                  "replace(printf('%.*c', 500000, 'a'), 'a', 'b') || 'a'))")),
+              QStringLiteral("0"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    std::printf("[  figure  ] instr, replace and trim of 500,000 characters over 1,000,000, four calls: %lld ms\n",
+                qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    // Some milliseconds; no load makes them seconds.
+    EXPECT_LT(took, 5s);
+}
+
+// A call of like() or glob() whose work grows with the product of its texts' lengths, and a
+// trim() by a set and an instr() of a text that are not UTF-8, in a statement of a write's turn:
+// each is stopped within its call at the turn's bound, with the turn's text in both languages, and
+// the next write is stored. Each would run for tens of seconds in one step.
+TEST_F(TextFunctionsTest, ACallIsStoppedWithinItselfAtTheWriteTurnsBound)
+{
+    server.executeScript(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY);"));
+    db::ConnectionFactory factory(path);
+    const QString refusal =
+        QStringLiteral("The call's statements held the write turn for longer than 100 ms and were stopped; nothing "
+                       "of the call was stored.\n"
+                       "احتجزت عبارات الاستدعاء دور الكتابة أكثر من 100 مللي ثانية فأُوقفت؛ ولم يُحفظ شيء من "
+                       "الاستدعاء.");
+    const QString longText = QStringLiteral("printf('%.*c', 1000000, 'a')");
+    const QString stretch = QStringLiteral("printf('%.*c', 20000, 'a')");
+    struct Case {
+        const char *name;
+        QString call;
+    };
+    const Case cases[] = {
+        {"like", QStringLiteral("like('%' || %1 || 'b', %2)").arg(stretch, longText)},
+        {"glob", QStringLiteral("glob('*' || %1 || 'b', %2)").arg(stretch, longText)},
+        {"trim by a set that is not UTF-8",
+         QStringLiteral("length(trim(%1, (SELECT group_concat(CAST(x'C3' AS TEXT) || replace(printf('%.*c', n, 'x'), "
+                        "'x', CAST(x'80' AS TEXT)), '') FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT "
+                        "n + 1 FROM c WHERE n < 300) SELECT n FROM c)) || 'a'))")
+             .arg(longText)},
+        {"instr of a text that is not UTF-8",
+         QStringLiteral("instr(replace(printf('%.*c', 500000, 'x'), 'x', 'é'), "
+                        "CAST(x'A9' AS TEXT) || replace(printf('%.*c', 100000, 'x'), 'x', 'é'))")},
+    };
+    int stored = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            db::WriteInBatch(factory, 100ms, [&] {
+                factory.connection()->execute(QStringLiteral("INSERT INTO t VALUES (-1)"));
+                factory.connection()->prepare(QStringLiteral("SELECT ") + c.call, db::Origin::Client).run();
+            });
+        } catch (const db::DbError &caught) {
+            error = caught.message();
+        }
+        std::printf("[  figure  ] %s stopped after %lld ms\n", c.name,
+                    qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                                     - start)
+                                  .count()));
+        EXPECT_EQ(error, refusal);
+        db::WriteInBatch(factory, 5000ms, [&] {
+            factory.connection()->execute(QStringLiteral("INSERT INTO t VALUES (?1)"), {++stored});
+        });
+    }
+    EXPECT_EQ(server.scalar(QStringLiteral("SELECT count(*) FROM t WHERE x > 0")).toInt(), stored);
+    EXPECT_EQ(server.scalar(QStringLiteral("SELECT count(*) FROM t WHERE x < 0")).toInt(), 0)
+        << "nothing of a stopped call is stored";
+}
+
+} // namespace
