@@ -165,8 +165,8 @@ void registerArabicText(Connection &connection)
 
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const int arguments : {2, 3}) {
-        check(handle, sqlite3_create_function_v2(handle, "like", arguments, flags, &connection, likeFunction,
-                                                 nullptr, nullptr, nullptr));
+        check(handle, sqlite3_create_function_v2(handle, "like", arguments, flags, &connection, likeFunction, nullptr,
+                                                 nullptr, nullptr));
     }
 }
 

@@ -223,8 +223,9 @@ QString refusalText(int action, const char *arg1)
         return InBothLanguages(QStringLiteral("A statement sent to the server may not read the table function %1: it "
                                               "reads tables and views only (a PRAGMA's value is read with the PRAGMA "
                                               "itself)."),
-                               QStringLiteral("لا يجوز لعبارة مرسلة إلى الخادم أن تقرأ دالة الجدول %1: فهي تقرأ الجداول "
-                                              "وطرق العرض فقط (وتُقرأ قيمة PRAGMA بعبارة PRAGMA نفسها)."))
+                               QStringLiteral(
+                                   "لا يجوز لعبارة مرسلة إلى الخادم أن تقرأ دالة الجدول %1: فهي تقرأ الجداول "
+                                   "وطرق العرض فقط (وتُقرأ قيمة PRAGMA بعبارة PRAGMA نفسها)."))
             .arg(QString::fromUtf8(arg1));
     return QString();
 }

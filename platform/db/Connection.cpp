@@ -8,8 +8,8 @@
 #include "platform/db/PreparationBudget.h"
 #include "platform/db/Statement.h"
 #include "platform/db/StatementCache.h"
-#include "platform/db/TextFunctions.h"
 #include "platform/db/TableCommits.h"
+#include "platform/db/TextFunctions.h"
 #include "platform/db/WriteGate.h"
 
 #include <sqlite3.h>

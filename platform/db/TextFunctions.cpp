@@ -56,8 +56,9 @@ size_t find(std::string_view text, std::string_view needle, size_t from)
 size_t characterNumber(std::string_view text, size_t byte)
 {
     return 1
-        + static_cast<size_t>(std::count_if(text.begin() + 1, text.begin() + static_cast<long>(byte) + 1,
-                                            [](char c) { return !continuesCharacter(static_cast<unsigned char>(c)); }));
+           + static_cast<size_t>(
+               std::count_if(text.begin() + 1, text.begin() + static_cast<long>(byte) + 1,
+                             [](char c) { return !continuesCharacter(static_cast<unsigned char>(c)); }));
 }
 
 // instr(X, Y): where Y first occurs in X, counted from 1 in characters (in bytes when both are
@@ -130,7 +131,8 @@ void replaceFunction(sqlite3_context *context, int, sqlite3_value **argv)
     if (!replacement)
         return;
 
-    const size_t limit = static_cast<size_t>(sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1));
+    const size_t limit =
+        static_cast<size_t>(sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1));
     std::string result;
     result.reserve(text->size());
     size_t from = 0;
@@ -378,8 +380,7 @@ std::vector<GlobItem> parseGlob(const std::u32string &pattern)
 void globFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     static const bool blobsNeverMatch = sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") != 0;
-    if (blobsNeverMatch
-        && (sqlite3_value_type(argv[0]) == SQLITE_BLOB || sqlite3_value_type(argv[1]) == SQLITE_BLOB)) {
+    if (blobsNeverMatch && (sqlite3_value_type(argv[0]) == SQLITE_BLOB || sqlite3_value_type(argv[1]) == SQLITE_BLOB)) {
         sqlite3_result_int(context, 0);
         return;
     }
@@ -411,11 +412,9 @@ void registerTextFunctions(Connection &connection)
         void (*body)(sqlite3_context *, int, sqlite3_value **);
     };
     static constexpr Function functions[] = {
-        {"instr", 2, instrFunction},        {"replace", 3, replaceFunction},
-        {"trim", 1, trimFunction<BothEnds>}, {"trim", 2, trimFunction<BothEnds>},
-        {"ltrim", 1, trimFunction<Front>},   {"ltrim", 2, trimFunction<Front>},
-        {"rtrim", 1, trimFunction<Back>},    {"rtrim", 2, trimFunction<Back>},
-        {"glob", 2, globFunction},
+        {"instr", 2, instrFunction},         {"replace", 3, replaceFunction},   {"trim", 1, trimFunction<BothEnds>},
+        {"trim", 2, trimFunction<BothEnds>}, {"ltrim", 1, trimFunction<Front>}, {"ltrim", 2, trimFunction<Front>},
+        {"rtrim", 1, trimFunction<Back>},    {"rtrim", 2, trimFunction<Back>},  {"glob", 2, globFunction},
     };
     sqlite3 *handle = connection.handle();
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;

@@ -18,8 +18,8 @@ namespace db {
 // latest one cannot. The work is at most the text's length times the longest stretch of items
 // between two runs.
 template <typename Item, typename IsRun, typename Accepts>
-std::optional<bool> matchesWildcards(const std::vector<Item> &pattern, const std::u32string &text,
-                                     FunctionBound &bound, IsRun isRun, Accepts accepts)
+std::optional<bool> matchesWildcards(const std::vector<Item> &pattern, const std::u32string &text, FunctionBound &bound,
+                                     IsRun isRun, Accepts accepts)
 {
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t p = 0;

@@ -87,9 +87,11 @@ class RequestStream
 {
 public:
     RequestStream(int socket, const RemoteServerOptions &options)
-        : m_socket(socket), m_options(options),
+        : m_socket(socket),
+          m_options(options),
           m_input([this](char *space, qint64 size) { return receive(space, size); })
-    {}
+    {
+    }
 
     HttpMessage::Input &input() { return m_input; }
 
@@ -293,8 +295,9 @@ void refuseConnection(int socket, const QString &message)
 {
     const QByteArray body = RemoteWire::encodeReply(RemoteWire::errorReply(std::nullopt, message));
     const QByteArray answer = QByteArrayLiteral("HTTP/1.1 503 Service Unavailable\r\nContent-Type: ")
-        + RemoteHttp::ContentType + QByteArrayLiteral("\r\nContent-Length: ") + QByteArray::number(body.size())
-        + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + body;
+                              + RemoteHttp::ContentType + QByteArrayLiteral("\r\nContent-Length: ")
+                              + QByteArray::number(body.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n")
+                              + body;
     // A peer that takes nothing is not waited for.
     ::send(socket, answer.constData(), static_cast<size_t>(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::shutdown(socket, SHUT_WR);
@@ -340,7 +343,10 @@ public:
         return *m_framing;
     }
 
-    bool declaresMoreThan(qint64 limit) { return framing().kind == HttpMessage::Framing::Kind::Length && framing().length > limit; }
+    bool declaresMoreThan(qint64 limit)
+    {
+        return framing().kind == HttpMessage::Framing::Kind::Length && framing().length > limit;
+    }
 
     // Reads a body of a declared length away unkept; false for any other or a failure.
     bool skip()
@@ -683,8 +689,8 @@ void HttpServerTransport::stop()
     finishStop(Clock::now() + m_options.stopGrace);
 }
 
-std::optional<HttpServerTransport::LiveConnections::iterator> HttpServerTransport::admitConnection(
-    int socket, const QString &address)
+std::optional<HttpServerTransport::LiveConnections::iterator>
+HttpServerTransport::admitConnection(int socket, const QString &address)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -743,8 +749,9 @@ bool HttpServerTransport::isExpired(const Entry &entry, Clock::time_point now) c
 
 void HttpServerTransport::sweepLoop()
 {
-    const auto interval = std::clamp<std::chrono::milliseconds>(
-        m_options.sessionTimeout / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(60000));
+    const auto interval =
+        std::clamp<std::chrono::milliseconds>(m_options.sessionTimeout / 4, std::chrono::milliseconds(10),
+                                              std::chrono::milliseconds(60000));
     std::unique_lock lock(m_mutex);
     while (!m_stopRequested.wait_for(lock, interval, [this] { return m_stopping; })) {
         lock.unlock();
@@ -836,16 +843,15 @@ bool HttpServerTransport::readBody(HttpRequestBody &body, quint32 limit, QByteAr
     }
 }
 
-std::optional<UserBytesInFlight::Reservation> HttpServerTransport::reserveBody(const Entry &entry,
-                                                                               HttpRequestBody &body, quint32 limit,
-                                                                               Answer &answer) const
+std::optional<UserBytesInFlight::Reservation>
+HttpServerTransport::reserveBody(const Entry &entry, HttpRequestBody &body, quint32 limit, Answer &answer) const
 {
     qint64 bytes = 0;
     try {
         const HttpMessage::Framing &framing = body.framing();
-        bytes = framing.kind == HttpMessage::Framing::Kind::Length ? std::min<qint64>(framing.length, limit)
+        bytes = framing.kind == HttpMessage::Framing::Kind::Length  ? std::min<qint64>(framing.length, limit)
                 : framing.kind == HttpMessage::Framing::Kind::Empty ? 0
-                                                                     : limit;
+                                                                    : limit;
     } catch (const RemoteProtocolError &error) {
         refuseRequest(answer, 400, SentText(error));
         answer.close = true;
@@ -861,8 +867,7 @@ std::optional<UserBytesInFlight::Reservation> HttpServerTransport::reserveBody(c
     return reservation;
 }
 
-std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entry, quint64 loginsBefore,
-                                                        Answer &answer)
+std::optional<QString> HttpServerTransport::keepSession(const EntryPointer &entry, quint64 loginsBefore, Answer &answer)
 {
     RemoteSession &session = entry->session;
     const bool loggedIn = session.loggedInUser().has_value();

@@ -55,8 +55,7 @@ public:
 private:
     friend class RemoteHttpServer;
 
-    struct Entry
-    {
+    struct Entry {
         explicit Entry(const QString &token) : session(token) {}
         RemoteSession session;
         // Counted without the sessions' lock: a sweep, which holds it alone, sees a call's end
@@ -71,8 +70,7 @@ private:
     // A connection being served: waiting for a request or reading one, or running its call.
     // Its thread marks the call's start and end without the transport's lock; the rest is
     // guarded by the lock.
-    struct LiveConnection
-    {
+    struct LiveConnection {
         LiveConnection(int socket, QString address) : socket(socket), address(std::move(address)) {}
 
         int socket = -1;
@@ -95,8 +93,7 @@ private:
     void endLongestWaitingConnection();
 
     // What the server answers to one request.
-    struct Answer
-    {
+    struct Answer {
         int status = 200;
         QByteArray contentType;
         QByteArray body;

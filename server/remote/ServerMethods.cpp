@@ -105,9 +105,8 @@ void ServerMethodTable::addBatched(const QString &className, const QString &meth
     add(className, methodName, argumentCount, std::move(need), std::move(handler), Writes::InBatch, std::move(texts));
 }
 
-void ServerMethodTable::addBatchedWhenWriting(const QString &className, const QString &methodName,
-                                              int argumentCount, MethodNeed need, RemoteDispatcher::Handler handler,
-                                              ClientTexts texts)
+void ServerMethodTable::addBatchedWhenWriting(const QString &className, const QString &methodName, int argumentCount,
+                                              MethodNeed need, RemoteDispatcher::Handler handler, ClientTexts texts)
 {
     add(className, methodName, argumentCount, std::move(need), std::move(handler), Writes::InBatchUnlessRead,
         std::move(texts));

@@ -61,8 +61,8 @@ public:
     // A method whose work is its client's texts and nothing else: batched as addBatched when one
     // of them writes; when every one only reads, the call writes nothing and runs as addMethod's
     // do, on its thread's own connection, and never holds the write turn.
-    void addBatchedWhenWriting(const QString &className, const QString &methodName, int argumentCount,
-                               MethodNeed need, RemoteDispatcher::Handler handler, ClientTexts texts);
+    void addBatchedWhenWriting(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
+                               RemoteDispatcher::Handler handler, ClientTexts texts);
 
     // Every method added so far, by "Class.Method".
     const QMap<QString, Declaration> &declarations() const { return m_declarations; }

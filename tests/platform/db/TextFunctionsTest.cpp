@@ -106,9 +106,26 @@ public:
 private:
     std::string piece()
     {
-        static const char *const pieces[] = {"a",  "b",        "A", "*", "?",     "[",    "]",    "^",
-                                             "-",  " ",        "é", "ب", "\x80",  "\xC3", "\xA9",
-                                             "\xF0\x9F\x98\x80", "\xE0\x80\x80", "\xEF\xBF\xBD", "ab", "aab"};
+        static const char *const pieces[] = {"a",
+                                             "b",
+                                             "A",
+                                             "*",
+                                             "?",
+                                             "[",
+                                             "]",
+                                             "^",
+                                             "-",
+                                             " ",
+                                             "é",
+                                             "ب",
+                                             "\x80",
+                                             "\xC3",
+                                             "\xA9",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xE0\x80\x80",
+                                             "\xEF\xBF\xBD",
+                                             "ab",
+                                             "aab"};
         return pieces[pick(int(std::size(pieces)))];
     }
 
@@ -219,9 +236,8 @@ TEST_F(TextFunctionsTest, AnswerAsTheEnginesOwn)
     };
     // The text comes first; glob() takes its pattern first.
     const Function functions[] = {
-        {"instr(?1, ?2)", 2}, {"replace(?1, ?2, ?3)", 3}, {"trim(?1)", 1},       {"trim(?1, ?2)", 2},
-        {"ltrim(?1, ?2)", 2}, {"rtrim(?1, ?2)", 2},       {"ltrim(?1)", 1},      {"rtrim(?1)", 1},
-        {"glob(?2, ?1)", 2},  {"?1 GLOB ?2", 2},
+        {"instr(?1, ?2)", 2}, {"replace(?1, ?2, ?3)", 3}, {"trim(?1)", 1},  {"trim(?1, ?2)", 2}, {"ltrim(?1, ?2)", 2},
+        {"rtrim(?1, ?2)", 2}, {"ltrim(?1)", 1},           {"rtrim(?1)", 1}, {"glob(?2, ?1)", 2}, {"?1 GLOB ?2", 2},
     };
     ArgumentMaker maker;
     for (const Function &function : functions) {
@@ -244,8 +260,9 @@ TEST_F(TextFunctionsTest, AnswerAsTheEnginesOwn)
 // members, and a set never closed.
 TEST_F(TextFunctionsTest, GlobSetsAnswerAsTheEnginesOwn)
 {
-    const char *const patterns[] = {"[a-c]*", "*[^a-c]", "[]a]?", "[^]]*", "[a-]*", "[-a]", "[c-a]", "*[a-c-e]",
-                                    "[é-ب]", "*[", "[ab", "*[]", "[^]", "[*]b", "?*?", "[[]", "*[a-c]*[x-z]", "[a-a]", "[^b-b]"};
+    const char *const patterns[] = {"[a-c]*",   "*[^a-c]", "[]a]?",        "[^]]*", "[a-]*", "[-a]", "[c-a]",
+                                    "*[a-c-e]", "[é-ب]",   "*[",           "[ab",   "*[]",   "[^]",  "[*]b",
+                                    "?*?",      "[[]",     "*[a-c]*[x-z]", "[a-a]", "[^b-b]"};
     const char *const texts[] = {"", "a", "b", "d", "]", "-", "e", "ab", "xbz", "é", "ة", "[", "*b", "a]", "zz", "c"};
     for (const char *pattern : patterns) {
         for (const char *text : texts) {
@@ -336,9 +353,9 @@ TEST_F(TextFunctionsTest, ACallIsStoppedWithinItselfAtTheWriteTurnsBound)
             error = caught.message();
         }
         std::printf("[  figure  ] %s stopped after %lld ms\n", c.name,
-                    qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                                     - start)
-                                  .count()));
+                    qlonglong(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                            .count()));
         EXPECT_EQ(error, refusal);
         db::WriteInBatch(factory, 5000ms, [&] {
             factory.connection()->execute(QStringLiteral("INSERT INTO t VALUES (?1)"), {++stored});

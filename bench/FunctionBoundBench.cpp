@@ -1,0 +1,228 @@
+// Statements whose one call of a text function would run for minutes, through DravenorSvr over
+// TCP, beside a user who saves a new order every 50 ms: how long each took to be answered, against
+// the bound that should stop it, what it answered, and the saves' figures meanwhile (refused,
+// slowest, p99). A user without rights sends the reads, a user with the units' right the write:
+//   - Exec of SELECT like() at the longest pattern (50,000 bytes) and value (1 MiB) a client
+//     statement may make: the statement's bound, 5000 ms;
+//   - DLookup whose criteria call like() over a value of 100,000 characters, and eight such
+//     lookups at once over 200,000: each at 5000 ms;
+//   - Exec of UPDATE Units ... WHERE like(...): the write turn's bound, 200 ms;
+//   - Exec of SELECT glob(), trim() by a set that is not UTF-8, and instr() of a text that is not
+//     UTF-8, the engine's own functions whose work grows as like()'s does: 5000 ms each.
+//
+//   function_bound_bench
+
+#include "bench/support/BenchFigures.h"
+#include "platform/core/BothLanguages.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "server/security/PasswordHash.h"
+#include "tests/server/support/AdminClient.h"
+#include "tests/server/support/QuickPasswordHashes.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const QString Password = QStringLiteral("bench user's pass");
+constexpr int Clerk = 3;
+constexpr int UnitsClerk = 4;
+
+// A user in the administrators' group without any right, and one who may change units.
+void AddUsers(const ServerProcess &server)
+{
+    const QuickPasswordHashes quick;
+    db::Connection database(server.databasePath());
+    database.execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
+    database.execute(QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) VALUES (1, 'u', 'u')"));
+    for (const auto &[user, name] : {std::pair{Clerk, "Clerk"}, std::pair{UnitsClerk, "UnitsClerk"}})
+        database.execute(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
+                                        "VALUES (?1, 1, ?2, ?3, 0)"),
+                         {user, QString::fromLatin1(name), HashPassword(Password)});
+    database.execute(QStringLiteral("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                    "VALUES (?1, 1, 'Units_List', 15)"),
+                     {UnitsClerk});
+}
+
+QString Like(int patternBytes, int valueBytes)
+{
+    return QStringLiteral("like('%' || printf('%.*c', %1, 'a') || 'b', printf('%.*c', %2, 'a'))")
+        .arg(patternBytes - 2)
+        .arg(valueBytes);
+}
+
+// A new order every 50 ms until stopped, each save timed.
+class Saves
+{
+public:
+    explicit Saves(const ServerProcess &server) : m_client(server, RemoteTransport::Tcp)
+    {
+        m_thread = std::thread([this] {
+            while (!m_stopping) {
+                const auto start = Clock::now();
+                bool stored = false;
+                try {
+                    stored =
+                        m_client.saveReception(0, 1, 0, QStringLiteral("order"), QStringLiteral("1:930:20261214"), 2)
+                        != 0;
+                } catch (const AppError &error) {
+                    const std::lock_guard lock(m_mutex);
+                    m_lastRefusal = error.message();
+                }
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_times.push_back(ms);
+                    if (!stored)
+                        ++m_refused;
+                }
+                std::this_thread::sleep_until(start + 50ms);
+            }
+        });
+    }
+    ~Saves() { stop(); }
+
+    void stop()
+    {
+        m_stopping = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void print() const
+    {
+        std::vector<double> times = m_times;
+        std::sort(times.begin(), times.end());
+        const auto at = [&](double fraction) {
+            return times.empty() ? 0.0 : times[std::min(times.size() - 1, size_t(fraction * double(times.size())))];
+        };
+        std::printf("the saves beside them: %zu, %d refused, p50 %.1f ms, p99 %.1f ms, slowest %.1f ms%s%s\n",
+                    times.size(), m_refused, at(0.5), at(0.99), times.empty() ? 0.0 : times.back(),
+                    m_lastRefusal.isEmpty() ? "" : "; the last refusal: ", qPrintable(m_lastRefusal));
+    }
+
+private:
+    AdminClient m_client;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping = false;
+    mutable std::mutex m_mutex;
+    std::vector<double> m_times;
+    int m_refused = 0;
+    QString m_lastRefusal;
+};
+
+struct Shape {
+    const char *name;
+    int user;
+    std::chrono::milliseconds bound;
+    int atOnce;
+    std::function<QString(AdminClient &)> call;
+};
+
+// Its refusal's English line; empty when it answered.
+QString RefusalOf(AdminClient &client, const std::function<bool()> &call)
+{
+    try {
+        return call() ? QString() : EnglishLineOf(client.errorMessage());
+    } catch (const AppError &error) {
+        return EnglishLineOf(error.message());
+    }
+}
+
+void Run(const ServerProcess &server, const Shape &shape)
+{
+    std::vector<std::unique_ptr<AdminClient>> clients;
+    for (int i = 0; i < shape.atOnce; ++i)
+        clients.push_back(
+            std::make_unique<AdminClient>(server, RemoteTransport::Tcp,
+                                          shape.user == Clerk ? QStringLiteral("Clerk") : QStringLiteral("UnitsClerk"),
+                                          Password));
+    std::vector<double> times(size_t(shape.atOnce));
+    std::vector<QString> answers(size_t(shape.atOnce));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < shape.atOnce; ++i) {
+        threads.emplace_back([&, i] {
+            const auto start = Clock::now();
+            answers[size_t(i)] = shape.call(*clients[size_t(i)]);
+            times[size_t(i)] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const double longest = *std::max_element(times.begin(), times.end());
+    const double bound = double(shape.bound.count());
+    std::printf("%s: answered after %.0f ms%s (bound %.0f ms: %s); \"%s\"\n", shape.name, longest,
+                shape.atOnce > 1 ? " the last" : "", bound,
+                longest <= bound + 500 ? "within it and 0.5 s" : "PAST it and 0.5 s", qPrintable(answers.front()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        ServerProcess server;
+        server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QStringLiteral("16"));
+        AddUsers(server);
+        if (!server.start()) {
+            std::fprintf(stderr, "DravenorSvr did not start:\n%s\n", server.errorOutput().toLocal8Bit().constData());
+            return 1;
+        }
+        const auto exec = [](const QString &sql) {
+            return [sql](AdminClient &client) { return RefusalOf(client, [&] { return client.exec(sql); }); };
+        };
+        const auto lookup = [](const QString &criteria) {
+            return [criteria](AdminClient &client) {
+                return RefusalOf(client, [&] {
+                    return !client.lookup(QStringLiteral("Units"), QStringLiteral("count(*)"), criteria).isNull();
+                });
+            };
+        };
+        const QString longValue = QStringLiteral("printf('%.*c', 1048575, 'a')");
+        const Shape shapes[] = {
+            {"Exec of SELECT like(), pattern 50,000 bytes, value 1 MiB less a byte", Clerk, 5000ms, 1,
+             exec(QStringLiteral("SELECT ") + Like(50000, 1048575))},
+            {"DLookup of like(), value 100,000", Clerk, 5000ms, 1, lookup(Like(50000, 100000))},
+            {"8 DLookups at once of like(), value 200,000", Clerk, 5000ms, 8, lookup(Like(50000, 200000))},
+            {"Exec of UPDATE Units ... WHERE like(), with the units' right", UnitsClerk, 200ms, 1,
+             exec(QStringLiteral("UPDATE Units SET Name_e = 'v' WHERE ") + Like(50000, 1048575))},
+            {"Exec of SELECT glob(), pattern 50,000 bytes, value 1 MiB less a byte", Clerk, 5000ms, 1,
+             exec(QStringLiteral("SELECT glob('*' || printf('%.*c', 49998, 'a') || 'b', %1)").arg(longValue))},
+            {"Exec of SELECT trim() of 1 MiB by a set that is not UTF-8", Clerk, 5000ms, 1,
+             exec(QStringLiteral("SELECT trim(%1, (SELECT group_concat(CAST(x'C3' AS TEXT) || "
+                                 "replace(printf('%.*c', n, 'x'), 'x', CAST(x'80' AS TEXT)), '') FROM (WITH "
+                                 "RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 1000) "
+                                 "SELECT n FROM c)) || 'a')")
+                      .arg(longValue))},
+            {"Exec of SELECT instr() of a text that is not UTF-8 over 1 MB", Clerk, 5000ms, 1,
+             exec(QStringLiteral("SELECT instr(replace(printf('%.*c', 500000, 'x'), 'x', 'é'), CAST(x'A9' AS TEXT) "
+                                 "|| replace(printf('%.*c', 200000, 'x'), 'x', 'é'))"))},
+        };
+        Saves saves(server);
+        std::this_thread::sleep_for(500ms);
+        for (const Shape &shape : shapes)
+            Run(server, shape);
+        std::this_thread::sleep_for(500ms);
+        saves.stop();
+        saves.print();
+        server.stop();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
