@@ -21,17 +21,48 @@ namespace {
 
 using Comparison = int (ArabicCollator::*)(std::string_view, std::string_view) const;
 
+// The collation of one connection. A comparison takes time linear in its two texts, but the engine
+// makes many in one of its steps (a sort of the rows in memory: 120 texts of 1 MB outside the fold
+// table took one step of 16 s), so the bounds of the statement that compares are looked at here
+// too, every so many bytes compared; once one has passed, the connection lets the comparisons of
+// the step answer at once where the statement's results are thrown away (Connection::
+// cutComparison).
+struct Collation {
+    // Some tens of microseconds of comparing between two looks at the clock.
+    static constexpr size_t BytesBetweenLooks = size_t(1) << 16;
+
+    ArabicCollator collator;
+    // Null where no bound applies (the reference collation of the tests).
+    Connection *connection = nullptr;
+    size_t untilLook = BytesBetweenLooks;
+
+    bool cut(size_t bytes)
+    {
+        if (!connection)
+            return false;
+        if (untilLook > bytes) {
+            untilLook -= bytes;
+            return false;
+        }
+        untilLook = BytesBetweenLooks;
+        return connection->cutComparison();
+    }
+};
+
 template <Comparison compare>
-int compareTexts(void *collator, int length1, const void *text1, int length2, const void *text2)
+int compareTexts(void *state, int length1, const void *text1, int length2, const void *text2)
 {
-    return (static_cast<const ArabicCollator *>(collator)->*compare)(
-        {static_cast<const char *>(text1), static_cast<size_t>(length1)},
-        {static_cast<const char *>(text2), static_cast<size_t>(length2)});
+    auto *collation = static_cast<Collation *>(state);
+    const std::string_view a(static_cast<const char *>(text1), static_cast<size_t>(length1));
+    const std::string_view b(static_cast<const char *>(text2), static_cast<size_t>(length2));
+    if (collation->cut(a.size() + b.size()))
+        return 0;
+    return (collation->collator.*compare)(a, b);
 }
 
-void deleteCollator(void *collator)
+void deleteCollation(void *collation)
 {
-    delete static_cast<ArabicCollator *>(collator);
+    delete static_cast<Collation *>(collation);
 }
 
 // Ill-formed bytes become U+FFFD.
@@ -146,11 +177,13 @@ void check(sqlite3 *handle, int rc)
 }
 
 template <Comparison compare>
-void registerCollation(sqlite3 *handle)
+void registerCollation(sqlite3 *handle, Connection *connection)
 {
-    // On failure SQLite itself calls the destructor, so the collator is never leaked.
-    check(handle, sqlite3_create_collation_v2(handle, ArabicCollationName, SQLITE_UTF8, new ArabicCollator,
-                                              compareTexts<compare>, deleteCollator));
+    auto *collation = new Collation;
+    collation->connection = connection;
+    // On failure SQLite itself calls the destructor, so the collation is never leaked.
+    check(handle, sqlite3_create_collation_v2(handle, ArabicCollationName, SQLITE_UTF8, collation,
+                                              compareTexts<compare>, deleteCollation));
 }
 
 } // namespace
@@ -161,7 +194,7 @@ void registerArabicText(Connection &connection)
     // Built here, where a failure to read ICU's rules throws to the caller, and not inside a
     // comparison that SQLite calls.
     ArabicFoldTable::instance();
-    registerCollation<&ArabicCollator::compare>(handle);
+    registerCollation<&ArabicCollator::compare>(handle, &connection);
 
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const int arguments : {2, 3}) {
@@ -172,7 +205,7 @@ void registerArabicText(Connection &connection)
 
 void registerIcuArabicCollation(sqlite3 *handle)
 {
-    registerCollation<&ArabicCollator::compareWithIcu>(handle);
+    registerCollation<&ArabicCollator::compareWithIcu>(handle, nullptr);
 }
 
 } // namespace db

@@ -276,6 +276,14 @@ bool Connection::stepMustStop()
     return now > m_clientDeadline;
 }
 
+bool Connection::cutComparison()
+{
+    if (m_stepMayCut && !m_comparisonCut)
+        m_comparisonCut =
+            m_inBatchTurn ? turnPassed(m_stepsClientText, std::chrono::steady_clock::now()) : stepMustStop();
+    return m_stepMayCut && m_comparisonCut;
+}
+
 bool Connection::turnPassed(bool client, std::chrono::steady_clock::time_point now)
 {
     // A client's text at its bound is named as such, also when the call's bound is the same.

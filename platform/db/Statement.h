@@ -136,6 +136,8 @@ private:
     QVariantList m_literals;
     bool m_started = false;
     bool m_streamed = false;
+    // While a client's write steps in a transaction of its own that its failure undoes.
+    bool m_undoneOnFailure = false;
     qint64 m_answerBytes = 0;
     // What the engine held for a client statement after its last step, and took of the total.
     StatementMemory::Carried m_engineMemory;

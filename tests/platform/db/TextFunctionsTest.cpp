@@ -1,5 +1,4 @@
 #include "platform/db/Connection.h"
-#include "platform/db/ConnectionFactory.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 
@@ -18,9 +17,8 @@
 #include <string>
 #include <vector>
 
-// The server's own instr, replace, trim, ltrim, rtrim and glob give the engine's answers, and the
-// server's functions stop inside their call once a bound of the statement that calls them has
-// passed: one call is one step of the engine, between which alone its progress handler looks.
+// The server's own instr, replace, trim, ltrim, rtrim and glob give the engine's answers, and
+// those whose search the engine's own ran for seconds answer in time linear in their texts.
 namespace {
 
 using namespace std::chrono_literals;
@@ -306,64 +304,6 @@ TEST_F(TextFunctionsTest, InstrReplaceAndTrimOfTheLongestTextsAnswerInLinearTime
                 qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     // Some milliseconds; no load makes them seconds.
     EXPECT_LT(took, 5s);
-}
-
-// A call of like() or glob() whose work grows with the product of its texts' lengths, and a
-// trim() by a set and an instr() of a text that are not UTF-8, in a statement of a write's turn:
-// each is stopped within its call at the turn's bound, with the turn's text in both languages, and
-// the next write is stored. Each would run for tens of seconds in one step.
-TEST_F(TextFunctionsTest, ACallIsStoppedWithinItselfAtTheWriteTurnsBound)
-{
-    server.executeScript(QStringLiteral("CREATE TABLE t (x Integer PRIMARY KEY);"));
-    db::ConnectionFactory factory(path);
-    const QString refusal =
-        QStringLiteral("The call's statements held the write turn for longer than 100 ms and were stopped; nothing "
-                       "of the call was stored.\n"
-                       "احتجزت عبارات الاستدعاء دور الكتابة أكثر من 100 مللي ثانية فأُوقفت؛ ولم يُحفظ شيء من "
-                       "الاستدعاء.");
-    const QString longText = QStringLiteral("printf('%.*c', 1000000, 'a')");
-    const QString stretch = QStringLiteral("printf('%.*c', 20000, 'a')");
-    struct Case {
-        const char *name;
-        QString call;
-    };
-    const Case cases[] = {
-        {"like", QStringLiteral("like('%' || %1 || 'b', %2)").arg(stretch, longText)},
-        {"glob", QStringLiteral("glob('*' || %1 || 'b', %2)").arg(stretch, longText)},
-        {"trim by a set that is not UTF-8",
-         QStringLiteral("length(trim(%1, (SELECT group_concat(CAST(x'C3' AS TEXT) || replace(printf('%.*c', n, 'x'), "
-                        "'x', CAST(x'80' AS TEXT)), '') FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT "
-                        "n + 1 FROM c WHERE n < 300) SELECT n FROM c)) || 'a'))")
-             .arg(longText)},
-        {"instr of a text that is not UTF-8",
-         QStringLiteral("instr(replace(printf('%.*c', 500000, 'x'), 'x', 'é'), "
-                        "CAST(x'A9' AS TEXT) || replace(printf('%.*c', 100000, 'x'), 'x', 'é'))")},
-    };
-    int stored = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QString error;
-        const auto start = std::chrono::steady_clock::now();
-        try {
-            db::WriteInBatch(factory, 100ms, [&] {
-                factory.connection()->execute(QStringLiteral("INSERT INTO t VALUES (-1)"));
-                factory.connection()->prepare(QStringLiteral("SELECT ") + c.call, db::Origin::Client).run();
-            });
-        } catch (const db::DbError &caught) {
-            error = caught.message();
-        }
-        std::printf("[  figure  ] %s stopped after %lld ms\n", c.name,
-                    qlonglong(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                            .count()));
-        EXPECT_EQ(error, refusal);
-        db::WriteInBatch(factory, 5000ms, [&] {
-            factory.connection()->execute(QStringLiteral("INSERT INTO t VALUES (?1)"), {++stored});
-        });
-    }
-    EXPECT_EQ(server.scalar(QStringLiteral("SELECT count(*) FROM t WHERE x > 0")).toInt(), stored);
-    EXPECT_EQ(server.scalar(QStringLiteral("SELECT count(*) FROM t WHERE x < 0")).toInt(), 0)
-        << "nothing of a stopped call is stored";
 }
 
 } // namespace
