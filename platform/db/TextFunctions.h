@@ -12,9 +12,10 @@ class Connection;
 // 200,000 characters by a set of 20,000 ran 19 s, glob() of a stretch of 20,000 characters over
 // 200,000 ran 5 s, instr() and replace() of 300,000 over 1,000,000 3.5 s.
 //
-// instr() and replace() search in time linear in their arguments; trim() and glob() look at the
-// statement's bounds inside their loops (FunctionBound.h). Throws DbError when the engine refuses a
-// registration.
+// replace() searches in time linear in its arguments, and so do instr() and trim() for texts of
+// UTF-8; where bytes that are not UTF-8 make them more work, and in glob() always, they look at
+// the statement's bounds inside their loops (FunctionBound.h). Throws DbError when the engine
+// refuses a registration.
 void registerTextFunctions(Connection &connection);
 
 } // namespace db
