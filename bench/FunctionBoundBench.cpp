@@ -6,9 +6,13 @@
 //     statement may make: the statement's bound, 5000 ms;
 //   - DLookup whose criteria call like() over a value of 100,000 characters, and eight such
 //     lookups at once over 200,000: each at 5000 ms;
-//   - Exec of UPDATE Units ... WHERE like(...): the write turn's bound, 200 ms;
+//   - Exec of UPDATE Units ... WHERE like(...), again and again for 5 s: the write turn's bound,
+//     200 ms;
 //   - Exec of SELECT glob(), trim() by a set that is not UTF-8, and instr() of a text that is not
-//     UTF-8, the engine's own functions whose work grows as like()'s does: 5000 ms each.
+//     UTF-8, the engine's own functions whose work grows as like()'s does: 5000 ms each;
+//   - Exec of a SELECT that sorts 100 texts of 480,000 bytes outside the collation's fold table by
+//     the collation, which the engine does in one step: 5000 ms; and of an INSERT of units that so
+//     sorts 80 of them, again and again for 5 s: 200 ms.
 //
 //   function_bound_bench
 
@@ -57,6 +61,15 @@ void AddUsers(const ServerProcess &server)
                      {UnitsClerk});
 }
 
+// The texts of 480,000 bytes of Korean, alike but for their last characters, sorted by the collation.
+QString SortedTexts(int rows)
+{
+    return QStringLiteral("SELECT v FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "SELECT replace(printf('%.*c', 160000, 'x'), 'x', char(44032)) || i AS v FROM n) ORDER BY v COLLATE "
+                          "ARABIC_CI_AI")
+        .arg(rows);
+}
+
 QString Like(int patternBytes, int valueBytes)
 {
     return QStringLiteral("like('%' || printf('%.*c', %1, 'a') || 'b', printf('%.*c', %2, 'a'))")
@@ -86,6 +99,7 @@ public:
                 {
                     const std::lock_guard lock(m_mutex);
                     m_times.push_back(ms);
+                    m_starts.push_back(start);
                     if (!stored)
                         ++m_refused;
                 }
@@ -100,6 +114,21 @@ public:
         m_stopping = true;
         if (m_thread.joinable())
             m_thread.join();
+    }
+
+    // The longest of the saves that started from the moment on, and how many of them there were.
+    std::pair<double, int> slowestSince(Clock::time_point moment) const
+    {
+        const std::lock_guard lock(m_mutex);
+        double slowest = 0;
+        int count = 0;
+        for (size_t i = 0; i < m_times.size(); ++i) {
+            if (m_starts[i] >= moment) {
+                slowest = std::max(slowest, m_times[i]);
+                ++count;
+            }
+        }
+        return {slowest, count};
     }
 
     void print() const
@@ -120,6 +149,7 @@ private:
     std::atomic<bool> m_stopping = false;
     mutable std::mutex m_mutex;
     std::vector<double> m_times;
+    std::vector<Clock::time_point> m_starts;
     int m_refused = 0;
     QString m_lastRefusal;
 };
@@ -130,6 +160,8 @@ struct Shape {
     std::chrono::milliseconds bound;
     int atOnce;
     std::function<QString(AdminClient &)> call;
+    // Sent again and again for so long; once when zero.
+    std::chrono::milliseconds repeatedFor{0};
 };
 
 // Its refusal's English line; empty when it answered.
@@ -142,8 +174,9 @@ QString RefusalOf(AdminClient &client, const std::function<bool()> &call)
     }
 }
 
-void Run(const ServerProcess &server, const Shape &shape)
+void Run(const ServerProcess &server, const Shape &shape, const Saves &saves)
 {
+    const auto begun = Clock::now();
     std::vector<std::unique_ptr<AdminClient>> clients;
     for (int i = 0; i < shape.atOnce; ++i)
         clients.push_back(
@@ -152,21 +185,35 @@ void Run(const ServerProcess &server, const Shape &shape)
                                           Password));
     std::vector<double> times(size_t(shape.atOnce));
     std::vector<QString> answers(size_t(shape.atOnce));
+    std::vector<int> calls(size_t(shape.atOnce));
     std::vector<std::thread> threads;
     for (int i = 0; i < shape.atOnce; ++i) {
         threads.emplace_back([&, i] {
-            const auto start = Clock::now();
-            answers[size_t(i)] = shape.call(*clients[size_t(i)]);
-            times[size_t(i)] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            do {
+                const auto start = Clock::now();
+                answers[size_t(i)] = shape.call(*clients[size_t(i)]);
+                times[size_t(i)] = std::max(times[size_t(i)],
+                                            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                ++calls[size_t(i)];
+            } while (Clock::now() < begun + shape.repeatedFor);
         });
     }
     for (std::thread &thread : threads)
         thread.join();
     const double longest = *std::max_element(times.begin(), times.end());
     const double bound = double(shape.bound.count());
-    std::printf("%s: answered after %.0f ms%s (bound %.0f ms: %s); \"%s\"\n", shape.name, longest,
-                shape.atOnce > 1 ? " the last" : "", bound,
-                longest <= bound + 500 ? "within it and 0.5 s" : "PAST it and 0.5 s", qPrintable(answers.front()));
+    const auto [slowestSave, saveCount] = saves.slowestSince(begun);
+    std::printf("%s: answered after %.0f ms%s (bound %.0f ms: %s); %s; the slowest of the %d saves meanwhile "
+                "%.0f ms\n",
+                shape.name, longest,
+                shape.atOnce > 1 ? " the last"
+                : calls.front() > 1 ? qPrintable(QStringLiteral(" the longest of %1 calls").arg(calls.front()))
+                                    : "",
+                bound,
+                longest <= bound + 500 ? "within it and 0.5 s" : "PAST it and 0.5 s",
+                answers.front().isEmpty() ? "not refused"
+                                          : qPrintable(QLatin1Char('"') + answers.front() + QLatin1Char('"')),
+                saveCount, slowestSave);
 }
 
 } // namespace
@@ -198,8 +245,8 @@ int main(int argc, char **argv)
              exec(QStringLiteral("SELECT ") + Like(50000, 1048575))},
             {"DLookup of like(), value 100,000", Clerk, 5000ms, 1, lookup(Like(50000, 100000))},
             {"8 DLookups at once of like(), value 200,000", Clerk, 5000ms, 8, lookup(Like(50000, 200000))},
-            {"Exec of UPDATE Units ... WHERE like(), with the units' right", UnitsClerk, 200ms, 1,
-             exec(QStringLiteral("UPDATE Units SET Name_e = 'v' WHERE ") + Like(50000, 1048575))},
+            {"Exec of UPDATE Units ... WHERE like(), with the units' right, again and again for 5 s", UnitsClerk,
+             200ms, 1, exec(QStringLiteral("UPDATE Units SET Name_e = 'v' WHERE ") + Like(50000, 1048575)), 5000ms},
             {"Exec of SELECT glob(), pattern 50,000 bytes, value 1 MiB less a byte", Clerk, 5000ms, 1,
              exec(QStringLiteral("SELECT glob('*' || printf('%.*c', 49998, 'a') || 'b', %1)").arg(longValue))},
             {"Exec of SELECT trim() of 1 MiB by a set that is not UTF-8", Clerk, 5000ms, 1,
@@ -211,11 +258,18 @@ int main(int argc, char **argv)
             {"Exec of SELECT instr() of a text that is not UTF-8 over 1 MB", Clerk, 5000ms, 1,
              exec(QStringLiteral("SELECT instr(replace(printf('%.*c', 500000, 'x'), 'x', 'é'), CAST(x'A9' AS TEXT) "
                                  "|| replace(printf('%.*c', 200000, 'x'), 'x', 'é'))"))},
+            {"Exec of SELECT of 100 texts of 480,000 bytes sorted by the collation", Clerk, 5000ms, 1,
+             exec(QStringLiteral("SELECT length(v) FROM (%1)").arg(SortedTexts(100)))},
+            {"Exec of INSERT INTO Units of 80 such texts sorted, with the units' right, again and again for 5 s",
+             UnitsClerk, 200ms, 1,
+             exec(QStringLiteral("INSERT INTO Units (Unit_id, Name_a, Name_e) SELECT 1000 + length(v), v, v FROM (%1)")
+                      .arg(SortedTexts(80))),
+             5000ms},
         };
         Saves saves(server);
         std::this_thread::sleep_for(500ms);
         for (const Shape &shape : shapes)
-            Run(server, shape);
+            Run(server, shape, saves);
         std::this_thread::sleep_for(500ms);
         saves.stop();
         saves.print();
