@@ -28,97 +28,50 @@ auto fieldOf(Record &r, int id)
 
     auto &label = r.BarcodeLabel;
     switch (id) {
-    case 1:
-        return Field(&r.Version);
-    case 3:
-        return Field(&r.DoBackup);
-    case 4:
-        return Field(&r.BackupPath);
-    case 5:
-        return Field(&r.BackupLastDate);
-    case 6:
-        return Field(&r.BackupCount);
-    case 100:
-        return Field(&r.FirmInfo.FirmName);
-    case 101:
-        return Field(&r.FirmInfo.Address);
-    case 102:
-        return Field(&r.FirmInfo.Phone);
-    case 103:
-        return Field(&r.FirmInfo.Fax);
-    case 104:
-    case 105:
-    case 106:
-    case 107:
-        return Field(&r.CurrNames[id - 104]);
-    case 108:
-        return Field(&r.DesktopBackground);
-    case 109:
-        return Field(&r.PhotosPath);
-    case 110:
-        return Field(&r.BarCodePrinter);
-    case 111:
-        return Field(&r.DefaultPrinter);
-    case 112:
-        return Field(&label.LabelWidth);
-    case 113:
-        return Field(&label.LabelHeight);
-    case 114:
-        return Field(&label.HzCenterName);
-    case 115:
-        return Field(&label.VerCenterName);
-    case 116:
-        return Field(&label.HzDoctorName);
-    case 117:
-        return Field(&label.VerDoctorName);
-    case 118:
-        return Field(&label.HzPatientName);
-    case 119:
-        return Field(&label.VerPatientName);
-    case 120:
-        return Field(&label.HzBarcode);
-    case 121:
-        return Field(&label.VerBarcode);
-    case 122:
-        return Field(&label.HzOrderNo);
-    case 123:
-        return Field(&label.VerOrderNo);
-    case 124:
-        return Field(&r.TimeAM_PM);
-    case 125:
-        return Field(&r.UseHijriDate);
-    case 126:
-        return Field(&r.EarlyDaysCount);
-    case 127:
-        return Field(&r.EarlyDayCost);
-    case 130:
-        return Field(&label.WidthCenterName);
-    case 131:
-        return Field(&label.WidthDoctorName);
-    case 132:
-        return Field(&label.WidthPatientName);
-    case 133:
-        return Field(&label.WidthBarcode);
-    case 134:
-        return Field(&label.WidthOrderNo);
-    case 135:
-        return Field(&label.HeightCenterName);
-    case 136:
-        return Field(&label.HeightDoctorName);
-    case 137:
-        return Field(&label.HeightPatientName);
-    case 138:
-        return Field(&label.HeightBarcode);
-    case 139:
-        return Field(&label.HeightOrderNo);
-    case 140:
-        return Field(&label.HzPatientHeader);
-    case 141:
-        return Field(&label.VerPatientHeader);
-    case 142:
-        return Field(&label.WidthPatientHeader);
-    case 143:
-        return Field(&label.HeightPatientHeader);
+    case 1: return Field(&r.Version);
+    case 3: return Field(&r.DoBackup);
+    case 4: return Field(&r.BackupPath);
+    case 5: return Field(&r.BackupLastDate);
+    case 6: return Field(&r.BackupCount);
+    case 100: return Field(&r.FirmInfo.FirmName);
+    case 101: return Field(&r.FirmInfo.Address);
+    case 102: return Field(&r.FirmInfo.Phone);
+    case 103: return Field(&r.FirmInfo.Fax);
+    case 104: case 105: case 106: case 107: return Field(&r.CurrNames[id - 104]);
+    case 108: return Field(&r.DesktopBackground);
+    case 109: return Field(&r.PhotosPath);
+    case 110: return Field(&r.BarCodePrinter);
+    case 111: return Field(&r.DefaultPrinter);
+    case 112: return Field(&label.LabelWidth);
+    case 113: return Field(&label.LabelHeight);
+    case 114: return Field(&label.HzCenterName);
+    case 115: return Field(&label.VerCenterName);
+    case 116: return Field(&label.HzDoctorName);
+    case 117: return Field(&label.VerDoctorName);
+    case 118: return Field(&label.HzPatientName);
+    case 119: return Field(&label.VerPatientName);
+    case 120: return Field(&label.HzBarcode);
+    case 121: return Field(&label.VerBarcode);
+    case 122: return Field(&label.HzOrderNo);
+    case 123: return Field(&label.VerOrderNo);
+    case 124: return Field(&r.TimeAM_PM);
+    case 125: return Field(&r.UseHijriDate);
+    case 126: return Field(&r.EarlyDaysCount);
+    case 127: return Field(&r.EarlyDayCost);
+    case 130: return Field(&label.WidthCenterName);
+    case 131: return Field(&label.WidthDoctorName);
+    case 132: return Field(&label.WidthPatientName);
+    case 133: return Field(&label.WidthBarcode);
+    case 134: return Field(&label.WidthOrderNo);
+    case 135: return Field(&label.HeightCenterName);
+    case 136: return Field(&label.HeightDoctorName);
+    case 137: return Field(&label.HeightPatientName);
+    case 138: return Field(&label.HeightBarcode);
+    case 139: return Field(&label.HeightOrderNo);
+    case 140: return Field(&label.HzPatientHeader);
+    case 141: return Field(&label.VerPatientHeader);
+    case 142: return Field(&label.WidthPatientHeader);
+    case 143: return Field(&label.HeightPatientHeader);
     default: return Field();
     }
 }

@@ -26,13 +26,10 @@ QString arabicTwin(const QString &english)
 {
     static const QList<std::pair<QString, QString>> twins{
         {QStringLiteral("Port already used by another program"), QStringLiteral("رقم البورت مشغول بواسطة برنامج اخر")},
-        {QStringLiteral("You have no premission to do this task"),
-         QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر")},
+        {QStringLiteral("You have no premission to do this task"), QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر")},
         {QStringLiteral("Select directory"), QStringLiteral("اختيار مجلد")},
-        {QStringLiteral("You do not have permission to do this task"),
-         QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة")},
-        {QStringLiteral("Data Already used.It will not be deleted"),
-         QStringLiteral("البيان مستخدم بالفعل . لن يتم حذف البيان")},
+        {QStringLiteral("You do not have permission to do this task"), QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة")},
+        {QStringLiteral("Data Already used.It will not be deleted"), QStringLiteral("البيان مستخدم بالفعل . لن يتم حذف البيان")},
     };
     for (const auto &[text, twin] : twins) {
         if (text == english)

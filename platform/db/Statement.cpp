@@ -415,7 +415,7 @@ bool Statement::step()
     StatementMemory::Exceeded memoryExceeded = StatementMemory::Exceeded::No;
     if (isClient()) {
         // Counted on the thread of this step, on top of what the statement held after its last.
-        StatementMemory memory(m_engineMemory);
+        StatementMemory memory(m_engineMemory, [connection = m_connection] { return connection->stepMustStop(); });
         StatementMemory *outerMemory = std::exchange(m_connection->m_steppingMemory, &memory);
         rc = sqlite3_step(m_statement);
         m_connection->m_steppingMemory = outerMemory;
@@ -574,7 +574,8 @@ void Statement::restartBounds()
 DbError Statement::refusal(int code, StatementMemory::Exceeded memory) const
 {
     constexpr qint64 MiB = 1024 * 1024;
-    if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
+    const bool stoppedForTime = code == SQLITE_INTERRUPT || memory == StatementMemory::Exceeded::Time;
+    if (stoppedForTime && m_connection->batchTurnExpired())
         return DbError(m_connection->expiredTurnText(), code);
     // Refused at an allocation (SQLITE_NOMEM), or interrupted after one was refused.
     if (memory == StatementMemory::Exceeded::Statement)
@@ -590,7 +591,7 @@ DbError Statement::refusal(int code, StatementMemory::Exceeded memory) const
                                                       "الخادم، فأُوقف هذا الاستعلام؛ أعد المحاولة بعد قليل."))
                            .arg(clientpolicy::AllStatementsMemoryBytes / MiB),
                        code);
-    if (code == SQLITE_INTERRUPT && isClient())
+    if (stoppedForTime && isClient())
         return DbError(InBothLanguages(QStringLiteral("The statement ran longer than %1 ms and was stopped."),
                                        QStringLiteral("استغرقت العبارة أكثر من %1 مللي ثانية فأُوقفت."))
                            .arg(clientpolicy::StatementMilliseconds),

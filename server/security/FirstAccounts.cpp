@@ -25,9 +25,8 @@ void checkName(const QString &name, const QString &whatE, const QString &whatA)
 
 void writeSetting(db::Connection &connection, int id, const QString &value)
 {
-    connection.execute(QStringLiteral(
-                           "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
-                           "VALUES (?1, ?2, ?3, 0, 0)"),
+    connection.execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                                      "VALUES (?1, ?2, ?3, 0, 0)"),
                        {id, QString::fromUtf8(SettingById(id).name), value});
 }
 

@@ -33,15 +33,11 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent)
       m_dbGr(std::make_unique<DataSet>())
 {
     Fx->BiStrings().SetItems(
-        {{1, QStringLiteral("هذه المجموعة تحتوى على مجموعات أو مستخدمين"),
-          QStringLiteral("This Group contain groups or users")},
+        {{1, QStringLiteral("هذه المجموعة تحتوى على مجموعات أو مستخدمين"), QStringLiteral("This Group contain groups or users")},
          {2, QStringLiteral("هذا السجل سيتم حذفه "), QStringLiteral("This record will be deleted : ")},
-         {3, QStringLiteral("ليس لديك الصلاحيات لاداء هذه الوظيفة"),
-          QStringLiteral("You don't have permission to do this task")},
-         {4, QStringLiteral("لا يمكن حذف هذا السجل لوجود بيانات مرتبطة به"),
-          QStringLiteral("You can't delete this record it has related data")},
-         {5, QStringLiteral("من فضلك اختر مجموعة او مستخدم أولا."),
-          QStringLiteral("Please select user or group first.")},
+         {3, QStringLiteral("ليس لديك الصلاحيات لاداء هذه الوظيفة"), QStringLiteral("You don't have permission to do this task")},
+         {4, QStringLiteral("لا يمكن حذف هذا السجل لوجود بيانات مرتبطة به"), QStringLiteral("You can't delete this record it has related data")},
+         {5, QStringLiteral("من فضلك اختر مجموعة او مستخدم أولا."), QStringLiteral("Please select user or group first.")},
          {6, QStringLiteral("لا يمكن حذف آخر مستخدم له صلاحية تعديل الصلاحيات"),
           QStringLiteral("The last user who can edit permissions cannot be deleted")}});
 

@@ -43,18 +43,18 @@ struct LabelSetting {
 const std::array<LabelSetting, LabelBoxCount> &LabelSettings()
 {
     static const std::array<LabelSetting, LabelBoxCount> settings = {{
-        {&TBarcodeLabel::LabelWidth, 112},         {&TBarcodeLabel::LabelHeight, 113},
-        {&TBarcodeLabel::HzCenterName, 114},       {&TBarcodeLabel::VerCenterName, 115},
-        {&TBarcodeLabel::WidthCenterName, 130},    {&TBarcodeLabel::HeightCenterName, 135},
-        {&TBarcodeLabel::HzDoctorName, 116},       {&TBarcodeLabel::VerDoctorName, 117},
-        {&TBarcodeLabel::WidthDoctorName, 131},    {&TBarcodeLabel::HeightDoctorName, 136},
-        {&TBarcodeLabel::HzPatientName, 118},      {&TBarcodeLabel::VerPatientName, 119},
-        {&TBarcodeLabel::WidthPatientName, 132},   {&TBarcodeLabel::HeightPatientName, 137},
-        {&TBarcodeLabel::HzBarcode, 120},          {&TBarcodeLabel::VerBarcode, 121},
-        {&TBarcodeLabel::WidthBarcode, 133},       {&TBarcodeLabel::HeightBarcode, 138},
-        {&TBarcodeLabel::HzOrderNo, 122},          {&TBarcodeLabel::VerOrderNo, 123},
-        {&TBarcodeLabel::WidthOrderNo, 134},       {&TBarcodeLabel::HeightOrderNo, 139},
-        {&TBarcodeLabel::HzPatientHeader, 140},    {&TBarcodeLabel::VerPatientHeader, 141},
+        {&TBarcodeLabel::LabelWidth, 112},        {&TBarcodeLabel::LabelHeight, 113},
+        {&TBarcodeLabel::HzCenterName, 114},      {&TBarcodeLabel::VerCenterName, 115},
+        {&TBarcodeLabel::WidthCenterName, 130},   {&TBarcodeLabel::HeightCenterName, 135},
+        {&TBarcodeLabel::HzDoctorName, 116},      {&TBarcodeLabel::VerDoctorName, 117},
+        {&TBarcodeLabel::WidthDoctorName, 131},   {&TBarcodeLabel::HeightDoctorName, 136},
+        {&TBarcodeLabel::HzPatientName, 118},     {&TBarcodeLabel::VerPatientName, 119},
+        {&TBarcodeLabel::WidthPatientName, 132},  {&TBarcodeLabel::HeightPatientName, 137},
+        {&TBarcodeLabel::HzBarcode, 120},         {&TBarcodeLabel::VerBarcode, 121},
+        {&TBarcodeLabel::WidthBarcode, 133},      {&TBarcodeLabel::HeightBarcode, 138},
+        {&TBarcodeLabel::HzOrderNo, 122},         {&TBarcodeLabel::VerOrderNo, 123},
+        {&TBarcodeLabel::WidthOrderNo, 134},      {&TBarcodeLabel::HeightOrderNo, 139},
+        {&TBarcodeLabel::HzPatientHeader, 140},   {&TBarcodeLabel::VerPatientHeader, 141},
         {&TBarcodeLabel::WidthPatientHeader, 142}, {&TBarcodeLabel::HeightPatientHeader, 143},
     }};
     return settings;

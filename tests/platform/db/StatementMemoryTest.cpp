@@ -154,7 +154,7 @@ TEST(StatementMemoryBounds, RefuseTheAllocationThatPassesOneAndOnlyThatStatement
         std::vector<bool> step(std::initializer_list<qint64> sizes)
         {
             std::vector<bool> given;
-            const db::StatementMemory memory(carried);
+            const db::StatementMemory memory(carried, {});
             for (const qint64 bytes : sizes) {
                 void *block = sqlite3_malloc64(sqlite3_uint64(bytes));
                 given.push_back(block != nullptr);
