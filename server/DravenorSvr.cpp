@@ -2,7 +2,6 @@
 #include "foundation/utils/ProgramPaths.h"
 #include "foundation/vocabulary/DefaultPorts.h"
 #include "platform/db/Connection.h"
-#include "server/maintenance/ServerQuestions.h"
 #include "server/startup/HeadlessSetUp.h"
 #include "server/startup/ServerStartup.h"
 #include "server/ui/ServerBoxes.h"
@@ -87,7 +86,6 @@ int main(int argc, char **argv)
     ProcessCommandLine(app);
     const bool withDisplay = HasDisplay();
     SetStartUpBoxesLoggedOnly(!withDisplay);
-    SetQuestionsUnattended(!withDisplay);
     ServerWindows windows(withDisplay);
     return RunServer(app, windows);
 }

@@ -51,8 +51,8 @@ TDM::TDM(QObject *owner) : QObject(owner), m_msg(new Tx11BiDiStrings(this))
 {
     setObjectName(QStringLiteral("DM"));
     m_msg->BiStrings().SetItems({
-        {1, QStringLiteral("لم يمكن الإتصال بخادم Wrenloft نتيجة للخطأ التالي:"),
-         QStringLiteral("Can't connect to Wrenloft server due to the following error:")},
+        {1, QStringLiteral("Can't connect to Wrenloft server due to the following error:"),
+         QStringLiteral("لم يمكن الإتصال بخادم Wrenloft نتيجة للخطأ التالي:")},
     });
 }
 

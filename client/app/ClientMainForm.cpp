@@ -9,6 +9,7 @@
 #include "client/masterdata/settings/Settings_General.h"
 #include "foundation/common/AppAbout.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/DialogParts.h"
@@ -150,21 +151,21 @@ TClientMainForm::TClientMainForm(client::TDM &dm, QWidget *parent)
     Fx->setCaption_e(QStringLiteral("Dravenor"));
     Fx->setOptions(FoSavePosition | FoSaveSize);
     Fx->BiStrings().SetItems({
-        {1, QStringLiteral("سيتم إنهاء العمل بالبرنامج."), QStringLiteral("Attempt to end the program.")},
-        {2, QStringLiteral("الإتصال بالمضيف..."), QStringLiteral("Connecting to host...")},
-        {3, QStringLiteral("تسجيل الدخول إلى البرنامج..."), QStringLiteral("Log into Application...")},
-        {4, QStringLiteral("الواجهه إنجليزى English Interface"), QStringLiteral("الواجهه عربى Arabic interface")},
-        {5, QStringLiteral("سيتم إغلاق البرنامج لعمل التغيير فى اللغة"),
-         QStringLiteral("The program wil be closed to take effect.")},
-        {6, QStringLiteral("اصدار  الخادم ليس هو اصدار البرنامج  "),
-         QStringLiteral("The Server version and client version are not the same.")},
-        {7, QStringLiteral("تم التوصيل مع الخادم"), QStringLiteral("Server Connected")},
-        {8, QStringLiteral("انقطع الاتصال بالخادم"), QStringLiteral("Disconnected from the server")},
+        {1, QStringLiteral("Attempt to end the program."), QStringLiteral("سيتم إنهاء العمل بالبرنامج.")},
+        {2, QStringLiteral("Connecting to host..."), QStringLiteral("الإتصال بالمضيف...")},
+        {3, QStringLiteral("Log into Application..."), QStringLiteral("تسجيل الدخول إلى البرنامج...")},
+        {4, QStringLiteral("الواجهه عربى Arabic interface"), QStringLiteral("الواجهه إنجليزى English Interface")},
+        {5, QStringLiteral("The program wil be closed to take effect."),
+         QStringLiteral("سيتم إغلاق البرنامج لعمل التغيير فى اللغة")},
+        {6, QStringLiteral("The Server version and client version are not the same."),
+         QStringLiteral("اصدار  الخادم ليس هو اصدار البرنامج  ")},
+        {7, QStringLiteral("Server Connected"), QStringLiteral("تم التوصيل مع الخادم")},
+        {8, QStringLiteral("Disconnected from the server"), QStringLiteral("انقطع الاتصال بالخادم")},
         {9,
-         QStringLiteral("انقطع الاتصال بالخادم. ما أدخلته في الشاشات المفتوحة باقٍ كما هو. "
-                        "هل تريد الاتصال وتسجيل الدخول مرة أخرى؟"),
          QStringLiteral("The connection to the server was lost. What you typed in the open screens is kept. "
-                        "Connect and log in again?")},
+                        "Connect and log in again?"),
+         QStringLiteral("انقطع الاتصال بالخادم. ما أدخلته في الشاشات المفتوحة باقٍ كما هو. "
+                        "هل تريد الاتصال وتسجيل الدخول مرة أخرى؟")},
     });
     Fx->setBeforeOpen([](QObject *, bool &) { ClearTempFolder(); });
 
@@ -486,7 +487,7 @@ void TClientMainForm::run(const MenuCommand &command)
         return;
     if (!command.permissionKey.isEmpty() && !HasPermission(command.permissionKey, QStringLiteral("Open"))) {
         if (command.showsRefusal)
-            ShowLocalizedMessage(QStringLiteral("You do not have permission to do this task"));
+            ShowErrorAbort(NoPermissionRefusal().shown());
         return;
     }
     if (!command.formName.isEmpty() && ActivateFormIfOpen(command.formName))

@@ -13,7 +13,6 @@
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
@@ -42,7 +41,8 @@ TSecLogin::TSecLogin(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     Fx->setCaption_e(QStringLiteral("User login"));
     Fx->setOptions(FoAutoCenter | FoAutoFree);
     Fx->BiStrings().SetItems({
-        {1, QStringLiteral("اسم المستخدم  أو كلمة المرور غير صحيحة."), QStringLiteral("Incorrect user name or password.")},
+        {1, QStringLiteral("Incorrect user name or password."),
+         QStringLiteral("اسم المستخدم  أو كلمة المرور غير صحيحة.")},
     });
 
     QPalette colors = palette();
@@ -111,7 +111,7 @@ void TSecLogin::logIn()
     if (!IsSqlSafeText(userName) || !IsSqlSafeText(password))
         ShowErrorAbort(Fx->GetBiString(1));
     ClientSession &session = CurrentSession();
-    if (!session.userSecurity().Login_User(EncodeUrlLetterPairs(userName), EncodeUrlLetterPairs(password))) {
+    if (!session.userSecurity().Login_User(userName, password)) {
         ShowError(Fx->GetBiString(1), XPassword);
         if (--m_attempts <= 0)
             done(mrCancel);

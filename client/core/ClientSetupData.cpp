@@ -2,31 +2,15 @@
 
 #include "client/core/ListSql.h"
 #include "client/core/RemoteData.h"
-#include "foundation/common/SettingIds.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
-
-#include <QDir>
 
 namespace {
 
 const QString SettingsProvider = QStringLiteral("Settingdb");
 const QString KeyFields = QStringLiteral("Setting_id;User_ID;Dept_ID");
-
-constexpr int BarCodePrinterId = 110;
-constexpr int DefaultPrinterId = 111;
-
-QList<int> Range(int first, int last)
-{
-    QList<int> ids;
-    for (int id = first; id <= last; ++id)
-        ids.append(id);
-    return ids;
-}
 
 // The Settings table on the provider of its own, opened without the error box: the callers
 // log what fails.
@@ -36,7 +20,7 @@ std::unique_ptr<DataSet> OpenSettings(ClientRemoteData &data)
     settings->setProvider(&data.provider());
     settings->setProviderName(SettingsProvider);
     TMethodAdminClient &admin = data.admin();
-    if (!admin.SetProviderSQLEncr(EncodeLetterPairs(SettingsProvider), EncodeUrlLetterPairs(SettingsSql()), QString()))
+    if (!admin.SetProviderSQLEncr(SettingsProvider, SettingsSql(), QString()))
         throw AppError(admin.ErrorMessage());
     settings->open();
     return settings;
@@ -88,22 +72,7 @@ void LoadSetupData(ClientRemoteData &data, int userId, int)
     try {
         const std::unique_ptr<DataSet> settings = OpenSettings(data);
         RemoteSettingsStore store(*settings);
-        const auto load = [&](const QList<int> &ids) {
-            for (const int id : ids)
-                LoadSetting(store, record, id, userId);
-        };
-        load({1, 3, 4, 5, 6});
-        load(Range(100, 107));
-        load({108, 109});
-        if (HasPrinter())
-            load({BarCodePrinterId, DefaultPrinterId});
-        load(Range(112, 123));
-        load(Range(130, 143));
-        if (record.DoBackup && record.BackupPath.trimmed().isEmpty()) {
-            record.BackupPath = QDir(ProgramFolder()).filePath(QStringLiteral("BackUp")) + QLatin1Char('/');
-            QDir().mkpath(record.BackupPath);
-        }
-        load(Range(124, 127));
+        LoadSettings(store, record, userId, SettingProgram::Client);
     } catch (const std::exception &error) {
         LogSetupFailure("LoadSetupData", error);
     }
@@ -117,14 +86,7 @@ bool SaveSetupData(ClientRemoteData &data, int userId, int)
     try {
         const std::unique_ptr<DataSet> settings = OpenSettings(data);
         RemoteSettingsStore store(*settings);
-        QList<int> ids = {100, 1};
-        ids += Range(101, 111);
-        ids += Range(112, 123);
-        ids += Range(130, 143);
-        ids += Range(124, 127);
-        for (const int id : ids)
-            if (!StoreSetting(store, *record, id, userId))
-                ++failed;
+        failed = SaveSettings(store, *record, userId, SettingProgram::Client);
     } catch (const SilentAbort &) {
         throw;
     } catch (const std::exception &error) {

@@ -4,11 +4,12 @@
 #include "client/core/OrderStatusNames.h"
 #include "foundation/common/CashRefusals.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/controls/Tx60LookupCombo.h"
 #include "foundation/dataaware/Tx11dbFixedDropList.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
+#include "foundation/utils/ListArguments.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/ErrorMessageCodes.h"
 #include "platform/core/Errors.h"
@@ -18,16 +19,6 @@
 #include <QApplication>
 
 namespace {
-
-QString L(const QString &text)
-{
-    return EncodeLetterPairs(text);
-}
-
-QString UL(const QString &text)
-{
-    return EncodeUrlLetterPairs(text);
-}
 
 // The lists of every fill routine share one provider.
 const QString ListsProvider = QStringLiteral("ProvNameQ12sd");
@@ -57,7 +48,7 @@ void FillDropList(ClientRemoteData &data, LookupComboBase &control, const QStrin
 
 void ClientRemoteData::setProviderSql(const QString &providerName, const QString &sql)
 {
-    if (!m_admin.SetProviderSQLEncr(L(providerName), UL(sql), QString()))
+    if (!m_admin.SetProviderSQLEncr(providerName, sql, QString()))
         throw AppError(m_admin.ErrorMessage());
     m_providerSql.insert(providerName, sql);
 }
@@ -71,12 +62,12 @@ void ClientRemoteData::restoreProviders()
 
 QVariant RemoteDLookup(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return data.admin().DLookup(L(table), L(field), UL(criteria));
+    return data.admin().DLookup(table, field, criteria);
 }
 
 QVariant RemoteGetNextID(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return data.admin().Get_Next_ID(L(table), L(field), L(criteria));
+    return data.admin().Get_Next_ID(table, field, criteria);
 }
 
 QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
@@ -90,8 +81,7 @@ QString OrderMoveRefusalText(ScreenLookups &lookups, int code, int fromStatus)
                         QStringLiteral("الطلب في حالة \"%1\"، ولا يمكن تنفيذ هذه الخطوة منها."))
             .arg(StoredStatusName(lookups, fromStatus, InterfaceIsArabic()).trimmed());
     case OrderMoveNoRightErrorCode:
-        return BiDiText(QStringLiteral("You do not have permission to do this task"),
-                        QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"));
+        return NoPermissionRefusal().shown();
     default:
         return {};
     }
@@ -122,15 +112,6 @@ OrderMove RemoteOrderStep(ClientRemoteData &data, int fromStatus, const OrderSte
 
 namespace {
 
-// Lists travel as their items joined by ";", an item's fields by ":".
-QString ListText(const QList<QStringList> &items)
-{
-    QStringList joined;
-    for (const QStringList &item : items)
-        joined.append(item.join(u':'));
-    return joined.join(u';');
-}
-
 bool ShownUnless(ClientRemoteData &data, bool done)
 {
     if (!done)
@@ -147,7 +128,7 @@ int RemoteSaveReception(ClientRemoteData &data, const ReceptionRow &reception)
         steps.append({QString::number(step.transType), QString::number(step.time), QString::number(step.date)});
     const int orderId = data.admin().SaveReception(reception.orderId, reception.returnOrder, reception.centre,
                                                    reception.doctor, reception.receivedId, reception.returnType,
-                                                   reception.driver, ListText(steps), CurrentUser().User_id);
+                                                   reception.driver, JoinListArgument(steps), CurrentUser().User_id);
     ShownUnless(data, orderId != 0);
     return orderId;
 }
@@ -162,7 +143,7 @@ bool RemoteSavePatientWorkOrder(ClientRemoteData &data, const PatientWorkOrderRo
                                                                patient.genderId, patient.age, patient.deliveryDate,
                                                                patient.applicableTest, patient.applicableDate,
                                                                patient.colorTest, patient.colorDate, patient.labTest,
-                                                               ListText(types), row.testTime, row.testDate,
+                                                               JoinListArgument(types), row.testTime, row.testDate,
                                                                CurrentUser().User_id));
 }
 
@@ -171,7 +152,7 @@ QString ToothValuesText(const ToothSave &tooth)
     QList<QStringList> values;
     for (const auto &[column, value] : tooth.values)
         values.append({column, QString::number(value)});
-    return ListText(values);
+    return JoinListArgument(values);
 }
 
 OrderMove RemoteSavePreparation(ClientRemoteData &data, const PreparationRow &row)
@@ -242,11 +223,12 @@ bool RemoteDeleteVoucher(ClientRemoteData &data, int type, int id)
 int RemoteSaveStockDocument(ClientRemoteData &data, int type, int id, int date, const QString &remarks,
                             const QList<StockLineRow> &lines)
 {
-    // The lines travel as "material:quantity" pairs joined by ";".
-    QStringList pairs;
+    // The lines travel as "material:quantity" items.
+    QList<QStringList> items;
     for (const StockLineRow &line : lines)
-        pairs << QString::number(line.material) + u':' + line.quantity.toString();
-    const int saved = data.admin().SaveStockDocument(type, id, date, remarks, pairs.join(u';'), CurrentUser().User_id);
+        items.append({QString::number(line.material), line.quantity.toString()});
+    const int saved =
+        data.admin().SaveStockDocument(type, id, date, remarks, JoinListArgument(items), CurrentUser().User_id);
     if (saved == 0)
         ShowError(data.admin().ErrorMessage());
     return saved;
@@ -262,17 +244,17 @@ bool RemoteDeleteStockDocument(ClientRemoteData &data, int type, int id)
 
 int RemoteDCount(ClientRemoteData &data, const QString &table, const QString &criteria)
 {
-    return data.admin().DCount(L(table), UL(criteria));
+    return data.admin().DCount(table, criteria);
 }
 
 Money RemoteDSum(ClientRemoteData &data, const QString &table, const QString &field, const QString &criteria)
 {
-    return data.admin().DSum(L(table), L(field), UL(criteria));
+    return data.admin().DSum(table, field, criteria);
 }
 
 bool RemoteExec(ClientRemoteData &data, const QString &statements)
 {
-    const bool done = data.admin().Exec(UL(statements));
+    const bool done = data.admin().Exec(statements);
     if (!done)
         ShowError(data.admin().ErrorMessage());
     return done;
@@ -326,7 +308,7 @@ bool RefreshRemoteDataSet(ClientRemoteData &data, DataSet &dataset, const QStrin
 {
     try {
         dataset.applyUpdates(0);
-        if (!data.admin().RefreshProvider(L(providerName)))
+        if (!data.admin().RefreshProvider(providerName))
             throw AppError(data.admin().ErrorMessage());
         return true;
     } catch (const ServerConnectionLost &) {

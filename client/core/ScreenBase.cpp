@@ -1,11 +1,11 @@
 #include "client/core/ScreenBase.h"
 
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSet.h"
 
@@ -167,6 +167,5 @@ void ScreenBase::AbortOnRefusal(int refusal, const FocusTarget &focusTarget) con
 void RequireScreenRight(const QString &screenKey, const QString &action)
 {
     if (!HasPermission(screenKey, action))
-        ShowErrorAbort(BiDiText(QStringLiteral("You do not have permission to do this task"),
-                                QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة")));
+        ShowErrorAbort(NoPermissionRefusal().shown());
 }

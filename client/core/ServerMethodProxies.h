@@ -1,21 +1,25 @@
 #pragma once
 
 #include "foundation/vocabulary/OrderSteps.h"
+#include "foundation/vocabulary/RemoteMethods.h"
 #include "platform/core/Money.h"
 #include "platform/remote/RemoteConnection.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
+#include <type_traits>
 
 // The client's bindings of the server's remote methods: one proxy class per server class, one
-// method per server method with its name and parameters. Text arguments go as the caller gives
-// them; the callers apply the wire forms (L, UL or plain) that each method expects. Out and var
-// parameters come back through references. A failure of the connection or an error raised by
-// the server method reaches the caller as an exception (AppError, or SilentAbort for the
-// server's silent abort). The server says its refusals in both languages; those of a session
-// that has not logged in or of an account method that needs a right reach the caller in the
-// application's language alone.
+// method per server method with its parameters. Each calls its method by the declaration that
+// the server registers it by (foundation/vocabulary/RemoteMethods.h): the number and kinds of its
+// arguments are checked where it is compiled, and each text goes in its method's form (L, UL or
+// plain), so callers give plain texts. Out and var parameters come back through references. A
+// failure of the connection or an error raised by the server method reaches the caller as an
+// exception (AppError, or SilentAbort for the server's silent abort). The server says its
+// refusals in both languages; those of a session that has not logged in or of an account method
+// that needs a right reach the caller in the application's language alone.
 
 // Ends an operation that found the connection to the server gone, after the session's loss
 // listener has been told (ClientSession). The client tells the user in that one place, so the
@@ -24,28 +28,80 @@ class ServerConnectionLost : public SilentAbort
 {};
 
 // The text of a server error as the caller shows it: the line of the application's language for
-// those two refusals, every other text as the server sent it.
+// those two refusals (NotLoggedInRefusal and NoPermissionRefusal of SharedRefusals.h, known by
+// their whole text), every other text as the server sent it.
 QString ServerErrorText(const QString &serverText);
 
-// What both proxies share: the connection and the typed reading of an answer.
+// The text in the form of an argument; AppError for a character that the form cannot carry.
+QString WireText(WireForm form, const QString &text);
+
+// An argument's value in its form: an int, a bool, Money, QByteArray, or a QString for a text.
+template <WireForm Form, class T>
+RemoteValue WireArgument(const T &value)
+{
+    if constexpr (Form == WireForm::Integer) {
+        static_assert(std::is_same_v<T, int>, "an integer argument takes an int");
+        return RemoteValue::integer(value);
+    } else if constexpr (Form == WireForm::Boolean) {
+        static_assert(std::is_same_v<T, bool>, "a Boolean argument takes a bool");
+        return RemoteValue::boolean(value);
+    } else if constexpr (Form == WireForm::Money) {
+        static_assert(std::is_same_v<T, Money>, "a money argument takes Money");
+        return RemoteValue::money(value.toString());
+    } else if constexpr (Form == WireForm::Bytes) {
+        static_assert(std::is_same_v<T, QByteArray>, "a bytes argument takes a QByteArray");
+        return RemoteValue::bytes(value);
+    } else {
+        static_assert(std::is_same_v<T, QString>, "a text argument takes a QString");
+        return RemoteValue::text(WireText(Form, value));
+    }
+}
+
+template <WireForm... Forms, class... Args>
+QList<RemoteValue> WireArguments(const RemoteMethod<Forms...> &, const Args &...args)
+{
+    static_assert(sizeof...(Forms) == sizeof...(Args), "a call carries every argument that its method declares");
+    return {WireArgument<Forms>(args)...};
+}
+
+// What both proxies share: the connection, the calls by declaration and the typed reading of an
+// answer.
 class ServerMethodsClient
 {
 public:
-    ServerMethodsClient(RemoteConnection &connection, QString className);
+    explicit ServerMethodsClient(RemoteConnection &connection);
 
 protected:
+    template <const auto &Method, class... Args>
+    RemoteResult call(const Args &...args) const
+    {
+        return callWithData<Method>({}, args...);
+    }
     // Binary data that the method sends before its answer reaches onData, piece by piece.
-    RemoteResult call(const char *method, const QList<RemoteValue> &args = {},
-                      const RemoteDataCallback &onData = {}) const;
+    template <const auto &Method, class... Args>
+    RemoteResult callWithData(const RemoteDataCallback &onData, const Args &...args) const
+    {
+        static_assert(IsServedMethod(Method), "the method is declared in AllRemoteMethods");
+        return send(Method, WireArguments(Method, args...), onData);
+    }
+    // A step or save of an order: the order and the state that its window loaded, then the
+    // step's values.
+    template <const auto &Method, class... Values>
+    RemoteResult callStep(int order, const OrderSteps::OrderState &loaded, const Values &...values) const
+    {
+        return call<Method>(order, loaded.status, loaded.prevStatus, loaded.held, loaded.holdType, loaded.denied,
+                            values...);
+    }
     // The out or var parameter at a position of the answer; AppError when the server left it out.
-    static const RemoteValue &out(const RemoteResult &result, int index, const char *method);
+    static const RemoteValue &out(const RemoteResult &result, int index, const RemoteMethodSignature &method);
 
-    static RemoteValue money(Money amount);
     static Money toMoney(const RemoteValue &value);
 
 private:
+    RemoteResult send(const RemoteMethodSignature &method, const QList<RemoteValue> &args,
+                      const RemoteDataCallback &onData) const;
+
     RemoteConnection &m_connection;
-    QString m_className;
 };
 
 // TMethodAdmin: table functions, statements, providers, the server's clock, the order workflow

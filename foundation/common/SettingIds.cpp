@@ -11,62 +11,64 @@
 
 namespace {
 
-using enum SettingAccess;
+using namespace SettingId;
+using enum SettingUse;
 using enum SettingDefaultKind;
 
 constexpr bool Shared = false;
 constexpr bool PerUser = true;
 
+// In the order of loading: the time, calendar and early-delivery rows come last.
 // clang-format off
 constexpr std::array settingIds = {
-    SettingInfo{1, "Version", Fixed, ProgramVersion, Shared, ReadWrite, ReadWrite},
-    SettingInfo{2, "Storage path", Fixed, "", Shared, None, ReadWrite},
-    SettingInfo{3, "DoBackup", Fixed, "False", Shared, Read, ReadWrite},
-    SettingInfo{4, "BackupPath", ProgramPath, "BackUp/", Shared, Read, ReadWrite},
-    SettingInfo{5, "BackupLastDate", Fixed, "0", Shared, Read, ReadWrite},
-    SettingInfo{6, "BackupCount", Fixed, "10", Shared, Read, ReadWrite},
-    SettingInfo{100, "SetupData.FirmInfo.FirmName", Fixed, "إسم المنشأة", Shared, ReadWrite, ReadWrite},
-    SettingInfo{101, "SetupData.FirmInfo.Address", Fixed, "العنوان", Shared, ReadWrite, ReadWrite},
-    SettingInfo{102, "SetupData.FirmInfo.Phone", Fixed, "الهاتف", Shared, ReadWrite, ReadWrite},
-    SettingInfo{103, "SetupData.FirmInfo.Fax", Fixed, "الفاكس", Shared, ReadWrite, ReadWrite},
-    SettingInfo{104, "CurrNames[1]", Fixed, "ريال", Shared, ReadWrite, Read},
-    SettingInfo{105, "CurrNames[2]", Fixed, "ريالان", Shared, ReadWrite, Read},
-    SettingInfo{106, "CurrNames[3]", Fixed, "ريالات", Shared, ReadWrite, Read},
-    SettingInfo{107, "CurrNames[4]", Fixed, "ريالاً", Shared, ReadWrite, Read},
-    SettingInfo{108, "DesktopBackground", ProgramPath, "Graphics/Background/Back_01.jpg", PerUser, ReadWrite, Read},
-    SettingInfo{109, "PhotosPath", Fixed, "", PerUser, ReadWrite, Read},
-    SettingInfo{110, "BarCodePrinter", CurrentPrinter, "", PerUser, ReadWrite, Read},
-    SettingInfo{111, "DefaultPrinter", CurrentPrinter, "", PerUser, ReadWrite, Read},
-    SettingInfo{112, "BarcodeLabel.LabelWidth", Fixed, "100", Shared, ReadWrite, Read},
-    SettingInfo{113, "BarcodeLabel.LabelHeight", Fixed, "45", Shared, ReadWrite, Read},
-    SettingInfo{114, "BarcodeLabel.HzCenterName", Fixed, "23", Shared, ReadWrite, Read},
-    SettingInfo{115, "BarcodeLabel.VerCenterName", Fixed, "3", Shared, ReadWrite, Read},
-    SettingInfo{116, "BarcodeLabel.HzDoctorName", Fixed, "23", Shared, ReadWrite, Read},
-    SettingInfo{117, "BarcodeLabel.VerDoctorName", Fixed, "3", Shared, ReadWrite, Read},
-    SettingInfo{118, "BarcodeLabel.HzPatientName", Fixed, "23", Shared, ReadWrite, Read},
-    SettingInfo{119, "BarcodeLabel.VerPatientName", Fixed, "3", Shared, ReadWrite, Read},
-    SettingInfo{120, "BarcodeLabel.HzBarcode", Fixed, "23", Shared, ReadWrite, Read},
-    SettingInfo{121, "BarcodeLabel.VerBarcode", Fixed, "12", Shared, ReadWrite, Read},
-    SettingInfo{122, "BarcodeLabel.HzOrderNo", Fixed, "3", Shared, ReadWrite, Read},
-    SettingInfo{123, "BarcodeLabel.VerOrderNo", Fixed, "23", Shared, ReadWrite, Read},
-    SettingInfo{124, "TimeAM_PM", Fixed, "False", Shared, ReadWrite, ReadWrite},
-    SettingInfo{125, "ISHijri", Fixed, "False", Shared, ReadWrite, Read},
-    SettingInfo{126, "EarlyDaysCount", Fixed, "6", Shared, ReadWrite, Read},
-    SettingInfo{127, "EarlyDayCost", Fixed, "20", Shared, ReadWrite, Read},
-    SettingInfo{130, "BarcodeLabel.WidthCenterName", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{131, "BarcodeLabel.WidthDoctorName", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{132, "BarcodeLabel.WidthPatientName", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{133, "BarcodeLabel.WidthBarcode", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{134, "BarcodeLabel.WidthOrderNo", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{135, "BarcodeLabel.HeightCenterName", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{136, "BarcodeLabel.HeightDoctorName", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{137, "BarcodeLabel.HeightPatientName", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{138, "BarcodeLabel.HeightBarcode", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{139, "BarcodeLabel.HeightOrderNo", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{140, "BarcodeLabel.HzPatientHeader", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{141, "BarcodeLabel.VerPatientHeader", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{142, "BarcodeLabel.WidthPatientHeader", Fixed, "23", Shared, ReadWrite, None},
-    SettingInfo{143, "BarcodeLabel.HeightPatientHeader", Fixed, "23", Shared, ReadWrite, None},
+    SettingInfo{Version, "Version", Fixed, ProgramVersion, Shared, LoadSave, LoadWrittenByStep},
+    SettingInfo{StoragePath, "Storage path", Fixed, "", Shared, None, OwnStep},
+    SettingInfo{DoBackup, "DoBackup", Fixed, "False", Shared, Load, LoadSave},
+    SettingInfo{BackupPath, "BackupPath", ProgramPath, "BackUp/", Shared, Load, LoadSave},
+    SettingInfo{BackupLastDate, "BackupLastDate", Fixed, "0", Shared, Load, LoadWrittenByStep},
+    SettingInfo{BackupCount, "BackupCount", Fixed, "10", Shared, Load, LoadSave},
+    SettingInfo{FirmName, "SetupData.FirmInfo.FirmName", Fixed, "إسم المنشأة", Shared, LoadSave, LoadSave},
+    SettingInfo{FirmAddress, "SetupData.FirmInfo.Address", Fixed, "العنوان", Shared, LoadSave, LoadSave},
+    SettingInfo{FirmPhone, "SetupData.FirmInfo.Phone", Fixed, "الهاتف", Shared, LoadSave, LoadSave},
+    SettingInfo{FirmFax, "SetupData.FirmInfo.Fax", Fixed, "الفاكس", Shared, LoadSave, LoadSave},
+    SettingInfo{CurrencySingular, "CurrNames[1]", Fixed, "ريال", Shared, LoadSave, Load},
+    SettingInfo{CurrencyDual, "CurrNames[2]", Fixed, "ريالان", Shared, LoadSave, Load},
+    SettingInfo{CurrencyPlural, "CurrNames[3]", Fixed, "ريالات", Shared, LoadSave, Load},
+    SettingInfo{CurrencyAccusative, "CurrNames[4]", Fixed, "ريالاً", Shared, LoadSave, Load},
+    SettingInfo{DesktopBackground, "DesktopBackground", ProgramPath, "Graphics/Background/Back_01.jpg", PerUser, LoadSave, Load},
+    SettingInfo{PhotosPath, "PhotosPath", Fixed, "", PerUser, LoadSave, Load},
+    SettingInfo{BarCodePrinter, "BarCodePrinter", CurrentPrinter, "", PerUser, LoadSave, Load},
+    SettingInfo{DefaultPrinter, "DefaultPrinter", CurrentPrinter, "", PerUser, LoadSave, Load},
+    SettingInfo{LabelWidth, "BarcodeLabel.LabelWidth", Fixed, "100", Shared, LoadSave, Load},
+    SettingInfo{LabelHeight, "BarcodeLabel.LabelHeight", Fixed, "45", Shared, LoadSave, Load},
+    SettingInfo{HzCenterName, "BarcodeLabel.HzCenterName", Fixed, "23", Shared, LoadSave, Load},
+    SettingInfo{VerCenterName, "BarcodeLabel.VerCenterName", Fixed, "3", Shared, LoadSave, Load},
+    SettingInfo{HzDoctorName, "BarcodeLabel.HzDoctorName", Fixed, "23", Shared, LoadSave, Load},
+    SettingInfo{VerDoctorName, "BarcodeLabel.VerDoctorName", Fixed, "3", Shared, LoadSave, Load},
+    SettingInfo{HzPatientName, "BarcodeLabel.HzPatientName", Fixed, "23", Shared, LoadSave, Load},
+    SettingInfo{VerPatientName, "BarcodeLabel.VerPatientName", Fixed, "3", Shared, LoadSave, Load},
+    SettingInfo{HzBarcode, "BarcodeLabel.HzBarcode", Fixed, "23", Shared, LoadSave, Load},
+    SettingInfo{VerBarcode, "BarcodeLabel.VerBarcode", Fixed, "12", Shared, LoadSave, Load},
+    SettingInfo{HzOrderNo, "BarcodeLabel.HzOrderNo", Fixed, "3", Shared, LoadSave, Load},
+    SettingInfo{VerOrderNo, "BarcodeLabel.VerOrderNo", Fixed, "23", Shared, LoadSave, Load},
+    SettingInfo{WidthCenterName, "BarcodeLabel.WidthCenterName", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{WidthDoctorName, "BarcodeLabel.WidthDoctorName", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{WidthPatientName, "BarcodeLabel.WidthPatientName", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{WidthBarcode, "BarcodeLabel.WidthBarcode", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{WidthOrderNo, "BarcodeLabel.WidthOrderNo", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{HeightCenterName, "BarcodeLabel.HeightCenterName", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{HeightDoctorName, "BarcodeLabel.HeightDoctorName", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{HeightPatientName, "BarcodeLabel.HeightPatientName", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{HeightBarcode, "BarcodeLabel.HeightBarcode", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{HeightOrderNo, "BarcodeLabel.HeightOrderNo", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{HzPatientHeader, "BarcodeLabel.HzPatientHeader", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{VerPatientHeader, "BarcodeLabel.VerPatientHeader", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{WidthPatientHeader, "BarcodeLabel.WidthPatientHeader", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{HeightPatientHeader, "BarcodeLabel.HeightPatientHeader", Fixed, "23", Shared, LoadSave, None},
+    SettingInfo{TimeAM_PM, "TimeAM_PM", Fixed, "False", Shared, LoadSave, LoadSave},
+    SettingInfo{UseHijriDate, "ISHijri", Fixed, "False", Shared, LoadSave, Load},
+    SettingInfo{EarlyDaysCount, "EarlyDaysCount", Fixed, "6", Shared, LoadSave, Load},
+    SettingInfo{EarlyDayCost, "EarlyDayCost", Fixed, "20", Shared, LoadSave, Load},
 };
 // clang-format on
 
@@ -84,6 +86,11 @@ const SettingInfo &SettingById(int id)
             return info;
     }
     throw AppError(QStringLiteral("Unknown setting id %1.").arg(id));
+}
+
+QString SettingName(int id)
+{
+    return QString::fromUtf8(SettingById(id).name);
 }
 
 QString SettingDefaultText(int id)

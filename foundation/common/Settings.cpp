@@ -1,8 +1,9 @@
 #include "foundation/common/Settings.h"
 
-#include "foundation/common/SettingIds.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
+
+#include <QDir>
 
 #include <exception>
 
@@ -11,6 +12,19 @@ namespace {
 int userFor(const SettingInfo &info, int user)
 {
     return info.perUser ? user : 0;
+}
+
+bool Loads(SettingUse use)
+{
+    return use == SettingUse::Load || use == SettingUse::LoadSave || use == SettingUse::LoadWrittenByStep;
+}
+
+void FillBlankBackupFolder(TAppSetupDataRec &record)
+{
+    if (!record.DoBackup || !record.BackupPath.trimmed().isEmpty())
+        return;
+    record.BackupPath = SettingDefaultText(SettingId::BackupPath);
+    QDir().mkdir(record.BackupPath);
 }
 
 } // namespace
@@ -52,13 +66,32 @@ QVariant ReadSetting(SettingsStore &store, int id, const QString &name, const QV
 void LoadSetting(SettingsStore &store, TAppSetupDataRec &record, int id, int user)
 {
     const SettingInfo &info = SettingById(id);
-    const QVariant value =
-        ReadSetting(store, id, QString::fromUtf8(info.name), SettingDefaultText(id), 0, userFor(info, user));
+    const QVariant value = ReadSetting(store, id, SettingName(id), SettingDefaultText(id), 0, userFor(info, user));
     ApplySetting(record, id, value);
 }
 
 bool StoreSetting(SettingsStore &store, const TAppSetupDataRec &record, int id, int user)
 {
     const SettingInfo &info = SettingById(id);
-    return WriteSetting(store, id, QString::fromUtf8(info.name), SettingValue(record, id), 0, userFor(info, user));
+    return WriteSetting(store, id, SettingName(id), SettingValue(record, id), 0, userFor(info, user));
+}
+
+void LoadSettings(SettingsStore &store, TAppSetupDataRec &record, int user, SettingProgram program)
+{
+    const bool printer = HasPrinter();
+    for (const SettingInfo &info : SettingIds()) {
+        if (Loads(info.useBy(program)) && (printer || info.defaultKind != SettingDefaultKind::CurrentPrinter))
+            LoadSetting(store, record, info.id, user);
+    }
+    FillBlankBackupFolder(record);
+}
+
+int SaveSettings(SettingsStore &store, const TAppSetupDataRec &record, int user, SettingProgram program)
+{
+    int failed = 0;
+    for (const SettingInfo &info : SettingIds()) {
+        if (info.useBy(program) == SettingUse::LoadSave && !StoreSetting(store, record, info.id, user))
+            ++failed;
+    }
+    return failed;
 }

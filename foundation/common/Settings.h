@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/common/SetupData.h"
 
 #include <QString>
@@ -40,3 +41,12 @@ QVariant ReadSetting(SettingsStore &store, int id, const QString &name, const QV
 void LoadSetting(SettingsStore &store, TAppSetupDataRec &record, int id, int user);
 // Writes the id's field from the record under its name, as LoadSetting reads it.
 bool StoreSetting(SettingsStore &store, const TAppSetupDataRec &record, int id, int user);
+
+// Reads every row that the program loads (SettingIds.h), in the table's order, into the record:
+// a per-user row for the user, every other for user 0. A machine without a printer skips the
+// printer rows and keeps their fields. A backup switched on with a blank folder then takes the
+// default folder, which is made when it is missing (the row keeps its blank).
+void LoadSettings(SettingsStore &store, TAppSetupDataRec &record, int user, SettingProgram program);
+// Writes every row that the program's settings save writes, in the table's order. Every row is
+// tried; answers how many could not be written (each is in the log).
+int SaveSettings(SettingsStore &store, const TAppSetupDataRec &record, int user, SettingProgram program);

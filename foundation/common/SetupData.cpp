@@ -26,54 +26,58 @@ auto fieldOf(Record &r, int id)
     using Amount = std::conditional_t<isConst, const Money, Money>;
     using Field = std::variant<std::monostate, Text *, Int *, Bool *, Amount *>;
 
+    using namespace SettingId;
     auto &label = r.BarcodeLabel;
+    // clang-format off
     switch (id) {
-    case 1: return Field(&r.Version);
-    case 3: return Field(&r.DoBackup);
-    case 4: return Field(&r.BackupPath);
-    case 5: return Field(&r.BackupLastDate);
-    case 6: return Field(&r.BackupCount);
-    case 100: return Field(&r.FirmInfo.FirmName);
-    case 101: return Field(&r.FirmInfo.Address);
-    case 102: return Field(&r.FirmInfo.Phone);
-    case 103: return Field(&r.FirmInfo.Fax);
-    case 104: case 105: case 106: case 107: return Field(&r.CurrNames[id - 104]);
-    case 108: return Field(&r.DesktopBackground);
-    case 109: return Field(&r.PhotosPath);
-    case 110: return Field(&r.BarCodePrinter);
-    case 111: return Field(&r.DefaultPrinter);
-    case 112: return Field(&label.LabelWidth);
-    case 113: return Field(&label.LabelHeight);
-    case 114: return Field(&label.HzCenterName);
-    case 115: return Field(&label.VerCenterName);
-    case 116: return Field(&label.HzDoctorName);
-    case 117: return Field(&label.VerDoctorName);
-    case 118: return Field(&label.HzPatientName);
-    case 119: return Field(&label.VerPatientName);
-    case 120: return Field(&label.HzBarcode);
-    case 121: return Field(&label.VerBarcode);
-    case 122: return Field(&label.HzOrderNo);
-    case 123: return Field(&label.VerOrderNo);
-    case 124: return Field(&r.TimeAM_PM);
-    case 125: return Field(&r.UseHijriDate);
-    case 126: return Field(&r.EarlyDaysCount);
-    case 127: return Field(&r.EarlyDayCost);
-    case 130: return Field(&label.WidthCenterName);
-    case 131: return Field(&label.WidthDoctorName);
-    case 132: return Field(&label.WidthPatientName);
-    case 133: return Field(&label.WidthBarcode);
-    case 134: return Field(&label.WidthOrderNo);
-    case 135: return Field(&label.HeightCenterName);
-    case 136: return Field(&label.HeightDoctorName);
-    case 137: return Field(&label.HeightPatientName);
-    case 138: return Field(&label.HeightBarcode);
-    case 139: return Field(&label.HeightOrderNo);
-    case 140: return Field(&label.HzPatientHeader);
-    case 141: return Field(&label.VerPatientHeader);
-    case 142: return Field(&label.WidthPatientHeader);
-    case 143: return Field(&label.HeightPatientHeader);
+    case Version: return Field(&r.Version);
+    case DoBackup: return Field(&r.DoBackup);
+    case BackupPath: return Field(&r.BackupPath);
+    case BackupLastDate: return Field(&r.BackupLastDate);
+    case BackupCount: return Field(&r.BackupCount);
+    case FirmName: return Field(&r.FirmInfo.FirmName);
+    case FirmAddress: return Field(&r.FirmInfo.Address);
+    case FirmPhone: return Field(&r.FirmInfo.Phone);
+    case FirmFax: return Field(&r.FirmInfo.Fax);
+    case CurrencySingular: case CurrencyDual: case CurrencyPlural: case CurrencyAccusative:
+        return Field(&r.CurrNames[id - CurrencySingular]);
+    case DesktopBackground: return Field(&r.DesktopBackground);
+    case PhotosPath: return Field(&r.PhotosPath);
+    case BarCodePrinter: return Field(&r.BarCodePrinter);
+    case DefaultPrinter: return Field(&r.DefaultPrinter);
+    case LabelWidth: return Field(&label.LabelWidth);
+    case LabelHeight: return Field(&label.LabelHeight);
+    case HzCenterName: return Field(&label.HzCenterName);
+    case VerCenterName: return Field(&label.VerCenterName);
+    case HzDoctorName: return Field(&label.HzDoctorName);
+    case VerDoctorName: return Field(&label.VerDoctorName);
+    case HzPatientName: return Field(&label.HzPatientName);
+    case VerPatientName: return Field(&label.VerPatientName);
+    case HzBarcode: return Field(&label.HzBarcode);
+    case VerBarcode: return Field(&label.VerBarcode);
+    case HzOrderNo: return Field(&label.HzOrderNo);
+    case VerOrderNo: return Field(&label.VerOrderNo);
+    case TimeAM_PM: return Field(&r.TimeAM_PM);
+    case UseHijriDate: return Field(&r.UseHijriDate);
+    case EarlyDaysCount: return Field(&r.EarlyDaysCount);
+    case EarlyDayCost: return Field(&r.EarlyDayCost);
+    case WidthCenterName: return Field(&label.WidthCenterName);
+    case WidthDoctorName: return Field(&label.WidthDoctorName);
+    case WidthPatientName: return Field(&label.WidthPatientName);
+    case WidthBarcode: return Field(&label.WidthBarcode);
+    case WidthOrderNo: return Field(&label.WidthOrderNo);
+    case HeightCenterName: return Field(&label.HeightCenterName);
+    case HeightDoctorName: return Field(&label.HeightDoctorName);
+    case HeightPatientName: return Field(&label.HeightPatientName);
+    case HeightBarcode: return Field(&label.HeightBarcode);
+    case HeightOrderNo: return Field(&label.HeightOrderNo);
+    case HzPatientHeader: return Field(&label.HzPatientHeader);
+    case VerPatientHeader: return Field(&label.VerPatientHeader);
+    case WidthPatientHeader: return Field(&label.WidthPatientHeader);
+    case HeightPatientHeader: return Field(&label.HeightPatientHeader);
     default: return Field();
     }
+    // clang-format on
 }
 
 bool isNumber(const QVariant &value)
@@ -137,7 +141,7 @@ void assign(T &field, int id, const QVariant &value, Convert convert)
     const QString fallback = SettingDefaultText(id);
     WriteLogLine(QStringLiteral("Setting %1 \"%2\": the value \"%3\" is not valid; the default \"%4\" is used.")
                      .arg(id)
-                     .arg(QString::fromUtf8(SettingById(id).name), value.toString(), fallback));
+                     .arg(SettingName(id), value.toString(), fallback));
     field = convert(QVariant(fallback)).value_or(T{});
 }
 

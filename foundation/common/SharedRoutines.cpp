@@ -1,6 +1,7 @@
 #include "foundation/common/SharedRoutines.h"
 
 #include "foundation/common/SetupData.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/ProgramPaths.h"
@@ -26,10 +27,11 @@ QString arabicTwin(const QString &english)
 {
     static const QList<std::pair<QString, QString>> twins{
         {QStringLiteral("Port already used by another program"), QStringLiteral("رقم البورت مشغول بواسطة برنامج اخر")},
-        {QStringLiteral("You have no premission to do this task"), QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر")},
+        {EditPermissionsRefusal().english, EditPermissionsRefusal().arabic},
         {QStringLiteral("Select directory"), QStringLiteral("اختيار مجلد")},
-        {QStringLiteral("You do not have permission to do this task"), QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة")},
-        {QStringLiteral("Data Already used.It will not be deleted"), QStringLiteral("البيان مستخدم بالفعل . لن يتم حذف البيان")},
+        {NoPermissionRefusal().english, NoPermissionRefusal().arabic},
+        {QStringLiteral("Data Already used.It will not be deleted"),
+         QStringLiteral("البيان مستخدم بالفعل . لن يتم حذف البيان")},
     };
     for (const auto &[text, twin] : twins) {
         if (text == english)

@@ -60,3 +60,25 @@ private:
     QString m_hintA;
     QString m_hintE;
 };
+
+// The caption and font pairs of a bilingual control as its users read and set them. A control
+// derives from it after its widget class, which must exist when the pair takes its fonts, and
+// hands its change events to m_pair.
+class BiDiCaptioned
+{
+public:
+    const QString &Caption_a() const { return m_pair.Caption_a(); }
+    const QString &Caption_e() const { return m_pair.Caption_e(); }
+    const QFont &Font_a() const { return m_pair.Font_a(); }
+    const QFont &Font_e() const { return m_pair.Font_e(); }
+    void setCaption_a(const QString &caption) { m_pair.setCaption_a(caption); }
+    void setCaption_e(const QString &caption) { m_pair.setCaption_e(caption); }
+    void setFont_a(const QFont &font) { m_pair.setFont_a(font); }
+    void setFont_e(const QFont &font) { m_pair.setFont_e(font); }
+
+protected:
+    BiDiCaptioned(QWidget *control, BiDiPair::Display display) : m_pair(control, std::move(display)) {}
+    ~BiDiCaptioned() = default;
+
+    BiDiPair m_pair;
+};

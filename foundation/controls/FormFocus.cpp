@@ -9,7 +9,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
+
+// The message of a control's refused exit, from the refusal until it is shown.
+constexpr char RefusalOnItsWay[] = "exitRefusalOnItsWay";
 
 bool takesTabFocus(const QWidget *widget, const QWidget *form)
 {
@@ -49,7 +54,9 @@ bool IsMoveWithinForm(const QFocusEvent *event)
 
 void RefuseExit(QWidget *control, const QString &message)
 {
+    control->setProperty(RefusalOnItsWay, message);
     QTimer::singleShot(0, control, [control, message] {
+        control->setProperty(RefusalOnItsWay, QVariant());
         Guarded([&] {
             if (!TopFormOf(control)->isVisible())
                 return;
@@ -75,4 +82,13 @@ bool HandleEditMovementKey(QWidget *edit, const QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+bool IsExitRefusalOnItsWay(QWidget *widget, const QString &message)
+{
+    const QList<QWidget *> controls = TopFormOf(widget)->findChildren<QWidget *>();
+    return std::any_of(controls.cbegin(), controls.cend(), [&message](const QWidget *control) {
+        const QVariant refusal = control->property(RefusalOnItsWay);
+        return refusal.isValid() && refusal.toString() == message;
+    });
 }

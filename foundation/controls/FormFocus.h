@@ -26,3 +26,7 @@ bool IsMoveWithinForm(const QFocusEvent *event);
 // change has ended, then shows the message, if any, in the error box (showing it inside the
 // focus change would re-enter it). Nothing happens when the control's form has closed meanwhile.
 void RefuseExit(QWidget *control, const QString &message);
+// Whether a control of the widget's form has refused its exit with that message and not shown it
+// yet: the press of a button that took the focus from it is followed by its click, which leaves
+// the message to the control.
+bool IsExitRefusalOnItsWay(QWidget *widget, const QString &message);

@@ -23,27 +23,19 @@ void PopupMenuBelow(QWidget *control, QMenu *menu);
 // opens under the button instead of acting. A mouse or keyboard click goes through Click(),
 // as the hot key does.
 template <class Button>
-class Tx11Button : public Button, public HotKeyControl
+class Tx11Button : public Button, public HotKeyControl, public BiDiCaptioned
 {
 public:
     explicit Tx11Button(QWidget *parent)
         : Button(parent),
-          m_pair(this, {[this](const QString &caption) { this->setText(caption); },
-                        [this](const QFont &font) { this->setFont(font); },
-                        [this](const QString &hint) { this->setToolTip(hint); }})
+          BiDiCaptioned(this, {[this](const QString &caption) { this->setText(caption); },
+                               [this](const QFont &font) { this->setFont(font); },
+                               [this](const QString &hint) { this->setToolTip(hint); }})
     {
     }
 
-    const QString &Caption_a() const { return m_pair.Caption_a(); }
-    const QString &Caption_e() const { return m_pair.Caption_e(); }
-    const QFont &Font_a() const { return m_pair.Font_a(); }
-    const QFont &Font_e() const { return m_pair.Font_e(); }
     const QString &Hint_a() const { return m_pair.Hint_a(); }
     const QString &Hint_e() const { return m_pair.Hint_e(); }
-    void setCaption_a(const QString &caption) { m_pair.setCaption_a(caption); }
-    void setCaption_e(const QString &caption) { m_pair.setCaption_e(caption); }
-    void setFont_a(const QFont &font) { m_pair.setFont_a(font); }
-    void setFont_e(const QFont &font) { m_pair.setFont_e(font); }
     void setHint_a(const QString &hint) { m_pair.setHint_a(hint); }
     void setHint_e(const QString &hint) { m_pair.setHint_e(hint); }
 
@@ -112,7 +104,6 @@ protected:
     }
 
 private:
-    BiDiPair m_pair;
     TShortCut m_hotKey = 0;
     QPointer<QMenu> m_popupMenu;
 };

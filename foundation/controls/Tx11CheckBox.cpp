@@ -35,13 +35,13 @@ QPixmap CheckBoxBitmap(TxCheckBoxStyles style, bool checked)
 
 Tx11CheckBox::Tx11CheckBox(QWidget *parent)
     : QWidget(parent),
-      m_pair(this, {[this](const QString &caption) {
-                        m_caption = caption;
-                        updateGeometry();
-                        update();
-                    },
-                    [this](const QFont &font) { setFont(font); },
-                    {}})
+      BiDiCaptioned(this, {[this](const QString &caption) {
+                               m_caption = caption;
+                               updateGeometry();
+                               update();
+                           },
+                           [this](const QFont &font) { setFont(font); },
+                           {}})
 {
     setFocusPolicy(Qt::StrongFocus);
     resize(100, 16);

@@ -12,7 +12,7 @@ enum TxCheckBoxStyles { cbsStyle_1, cbsStyle_2, cbsStyle_3, cbsStyle_4 };
 // The bilingual check box that paints itself: a 16 by 16 box picture of one of four styles at
 // the leading edge (the right one in Arabic) and the caption beside it in the text styles of
 // the labels. A linked control is enabled exactly while the box is checked.
-class Tx11CheckBox : public QWidget
+class Tx11CheckBox : public QWidget, public BiDiCaptioned
 {
     Q_OBJECT
 
@@ -22,15 +22,6 @@ public:
     bool Checked() const { return m_checked; }
     // Stores the state and sets the linked control's Enabled to it; fires no click.
     void setChecked(bool checked);
-
-    const QString &Caption_a() const { return m_pair.Caption_a(); }
-    const QString &Caption_e() const { return m_pair.Caption_e(); }
-    const QFont &Font_a() const { return m_pair.Font_a(); }
-    const QFont &Font_e() const { return m_pair.Font_e(); }
-    void setCaption_a(const QString &caption) { m_pair.setCaption_a(caption); }
-    void setCaption_e(const QString &caption) { m_pair.setCaption_e(caption); }
-    void setFont_a(const QFont &font) { m_pair.setFont_a(font); }
-    void setFont_e(const QFont &font) { m_pair.setFont_e(font); }
 
     QWidget *Control() const { return m_control; }
     void setControl(QWidget *control);
@@ -71,7 +62,6 @@ private:
     int textFlags() const;
     void followState();
 
-    BiDiPair m_pair;
     QString m_caption;
     bool m_checked = false;
     bool m_pressed = false;

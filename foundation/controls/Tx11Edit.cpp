@@ -156,7 +156,7 @@ void Tx11Edit::showAmountTyped(bool typed)
 
 DateTime Tx11Edit::AsDate() const
 {
-    return IsEmpty() ? 0 : TextToDate(text()).value_or(0);
+    return IsEmpty() ? 0 : TextToDay(text()).value_or(0);
 }
 
 void Tx11Edit::setAsDate(DateTime value)

@@ -2,9 +2,9 @@
 
 Tx11GroupBox::Tx11GroupBox(QWidget *parent)
     : QGroupBox(parent),
-      m_pair(this, {[this](const QString &caption) { setTitle(caption); },
-                    [this](const QFont &font) { setFont(font); },
-                    {}})
+      BiDiCaptioned(this, {[this](const QString &caption) { setTitle(caption); },
+                           [this](const QFont &font) { setFont(font); },
+                           {}})
 {
 }
 

@@ -20,9 +20,9 @@ constexpr int UnboundedWidth = 1 << 20;
 
 Tx11CustomLabel::Tx11CustomLabel(QWidget *parent)
     : QWidget(parent),
-      m_pair(this, {[this](const QString &caption) { setCaption(caption); },
-                    [this](const QFont &font) { setFont(font); },
-                    {}})
+      BiDiCaptioned(this, {[this](const QString &caption) { setCaption(caption); },
+                           [this](const QFont &font) { setFont(font); },
+                           {}})
 {
     resize(101, 21);
     setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -14,21 +14,12 @@ class QShortcut;
 // raised or shadowed text, an optional frame, and an optional handle that drags the window.
 // It paints itself, so that alignment and layout mean the same in both directions: the
 // designed alignment is for left-to-right and swaps left and right in right-to-left.
-class Tx11CustomLabel : public QWidget
+class Tx11CustomLabel : public QWidget, public BiDiCaptioned
 {
     Q_OBJECT
 
 public:
     explicit Tx11CustomLabel(QWidget *parent = nullptr);
-
-    const QString &Caption_a() const { return m_pair.Caption_a(); }
-    const QString &Caption_e() const { return m_pair.Caption_e(); }
-    const QFont &Font_a() const { return m_pair.Font_a(); }
-    const QFont &Font_e() const { return m_pair.Font_e(); }
-    void setCaption_a(const QString &caption) { m_pair.setCaption_a(caption); }
-    void setCaption_e(const QString &caption) { m_pair.setCaption_e(caption); }
-    void setFont_a(const QFont &font) { m_pair.setFont_a(font); }
-    void setFont_e(const QFont &font) { m_pair.setFont_e(font); }
 
     TxTextStyle TextStyle() const { return m_textStyle; }
     void setTextStyle(TxTextStyle style);
@@ -90,7 +81,6 @@ private:
     void adjustBounds();
     void updateAccelerator();
 
-    BiDiPair m_pair;
     QString m_caption;
     TxTextStyle m_textStyle = TxNormal;
     WinColor::Value m_textShade = 0x808080;

@@ -156,9 +156,9 @@ void Tx11PageControl::updateTabs()
 }
 
 Tx11TabSheet::Tx11TabSheet(Tx11PageControl *pageControl)
-    : m_pair(this, {[this](const QString &caption) { setCaption(caption); },
-                    [this](const QFont &font) { setFont(font); },
-                    {}})
+    : BiDiCaptioned(this, {[this](const QString &caption) { setCaption(caption); },
+                           [this](const QFont &font) { setFont(font); },
+                           {}})
 {
     setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 8));
     setFont_a(font());

@@ -64,7 +64,7 @@ private:
 
 // One page of a Tx11PageControl, with a bilingual caption for its tab. Fires shown() and
 // hidden() when the page comes into view or leaves it.
-class Tx11TabSheet : public QWidget
+class Tx11TabSheet : public QWidget, public BiDiCaptioned
 {
     Q_OBJECT
 
@@ -84,14 +84,6 @@ public:
     // The position of the page's tab among the tabs shown; -1 when it has none.
     int TabIndex() const;
 
-    const QString &Caption_a() const { return m_pair.Caption_a(); }
-    const QString &Caption_e() const { return m_pair.Caption_e(); }
-    const QFont &Font_a() const { return m_pair.Font_a(); }
-    const QFont &Font_e() const { return m_pair.Font_e(); }
-    void setCaption_a(const QString &caption) { m_pair.setCaption_a(caption); }
-    void setCaption_e(const QString &caption) { m_pair.setCaption_e(caption); }
-    void setFont_a(const QFont &font) { m_pair.setFont_a(font); }
-    void setFont_e(const QFont &font) { m_pair.setFont_e(font); }
     // The caption on the tab now.
     const QString &caption() const { return m_caption; }
     void setCaption(const QString &caption);
@@ -108,7 +100,6 @@ protected:
 private:
     friend class Tx11PageControl;
 
-    BiDiPair m_pair;
     QString m_caption;
     QPointer<Tx11PageControl> m_pageControl;
     bool m_tabVisible = true;

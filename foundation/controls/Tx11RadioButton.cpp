@@ -4,9 +4,9 @@
 
 Tx11RadioButton::Tx11RadioButton(QWidget *parent)
     : QRadioButton(parent),
-      m_pair(this, {[this](const QString &caption) { setText(caption); },
-                    [this](const QFont &font) { setFont(font); },
-                    {}})
+      BiDiCaptioned(this, {[this](const QString &caption) { setText(caption); },
+                           [this](const QFont &font) { setFont(font); },
+                           {}})
 {
     ConnectGuarded(this, &QRadioButton::toggled, this, &Tx11RadioButton::followState);
 }

@@ -8,9 +8,9 @@
 
 Tx60CustomCheckBox::Tx60CustomCheckBox(QWidget *parent)
     : QCheckBox(parent),
-      m_pair(this, {[this](const QString &caption) { setText(caption); },
-                    [this](const QFont &font) { setFont(font); },
-                    {}})
+      BiDiCaptioned(this, {[this](const QString &caption) { setText(caption); },
+                           [this](const QFont &font) { setFont(font); },
+                           {}})
 {
     // The bold English font takes effect at the first switch of language; until then the plain font shows.
     const QFont plain = font();

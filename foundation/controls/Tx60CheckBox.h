@@ -8,7 +8,7 @@
 
 // What both check boxes of the second generation share: the caption and font pairs, a linked
 // control enabled exactly while the box is checked, and Enter moving on to the next control.
-class Tx60CustomCheckBox : public QCheckBox
+class Tx60CustomCheckBox : public QCheckBox, public BiDiCaptioned
 {
     Q_OBJECT
 
@@ -16,16 +16,6 @@ public:
     explicit Tx60CustomCheckBox(QWidget *parent = nullptr);
 
     QString About() const;
-
-    const QString &Caption_a() const { return m_pair.Caption_a(); }
-    const QString &Caption_e() const { return m_pair.Caption_e(); }
-    const QFont &Font_a() const { return m_pair.Font_a(); }
-    // Starts as the control's font made bold.
-    const QFont &Font_e() const { return m_pair.Font_e(); }
-    void setCaption_a(const QString &caption) { m_pair.setCaption_a(caption); }
-    void setCaption_e(const QString &caption) { m_pair.setCaption_e(caption); }
-    void setFont_a(const QFont &font) { m_pair.setFont_a(font); }
-    void setFont_e(const QFont &font) { m_pair.setFont_e(font); }
 
     // Kept for forms that place their controls by coordinates; laid-out forms mirror by
     // themselves.
@@ -42,7 +32,6 @@ protected:
 private:
     void followState();
 
-    BiDiPair m_pair;
     bool m_changeAnchors = true;
     QPointer<QWidget> m_control;
 };

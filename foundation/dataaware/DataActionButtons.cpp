@@ -108,7 +108,8 @@ void DataActionBinding::applyRule(bool reduced)
 }
 
 // The pending text goes into the fields before the focus moves, so that a refused value is
-// reported once, here, and the action does not run.
+// reported once, here, and the action does not run. A mouse press on the button may already have
+// taken the focus from a box in the MDI area, which then refuses the same text itself.
 void DataActionBinding::click(const std::function<void()> &takeFocus, const std::function<void()> &inheritedClick)
 {
     try {
@@ -119,7 +120,8 @@ void DataActionBinding::click(const std::function<void()> &takeFocus, const std:
                 dataSet->applyUpdates(0);
         }
     } catch (const AppError &error) {
-        ShowError(error.message());
+        if (!IsExitRefusalOnItsWay(m_button, error.message()))
+            ShowError(error.message());
     } catch (const SilentAbort &) {
     }
 }

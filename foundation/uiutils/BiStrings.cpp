@@ -1,10 +1,12 @@
 #include "foundation/uiutils/BiStrings.h"
 
 #include "foundation/uiutils/MessageBoxes.h"
+#include "foundation/uiutils/SystemBoxes.h"
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -15,11 +17,14 @@ bool lessById(const TxBilingualItem &item, qint32 id)
 
 } // namespace
 
-void TxBiStrings::Add(qint32 id, const QString &arabic, const QString &english, TxBiStrReplaceActions action)
+void TxBiStrings::Add(qint32 id, const QString &english, const QString &arabic, TxBiStrReplaceActions action)
 {
+    if (HasArabicLetter(english) && !HasArabicLetter(arabic))
+        throw std::logic_error(
+            QStringLiteral("Message %1 is written Arabic first: \"%2\"").arg(id).arg(english).toStdString());
     const auto place = std::lower_bound(FItems.begin(), FItems.end(), id, lessById);
     if (place == FItems.end() || place->ID != id) {
-        FItems.insert(place, TxBilingualItem{id, arabic, english});
+        FItems.insert(place, TxBilingualItem{id, english, arabic});
         return;
     }
     switch (action) {
@@ -54,7 +59,7 @@ void TxBiStrings::SetItems(std::initializer_list<TxBilingualItem> items)
 {
     FItems.clear();
     for (const TxBilingualItem &item : items)
-        Add(item.ID, item.StrArabic, item.StrEnglish, RaAbort);
+        Add(item.ID, item.StrEnglish, item.StrArabic, RaAbort);
 }
 
 TxBilingualItem TxBiStrings::GetBilingualItem(int index) const

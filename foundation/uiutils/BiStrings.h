@@ -6,12 +6,13 @@
 #include <QVector>
 #include <initializer_list>
 
-// One numbered message in both languages.
+// One numbered message in both languages. Every text pair is written English first, as
+// BiDiText and InBothLanguages take theirs.
 struct TxBilingualItem
 {
     qint32 ID = 0;
-    QString StrArabic;
     QString StrEnglish;
+    QString StrArabic;
 };
 
 // What Add does when the number is already in the table.
@@ -30,7 +31,9 @@ class TxBiStrings
 public:
     int Count() const { return static_cast<int>(FItems.size()); }
 
-    void Add(qint32 id, const QString &arabic, const QString &english, TxBiStrReplaceActions action);
+    // Throws std::logic_error for an English text that holds an Arabic letter beside an Arabic
+    // text that holds none: the pair was written Arabic first.
+    void Add(qint32 id, const QString &english, const QString &arabic, TxBiStrReplaceActions action);
     void Delete(qint32 id);
     void Clear() { FItems.clear(); }
     void Assign(const TxBiStrings &source) { FItems = source.FItems; }

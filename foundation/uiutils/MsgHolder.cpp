@@ -6,11 +6,11 @@
 #include <QMetaType>
 #include <algorithm>
 
-void Tx60MsgHolder::Add(qint32 id, const QString &arabic, const QString &english)
+void Tx60MsgHolder::Add(qint32 id, const QString &english, const QString &arabic)
 {
     const int index = IndexOf(id);
     if (index < 0) {
-        FItems.append(Tx60MsgRec{id, arabic, english});
+        FItems.append(Tx60MsgRec{id, english, arabic});
         return;
     }
     if (!AlertBox(QStringLiteral("Item number %1 already exists. Do you want to replace ?").arg(id)))
@@ -25,14 +25,14 @@ void Tx60MsgHolder::Assign(const Tx60MsgHolder *source)
         return;
     Clear();
     for (const Tx60MsgRec &item : source->FItems)
-        Add(item.ID, item.StrArabic, item.StrEnglish);
+        Add(item.ID, item.StrEnglish, item.StrArabic);
 }
 
 void Tx60MsgHolder::SetItems(std::initializer_list<Tx60MsgRec> items)
 {
     Clear();
     for (const Tx60MsgRec &item : items)
-        Add(item.ID, item.StrArabic, item.StrEnglish);
+        Add(item.ID, item.StrEnglish, item.StrArabic);
     std::stable_sort(FItems.begin(), FItems.end(), [](const auto &a, const auto &b) { return a.ID < b.ID; });
 }
 

@@ -6,12 +6,12 @@
 #include <QVector>
 #include <initializer_list>
 
-// One numbered text in both languages.
+// One numbered text in both languages, English first as every text pair is written.
 struct Tx60MsgRec
 {
     qint32 ID = 0;
-    QString StrArabic;
     QString StrEnglish;
+    QString StrArabic;
 };
 
 // Numbered texts of a screen (the order lists keep their SQL texts in the English slot of a
@@ -27,7 +27,7 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
 
     // Appends the item; for an id that exists already, asks whether to replace its texts.
-    void Add(qint32 id, const QString &arabic, const QString &english);
+    void Add(qint32 id, const QString &english, const QString &arabic);
     void Clear() { FItems.clear(); }
     // Makes the holder a copy of the source's items; no source changes nothing.
     void Assign(const Tx60MsgHolder *source);

@@ -1,5 +1,7 @@
 #include "foundation/utils/IntDates.h"
 
+#include "foundation/utils/TextUtils.h"
+
 #include <QDate>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -269,6 +271,16 @@ int TextToIntDate(const QString &text)
     const int last = parts.captured(3).toInt();
     // No day is above 31: a first number above it is the year.
     return first > 31 ? MakeIntDate(first, month, last) : MakeIntDate(last, month, first);
+}
+
+int TextToDate(const QString &text)
+{
+    static const CharSet separators{' ', '-', '.', '/', ':', '\\'};
+    QString rest = text;
+    const int day = ExtractIntToken(rest, separators);
+    const int month = ExtractIntToken(rest, separators);
+    const int year = ExtractIntToken(rest, separators);
+    return MakeIntDate(year, month, day);
 }
 
 bool IsTimeOfDay(qint64 hhmm)

@@ -36,6 +36,11 @@ void SetIntDateDay(int &intDate, int day);
 // where the first is above 31, as a right-to-left date box shows a date (2013/10/5). Its
 // yyyymmdd, unchecked: IsCalendarDate says whether it is a day. 0 for any other text.
 int TextToIntDate(const QString &text);
+// Day, month and year as typed, each field ended by one blank or one of - . / : \ (so 25-12
+// gives 1225, year 0). A field that is missing or no number counts 0, and nothing is checked:
+// 31/02/2019 gives 20190231. A library routine that no screen uses yet: the screens read typed
+// dates with TextToIntDate, which refuses such texts.
+int TextToDate(const QString &text);
 // dd-mm-yyyy, for example 05-10-2013.
 QString IntDateToText(int intDate);
 // Weekday, day, month name and year in the application's language: "Mon. 21 October, 2013".

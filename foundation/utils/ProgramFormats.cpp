@@ -93,7 +93,7 @@ QString DateTimeToText(DateTime value)
     return DateToText(value) + QLatin1Char(' ') + FormatTime(value);
 }
 
-std::optional<DateTime> TextToDate(const QString &text)
+std::optional<DateTime> TextToDay(const QString &text)
 {
     const QRegularExpressionMatch match = dateSyntax().match(text);
     if (!match.hasMatch() || !IsBlank(text.mid(match.capturedEnd())))
@@ -110,7 +110,7 @@ std::optional<DateTime> TextToDateTime(const QString &text)
     if (!dateMatch.hasMatch())
         return std::nullopt;
     const QString rest = text.mid(dateMatch.capturedEnd());
-    const std::optional<DateTime> date = TextToDate(text.left(dateMatch.capturedEnd()));
+    const std::optional<DateTime> date = TextToDay(text.left(dateMatch.capturedEnd()));
     if (!date || IsBlank(rest))
         return date;
     const QRegularExpressionMatch timeMatch = timeSyntax().match(rest);

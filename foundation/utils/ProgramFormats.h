@@ -21,7 +21,7 @@ QString DateTimeToText(DateTime value);
 
 // Day, month and year separated by "/"; a year of one or two digits lies within the 50 years
 // around the present one. No value unless the text is a real day.
-std::optional<DateTime> TextToDate(const QString &text);
-// A date as TextToDate reads it, optionally followed by a blank and hours:minutes[:seconds]
+std::optional<DateTime> TextToDay(const QString &text);
+// A date as TextToDay reads it, optionally followed by a blank and hours:minutes[:seconds]
 // with an optional morning or afternoon mark (the process's marks, or AM and PM).
 std::optional<DateTime> TextToDateTime(const QString &text);

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
@@ -251,6 +252,20 @@ bool isVacuum(const char *sql)
     const char *p = skipBlanks(sql);
     return sqlite3_strnicmp(p, "vacuum", 6) == 0 && !std::isalnum(static_cast<unsigned char>(p[6]))
         && p[6] != '_';
+}
+
+namespace {
+std::atomic<int> statementBound = StatementMilliseconds;
+} // namespace
+
+int statementMilliseconds()
+{
+    return statementBound.load(std::memory_order_relaxed);
+}
+
+void setStatementMilliseconds(int milliseconds)
+{
+    statementBound.store(milliseconds, std::memory_order_relaxed);
 }
 
 } // namespace db::clientpolicy

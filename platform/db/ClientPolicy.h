@@ -23,7 +23,7 @@ struct sqlite3;
 //
 // Bounds: preparing a client statement may take PrepareMilliseconds and PrepareMemoryBytes
 // (PreparationBudget.h). A client statement is stopped when it runs longer than
-// StatementMilliseconds, or at the allocation that would make the engine hold more than
+// statementMilliseconds(), or at the allocation that would make the engine hold more than
 // StatementMemoryBytes for it, or more than AllStatementsMemoryBytes for all client statements
 // together (StatementMemory.h); a value it makes may not exceed ValueBytes, a result row
 // ResultColumns columns, and the rows it answers AnswerBytes in all. A call that writes in a
@@ -40,6 +40,10 @@ inline constexpr const char *ProtectedColumn = "User_pass";
 inline constexpr int PrepareMilliseconds = 200;
 inline constexpr qint64 PrepareMemoryBytes = 32 * 1024 * 1024;
 inline constexpr int StatementMilliseconds = 5000;
+// The bound of time that client statements run under: StatementMilliseconds unless the server's
+// settings chose another before its sessions began.
+int statementMilliseconds();
+void setStatementMilliseconds(int milliseconds);
 // What the engine may hold for one client statement, its own steps' allocations: its sorts,
 // temporary tables and statement journals are kept in memory (ConnectionFactory.h), so this bounds
 // them too.

@@ -68,8 +68,6 @@ struct ShimFile {
     // A log's: what it gathered, and its database's file (the platform's), when it was found.
     Gathered *gathered;
     sqlite3_file *database;
-    // A main database's name as SQLite gave it.
-    const char *name;
 };
 
 ShimFile &own(sqlite3_file *file)
@@ -221,7 +219,7 @@ int DatabaseMethods::xClose(sqlite3_file *file)
 {
     {
         std::lock_guard lock(databasesMutex);
-        const auto it = openDatabases.find(own(file).name);
+        const auto it = openDatabases.find(own(file).head.database);
         if (it != openDatabases.end() && it->second == realFile(file))
             openDatabases.erase(it);
     }
@@ -233,7 +231,6 @@ int openShim(ShimFile &shim, sqlite3_filename name, int flags, int *outFlags)
 {
     shim.gathered = nullptr;
     shim.database = nullptr;
-    shim.name = name;
     return openBehind(shim, name, flags, outFlags);
 }
 

@@ -567,7 +567,7 @@ QVariant Statement::value(int column) const
 void Statement::restartBounds()
 {
     m_connection->m_clientDeadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::StatementMilliseconds);
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::statementMilliseconds());
     StatementMemory::release(m_engineMemory);
 }
 
@@ -594,7 +594,7 @@ DbError Statement::refusal(int code, StatementMemory::Exceeded memory) const
     if (stoppedForTime && isClient())
         return DbError(InBothLanguages(QStringLiteral("The statement ran longer than %1 ms and was stopped."),
                                        QStringLiteral("استغرقت العبارة أكثر من %1 مللي ثانية فأُوقفت."))
-                           .arg(clientpolicy::StatementMilliseconds),
+                           .arg(clientpolicy::statementMilliseconds()),
                        code);
     return DbError::fromEngine(QString::fromUtf8(sqlite3_errmsg(m_connection->handle())), code);
 }

@@ -1,5 +1,7 @@
 #include "platform/db/WrappingVfs.h"
 
+#include "platform/db/SharedWalIndex.h"
+
 namespace db {
 
 sqlite3_vfs *platformVfs()
@@ -12,6 +14,8 @@ int openBehind(WrappedFile &head, sqlite3_file *real, sqlite3_filename name, int
 {
     head.base.pMethods = nullptr;
     head.real = real;
+    head.database = (flags & SQLITE_OPEN_MAIN_DB) ? name : nullptr;
+    head.walIndex = nullptr;
     const int rc = platformVfs()->xOpen(platformVfs(), name, real, flags, outFlags);
     if (rc != SQLITE_OK || !real->pMethods)
         return rc;
@@ -24,6 +28,7 @@ int openBehind(WrappedFile &head, sqlite3_file *real, sqlite3_filename name, int
 
 int PassThrough::xClose(sqlite3_file *file)
 {
+    unmapWalIndex(reinterpret_cast<WrappedFile *>(file)->walIndex, false);
     return realFile(file)->pMethods->xClose(realFile(file));
 }
 
@@ -84,22 +89,23 @@ int PassThrough::xDeviceCharacteristics(sqlite3_file *file)
 
 int PassThrough::xShmMap(sqlite3_file *file, int region, int size, int extend, void volatile **memory)
 {
-    return realFile(file)->pMethods->xShmMap(realFile(file), region, size, extend, memory);
+    WrappedFile &head = *reinterpret_cast<WrappedFile *>(file);
+    return mapWalIndex(head.walIndex, head.database, region, size, extend != 0, memory);
 }
 
 int PassThrough::xShmLock(sqlite3_file *file, int offset, int count, int flags)
 {
-    return realFile(file)->pMethods->xShmLock(realFile(file), offset, count, flags);
+    return lockWalIndex(reinterpret_cast<WrappedFile *>(file)->walIndex, offset, count, flags);
 }
 
-void PassThrough::xShmBarrier(sqlite3_file *file)
+void PassThrough::xShmBarrier(sqlite3_file *)
 {
-    realFile(file)->pMethods->xShmBarrier(realFile(file));
+    walIndexBarrier();
 }
 
 int PassThrough::xShmUnmap(sqlite3_file *file, int deleteFlag)
 {
-    return realFile(file)->pMethods->xShmUnmap(realFile(file), deleteFlag);
+    return unmapWalIndex(reinterpret_cast<WrappedFile *>(file)->walIndex, deleteFlag != 0);
 }
 
 int PassThrough::xFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page)

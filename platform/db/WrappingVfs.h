@@ -13,11 +13,17 @@ namespace db {
 // The platform's own VFS, the one SQLite opens files with by default.
 sqlite3_vfs *platformVfs();
 
+struct WalIndexUse;
+
 // What a wrapper's file starts with (its first member, named head). The platform's file follows
 // the wrapper's whole file in the same allocation.
 struct WrappedFile {
     sqlite3_file base;
     sqlite3_file *real;
+    // A main database file's name, as the engine gave it; null for other files.
+    const char *database;
+    // A main database file's use of its log's index (SharedWalIndex.h), from its first map on.
+    WalIndexUse *walIndex;
 };
 
 // The platform's file behind a wrapper's file.
@@ -38,8 +44,10 @@ int openBehind(File &file, sqlite3_filename name, int flags, int *outFlags)
     return openBehind(file.head, reinterpret_cast<sqlite3_file *>(&file + 1), name, flags, outFlags);
 }
 
-// The methods of version 3, each passing the call on to the platform's file. A wrapper's methods
-// derive from it and hide only the ones they change.
+// The methods of version 3, each passing the call on to the platform's file, but for the index of
+// the write-ahead log, which every wrapped main database file keeps in memory (SharedWalIndex.h)
+// rather than in a mapped file beside the database. A wrapper's methods derive from it and hide
+// only the ones they change.
 struct PassThrough {
     static constexpr int Version = 3;
     static int xClose(sqlite3_file *file);

@@ -1,6 +1,7 @@
 #include "platform/remote/RemoteMessage.h"
 
 #include "platform/core/BothLanguages.h"
+#include "platform/core/CallerText.h"
 #include "platform/remote/WireJson.h"
 
 #include <limits>
@@ -42,7 +43,7 @@ void requireOnlyKeys(const Value &object, std::initializer_list<QLatin1StringVie
     for (qsizetype i = 0; i < object.size(); ++i) {
         const Value key = object.keyAt(i);
         if (std::none_of(allowed.begin(), allowed.end(), [&key](QLatin1StringView name) { return key.equals(name); }))
-            fail(QStringLiteral("Unknown field \"%1\" in %2.").arg(key.toString(), what));
+            fail(QStringLiteral("Unknown field \"%1\" in %2.").arg(CallerText(key.toString()), what));
     }
 }
 

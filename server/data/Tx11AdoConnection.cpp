@@ -1,5 +1,6 @@
 #include "server/data/Tx11AdoConnection.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
 #include "platform/core/BothLanguages.h"
@@ -369,6 +370,11 @@ QVariant Tx11AdoConnection::LookUpSetting(int settingId, const QVariant &default
     if (!Connected())
         return defaultValue;
     return SettingOrDefault(storedSetting(settingId), defaultValue);
+}
+
+void Tx11AdoConnection::SaveSetting(int settingId, const QVariant &value)
+{
+    SaveSetting(settingId, SettingName(settingId), value);
 }
 
 void Tx11AdoConnection::SaveSetting(int settingId, const QString &settingName, const QVariant &value)

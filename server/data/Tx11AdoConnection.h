@@ -103,6 +103,8 @@ public:
     // Writes the first row with the id, or inserts one (department and user 0). A row keeps a
     // name it has. Booleans are stored as "True"/"False". Throws on failure or when not connected.
     void SaveSetting(int settingId, const QString &settingName, const QVariant &value);
+    // As SaveSetting, under the name that the table of setting ids (SettingIds.h) gives the id.
+    void SaveSetting(int settingId, const QVariant &value);
 
     // The text of this thread's most recent failure caught by DLookup, the aggregates, Exec or
     // OpenRecordSet. No helper clears it.

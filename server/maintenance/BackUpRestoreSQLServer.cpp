@@ -1,8 +1,8 @@
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 
-#include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
+#include "foundation/utils/TextUtils.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -10,10 +10,8 @@
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupFiles.h"
 #include "server/maintenance/BackupSets.h"
-#include "server/maintenance/ProgressBarForm.h"
-#include "server/maintenance/ServerQuestions.h"
+#include "server/maintenance/ServerDesk.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,11 +29,6 @@ const QString BackupStemA = QStringLiteral("من فضلك انتظر حتى تت
 const QString BackupStemE = QStringLiteral("Please wait until process of backup complete ");
 const QString RestoreStemA = QStringLiteral("من فضلك الانتظار حتى تتم عملية استرجاع البيانات  ");
 const QString RestoreStemE = QStringLiteral("Please wait until process of restore complete ");
-
-QString inLanguage(const QString &arabic, const QString &english)
-{
-    return QApplication::layoutDirection() == Qt::RightToLeft ? arabic : english;
-}
 
 void logFailure(const QString &where, const QString &text)
 {
@@ -134,7 +127,7 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
     if (today == LastBackupDate && exists)
         return true;
     if (LastBackupDate == 0 || today >= LastBackupDate) {
-        if (!SQLServerDBBackup(DDName, fileName, exists ? btDIFF : btFULL, DBConn))
+        if (!SQLServerDBBackup(DDName, fileName, exists ? BackupSetType::Differential : BackupSetType::Full, DBConn))
             return false;
         LastBackupDate = today;
         return true;
@@ -142,8 +135,10 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
 
     // The clock stands before the last backup: the sets of that later month go, but only once
     // the new full set is safely written. Unattended, nothing is deleted and no set is made.
-    if (!AskServerQuestion(inLanguage(QStringLiteral("تم تعديل تاريخ النظام .لعمل نسخة إحتياطية جديدة  سيتم حذف النسخ الاحتياطية فى التواريخ المتقدمة "),
-                                   QStringLiteral("System date has been changed, To make a new backup every backups with future dates will be deleted")),
+    if (!AskServerQuestion(BiDiText(QStringLiteral("System date has been changed, To make a new backup every backups "
+                                                   "with future dates will be deleted"),
+                                    QStringLiteral("تم تعديل تاريخ النظام .لعمل نسخة إحتياطية جديدة  سيتم حذف النسخ "
+                                                   "الاحتياطية فى التواريخ المتقدمة ")),
                            false))
         return false;
     int year = 0, month = 0, day = 0;
@@ -153,7 +148,7 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
         if (!writeFreshFullSet(DDName, fileName, DBConn))
             return false;
     } else {
-        if (!SQLServerDBBackup(DDName, fileName, btFULL, DBConn))
+        if (!SQLServerDBBackup(DDName, fileName, BackupSetType::Full, DBConn))
             return false;
         const QFileInfo future(futureFile);
         if (future.exists()) {
@@ -171,7 +166,7 @@ bool BackUpRestoreSQLServer::writeFreshFullSet(const QString &DDName, const QStr
 {
     const QString fresh = BackupFileName + QStringLiteral(".new");
     QFile::remove(fresh);
-    if (!SQLServerDBBackup(DDName, fresh, btFULL, DBConn))
+    if (!SQLServerDBBackup(DDName, fresh, BackupSetType::Full, DBConn))
         return false;
     try {
         renameOver(fresh, BackupFileName);
@@ -184,10 +179,10 @@ bool BackUpRestoreSQLServer::writeFreshFullSet(const QString &DDName, const QStr
 }
 
 bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QString &BackupFileName,
-                                               TBackupType BackUpType, Tx11AdoConnection &DBConn)
+                                               BackupSetType BackUpType, Tx11AdoConnection &DBConn)
 {
-    ProgressWindow progress(0, 4, BackupStemA, BackupStemE);
-    progress.IncreaseProgressBar(1);
+    std::unique_ptr<ShownProgress> progress = ShowProgress(0, 4, BackupStemA, BackupStemE);
+    progress->IncreaseProgressBar(1);
     try {
         bool keyMade = false;
         const BackupKey key = BackupKey::loadOrCreate(BackupKeyFileName(), &keyMade);
@@ -202,9 +197,9 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
             AppendBackupSet(*DBConn.connection(), BackupFileName, type, DBName, Clock(), key);
         };
         try {
-            append(BackUpType == btDIFF ? BackupSetType::Differential : BackupSetType::Full);
+            append(BackUpType);
         } catch (const UnusableBackupFileError &error) {
-            progress.CloseProgressBar();
+            progress.reset();
             if (!keepUnusableFileAside(BackupFileName, error, keyMade))
                 return false;
             append(BackupSetType::Full);
@@ -224,7 +219,8 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
         return false;
     }
     NoteDatabaseSound(Clock().date());
-    progress.IncreaseProgressBar(3);
+    if (progress)
+        progress->IncreaseProgressBar(3);
     return true;
 }
 
@@ -239,10 +235,13 @@ bool BackUpRestoreSQLServer::keepUnusableFileAside(const QString &BackupFileName
                 : error.message();
     logFailure(QStringLiteral("SQLServerDBBackup"), reason);
     // The question's words are the system's own; what follows it is a move aside, never a deletion.
+    // Unattended, the log tells the move itself (below) rather than the question.
     if (!QuestionsUnattended()
-        && !Sure(inLanguage(QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   "),
-                            QStringLiteral("There is another backup file belong to the another database in the same path will be deleted ")),
-                 false))
+        && !AskServerQuestion(BiDiText(QStringLiteral("There is another backup file belong to the another database in "
+                                                      "the same path will be deleted "),
+                                       QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار "
+                                                      "سيتم حذفها   ")),
+                              true))
         return false;
     const QString aside = unusedAsideName(BackupFileName);
     renameOver(BackupFileName, aside);
@@ -271,8 +270,8 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
                                                 Tx11AdoConnection &DBConn, int BackUpType, int BackUpPos,
                                                 const MaySwapDatabase &maySwap, QString *failure, RestoreSource source)
 {
-    ProgressWindow progress(0, 4, RestoreStemA, RestoreStemE);
-    progress.IncreaseProgressBar(1);
+    const std::unique_ptr<ShownProgress> progress = ShowProgress(0, 4, RestoreStemA, RestoreStemE);
+    progress->IncreaseProgressBar(1);
     const QString staged = DDName + QStringLiteral(".restore");
     try {
         // The file replaced must be the one whose sessions the container closes.
@@ -308,6 +307,6 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
             *failure = text;
         return false;
     }
-    progress.IncreaseProgressBar(3);
+    progress->IncreaseProgressBar(3);
     return true;
 }

@@ -1,6 +1,8 @@
 // BackUpRestoreSQLServer: the monthly backup sets of the SQLite database file and their restore.
 #pragma once
 
+#include "server/maintenance/BackupSetHeader.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,8 +10,6 @@
 
 class Tx11AdoConnection;
 class UnusableBackupFileError;
-
-enum TBackupType { btFULL, btDIFF };
 
 // Answered by the server container just before a restore replaces the database file: true
 // once it takes no more calls, the running ones have ended and every session's connection to
@@ -38,14 +38,14 @@ public:
     // Writes one set into the file, with the progress window. A failure leaves the file's
     // earlier sets as they were; it is logged and answers false. A database that fails the set's
     // check (DatabaseCheck.h) is noted as damaged (DatabaseDamage.h), one that passes as sound.
-    bool SQLServerDBBackup(const QString &DBName, const QString &BackupFileName, TBackupType BackUpType,
+    bool SQLServerDBBackup(const QString &DBName, const QString &BackupFileName, BackupSetType BackUpType,
                            Tx11AdoConnection &DBConn);
     // Keeps the MaxCount newest monthly files of the pattern's extension ("*.bak", "*.zip").
     static void DeleteLocalExtraBackupFiles(int MaxCount, const QString &BackupPath, const QString &SearchCri);
 
     // Replaces the database file DDName by the state of the set at BackUpPos of the file, which
-    // must still be of the listed BackUpType (1 full, 5 differential). The state is built and
-    // checked beside the database first; the live file is replaced in one rename only when all
+    // must still be of the listed BackUpType (the number of its BackupSetType). The state is built
+    // and checked beside the database first; the live file is replaced in one rename only when all
     // went well and maySwap agrees, after DBConn is closed. On failure the live database is as
     // it was, DBConn is open again, and failure holds the reason. On success DBConn stays closed.
     // The set must be of the live database unless source allows another's.

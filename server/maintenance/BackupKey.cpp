@@ -1,6 +1,7 @@
 #include "server/maintenance/BackupKey.h"
 
 #include "foundation/utils/ProgramPaths.h"
+#include "platform/core/DurableFiles.h"
 #include "server/maintenance/BackupErrors.h"
 
 #include <QFile>
@@ -41,7 +42,9 @@ bool createKeyFile(const QString &fileName)
     }
     unsigned char key[BackupKey::Size];
     randombytes_buf(key, sizeof key);
-    const bool written = ::write(fd, key, sizeof key) == ssize_t(sizeof key) && ::fsync(fd) == 0;
+    // Without the key no backup reads back: the file and its name are on the disk before a backup uses it.
+    const bool written =
+        ::write(fd, key, sizeof key) == ssize_t(sizeof key) && ::fsync(fd) == 0 && SyncFolderOf(fileName);
     const QString error = systemError();
     sodium_memzero(key, sizeof key);
     ::close(fd);

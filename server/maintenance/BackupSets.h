@@ -2,6 +2,7 @@
 
 #include "server/maintenance/BackupErrors.h"
 #include "server/maintenance/BackupKey.h"
+#include "server/maintenance/BackupSetHeader.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,28 +14,10 @@ class Connection;
 
 // The monthly backup file: numbered sets of a database's pages, each full or differential
 // against the latest full set before it in the same file. The layout is described in
-// docs/backup-sets.md.
-
-enum class BackupSetType : quint32 {
-    Full = 1,
-    Differential = 5,
-};
-
-struct BackupSetHeader
-{
-    int position = 0; // 1 for the file's first set
-    BackupSetType type = BackupSetType::Full;
-    QDateTime finishDate;
-    QString databaseName;
-    quint32 databaseId = 0;
-    int basePosition = 0; // a differential set's full set; 0 for a full set
-    quint32 pageSize = 0;
-    quint32 pageCount = 0;   // pages of the database at the set's moment
-    quint32 storedPages = 0; // pages the payload holds
-    qint64 payloadOffset = 0;
-    qint64 payloadSize = 0;   // the stored pages and their manifest
-    QByteArray manifestHash; // BLAKE2b-256 of the manifest
-};
+// docs/backup-sets.md; the pieces of the code behind these calls: BackupFormat.h (the layout),
+// BackupFileScan.h (reading a file, damaged or not), BackupFileIo.h (reads and writes),
+// BackupMoment.h, SetPageWriter.h and FlushBehind.h (writing a set), SetPageReader.h and
+// RestoreWriter.h (rebuilding a database from its sets).
 
 // The database's identity, kept in its header (application_id) so that it travels with every
 // copy of the file's pages. A database that has none is given a random one.
@@ -46,14 +29,6 @@ quint32 DatabaseIdentity(db::Connection &database);
 // key does not verify and BackupFileError for anything else that is wrong, a damaged set too.
 QList<BackupSetHeader> ReadBackupSets(const QString &fileName, const BackupKey &key);
 
-// A set of a file that cannot be restored, by its position, and why (English).
-struct BackupSetFault
-{
-    int position = 0;
-    QString text;
-
-    bool operator==(const BackupSetFault &) const = default;
-};
 // What a file still offers: the whole sets, and the faults of the others. A damaged set loses
 // itself and the differential sets that build on it; the sets after it are found again. A
 // finished set that the file ends inside is a fault too. Throws as ReadBackupSets for a file that

@@ -1,9 +1,10 @@
 #include "server/maintenance/ScheduledBackup.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/common/SetupData.h"
-#include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
+#include "server/data/ConnectionIni.h"
 #include "server/data/DatabaseDamage.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackUpRestoreSQLServer.h"
@@ -24,16 +25,14 @@ BackupCheck makeDaysBackup(Tx11AdoConnection &Conn, const TAppSetupDataRec &setu
     const QDate now = backup.Clock().date();
     if (MakeIntDate(now.year(), now.month(), now.day()) == setup.BackupLastDate)
         return BackupCheck::NotDue;
-    if (ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("***")).toString()
-        == QStringLiteral("***"))
+    if (!ConnectionIni::IsDatabaseSetUp())
         return BackupCheck::NoDatabase;
-    const QString databaseName =
-        ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QString()).toString();
+    const QString databaseName = ConnectionIni::DataSource();
 
     int lastDate = setup.BackupLastDate;
     if (!backup.BackUpSQLDataBase(databaseName, setup.BackupPath, Conn, lastDate))
         return BackupCheck::Failed;
-    Conn.SaveSetting(5, QStringLiteral("BackupLastDate"), lastDate);
+    Conn.SaveSetting(SettingId::BackupLastDate, lastDate);
     TAppSetupDataRec updated = *SetupData();
     updated.BackupLastDate = lastDate;
     PublishSetupData(std::move(updated));

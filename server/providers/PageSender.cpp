@@ -1,5 +1,6 @@
 #include "server/providers/PageSender.h"
 
+#include "foundation/utils/Log.h"
 #include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 
@@ -33,6 +34,14 @@ int OpenNamelessFile()
     if (named >= 0)
         ::unlink(pattern.constData());
     return named;
+}
+
+// Tells the server's administrator why a user's call lost its pages.
+void LogDroppedRows(int user, const QString &reason)
+{
+    WriteLogLine(QStringLiteral("The rows waiting for a slow connection of user %1 were dropped: %2")
+                     .arg(user)
+                     .arg(EnglishLineOf(reason)));
 }
 
 } // namespace
@@ -78,11 +87,12 @@ void PageSender::send(QByteArrayView page)
         } else {
             try {
                 keepInFile(page);
-            } catch (...) {
+            } catch (const std::exception &error) {
                 // The answer has failed: nothing more goes, and the space is given back now, not
                 // once the page under way has reached the slow reader.
                 m_failure = std::current_exception();
                 dropQueue();
+                LogDroppedRows(m_claim.user(), QString::fromUtf8(error.what()));
                 throw;
             }
         }
@@ -99,6 +109,7 @@ bool PageSender::giveBackForTheDatabase(const QString &reason)
         m_failure = std::make_exception_ptr(AppError(reason));
         dropQueue();
     }
+    LogDroppedRows(m_claim.user(), reason);
     m_changed.notify_all();
     return true;
 }
@@ -128,21 +139,22 @@ void PageSender::keepInFile(QByteArrayView page)
                                        QStringLiteral("لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء: لا ملف مؤقت "
                                                       "في %1 (%2)."))
                            .arg(QDir::tempPath(), SystemError()));
-    m_claim.take(m_file, page.size());
-    for (qint64 done = 0; done < page.size();) {
-        const ssize_t written = ::pwrite(m_file, page.data() + done, size_t(page.size() - done), m_fileEnd + done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw AppError(InBothLanguages(QStringLiteral("The server cannot keep the rows for a slow connection in "
-                                                          "%1: %2.")
-                                               .arg(QDir::tempPath(),
-                                                    written < 0 ? SystemError() : QStringLiteral("the disk is full")),
-                                           QStringLiteral("لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء في %1: %2.")
-                                               .arg(QDir::tempPath(),
-                                                    written < 0 ? SystemError() : QStringLiteral("القرص ممتلئ"))));
-        done += written;
-    }
+    m_claim.take(m_file, page.size(), [&] {
+        for (qint64 done = 0; done < page.size();) {
+            const ssize_t written = ::pwrite(m_file, page.data() + done, size_t(page.size() - done), m_fileEnd + done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                throw AppError(
+                    InBothLanguages(QStringLiteral("The server cannot keep the rows for a slow connection in %1: %2.")
+                                        .arg(QDir::tempPath(),
+                                             written < 0 ? SystemError() : QStringLiteral("the disk is full")),
+                                    QStringLiteral("لا يستطيع الخادم حفظ السجلات لهذا الاتصال البطيء في %1: %2.")
+                                        .arg(QDir::tempPath(),
+                                             written < 0 ? SystemError() : QStringLiteral("القرص ممتلئ"))));
+            done += written;
+        }
+    });
     m_queue.push_back({{}, m_fileEnd, page.size()});
     m_fileEnd += page.size();
     ++m_pagesInFile;

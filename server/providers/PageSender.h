@@ -20,8 +20,9 @@
 // the peer. The caller's read of the database holds back the copying of the log into the file
 // (a checkpoint) while it lasts; a peer that reads slowly therefore makes the queue grow, never
 // the read longer. The file's space is counted against a budget (SpillBudget.h): past a bound
-// the call fails at once, its queue and file are given back at once, and only the page already
-// under way still goes, so that the error follows it as soon as the socket takes it. The same
+// the call fails at once, its queue and file are given back at once, the server's log tells of it
+// with the user's id, and only the page already under way still goes, so that the error follows
+// it as soon as the socket takes it. The same
 // happens when the budget takes the space back for the database's reserve. The thread starts with
 // the first page sent through it: an answer of one page is sent by the caller alone.
 class PageSender

@@ -372,14 +372,15 @@ void Tx11ProviderList::SetParams(db::Connection &connection, const QString &prov
 {
     const int index = IndexOf(providerName);
     if (index < 0) {
-        WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(providerName));
+        WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(providerName)));
         return;
     }
     try {
         Items(index).SetParams(connection, params);
     } catch (const std::exception &error) {
         WriteTraceLine(
-            QStringLiteral("SetParams ('%1', '%2'): %3").arg(providerName, params, QString::fromUtf8(error.what())));
+            QStringLiteral("SetParams ('%1', '%2'): %3")
+                .arg(CallerText(providerName), CallerText(params), CallerText(QString::fromUtf8(error.what()))));
     }
 }
 

@@ -135,16 +135,22 @@ void SpillBudget::Claim::setRecall(Recall recall)
     m_recall = std::move(recall);
 }
 
-void SpillBudget::Claim::take(int file, qint64 bytes)
+void SpillBudget::Claim::take(int file, qint64 bytes, const std::function<void()> &write)
 {
-    if (!m_budget)
+    if (!m_budget) {
+        write();
         return;
+    }
     if (m_sharesDatabaseDisk < 0)
         m_sharesDatabaseDisk =
             !m_databasePath.isEmpty() && LiesOnDiskOf(file, QFileInfo(m_databasePath).absolutePath()) ? 1 : 0;
     const bool shares = m_sharesDatabaseDisk == 1;
-    m_budget->take(m_user, bytes, shares ? FreeDiskBytes(file) : 0, shares);
-    m_bytes += bytes;
+    const qint64 needed = shares ? bytes + m_budget->bounds().databaseReserveBytes : 0;
+    TakeDiskRoom(file, bytes, needed, [&](qint64 free) {
+        m_budget->take(m_user, bytes, free, shares);
+        m_bytes += bytes;
+        write();
+    });
 }
 
 void SpillBudget::Claim::giveBackAll()
@@ -165,7 +171,7 @@ int SpillBudget::keepDatabaseReserve()
         if (claim->m_sharesDatabaseDisk == 1)
             besideTheDatabase.push_back(claim);
     if (besideTheDatabase.empty()
-        || FreeDiskBytesOf(QFileInfo(besideTheDatabase.front()->m_databasePath).absolutePath()) >= reserve)
+        || FreeDiskBytesOf(QFileInfo(besideTheDatabase.front()->m_databasePath).absolutePath(), reserve) >= reserve)
         return 0;
     const QString reason =
         RefusalText(QStringLiteral(

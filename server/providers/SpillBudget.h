@@ -48,13 +48,17 @@ public:
         Claim &operator=(const Claim &) = delete;
         ~Claim();
 
-        // Counts the bytes of a page about to be written into the file (an open descriptor on
-        // the temporary folder's file system); throws AppError, English and Arabic on the next
-        // line, when they would pass a bound or take the database's reserve.
-        void take(int file, qint64 bytes);
+        // Counts the bytes of a page and has write put them into the file (an open descriptor on
+        // the temporary folder's file system), under the lock of every taking of room on its
+        // disk (DiskSpace.h); throws AppError, English and Arabic on the next line, without
+        // calling write when they would pass a bound or take the database's reserve. Rethrows
+        // write's failure; the bytes then stay counted until given back.
+        void take(int file, qint64 bytes, const std::function<void()> &write);
         // Gives back every byte taken: the file was emptied.
         void giveBackAll();
         qint64 bytes() const { return m_bytes; }
+        // The user whose calls the claim counts in; 0 for a claim on no budget.
+        int user() const { return m_user; }
         // From now on the budget may take the claim's space back while its file lies on the
         // database's disk; none: no longer, once a recall under way has ended. The owner calls it
         // holding none of its own locks, and the claim does not move while it has a recall.

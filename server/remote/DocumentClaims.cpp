@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -137,13 +138,39 @@ DocumentUploads &DocumentUploads::instance()
     return uploads;
 }
 
-void DocumentUploads::admit(int user, qint64 bytes, const QString &folder, const QSet<QString> &named)
+DocumentUploads::Admission::Admission(DocumentUploads &uploads, int user, QString name)
+    : m_uploads(&uploads), m_user(user), m_name(std::move(name))
+{
+}
+
+DocumentUploads::Admission::Admission(Admission &&other) noexcept
+    : m_uploads(std::exchange(other.m_uploads, nullptr)), m_user(other.m_user), m_name(std::move(other.m_name))
+{
+}
+
+DocumentUploads::Admission::~Admission()
+{
+    if (m_uploads)
+        m_uploads->end(m_user, m_name, false);
+}
+
+void DocumentUploads::Admission::stored()
+{
+    if (DocumentUploads *uploads = std::exchange(m_uploads, nullptr))
+        uploads->end(m_user, m_name, true);
+}
+
+DocumentUploads::Admission DocumentUploads::admit(int user, const QString &name, qint64 bytes, const QString &folder,
+                                                  const QSet<QString> &named)
 {
     const std::lock_guard lock(m_mutex);
-    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addSecs(-std::chrono::seconds(UnclaimedLife).count());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime dayAgo = now.addSecs(-std::chrono::seconds(UnclaimedLife).count());
     QList<Upload> &uploads = m_uploads[user];
     uploads.removeIf([&](const Upload &upload) {
-        return upload.at < dayAgo || named.contains(upload.name) || !QFileInfo::exists(QDir(folder).filePath(upload.name));
+        return !upload.writing
+               && (upload.at < dayAgo || named.contains(upload.name)
+                   || !QFileInfo::exists(QDir(folder).filePath(upload.name)));
     });
     qint64 unclaimed = 0;
     for (const Upload &upload : std::as_const(uploads))
@@ -159,10 +186,20 @@ void DocumentUploads::admit(int user, qint64 bytes, const QString &folder, const
                 .arg(unclaimed)
                 .arg(MaxUnclaimedFiles)
                 .arg(MaxUnclaimedBytes));
+    uploads.append({name, bytes, now});
+    return Admission(*this, user, name);
 }
 
-void DocumentUploads::record(int user, const QString &name, qint64 bytes)
+void DocumentUploads::end(int user, const QString &name, bool stored)
 {
     const std::lock_guard lock(m_mutex);
-    m_uploads[user].append({name, bytes, QDateTime::currentDateTimeUtc()});
+    QList<Upload> &uploads = m_uploads[user];
+    const auto upload =
+        std::find_if(uploads.begin(), uploads.end(), [&](const Upload &each) { return each.name == name; });
+    if (upload == uploads.end())
+        return;
+    if (stored)
+        upload->writing = false;
+    else
+        uploads.erase(upload);
 }

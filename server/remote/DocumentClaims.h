@@ -37,8 +37,9 @@ bool IsDocumentNamed(db::Connection &connection, const QString &name);
 void SweepUnnamedDocuments(const QString &folder, const QSet<QString> &named, const QDateTime &olderThan);
 
 // The uploads of the last day, per user, so that no user fills the disk with files that no row
-// names: each upload is bounded, and so are one user's uploads that no row names yet. Safe from
-// any thread.
+// names: each upload is bounded, and so are one user's uploads that no row names yet. An upload
+// counts from its admission on, while its file is being written, so that uploads at once cannot
+// pass the bound together. Safe from any thread.
 class DocumentUploads
 {
 public:
@@ -46,19 +47,46 @@ public:
     static constexpr qint64 MaxUnclaimedBytes = 256 * 1024 * 1024;
     static constexpr std::chrono::hours UnclaimedLife{24};
 
+    // An admitted upload's place in its user's bound: it keeps counting once stored, and is
+    // given back when the admission ends without it.
+    class Admission
+    {
+    public:
+        Admission(Admission &&other) noexcept;
+        Admission &operator=(Admission &&) = delete;
+        Admission(const Admission &) = delete;
+        Admission &operator=(const Admission &) = delete;
+        ~Admission();
+
+        // The file is written whole: from now on it counts while it exists and no row names it.
+        void stored();
+
+    private:
+        friend class DocumentUploads;
+        Admission(DocumentUploads &uploads, int user, QString name);
+
+        DocumentUploads *m_uploads;
+        int m_user;
+        QString m_name;
+    };
+
     static DocumentUploads &instance();
 
-    // Throws the refusal when the user's uploads of the last day that still exist in the
-    // folder and no row names leave no room for one more of the size.
-    void admit(int user, qint64 bytes, const QString &folder, const QSet<QString> &named);
-    void record(int user, const QString &name, qint64 bytes);
+    // Counts the upload of the name and size in the user's bound, or throws the refusal when the
+    // user's uploads of the last day that are being written, or still exist in the folder with
+    // no row naming them, leave no room for it.
+    Admission admit(int user, const QString &name, qint64 bytes, const QString &folder, const QSet<QString> &named);
 
 private:
     struct Upload {
         QString name;
         qint64 bytes = 0;
         QDateTime at;
+        // Admitted and not yet stored: its file may not exist yet.
+        bool writing = true;
     };
+    void end(int user, const QString &name, bool stored);
+
     std::mutex m_mutex;
     QHash<int, QList<Upload>> m_uploads;
 };

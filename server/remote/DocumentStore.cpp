@@ -1,11 +1,13 @@
 #include "server/remote/DocumentService.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IniFile.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/BothLanguages.h"
 #include "platform/core/DiskSpace.h"
+#include "platform/core/DurableFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
 #include "server/data/RecordSet.h"
@@ -22,13 +24,12 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
 constexpr qint64 BlockSize = 16384;
-constexpr int StoragePathSetting = 2;
 
 // The pass phrase lives in the server's ini, out of the clients' reach; the default keeps
 // existing callers working. An empty phrase refuses every upload.
@@ -65,12 +66,12 @@ QString FolderNotMadeText(const QString &folder)
 // deletion and the sweep at start and on the timer leave a missing row missing.
 QString StorageFolder(Tx11AdoConnection &connection, bool create)
 {
-    QString folder = connection.LookUpSetting(StoragePathSetting, QString()).toString();
+    QString folder = connection.LookUpSetting(SettingId::StoragePath, QString()).toString();
     if (folder.isEmpty() && create) {
         folder = DefaultStorageFolder();
         if (!QDir().mkpath(folder))
             throw AppError(FolderNotMadeText(folder));
-        connection.SaveSetting(StoragePathSetting, QStringLiteral("Storage path"), folder);
+        connection.SaveSetting(SettingId::StoragePath, folder);
     }
     return folder;
 }
@@ -120,12 +121,10 @@ QString MiBText(qint64 bytes)
 // is written, so that the disk either gives all of it now or the upload is refused with nothing
 // stored. When the file lies on the database's disk, the room never comes out of the free space
 // that the disk keeps for the users' saves (the reserve of DatabaseDiskReserveMiB): the free
-// space is read where the room is taken, under a lock that the uploads share, and once more
-// after it.
+// space is read where the room is taken, under the lock of every taking of room on that disk
+// (DiskSpace.h, which also counts room the disk reports late), and once more after it.
 void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
 {
-    static std::mutex uploadsTakingRoom;
-    const std::lock_guard lock(uploadsTakingRoom);
     const bool besideDatabase = !databaseFolder.isEmpty() && LiesOnDiskOf(file, databaseFolder);
     const qint64 reserve = besideDatabase ? SpillBudget::server().bounds().databaseReserveBytes : 0;
     const auto refuseForReserve = [&](qint64 free) {
@@ -138,9 +137,11 @@ void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
         throw AppError(InBothLanguages(english.arg(MiBText(bytes), MiBText(reserve), MiBText(free)),
                                        arabic.arg(MiBText(bytes), MiBText(reserve), MiBText(free))));
     };
-    if (besideDatabase && FreeDiskBytes(file) - bytes < reserve)
-        refuseForReserve(FreeDiskBytes(file));
-    if (bytes > 0) {
+    TakeDiskRoom(file, bytes, besideDatabase ? bytes + reserve : 0, [&](qint64 free) {
+        if (besideDatabase && free - bytes < reserve)
+            refuseForReserve(free);
+        if (bytes == 0)
+            return;
         if (const int failure = ::posix_fallocate(file, 0, bytes); failure != 0) {
             const QString reason = QString::fromLocal8Bit(std::strerror(failure));
             const QString english = QStringLiteral("The document of %1 MiB cannot be stored: the disk of its folder "
@@ -149,10 +150,12 @@ void TakeDocumentRoom(int file, qint64 bytes, const QString &databaseFolder)
                 QStringLiteral("لا يمكن حفظ المستند الذي حجمه %1 ميغابايت: لا يتسع له قرص مجلده (%2).");
             throw AppError(InBothLanguages(english.arg(MiBText(bytes), reason), arabic.arg(MiBText(bytes), reason)));
         }
-    }
+    });
     // Whatever else took the disk meanwhile, an upload is never what leaves it under the reserve.
-    if (besideDatabase && FreeDiskBytes(file) < reserve)
-        refuseForReserve(FreeDiskBytes(file) + bytes);
+    if (besideDatabase) {
+        if (const qint64 free = FreeDiskBytes(file, reserve); free < reserve)
+            refuseForReserve(free + bytes);
+    }
 }
 
 } // namespace
@@ -209,6 +212,10 @@ bool CopyStreamToFile(QIODevice &Stream, const QString &FileName, const std::fun
         return fail(QStringLiteral("CopyStreamToFile2:"), file.errorString());
     if (!file.flush())
         return fail(QStringLiteral("CopyStreamToFile1:"), file.errorString());
+    // The row that names the document is committed durably: its bytes and its name in the folder
+    // are on the disk before the caller hears that it is stored.
+    if (!SyncFile(file.handle()) || !SyncFolderOf(FileName))
+        return fail(QStringLiteral("CopyStreamToFile1:"), QString::fromLocal8Bit(std::strerror(errno)));
     file.close();
     return true;
 }
@@ -225,8 +232,9 @@ QString DocumentService::storeDocument(const QByteArray &data, const Progress &p
         SweepUnnamedDocuments(folder, named, UnclaimedSince());
         const SessionWriteRules *rules = SessionWriteRules::current();
         const int user = rules ? rules->sessionUser().value_or(0) : 0;
-        DocumentUploads::instance().admit(user, data.size(), folder, named);
         const QString name = NewDocumentFileName();
+        DocumentUploads::Admission admission =
+            DocumentUploads::instance().admit(user, name, data.size(), folder, named);
         const QString path = QDir(folder).filePath(name);
         QByteArray content = data;
         QBuffer stream(&content);
@@ -236,7 +244,7 @@ QString DocumentService::storeDocument(const QByteArray &data, const Progress &p
         if (!CopyStreamToFile(stream, path, progress, takeRoom))
             throw AppError(InBothLanguages(QStringLiteral("The document could not be written."),
                                            QStringLiteral("تعذرت كتابة المستند.")));
-        DocumentUploads::instance().record(user, name, data.size());
+        admission.stored();
         return name;
     } catch (const std::exception &failure) {
         WriteLogLine(QStringLiteral("DocCheckIn:") + EnglishLineOf(QString::fromUtf8(failure.what())));
@@ -267,7 +275,7 @@ std::optional<QByteArray> DocumentService::openStoredDocument(int userId, const 
     const QString path = StoredFilePath(StorageFolder(m_connection, false), name);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:File not found ") + name);
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:File not found ") + CallerText(name));
         return std::nullopt;
     }
     QByteArray content = file.readAll();
@@ -293,7 +301,8 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview(int pUser_ID, co
             m_connection.OpenRecordSet(QStringLiteral("Select * From ") + table + QStringLiteral("  where ") + criteria,
                                        db::Origin::Client);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + EnglishLineOf(QString::fromUtf8(failure.what())));
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:")
+                     + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
         throw;
     }
     if (!rows || rows->rows.isEmpty()) {
@@ -318,7 +327,8 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview_2(int pUser_ID, 
     try {
         return openStoredDocument(pUser_ID, CheckPath, FIndex);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocCopyOutForPreview:") + EnglishLineOf(QString::fromUtf8(failure.what())));
+        WriteLogLine(QStringLiteral("DocCopyOutForPreview:")
+                     + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
         throw;
     }
 }
@@ -351,7 +361,7 @@ void DocumentService::DocDelete(const QString &pTableName, const QString &pField
         }
         m_providers.Refresh(*connection, provider);
     } catch (const std::exception &failure) {
-        WriteLogLine(QStringLiteral("DocDelete:") + EnglishLineOf(QString::fromUtf8(failure.what())));
+        WriteLogLine(QStringLiteral("DocDelete:") + CallerText(EnglishLineOf(QString::fromUtf8(failure.what()))));
         throw;
     }
 }

@@ -1,3 +1,4 @@
+#include "foundation/utils/ListArguments.h"
 #include "foundation/utils/Log.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/ScreenKeys.h"
@@ -14,15 +15,12 @@
 #include "server/security/UserRights.h"
 
 #include <QJsonDocument>
-#include <QUrl>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
 namespace {
-
-const QString ClassName = QStringLiteral("TMethodAdmin");
 
 // The needs that most methods declare. A method that no screen calls is only for an account
 // that may edit permissions.
@@ -140,13 +138,13 @@ std::optional<ScreenNeed> HistoryNeed(Tx11AdoConnection &connection, int orderId
 void AddOrderWorkflowMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addMethod(ClassName, QStringLiteral("GetNextOrderStatus"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetNextOrderStatus, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).GetNextOrderStatus(call.intArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("GetPrevOrderStatus"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetPrevOrderStatus, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).GetPrevOrderStatus(call.intArg(0))));
     });
-    table.addBatched(ClassName, QStringLiteral("InsertOrderHistory"), 4, OwnRule, [&connection](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::InsertOrderHistory, OwnRule, [&connection](RemoteCallContext &call) {
         if (const std::optional<ScreenNeed> need = HistoryNeed(connection, call.intArg(0), call.intArg(1)))
             Require(connection, *need);
         else
@@ -155,23 +153,23 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
         Admin(call).InsertOrderHistory(call.intArg(0), call.intArg(1), call.textArg(2), ActingUser(call, 3));
     });
     const MethodNeed deletesOrders = RightAnsweredFalse(ScreenKeys::SearchOrders_List, "Delete");
-    table.addBatched(ClassName, QStringLiteral("DeleteOrder"), 2, deletesOrders, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::DeleteOrder, deletesOrders, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).DeleteOrder(call.intArg(0), ActingUser(call, 1))));
     });
     // The screens' saves and steps write an order's dated steps and lab tests; no screen calls these.
-    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail"), 6, Administrators, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::InsertOrderDetail, Administrators, [](RemoteCallContext &call) {
         Admin(call).InsertOrderDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                       ActingUser(call, 5));
     });
-    table.addBatched(ClassName, QStringLiteral("InsertOrderDetail2"), 6, Administrators, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::InsertOrderDetail2, Administrators, [](RemoteCallContext &call) {
         Admin(call).InsertOrderDetail2(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3), call.intArg(4),
                                        ActingUser(call, 5));
     });
-    table.addBatched(ClassName, QStringLiteral("InsertLabTestDetail"), 5, Administrators, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::InsertLabTestDetail, Administrators, [](RemoteCallContext &call) {
         Admin(call).InsertLabTestDetail(call.intArg(0), call.intArg(1), call.intArg(2), call.intArg(3),
                                         ActingUser(call, 4));
     });
-    table.addMethod(ClassName, QStringLiteral("GetTransDateTime"), 2, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetTransDateTime, LoggedIn, [](RemoteCallContext &call) {
         int time = 0;
         int date = 0;
         Admin(call).GetTransDateTime(call.intArg(0), call.intArg(1), time, date);
@@ -180,8 +178,8 @@ void AddOrderWorkflowMethods(ServerMethodTable &table)
     });
 }
 
-// A list travels as its items joined by ";", each item's fields by ":" (empty: no items). A save
-// takes no more items than its screen offers: a longer list is refused before it is split.
+// A list travels as a list argument (ListArguments.h). A save takes no more items than its screen
+// offers: a longer list is refused before it is split.
 struct ListName {
     const char *english;
     const char *arabic;
@@ -189,10 +187,7 @@ struct ListName {
 
 QList<QStringList> ListItems(const QString &text, int fields, const ListName &what, qsizetype maxItems)
 {
-    QList<QStringList> items;
-    if (text.isEmpty())
-        return items;
-    const qsizetype count = text.count(u';') + 1;
+    const qsizetype count = ListArgumentCount(text);
     if (count > maxItems)
         throw AppError(InBothLanguages(QStringLiteral("A save takes at most %1 of its %2; this one sends %3.")
                                            .arg(maxItems)
@@ -202,13 +197,14 @@ QList<QStringList> ListItems(const QString &text, int fields, const ListName &wh
                                            .arg(maxItems)
                                            .arg(QString::fromUtf8(what.arabic))
                                            .arg(count)));
-    for (const QString &item : text.split(u';')) {
-        const QStringList parts = item.split(u':');
-        if (parts.size() != fields)
+    const QList<QStringList> items = SplitListArgument(text);
+    for (const QStringList &item : items) {
+        if (item.size() != fields) {
+            const QString shown = item.join(u':');
             throw AppError(
-                InBothLanguages(QStringLiteral("\"%1\" is not one of %2.").arg(item, QString::fromUtf8(what.english)),
-                                QStringLiteral("\"%1\" ليس من %2.").arg(item, QString::fromUtf8(what.arabic))));
-        items.append(parts);
+                InBothLanguages(QStringLiteral("\"%1\" is not one of %2.").arg(shown, QString::fromUtf8(what.english)),
+                                QStringLiteral("\"%1\" ليس من %2.").arg(shown, QString::fromUtf8(what.arabic))));
+        }
     }
     return items;
 }
@@ -303,25 +299,24 @@ bool PermittedAll(RemoteCallContext &call, Tx11AdoConnection &connection, const 
     return true;
 }
 
-// A tooth's remarks travel as "tooth:remarks", the remarks percent-encoded (UTF-8).
+// A tooth's remarks travel as "tooth:remarks".
 TeethRemarks TeethRemarksFromText(const QString &text)
 {
     TeethRemarks remarks;
     for (const QStringList &item :
          ListItems(text, 2, {"teeth with their remarks", "الأسنان بملاحظاتها"}, ChartTeethCount))
-        remarks.append({WholeNumber(item.at(0)), QUrl::fromPercentEncoding(item.at(1).toLatin1())});
+        remarks.append({WholeNumber(item.at(0)), item.at(1)});
     return remarks;
 }
 
 // A step of an order's screen, which needs the screen's "Edit" right: a refusal is kept with its
 // code and the step answers false, as it does when the step is not taken.
-void AddOrderStep(ServerMethodTable &table, const QString &method, int arguments, const char *screen,
+void AddOrderStep(ServerMethodTable &table, const RemoteMethodSignature &method, const char *screen,
                   std::function<bool(RemoteCallContext &)> step)
 {
-    table.addBatched(ClassName, method, arguments, RightAnsweredFalse(screen, "Edit"),
-                     [step = std::move(step)](RemoteCallContext &call) {
-                         call.setResult(RemoteValue::boolean(step(call)));
-                     });
+    table.addBatched(method, RightAnsweredFalse(screen, "Edit"), [step = std::move(step)](RemoteCallContext &call) {
+        call.setResult(RemoteValue::boolean(step(call)));
+    });
 }
 
 // The state of the order that a window loaded, as a step or save sends it after the order: status,
@@ -348,63 +343,63 @@ void AddOrderStepMethods(ServerMethodTable &table)
     };
     // (P order, P loaded state, P gum count, P shoulder count, P gold weight, P Emax type, P remarks,
     // P tooth, P tooth values, P tooth remarks, acting user)
-    AddOrderStep(table, QStringLiteral("SaveApprovalEntries"), V + 9, approval, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::SaveApprovalEntries, approval, [=](RemoteCallContext &call) {
         return Admin(call).SaveApprovalEntries(entries(call, V), loaded(call), ToothEntryArgs(call, V + 5),
                                                ActingUser(call, V + 8));
     });
     // (P order, P loaded state, P next status, P technician, P gum count, P shoulder count,
     // P gold weight, P Emax type, P remarks, P message, acting user)
-    AddOrderStep(table, QStringLiteral("ApproveOrder"), V + 9, approval, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::ApproveOrder, approval, [=](RemoteCallContext &call) {
         const ApprovalStep step{entries(call, V + 2), loaded(call), call.intArg(V), call.intArg(V + 1),
                                 call.textArg(V + 7)};
         return Admin(call).ApproveOrder(step, ActingUser(call, V + 8));
     });
     // (P order, P loaded state)
-    AddOrderStep(table, QStringLiteral("HoldOrderForDelivery"), V, approval, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::HoldOrderForDelivery, approval, [=](RemoteCallContext &call) {
         return Admin(call).HoldOrderForDelivery(call.intArg(0), loaded(call));
     });
     // (P order, P loaded state, P reason, acting user)
-    AddOrderStep(table, QStringLiteral("DenyOrder"), V + 2, approval, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::DenyOrder, approval, [=](RemoteCallContext &call) {
         return Admin(call).DenyOrder(call.intArg(0), loaded(call), call.textArg(V), ActingUser(call, V + 1));
     });
     // (P order, P loaded state, P message, acting user)
-    AddOrderStep(table, QStringLiteral("SendOrderBack"), V + 2, approval, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::SendOrderBack, approval, [=](RemoteCallContext &call) {
         return Admin(call).SendOrderBack(call.intArg(0), loaded(call), call.textArg(V), ActingUser(call, V + 1));
     });
     // (P order, P loaded state, P teeth's remarks)
-    AddOrderStep(table, QStringLiteral("SaveTeethRemarks"), V + 1, lab, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::SaveTeethRemarks, lab, [=](RemoteCallContext &call) {
         return Admin(call).SaveTeethRemarks(call.intArg(0), loaded(call), TeethRemarksFromText(call.textArg(V)));
     });
     // (P order, P loaded state, P teeth's remarks, P message, acting user)
-    AddOrderStep(table, QStringLiteral("RequestStageApproval"), V + 3, lab, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::RequestStageApproval, lab, [=](RemoteCallContext &call) {
         return Admin(call).RequestStageApproval(call.intArg(0), loaded(call), TeethRemarksFromText(call.textArg(V)),
                                                 call.textArg(V + 1), ActingUser(call, V + 2));
     });
     // (P order, P loaded state)
-    AddOrderStep(table, QStringLiteral("HandHeldOrderToApproval"), V, lab, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::HandHeldOrderToApproval, lab, [=](RemoteCallContext &call) {
         return Admin(call).HandHeldOrderToApproval(call.intArg(0), loaded(call));
     });
     // (P order, P loaded state)
-    AddOrderStep(table, QStringLiteral("SaveDelivery"), V, delivery,
+    AddOrderStep(table, MethodAdminCalls::SaveDelivery, delivery,
                  [=](RemoteCallContext &call) { return Admin(call).SaveDelivery(call.intArg(0), loaded(call)); });
     // (P order, P loaded state, P driver, acting user)
-    AddOrderStep(table, QStringLiteral("CallDeliveryDriver"), V + 2, delivery, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::CallDeliveryDriver, delivery, [=](RemoteCallContext &call) {
         return Admin(call).CallDeliveryDriver(call.intArg(0), loaded(call), call.intArg(V), ActingUser(call, V + 1));
     });
     // (P order, P loaded state, P driver or 0, acting user)
-    AddOrderStep(table, QStringLiteral("DeliverOrder"), V + 2, delivery, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::DeliverOrder, delivery, [=](RemoteCallContext &call) {
         return Admin(call).DeliverOrder(call.intArg(0), loaded(call), call.intArg(V), ActingUser(call, V + 1));
     });
     // (P order, P loaded state)
-    AddOrderStep(table, QStringLiteral("MarkHeldOrderDelivered"), V, delivery, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::MarkHeldOrderDelivered, delivery, [=](RemoteCallContext &call) {
         return Admin(call).MarkHeldOrderDelivered(call.intArg(0), loaded(call));
     });
     // (P order, P loaded state, acting user)
-    AddOrderStep(table, QStringLiteral("SendDeliveryBack"), V + 1, delivery, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::SendDeliveryBack, delivery, [=](RemoteCallContext &call) {
         return Admin(call).SendDeliveryBack(call.intArg(0), loaded(call), ActingUser(call, V));
     });
     // (P order, P loaded state, P collect voucher)
-    AddOrderStep(table, QStringLiteral("AttachOrderVoucher"), V + 1, delivery, [=](RemoteCallContext &call) {
+    AddOrderStep(table, MethodAdminCalls::AttachOrderVoucher, delivery, [=](RemoteCallContext &call) {
         return Admin(call).AttachOrderVoucher(call.intArg(0), loaded(call), call.intArg(V));
     });
 }
@@ -417,7 +412,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // (P order, P return order, P centre, P doctor, P received number, P return type, P driver,
     // P steps, acting user): a new order (0) needs "Add", an existing one and every step past the
     // registration "Edit" of New_Order, or of ReturnNew_Order for a return order.
-    table.addBatched(ClassName, QStringLiteral("SaveReception"), 9, OwnRule, [&connection](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::SaveReception, OwnRule, [&connection](RemoteCallContext &call) {
         ReceptionEntry entry;
         entry.Order_id = call.intArg(0);
         entry.ReturnOrder = call.boolArg(1);
@@ -447,7 +442,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // P applicable test, P its date, P colour test, P its date, P lab test, P test types,
     // P test time, P test date, acting user)
     const MethodNeed editsPatients = RightAnsweredFalse(ScreenKeys::PatientWork_Order, "Edit");
-    table.addBatched(ClassName, QStringLiteral("SavePatientWorkOrder"), 16, editsPatients, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::SavePatientWorkOrder, editsPatients, [](RemoteCallContext &call) {
         PatientEntry entry;
         entry.Order_id = call.intArg(0);
         entry.Patient_name_a = call.textArg(1);
@@ -472,7 +467,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // of PrepareWork_Order, and its own rule: "Add" for a tooth not written yet.
     const MethodNeed editsJobOrders = RightAnsweredFalse(ScreenKeys::PrepareWork_Order, "Edit");
     constexpr int P = 1 + LoadedStateArguments; // the save's first value
-    table.addBatched(ClassName, QStringLiteral("SavePreparation"), P + 10, editsJobOrders, [&connection](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::SavePreparation, editsJobOrders, [&connection](RemoteCallContext &call) {
         const PreparationEntry entry{call.intArg(0), ToothEntryArgs(call, P), call.intArg(P + 3),
                                      OrderEntriesArgs(call, P + 4)};
         const int user = ActingUser(call, P + 9);
@@ -495,7 +490,7 @@ void AddOrderSaveMethods(ServerMethodTable &table)
     // (P order, P photo 1 to 3, P name, acting user): "Edit" of ApprovalWork_Order, whose page holds
     // the patient photos; an empty name removes the photo.
     const MethodNeed storesPhotos = RightAnsweredFalse(ScreenKeys::ApprovalWork_Order, "Edit");
-    table.addBatched(ClassName, QStringLiteral("SavePatientPhoto"), 4, storesPhotos, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::SavePatientPhoto, storesPhotos, [](RemoteCallContext &call) {
         ActingUser(call, 3);
         call.setResult(
             RemoteValue::boolean(Admin(call).SavePatientPhoto(call.intArg(0), call.intArg(1), call.textArg(2))));
@@ -504,25 +499,25 @@ void AddOrderSaveMethods(ServerMethodTable &table)
 
 void AddOrderCostMethods(ServerMethodTable &table)
 {
-    table.addMethod(ClassName, QStringLiteral("CalcMaterialsCosts"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::CalcMaterialsCosts, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CalcMaterialsCosts(call.intArg(0)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("CalcEarlyDeliveryCost"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::CalcEarlyDeliveryCost, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CalcEarlyDeliveryCost(call.intArg(0)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("CalcLabTestCosts"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::CalcLabTestCosts, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CalcLabTestCosts(call.intArg(0)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("ExistToothDisLocated"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::ExistToothDisLocated, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).ExistToothDisLocated(call.intArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("GetToothPositions"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetToothPositions, LoggedIn, [](RemoteCallContext &call) {
         int tr = 0, tl = 0, tt = 0, tb = 0;
         Admin(call).GetToothPositions(call.intArg(0), tr, tl, tt, tb);
         for (const int value : {tr, tl, tt, tb})
             call.addOut(RemoteValue::integer(value));
     });
-    table.addMethod(ClassName, QStringLiteral("GetToothColors"), 2, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetToothColors, LoggedIn, [](RemoteCallContext &call) {
         std::array<int, 9> colors{};
         Admin(call).GetToothColors(call.intArg(0), call.intArg(1), colors);
         for (const int value : colors)
@@ -533,25 +528,25 @@ void AddOrderCostMethods(ServerMethodTable &table)
 // The ledgers are posted by the vouchers' methods; no screen posts to them directly.
 void AddLedgerMethods(ServerMethodTable &table)
 {
-    table.addBatched(ClassName, QStringLiteral("UpdateCustLedger"), 4, Administrators, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::UpdateCustLedger, Administrators, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).UpdateCustLedger(
             call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), Money::fromString(call.moneyArg(3)))));
     });
-    table.addBatched(ClassName, QStringLiteral("UpdateCashLedger"), 3, Administrators, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::UpdateCashLedger, Administrators, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).UpdateCashLedger(
             call.intArg(0), Money::fromString(call.moneyArg(1)), Money::fromString(call.moneyArg(2)))));
     });
-    table.addMethod(ClassName, QStringLiteral("CustBalance"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::CustBalance, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(
             Admin(call).CustBalance(call.intArg(0), call.intArg(1), call.intArg(2)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("CustBalanceStr"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::CustBalanceStr, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).CustBalanceStr(call.intArg(0), call.intArg(1), call.intArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("CashAmount"), 0, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::CashAmount, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).CashAmount().toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("RecalcustLedger"), 0, Administrators,
+    table.addMethod(MethodAdminCalls::RecalcustLedger, Administrators,
                     [](RemoteCallContext &call) { Admin(call).RecalcustLedger(); });
 }
 
@@ -559,25 +554,25 @@ void AddLedgerMethods(ServerMethodTable &table)
 void AddCashMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addMethod(ClassName, QStringLiteral("UserCashAmount"), 2, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::UserCashAmount, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).UserCashAmount(call.intArg(0), call.intArg(1)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("PreviousCashAmount"), 2, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::PreviousCashAmount, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::money(Admin(call).PreviousCashAmount(call.intArg(0), call.intArg(1)).toString()));
     });
-    table.addMethod(ClassName, QStringLiteral("DayCashAmountForOthers"), 2, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DayCashAmountForOthers, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(
             RemoteValue::money(Admin(call).DayCashAmountForOthers(call.intArg(0), call.intArg(1)).toString()));
     });
     // The vouchers' methods run the cash check themselves; no screen asks for it.
-    table.addMethod(ClassName, QStringLiteral("ValidateCashLedger"), 7, Administrators, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::ValidateCashLedger, Administrators, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).ValidateCashLedger(
             call.intArg(0), call.intArg(1), Money::fromString(call.moneyArg(2)), call.intArg(3),
             Money::fromString(call.moneyArg(4)), call.intArg(5), call.boolArg(6))));
     });
     // The cash book deletes a voucher with its type's "Delete" right. The acting user is the
     // session's, and is logged.
-    table.addBatched(ClassName, QStringLiteral("DeleteVoucher"), 3, OwnRule, [&connection](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::DeleteVoucher, OwnRule, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
         Require(connection, {ScreenList(VoucherScreenKey(type)), QStringLiteral("Delete"),
@@ -592,7 +587,7 @@ void AddCashMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::boolean(deleted));
     });
     // (P x 14, acting user): the voucher's columns in the order of VoucherEntry.
-    table.addBatched(ClassName, QStringLiteral("SaveVoucher"), 15, OwnRule, [&connection](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::SaveVoucher, OwnRule, [&connection](RemoteCallContext &call) {
         VoucherEntry voucher;
         voucher.Voucher_type = call.intArg(0);
         voucher.Voucher_id = call.intArg(1);
@@ -618,21 +613,18 @@ void AddCashMethods(ServerMethodTable &table)
     });
 }
 
-// Stock lines travel as "material:quantity" pairs joined by ";" (empty: no lines).
+// Stock lines travel as "material:quantity" items.
 QList<StockLine> StockLinesFromText(const QString &text)
 {
     QList<StockLine> lines;
-    if (text.isEmpty())
-        return lines;
-    for (const QString &pair : text.split(u';')) {
-        const QStringList parts = pair.split(u':');
+    for (const QStringList &item : SplitListArgument(text)) {
         bool isNumber = false;
-        const int material = parts.size() == 2 ? parts.at(0).toInt(&isNumber) : 0;
+        const int material = item.size() == 2 ? item.at(0).toInt(&isNumber) : 0;
         if (!isNumber)
             throw AppError(InBothLanguages(QStringLiteral("The stock line \"%1\" is not a material and a quantity."),
                                            QStringLiteral("سطر المخزن \"%1\" ليس مادة وكمية."))
-                               .arg(pair));
-        lines.append({material, Money::fromString(parts.at(1))});
+                               .arg(item.join(u':')));
+        lines.append({material, Money::fromString(item.at(1))});
     }
     return lines;
 }
@@ -641,7 +633,7 @@ void AddStockMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
     // (P type, P id, P date, P remarks, P lines, acting user)
-    table.addBatched(ClassName, QStringLiteral("SaveStockDocument"), 6, OwnRule, [&connection](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::SaveStockDocument, OwnRule, [&connection](RemoteCallContext &call) {
         StockDocument document;
         document.Trans_type = call.intArg(0);
         document.Trans_ID = call.intArg(1);
@@ -656,7 +648,7 @@ void AddStockMethods(ServerMethodTable &table)
              QStringLiteral("لحفظ سند المخزن %1 من النوع %2").arg(document.Trans_ID).arg(document.Trans_type)});
         call.setResult(RemoteValue::integer(permitted ? Admin(call).SaveStockDocument(document, user) : 0));
     });
-    table.addBatched(ClassName, QStringLiteral("DeleteStockDocument"), 2, OwnRule, [&connection](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::DeleteStockDocument, OwnRule, [&connection](RemoteCallContext &call) {
         const int type = call.intArg(0);
         const int id = call.intArg(1);
         const bool permitted = Permitted(call, connection,
@@ -676,15 +668,15 @@ TMethodAdmin::DocumentProgress ProgressOf(RemoteCallContext &call)
 void AddDocumentStoreMethods(ServerMethodTable &table)
 {
     // (pUser_ID, pTableName, pFieldName, FCRI, pFileData, ProvName); only the bytes are read.
-    table.addMethod(ClassName, QStringLiteral("DocCheckIn"), 6, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DocCheckIn, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DocCheckIn(call.bytesArg(4), ProgressOf(call))));
     });
     // (pUser_ID, pTableName, pFileData)
-    table.addMethod(ClassName, QStringLiteral("DocCheckIn_2"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DocCheckIn_2, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DocCheckIn_2(call.textArg(1), call.bytesArg(2), ProgressOf(call))));
     });
     // A name alone, with no row that holds it: only for an account that may edit permissions.
-    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview_2"), 2, Administrators, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DocCopyOutForPreview_2, Administrators, [](RemoteCallContext &call) {
         int index = -1;
         const std::optional<QByteArray> content =
             Admin(call).DocCopyOutForPreview_2(ActingUser(call, 0), call.textArg(1), index);
@@ -692,7 +684,7 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
         call.addOut(RemoteValue::integer(index));
     });
     // (pUser_ID, pTableName, pFieldName, FCRI, CheckPath)
-    table.addMethod(ClassName, QStringLiteral("DocCopyOutForPreview"), 5, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DocCopyOutForPreview, LoggedIn, [](RemoteCallContext &call) {
         int index = -1;
         const std::optional<QByteArray> content = Admin(call).DocCopyOutForPreview(
             ActingUser(call, 0), call.textArg(1), call.textArg(2), call.textArg(3), call.textArg(4), index);
@@ -700,11 +692,11 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
         call.addOut(RemoteValue::integer(index));
     });
     // (pUser_ID, pTableName, pFieldName, FCRI, pFileData, ProvName)
-    table.addMethod(ClassName, QStringLiteral("DocDelete"), 6, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DocDelete, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(
             Admin(call).DocDelete(call.textArg(1), call.textArg(2), call.textArg(3), call.textArg(5))));
     });
-    table.addMethod(ClassName, QStringLiteral("FreeFileList"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::FreeFileList, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).FreeFileList(call.intArg(0))));
     });
 }
@@ -714,30 +706,31 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
 void AddMethodAdminMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addClass(ClassName, [&connection](RemoteSession &) { return std::make_unique<TMethodAdmin>(connection); });
+    table.addClass(MethodAdminCalls::Class,
+                   [&connection](RemoteSession &) { return std::make_unique<TMethodAdmin>(connection); });
 
-    table.addMethod(ClassName, QStringLiteral("Get_Next_ID"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::Get_Next_ID, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).Get_Next_ID(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("DLookup"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DLookup, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DLookup(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("DMax"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DMax, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(Admin(call).DMax(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("DCount"), 2, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DCount, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).DCount(call.textArg(0), call.textArg(1))));
     });
-    table.addMethod(ClassName, QStringLiteral("DSum"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::DSum, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(
             RemoteValue::money(Admin(call).DSum(call.textArg(0), call.textArg(1), call.textArg(2)).toString()));
     });
     table.addBatchedWhenWriting(
-        ClassName, QStringLiteral("Exec"), 1, LoggedIn,
+        MethodAdminCalls::Exec, LoggedIn,
         [](RemoteCallContext &call) { call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0)))); },
         [](RemoteCallContext &call) { return TMethodAdmin::StatementsOf(call.textArg(0)); });
     table.addBatched(
-        ClassName, QStringLiteral("InsertWithNextID"), 4, LoggedIn,
+        MethodAdminCalls::InsertWithNextID, LoggedIn,
         [](RemoteCallContext &call) {
             call.setResult(RemoteValue::integer(
                 Admin(call).InsertWithNextID(call.textArg(0), call.textArg(1), call.textArg(2), call.textArg(3))));
@@ -747,65 +740,63 @@ void AddMethodAdminMethods(ServerMethodTable &table)
                                                        call.textArg(3));
         });
     table.addBatched(
-        ClassName, QStringLiteral("DeleteRecord"), 2, LoggedIn,
+        MethodAdminCalls::DeleteRecord, LoggedIn,
         [](RemoteCallContext &call) {
             call.setResult(RemoteValue::boolean(Admin(call).DeleteRecord(call.textArg(0), call.textArg(1))));
         },
         [](RemoteCallContext &call) {
             return QList<db::StatementText>{{TMethodAdmin::DeleteRecordText(call.textArg(0), call.textArg(1))}};
         });
-    table.addMethod(ClassName, QStringLiteral("SetProviderSQLEncr"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::SetProviderSQLEncr, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQLEncr(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("SetProviderSQL"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::SetProviderSQL, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderSQL(call.textArg(0), call.textArg(1), call.textArg(2))));
     });
-    table.addMethod(ClassName, QStringLiteral("SetProviderParams"), 2, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::SetProviderParams, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).SetProviderParams(call.textArg(0), call.textArg(1))));
     });
-    table.addMethod(ClassName, QStringLiteral("RefreshProvider"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::RefreshProvider, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).RefreshProvider(call.textArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("CloseProvider"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::CloseProvider, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(Admin(call).CloseProvider(call.textArg(0))));
     });
-    table.addMethod(ClassName, QStringLiteral("GetProviderData"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetProviderData, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::text(QString::fromUtf8(Admin(call).GetProviderData(call.textArg(0)).toJson())));
     });
-    table.addMethod(ClassName, QStringLiteral("GetProviderPages"), 1, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetProviderPages, LoggedIn, [](RemoteCallContext &call) {
         const PacketPageSink send = [&call](QByteArrayView page) { call.sendData(page); };
         const int user = call.session().loggedInUser().value_or(0);
         call.setResult(RemoteValue::integer(Admin(call).GetProviderPages(call.textArg(0), send, user)));
     });
-    table.addBatched(ClassName, QStringLiteral("ApplyProviderUpdates"), 3, LoggedIn, [](RemoteCallContext &call) {
+    table.addBatched(MethodAdminCalls::ApplyProviderUpdates, LoggedIn, [](RemoteCallContext &call) {
         const Delta delta = ChangesSent(call.textArg(1));
         const ApplyResult result = Admin(call).ApplyProviderUpdates(call.textArg(0), delta, call.intArg(2));
         call.setResult(RemoteValue::text(QString::fromUtf8(QJsonDocument(result.toJsonObject()).toJson(QJsonDocument::Compact))));
     });
-    table.addMethod(ClassName, QStringLiteral("ErrorMessage"), 0, Anyone, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::text(Admin(call).ErrorMessage()));
-    });
-    table.addMethod(ClassName, QStringLiteral("ErrorMessageCode"), 0, Anyone, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::ErrorMessage, Anyone,
+                    [](RemoteCallContext &call) { call.setResult(RemoteValue::text(Admin(call).ErrorMessage())); });
+    table.addMethod(MethodAdminCalls::ErrorMessageCode, Anyone, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).ErrorMessageCode()));
     });
-    table.addMethod(ClassName, QStringLiteral("GetVersion"), 0, Anyone, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::text(Admin(call).GetVersion()));
-    });
-    table.addMethod(ClassName, QStringLiteral("GetServerDateAndTime"), 0, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetVersion, Anyone,
+                    [](RemoteCallContext &call) { call.setResult(RemoteValue::text(Admin(call).GetVersion())); });
+    table.addMethod(MethodAdminCalls::GetServerDateAndTime, LoggedIn, [](RemoteCallContext &call) {
         int date = 0;
         int time = 0;
         Admin(call).GetServerDateAndTime(date, time);
         call.addOut(RemoteValue::integer(date));
         call.addOut(RemoteValue::integer(time));
     });
-    table.addMethod(ClassName, QStringLiteral("GetServerDateAndTimeS"), 0, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetServerDateAndTimeS, LoggedIn, [](RemoteCallContext &call) {
         int date = 0;
         int time = 0;
         Admin(call).GetServerDateAndTimeS(date, time);
         call.addOut(RemoteValue::integer(date));
         call.addOut(RemoteValue::integer(time));
     });
-    table.addMethod(ClassName, QStringLiteral("GetCurrentSQLServerDateTime"), 0, LoggedIn, [](RemoteCallContext &call) {
+    table.addMethod(MethodAdminCalls::GetCurrentSQLServerDateTime, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::real(Admin(call).GetCurrentSQLServerDateTime()));
     });
     AddOrderWorkflowMethods(table);

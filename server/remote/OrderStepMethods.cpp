@@ -1,6 +1,7 @@
 #include "server/remote/OrderService.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/BothLanguages.h"
@@ -18,10 +19,10 @@ namespace {
 using namespace OrderSteps;
 
 // A text that the screen refuses to send blank, with the screen's message.
-void RequireText(const QString &text, const QString &english, const QString &arabic)
+void RequireText(const QString &text, const SharedRefusal &refusal)
 {
     if (text.trimmed().isEmpty())
-        throw AppError(InBothLanguages(english, arabic));
+        throw AppError(refusal.inBothLanguages());
 }
 
 // Remarks of teeth that the order has; a blank text or tooth 0 writes nothing.
@@ -124,8 +125,7 @@ void OrderService::HoldOrderForDelivery(int OrderID, const OrderSteps::OrderStat
 
 void OrderService::DenyOrder(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Reason, int PUserID)
 {
-    RequireText(Reason, QStringLiteral("Please, enter the reason of denied."),
-                QStringLiteral("برجاء إضافة سبب الرفض."));
+    RequireText(Reason, DeniedReasonMissingRefusal());
     saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MayDeny(order, GetNextOrderStatus(OrderID)), OrderID, order.status, QStringLiteral("deny"),
@@ -139,7 +139,7 @@ void OrderService::DenyOrder(int OrderID, const OrderSteps::OrderState &Loaded, 
 
 void OrderService::SendOrderBack(int OrderID, const OrderSteps::OrderState &Loaded, const QString &Message, int PUserID)
 {
-    RequireText(Message, QStringLiteral("Please, write message."), QStringLiteral("برجاء كتابة رسالة."));
+    RequireText(Message, BackMessageMissingRefusal());
     saveWhole([&](db::Connection &connection) {
         const OrderState order = StoredOrderAt(connection, OrderID, Loaded);
         RequireStep(MaySendBackFromApproval(order), OrderID, order.status, QStringLiteral("send back"),

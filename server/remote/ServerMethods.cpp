@@ -88,28 +88,27 @@ ServerMethodTable::ServerMethodTable(Tx11AdoConnection &connection) : m_connecti
     });
 }
 
-void ServerMethodTable::addClass(const QString &className, RemoteDispatcher::ObjectFactory factory)
+void ServerMethodTable::addClass(const char *className, RemoteDispatcher::ObjectFactory factory)
 {
-    m_dispatcher.addClass(className, std::move(factory));
+    m_dispatcher.addClass(QString::fromLatin1(className), std::move(factory));
 }
 
-void ServerMethodTable::addMethod(const QString &className, const QString &methodName, int argumentCount,
-                                  MethodNeed need, RemoteDispatcher::Handler handler)
+void ServerMethodTable::addMethod(const RemoteMethodSignature &method, MethodNeed need,
+                                  RemoteDispatcher::Handler handler)
 {
-    add(className, methodName, argumentCount, std::move(need), std::move(handler), Writes::Alone);
+    add(method, std::move(need), std::move(handler), Writes::Alone);
 }
 
-void ServerMethodTable::addBatched(const QString &className, const QString &methodName, int argumentCount,
-                                   MethodNeed need, RemoteDispatcher::Handler handler, ClientTexts texts)
+void ServerMethodTable::addBatched(const RemoteMethodSignature &method, MethodNeed need,
+                                   RemoteDispatcher::Handler handler, ClientTexts texts)
 {
-    add(className, methodName, argumentCount, std::move(need), std::move(handler), Writes::InBatch, std::move(texts));
+    add(method, std::move(need), std::move(handler), Writes::InBatch, std::move(texts));
 }
 
-void ServerMethodTable::addBatchedWhenWriting(const QString &className, const QString &methodName, int argumentCount,
-                                              MethodNeed need, RemoteDispatcher::Handler handler, ClientTexts texts)
+void ServerMethodTable::addBatchedWhenWriting(const RemoteMethodSignature &method, MethodNeed need,
+                                              RemoteDispatcher::Handler handler, ClientTexts texts)
 {
-    add(className, methodName, argumentCount, std::move(need), std::move(handler), Writes::InBatchUnlessRead,
-        std::move(texts));
+    add(method, std::move(need), std::move(handler), Writes::InBatchUnlessRead, std::move(texts));
 }
 
 QSet<QString> ServerMethodTable::batchedCalls() const
@@ -122,22 +121,24 @@ QSet<QString> ServerMethodTable::batchedCalls() const
     return calls;
 }
 
-void ServerMethodTable::add(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
-                            RemoteDispatcher::Handler handler, Writes writes, ClientTexts texts)
+void ServerMethodTable::add(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler,
+                            Writes writes, ClientTexts texts)
 {
     const bool batched = writes != Writes::Alone;
     const bool readsOutsideBatch = writes == Writes::InBatchUnlessRead;
+    const QString className = QString::fromLatin1(method.className);
+    const QString methodName = QString::fromLatin1(method.methodName);
     const QString callName = className + QLatin1Char('.') + methodName;
     if (need.kind() == MethodNeed::Kind::Unstated)
         throw std::logic_error(("the remote method " + callName + " states no need").toStdString());
     if (m_declarations.contains(callName))
         throw std::logic_error(("the remote method " + callName + " is added twice").toStdString());
-    m_declarations.insert(callName, {argumentCount, need, batched});
+    m_declarations.insert(callName, {method.arguments, need, batched});
     if (need.allowsAnonymous())
         m_anonymousCalls->insert(callName);
 
     Tx11AdoConnection *connection = &m_connection;
-    m_dispatcher.addMethod(className, methodName, argumentCount,
+    m_dispatcher.addMethod(className, methodName, int(method.arguments.size()),
                            [connection, methodName, callName, batched, readsOutsideBatch, need = std::move(need),
                             handler = std::move(handler), texts = std::move(texts)](RemoteCallContext &call) {
                                if (!need.allowsAnonymous())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/vocabulary/RemoteMethods.h"
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/security/MethodNeed.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class Tx11AdoConnection;
 
@@ -20,7 +22,9 @@ class Tx11AdoConnection;
 // every other session. Never throws.
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
-// The server's dispatch table while it is filled. Every method is added with what it needs
+// The server's dispatch table while it is filled. Every method is added by its declaration
+// (foundation/vocabulary/RemoteMethods.h), whose forms give the number of arguments that each
+// call must carry, and with what it needs
 // (MethodNeed): the table refuses a method without one, and the dispatch checks it before the
 // method runs (the anonymous-session gate, SessionGate.h, and the user's rights), answering a
 // refusal as the need says. Every method checks its client statements' writes against the
@@ -39,7 +43,7 @@ public:
 
     // What the table holds of a method besides its handler.
     struct Declaration {
-        int argumentCount = 0;
+        std::span<const WireForm> arguments;
         MethodNeed need;
         bool batched = false;
     };
@@ -48,21 +52,20 @@ public:
 
     Tx11AdoConnection &connection() const { return m_connection; }
 
-    void addClass(const QString &className, RemoteDispatcher::ObjectFactory factory);
+    void addClass(const char *className, RemoteDispatcher::ObjectFactory factory);
     // A method that only reads, or writes on its thread's own connection beside the batches; a
-    // write it makes takes the file alone. argumentCount: the in and var parameters. Throws
-    // std::logic_error for a need left unstated and for a method added twice.
-    void addMethod(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
-                   RemoteDispatcher::Handler handler);
+    // write it makes takes the file alone. Throws std::logic_error for a need left unstated and
+    // for a method added twice.
+    void addMethod(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler);
     // A method that writes in the batches of the shared writer connection (docs/write-path.md):
     // a screen's everyday write whose work is all in the database.
-    void addBatched(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
-                    RemoteDispatcher::Handler handler, ClientTexts texts = {});
+    void addBatched(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler,
+                    ClientTexts texts = {});
     // A method whose work is its client's texts and nothing else: batched as addBatched when one
     // of them writes; when every one only reads, the call writes nothing and runs as addMethod's
     // do, on its thread's own connection, and never holds the write turn.
-    void addBatchedWhenWriting(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
-                               RemoteDispatcher::Handler handler, ClientTexts texts);
+    void addBatchedWhenWriting(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler,
+                               ClientTexts texts);
 
     // Every method added so far, by "Class.Method".
     const QMap<QString, Declaration> &declarations() const { return m_declarations; }
@@ -79,8 +82,8 @@ private:
         InBatchUnlessRead, // addBatchedWhenWriting
     };
 
-    void add(const QString &className, const QString &methodName, int argumentCount, MethodNeed need,
-             RemoteDispatcher::Handler handler, Writes writes, ClientTexts texts = {});
+    void add(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler, Writes writes,
+             ClientTexts texts = {});
 
     Tx11AdoConnection &m_connection;
     RemoteDispatcher m_dispatcher;

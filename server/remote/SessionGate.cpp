@@ -1,5 +1,6 @@
 #include "server/remote/SessionGate.h"
 
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/utils/Log.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Statement.h"
@@ -12,7 +13,7 @@
 void RefuseAnonymousCall(const RemoteSession &session, bool methodAllowsAnonymous)
 {
     if (!session.loggedInUser() && !methodAllowsAnonymous)
-        throw AppError(NotLoggedInText());
+        throw AppError(NotLoggedInRefusal().inBothLanguages());
 }
 
 namespace {

@@ -5,7 +5,7 @@
 class RemoteSession;
 class Tx11AdoConnection;
 
-// The dispatcher's gate: throws AppError(NotLoggedInText()) for a call of a session without a
+// The dispatcher's gate: refuses with NotLoggedInRefusal() a call of a session without a
 // logged-in user, unless the method allows an anonymous session (MethodNeed::noLogin).
 void RefuseAnonymousCall(const RemoteSession &session, bool methodAllowsAnonymous);
 

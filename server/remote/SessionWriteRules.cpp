@@ -1,5 +1,6 @@
 #include "server/remote/SessionWriteRules.h"
 
+#include "foundation/common/SharedRefusals.h"
 #include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/ClientPolicy.h"
@@ -212,8 +213,7 @@ void SessionWriteRules::after(db::Connection &connection)
 void SessionWriteRules::require(Right right, const QString &taskE, const QString &taskA) const
 {
     if (!(m_rights.*right))
-        throw AppError(InBothLanguages(QStringLiteral("You do not have permission to do this task: %1.").arg(taskE),
-                                       QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة: %1.").arg(taskA)));
+        throw AppError(NoPermissionRefusal(taskE, taskA).inBothLanguages());
 }
 
 void SessionWriteRules::checkAccount(const QVariantList &before, const QVariantList &after) const

@@ -1,5 +1,6 @@
 #include "server/remote/TMethodAdmin.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/utils/Log.h"
@@ -17,8 +18,6 @@
 #include <limits>
 
 namespace {
-
-constexpr int VersionSettingId = 1;
 
 DateTime ToDateTime(const QDateTime &moment)
 {
@@ -246,7 +245,7 @@ bool TMethodAdmin::SetProviderSQL(const QString &pProviderName, const QString &p
     return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(pProviderName)));
             throw AppError(ProviderNotFoundText(pProviderName));
         }
         Tx11ProviderItem &item = Provs.Items(index);
@@ -262,7 +261,7 @@ bool TMethodAdmin::SetProviderParams(const QString &pProviderName, const QString
     return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(pProviderName)));
             throw AppError(ProviderNotFoundText(pProviderName));
         }
         Provs.Items(index).SetParams(*Conn.connection(), pParams);
@@ -283,7 +282,7 @@ bool TMethodAdmin::CloseProvider(const QString &pProviderName)
     return answer(false, Clears::Message, [&] {
         const int index = Provs.IndexOf(pProviderName);
         if (index < 0) {
-            WriteLogLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(pProviderName));
+            WriteLogLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(pProviderName)));
             throw AppError(ProviderNotFoundText(pProviderName));
         }
         Provs.Items(index).Close();
@@ -309,7 +308,7 @@ ApplyResult TMethodAdmin::ApplyProviderUpdates(const QString &pProviderName, con
     const ApplyResult result = ResolveDelta(*Conn.connection(), item.CommandText(), delta, maxErrors);
     for (const UpdateError &error : result.errors) {
         keep(RemoteError(error.code, error.message));
-        WriteLogLine(QStringLiteral("Update Error:%1:%2").arg(error.code).arg(error.message));
+        WriteLogLine(QStringLiteral("Update Error:%1:%2").arg(error.code).arg(CallerText(error.message)));
     }
     return result;
 }
@@ -568,7 +567,7 @@ bool TMethodAdmin::FreeFileList(int Index)
 void ReadDatabaseVersion(Tx11AdoConnection &connection, QString &Version)
 {
     try {
-        Version = connection.ReadSetting(VersionSettingId, QString::fromLatin1(ProgramVersion)).toString();
+        Version = connection.ReadSetting(SettingId::Version, QString::fromLatin1(ProgramVersion)).toString();
     } catch (const std::exception &) {
         Version.clear();
     }

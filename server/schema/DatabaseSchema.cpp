@@ -1,5 +1,6 @@
 #include "server/schema/DatabaseSchema.h"
 
+#include "platform/core/DurableFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -139,6 +140,8 @@ void createDatabase(const QString &path, const DatabaseFiller &fill)
         buildSchema(buildPath, fill);
         if (!QFile::rename(buildPath, target.absoluteFilePath()))
             throw AppError(QStringLiteral("Cannot put the new database in place as %1.").arg(target.absoluteFilePath()));
+        // The ini names the file next: its name is on the disk first.
+        SyncFolderOf(target.absoluteFilePath());
     } catch (...) {
         removeBuildFiles(buildPath);
         throw;

@@ -13,7 +13,7 @@ const SettingInfo *ClientRow(const SettingsRow &row, int sessionUser)
 {
     const auto ids = SettingIds();
     const auto found = std::find_if(ids.begin(), ids.end(), [&](const SettingInfo &info) { return info.id == row.id; });
-    if (found == ids.end() || found->client != SettingAccess::ReadWrite || row.department != 0)
+    if (found == ids.end() || found->client != SettingUse::LoadSave || row.department != 0)
         return nullptr;
     return row.user == (found->perUser ? sessionUser : 0) ? &*found : nullptr;
 }
@@ -54,7 +54,7 @@ std::optional<QString> SettingsChangeRefusal(const std::optional<SettingsRow> &b
     if (!info)
         return noScreen(QStringLiteral("add the Settings row ") + RowText(*after),
                         QStringLiteral("لإضافة سطر الإعدادات ") + RowTextA(*after));
-    const QString name = QString::fromUtf8(info->name);
+    const QString name = SettingName(info->id);
     const bool nameAllowed = before ? after->name == before->name || (before->name.isEmpty() && after->name == name)
                                     : after->name == name;
     if (!nameAllowed)

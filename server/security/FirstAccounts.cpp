@@ -25,9 +25,10 @@ void checkName(const QString &name, const QString &whatE, const QString &whatA)
 
 void writeSetting(db::Connection &connection, int id, const QString &value)
 {
-    connection.execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
-                                      "VALUES (?1, ?2, ?3, 0, 0)"),
-                       {id, QString::fromUtf8(SettingById(id).name), value});
+    connection.execute(QStringLiteral(
+                           "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                           "VALUES (?1, ?2, ?3, 0, 0)"),
+                       {id, SettingName(id), value});
 }
 
 } // namespace
@@ -45,11 +46,11 @@ void WriteFirstAccounts(db::Connection &connection, const FirstAccounts &account
                                       "VALUES (?1, ?2, ?3, ?4, ?5)"),
                        {UserId, GroupId, accounts.userName, HashPassword(accounts.password), AllRights});
 
-    writeSetting(connection, 1, SettingDefaultText(1));
-    writeSetting(connection, 3, QStringLiteral("False"));
-    writeSetting(connection, 4, SettingDefaultText(4));
-    writeSetting(connection, 6, QStringLiteral("1"));
-    writeSetting(connection, 5, QStringLiteral("0"));
+    writeSetting(connection, SettingId::Version, SettingDefaultText(SettingId::Version));
+    writeSetting(connection, SettingId::DoBackup, QStringLiteral("False"));
+    writeSetting(connection, SettingId::BackupPath, SettingDefaultText(SettingId::BackupPath));
+    writeSetting(connection, SettingId::BackupCount, QStringLiteral("1"));
+    writeSetting(connection, SettingId::BackupLastDate, QStringLiteral("0"));
 }
 
 void createLabDatabase(const QString &path, const FirstAccounts &accounts)

@@ -55,8 +55,20 @@ void LoginThrottle::count(QHash<Key, Record> &records, const Key &key, int limit
     if (now >= record.blockedUntil && now >= record.lastFailure + m_limits.blockTime)
         record.failures = 0;
     record.lastFailure = now;
-    if (++record.failures >= limit)
+    if (++record.failures >= limit) {
+        if (now >= record.blockedUntil)
+            record.refusalTold = false;
         record.blockedUntil = now + m_limits.blockTime;
+    }
+}
+
+template <class Key>
+bool LoginThrottle::tellOnce(QHash<Key, Record> &records, const Key &key, Clock::time_point now)
+{
+    const auto found = records.find(key);
+    if (found == records.end() || now >= found->blockedUntil)
+        return false;
+    return !std::exchange(found->refusalTold, true);
 }
 
 void LoginThrottle::sweep(Clock::time_point now)
@@ -101,6 +113,18 @@ int LoginThrottle::standing(const QString &peer)
     const Clock::time_point now = Clock::now();
     const bool failuresCount = now < found->blockedUntil || now < found->lastFailure + m_limits.blockTime;
     return (failuresCount ? found->failures : 0) + std::max(0, found->checking - 1);
+}
+
+bool LoginThrottle::tellsRefusal(const QString &account, const QString &peer)
+{
+    const std::lock_guard lock(m_mutex);
+    const Clock::time_point now = Clock::now();
+    const AccountAtPeer pair(account, peer);
+    if (blocked(m_accounts, pair, now))
+        return tellOnce(m_accounts, pair, now);
+    if (blocked(m_peers, peer, now))
+        return tellOnce(m_peers, peer, now);
+    return true;
 }
 
 int LoginThrottle::waiting()

@@ -69,6 +69,11 @@ public:
     // The attempts that wait now for the checks under way.
     int waiting();
 
+    // Whether the refusal of an attempt is one that the log tells: the first of the block that
+    // refused it, or one refused for want of time. A blocked caller repeats its refusals at no
+    // cost, so the others of a block are left out of the log.
+    bool tellsRefusal(const QString &account, const QString &peer);
+
 private:
     using Clock = std::chrono::steady_clock;
     struct Record {
@@ -76,6 +81,8 @@ private:
         int checking = 0; // attempts whose password is being checked
         Clock::time_point lastFailure{};
         Clock::time_point blockedUntil{};
+        // Whether the log told a refusal of the present block.
+        bool refusalTold = false;
     };
     using AccountAtPeer = QPair<QString, QString>;
     enum class Outcome { Failure, Success };
@@ -89,6 +96,9 @@ private:
     bool hasRoom(const QHash<Key, Record> &records, const Key &key, int limit) const;
     template <class Key>
     void count(QHash<Key, Record> &records, const Key &key, int limit, Clock::time_point now);
+    // Marks the refusal of the record's present block told; false when it already was.
+    template <class Key>
+    bool tellOnce(QHash<Key, Record> &records, const Key &key, Clock::time_point now);
     // Drops the records that no longer count; once per block time, so the tables hold only what
     // the last minutes' attempts left.
     void sweep(Clock::time_point now);

@@ -120,5 +120,5 @@ QString AdministratorsOnlyText(const QString &taskE, const QString &taskA)
 
 void LogRefusal(int userId, const QString &text)
 {
-    WriteLogLine(QStringLiteral("Refused to user %1: %2").arg(userId).arg(EnglishLineOf(text)));
+    WriteLogLine(QStringLiteral("Refused to user %1: %2").arg(userId).arg(CallerText(EnglishLineOf(text))));
 }

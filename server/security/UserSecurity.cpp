@@ -1,5 +1,6 @@
 #include "server/security/UserSecurity.h"
 
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/utils/AnsiCodec.h"
 #include "foundation/utils/Encodings.h"
 #include "foundation/utils/IntDates.h"
@@ -13,7 +14,6 @@
 #include "server/security/AccountExpiry.h"
 #include "server/security/Administrators.h"
 #include "server/security/PasswordHash.h"
-#include "server/security/SessionRefusals.h"
 #include "server/security/UserLog.h"
 
 namespace {
@@ -42,7 +42,7 @@ QString encodeOutput(const QString &text)
 // A typed name as the log shows it, quoted so that where it ends is plain.
 QString loggedName(const QString &name)
 {
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return QLatin1Char('"') + CallerText(name) + QLatin1Char('"');
 }
 
 // A typed name folded as the name comparison folds it (letter case, marks, tatweel, trailing
@@ -109,7 +109,11 @@ TUserSecurity::LoginCheck TUserSecurity::checkLogin(const QString &userName, con
     std::optional<LoginThrottle::Attempt> attempt = m_throttle->beginAttempt(account, peer);
     if (!attempt) {
         ErrorMsg = tooManyFailures();
-        WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts.").arg(loggedName(userName), peer));
+        if (!m_throttle->tellsRefusal(account, peer))
+            return {accountId, false, 0, {}};
+        WriteLogLine(QStringLiteral("Login of %1 from %2 refused: too many failed attempts (the block's other "
+                                    "refusals are not logged).")
+                         .arg(loggedName(userName), peer));
         return {accountId, false, 0, QStringLiteral("Login refused from %1: too many failed attempts").arg(peer)};
     }
     // An unknown name is checked against a stand-in hash: it costs what a wrong password costs.
@@ -137,13 +141,13 @@ void TUserSecurity::requireRights(std::initializer_list<Right> rights)
 {
     const std::optional<int> sessionUser = m_session.loggedInUser();
     if (!sessionUser)
-        throw AppError(NotLoggedInText());
+        throw AppError(NotLoggedInRefusal().inBothLanguages());
     // Read afresh at every check: rights taken away apply at once. An account that cannot be
     // read holds no rights.
     const TzSecUserInfo user = UserSec.GetUserInfo(*sessionUser);
     for (const Right right : rights) {
         if (user.User_id != *sessionUser || !(user.secUser.*right))
-            throw AppError(NoTaskPermissionText());
+            throw AppError(NoPermissionRefusal().inBothLanguages());
     }
 }
 
@@ -269,7 +273,7 @@ bool TUserSecurity::UpdateAccountInfo(int pUser_Id, const QString &pUserPrvillag
     } catch (const std::exception &error) {
         WriteLogLine(QStringLiteral("UpdateAccountInfo of account %1 failed: %2")
                          .arg(pUser_Id)
-                         .arg(QString::fromUtf8(error.what())));
+                         .arg(CallerText(QString::fromUtf8(error.what()))));
         return false;
     }
 }
@@ -309,7 +313,8 @@ bool TUserSecurity::Login_User(const QString &pUserName, const QString &pPasswor
     const QString userName = DecodeUrlLetterPairs(pUserName);
     const QString password = DecodeUrlLetterPairs(pPassword);
     const LoginCheck check = checkLogin(userName, password);
-    WriteUserLog(m_conn, check.accountId, LoginOperation, check.remarks);
+    if (!check.remarks.isEmpty())
+        WriteUserLog(m_conn, check.accountId, LoginOperation, check.remarks);
     if (check.expiredOn != 0)
         throw AppError(AccountExpiredText(check.expiredOn));
     if (!check.verified)
@@ -374,7 +379,7 @@ bool TUserSecurity::SetUserPassword(int pUser_Id, const QString &pPassword)
     const QString password = DecodeUrlLetterPairs(pPassword);
     const std::optional<int> sessionUser = m_session.loggedInUser();
     if (!sessionUser)
-        throw AppError(NotLoggedInText());
+        throw AppError(NotLoggedInRefusal().inBothLanguages());
     if (*sessionUser != pUser_Id)
         requireRights({&TzSecUsersPreviliges::CanEditPerm});
     CheckNewPassword(password);
@@ -421,53 +426,53 @@ QList<RemoteMethodEntry> UserSecurityMethods()
     const MethodNeed loggedIn = MethodNeed::login();
     // Refused with the text the client knows and words in its language.
     const auto administration = [](MethodNeed::AdministrationRight right) {
-        return MethodNeed::administration(right).refusedWithText(NoTaskPermissionText());
+        return MethodNeed::administration(right).refusedWithText(NoPermissionRefusal().inBothLanguages());
     };
     const MethodNeed editPermissions = administration(&TzSecUsersPreviliges::CanEditPerm);
     return {
-        {QStringLiteral("ErrorMessage"), 0, anyone,
+        {UserSecurityCalls::ErrorMessage, anyone,
          [=](Context &c) { c.setResult(RemoteValue::text(self(c).ErrorMessage())); }},
-        {QStringLiteral("IsAccountValid"), 2, loggedIn,
+        {UserSecurityCalls::IsAccountValid, loggedIn,
          [=](Context &c) { answer(c, self(c).IsAccountValid(c.textArg(0), c.textArg(1))); }},
-        {QStringLiteral("IsUserNameValid"), 2, loggedIn,
+        {UserSecurityCalls::IsUserNameValid, loggedIn,
          [=](Context &c) { answer(c, self(c).IsUserNameValid(c.intArg(0), c.textArg(1))); }},
-        {QStringLiteral("GetAccountInfo"), 1, loggedIn,
+        {UserSecurityCalls::GetAccountInfo, loggedIn,
          [=](Context &c) {
              QString userText;
              QString screensText;
              self(c).GetAccountInfo(c.textArg(0), userText, screensText);
              texts(c, userText, screensText);
          }},
-        {QStringLiteral("GetUserInfo"), 1, loggedIn,
+        {UserSecurityCalls::GetUserInfo, loggedIn,
          [=](Context &c) {
              QString userText;
              QString screensText;
              self(c).GetUserInfo(c.intArg(0), userText, screensText);
              texts(c, userText, screensText);
          }},
-        {QStringLiteral("UpdateAccountInfo"), 3, editPermissions,
+        {UserSecurityCalls::UpdateAccountInfo, editPermissions,
          [=](Context &c) { answer(c, self(c).UpdateAccountInfo(c.intArg(0), c.textArg(1), c.textArg(2))); }},
-        {QStringLiteral("CanDeleteUser"), 2, loggedIn,
+        {UserSecurityCalls::CanDeleteUser, loggedIn,
          [=](Context &c) { answer(c, self(c).CanDeleteUser(c.intArg(0), c.boolArg(1))); }},
-        {QStringLiteral("CLearUserLog"), 3, administration(&TzSecUsersPreviliges::CanViewUserLog),
+        {UserSecurityCalls::CLearUserLog, administration(&TzSecUsersPreviliges::CanViewUserLog),
          [=](Context &c) { answer(c, self(c).CLearUserLog(c.intArg(0), c.intArg(1), c.intArg(2))); }},
-        {QStringLiteral("Login_User"), 2, anyone,
+        {UserSecurityCalls::Login_User, anyone,
          [=](Context &c) { answer(c, self(c).Login_User(c.textArg(0), c.textArg(1))); }},
-        {QStringLiteral("GetUserMainPerm"), 2, loggedIn,
+        {UserSecurityCalls::GetUserMainPerm, loggedIn,
          [=](Context &c) {
              int features = c.intArg(1);
              self(c).GetUserMainPerm(c.intArg(0), features);
              c.addOut(RemoteValue::integer(features));
          }},
-        {QStringLiteral("CopyUserPermitions"), 2, editPermissions,
+        {UserSecurityCalls::CopyUserPermitions, editPermissions,
          [=](Context &c) { answer(c, self(c).CopyUserPermitions(c.intArg(0), c.intArg(1))); }},
-        {QStringLiteral("OverrideChildrenPremissions"), 2, editPermissions,
+        {UserSecurityCalls::OverrideChildrenPremissions, editPermissions,
          [=](Context &c) { answer(c, self(c).OverrideChildrenPremissions(c.intArg(0), c.intArg(1))); }},
         // The session's own account, or the right to edit permissions.
-        {QStringLiteral("SetUserPassword"), 2, MethodNeed::ownRule(),
+        {UserSecurityCalls::SetUserPassword, MethodNeed::ownRule(),
          [=](Context &c) { answer(c, self(c).SetUserPassword(c.intArg(0), c.textArg(1))); }},
         // Told to administrators only; everyone else hears nothing.
-        {QStringLiteral("DatabaseDamage"), 0, MethodNeed::ownRule(),
+        {UserSecurityCalls::DatabaseDamage, MethodNeed::ownRule(),
          [=](Context &c) {
              int foundDate = 0;
              c.setResult(RemoteValue::text(self(c).DatabaseDamage(foundDate)));

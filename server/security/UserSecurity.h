@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/vocabulary/RemoteMethods.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/security/LoginThrottle.h"
 #include "server/security/MethodNeed.h"
@@ -76,6 +77,7 @@ private:
         int accountId = 0;
         bool verified = false;
         int expiredOn = 0;
+        // The row of the user log; none for a refusal that the log leaves out.
         QString remarks;
     };
     // Checks the name and password; the throttle counts the attempt either way.
@@ -93,11 +95,8 @@ private:
     QString ErrorMsg;
 };
 
-inline const QString UserSecurityClassName = QStringLiteral("TUserSecurity");
-
 struct RemoteMethodEntry {
-    QString name;
-    int argumentCount = 0; // in and var parameters
+    RemoteMethodSignature method;
     MethodNeed need;
     RemoteDispatcher::Handler handler;
 };
@@ -113,8 +112,7 @@ QList<RemoteMethodEntry> UserSecurityMethods();
 template <class Table>
 void registerUserSecurity(Table &table, Tx11AdoConnection &conn, LoginLimits limits = {})
 {
-    table.addClass(UserSecurityClassName, UserSecurityFactory(conn, limits));
-    for (RemoteMethodEntry &method : UserSecurityMethods())
-        table.addMethod(UserSecurityClassName, method.name, method.argumentCount, std::move(method.need),
-                        std::move(method.handler));
+    table.addClass(UserSecurityCalls::Class, UserSecurityFactory(conn, limits));
+    for (RemoteMethodEntry &entry : UserSecurityMethods())
+        table.addMethod(entry.method, std::move(entry.need), std::move(entry.handler));
 }

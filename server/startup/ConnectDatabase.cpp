@@ -1,9 +1,9 @@
 #include "server/startup/ConnectDatabase.h"
 
-#include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DbError.h"
+#include "server/data/ConnectionIni.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/startup/DatabaseUpgrade.h"
 #include "server/startup/LogRecoveryCheck.h"
@@ -11,25 +11,19 @@
 #include "server/startup/StartUpWindows.h"
 #include "server/startup/TDM.h"
 
-#include <QDir>
-
 namespace {
-
-const QString Section = QStringLiteral("Connection");
-const QString NotSetUpHost = QStringLiteral("***");
-const QString LocalHost = QStringLiteral("local");
 
 QString ConfiguredDatabaseFile(const QString &host)
 {
-    if (host.compare(LocalHost, Qt::CaseInsensitive) != 0)
-        throw AppError(QStringLiteral("The database host \"%1\" in section \"Connection\" of %2 is not known; "
-                                      "the only host is \"local\".")
-                           .arg(host, IniFileName()));
-    const QString dataSource = ReadIniValue(Section, QStringLiteral("Data source"), QString()).toString().trimmed();
-    if (dataSource.isEmpty())
-        throw AppError(QStringLiteral("No database file is set: section \"Connection\" of %1 has no \"Data source\".")
-                           .arg(IniFileName()));
-    return QDir(ProgramFolder()).absoluteFilePath(dataSource);
+    if (host.compare(ConnectionIni::LocalHost, Qt::CaseInsensitive) != 0)
+        throw AppError(QStringLiteral("The database host \"%1\" in section \"%2\" of %3 is not known; "
+                                      "the only host is \"%4\".")
+                           .arg(host, ConnectionIni::Section, IniFileName(), ConnectionIni::LocalHost));
+    const QString file = ConnectionIni::DatabaseFile();
+    if (file.isEmpty())
+        throw AppError(QStringLiteral("No database file is set: section \"%1\" of %2 has no \"%3\".")
+                           .arg(ConnectionIni::Section, IniFileName(), ConnectionIni::DataSourceKey));
+    return file;
 }
 
 void OpenDatabase(TDM &dm, const QString &file, StartUpWindows &windows)
@@ -53,10 +47,10 @@ void OpenDatabase(TDM &dm, const QString &file, StartUpWindows &windows)
 
 bool ConnectDatabase(TDM &dm, StartUpWindows &windows)
 {
-    const QString host = ReadIniValue(Section, QStringLiteral("Host"), NotSetUpHost).toString().trimmed();
-    if (host == NotSetUpHost) {
-        ServerLogLine(QStringLiteral("No database is set up: section \"Connection\" of %1 has the host \"***\".")
-                          .arg(IniFileName()));
+    const QString host = ConnectionIni::Host();
+    if (host == ConnectionIni::NotSetUpHost) {
+        ServerLogLine(QStringLiteral("No database is set up: section \"%1\" of %2 has the host \"%3\".")
+                          .arg(ConnectionIni::Section, IniFileName(), ConnectionIni::NotSetUpHost));
         return windows.RunDatabaseSetUp(dm);
     }
     try {

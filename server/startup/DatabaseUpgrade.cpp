@@ -1,23 +1,28 @@
 #include "server/startup/DatabaseUpgrade.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/vocabulary/Version.h"
 #include "platform/core/DiskSpace.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/schema/LabFunctions.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace {
 
-constexpr int VersionSettingId = 1;
 constexpr qint64 MiB = 1024 * 1024;
 
 // What the steps will do to the file and the room they may take on its disk: a copy in the log
@@ -57,6 +62,15 @@ PlannedSteps PlanSteps(const QString &databaseFile)
     return planned;
 }
 
+// What the start's steps have changed in their transaction: the schema's version and the rows.
+using Changes = std::pair<qint64, qint64>;
+
+Changes ChangesOf(db::Connection &connection)
+{
+    return {connection.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(),
+            sqlite3_total_changes64(connection.handle())};
+}
+
 QString MiBText(qint64 bytes)
 {
     return QString::number((bytes + MiB - 1) / MiB);
@@ -65,7 +79,7 @@ QString MiBText(qint64 bytes)
 [[noreturn]] void RefuseForRoom(const QString &file, const PlannedSteps &planned, qint64 free)
 {
     const QString need = MiBText(planned.room);
-    const QString have = QString::number(free / MiB);
+    const QString have = QString::number(double(free) / MiB, 'f', 1);
     const QString english =
         planned.widening
             ? QStringLiteral("At this first start of the server's version, the numbers of the orders' history in the "
@@ -102,6 +116,8 @@ std::optional<QString> BringDatabaseVersionUpToDate(const QString &databaseFile,
 {
     const QString serverVersion = QString::fromLatin1(ProgramVersion);
     const PlannedSteps planned = PlanSteps(databaseFile);
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    const qint64 size = QFileInfo(databaseFile).size();
     try {
         Tx11AdoConnection DBConn;
         DBConn.factory().addConnectionHook(registerLabFunctions);
@@ -109,20 +125,40 @@ std::optional<QString> BringDatabaseVersionUpToDate(const QString &databaseFile,
         db::Connection &connection = *DBConn.connection();
         if (!HasRequiredTables(connection))
             throw AppError(QStringLiteral("The file %1 is no database of this system.").arg(databaseFile));
-        AddMissingSchemaObjects(connection);
-        QString version = DBConn.ReadSetting(VersionSettingId, serverVersion).toString();
-        if (version == serverVersion)
-            return std::nullopt;
-        if (beforeSteps)
-            beforeSteps();
-        while (version != serverVersion)
-            version = NextDatabaseVersion(version);
-        DBConn.SaveSetting(VersionSettingId, QStringLiteral("Version"), version);
-        return version;
+        std::optional<QString> written;
+        try {
+            // One transaction: the start changes all it needs or nothing.
+            db::Transaction steps(connection);
+            const Changes before = ChangesOf(connection);
+            AddMissingSchemaObjects(connection);
+            QString version = DBConn.ReadSetting(SettingId::Version, serverVersion).toString();
+            if (version != serverVersion) {
+                if (beforeSteps)
+                    beforeSteps();
+                while (version != serverVersion)
+                    version = NextDatabaseVersion(version);
+                DBConn.SaveSetting(SettingId::Version, version);
+                written = version;
+            }
+            if (ChangesOf(connection) != before) {
+                if (const qint64 free = FreeDiskBytesOf(folder, planned.room); free < planned.room)
+                    RefuseForRoom(databaseFile, planned, free);
+            }
+            steps.commit();
+        } catch (const db::DbError &) {
+            // A commit that found no room may have grown the file part of the way (its room is
+            // taken ahead of its pages); nothing of it was stored, and no other connection has
+            // the file open yet.
+            if (QFileInfo(databaseFile).size() > size) {
+                [[maybe_unused]] const int cut = ::truncate(QFile::encodeName(databaseFile).constData(), size);
+            }
+            throw;
+        }
+        return written;
     } catch (const db::DbError &error) {
         // A full disk fails a write as "database or disk is full", and the opening of the log's
         // files as an I/O error; neither says anything of the database, which is as it was.
-        const qint64 free = FreeDiskBytesOf(QFileInfo(databaseFile).absolutePath());
+        const qint64 free = FreeDiskBytesOf(folder, planned.room);
         const int code = error.primaryCode();
         if ((code == SQLITE_FULL || code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && free < planned.room)
             RefuseForRoom(databaseFile, planned, free);

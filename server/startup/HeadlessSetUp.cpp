@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/DefaultPorts.h"
 #include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
+#include "server/data/ConnectionIni.h"
 #include "server/security/FirstAccounts.h"
 #include "server/security/PasswordHash.h"
 #include "server/startup/ServerLog.h"
@@ -20,9 +21,7 @@
 
 namespace {
 
-const QString ConnectionSection = QStringLiteral("Connection");
 const QString PortSection = QStringLiteral("Port");
-const QString NotSetUpHost = QStringLiteral("***");
 
 void SetPortUnlessSet(const QString &key, int port)
 {
@@ -55,14 +54,9 @@ QString ReadAdministratorPassword(const QString &userName)
 
 } // namespace
 
-bool IsDatabaseSetUp()
-{
-    return ReadIniValue(ConnectionSection, QStringLiteral("Host"), NotSetUpHost).toString().trimmed() != NotSetUpHost;
-}
-
 int RunHeadlessSetUp()
 {
-    if (IsDatabaseSetUp()) {
+    if (ConnectionIni::IsDatabaseSetUp()) {
         ServerLogLine(QStringLiteral("A database is set up already; nothing was changed."));
         return 0;
     }
@@ -79,8 +73,7 @@ int RunHeadlessSetUp()
         if (!QDir().mkpath(folder))
             throw AppError(QStringLiteral("The folder of %1 cannot be made.").arg(file));
         createLabDatabase(file, accounts);
-        WriteIniValue(ConnectionSection, QStringLiteral("Host"), QStringLiteral("local"));
-        WriteIniValue(ConnectionSection, QStringLiteral("Data source"), file);
+        ConnectionIni::Write(file);
         SetPortUnlessSet(QStringLiteral("TCP"), DefaultPort::TCP);
         SetPortUnlessSet(QStringLiteral("HTTP"), DefaultPort::HTTP);
     } catch (const std::exception &error) {

@@ -5,9 +5,6 @@
 // The set-up of a server run without a display: what the set-up window does on a desktop,
 // done from the command line on the embedded defaults.
 
-// True when the ini file names a database ("Connection"/"Host" other than "***").
-bool IsDatabaseSetUp();
-
 // When no database is set up: creates Data/Lab.db beside the program with the first accounts
 // (the administrator "Admin" in the group of administrators; the password is typed without
 // echo at a terminal, or else the first line of standard input), names it in the ini file's

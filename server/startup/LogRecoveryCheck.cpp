@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SharedWalIndex.h"
 #include "server/data/DatabaseDamage.h"
 #include "server/maintenance/DatabaseCheck.h"
 #include "server/startup/ServerLog.h"
@@ -136,7 +137,8 @@ std::optional<IndexState> readIndex(const QString &path)
 // Why the log lost committed frames; empty when it did not, as far as its index tells.
 QString lostCommits(const QString &file)
 {
-    const std::optional<IndexState> index = readIndex(file + QStringLiteral("-shm"));
+    const std::optional<IndexState> index =
+        readIndex(QString::fromStdString(db::walIndexFileOf(QFile::encodeName(file).toStdString())));
     if (!index || index->committedFrames == 0)
         return {};
     QFile logFile(file + QStringLiteral("-wal"));
@@ -154,8 +156,9 @@ QString lostCommits(const QString &file)
     return {};
 }
 
-// Every connection that has the file open holds a read lock on this byte of its index file, which
-// the engine takes to learn whether it is the first (the unix VFS's "dead man switch").
+// Every connection that has the file open holds a read lock on this byte of the "-shm" file beside
+// it: the engine's own connections on their index there (the unix VFS's "dead man switch"), and
+// this library's while it keeps that file empty (SharedWalIndex.h).
 constexpr off_t IndexInUseByte = 128;
 
 // Whether another process has the database open: its log is then in use, not left by a crash.
@@ -174,9 +177,11 @@ bool openElsewhere(const QString &file)
     return held;
 }
 
-// Moves the database's files into a new folder beside it; answers that folder.
+// Moves the database's files into a new folder beside it, and drops the index of its log, which no
+// one uses again; answers that folder.
 QString moveAside(const QString &file)
 {
+    QFile::remove(QString::fromStdString(db::walIndexFileOf(QFile::encodeName(file).toStdString())));
     const QFileInfo info(file);
     const QString folder =
         info.absoluteDir().filePath(info.fileName() + QStringLiteral(".damaged-") +

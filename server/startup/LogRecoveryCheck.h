@@ -8,8 +8,9 @@
 // without a word; worse, pages that a checkpoint had already copied from the lost part stay in
 // the file beside older ones, and an index no longer matches its table.
 //
-// The check reads the log and its index file (-shm) before SQLite touches them: when the index
-// names more committed frames than the log still holds, commits are lost. Then it opens the file
+// The check reads the log and its index (SharedWalIndex.h: a killed server leaves it in the
+// system's shared memory, a power cut takes it) before SQLite touches them: when the index names
+// more committed frames than the log still holds, commits are lost. Then it opens the file
 // and checks all of it (PRAGMA integrity_check, DatabaseCheck.h); a pass is the day's check of
 // the database. A database that fails is not served: its files are moved into a folder beside it
 // and the check throws AppError with a text that says so and points to the restore; the caller

@@ -1,6 +1,7 @@
 #include "server/startup/ServerLimits.h"
 
 #include "foundation/utils/IniFile.h"
+#include "platform/db/ClientPolicy.h"
 #include "platform/remote/RemoteServer.h"
 #include "server/providers/SpillBudget.h"
 
@@ -45,4 +46,11 @@ void ReadSpillLimits()
     ReadMebibytes(QStringLiteral("PagesOnDiskPerUserMiB"), bounds.perUserBytes);
     ReadMebibytes(QStringLiteral("DatabaseDiskReserveMiB"), bounds.databaseReserveBytes);
     SpillBudget::server().setBounds(bounds);
+}
+
+void ReadStatementLimits()
+{
+    int milliseconds = db::clientpolicy::StatementMilliseconds;
+    ReadLimit(QStringLiteral("StatementTimeout"), milliseconds);
+    db::clientpolicy::setStatementMilliseconds(milliseconds);
 }

@@ -20,3 +20,7 @@ void ReadServerLimits(RemoteServerOptions &options);
 //                             the temporary folder lies on it, nor uploaded documents, when the
 //                             documents' folder does
 void ReadSpillLimits();
+
+// Reads the bound of time of a client statement from the same section:
+//   "StatementTimeout"        ms a client statement may run (db::clientpolicy)
+void ReadStatementLimits();

@@ -1,16 +1,10 @@
 #include "server/startup/ServerSettings.h"
 
-#include "foundation/common/SettingIds.h"
 #include "foundation/common/Settings.h"
 #include "foundation/utils/Log.h"
-#include "foundation/utils/ProgramPaths.h"
-#include "platform/core/Errors.h"
 #include "server/data/SettingsTable.h"
-#include "server/remote/TMethodAdmin.h"
 
-#include <QDir>
-
-#include <initializer_list>
+#include <exception>
 
 namespace {
 
@@ -22,22 +16,8 @@ void LoadServerSettings(Tx11AdoConnection &connection)
 {
     TAppSetupDataRec record = *SetupData();
     SettingsTable store(connection);
-    const auto load = [&](int first, int last) {
-        for (int id = first; id <= last; ++id)
-            LoadSetting(store, record, id, ServerUser);
-    };
     try {
-        for (const int id : {1, 3, 4, 5, 6})
-            LoadSetting(store, record, id, ServerUser);
-        load(100, 109);
-        if (HasPrinter())
-            load(110, 111);
-        load(112, 123);
-        if (record.DoBackup && record.BackupPath.trimmed().isEmpty()) {
-            record.BackupPath = QDir(ProgramFolder()).filePath(QStringLiteral("BackUp")) + QLatin1Char('/');
-            QDir().mkdir(record.BackupPath);
-        }
-        load(124, 127);
+        LoadSettings(store, record, ServerUser, SettingProgram::Server);
     } catch (const std::exception &error) {
         WriteLogLine(QStringLiteral("LoadServerSettings: %1").arg(QString::fromUtf8(error.what())));
     }
@@ -46,24 +26,11 @@ void LoadServerSettings(Tx11AdoConnection &connection)
 
 void SaveServerSettings(Tx11AdoConnection &connection)
 {
-    const auto record = SetupData();
     SettingsTable store(connection);
-    for (const int id : {3, 4, 6, 100, 101, 102, 103, 124})
-        StoreSetting(store, *record, id, ServerUser);
+    SaveSettings(store, *SetupData(), ServerUser, SettingProgram::Server);
 }
 
 ServerSettingsAccess ServerSettingsOf(Tx11AdoConnection &connection)
 {
     return {[&connection] { LoadServerSettings(connection); }, [&connection] { SaveServerSettings(connection); }};
-}
-
-BackupCheck RunServerTimerTasks(Tx11AdoConnection &connection)
-{
-    try {
-        SweepStoredDocuments(connection);
-    } catch (const std::exception &error) {
-        WriteLogLine(QStringLiteral("The sweep of the stored documents failed: %1").arg(QString::fromUtf8(error.what())));
-    }
-    // The check reloads the settings as its first step.
-    return RunScheduledBackup(connection, ServerSettingsOf(connection));
 }

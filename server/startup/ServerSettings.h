@@ -17,7 +17,3 @@ void SaveServerSettings(Tx11AdoConnection &connection);
 
 // LoadServerSettings and SaveServerSettings on the connection, for the backup and its options.
 ServerSettingsAccess ServerSettingsOf(Tx11AdoConnection &connection);
-
-// What the main window's timer runs every ten minutes, and start-up once: the settings reload
-// and the day's backup check. A tick that comes while a check waits for an answer does nothing.
-BackupCheck RunServerTimerTasks(Tx11AdoConnection &connection);

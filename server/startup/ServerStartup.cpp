@@ -4,10 +4,11 @@
 #include "server/remote/TMethodAdmin.h"
 #include "server/security/PasswordHash.h"
 #include "server/startup/ConnectDatabase.h"
+#include "server/startup/LogRoom.h"
 #include "server/startup/QuitOnSignals.h"
 #include "server/startup/ServerLog.h"
 #include "server/startup/ServerPorts.h"
-#include "server/startup/ServerSettings.h"
+#include "server/startup/ServerSchedule.h"
 #include "server/startup/StartUpWindows.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
@@ -22,18 +23,6 @@ namespace {
 constexpr int StartFailed = 1;
 
 std::atomic<bool> serverEnding = false;
-
-// A failure outside the transports' start does not stop start-up: it is logged and the next
-// step runs.
-template <typename Step>
-void RunLoggedStep(const char *what, Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &error) {
-        ServerLogLine(QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(what), QString::fromUtf8(error.what())));
-    }
-}
 
 // Only the test programs set the variable; a server that runs with it says so in its log.
 void UseQuickPasswordHashesWhenTestsAsk()
@@ -55,8 +44,10 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
         QCoreApplication::exit(0);
     });
     TDM dm;
+    const LogOutOfDatabaseReserve logRoom(dm.Conn);
     TServerContainer container(dm.Conn);
-    const std::unique_ptr<QObject> mainWindow = windows.CreateMainWindow(dm, container);
+    ServerSchedule schedule(dm.Conn);
+    const std::unique_ptr<QObject> mainWindow = windows.CreateMainWindow(dm, container, schedule);
 
     ServerPorts ports;
     if (!ReadServerPorts(ports) && !windows.AskServerPorts(ports)) {
@@ -74,6 +65,8 @@ int RunServerSteps(QCoreApplication &app, StartUpWindows &windows)
                       .arg(container.Ports().TCP)
                       .arg(container.Ports().HTTP));
 
+    // A step that fails is logged. Without a database the run ends here; a failed backup check
+    // or telling of its findings leaves the server to serve on.
     bool connected = false;
     RunLoggedStep("The database connection", [&] { connected = ConnectDatabase(dm, windows); });
     if (!connected || IsServerEnding()) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QObject;
+class ServerSchedule;
 class TDM;
 class TServerContainer;
 struct ServerPorts;
@@ -17,9 +18,11 @@ class StartUpWindows
 public:
     virtual ~StartUpWindows() = default;
 
-    // The hidden main window with its tray icon and timer, made before anything is asked; it
-    // lives as long as the answer. Its restore closes the container's sessions.
-    virtual std::unique_ptr<QObject> CreateMainWindow(TDM &dm, TServerContainer &container) = 0;
+    // The hidden main window with its tray icon, which shows what the schedule's checks find,
+    // made before anything is asked; it lives as long as the answer (none without a display).
+    // Its restore closes the container's sessions.
+    virtual std::unique_ptr<QObject> CreateMainWindow(TDM &dm, TServerContainer &container,
+                                                      ServerSchedule &schedule) = 0;
     // The port dialog; true when it ended with OK and set (and wrote) both ports.
     virtual bool AskServerPorts(ServerPorts &ports) = 0;
     // The ports could not be opened; errorText is the transport's own text.
@@ -34,7 +37,7 @@ public:
     virtual bool RunDatabaseSetUp(TDM &dm) = 0;
     // Ends every modal window that is open now, as cancelled (a terminate request).
     virtual void CloseModalWindows() = 0;
-    // After the start's backup check: tells what it found wrong with the database, as every
-    // later check of the main window's timer does.
+    // After the start's backup check: tells what it found wrong with the database, as the main
+    // window does after every later check of the schedule.
     virtual void TellDatabaseDamage() = 0;
 };

@@ -21,6 +21,7 @@ void TServerContainer::Start(const ServerPorts &ports)
     options.log = &ServerLogLine;
     ReadServerLimits(options);
     ReadSpillLimits();
+    ReadStatementLimits();
     auto server = std::make_unique<RemoteServer>(ServerDispatcher(m_connection), options);
     server->start();
     m_ports = ports;

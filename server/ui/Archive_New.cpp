@@ -8,9 +8,9 @@
 #include "foundation/controls/Tx11PageControl.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/IniFile.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/Errors.h"
+#include "server/data/ConnectionIni.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/security/FirstAccounts.h"
 #include "server/startup/DatabaseFiles.h"
@@ -42,7 +42,6 @@ enum Message {
     MsgExists = 12,
 };
 
-const QString ConnectionSection = QStringLiteral("Connection");
 // The window opens at its designed size and may only grow: the row captions shrink before
 // their fields, so a smaller window would cut them.
 constexpr QSize DesignedSize(456, 510);
@@ -83,27 +82,29 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
     Fx->setOptions(FoAutoCenter | FoSavePosition | FoSaveSize);
     Fx->setBeforeOpen([this](QObject *, bool &) { FxBeforeOpen(); });
     Fx->BiStrings().SetItems({
-        {MsgDatabaseName, QStringLiteral("من فضلك أدخل اسم قاعدة البيانات"), QStringLiteral("Please enter Database name.")},
-        {MsgStoragePath, QStringLiteral("من فضلك أدخل مسار قاعدة البيانات"), QStringLiteral("Please enter storage path.")},
-        {MsgAdminGroup, QStringLiteral("من فضلك أدخل المسمى المقترح لمجموعة الإدارة."),
-         QStringLiteral("Please enter suggested administrators group name.")},
-        {MsgUserName, QStringLiteral("من فضلك أدخل اسم المستخدم."), QStringLiteral("Please enter user name.")},
-        {MsgPassword, QStringLiteral("من فضلك أدخل كلمة المرور مع التأكيد."),
-         QStringLiteral("Please enter password with confirmation.")},
-        {MsgPasswordMismatch, QStringLiteral("كلمتى المرور غير متطابقتين."),
-         QStringLiteral("Password mismatch. Please confirm password.")},
-        {7, QStringLiteral("مسار تخزين الأرشيف لابد ألا يكون موجودا من قبل حيث سيتم إنشاؤه."),
-         QStringLiteral("Storage path must not exist. It will be created.")},
-        {MsgCreated, QStringLiteral("تم إنشاء قاعدة البيانات بنجاح وجاهز للإستخدام."),
-         QStringLiteral("New Database has been created successfuly and ready for use.")},
-        {MsgSelected, QStringLiteral("تم اختيار قاعدة البيانات بنجاح."),
-         QStringLiteral("The database has been selected successfully.")},
-        {MsgWrongStructure, QStringLiteral("من فضلك اختر قاعدة البيانات الصحيحة"),
-         QStringLiteral("Incorrect archive structure.Please select correct database .")},
-        {MsgPlainName, QStringLiteral("اسم قاعدة البيانات لابد أن يكون اسم ملف بسيط بدون / أو \\ أو .."),
-         QStringLiteral("The database name must be a plain file name, without \"/\", \"\\\" or \"..\".")},
-        {MsgExists, QStringLiteral("توجد قاعدة بيانات بهذا الاسم في مجلد البيانات."),
-         QStringLiteral("A database of that name exists already in the data folder.")},
+        {MsgDatabaseName, QStringLiteral("Please enter Database name."),
+         QStringLiteral("من فضلك أدخل اسم قاعدة البيانات")},
+        {MsgStoragePath, QStringLiteral("Please enter storage path."),
+         QStringLiteral("من فضلك أدخل مسار قاعدة البيانات")},
+        {MsgAdminGroup, QStringLiteral("Please enter suggested administrators group name."),
+         QStringLiteral("من فضلك أدخل المسمى المقترح لمجموعة الإدارة.")},
+        {MsgUserName, QStringLiteral("Please enter user name."), QStringLiteral("من فضلك أدخل اسم المستخدم.")},
+        {MsgPassword, QStringLiteral("Please enter password with confirmation."),
+         QStringLiteral("من فضلك أدخل كلمة المرور مع التأكيد.")},
+        {MsgPasswordMismatch, QStringLiteral("Password mismatch. Please confirm password."),
+         QStringLiteral("كلمتى المرور غير متطابقتين.")},
+        {7, QStringLiteral("Storage path must not exist. It will be created."),
+         QStringLiteral("مسار تخزين الأرشيف لابد ألا يكون موجودا من قبل حيث سيتم إنشاؤه.")},
+        {MsgCreated, QStringLiteral("New Database has been created successfuly and ready for use."),
+         QStringLiteral("تم إنشاء قاعدة البيانات بنجاح وجاهز للإستخدام.")},
+        {MsgSelected, QStringLiteral("The database has been selected successfully."),
+         QStringLiteral("تم اختيار قاعدة البيانات بنجاح.")},
+        {MsgWrongStructure, QStringLiteral("Incorrect archive structure.Please select correct database ."),
+         QStringLiteral("من فضلك اختر قاعدة البيانات الصحيحة")},
+        {MsgPlainName, QStringLiteral("The database name must be a plain file name, without \"/\", \"\\\" or \"..\"."),
+         QStringLiteral("اسم قاعدة البيانات لابد أن يكون اسم ملف بسيط بدون / أو \\ أو ..")},
+        {MsgExists, QStringLiteral("A database of that name exists already in the data folder."),
+         QStringLiteral("توجد قاعدة بيانات بهذا الاسم في مجلد البيانات.")},
     });
 
     HostName = Edit(this, "HostName");
@@ -174,7 +175,7 @@ TArchiveNew::TArchiveNew(TDM &dm, QWidget *parent)
 
 void TArchiveNew::FxBeforeOpen()
 {
-    HostName->setText(QStringLiteral("local"));
+    HostName->setText(ConnectionIni::LocalHost);
     xdbPath->setText(QDir(ProgramFolder()).filePath(QStringLiteral("Data")) + QLatin1Char('/'));
     const FirstAccounts defaults;
     ArchiveName->setText(QStringLiteral("DravenorDB"));
@@ -254,7 +255,7 @@ void TArchiveNew::CreateNewDatabase()
                                               .password = Password1->text()});
         created = true;
         m_dm.Conn.Open(file);
-        WriteConnection(file);
+        ConnectionIni::Write(file);
     } catch (const AppError &error) {
         m_dm.Conn.Close();
         // A database that the ini file cannot name would only block the next try under its name.
@@ -283,7 +284,7 @@ void TArchiveNew::UseExistingDatabase()
             ShowErrorAbort(Fx->GetBiString(MsgWrongStructure), ExistingSQLDbName);
         }
         AddMissingSchemaObjects(*m_dm.Conn.connection());
-        WriteConnection(file);
+        ConnectionIni::Write(file);
     } catch (const AppError &error) {
         m_dm.Conn.Close();
         ShowErrorAbort(error.message(), ExistingSQLDbName);
@@ -291,12 +292,6 @@ void TArchiveNew::UseExistingDatabase()
     ServerLogLine(QStringLiteral("Chose the database %1.").arg(file));
     ShowMsg(Fx->GetBiString(MsgSelected));
     accept();
-}
-
-void TArchiveNew::WriteConnection(const QString &databaseFile)
-{
-    WriteIniValue(ConnectionSection, QStringLiteral("Host"), HostName->text());
-    WriteIniValue(ConnectionSection, QStringLiteral("Data source"), databaseFile);
 }
 
 void ShowBindError(const QString &errorText)

@@ -31,7 +31,6 @@ private:
     void CreateNewDatabase();
     void UseExistingDatabase();
     void FillDatabaseList();
-    void WriteConnection(const QString &databaseFile);
     // The data folder as an absolute path (a relative one is taken from the program's folder);
     // a blank one is refused with its message.
     QString DataFolderPath() const;

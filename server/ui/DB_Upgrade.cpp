@@ -25,8 +25,8 @@ TDBUpgrade::TDBUpgrade(QWidget *parent)
     Fx->setOptions(FoAutoCenter);
     Fx->setCaption_a(QStringLiteral("تحديث  البرنامج"));
     Fx->setCaption_e(QStringLiteral("Program upgrade"));
-    Fx->BiStrings().SetItems({{MsgCompleted, QStringLiteral("تم تحديث البرنامج الى الاصدار :"),
-                               QStringLiteral("Program upgrade completed to Version:")}});
+    Fx->BiStrings().SetItems({{MsgCompleted, QStringLiteral("Program upgrade completed to Version:"),
+                               QStringLiteral("تم تحديث البرنامج الى الاصدار :")}});
 
     auto *formCap = DialogCaptionPanel(this, QStringLiteral("عيادة الأسنان  ........."),
                                        QStringLiteral("Dravenor System ........."), 34);

@@ -12,9 +12,14 @@
 #include <QApplication>
 #include <QDialog>
 
-std::unique_ptr<QObject> ServerWindows::CreateMainWindow(TDM &dm, TServerContainer &container)
+std::unique_ptr<QObject> ServerWindows::CreateMainWindow(TDM &dm, TServerContainer &container, ServerSchedule &schedule)
 {
-    auto mainForm = std::make_unique<TServerMainForm>(dm, container);
+    if (!m_withDisplay) {
+        ServerLogLine(QStringLiteral("No system tray is available without a display; the server serves on without its "
+                                     "icon and menu."));
+        return nullptr;
+    }
+    auto mainForm = std::make_unique<TServerMainForm>(dm, container, schedule);
     QObject::connect(mainForm.get(), &TServerMainForm::ShutDown, [] { QCoreApplication::exit(0); });
     m_mainForm = mainForm.get();
     return mainForm;

@@ -10,13 +10,13 @@ class TServerMainForm;
 // the database set-up window and the tray main window. Without a display nobody could answer
 // the port dialog or the set-up window, and a server waiting there would serve nothing: there
 // each answers as cancelled, so the server ends, after telling the log and standard error what
-// to do instead.
+// to do instead; and no main window is made, as no tray would show it.
 class ServerWindows : public StartUpWindows
 {
 public:
     explicit ServerWindows(bool withDisplay) : m_withDisplay(withDisplay) {}
 
-    std::unique_ptr<QObject> CreateMainWindow(TDM &dm, TServerContainer &container) override;
+    std::unique_ptr<QObject> CreateMainWindow(TDM &dm, TServerContainer &container, ServerSchedule &schedule) override;
     bool AskServerPorts(ServerPorts &ports) override;
     void ShowBindError(const QString &errorText) override;
     void ShowError(const QString &text) override;

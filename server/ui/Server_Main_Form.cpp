@@ -7,14 +7,15 @@
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "server/data/DatabaseDamage.h"
-#include "server/maintenance/GeneralOptions.h"
-#include "server/maintenance/RestoreDataBase.h"
 #include "server/remote/TMethodAdmin.h"
 #include "server/startup/ServerLog.h"
+#include "server/startup/ServerSchedule.h"
 #include "server/startup/ServerSettings.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
 #include "server/ui/DatabaseDamageWindow.h"
+#include "server/ui/GeneralOptions.h"
+#include "server/ui/RestoreDataBase.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -26,8 +27,8 @@ constexpr int MsgShutDown = 1;
 
 } // namespace
 
-TServerMainForm::TServerMainForm(TDM &dm, TServerContainer &container, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_container(container)
+TServerMainForm::TServerMainForm(TDM &dm, TServerContainer &container, ServerSchedule &schedule, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_container(container), m_schedule(schedule)
 {
     setObjectName(QStringLiteral("ServerMainForm"));
     setWindowTitle(QStringLiteral("Dravenor Server"));
@@ -35,7 +36,7 @@ TServerMainForm::TServerMainForm(TDM &dm, TServerContainer &container, QWidget *
     Fx->setOptions(FoAutoCenter);
     Fx->SetLanguage(Qt::LeftToRight);
     Fx->BiStrings().SetItems(
-        {{MsgShutDown, QStringLiteral("سيتم إنهاء العمل ببرنامج "), QStringLiteral("Attempt to shut down ")}});
+        {{MsgShutDown, QStringLiteral("Attempt to shut down "), QStringLiteral("سيتم إنهاء العمل ببرنامج ")}});
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("Menu"));
@@ -58,11 +59,7 @@ TServerMainForm::TServerMainForm(TDM &dm, TServerContainer &container, QWidget *
     if (!m_sysTray->hasIcon())
         ServerLogLine(QStringLiteral("No system tray is available; the server serves on without its icon and menu."));
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(TimerInterval);
-    ConnectGuarded(m_timer, &QTimer::timeout, this, &TServerMainForm::Timer1Timer);
-    m_timer->start();
+    ConnectGuarded(&m_schedule, &ServerSchedule::Checked, this, &TServerMainForm::TellDatabaseDamage);
     Fx->Loaded();
 }
 
@@ -93,7 +90,7 @@ void TServerMainForm::Button_Click(QObject *sender)
 void TServerMainForm::RestoreDatabase()
 {
     // No backup check may write a set of the database while it is being replaced.
-    m_timer->stop();
+    m_schedule.Timer1()->stop();
     bool restored = false;
     OpenRestoreDatabase(m_dm.Conn, [this] { return m_container.MaySwapDatabase(); },
                         [this, &restored] {
@@ -106,13 +103,7 @@ void TServerMainForm::RestoreDatabase()
     }
     // A restore that failed after the sessions were closed leaves the old database: serve it.
     m_container.Resume();
-    m_timer->start();
-}
-
-void TServerMainForm::Timer1Timer()
-{
-    RunServerTimerTasks(m_dm.Conn);
-    TellDatabaseDamage();
+    m_schedule.Timer1()->start();
 }
 
 TDatabaseDamageWindow *TServerMainForm::DamageWindow() const

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "server/ui/DesktopDesk.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
 
 class QAction;
 class QMenu;
-class QTimer;
+class ServerSchedule;
 class TDM;
 class TDatabaseDamageWindow;
 class TServerContainer;
@@ -14,26 +16,23 @@ class Tx11Form;
 class Tx11SystemTray;
 
 // The server's main window, never shown: its icon in the notification area with the menu, and
-// the timer that reloads the settings and checks the day's backup and the database every ten
-// minutes. Closing it asks first, then fires ShutDown, on which the program ends; so does a
-// restore. A database that the daily check found damaged is told in a window of its own, once a
-// day while it stays so, and in the icon's tip.
+// the desk where the server's own work asks its questions and shows its progress while the
+// window lives. Closing it asks first, then fires ShutDown, on which the program ends; so does a
+// restore, during which the schedule holds its ticks. A database that the schedule's daily check
+// found damaged is told in a window of its own, once a day while it stays so, and in the icon's
+// tip.
 class TServerMainForm : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int TimerInterval = 600000;
-
-    TServerMainForm(TDM &dm, TServerContainer &container, QWidget *parent = nullptr);
+    TServerMainForm(TDM &dm, TServerContainer &container, ServerSchedule &schedule, QWidget *parent = nullptr);
 
     QMenu *Menu() const { return m_menu; }
-    QTimer *Timer1() const { return m_timer; }
     Tx11SystemTray *SysTray() const { return m_sysTray; }
 
     void Button_Click(QObject *sender);
-    void Timer1Timer();
-    // After each backup check (the start's, then the timer's): tells damage found, or closes
+    // After each backup check (the start's, then the schedule's): tells damage found, or closes
     // the notice once a check passes.
     void TellDatabaseDamage();
     TDatabaseDamageWindow *DamageWindow() const;
@@ -51,10 +50,11 @@ private:
 
     TDM &m_dm;
     TServerContainer &m_container;
+    ServerSchedule &m_schedule;
+    DesktopDesk m_desk;
     Tx11Form *Fx;
     Tx11SystemTray *m_sysTray;
     QMenu *m_menu;
-    QTimer *m_timer;
     QPointer<TDatabaseDamageWindow> m_damageWindow;
     QDate m_damageToldOn;
 };

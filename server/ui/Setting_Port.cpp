@@ -38,8 +38,9 @@ TSettingPort::TSettingPort(ServerPorts &ports, QWidget *parent)
     Fx->setCaption_a(QStringLiteral("ضبط مخرج TCP"));
     Fx->setCaption_e(QStringLiteral("Setting TCP Port"));
     Fx->BiStrings().SetItems({
-        {MsgEnterPorts, QStringLiteral("من فضلك أدخل أرقام المخارج."), QStringLiteral("Please enter port numbers.")},
-        {MsgPortRange, QStringLiteral("أرقام المخارج من 1 إلى 65535."), QStringLiteral("Port numbers go from 1 to 65535.")},
+        {MsgEnterPorts, QStringLiteral("Please enter port numbers."), QStringLiteral("من فضلك أدخل أرقام المخارج.")},
+        {MsgPortRange, QStringLiteral("Port numbers go from 1 to 65535."),
+         QStringLiteral("أرقام المخارج من 1 إلى 65535.")},
     });
 
     xTCP = PortEdit(this, "xTCP", DefaultPort::TCP);

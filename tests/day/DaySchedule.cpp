@@ -6,12 +6,21 @@
 #include "tests/day/ReceptionDesk.h"
 #include "tests/day/Workstation.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <stdexcept>
+#include <string>
 
 namespace {
 
 constexpr int Tariq = 21;
 constexpr int Omar = 22;
+// Only ends a day whose reception fails, however busy the machine: the whole day's deadline.
+constexpr int HandOverPatienceMs = 240000;
 
 AccountsDesk::ShownName Patient(const DayOrder &order)
 {
@@ -25,19 +34,50 @@ void logIn(Workstation &desk, const char *name)
 
 } // namespace
 
-void ReceiveTheDaysOrders(Workstation &desk)
+QString JobOrderHandOver::markOf(const DayOrder &order) const
 {
-    using namespace DayOrders;
-    for (const DayOrder *order : {&Ahmed, &Khalid, &Sara, &Fatima})
-        ReceiveOrder(desk, *order);
+    return QDir(m_folder).filePath(QString::fromLatin1(order.receivedNumber));
 }
 
-void WorkTheDaysStages(Workstation &desk)
+void JobOrderHandOver::handOn(const DayOrder &order) const
+{
+    if (m_folder.isEmpty())
+        return;
+    QFile mark(markOf(order));
+    if (!mark.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the job order of " + std::string(order.patientE)
+                                 + " could not be handed on: " + mark.errorString().toStdString());
+}
+
+void JobOrderHandOver::waitFor(const DayOrder &order) const
+{
+    if (m_folder.isEmpty())
+        return;
+    const QDeadlineTimer deadline(HandOverPatienceMs);
+    while (!QFileInfo::exists(markOf(order))) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("reception never closed the job order of " + std::string(order.patientE));
+        QTest::qWait(50);
+    }
+}
+
+void ReceiveTheDaysOrders(Workstation &desk, const JobOrderHandOver &handOver)
 {
     using namespace DayOrders;
-    ApproveOrder(desk, Ahmed, Omar, QStringLiteral("Job order checked"));
-    ApproveOrder(desk, Khalid, Omar, QStringLiteral("Job order checked"));
-    ApproveOrder(desk, Sara, Omar, QStringLiteral("Job order checked"));
+    for (const DayOrder *order : {&Ahmed, &Khalid, &Sara, &Fatima}) {
+        ReceiveOrder(desk, *order);
+        handOver.handOn(*order);
+    }
+}
+
+void WorkTheDaysStages(Workstation &desk, const JobOrderHandOver &handOver)
+{
+    using namespace DayOrders;
+    for (const DayOrder *order : {&Ahmed, &Khalid, &Sara}) {
+        handOver.waitFor(*order);
+        ApproveOrder(desk, *order, Omar, QStringLiteral("Job order checked"));
+    }
+    handOver.waitFor(Fatima);
     HoldOrder(desk, Fatima);
 
     logIn(desk, "Omar");

@@ -1,9 +1,11 @@
 // One desk of the three-desk day in a program of its own:
-//   lab_day_desk tcp|http <tcp port> <http port> <role> <folder>
-// logs the role's user in on the real client's main window, runs the role's part of the day
-// and ends 0; or prints what failed and every box the user saw, and ends 1. The boxes are also
-// written to <folder>/boxes.txt, one a line, and the screenshots go into the folder.
+//   lab_day_desk tcp|http <tcp port> <http port> <role> <folder> <hand-over folder>
+// logs the role's user in on the real client's main window, runs the role's part of the day,
+// handing job orders on through the folder that the desks share (DaySchedule.h), and ends 0; or
+// prints what failed and every box the user saw, and ends 1. The boxes are also written to
+// <folder>/boxes.txt, one a line, and the screenshots go into the folder.
 #include "client/app/ScreenTable.h"
+#include "tests/day/DaySchedule.h"
 #include "tests/day/DayStaff.h"
 #include "tests/day/DeskRoles.h"
 #include "tests/day/DeskWatch.h"
@@ -24,16 +26,22 @@ struct DeskArguments {
     quint16 httpPort;
     QString role;
     QString folder;
+    QString handOverFolder;
 };
 
 DeskArguments readArguments(const QStringList &arguments)
 {
-    if (arguments.size() != 6 || (arguments[1] != QLatin1String("tcp") && arguments[1] != QLatin1String("http")))
-        throw std::invalid_argument("usage: lab_day_desk tcp|http <tcp port> <http port> <role> <folder>");
+    if (arguments.size() != 7 || (arguments[1] != QLatin1String("tcp") && arguments[1] != QLatin1String("http")))
+        throw std::invalid_argument(
+            "usage: lab_day_desk tcp|http <tcp port> <http port> <role> <folder> <hand-over folder>");
     bool tcpRead = false;
     bool httpRead = false;
     DeskArguments read{arguments[1] == QLatin1String("tcp") ? RemoteTransport::Tcp : RemoteTransport::Http,
-                       arguments[2].toUShort(&tcpRead), arguments[3].toUShort(&httpRead), arguments[4], arguments[5]};
+                       arguments[2].toUShort(&tcpRead),
+                       arguments[3].toUShort(&httpRead),
+                       arguments[4],
+                       arguments[5],
+                       arguments[6]};
     if (!tcpRead || !httpRead)
         throw std::invalid_argument("the ports are no port numbers");
     return read;
@@ -50,7 +58,7 @@ QStringList runDesk(const DeskArguments &desk, BoxLog &boxes)
             desk.transport == RemoteTransport::Tcp ? Workstation::Language::English : Workstation::Language::Arabic;
         Workstation station(desk.transport, desk.tcpPort, desk.httpPort, language);
         station.logIn(QString::fromUtf8(role.user), DayStaff::Password);
-        role.work(station);
+        role.work(station, JobOrderHandOver(desk.handOverFolder));
     } catch (const std::exception &error) {
         failures << QString::fromUtf8(error.what());
     }

@@ -12,11 +12,18 @@
 const QList<DeskRole> &DeskRoles()
 {
     static const QList<DeskRole> roles{
-        {"reception", "Reem", [](Workstation &desk) { ReceiveTheDaysOrders(desk); }, DayOrderPatients()},
-        {"laboratory", "Tariq", [](Workstation &desk) { WorkTheDaysStages(desk); }, {}},
+        {"reception", "Reem",
+         [](Workstation &desk, const JobOrderHandOver &handOver) { ReceiveTheDaysOrders(desk, handOver); },
+         DayOrderPatients()},
+        {"laboratory",
+         "Tariq",
+         [](Workstation &desk, const JobOrderHandOver &handOver) { WorkTheDaysStages(desk, handOver); },
+         {}},
         {"accounts",
          "Huda",
-         [](Workstation &desk) { CloseTheDaysAccounts(desk, qEnvironmentVariable("DRAVENOR_DAY_SHOTS")); },
+         [](Workstation &desk, const JobOrderHandOver &) {
+             CloseTheDaysAccounts(desk, qEnvironmentVariable("DRAVENOR_DAY_SHOTS"));
+         },
          {},
          5},
     };

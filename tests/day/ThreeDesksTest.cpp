@@ -38,9 +38,12 @@ protected:
         run.program->start(QStringLiteral(DRAVENOR_DESK_PROGRAM),
                            {GetParam() == RemoteTransport::Tcp ? QStringLiteral("tcp") : QStringLiteral("http"),
                             QString::number(lab.server().tcpPort()), QString::number(lab.server().httpPort()),
-                            QLatin1String(role.role), run.folder});
+                            QLatin1String(role.role), run.folder, handOverFolder()});
         return run;
     }
+
+    // The folder through which reception hands job orders on to the laboratory.
+    QString handOverFolder() const { return QDir(folders.path()).filePath(QStringLiteral("hand-over")); }
 
     DayLaboratory lab;
     QTemporaryDir folders;
@@ -50,6 +53,7 @@ protected:
 // well, no user saw a busy database, and every order and voucher of the day is stored once.
 TEST_P(LabDayThreeDesks, EveryDeskDoesItsPartAndNothingIsLost)
 {
+    ASSERT_TRUE(QDir().mkpath(handOverFolder()));
     std::vector<DeskRun> desks;
     for (const DeskRole &role : DeskRoles())
         desks.push_back(launch(role));

@@ -36,7 +36,7 @@ struct Session
 
     DataPacket open(const QString &provider, const QString &sql)
     {
-        admin.SetProviderSQLEncr(L(provider), UL(sql), UL(QString()));
+        admin.SetProviderSQLEncr(provider, sql, QString());
         return data.fetchData(provider);
     }
 
@@ -77,7 +77,7 @@ protected:
     std::unique_ptr<Session> login(const QString &name, const QString &password)
     {
         auto session = std::make_unique<Session>(server.connect(RemoteTransport::Tcp));
-        if (!session->security.Login_User(UL(name), UL(password)))
+        if (!session->security.Login_User(name, password))
             return nullptr;
         return session;
     }
@@ -87,15 +87,15 @@ protected:
     static bool addAccount(Session &by, int id, const QString &name, int parent, int features,
                            const QString &password)
     {
-        if (!by.security.UpdateAccountInfo(id, UL(AccountText(id, name, parent, features)), UL(QString())))
+        if (!by.security.UpdateAccountInfo(id, AccountText(id, name, parent, features), QString()))
             return false;
-        if (!by.admin.Exec(UL(QStringLiteral("Update secUsers set Parent_id=%1, Features=%2, Expires=0, Expire_date=0, "
-                                             "Expired=0, Phone='555', Email=NULL Where User_id=%3")
-                                  .arg(parent)
-                                  .arg(features)
-                                  .arg(id))))
+        if (!by.admin.Exec(QStringLiteral("Update secUsers set Parent_id=%1, Features=%2, Expires=0, Expire_date=0, "
+                                          "Expired=0, Phone='555', Email=NULL Where User_id=%3")
+                               .arg(parent)
+                               .arg(features)
+                               .arg(id)))
             return false;
-        return password.isEmpty() || by.security.SetUserPassword(id, UL(password));
+        return password.isEmpty() || by.security.SetUserPassword(id, password);
     }
 
     // What the database holds, read beside the server without the client policy.
@@ -134,7 +134,7 @@ protected:
 TEST_F(ClientSqlPolicy, AClerkCannotTakeRightsOrAccountsThroughAnyWritePath)
 {
     ASSERT_TRUE(administrator->admin.Exec(
-        UL("INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) VALUES (3, 1, 'Orders_List', 1)")));
+        "INSERT INTO secUsersList (User_id, Sec_ID, Sec_name, Features) VALUES (3, 1, 'Orders_List', 1)"));
     const QString accountsBefore = accounts();
     const QString screensBefore = screenRows();
 
@@ -157,7 +157,7 @@ TEST_F(ClientSqlPolicy, AClerkCannotTakeRightsOrAccountsThroughAnyWritePath)
         {"drop screen rows", "DELETE FROM secUsersList"},
     };
     for (const Attack &attack : attacks) {
-        EXPECT_FALSE(clerk->admin.Exec(UL(QString::fromLatin1(attack.sql)))) << attack.what;
+        EXPECT_FALSE(clerk->admin.Exec(QString::fromLatin1(attack.sql))) << attack.what;
         EXPECT_FALSE(clerk->admin.ErrorMessage().isEmpty()) << attack.what;
     }
 
@@ -172,7 +172,7 @@ TEST_F(ClientSqlPolicy, AClerkCannotTakeRightsOrAccountsThroughAnyWritePath)
 
     EXPECT_EQ(accounts(), accountsBefore);
     EXPECT_EQ(screenRows(), screensBefore);
-    EXPECT_NE(errorOf([&] { clerk->security.SetUserPassword(AdministratorId, UL(QStringLiteral("mine now"))); }),
+    EXPECT_NE(errorOf([&] { clerk->security.SetUserPassword(AdministratorId, QStringLiteral("mine now")); }),
               QStringLiteral("(no error)"));
     EXPECT_TRUE(login(QStringLiteral("Admin"), ServerProcess::AdminPassword));
 }
@@ -180,16 +180,18 @@ TEST_F(ClientSqlPolicy, AClerkCannotTakeRightsOrAccountsThroughAnyWritePath)
 TEST_F(ClientSqlPolicy, NoStatementLeavesNobodyWhoCanEditPermissionsAndLogIn)
 {
     const QString before = accounts();
-    EXPECT_FALSE(administrator->admin.Exec(UL("UPDATE secUsers SET Features = 0 WHERE User_id = 2")));
-    EXPECT_FALSE(administrator->admin.Exec(UL("UPDATE secUsers SET Parent_id = 0 WHERE User_id = 2")));
-    EXPECT_FALSE(administrator->security.UpdateAccountInfo(
-        AdministratorId, UL(AccountText(AdministratorId, QStringLiteral("Admin"), AdministratorsGroup, 15)), UL(QString())));
+    EXPECT_FALSE(administrator->admin.Exec("UPDATE secUsers SET Features = 0 WHERE User_id = 2"));
+    EXPECT_FALSE(administrator->admin.Exec("UPDATE secUsers SET Parent_id = 0 WHERE User_id = 2"));
+    EXPECT_FALSE(administrator->security.UpdateAccountInfo(AdministratorId,
+                                                           AccountText(AdministratorId, QStringLiteral("Admin"),
+                                                                       AdministratorsGroup, 15),
+                                                           QString()));
     EXPECT_FALSE(administrator->security.OverrideChildrenPremissions(AdministratorsGroup, 1));
     EXPECT_EQ(accounts(), before);
 
     // With a second administrator the first may give up his rights.
     ASSERT_TRUE(addAccount(*administrator, 4, QStringLiteral("Second"), AdministratorsGroup, 4095, QStringLiteral("2nd")));
-    EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE secUsers SET Features = 0 WHERE User_id = 2")));
+    EXPECT_TRUE(administrator->admin.Exec("UPDATE secUsers SET Features = 0 WHERE User_id = 2"));
 }
 
 TEST_F(ClientSqlPolicy, ReturningNeverAnswersPasswordHashes)
@@ -199,7 +201,7 @@ TEST_F(ClientSqlPolicy, ReturningNeverAnswersPasswordHashes)
             session->open(QStringLiteral("Leak"), QStringLiteral("update secUsers set Features=Features returning User_pass"));
         });
         EXPECT_TRUE(error.contains(QLatin1String("RETURNING"))) << error.toStdString();
-        EXPECT_FALSE(session->admin.Exec(UL("DELETE FROM Orders_Status WHERE 0 RETURNING *")));
+        EXPECT_FALSE(session->admin.Exec("DELETE FROM Orders_Status WHERE 0 RETURNING *"));
     }
 }
 
@@ -212,9 +214,10 @@ TEST_F(ClientSqlPolicy, SettingsRowsAreWrittenOnlyAsTheScreensWriteThem)
     db::Connection(server.databasePath())
         .execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
                                 "VALUES (7, 'n', 'v', 0, 3)"));
-    ASSERT_TRUE(administrator->security.UpdateAccountInfo(
-        3, UL(AccountText(3, QStringLiteral("Clerk"), AdministratorsGroup, 0)),
-        UL(QStringLiteral("Settings_General|TRUE|FALSE|FALSE|FALSE|Bar_code_options|TRUE|FALSE|FALSE|FALSE"))));
+    ASSERT_TRUE(
+        administrator->security.UpdateAccountInfo(3, AccountText(3, QStringLiteral("Clerk"), AdministratorsGroup, 0),
+                                                  QStringLiteral("Settings_General|TRUE|FALSE|FALSE|FALSE|Bar_code_"
+                                                                 "options|TRUE|FALSE|FALSE|FALSE")));
     const QString before = settings();
     const char *const refused[] = {
         "UPDATE Settings SET Setting_value = '/tmp/stolen' WHERE Setting_id = 4",
@@ -239,7 +242,7 @@ TEST_F(ClientSqlPolicy, SettingsRowsAreWrittenOnlyAsTheScreensWriteThem)
         for (const char *sql : refused) {
             if (session == administrator.get() && QByteArray(sql).contains("'y', 0, 2)"))
                 continue; // the administrator's own row
-            EXPECT_FALSE(session->admin.Exec(UL(QString::fromUtf8(sql)))) << sql;
+            EXPECT_FALSE(session->admin.Exec(QString::fromUtf8(sql))) << sql;
             EXPECT_TRUE(session->admin.ErrorMessage().startsWith(QStringLiteral("No permission to"))) << sql;
         }
         EXPECT_FALSE(session->deleteRecord(QStringLiteral("Settings"), QStringLiteral("Setting_id = 3")));
@@ -252,7 +255,7 @@ TEST_F(ClientSqlPolicy, SettingsRowsAreWrittenOnlyAsTheScreensWriteThem)
     const QString firmName = QStringLiteral(
         "INSERT INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
         "VALUES (100, 'SetupData.FirmInfo.FirmName', 'Our laboratory', 0, 0)");
-    EXPECT_FALSE(clerk->admin.Exec(UL(firmName)));
+    EXPECT_FALSE(clerk->admin.Exec(firmName));
     EXPECT_TRUE(clerk->admin.ErrorMessage().contains(QStringLiteral("Settings_General or Bar_code_options")))
         << clerk->admin.ErrorMessage().toStdString();
     const char *const written[] = {
@@ -267,9 +270,9 @@ TEST_F(ClientSqlPolicy, SettingsRowsAreWrittenOnlyAsTheScreensWriteThem)
         "VALUES (110, 'BarCodePrinter', '2', 0, 3)",
     };
     for (const char *sql : written)
-        EXPECT_TRUE(clerk->admin.Exec(UL(QString::fromUtf8(sql)))) << sql << clerk->admin.ErrorMessage().toStdString();
-    EXPECT_TRUE(administrator->admin.Exec(UL(QStringLiteral("UPDATE Settings SET Setting_value = 'Our laboratory' "
-                                                             "WHERE Setting_id = 100"))));
+        EXPECT_TRUE(clerk->admin.Exec(QString::fromUtf8(sql))) << sql << clerk->admin.ErrorMessage().toStdString();
+    EXPECT_TRUE(administrator->admin.Exec(QStringLiteral("UPDATE Settings SET Setting_value = 'Our laboratory' "
+                                                         "WHERE Setting_id = 100")));
     EXPECT_EQ(serverRead(QStringLiteral("SELECT Setting_value FROM Settings WHERE Setting_id = 100")),
               QStringLiteral("Our laboratory"));
 }
@@ -278,13 +281,13 @@ TEST_F(ClientSqlPolicy, ALongStatementIsStoppedAndReleasesTheWriteLock)
 {
     // Stopped by its own bound or by its call's, it fails and leaves nothing behind.
     const QString stopped = errorOf([&] {
-        if (!clerk->admin.Exec(UL("UPDATE Materials SET name_e = name_e WHERE (WITH RECURSIVE c(x) AS "
-                                  "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000000) "
-                                  "SELECT count(*) FROM c) > 0")))
+        if (!clerk->admin.Exec("UPDATE Materials SET name_e = name_e WHERE (WITH RECURSIVE c(x) AS "
+                               "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000000) "
+                               "SELECT count(*) FROM c) > 0"))
             throw AppError(clerk->admin.ErrorMessage());
     });
     EXPECT_TRUE(stopped.contains(QLatin1String("longer than"))) << stopped.toStdString();
-    EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Materials SET name_e = name_e")));
+    EXPECT_TRUE(administrator->admin.Exec("UPDATE Materials SET name_e = name_e"));
 }
 
 // Transactions are the server's: a client's text can neither hold the write lock past its call
@@ -294,19 +297,20 @@ TEST_F(ClientSqlPolicy, TransactionControlIsTheServers)
     for (const char *control :
          {"BEGIN IMMEDIATE", "BEGIN; UPDATE Materials SET name_e = 'x'", "COMMIT", "END", "ROLLBACK", "SAVEPOINT s",
           "RELEASE s", "UPDATE OR ROLLBACK Materials SET name_e = 'x'"}) {
-        EXPECT_FALSE(clerk->admin.Exec(UL(QString::fromLatin1(control)))) << control;
+        EXPECT_FALSE(clerk->admin.Exec(QString::fromLatin1(control))) << control;
         EXPECT_TRUE(clerk->admin.ErrorMessage().contains(QLatin1String("may not begin, commit or roll back")))
             << control << ": " << clerk->admin.ErrorMessage().toStdString();
     }
     EXPECT_EQ(serverRead(QStringLiteral("SELECT count(*) FROM Materials WHERE name_e = 'x'")), QStringLiteral("0"));
-    EXPECT_TRUE(administrator->admin.Exec(UL("UPDATE Materials SET name_e = name_e")))
+    EXPECT_TRUE(administrator->admin.Exec("UPDATE Materials SET name_e = name_e"))
         << administrator->admin.ErrorMessage().toStdString();
 }
 
 TEST_F(ClientSqlPolicy, ValuesAndAnswersAreBounded)
 {
-    const QString tooLong = errorOf(
-        [&] { clerk->admin.DLookup(L("Orders_Status"), L("length(replace(printf('%.*c', 1000000, 'x'), 'x', 'xxxx'))"), UL(QString())); });
+    const QString tooLong = errorOf([&] {
+        clerk->admin.DLookup("Orders_Status", "length(replace(printf('%.*c', 1000000, 'x'), 'x', 'xxxx'))", QString());
+    });
     EXPECT_TRUE(tooLong.contains(QLatin1String("too big"))) << tooLong.toStdString();
 
     // 40 MB of rows: sent in pages as they are read, they open; held whole as JSON, they are refused.
@@ -316,19 +320,21 @@ TEST_F(ClientSqlPolicy, ValuesAndAnswersAreBounded)
     const QString tooMuch = errorOf(
         [&] { clerk->connection->call("TMethodAdmin", "GetProviderData", {RemoteValue::text(QStringLiteral("Big"))}); });
     EXPECT_TRUE(tooMuch.contains(QLatin1String("answer"))) << tooMuch.toStdString();
-    EXPECT_EQ(clerk->admin.DCount(L("Orders_Status"), UL("name_a like '%'")), clerk->admin.DCount(L("Orders_Status"), UL("")));
+    EXPECT_EQ(clerk->admin.DCount("Orders_Status", "name_a like '%'"), clerk->admin.DCount("Orders_Status", ""));
 }
 
 TEST_F(ClientSqlPolicy, OnlyTheFunctionsTheSystemUsesRun)
 {
     for (const char *call : {"fts3_tokenizer('simple')", "hex(zeroblob(1000))", "randomblob(16)",
                              "sqlite_compileoption_get(0)", "load_extension('x')"}) {
-        EXPECT_NE(errorOf([&] { clerk->admin.DLookup(L("Orders_Status"), L(QString::fromLatin1(call)), UL(QString())); }),
+        EXPECT_NE(errorOf([&] { clerk->admin.DLookup("Orders_Status", QString::fromLatin1(call), QString()); }),
                   QStringLiteral("(no error)"))
             << call;
     }
-    EXPECT_EQ(clerk->admin.DLookup(L("Orders_Status"), L("IntToDateStr(20240131, 0) || upper('a') || count(*)"),
-                                   UL("Name_e like '%' AND coalesce(Order_StatusId, 0) >= 0")).left(11),
+    EXPECT_EQ(clerk->admin
+                  .DLookup("Orders_Status", "IntToDateStr(20240131, 0) || upper('a') || count(*)",
+                           "Name_e like '%' AND coalesce(Order_StatusId, 0) >= 0")
+                  .left(11),
               QStringLiteral("31/01/2024A"));
 }
 
@@ -346,9 +352,9 @@ TEST_F(ClientSqlPolicy, TheAdministrationScreensStillWrite)
         const int user = id++;
         ASSERT_TRUE(addAccount(*session, group, QStringLiteral("Group %1").arg(group), 0, 0, QString()));
         ASSERT_TRUE(addAccount(*session, user, QStringLiteral("User %1").arg(user), group, 1, QStringLiteral("pw")));
-        EXPECT_TRUE(session->security.UpdateAccountInfo(
-            user, UL(AccountText(user, QStringLiteral("User %1").arg(user), group, 3)),
-            UL(QStringLiteral("Orders_List|TRUE|FALSE|TRUE|FALSE"))));
+        EXPECT_TRUE(
+            session->security.UpdateAccountInfo(user, AccountText(user, QStringLiteral("User %1").arg(user), group, 3),
+                                                QStringLiteral("Orders_List|TRUE|FALSE|TRUE|FALSE")));
         session->open(QStringLiteral("SecUser1"), QStringLiteral("Select User_id, Parent_id, User_name, Features, "
                                                                  "Expires, Expire_date, Expired, Phone, Email from "
                                                                  "secUsers Where User_ID=%1").arg(user));
@@ -358,7 +364,7 @@ TEST_F(ClientSqlPolicy, TheAdministrationScreensStillWrite)
                           QStringLiteral("Renamed %1").arg(user)),
             0);
         EXPECT_TRUE(renamed.errors.isEmpty()) << renamed.errors.value(0).message.toStdString();
-        EXPECT_TRUE(session->security.SetUserPassword(user, UL(QStringLiteral("new"))));
+        EXPECT_TRUE(session->security.SetUserPassword(user, QStringLiteral("new")));
         EXPECT_TRUE(login(QStringLiteral("Renamed %1").arg(user), QStringLiteral("new")));
         EXPECT_TRUE(session->security.OverrideChildrenPremissions(group, 2));
     }

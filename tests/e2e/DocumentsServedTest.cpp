@@ -1,16 +1,22 @@
 #include "foundation/utils/Encodings.h"
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
 #include "tests/server/support/ServerProcess.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/server/support/WireValues.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -204,6 +210,58 @@ TEST_F(DocumentsServedTest, UnnamedUploadsAreBoundedAndSweptAfterADay)
     EXPECT_TRUE(QFile::exists(storedPath(names.first())));
     EXPECT_FALSE(QFile::exists(storedPath(names.last())));
     EXPECT_EQ(QDir(server.folder() + QStringLiteral("/Files")).entryList(QDir::Files).size(), 3); // named, more, next
+}
+
+// One user's uploads sent at once on many connections never pass the user's bound together: the
+// bound's number are stored, and each of the others is refused in English and Arabic.
+TEST_F(DocumentsServedTest, UploadsAtOnceNeverPassTheBoundTogether)
+{
+    constexpr int Connections = 12;
+    constexpr int UploadsEach = 8;
+    // The first makes the storage folder.
+    ASSERT_EQ(upload(QByteArray(1024, 'u')).size(), 32) << errorMessage().toStdString();
+    std::vector<std::unique_ptr<RemoteConnection>> connections;
+    for (int connection = 0; connection < Connections; ++connection) {
+        connections.push_back(server.connect(RemoteTransport::Tcp));
+        ASSERT_EQ(connections.back()
+                      ->call("TUserSecurity", "Login_User",
+                             {Text(EncodeUrlLetterPairs(QStringLiteral("Admin"))),
+                              Text(EncodeUrlLetterPairs(ServerProcess::AdminPassword))})
+                      .result,
+                  RemoteValue::boolean(true));
+    }
+    std::mutex heard;
+    QStringList stored;
+    QStringList refusals;
+    std::latch start(Connections);
+    std::vector<std::thread> uploaders;
+    for (const std::unique_ptr<RemoteConnection> &connection : connections) {
+        uploaders.emplace_back([&, peer = connection.get()] {
+            start.arrive_and_wait();
+            for (int upload = 0; upload < UploadsEach; ++upload) {
+                const QString name = peer->call("TMethodAdmin", "DocCheckIn",
+                                                {Int(adminId), Text({}), Text({}), Text({}),
+                                                 RemoteValue::bytes(QByteArray(1024, 'u')), Text({})})
+                                         .result.toText();
+                const QString refusal =
+                    name.isEmpty() ? peer->call("TMethodAdmin", "ErrorMessage", {}).result.toText() : QString();
+                const std::lock_guard lock(heard);
+                (name.isEmpty() ? refusals : stored).append(name.isEmpty() ? refusal : name);
+            }
+        });
+    }
+    for (std::thread &uploader : uploaders)
+        uploader.join();
+
+    EXPECT_EQ(stored.size(), 63);
+    EXPECT_EQ(QDir(server.folder() + QStringLiteral("/Files")).entryList(QDir::Files).size(), 64);
+    ASSERT_EQ(refusals.size(), Connections * UploadsEach - 63);
+    // Each heard the bound of 64 files (its text in both languages: DocumentUploadsTest).
+    for (const QString &refusal : refusals) {
+        EXPECT_TRUE(EnglishLineOf(refusal).startsWith(QLatin1String("64 documents of 65536 bytes that you uploaded "))
+                    && HoldsBothLanguages(refusal))
+            << refusal.toStdString();
+    }
 }
 
 } // namespace

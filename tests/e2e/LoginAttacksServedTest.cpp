@@ -91,7 +91,8 @@ TEST(LoginAttacksServed, ARightLoginFromAQuietAddressIsLetInDuringAFlood)
 class ParallelGuesses : public ::testing::TestWithParam<RemoteTransport>
 {};
 
-// Eight wrong passwords sent at once against a limit of five: five are checked, three refused.
+// Eight wrong passwords sent at once against a limit of five: five are checked, three refused
+// unchecked, of which the log tells the first.
 TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
 {
     ServerProcess server;
@@ -107,13 +108,13 @@ TEST_P(ParallelGuesses, CannotPassTheLimitTogether)
         guessers.emplace_back([&, guess] {
             TUserSecurityClient security(*connections[guess]);
             start.arrive_and_wait();
-            EXPECT_FALSE(security.Login_User(EncodeUrlLetterPairs(QStringLiteral("Admin")),
-                                             EncodeUrlLetterPairs(QStringLiteral("guess %1").arg(guess))));
+            EXPECT_FALSE(security.Login_User(QStringLiteral("Admin"), QStringLiteral("guess %1").arg(guess)));
         });
     }
     for (std::thread &guesser : guessers)
         guesser.join();
-    EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), Guesses - 5);
+    EXPECT_EQ(server.logText().count(QLatin1String("Failed login of")), 5);
+    EXPECT_EQ(server.logText().count(QLatin1String("refused: too many failed attempts")), 1);
 }
 
 // Eight right passwords sent at once from one address (a terminal server, a proxy): only
@@ -144,8 +145,7 @@ TEST_P(ParallelGuesses, RightPasswordsAtOnceAllLogIn)
         users.emplace_back([&, login] {
             TUserSecurityClient security(*connections[login]);
             start.arrive_and_wait();
-            if (security.Login_User(EncodeUrlLetterPairs(QStringLiteral("Admin")),
-                                    EncodeUrlLetterPairs(ServerProcess::AdminPassword)))
+            if (security.Login_User(QStringLiteral("Admin"), ServerProcess::AdminPassword))
                 ++loggedIn;
         });
     }

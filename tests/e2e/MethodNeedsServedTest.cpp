@@ -5,12 +5,12 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "server/remote/ServerMethods.h"
-#include "tests/server/support/MethodDocs.h"
 #include "tests/server/support/SharedServer.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 
 // Every method that the server declares, called on the real server by a session that has not
 // logged in, by a user without any right and by the administrator: each is refused exactly where
@@ -28,23 +28,30 @@ RemoteValue UL(const QString &text)
     return RemoteValue::text(EncodeUrlLetterPairs(text));
 }
 
-// A value of each argument's kind as docs/remote-protocol.md writes it: an empty text, false, no
-// money, no bytes, or 0.
-QList<RemoteValue> PlainArguments(const QStringList &documented)
+// A value of each argument's declared form: an empty text, false, no money, no bytes, or 0.
+QList<RemoteValue> PlainArguments(std::span<const WireForm> forms)
 {
     QList<RemoteValue> values;
-    for (const QString &argument : documented) {
-        if (argument.endsWith(QLatin1String("(Boolean)")))
-            values << RemoteValue::boolean(false);
-        else if (argument.endsWith(QLatin1String("(money)")))
-            values << RemoteValue::money(QStringLiteral("0.0000"));
-        else if (argument.endsWith(QLatin1String("(bytes)")))
-            values << RemoteValue::bytes({});
-        else if (argument.endsWith(QLatin1String("(L)")) || argument.endsWith(QLatin1String("(UL)"))
-                 || argument.endsWith(QLatin1String("(P)")))
-            values << RemoteValue::text({});
-        else
+    for (const WireForm form : forms) {
+        switch (form) {
+        case WireForm::Integer:
             values << RemoteValue::integer(0);
+            break;
+        case WireForm::Boolean:
+            values << RemoteValue::boolean(false);
+            break;
+        case WireForm::Money:
+            values << RemoteValue::money(QStringLiteral("0.0000"));
+            break;
+        case WireForm::Bytes:
+            values << RemoteValue::bytes({});
+            break;
+        case WireForm::L:
+        case WireForm::UL:
+        case WireForm::P:
+            values << RemoteValue::text({});
+            break;
+        }
     }
     return values;
 }
@@ -127,9 +134,6 @@ protected:
 
 TEST_F(MethodNeedsServed, EachMethodIsRefusedExactlyWhereItsNeedSays)
 {
-    QHash<QString, QStringList> documentedArguments;
-    for (const DocumentedMethod &method : RemoteProtocolMethods())
-        documentedArguments.insert(method.name, method.arguments);
     const QMap<QString, ServerMethodTable::Declaration> declared = ServerMethodDeclarations();
     ASSERT_FALSE(declared.isEmpty());
     const auto anonymous = server.connect(RemoteTransport::Tcp);
@@ -137,8 +141,7 @@ TEST_F(MethodNeedsServed, EachMethodIsRefusedExactlyWhereItsNeedSays)
         const QString &name = declaration.key();
         const MethodNeed &need = declaration->need;
         SCOPED_TRACE((name + QStringLiteral(", which needs ") + need.describe()).toStdString());
-        ASSERT_TRUE(documentedArguments.contains(name));
-        const QList<RemoteValue> args = PlainArguments(documentedArguments.value(name));
+        const QList<RemoteValue> args = PlainArguments(declaration->arguments);
 
         const Outcome anonymousCall = Call(*anonymous, name, args);
         if (need.allowsAnonymous()) {

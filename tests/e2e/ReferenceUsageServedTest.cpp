@@ -4,7 +4,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "tests/client/core/ServedDataFixture.h"
-#include "tests/e2e/ServedCalls.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +106,7 @@ protected:
     QString deleteThroughDelta(const Use &use)
     {
         const QString provider = QStringLiteral("Usage_%1").arg(use.table);
-        admin.SetProviderSQLEncr(L(provider), UL(QStringLiteral("Select * from %1").arg(use.table)), UL(QString()));
+        admin.SetProviderSQLEncr(provider, QStringLiteral("Select * from %1").arg(use.table), QString());
         const FieldDefs key = {{use.key, FieldType::SmallInt, 0, true, false, true}};
         const ApplyResult result =
             data.applyUpdates(provider, Delta{key, {{ChangeKind::Delete, {{use.key, qlonglong(Key)}}, {}, {}}}}, 0);
@@ -117,7 +116,7 @@ protected:
     // The session's failure text of the statement that deletes the row, or "(none)".
     QString deleteThroughExec(const Use &use)
     {
-        if (admin.Exec(UL(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(use.table, use.key).arg(Key))))
+        if (admin.Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(use.table, use.key).arg(Key)))
             return QStringLiteral("(none)");
         return admin.ErrorMessage();
     }

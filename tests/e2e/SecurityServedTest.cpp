@@ -39,17 +39,17 @@ TEST_P(SecurityServed, TheSetUpsAdministratorLogsInAndNobodyElse)
 {
     TUserSecurityClient security(*connection);
     TMethodAdminClient admin(*connection);
-    EXPECT_EQ(errorOf([&] { admin.DCount(L("Orders_Status"), UL("")); }), QStringLiteral("Not logged in."));
+    EXPECT_EQ(errorOf([&] { admin.DCount("Orders_Status", ""); }), QStringLiteral("Not logged in."));
     QString userText;
     QString screensText;
     EXPECT_EQ(errorOf([&] { security.GetAccountInfo(QStringLiteral("Admin"), userText, screensText); }),
               QStringLiteral("Not logged in."));
 
-    EXPECT_FALSE(security.Login_User(UL("Admin"), UL("wrong")));
-    EXPECT_FALSE(security.Login_User(UL("Administrators الإدارة"), UL(ServerProcess::AdminPassword)));
-    EXPECT_EQ(errorOf([&] { admin.DCount(L("Orders_Status"), UL("")); }), QStringLiteral("Not logged in."));
-    ASSERT_TRUE(security.Login_User(UL("Admin"), UL(ServerProcess::AdminPassword)));
-    EXPECT_GT(admin.DCount(L("Orders_Status"), UL("")), 0);
+    EXPECT_FALSE(security.Login_User("Admin", "wrong"));
+    EXPECT_FALSE(security.Login_User("Administrators الإدارة", ServerProcess::AdminPassword));
+    EXPECT_EQ(errorOf([&] { admin.DCount("Orders_Status", ""); }), QStringLiteral("Not logged in."));
+    ASSERT_TRUE(security.Login_User("Admin", ServerProcess::AdminPassword));
+    EXPECT_GT(admin.DCount("Orders_Status", ""), 0);
 
     security.GetAccountInfo(QStringLiteral("Admin"), userText, screensText);
     EXPECT_EQ(userText, QStringLiteral("2|Admin|1|TRUE|TRUE|TRUE|TRUE|TRUE|TRUE"));
@@ -62,16 +62,17 @@ TEST_P(SecurityServed, ProxiesCarryEveryKindOfArgument)
 {
     TUserSecurityClient security(*connection);
     TMethodAdminClient admin(*connection);
-    ASSERT_TRUE(security.Login_User(UL("admin"), UL(ServerProcess::AdminPassword)));
+    ASSERT_TRUE(security.Login_User("admin", ServerProcess::AdminPassword));
 
     // Texts both ways, Booleans, integers and money.
-    EXPECT_TRUE(admin.Exec(UL("INSERT INTO LabTestTypes (LabTestType_id, Name_a, Name_e, Cost) "
-                              "VALUES (101, 'شمع', 'Wax', 12.3456); "
-                              "INSERT INTO LabTestTypes (LabTestType_id, Name_a, Name_e, Cost) VALUES (102, 'x', 'y', 0.0001)")));
-    EXPECT_EQ(admin.DLookup(L("LabTestTypes"), L("Name_a"), UL("Name_e = 'Wax'")), QStringLiteral("شمع"));
-    EXPECT_EQ(admin.DSum(L("LabTestTypes"), L("Cost"), UL("LabTestType_id > 100")), Money::fromString(QStringLiteral("12.3457")));
-    EXPECT_EQ(admin.Get_Next_ID(L("LabTestTypes"), L("LabTestType_id"), L("LabTestType_id > 100")), 103);
-    EXPECT_FALSE(admin.Exec(UL("INSERT INTO LabTestTypes (LabTestType_id) VALUES (101)")));
+    EXPECT_TRUE(
+        admin.Exec("INSERT INTO LabTestTypes (LabTestType_id, Name_a, Name_e, Cost) "
+                   "VALUES (101, 'شمع', 'Wax', 12.3456); "
+                   "INSERT INTO LabTestTypes (LabTestType_id, Name_a, Name_e, Cost) VALUES (102, 'x', 'y', 0.0001)"));
+    EXPECT_EQ(admin.DLookup("LabTestTypes", "Name_a", "Name_e = 'Wax'"), QStringLiteral("شمع"));
+    EXPECT_EQ(admin.DSum("LabTestTypes", "Cost", "LabTestType_id > 100"), Money::fromString(QStringLiteral("12.3457")));
+    EXPECT_EQ(admin.Get_Next_ID("LabTestTypes", "LabTestType_id", "LabTestType_id > 100"), 103);
+    EXPECT_FALSE(admin.Exec("INSERT INTO LabTestTypes (LabTestType_id) VALUES (101)"));
     EXPECT_FALSE(admin.ErrorMessage().isEmpty());
 
     // Out parameters, and a var parameter that goes with the caller's value.
@@ -87,8 +88,8 @@ TEST_P(SecurityServed, ProxiesCarryEveryKindOfArgument)
     // The account administration of the client.
     EXPECT_TRUE(security.IsUserNameValid(0, QStringLiteral("فني")));
     EXPECT_FALSE(security.CanDeleteUser(2, false)); // the only user
-    EXPECT_TRUE(security.UpdateAccountInfo(2, UL(QStringLiteral("2|Admin|1|TRUE|TRUE|TRUE|TRUE|TRUE|TRUE")),
-                                           UL(QStringLiteral("Orders_List|TRUE|FALSE|TRUE|FALSE"))));
+    EXPECT_TRUE(security.UpdateAccountInfo(2, QStringLiteral("2|Admin|1|TRUE|TRUE|TRUE|TRUE|TRUE|TRUE"),
+                                           QStringLiteral("Orders_List|TRUE|FALSE|TRUE|FALSE")));
     QString userText;
     QString screensText;
     security.GetUserInfo(2, userText, screensText);
@@ -98,17 +99,17 @@ TEST_P(SecurityServed, ProxiesCarryEveryKindOfArgument)
 TEST_P(SecurityServed, ANewPasswordReplacesTheOldOne)
 {
     TUserSecurityClient security(*connection);
-    ASSERT_TRUE(security.Login_User(UL("Admin"), UL(ServerProcess::AdminPassword)));
-    EXPECT_TRUE(security.SetUserPassword(2, UL(QStringLiteral("كلمة جديدة"))));
+    ASSERT_TRUE(security.Login_User("Admin", ServerProcess::AdminPassword));
+    EXPECT_TRUE(security.SetUserPassword(2, QStringLiteral("كلمة جديدة")));
 
     auto other = server.connect(GetParam());
     TUserSecurityClient second(*other);
-    EXPECT_FALSE(second.Login_User(UL("Admin"), UL(ServerProcess::AdminPassword)));
-    EXPECT_TRUE(second.Login_User(UL("Admin"), UL(QStringLiteral("كلمة جديدة"))));
+    EXPECT_FALSE(second.Login_User("Admin", ServerProcess::AdminPassword));
+    EXPECT_TRUE(second.Login_User("Admin", QStringLiteral("كلمة جديدة")));
     // Client SQL never sees the hash.
     TMethodAdminClient admin(*other);
-    EXPECT_EQ(admin.DLookup(L("secUsers"), L("User_pass"), UL("User_id = 2")), QStringLiteral("0"));
-    EXPECT_FALSE(admin.Exec(UL("UPDATE secUsers SET User_pass = 'x' WHERE User_id = 2")));
+    EXPECT_EQ(admin.DLookup("secUsers", "User_pass", "User_id = 2"), QStringLiteral("0"));
+    EXPECT_FALSE(admin.Exec("UPDATE secUsers SET User_pass = 'x' WHERE User_id = 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTransports, SecurityServed, ::testing::Values(RemoteTransport::Tcp, RemoteTransport::Http),

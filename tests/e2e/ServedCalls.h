@@ -7,7 +7,8 @@
 
 // Helpers of the tests that call the real program through the client's proxies.
 
-// The L (letter pairs) and UL (URL, then letter pairs) wire forms of a text argument.
+// The L (letter pairs) and UL (URL, then letter pairs) wire forms of a text argument, for the
+// calls that go past the proxies, which encode their texts themselves.
 inline QString L(const QString &text)
 {
     return EncodeLetterPairs(text);

@@ -3,6 +3,7 @@
 #include "foundation/vocabulary/Version.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SharedWalIndex.h"
 #include "platform/remote/RemoteSocket.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/security/PasswordHash.h"
@@ -67,15 +68,18 @@ RemoteSocket::Handle LeaveACutLog(ServerProcess &server)
                 writer.execute(QStringLiteral("COMMIT"));
         }
         writer.scalar(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-            QFile file(database + suffix);
+        // The file, its log and the log's index, which a kill leaves in the system's shared memory.
+        const QString index = QString::fromStdString(db::walIndexFileOf(QFile::encodeName(database).toStdString()));
+        for (const QString &path : {database, database + QStringLiteral("-wal"), index}) {
+            QFile file(path);
             file.open(QIODevice::ReadOnly);
-            crashed.insert(suffix, file.readAll());
+            crashed.insert(path, file.readAll());
         }
     }
-    crashed[QStringLiteral("-wal")].truncate(crashed.value(QStringLiteral("-wal")).size() * 6 / 10);
+    QByteArray &log = crashed[database + QStringLiteral("-wal")];
+    log.truncate(log.size() * 6 / 10);
     for (auto file = crashed.cbegin(); file != crashed.cend(); ++file) {
-        QFile out(database + file.key());
+        QFile out(file.key());
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         out.write(file.value());
     }

@@ -1,9 +1,9 @@
 #include "client/core/admin/AdminForms.h"
 
 #include "client/core/ClientSession.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/dataaware/Tx11dbCheckBox.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/Encodings.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
@@ -12,19 +12,12 @@ namespace {
 
 const char *const FlagFields[] = {"GGAdd", "GGDelete", "GAddUser", "GDeleteUser", "GEditPerm", "GViewUserLog"};
 
-// The refusal when the logged-in user lacks the administration flag "Edit permissions".
-QString EditPermissionsRefusedText()
-{
-    return BiDiText(QStringLiteral("You have no premission to do this task"),
-                    QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"));
-}
-
 } // namespace
 
 void RequireEditPermissions()
 {
     if (!CurrentUser().secUser.CanEditPerm)
-        ShowErrorAbort(EditPermissionsRefusedText());
+        ShowErrorAbort(EditPermissionsRefusal().shown());
 }
 
 AccountNameIsFree NameIsFreeOnServer()
@@ -36,7 +29,7 @@ void StoreNewAccount(DataSet &accounts, const QString &accountText, const QStrin
 {
     ClientSession &session = CurrentSession();
     const int userId = accounts.fieldByName(QStringLiteral("User_id")).asInteger();
-    if (!session.userSecurity().UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
+    if (!session.userSecurity().UpdateAccountInfo(userId, accountText, screensText))
         throw AppError(BiDiText(QStringLiteral("The account was not saved"), QStringLiteral("لم يتم حفظ الحساب")));
     if (!RemoteExec(session.data(), NewAccountColumnsSql(accounts)))
         Abort();

@@ -35,8 +35,9 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
       m_stored(groupId != 0),
       m_dbGr(std::make_unique<DataSet>())
 {
-    Fx->BiStrings().SetItems({{1, QStringLiteral("اسم المجموعة موجود مسبقا"), QStringLiteral("Group name already Exist")},
-                              {2, QStringLiteral("اسم المجموعة غير صحيح"), QStringLiteral("Invalid group name")}});
+    Fx->BiStrings().SetItems(
+        {{1, QStringLiteral("Group name already Exist"), QStringLiteral("اسم المجموعة موجود مسبقا")},
+         {2, QStringLiteral("Invalid group name"), QStringLiteral("اسم المجموعة غير صحيح")}});
 
     m_dsGr.setDataSet(m_dbGr.get());
     m_flags = new AdminFlags(this, false);

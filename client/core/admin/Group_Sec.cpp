@@ -8,6 +8,7 @@
 #include "client/core/admin/User_Details.h"
 #include "client/core/admin/User_Log.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/Tx11dbTreeView.h"
@@ -33,13 +34,16 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent)
       m_dbGr(std::make_unique<DataSet>())
 {
     Fx->BiStrings().SetItems(
-        {{1, QStringLiteral("هذه المجموعة تحتوى على مجموعات أو مستخدمين"), QStringLiteral("This Group contain groups or users")},
-         {2, QStringLiteral("هذا السجل سيتم حذفه "), QStringLiteral("This record will be deleted : ")},
-         {3, QStringLiteral("ليس لديك الصلاحيات لاداء هذه الوظيفة"), QStringLiteral("You don't have permission to do this task")},
-         {4, QStringLiteral("لا يمكن حذف هذا السجل لوجود بيانات مرتبطة به"), QStringLiteral("You can't delete this record it has related data")},
-         {5, QStringLiteral("من فضلك اختر مجموعة او مستخدم أولا."), QStringLiteral("Please select user or group first.")},
-         {6, QStringLiteral("لا يمكن حذف آخر مستخدم له صلاحية تعديل الصلاحيات"),
-          QStringLiteral("The last user who can edit permissions cannot be deleted")}});
+        {{1, QStringLiteral("This Group contain groups or users"),
+          QStringLiteral("هذه المجموعة تحتوى على مجموعات أو مستخدمين")},
+         {2, QStringLiteral("This record will be deleted : "), QStringLiteral("هذا السجل سيتم حذفه ")},
+         {3, GroupsUsersRefusal().english, GroupsUsersRefusal().arabic},
+         {4, QStringLiteral("You can't delete this record it has related data"),
+          QStringLiteral("لا يمكن حذف هذا السجل لوجود بيانات مرتبطة به")},
+         {5, QStringLiteral("Please select user or group first."),
+          QStringLiteral("من فضلك اختر مجموعة او مستخدم أولا.")},
+         {6, QStringLiteral("The last user who can edit permissions cannot be deleted"),
+          QStringLiteral("لا يمكن حذف آخر مستخدم له صلاحية تعديل الصلاحيات")}});
 
     m_dsGr.setDataSet(m_dbGr.get());
     m_dbGr->events.afterPost = [this](DataSet &) { ReloadTree(); };

@@ -55,12 +55,13 @@ TUserDetails::TUserDetails(int userId, int groupId, int features, QWidget *paren
       m_dsUser(m_dbUser.get()),
       m_dsScrPerm(&m_dbScrPerm)
 {
-    Fx->BiStrings().SetItems({{1, QStringLiteral("يوجد اختلاف فى كلمة السر"), QStringLiteral("Password not the same")},
-                              {2, QStringLiteral("لا يوجد كلمة سر"), QStringLiteral("Password is empty")},
-                              {3, QStringLiteral("اسم المستخدم غير صحيح"), QStringLiteral("Invalid user name")},
-                              {4, QStringLiteral("اسم المستخدم موجود مسبقا"), QStringLiteral("User name already exist")},
-                              {5, QStringLiteral("تم حفظ الحساب ولم يتم حفظ صلاحياته"),
-                               QStringLiteral("The account was saved, but its rights were not")}});
+    Fx->BiStrings().SetItems(
+        {{1, QStringLiteral("Password not the same"), QStringLiteral("يوجد اختلاف فى كلمة السر")},
+         {2, QStringLiteral("Password is empty"), QStringLiteral("لا يوجد كلمة سر")},
+         {3, QStringLiteral("Invalid user name"), QStringLiteral("اسم المستخدم غير صحيح")},
+         {4, QStringLiteral("User name already exist"), QStringLiteral("اسم المستخدم موجود مسبقا")},
+         {5, QStringLiteral("The account was saved, but its rights were not"),
+          QStringLiteral("تم حفظ الحساب ولم يتم حفظ صلاحياته")}});
 
     m_flags = new AdminFlags(this, true);
     m_dbScrPerm.setObjectName(QStringLiteral("dbScrPerm"));
@@ -249,8 +250,9 @@ void TUserDetails::BeforePost()
 {
     const QString password = xUser_pass->text();
     AbortOnRefusal(UserPostRefusal(*m_dbUser, m_stored, password, xpass->text(), NameIsFreeOnServer()));
+    m_newPassword = KeepsStoredPassword(m_stored, password, xpass->text()) ? QString() : password;
     // A character that the wire cannot carry is refused here, before anything is stored.
-    m_newPassword = KeepsStoredPassword(m_stored, password, xpass->text()) ? QString() : EncodeUrlLetterPairs(password);
+    WireText(UserSecurityCalls::SetUserPassword.forms[1], m_newPassword);
 }
 
 void TUserDetails::AfterPost()
@@ -269,7 +271,7 @@ void TUserDetails::AfterPost()
     if (m_stored) {
         m_dbUser->applyUpdates(0);
         // The row stays saved; the dialog stays open so that the rights can be sent again.
-        if (!security.UpdateAccountInfo(userId, EncodeUrlLetterPairs(accountText), EncodeUrlLetterPairs(screensText)))
+        if (!security.UpdateAccountInfo(userId, accountText, screensText))
             throw AppError(Fx->GetBiString(5));
     } else {
         StoreNewAccount(*m_dbUser, accountText, screensText);

@@ -75,7 +75,7 @@ private:
     int m_groupId;
     int m_features;
     bool m_stored;
-    QString m_newPassword; // the wire form of a password typed for this save
+    QString m_newPassword; // a password typed for this save
     std::unique_ptr<DataSet> m_dbUser;
     DataSource m_dsUser;
     DataSet m_dbScrPerm;

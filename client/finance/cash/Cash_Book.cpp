@@ -79,11 +79,11 @@ TCashBook::TCashBook(QWidget *parent)
       m_source(new DataSource(m_db.get(), this))
 {
     Fx->BiStrings().SetItems({
-        {CashBookMessage::DeleteQuestion, QStringLiteral("سيتم إلغاء السند (@)."),
-         QStringLiteral("Attempt to delete voucher (@).")},
-        {CashBookMessage::AllUsers, QStringLiteral("جميع المستخدمين"), QStringLiteral("All users")},
-        {CashBookMessage::ReservationVoucher, QStringLiteral("لايمكن إلغاء سند متعلق بحجوزات."),
-         QStringLiteral("Can't delete vouchers related to reservations.")},
+        {CashBookMessage::DeleteQuestion, QStringLiteral("Attempt to delete voucher (@)."),
+         QStringLiteral("سيتم إلغاء السند (@).")},
+        {CashBookMessage::AllUsers, QStringLiteral("All users"), QStringLiteral("جميع المستخدمين")},
+        {CashBookMessage::ReservationVoucher, QStringLiteral("Can't delete vouchers related to reservations."),
+         QStringLiteral("لايمكن إلغاء سند متعلق بحجوزات.")},
     });
     setMinimumSize(640, 493);
     m_db->events.afterOpen = [](DataSet &day) {

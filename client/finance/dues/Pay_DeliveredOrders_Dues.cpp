@@ -45,7 +45,8 @@ TPayingDeliveredOrdersDues::TPayingDeliveredOrdersDues(QWidget *parent)
       m_source(new DataSource(m_db.get(), this))
 {
     Fx->BiStrings().SetItems({
-        {DuesMessage::OrderNumber, QStringLiteral("رقم الطلب غير صحيح."), QStringLiteral("The order number is not a number.")},
+        {DuesMessage::OrderNumber, QStringLiteral("The order number is not a number."),
+         QStringLiteral("رقم الطلب غير صحيح.")},
     });
     m_db->createCalculatedField<MoneyField>(QStringLiteral("Dues"));
     // Once per row as it is read: the paid total came with the row.

@@ -68,9 +68,9 @@ TOrdersReportDialog::TOrdersReportDialog(const OrdersReportDesign &design, QWidg
     : TScreenForm(design.screen, parent), m_design(design), m_db(std::make_unique<DataSet>())
 {
     Fx->BiStrings().SetItems({
-        {InvalidDateMessage, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Invalid Date.")},
-        {ReportOrderNumberMessage, QStringLiteral("رقم الطلب غير صحيح."),
-         QStringLiteral("The order number is not a number.")},
+        {InvalidDateMessage, QStringLiteral("Invalid Date."), QStringLiteral("التاريخ غير صحيح.")},
+        {ReportOrderNumberMessage, QStringLiteral("The order number is not a number."),
+         QStringLiteral("رقم الطلب غير صحيح.")},
     });
     SendKeysToMainMenu(*Fx);
 

@@ -38,11 +38,11 @@ TRep407::TRep407(QWidget *parent)
       m_lines(std::make_unique<DataSet>())
 {
     Fx->BiStrings().SetItems({
-        {StatementMessage::InvalidCenter, QStringLiteral("اسم العميل غير صحيح."),
-         QStringLiteral("Invalid center name.")},
-        {StatementMessage::InvalidDate, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Invalid Date.")},
-        {StatementMessage::PeriodReversed, QStringLiteral("تاريخ البداية بعد تاريخ النهاية."),
-         QStringLiteral("The period starts after it ends.")},
+        {StatementMessage::InvalidCenter, QStringLiteral("Invalid center name."),
+         QStringLiteral("اسم العميل غير صحيح.")},
+        {StatementMessage::InvalidDate, QStringLiteral("Invalid Date."), QStringLiteral("التاريخ غير صحيح.")},
+        {StatementMessage::PeriodReversed, QStringLiteral("The period starts after it ends."),
+         QStringLiteral("تاريخ البداية بعد تاريخ النهاية.")},
     });
     SendKeysToMainMenu(*Fx);
 

@@ -59,7 +59,7 @@ TStockPeriodReport::TStockPeriodReport(StockKind kind, QWidget *parent)
       m_report(kind == StockKind::In ? StockReportKind::In : StockReportKind::Out)
 {
     Fx->BiStrings().SetItems(
-        {{StockReportDateMessage, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Invalid Date.")}});
+        {{StockReportDateMessage, QStringLiteral("Invalid Date."), QStringLiteral("التاريخ غير صحيح.")}});
     SendKeysToMainMenu(*Fx);
 
     auto *fields = new FieldPanel(this);

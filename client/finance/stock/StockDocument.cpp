@@ -84,12 +84,12 @@ TStockDocument::TStockDocument(StockKind kind, QWidget *parent)
 {
     const bool in = kind == StockKind::In;
     Fx->BiStrings().SetItems({
-        {IncorrectMaterialMessage, QStringLiteral("اسم المادة غير صحيح."), QStringLiteral("Incorrect material name.")},
-        {IncorrectUnitMessage, QStringLiteral("اسم الوحدة غير صحيح."), QStringLiteral("Incorrect unit name.")},
+        {IncorrectMaterialMessage, QStringLiteral("Incorrect material name."), QStringLiteral("اسم المادة غير صحيح.")},
+        {IncorrectUnitMessage, QStringLiteral("Incorrect unit name."), QStringLiteral("اسم الوحدة غير صحيح.")},
         {in ? StockInQtyMessage : StockShortMessage,
-         in ? QStringLiteral("الكمية غير صحيحة.") : QStringLiteral("كمية المادة بالمخزن أقل من الكمية المراد صرفها."),
-         in ? QStringLiteral("Invalid Qty In.") : QStringLiteral("Current stock  less than the stock out.")},
-        {StockOutQtyMessage, QStringLiteral("الكمية غير صحيحة."), QStringLiteral("Invalid Qty out.")},
+         in ? QStringLiteral("Invalid Qty In.") : QStringLiteral("Current stock  less than the stock out."),
+         in ? QStringLiteral("الكمية غير صحيحة.") : QStringLiteral("كمية المادة بالمخزن أقل من الكمية المراد صرفها.")},
+        {StockOutQtyMessage, QStringLiteral("Invalid Qty out."), QStringLiteral("الكمية غير صحيحة.")},
     });
 
     db2->createField<MoneyField>(QStringLiteral("Qty_in"));

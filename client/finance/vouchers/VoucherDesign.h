@@ -54,10 +54,11 @@ enum class VoucherField {
     PayDetails,
 };
 
+// A message of the voucher's table, English first as every text pair is written.
 struct VoucherText {
     int id = 0;
-    QString arabic;
     QString english;
+    QString arabic;
 };
 
 struct VoucherDesign {

@@ -87,7 +87,7 @@ TVoucherForm::TVoucherForm(const VoucherDesign &design, int voucherId, VoucherOr
       m_db(&m_editor.db())
 {
     for (const VoucherText &text : design.messages)
-        Fx->BiStrings().Add(text.id, text.arabic, text.english, RaNothing);
+        Fx->BiStrings().Add(text.id, text.english, text.arabic, RaNothing);
 
     Column()->addWidget(buildDataPanel());
     const VoucherButtons buttons = AddVoucherButtons(this, Column(), m_editor, [this] { ShowVoucher(); });

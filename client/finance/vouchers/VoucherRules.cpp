@@ -17,25 +17,26 @@ namespace {
 
 VoucherText DeletedText()
 {
-    return {VoucherMessage::Deleted, QStringLiteral("هذا السجل ملغي"), QStringLiteral("This record is deleted")};
+    return {VoucherMessage::Deleted, QStringLiteral("This record is deleted"), QStringLiteral("هذا السجل ملغي")};
 }
 
 VoucherText IncorrectAmountText(const QString &arabic)
 {
-    return {VoucherMessage::IncorrectAmount, arabic, QStringLiteral("Incorrect amount of money.")};
+    return {VoucherMessage::IncorrectAmount, QStringLiteral("Incorrect amount of money."), arabic};
 }
 
 // Message 2 with the largest amount a voucher takes, for an amount above it.
 VoucherText AmountOverLimitText(const QString &arabic)
 {
-    return {VoucherMessage::AmountOverLimit, arabic + u' ' + VoucherAmountLimitArabic(),
-            QStringLiteral("Incorrect amount of money. ") + VoucherAmountLimitEnglish()};
+    return {VoucherMessage::AmountOverLimit,
+            QStringLiteral("Incorrect amount of money. ") + VoucherAmountLimitEnglish(),
+            arabic + u' ' + VoucherAmountLimitArabic()};
 }
 
 VoucherText ChequeIncompleteText()
 {
-    return {VoucherMessage::ChequeIncomplete, QStringLiteral("من فضلك أدخل كل بيانات الشيك بصورة صحيحة."),
-            QStringLiteral("Please enter all cheque information correctly.")};
+    return {VoucherMessage::ChequeIncomplete, QStringLiteral("Please enter all cheque information correctly."),
+            QStringLiteral("من فضلك أدخل كل بيانات الشيك بصورة صحيحة.")};
 }
 
 const QString PaidAmountArabic = QStringLiteral("المبلغ المسدد غير صحيح.");
@@ -88,14 +89,14 @@ const VoucherDesign &CollectVoucherDesign()
                      IncorrectAmountText(PaidAmountArabic),
                      AmountOverLimitText(PaidAmountArabic),
                      ChequeIncompleteText(),
-                     {VoucherMessage::CardIncomplete, QStringLiteral("من فضلك أدخل بيانات بطاقة الإئتمان بصورة صحيحة."),
-                      QStringLiteral("Please enter credit card information correctly.")},
-                     {VoucherMessage::CardNumberCaption, QStringLiteral("رقم البطاقة :"), QStringLiteral("Card no. :")},
-                     {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"),
-                      QStringLiteral("Cheque no. :")},
-                     {VoucherMessage::CardTypeCaption, QStringLiteral("نوع البطاقة :"), QStringLiteral("Card type :")},
-                     {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"),
-                      QStringLiteral("Cheque bank :")}},
+                     {VoucherMessage::CardIncomplete, QStringLiteral("Please enter credit card information correctly."),
+                      QStringLiteral("من فضلك أدخل بيانات بطاقة الإئتمان بصورة صحيحة.")},
+                     {VoucherMessage::CardNumberCaption, QStringLiteral("Card no. :"), QStringLiteral("رقم البطاقة :")},
+                     {VoucherMessage::ChequeNumberCaption, QStringLiteral("Cheque no. :"),
+                      QStringLiteral("رقم الشيك :")},
+                     {VoucherMessage::CardTypeCaption, QStringLiteral("Card type :"), QStringLiteral("نوع البطاقة :")},
+                     {VoucherMessage::ChequeBankCaption, QStringLiteral("Cheque bank :"),
+                      QStringLiteral("اسم البنك :")}},
         .reportNumber = 441,
         .printTimeField = QStringLiteral("VCollectTime"),
     };
@@ -118,10 +119,10 @@ const VoucherDesign &OutlayVoucherDesign()
                      IncorrectAmountText(PaidAmountArabic),
                      AmountOverLimitText(PaidAmountArabic),
                      ChequeIncompleteText(),
-                     {VoucherMessage::ChequeNumberCaption, QStringLiteral("رقم الشيك :"),
-                      QStringLiteral("Cheque no.:")},
-                     {VoucherMessage::ChequeBankCaption, QStringLiteral("اسم البنك :"),
-                      QStringLiteral("Cheque bank :")}},
+                     {VoucherMessage::ChequeNumberCaption, QStringLiteral("Cheque no.:"),
+                      QStringLiteral("رقم الشيك :")},
+                     {VoucherMessage::ChequeBankCaption, QStringLiteral("Cheque bank :"),
+                      QStringLiteral("اسم البنك :")}},
         .reportNumber = 442,
         .printTimeField = QStringLiteral("VOutlayTime"),
         .datePick = DatePick::SetupCalendarFromShownDate,

@@ -35,37 +35,25 @@ const QString ScreenKey = ScreenKeys::Bar_code_options;
 const QString FormName = QStringLiteral("Barcodeoptions");
 constexpr int BoxLength = 4;
 
-// The setup's member and the Settings id of each box, in the order of LabelBoxTexts.
-struct LabelSetting {
-    QString TBarcodeLabel::*member;
-    int id;
+// The Settings id of each box, in the order of LabelBoxTexts.
+// clang-format off
+constexpr std::array<int, LabelBoxCount> LabelSettingIds = {
+    SettingId::LabelWidth,         SettingId::LabelHeight,
+    SettingId::HzCenterName,       SettingId::VerCenterName,      SettingId::WidthCenterName,    SettingId::HeightCenterName,
+    SettingId::HzDoctorName,       SettingId::VerDoctorName,      SettingId::WidthDoctorName,    SettingId::HeightDoctorName,
+    SettingId::HzPatientName,      SettingId::VerPatientName,     SettingId::WidthPatientName,   SettingId::HeightPatientName,
+    SettingId::HzBarcode,          SettingId::VerBarcode,         SettingId::WidthBarcode,       SettingId::HeightBarcode,
+    SettingId::HzOrderNo,          SettingId::VerOrderNo,         SettingId::WidthOrderNo,       SettingId::HeightOrderNo,
+    SettingId::HzPatientHeader,    SettingId::VerPatientHeader,   SettingId::WidthPatientHeader, SettingId::HeightPatientHeader,
 };
-const std::array<LabelSetting, LabelBoxCount> &LabelSettings()
-{
-    static const std::array<LabelSetting, LabelBoxCount> settings = {{
-        {&TBarcodeLabel::LabelWidth, 112},        {&TBarcodeLabel::LabelHeight, 113},
-        {&TBarcodeLabel::HzCenterName, 114},      {&TBarcodeLabel::VerCenterName, 115},
-        {&TBarcodeLabel::WidthCenterName, 130},   {&TBarcodeLabel::HeightCenterName, 135},
-        {&TBarcodeLabel::HzDoctorName, 116},      {&TBarcodeLabel::VerDoctorName, 117},
-        {&TBarcodeLabel::WidthDoctorName, 131},   {&TBarcodeLabel::HeightDoctorName, 136},
-        {&TBarcodeLabel::HzPatientName, 118},     {&TBarcodeLabel::VerPatientName, 119},
-        {&TBarcodeLabel::WidthPatientName, 132},  {&TBarcodeLabel::HeightPatientName, 137},
-        {&TBarcodeLabel::HzBarcode, 120},         {&TBarcodeLabel::VerBarcode, 121},
-        {&TBarcodeLabel::WidthBarcode, 133},      {&TBarcodeLabel::HeightBarcode, 138},
-        {&TBarcodeLabel::HzOrderNo, 122},         {&TBarcodeLabel::VerOrderNo, 123},
-        {&TBarcodeLabel::WidthOrderNo, 134},      {&TBarcodeLabel::HeightOrderNo, 139},
-        {&TBarcodeLabel::HzPatientHeader, 140},   {&TBarcodeLabel::VerPatientHeader, 141},
-        {&TBarcodeLabel::WidthPatientHeader, 142}, {&TBarcodeLabel::HeightPatientHeader, 143},
-    }};
-    return settings;
-}
+// clang-format on
 
 // Whether the boxes hold what the Settings rows get when they are first written: a layout that
 // nobody chose, which would pile the items up on the label.
 bool RowDefaults(const LabelBoxTexts &texts)
 {
     for (int box = 0; box < LabelBoxCount; ++box)
-        if (texts[size_t(box)] != SettingDefaultText(LabelSettings()[size_t(box)].id))
+        if (texts[size_t(box)] != SettingDefaultText(LabelSettingIds[size_t(box)]))
             return false;
     return true;
 }
@@ -122,10 +110,10 @@ TBarcodeoptions::TBarcodeoptions(QWidget *parent)
                   parent)
 {
     Fx->BiStrings().SetItems({
-        {1, QStringLiteral("أدخل عدداً صحيحاً من المليمترات من 0 إلى 9999."),
-         QStringLiteral("Enter a whole number of millimetres from 0 to 9999.")},
-        {2, QStringLiteral("يجب أن يكون عرض الإستيكر وطوله أكبر من صفر."),
-         QStringLiteral("The label's width and height must be greater than 0.")},
+        {1, QStringLiteral("Enter a whole number of millimetres from 0 to 9999."),
+         QStringLiteral("أدخل عدداً صحيحاً من المليمترات من 0 إلى 9999.")},
+        {2, QStringLiteral("The label's width and height must be greater than 0."),
+         QStringLiteral("يجب أن يكون عرض الإستيكر وطوله أكبر من صفر.")},
     });
 
     BtnOk = ToolButton(this, QStringLiteral("BtnOk"), QStringLiteral("موافق"), QStringLiteral("Ok"), VirtualKey::F12,
@@ -288,7 +276,7 @@ void TBarcodeoptions::StoreLabelLayout()
     TAppSetupDataRec record = *SetupData();
     const LabelBoxTexts texts = boxTexts();
     for (int box = 0; box < LabelBoxCount; ++box)
-        record.BarcodeLabel.*LabelSettings()[size_t(box)].member = texts[size_t(box)].trimmed();
+        ApplySetting(record, LabelSettingIds[size_t(box)], texts[size_t(box)].trimmed());
     PublishSetupData(std::move(record));
     SaveSetupData(CurrentSession().data(), CurrentUser().User_id, 0);
 }
@@ -298,7 +286,7 @@ void TBarcodeoptions::LoadLabelLayout()
     LoadSetupData(CurrentSession().data(), CurrentUser().User_id, 0);
     const std::shared_ptr<const TAppSetupDataRec> setup = SetupData();
     for (int box = 0; box < LabelBoxCount; ++box)
-        boxes[size_t(box)]->setText(setup->BarcodeLabel.*LabelSettings()[size_t(box)].member);
+        boxes[size_t(box)]->setText(SettingValue(*setup, LabelSettingIds[size_t(box)]).toString());
 }
 
 void TBarcodeoptions::SetSampleLabelValues()

@@ -24,14 +24,15 @@ ListDesign LabProcsListDesign()
                                              QStringLiteral("LabProcs"), QStringLiteral("Proc_id"));
     design.providerName = QStringLiteral("LabProcs");
     design.messageTexts = {
-        {1, QStringLiteral("من فضلك أدخل الإسم العربي والأجنبي."), QStringLiteral("Please enter Arabic and English names.")},
-        {2, QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى."),
-         QStringLiteral("Can't delete this record because it is already used.")},
-        {9, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Arabic name already exists.")},
-        {10, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("English name already exists.")},
-        {11, QStringLiteral("سيتم إلغاء السجل الحالى."), QStringLiteral("Attempt to delete the current record.")},
-        {DuplicateLabUserMessage, QStringLiteral("المستخدم موجود بالفعل في هذا القسم."),
-         QStringLiteral("User already exists in this department.")},
+        {1, QStringLiteral("Please enter Arabic and English names."),
+         QStringLiteral("من فضلك أدخل الإسم العربي والأجنبي.")},
+        {2, QStringLiteral("Can't delete this record because it is already used."),
+         QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى.")},
+        {9, QStringLiteral("Arabic name already exists."), QStringLiteral("الاسم العربي مكرر.")},
+        {10, QStringLiteral("English name already exists."), QStringLiteral("الاسم الأجنبي مكرر.")},
+        {11, QStringLiteral("Attempt to delete the current record."), QStringLiteral("سيتم إلغاء السجل الحالى.")},
+        {DuplicateLabUserMessage, QStringLiteral("User already exists in this department."),
+         QStringLiteral("المستخدم موجود بالفعل في هذا القسم.")},
     };
     // A route that leaves or enters the department.
     design.usedBy = {{QStringLiteral("MaterialProcs"), {QStringLiteral("FromProc_id"), QStringLiteral("ToProc_id")}}};

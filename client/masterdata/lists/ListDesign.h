@@ -33,11 +33,12 @@ struct ListMessages
     int confirmDelete = 11;
 };
 
+// A message of the list's table, English first as every text pair is written.
 struct ListMessage
 {
     int number = 0;
-    QString arabic;
     QString english;
+    QString arabic;
 };
 
 // A table whose rows name a list's rows by key: a row that one of its columns holds is in use.

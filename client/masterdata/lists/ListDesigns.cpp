@@ -17,8 +17,8 @@ ListDesign WholeTableListDesign(const QString &screenKey, const QString &formNam
 
 ListMessage InUseMessage(int number)
 {
-    return {number, QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى."),
-            QStringLiteral("Can't delete this record because it is already deployed.")};
+    return {number, QStringLiteral("Can't delete this record because it is already deployed."),
+            QStringLiteral("لايمكن إلغاء هذا السجل لأنه مستخدم في البيانات الأخرى.")};
 }
 
 ListColumn KeyListColumn(const QString &keyField, int width)

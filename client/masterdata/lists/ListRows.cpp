@@ -16,7 +16,7 @@ ListRows::ListRows(ScreenBase &screen, ListDesign design)
     // children when the rows die with the form.
     m_source.setParent(m_screen.Fx->parent());
     for (const ListMessage &message : std::as_const(m_design.messageTexts))
-        m_screen.Fx->BiStrings().Add(message.number, message.arabic, message.english, RaAbort);
+        m_screen.Fx->BiStrings().Add(message.number, message.english, message.arabic, RaAbort);
     bindEvents();
 }
 

@@ -36,18 +36,18 @@ ListDesign MaterialProcsListDesign()
     design.trimmedNames = true;
     design.messages = {.blank = 1, .duplicateA = 3, .duplicateE = 4, .inUse = 2, .confirmDelete = 7};
     design.messageTexts = {
-        {1, QStringLiteral("من فضلك أدخل الإسم العربي والأجنبي للمادة."),
-         QStringLiteral("Please, enter  material arabic and english names.")},
+        {1, QStringLiteral("Please, enter  material arabic and english names."),
+         QStringLiteral("من فضلك أدخل الإسم العربي والأجنبي للمادة.")},
         InUseMessage(2),
-        {3, QStringLiteral("اسم المادة العربي مكرر."), QStringLiteral("Material arabic name is duplicated.")},
-        {4, QStringLiteral("اسم المادة الاجنبي مكرر."), QStringLiteral("Material english name is duplicated.")},
-        {5, QStringLiteral("رقم الإجراء غير صحيح."), QStringLiteral("Invalid work procedure. ")},
-        {6, QStringLiteral("الإجراء مكرر لنفس المادة."), QStringLiteral("Procedure is duplicated to material.")},
-        {7, QStringLiteral("سيتم إلغاء جميع بيانات المادة."), QStringLiteral("All material data will be deleted.")},
-        {DuplicatePrimaryMaterialMessage, QStringLiteral("المادة الأولية مكررة لنفس المادة."),
-         QStringLiteral("Primary material is duplicated to material.")},
-        {DuplicateWorkPriceMessage, QStringLiteral("نوع العمل مكرر لنفس المادة."),
-         QStringLiteral("Work type is duplicated to material.")},
+        {3, QStringLiteral("Material arabic name is duplicated."), QStringLiteral("اسم المادة العربي مكرر.")},
+        {4, QStringLiteral("Material english name is duplicated."), QStringLiteral("اسم المادة الاجنبي مكرر.")},
+        {5, QStringLiteral("Invalid work procedure. "), QStringLiteral("رقم الإجراء غير صحيح.")},
+        {6, QStringLiteral("Procedure is duplicated to material."), QStringLiteral("الإجراء مكرر لنفس المادة.")},
+        {7, QStringLiteral("All material data will be deleted."), QStringLiteral("سيتم إلغاء جميع بيانات المادة.")},
+        {DuplicatePrimaryMaterialMessage, QStringLiteral("Primary material is duplicated to material."),
+         QStringLiteral("المادة الأولية مكررة لنفس المادة.")},
+        {DuplicateWorkPriceMessage, QStringLiteral("Work type is duplicated to material."),
+         QStringLiteral("نوع العمل مكرر لنفس المادة.")},
     };
     design.usedBy = {{QStringLiteral("Work_Order"), {QStringLiteral("Material_id")}}};
     design.columns = {

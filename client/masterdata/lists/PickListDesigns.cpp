@@ -35,10 +35,10 @@ ListDesign CentersListDesign()
                                        QStringLiteral("Center name"));
     design.messages.confirmDelete = 7;
     design.messageTexts += {
-        {4, QStringLiteral("اسم المركز غير صحيح."), QStringLiteral("Incorrect center name.")},
-        {5, QStringLiteral("اسم المركز العربي مكرر."), QStringLiteral("Center arabic name is duplicated.")},
-        {6, QStringLiteral("اسم المركز الأجنبي مكرر."), QStringLiteral("Center english name is duplicated.")},
-        {7, QStringLiteral("سيتم حذف السجل."), QStringLiteral("This record will be deleted.")},
+        {4, QStringLiteral("Incorrect center name."), QStringLiteral("اسم المركز غير صحيح.")},
+        {5, QStringLiteral("Center arabic name is duplicated."), QStringLiteral("اسم المركز العربي مكرر.")},
+        {6, QStringLiteral("Center english name is duplicated."), QStringLiteral("اسم المركز الأجنبي مكرر.")},
+        {7, QStringLiteral("This record will be deleted."), QStringLiteral("سيتم حذف السجل.")},
     };
     design.usedBy = {
         {QStringLiteral("Orders"), {QStringLiteral("Center_id")}},
@@ -55,9 +55,9 @@ ListDesign DoctorsListDesign()
                                        QStringLiteral("Doctor_id"), QStringLiteral("اسم الطبيب"),
                                        QStringLiteral("Doctor name"));
     design.messageTexts += {
-        {4, QStringLiteral("اسم الطبيب غير صحيح."), QStringLiteral("Incorrect Doctor name.")},
-        {5, QStringLiteral("اسم الطبيب العربي مكرر."), QStringLiteral("Doctor arabic name is duplicated.")},
-        {6, QStringLiteral("اسم الطبيب الأجنبي مكرر."), QStringLiteral("Doctor english name is duplicated.")},
+        {4, QStringLiteral("Incorrect Doctor name."), QStringLiteral("اسم الطبيب غير صحيح.")},
+        {5, QStringLiteral("Doctor arabic name is duplicated."), QStringLiteral("اسم الطبيب العربي مكرر.")},
+        {6, QStringLiteral("Doctor english name is duplicated."), QStringLiteral("اسم الطبيب الأجنبي مكرر.")},
     };
     design.usedBy = {{QStringLiteral("Orders"), {QStringLiteral("Doctor_id")}}};
     return design;
@@ -70,9 +70,9 @@ ListDesign DriversListDesign()
                                        QStringLiteral("Driver_id"), QStringLiteral("اسم السائق"),
                                        QStringLiteral("Driver name"));
     design.messageTexts += {
-        {4, QStringLiteral("اسم السائق غير صحيح."), QStringLiteral("Incorrect Driver name.")},
-        {5, QStringLiteral("اسم السائق العربي مكرر."), QStringLiteral("Driver arabic name is duplicated.")},
-        {6, QStringLiteral("اسم السائق الأجنبي مكرر."), QStringLiteral("Driver english name is duplicated.")},
+        {4, QStringLiteral("Incorrect Driver name."), QStringLiteral("اسم السائق غير صحيح.")},
+        {5, QStringLiteral("Driver arabic name is duplicated."), QStringLiteral("اسم السائق العربي مكرر.")},
+        {6, QStringLiteral("Driver english name is duplicated."), QStringLiteral("اسم السائق الأجنبي مكرر.")},
     };
     design.usedBy = {{QStringLiteral("Order_Details"), {QStringLiteral("Driver_id"), QStringLiteral("Driver2_id")}}};
     return design;

@@ -40,8 +40,8 @@ PictureListDesign TeethListDesign()
     // The user types the tooth's number.
     list.refetchKey = false;
     list.messages = {.blank = 0, .duplicateA = 0, .duplicateE = 0, .inUse = InUse.number, .confirmDelete = 3};
-    list.messageTexts = {{1, QStringLiteral("سيتم إلغاء صورة السن."), QStringLiteral("Tooth photo will be deleted.")},
-                         {3, QStringLiteral("سيتم الغاء السن."), QStringLiteral("Tooth will be deleted.")},
+    list.messageTexts = {{1, QStringLiteral("Tooth photo will be deleted."), QStringLiteral("سيتم إلغاء صورة السن.")},
+                         {3, QStringLiteral("Tooth will be deleted."), QStringLiteral("سيتم الغاء السن.")},
                          InUse};
     list.usedBy = {{QStringLiteral("Work_Order"), {QStringLiteral("Tooth_id")}}};
     list.columns = {{list.keyField, list.keyField, QStringLiteral("رقم السن"), QStringLiteral("Tooth #"), 120, true}};
@@ -69,11 +69,11 @@ PictureListDesign TeethDescriptionListDesign()
     list.nameA = QStringLiteral("name_a");
     list.nameE = QStringLiteral("name_e");
     list.sql = QStringLiteral("Select * From Dental_Status Order By Dental_StatusID;");
-    list.messageTexts = {
-        {1, QStringLiteral("سيتم إلغاء صورة السن."), QStringLiteral("Tooth photo will be deleted.")},
-        {2, QStringLiteral("أدخل الاسم العربي او الأجنبي."), QStringLiteral("Please, enetr Arabic name or English.")},
-        {3, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Arabic name is duplicated.")},
-        {4, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("English name is duplicated.")}};
+    list.messageTexts = {{1, QStringLiteral("Tooth photo will be deleted."), QStringLiteral("سيتم إلغاء صورة السن.")},
+                         {2, QStringLiteral("Please, enetr Arabic name or English."),
+                          QStringLiteral("أدخل الاسم العربي او الأجنبي.")},
+                         {3, QStringLiteral("Arabic name is duplicated."), QStringLiteral("الاسم العربي مكرر.")},
+                         {4, QStringLiteral("English name is duplicated."), QStringLiteral("الاسم الأجنبي مكرر.")}};
     list.usedBy = {{QStringLiteral("Orders"), {QStringLiteral("Dental_StatusId")}}};
     list.columns = {KeyListColumn(list.keyField, 50),
                     {list.nameA, list.nameE, QStringLiteral("صفة السن"), QStringLiteral("Tooth description"), 200}};
@@ -90,12 +90,12 @@ PictureListDesign ContactPointsListDesign()
                                            QStringLiteral("نقاط التماس"), QStringLiteral("Contact Points List"),
                                            QStringLiteral("ContactPoints"), QStringLiteral("ContactPoint_id"));
     list.trimmedNames = true;
-    list.messageTexts = {
-        {1, QStringLiteral("سيتم إلغاء صورة نقطة التماس."), QStringLiteral("Contact point photo will be deleted.")},
-        {2, QStringLiteral("من فضلك أدخل الإسم العربي أو الأجنبي."),
-         QStringLiteral("Please, enter contact point arabic or english name.")},
-        {3, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Contact point arabic name is duplicated.")},
-        {4, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("Contact point english name is duplicated.")}};
+    list.messageTexts =
+        {{1, QStringLiteral("Contact point photo will be deleted."), QStringLiteral("سيتم إلغاء صورة نقطة التماس.")},
+         {2, QStringLiteral("Please, enter contact point arabic or english name."),
+          QStringLiteral("من فضلك أدخل الإسم العربي أو الأجنبي.")},
+         {3, QStringLiteral("Contact point arabic name is duplicated."), QStringLiteral("الاسم العربي مكرر.")},
+         {4, QStringLiteral("Contact point english name is duplicated."), QStringLiteral("الاسم الأجنبي مكرر.")}};
     list.usedBy = {{QStringLiteral("Work_Order"), {QStringLiteral("ContactPoint_id")}}};
     list.columns = {KeyListColumn(list.keyField, 50),
                     {list.nameA, list.nameE, QStringLiteral("نقطة التماس"), QStringLiteral("Contact Point"), 200}};
@@ -117,12 +117,14 @@ PictureListDesign SaddleRelationsListDesign()
                                            QStringLiteral("SaddleRelations"), QStringLiteral("SaddleRelation_id"));
     list.providerName = QStringLiteral("SaddleRelations_List");
     list.trimmedNames = true;
-    list.messageTexts = {
-        {1, QStringLiteral("سيتم إلغاء صورة العلاقة مع السرج."), QStringLiteral("Saddle relation  photo will be deleted.")},
-        {2, QStringLiteral("من فضلك أدخل الإسم العربي أو الأجنبي."),
-         QStringLiteral("Please, enter Saddle relation arabic or english name.")},
-        {3, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Saddle relation arabic name is duplicated.")},
-        {4, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("Saddle relation english name is duplicated.")}};
+    list.messageTexts = {{1, QStringLiteral("Saddle relation  photo will be deleted."),
+                          QStringLiteral("سيتم إلغاء صورة العلاقة مع السرج.")},
+                         {2, QStringLiteral("Please, enter Saddle relation arabic or english name."),
+                          QStringLiteral("من فضلك أدخل الإسم العربي أو الأجنبي.")},
+                         {3, QStringLiteral("Saddle relation arabic name is duplicated."),
+                          QStringLiteral("الاسم العربي مكرر.")},
+                         {4, QStringLiteral("Saddle relation english name is duplicated."),
+                          QStringLiteral("الاسم الأجنبي مكرر.")}};
     list.usedBy = {{QStringLiteral("Work_Order"), {QStringLiteral("SaddleRelation_id")}}};
     list.columns = {KeyListColumn(list.keyField, 50),
                     {list.nameA, list.nameE, QStringLiteral("علاقة مع السرج"), QStringLiteral("Saddle Relation"), 200}};

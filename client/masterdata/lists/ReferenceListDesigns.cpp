@@ -7,14 +7,14 @@ namespace {
 
 // The message table of a list edited in its grid; the code and relation lists word message 1
 // their own way.
-QList<ListMessage> GridMessages(const ListMessage &blank = {1, QStringLiteral("من فضلك أدخل الإسم العربي والأجنبي."),
-                                                            QStringLiteral("Please enter Arabic and English names.")})
+QList<ListMessage> GridMessages(const ListMessage &blank = {1, QStringLiteral("Please enter Arabic and English names."),
+                                                            QStringLiteral("من فضلك أدخل الإسم العربي والأجنبي.")})
 {
     return {blank,
             InUseMessage(2),
-            {9, QStringLiteral("الاسم العربي مكرر."), QStringLiteral("Arabic name already exists.")},
-            {10, QStringLiteral("الاسم الأجنبي مكرر."), QStringLiteral("English name already exists.")},
-            {11, QStringLiteral("سيتم إلغاء السجل الحالى."), QStringLiteral("Attempt to delete the current record.")}};
+            {9, QStringLiteral("Arabic name already exists."), QStringLiteral("الاسم العربي مكرر.")},
+            {10, QStringLiteral("English name already exists."), QStringLiteral("الاسم الأجنبي مكرر.")},
+            {11, QStringLiteral("Attempt to delete the current record."), QStringLiteral("سيتم إلغاء السجل الحالى.")}};
 }
 
 // Each name column is titled alike in both languages: the Arabic one "الاسم", the English one "Name".
@@ -125,7 +125,7 @@ ListDesign CeramicColorsListDesign()
                                   QStringLiteral("CeramicColors"), QStringLiteral("CeramicColor_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("CeramicColor_id"))};
     return CodeList(design, QStringLiteral("Ceramic_Code"), QStringLiteral("الكود"), QStringLiteral("Ceramic Code"),
-                    {1, QStringLiteral("كود الخزف غير صحيح."), QStringLiteral("Invalid ceramic code.")});
+                    {1, QStringLiteral("Invalid ceramic code."), QStringLiteral("كود الخزف غير صحيح.")});
 }
 
 ListDesign PrepareColorsListDesign()
@@ -135,7 +135,7 @@ ListDesign PrepareColorsListDesign()
                                   QStringLiteral("PrepareColors"), QStringLiteral("PrepColor_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("PrepareColor_id"))};
     return CodeList(design, QStringLiteral("Prep_Code"), QStringLiteral("الكود"), QStringLiteral("Prepare Code"),
-                    {1, QStringLiteral("كود اللون المحضر غير صحيح."), QStringLiteral("Invalid prepare color code.")});
+                    {1, QStringLiteral("Invalid prepare color code."), QStringLiteral("كود اللون المحضر غير صحيح.")});
 }
 
 ListDesign GumColorsListDesign()
@@ -145,7 +145,7 @@ ListDesign GumColorsListDesign()
                                   QStringLiteral("GumColors"), QStringLiteral("GumColor_id"));
     design.usedBy = {UsedBy(QStringLiteral("Work_Order"), QStringLiteral("GumColor_id"))};
     return CodeList(design, QStringLiteral("Gum_Code"), QStringLiteral("اللون"), QStringLiteral("Gum Code"),
-                    {1, QStringLiteral("كود الخزف غير صحيح."), QStringLiteral("Invalid ceramic code.")});
+                    {1, QStringLiteral("Invalid ceramic code."), QStringLiteral("كود الخزف غير صحيح.")});
 }
 
 ListDesign CorrespondRelationListDesign()
@@ -157,8 +157,8 @@ ListDesign CorrespondRelationListDesign()
     design.nameA = QStringLiteral("Relation");
     design.nameE = QStringLiteral("Relation_e");
     design.postCheck = PostCheck::NamePairWithoutDuplicates;
-    design.messageTexts = GridMessages({1, QStringLiteral("من فضلك أدخل اسم العلاقة."),
-                                        QStringLiteral("Please enter correspond relation name.")});
+    design.messageTexts = GridMessages(
+        {1, QStringLiteral("Please enter correspond relation name."), QStringLiteral("من فضلك أدخل اسم العلاقة.")});
     design.columns = {KeyListColumn(design.keyField, 45), {QStringLiteral("Relation"), QStringLiteral("Relation_e"),
                                                    QStringLiteral("العلاقة مع المقابل"), QStringLiteral("Relation"), 300}};
     return design;
@@ -176,12 +176,13 @@ ListDesign PrimaryMaterialsListDesign()
     design.messages.duplicateA = 5;
     design.messages.duplicateE = 6;
     design.messages.confirmDelete = 7;
-    design.messageTexts = {
-        InUseMessage(2),
-        {4, QStringLiteral("اسم المادة غير صحيح."), QStringLiteral("Incorrect Material name.")},
-        {5, QStringLiteral("اسم المادة العربي مكرر."), QStringLiteral("Material arabic name is duplicated.")},
-        {6, QStringLiteral("اسم المادة الأجنبي مكرر."), QStringLiteral("Matreial english name is duplicated.")},
-        {7, QStringLiteral("سيتم حذف هذا السجل."), QStringLiteral("This record will be deleted.")}};
+    design.messageTexts = {InUseMessage(2),
+                           {4, QStringLiteral("Incorrect Material name."), QStringLiteral("اسم المادة غير صحيح.")},
+                           {5, QStringLiteral("Material arabic name is duplicated."),
+                            QStringLiteral("اسم المادة العربي مكرر.")},
+                           {6, QStringLiteral("Matreial english name is duplicated."),
+                            QStringLiteral("اسم المادة الأجنبي مكرر.")},
+                           {7, QStringLiteral("This record will be deleted."), QStringLiteral("سيتم حذف هذا السجل.")}};
     design.columns = {KeyListColumn(design.keyField, 45), {QStringLiteral("Name_a"), QStringLiteral("Name_e"),
                                                    QStringLiteral("اسم المادة"), QStringLiteral("Material name"), 240}};
     return design;

@@ -33,7 +33,6 @@ namespace {
 
 const QString ScreenKey = ScreenKeys::Settings_General;
 const QString FormName = QStringLiteral("SettingsGeneral");
-constexpr int DesktopBackgroundId = 108;
 
 constexpr TShortCut KeyCtrlS = ShortCutFlag::Ctrl | 0x53;
 constexpr TShortCut KeyEsc = 0x1B;
@@ -301,7 +300,8 @@ void OpenGeneralSettings()
 void ApplyDesktopBackground()
 {
     const auto setup = SetupData();
-    const QString file = DesktopBackgroundFile(setup->DesktopBackground, SettingDefaultText(DesktopBackgroundId));
+    const QString file =
+        DesktopBackgroundFile(setup->DesktopBackground, SettingDefaultText(SettingId::DesktopBackground));
     if (file != setup->DesktopBackground) {
         TAppSetupDataRec record = *setup;
         record.DesktopBackground = file;

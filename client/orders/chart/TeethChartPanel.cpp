@@ -100,11 +100,11 @@ QPixmap LoadChartPicture(const QString &file)
 
 void AddToothSaveMessages(TxBiStrings &messages, int saddleMessage)
 {
-    messages.Add(1, QStringLiteral("من فضلك أدخل كل بيانات أمر العمل."), QStringLiteral("Please, enter all data of job order."),
-                 RaNothing);
-    messages.Add(2, QStringLiteral("رقم السن غير صحيح."), QStringLiteral("Invalid tooth number."), RaNothing);
-    messages.Add(saddleMessage, QStringLiteral("برجاء إدخال العلاقة مع السرج."),
-                 QStringLiteral("Please, enter the contact with saddle."), RaNothing);
+    messages.Add(1, QStringLiteral("Please, enter all data of job order."),
+                 QStringLiteral("من فضلك أدخل كل بيانات أمر العمل."), RaNothing);
+    messages.Add(2, QStringLiteral("Invalid tooth number."), QStringLiteral("رقم السن غير صحيح."), RaNothing);
+    messages.Add(saddleMessage, QStringLiteral("Please, enter the contact with saddle."),
+                 QStringLiteral("برجاء إدخال العلاقة مع السرج."), RaNothing);
 }
 
 TeethChartPanel::TeethChartPanel(const QString &rowProvider, QWidget *parent)

@@ -65,16 +65,16 @@ TDeliveryOrder::TDeliveryOrder(int orderId, QWidget *parent)
 {
     using namespace DeliveryMessage;
     Fx->BiStrings().SetItems({
-        {ExitWithoutSaving, QStringLiteral("سيتم الخروج بدون حفظ الطلب."),
-         QStringLiteral("Exit without saving the order.")},
-        {HeldDelivered, QStringLiteral("تم تسليم الطلب المعلق."), QStringLiteral("The holded order is delivered.")},
-        {ConfirmDelivery, QStringLiteral("سيتم تسليم طلب العمل."), QStringLiteral("The order will be delivered.")},
-        {DriverMissing, QStringLiteral("برجاء إدخال اسم السائق."), QStringLiteral("Please, enter the driver name.")},
-        {ConfirmBack, QStringLiteral("سيتم إعادة الطلب خلفا."),
-         QStringLiteral("Order will be back to previous status.")},
-        {BackDone, QStringLiteral("تم إعادة الطلب خلفا."), QStringLiteral("Order is backed to previous status.")},
-        {NoPreviousStatus, QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب."),
-         QStringLiteral("The order has no previous status to go back to.")},
+        {ExitWithoutSaving, QStringLiteral("Exit without saving the order."),
+         QStringLiteral("سيتم الخروج بدون حفظ الطلب.")},
+        {HeldDelivered, QStringLiteral("The holded order is delivered."), QStringLiteral("تم تسليم الطلب المعلق.")},
+        {ConfirmDelivery, QStringLiteral("The order will be delivered."), QStringLiteral("سيتم تسليم طلب العمل.")},
+        {DriverMissing, QStringLiteral("Please, enter the driver name."), QStringLiteral("برجاء إدخال اسم السائق.")},
+        {ConfirmBack, QStringLiteral("Order will be back to previous status."),
+         QStringLiteral("سيتم إعادة الطلب خلفا.")},
+        {BackDone, QStringLiteral("Order is backed to previous status."), QStringLiteral("تم إعادة الطلب خلفا.")},
+        {NoPreviousStatus, QStringLiteral("The order has no previous status to go back to."),
+         QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب.")},
     });
 
     header = new OrderHeaderView(this);

@@ -71,8 +71,10 @@ TOrderListForm::TOrderListForm(const OrderListDesign &design, QWidget *parent)
       m_openedScreens(new RefreshOnClose(this, [this] { Refresh(); }))
 {
     Fx->BiStrings().SetItems({
-        {OrderNumberMessage, QStringLiteral("رقم الطلب غير صحيح."), QStringLiteral("The order number is not a number.")},
-        {NoOrderRightMessage, QStringLiteral("ليس لديك صلاحية فتح الطلب"), QStringLiteral("No permission to open this order")},
+        {OrderNumberMessage, QStringLiteral("The order number is not a number."),
+         QStringLiteral("رقم الطلب غير صحيح.")},
+        {NoOrderRightMessage, QStringLiteral("No permission to open this order"),
+         QStringLiteral("ليس لديك صلاحية فتح الطلب")},
     });
     if (m_design.formColor != 0) {
         QPalette colours = palette();

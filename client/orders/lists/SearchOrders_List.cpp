@@ -28,17 +28,18 @@ constexpr TShortCut CtrlDelete = ShortCutFlag::Ctrl + VirtualKey::Delete;
 TSearchOrdersList::TSearchOrdersList(QWidget *parent) : TOrderListForm(SearchOrdersListDesign(), parent)
 {
     for (const TxBilingualItem &item :
-         {TxBilingualItem{DeleteQuestion, QStringLiteral("سيتم حذف الطلب المحدد."),
-                          QStringLiteral("The determined order will be deleted.")},
-          TxBilingualItem{DeletedMessage, QStringLiteral("تم حذف الطلب بنجاح."),
-                          QStringLiteral("The determined order deleted successfuly.")},
+         {TxBilingualItem{DeleteQuestion, QStringLiteral("The determined order will be deleted."),
+                          QStringLiteral("سيتم حذف الطلب المحدد.")},
+          TxBilingualItem{DeletedMessage, QStringLiteral("The determined order deleted successfuly."),
+                          QStringLiteral("تم حذف الطلب بنجاح.")},
           TxBilingualItem{HasVouchersMessage,
-                          QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق أولاً."),
                           QStringLiteral("The order has vouchers and cannot be deleted; delete its vouchers from the "
-                                         "cash book first.")},
-          TxBilingualItem{MissingOrderMessage, QStringLiteral("الطلب غير موجود؛ ربما حذفه مستخدم آخر."),
-                          QStringLiteral("The order does not exist; another user may have deleted it.")}})
-        Fx->BiStrings().Add(item.ID, item.StrArabic, item.StrEnglish, RaNothing);
+                                         "cash book first."),
+                          QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق أولاً.")},
+          TxBilingualItem{MissingOrderMessage,
+                          QStringLiteral("The order does not exist; another user may have deleted it."),
+                          QStringLiteral("الطلب غير موجود؛ ربما حذفه مستخدم آخر.")}})
+        Fx->BiStrings().Add(item.ID, item.StrEnglish, item.StrArabic, RaNothing);
 
     btnDeleteOrder = DataSpeedButton(Toolbar, QStringLiteral("btnDeleteOrder"), QStringLiteral("حذف طلب"),
                                      QStringLiteral("Delete Order"), txBrowsing, VirtualKey::Delete);

@@ -131,17 +131,17 @@ TReceptionForm::TReceptionForm(const ReceptionDesign &design, int orderId, QWidg
     m_order.stored = orderId != 0;
     const auto refusal = [&design](int message) {
         const ReceptionRefusalText text = ReceptionRefusalTextOf(message, design.returnOrder);
-        return TxBilingualItem{message, text.arabic, text.english};
+        return TxBilingualItem{message, text.english, text.arabic};
     };
     Fx->BiStrings().SetItems({
-        {ExitUnsavedMessage, QStringLiteral("سيتم الخروج بدون حفظ الطلب."),
-         QStringLiteral("Exit without saving the order.")},
+        {ExitUnsavedMessage, QStringLiteral("Exit without saving the order."),
+         QStringLiteral("سيتم الخروج بدون حفظ الطلب.")},
         refusal(Reception::ReceivedNumberMessage),
         refusal(Reception::CenterNameMessage),
         refusal(Reception::DriverNameMessage),
         refusal(Reception::DriverWithLabMessage),
-        {ReturnTypeMessage, QStringLiteral("برجاء اختيار نوع الاستعادة."),
-         QStringLiteral("Please, choose the return type.")},
+        {ReturnTypeMessage, QStringLiteral("Please, choose the return type."),
+         QStringLiteral("برجاء اختيار نوع الاستعادة.")},
     });
     Column()->addWidget(buildButtons());
     Column()->addWidget(buildCenter());

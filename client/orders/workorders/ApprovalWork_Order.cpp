@@ -13,6 +13,7 @@
 #include "client/orders/workorders/PrepareWorkOrderRules.h"
 #include "client/orders/workorders/Select_InternalColor.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -60,29 +61,28 @@ TApprovalWorkOrder::TApprovalWorkOrder(int orderId, QWidget *parent)
     using namespace ApprovalMessage;
     TxBiStrings &messages = Fx->BiStrings();
     messages.SetItems({
-        {Approved, QStringLiteral("تمت الموافقة على أمر العمل."), QStringLiteral("Job order is approved.")},
-        {HoldedDone, QStringLiteral("أمر العمل معلق."), QStringLiteral("Job order is holded.")},
-        {CancelHoldFirst, QStringLiteral("برجاء إلغاء حالة الطلب من معلق للموافقة."),
-         QStringLiteral("Please, cancel the status of order from holded. ")},
-        {DeniedDone, QStringLiteral("تم رفض الطلب."), QStringLiteral("Order is denied.")},
-        {DeniedReasonMissing, QStringLiteral("برجاء إضافة سبب الرفض."),
-         QStringLiteral("Please, enter the reason of denied.")},
-        {ConfirmApproval, QStringLiteral("سيتم الموافقة على أمر العمل."),
-         QStringLiteral("Job order will be approved.")},
-        {ConfirmDenial, QStringLiteral("سيتم رفض الطلب."), QStringLiteral("Job order will be denied.")},
-        {ConfirmHold, QStringLiteral("سيتم تعليق أمر العمل."), QStringLiteral("Job order will be holded.")},
-        {TechnicianMissing, QStringLiteral("برجاء إختيار اسم الفني."),
-         QStringLiteral("Please, select technician name.")},
-        {ConfirmToothSave, QStringLiteral("سيتم حفظ بيانات السن."), QStringLiteral("Saving tooth data.")},
-        {ConfirmBack, QStringLiteral("سيتم إعادة الطلب خلفا."),
-         QStringLiteral("Order will be back to previous status.")},
-        {BackDone, QStringLiteral("تم إعادة الطلب خلفا."), QStringLiteral("Order is backed to previous status.")},
-        {MessageMissing, QStringLiteral("برجاء كتابة رسالة."), QStringLiteral("Please, write message.")},
-        {NoNextStage, QStringLiteral("لا توجد مرحلة تالية لخامات هذا الطلب، لذلك لا يمكن الموافقة عليه."),
-         QStringLiteral("The order's materials have no next stage, so it cannot be approved.")},
-        {NoPreviousStatus, QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب."),
-         QStringLiteral("The order has no previous status to go back to.")},
-        {InvalidCount, QStringLiteral("من فضلك أدخل رقما صحيحا."), QStringLiteral("Please, enter a valid number.")},
+        {Approved, QStringLiteral("Job order is approved."), QStringLiteral("تمت الموافقة على أمر العمل.")},
+        {HoldedDone, QStringLiteral("Job order is holded."), QStringLiteral("أمر العمل معلق.")},
+        {CancelHoldFirst, QStringLiteral("Please, cancel the status of order from holded. "),
+         QStringLiteral("برجاء إلغاء حالة الطلب من معلق للموافقة.")},
+        {DeniedDone, QStringLiteral("Order is denied."), QStringLiteral("تم رفض الطلب.")},
+        {DeniedReasonMissing, DeniedReasonMissingRefusal().english, DeniedReasonMissingRefusal().arabic},
+        {ConfirmApproval, QStringLiteral("Job order will be approved."),
+         QStringLiteral("سيتم الموافقة على أمر العمل.")},
+        {ConfirmDenial, QStringLiteral("Job order will be denied."), QStringLiteral("سيتم رفض الطلب.")},
+        {ConfirmHold, QStringLiteral("Job order will be holded."), QStringLiteral("سيتم تعليق أمر العمل.")},
+        {TechnicianMissing, QStringLiteral("Please, select technician name."),
+         QStringLiteral("برجاء إختيار اسم الفني.")},
+        {ConfirmToothSave, QStringLiteral("Saving tooth data."), QStringLiteral("سيتم حفظ بيانات السن.")},
+        {ConfirmBack, QStringLiteral("Order will be back to previous status."),
+         QStringLiteral("سيتم إعادة الطلب خلفا.")},
+        {BackDone, QStringLiteral("Order is backed to previous status."), QStringLiteral("تم إعادة الطلب خلفا.")},
+        {MessageMissing, BackMessageMissingRefusal().english, BackMessageMissingRefusal().arabic},
+        {NoNextStage, QStringLiteral("The order's materials have no next stage, so it cannot be approved."),
+         QStringLiteral("لا توجد مرحلة تالية لخامات هذا الطلب، لذلك لا يمكن الموافقة عليه.")},
+        {NoPreviousStatus, QStringLiteral("The order has no previous status to go back to."),
+         QStringLiteral("لا توجد حالة سابقة يعود إليها الطلب.")},
+        {InvalidCount, QStringLiteral("Please, enter a valid number."), QStringLiteral("من فضلك أدخل رقما صحيحا.")},
     });
     AddToothSaveMessages(messages, SaddleContactMissing);
 

@@ -1,7 +1,6 @@
 #include "client/orders/workorders/LabWorkOrderRules.h"
 
-#include <QStringList>
-#include <QUrl>
+#include "foundation/utils/ListArguments.h"
 
 QString LabOrderSql(int orderId)
 {
@@ -26,13 +25,12 @@ int ApprovalRequestRefusal(const OrderSteps::OrderState &loaded)
 
 QString TeethRemarksText(const TeethRemarks &remarks)
 {
-    QStringList items;
+    QList<QStringList> items;
     for (auto tooth = remarks.cbegin(); tooth != remarks.cend(); ++tooth) {
         if (tooth.key() != 0 && !tooth.value().trimmed().isEmpty())
-            items.append(QString::number(tooth.key()) + QLatin1Char(':')
-                         + QString::fromLatin1(QUrl::toPercentEncoding(tooth.value())));
+            items.append({QString::number(tooth.key()), tooth.value()});
     }
-    return items.join(QLatin1Char(';'));
+    return JoinListArgument(items);
 }
 
 LabWorkButtons LabWorkButtonsOf(const OrderSteps::OrderState &loaded, int assignee, int userId)

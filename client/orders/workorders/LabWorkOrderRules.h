@@ -19,9 +19,9 @@ int ApprovalRequestRefusal(const OrderSteps::OrderState &loaded);
 
 // The technician remarks of the teeth, by tooth.
 using TeethRemarks = QMap<int, QString>;
-// The remarks as the server takes them: "tooth:remarks" joined by ";", the remarks
-// percent-encoded (UTF-8); a tooth not chosen (0) or blank remarks are left out, so an empty
-// text has nothing to write.
+// The remarks as the server takes them: a list argument (ListArguments.h) of "tooth:remarks"
+// items; a tooth not chosen (0) or blank remarks are left out, so an empty text has nothing to
+// write.
 QString TeethRemarksText(const TeethRemarks &remarks);
 
 // The one action a loaded order offers: Cancel Holded where a held order is handed over to

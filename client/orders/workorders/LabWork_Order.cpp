@@ -46,19 +46,21 @@ TLabWorkOrder::TLabWorkOrder(int orderId, QWidget *parent)
                        orderId, Provider, parent)
 {
     TxBiStrings &messages = Fx->BiStrings();
-    messages.Add(TransferedMessage, QStringLiteral("تم التحويل للموافقة من الطبيب."),
-                 QStringLiteral("Job order is transfered to appoval from doctor."), RaNothing);
-    messages.Add(HoldCancelledMessage, QStringLiteral("تم إلغاء حالة الطلب من معلق لموافقة الطبيب."),
-                 QStringLiteral("Order status in cancelled from holded to approval from doctor."), RaNothing);
-    messages.Add(TransferQuestion, QStringLiteral("سيتم تحويل أمر العمل لموافقة الطبيب."),
-                 QStringLiteral("Job order will be transfered to appoval from doctor."), RaNothing);
-    messages.Add(CancelHoldQuestion, QStringLiteral("سيتم إلغاء حالة الطلب من معلق لموافقة الطبيب."),
-                 QStringLiteral("Order status will be transfered from holded to approval from doctor."), RaNothing);
-    messages.Add(NoLabStageMessage, QStringLiteral("الطلب ليس في مرحلة من مراحل المعمل، فلا يمكن تحويله للموافقة."),
-                 QStringLiteral("The order is not at a lab stage, so it cannot be sent to approval."), RaNothing);
-    messages.Add(UnsavedRemarksMessage, QStringLiteral("ملاحظات الفني للأسنان %1 لم تحفظ؛ يحفظها زر إنهاء مرحلة."),
+    messages.Add(TransferedMessage, QStringLiteral("Job order is transfered to appoval from doctor."),
+                 QStringLiteral("تم التحويل للموافقة من الطبيب."), RaNothing);
+    messages.Add(HoldCancelledMessage, QStringLiteral("Order status in cancelled from holded to approval from doctor."),
+                 QStringLiteral("تم إلغاء حالة الطلب من معلق لموافقة الطبيب."), RaNothing);
+    messages.Add(TransferQuestion, QStringLiteral("Job order will be transfered to appoval from doctor."),
+                 QStringLiteral("سيتم تحويل أمر العمل لموافقة الطبيب."), RaNothing);
+    messages.Add(CancelHoldQuestion,
+                 QStringLiteral("Order status will be transfered from holded to approval from doctor."),
+                 QStringLiteral("سيتم إلغاء حالة الطلب من معلق لموافقة الطبيب."), RaNothing);
+    messages.Add(NoLabStageMessage,
+                 QStringLiteral("The order is not at a lab stage, so it cannot be sent to approval."),
+                 QStringLiteral("الطلب ليس في مرحلة من مراحل المعمل، فلا يمكن تحويله للموافقة."), RaNothing);
+    messages.Add(UnsavedRemarksMessage,
                  QStringLiteral("The technician remarks of teeth %1 are not saved; Request Approval saves them."),
-                 RaNothing);
+                 QStringLiteral("ملاحظات الفني للأسنان %1 لم تحفظ؛ يحفظها زر إنهاء مرحلة."), RaNothing);
     Fx->setCloseQuery([this] { return mayLeave(); });
 
     btnApproval = SpeedButton(this, QStringLiteral("btnApproval"), QStringLiteral("إنهاء مرحلة"),

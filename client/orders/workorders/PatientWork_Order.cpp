@@ -94,16 +94,16 @@ TPatientWorkOrder::TPatientWorkOrder(int orderId, QWidget *parent)
       m_orderId(orderId)
 {
     Fx->BiStrings().SetItems({
-        {PatientNameMessage, QStringLiteral("اسم المريض غير صحيح."), QStringLiteral("Incorrect patient name.")},
-        {DeliveryDateMessage, QStringLiteral("تاريخ التسليم غير صحيح."), QStringLiteral("Invalid delivery date.")},
-        {LabTestTimeMessage, QStringLiteral("وقت او تاريخ التجربة غير صحيح."),
-         QStringLiteral("Invalid lab test time or date.")},
-        {ApplicableDateMessage, QStringLiteral("تاريخ الإنطباق غير صحيح."), QStringLiteral("Invalid applicable date.")},
-        {ColorDateMessage, QStringLiteral("تاريخ اللون غير صحيح."), QStringLiteral("Invalid color date.")},
-        {DateBeforeTodayMessage, QStringLiteral("التاريخ سابق لتاريخ اليوم, ولا يمكن الإستمرار."),
-         QStringLiteral("The date is older than today.")},
-        {DateAfterDeliveryMessage, QStringLiteral("التاريخ أكبر من تاريخ التسليم, ولا يمكن الإستمرار."),
-         QStringLiteral("The date is greater than delivery date.")},
+        {PatientNameMessage, QStringLiteral("Incorrect patient name."), QStringLiteral("اسم المريض غير صحيح.")},
+        {DeliveryDateMessage, QStringLiteral("Invalid delivery date."), QStringLiteral("تاريخ التسليم غير صحيح.")},
+        {LabTestTimeMessage, QStringLiteral("Invalid lab test time or date."),
+         QStringLiteral("وقت او تاريخ التجربة غير صحيح.")},
+        {ApplicableDateMessage, QStringLiteral("Invalid applicable date."), QStringLiteral("تاريخ الإنطباق غير صحيح.")},
+        {ColorDateMessage, QStringLiteral("Invalid color date."), QStringLiteral("تاريخ اللون غير صحيح.")},
+        {DateBeforeTodayMessage, QStringLiteral("The date is older than today."),
+         QStringLiteral("التاريخ سابق لتاريخ اليوم, ولا يمكن الإستمرار.")},
+        {DateAfterDeliveryMessage, QStringLiteral("The date is greater than delivery date."),
+         QStringLiteral("التاريخ أكبر من تاريخ التسليم, ولا يمكن الإستمرار.")},
     });
 
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"),

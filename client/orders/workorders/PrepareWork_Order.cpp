@@ -72,16 +72,16 @@ TPrepareWorkOrder::TPrepareWorkOrder(int orderId, QWidget *parent)
 {
     TxBiStrings &messages = Fx->BiStrings();
     AddToothSaveMessages(messages);
-    messages.Add(SavingToothMessage, QStringLiteral("سيتم حفظ بيانات السن."), QStringLiteral("Saving Tooth data."),
+    messages.Add(SavingToothMessage, QStringLiteral("Saving Tooth data."), QStringLiteral("سيتم حفظ بيانات السن."),
                  RaNothing);
-    messages.Add(InvalidCountMessage, QStringLiteral("من فضلك أدخل رقما صحيحا."),
-                 QStringLiteral("Please, enter a valid number."), RaNothing);
-    messages.Add(ExitUnsavedMessage, QStringLiteral("سيتم الخروج بدون حفظ الطلب."),
-                 QStringLiteral("Exit without saving the order."), RaNothing);
-    messages.Add(SavingOrderMessage, QStringLiteral("سيتم حفظ بيانات الطلب."), QStringLiteral("Saving order data."),
+    messages.Add(InvalidCountMessage, QStringLiteral("Please, enter a valid number."),
+                 QStringLiteral("من فضلك أدخل رقما صحيحا."), RaNothing);
+    messages.Add(ExitUnsavedMessage, QStringLiteral("Exit without saving the order."),
+                 QStringLiteral("سيتم الخروج بدون حفظ الطلب."), RaNothing);
+    messages.Add(SavingOrderMessage, QStringLiteral("Saving order data."), QStringLiteral("سيتم حفظ بيانات الطلب."),
                  RaNothing);
-    messages.Add(UnsavedTeethMessage, QStringLiteral("أسنان لم تحفظ بياناتها: %1."),
-                 QStringLiteral("Teeth whose entries are not saved: %1."), RaNothing);
+    messages.Add(UnsavedTeethMessage, QStringLiteral("Teeth whose entries are not saved: %1."),
+                 QStringLiteral("أسنان لم تحفظ بياناتها: %1."), RaNothing);
     Fx->setCloseQuery([this] { return m_leaving || mayLeave(); });
 
     btnSave = SpeedButton(this, QStringLiteral("btnSave"), QStringLiteral("حفظ"), QStringLiteral("Save"));

@@ -30,7 +30,7 @@ public:
         : TModalScreen({QStringLiteral("SampleScreen"), QStringLiteral("عينة & تجربة"), QStringLiteral("Sample & Test"),
                         FoAutoCenter})
     {
-        Fx->BiStrings().SetItems({{2, QStringLiteral("مرفوض"), QStringLiteral("Refused")}});
+        Fx->BiStrings().SetItems({{2, QStringLiteral("Refused"), QStringLiteral("مرفوض")}});
         auto *menu = new QMenu(this);
         command = menu->addAction(QString());
         command->setObjectName(QStringLiteral("mCommand"));

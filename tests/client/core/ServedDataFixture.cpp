@@ -1,7 +1,6 @@
 #include "tests/client/core/ServedDataFixture.h"
 
 #include "client/core/ServerMethodProxies.h"
-#include "foundation/utils/Encodings.h"
 #include "tests/server/support/SharedServer.h"
 
 #include <stdexcept>
@@ -26,7 +25,7 @@ std::unique_ptr<RemoteConnection> ServedData::login(int userId, RemoteTransport 
     const QString name = userId == AdminId ? QStringLiteral("Admin") : QStringLiteral("Clerk");
     auto connection = connect(transport);
     TUserSecurityClient security(*connection);
-    if (!security.Login_User(EncodeUrlLetterPairs(name), EncodeUrlLetterPairs(ServerProcess::AdminPassword)))
+    if (!security.Login_User(name, ServerProcess::AdminPassword))
         throw std::runtime_error("the test account could not log in");
     return connection;
 }

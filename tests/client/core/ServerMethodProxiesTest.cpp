@@ -1,7 +1,8 @@
 #include "client/core/ServerMethodProxies.h"
 
 #include "client/core/RemoteDataProvider.h"
-#include "platform/core/BothLanguages.h"
+#include "foundation/common/SharedRefusals.h"
+#include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/PacketPage.h"
 #include "platform/remote/RemoteServer.h"
@@ -30,6 +31,17 @@ RemoteValue money(const char *value)
     return RemoteValue::money(QString::fromLatin1(value));
 }
 
+// A text in the form that its method declares: the proxies take plain texts and encode them.
+RemoteValue L(const char *value)
+{
+    return RemoteValue::text(EncodeLetterPairs(QString::fromUtf8(value)));
+}
+
+RemoteValue UL(const char *value)
+{
+    return RemoteValue::text(EncodeUrlLetterPairs(QString::fromUtf8(value)));
+}
+
 const RemoteValue True = RemoteValue::boolean(true);
 const RemoteValue False = RemoteValue::boolean(false);
 
@@ -47,37 +59,62 @@ struct Case {
 QList<Case> cases()
 {
     return {
-        {"Get_Next_ID", {text("T"), text("F"), text("C")}, integer(7), {},
+        {"Get_Next_ID",
+         {L("T"), L("F"), L("C")},
+         integer(7),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.Get_Next_ID("T", "F", "C"), 7); }},
-        {"DLookup", {text("T"), text("F"), text("C")}, text("ضرس"), {},
-         [](TMethodAdminClient &p) { EXPECT_EQ(p.DLookup("T", "F", "C"), QStringLiteral("ضرس")); }},
-        {"DCount", {text("T"), text("C")}, integer(3), {},
-         [](TMethodAdminClient &p) { EXPECT_EQ(p.DCount("T", "C"), 3); }},
-        {"DSum", {text("T"), text("F"), text("C")}, money("922337203685477.5807"), {},
+        {"DLookup",
+         {L("T"), L("F"), UL("C = 'ضرس'")},
+         text("ضرس"),
+         {},
+         [](TMethodAdminClient &p) { EXPECT_EQ(p.DLookup("T", "F", "C = 'ضرس'"), QStringLiteral("ضرس")); }},
+        {"DCount", {L("T"), UL("C")}, integer(3), {}, [](TMethodAdminClient &p) { EXPECT_EQ(p.DCount("T", "C"), 3); }},
+        {"DSum",
+         {L("T"), L("F"), UL("C")},
+         money("922337203685477.5807"),
+         {},
          [](TMethodAdminClient &p) {
              EXPECT_EQ(p.DSum("T", "F", "C"), Money::fromUnits(std::numeric_limits<qint64>::max()));
          }},
-        {"Exec", {text("S")}, True, {}, [](TMethodAdminClient &p) { EXPECT_TRUE(p.Exec("S")); }},
-        {"ErrorMessage", {}, text("failed"), {},
+        {"Exec", {UL("S")}, True, {}, [](TMethodAdminClient &p) { EXPECT_TRUE(p.Exec("S")); }},
+        {"ErrorMessage",
+         {},
+         text("failed"),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.ErrorMessage(), QStringLiteral("failed")); }},
-        {"GetVersion", {}, text("1.0.2"), {},
+        {"GetVersion",
+         {},
+         text("1.0.2"),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.GetVersion(), QStringLiteral("1.0.2")); }},
-        {"SetProviderSQLEncr", {text("P"), text("S"), text("")}, True, {},
-         [](TMethodAdminClient &p) { EXPECT_TRUE(p.SetProviderSQLEncr("P", "S", "")); }},
-        {"RefreshProvider", {text("P")}, False, {},
-         [](TMethodAdminClient &p) { EXPECT_FALSE(p.RefreshProvider("P")); }},
-        {"GetProviderPages", {text("P")}, integer(2), {},
+        {"SetProviderSQLEncr",
+         {L("P"), UL("Select 1"), UL("")},
+         True,
+         {},
+         [](TMethodAdminClient &p) { EXPECT_TRUE(p.SetProviderSQLEncr("P", "Select 1", "")); }},
+        {"RefreshProvider", {L("P")}, False, {}, [](TMethodAdminClient &p) { EXPECT_FALSE(p.RefreshProvider("P")); }},
+        {"GetProviderPages",
+         {text("P")},
+         integer(2),
+         {},
          [](TMethodAdminClient &p) {
              QList<QByteArray> pages;
              EXPECT_EQ(p.GetProviderPages("P", [&](QByteArray page) { pages.append(std::move(page)); }), 2);
              EXPECT_EQ(pages, QList<QByteArray>({QByteArray("first\0", 6), QByteArray("second")}));
          },
          {QByteArray("first\0", 6), QByteArray("second")}},
-        {"ApplyProviderUpdates", {text("P"), text(R"({"changes":[]})"), integer(-1)}, text(R"({"errors":[]})"), {},
+        {"ApplyProviderUpdates",
+         {text("P"), text(R"({"changes":[]})"), integer(-1)},
+         text(R"({"errors":[]})"),
+         {},
          [](TMethodAdminClient &p) {
              EXPECT_EQ(p.ApplyProviderUpdates("P", R"({"changes":[]})", -1), QStringLiteral(R"({"errors":[]})"));
          }},
-        {"GetServerDateAndTime", {}, {}, {integer(20131021), integer(905)},
+        {"GetServerDateAndTime",
+         {},
+         {},
+         {integer(20131021), integer(905)},
          [](TMethodAdminClient &p) {
              int date = 0;
              int time = 0;
@@ -85,24 +122,43 @@ QList<Case> cases()
              EXPECT_EQ(date, 20131021);
              EXPECT_EQ(time, 905);
          }},
-        {"GetNextOrderStatus", {integer(5)}, integer(8), {},
+        {"GetNextOrderStatus",
+         {integer(5)},
+         integer(8),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.GetNextOrderStatus(5), 8); }},
-        {"GetPrevOrderStatus", {integer(5)}, integer(6), {},
+        {"GetPrevOrderStatus",
+         {integer(5)},
+         integer(6),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.GetPrevOrderStatus(5), 6); }},
-        {"CalcMaterialsCosts", {integer(5)}, money("100.5000"), {},
+        {"CalcMaterialsCosts",
+         {integer(5)},
+         money("100.5000"),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.CalcMaterialsCosts(5), Money::fromUnits(1005000)); }},
-        {"CalcEarlyDeliveryCost", {integer(5)}, money("-0.0001"), {},
+        {"CalcEarlyDeliveryCost",
+         {integer(5)},
+         money("-0.0001"),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.CalcEarlyDeliveryCost(5), Money::fromUnits(-1)); }},
-        {"CalcLabTestCosts", {integer(5)}, money("0.0000"), {},
+        {"CalcLabTestCosts",
+         {integer(5)},
+         money("0.0000"),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.CalcLabTestCosts(5), Money()); }},
-        {"GetToothPositions", {integer(11)}, {},
+        {"GetToothPositions",
+         {integer(11)},
+         {},
          {integer(12), integer(21), integer(41), integer(0)},
          [](TMethodAdminClient &p) {
              int right = 1, left = 2, top = 3, bottom = 4;
              p.GetToothPositions(11, right, left, top, bottom);
              EXPECT_EQ(QList<int>({right, left, top, bottom}), QList<int>({12, 21, 41, 0}));
          }},
-        {"GetToothColors", {integer(5), integer(11)}, {},
+        {"GetToothColors",
+         {integer(5), integer(11)},
+         {},
          {integer(90), integer(80), integer(70), integer(60), integer(50), integer(40), integer(30), integer(20),
           integer(10)},
          [](TMethodAdminClient &p) {
@@ -110,26 +166,40 @@ QList<Case> cases()
              p.GetToothColors(5, 11, colours);
              EXPECT_EQ(colours, (std::array<int, 9>{90, 80, 70, 60, 50, 40, 30, 20, 10}));
          }},
-        {"UpdateCustLedger", {integer(3), integer(20240131), money("10.5000"), money("0.0000")}, True, {},
+        {"UpdateCustLedger",
+         {integer(3), integer(20240131), money("10.5000"), money("0.0000")},
+         True,
+         {},
          [](TMethodAdminClient &p) {
              EXPECT_TRUE(p.UpdateCustLedger(3, 20240131, Money::fromString("10.5"), Money()));
          }},
-        {"UserCashAmount", {integer(2), integer(20240131)}, money("-3.2500"), {},
+        {"UserCashAmount",
+         {integer(2), integer(20240131)},
+         money("-3.2500"),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.UserCashAmount(2, 20240131), Money::fromString("-3.25")); }},
-        {"PreviousCashAmount", {integer(20240131), integer(2)}, money("1.0000"), {},
+        {"PreviousCashAmount",
+         {integer(20240131), integer(2)},
+         money("1.0000"),
+         {},
          [](TMethodAdminClient &p) { EXPECT_EQ(p.PreviousCashAmount(20240131, 2), Money::fromInteger(1)); }},
         {"ValidateCashLedger",
-         {integer(2), integer(20240131), money("0.1000"), integer(20240101), money("0.2000"), integer(1), True}, False,
+         {integer(2), integer(20240131), money("0.1000"), integer(20240101), money("0.2000"), integer(1), True},
+         False,
          {},
          [](TMethodAdminClient &p) {
              EXPECT_FALSE(p.ValidateCashLedger(2, 20240131, Money::fromString("0.1"), 20240101,
                                                Money::fromString("0.2"), 1, true));
          }},
-        {"UpdateCashLedger", {integer(20240131), money("0.0000"), money("99.9900")}, True, {},
-         [](TMethodAdminClient &p) {
-             EXPECT_TRUE(p.UpdateCashLedger(20240131, Money(), Money::fromString("99.99")));
-         }},
-        {"DeleteVoucher", {integer(1), integer(7), True}, True, {},
+        {"UpdateCashLedger",
+         {integer(20240131), money("0.0000"), money("99.9900")},
+         True,
+         {},
+         [](TMethodAdminClient &p) { EXPECT_TRUE(p.UpdateCashLedger(20240131, Money(), Money::fromString("99.99"))); }},
+        {"DeleteVoucher",
+         {integer(1), integer(7), True},
+         True,
+         {},
          [](TMethodAdminClient &p) { EXPECT_TRUE(p.DeleteVoucher(1, 7, true)); }},
     };
 }
@@ -264,9 +334,8 @@ namespace {
 TEST(ServerErrorText, RefusalsInTheApplicationsLanguage)
 {
     RemoteDispatcher dispatcher;
-    dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("GetVersion"), 0, [](RemoteCallContext &) {
-        throw AppError(InBothLanguages(QStringLiteral("Not logged in."), QStringLiteral("لم يتم تسجيل الدخول.")));
-    });
+    dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("GetVersion"), 0,
+                         [](RemoteCallContext &) { throw AppError(NotLoggedInRefusal().inBothLanguages()); });
     dispatcher.addMethod(QStringLiteral("TMethodAdmin"), QStringLiteral("ErrorMessage"), 0,
                          [](RemoteCallContext &) { throw AppError(QStringLiteral("no such table: Centers")); });
     RemoteServerOptions options;
@@ -286,13 +355,14 @@ TEST(ServerErrorText, RefusalsInTheApplicationsLanguage)
         return QString();
     };
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), QStringLiteral("لم يتم تسجيل الدخول."));
+    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), NotLoggedInRefusal().arabic);
     EXPECT_EQ(errorOf([&] { proxy.ErrorMessage(); }), QStringLiteral("no such table: Centers"));
-    EXPECT_EQ(ServerErrorText(InBothLanguages(QStringLiteral("You do not have permission to do this task"),
-                                              QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"))),
-              QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة"));
+    EXPECT_EQ(ServerErrorText(NoPermissionRefusal().inBothLanguages()), NoPermissionRefusal().arabic);
+    const QString withTask =
+        NoPermissionRefusal(QStringLiteral("delete the group"), QStringLiteral("حذف المجموعة")).inBothLanguages();
+    EXPECT_EQ(ServerErrorText(withTask), withTask) << "a refusal that names its task is another text";
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), QStringLiteral("Not logged in."));
+    EXPECT_EQ(errorOf([&] { proxy.GetVersion(); }), NotLoggedInRefusal().english);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST(SettingIds, EveryIdOnceWithTheUsersOwnRowsOnly108To111)
     EXPECT_EQ(ids.size(), 48u);
     EXPECT_EQ(perUser, std::set<int>({108, 109, 110, 111}));
     EXPECT_EQ(QString::fromUtf8(SettingById(125).name), QStringLiteral("ISHijri"));
-    EXPECT_EQ(SettingById(2).client, SettingAccess::None);
+    EXPECT_EQ(SettingById(SettingId::StoragePath).client, SettingUse::None);
     EXPECT_THROW(SettingById(128), AppError);
 }
 

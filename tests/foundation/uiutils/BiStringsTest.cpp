@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -21,7 +22,7 @@ TxBiStrings tableOf(std::initializer_list<qint32> numbers)
 {
     TxBiStrings table;
     for (qint32 id : numbers)
-        table.Add(id, QString("a%1").arg(id), QString("e%1").arg(id), RaError);
+        table.Add(id, QString("e%1").arg(id), QString("a%1").arg(id), RaError);
     return table;
 }
 
@@ -58,7 +59,7 @@ TEST(TxBiStrings, AddOfAnExistingNumberActsByItsAction)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TxBiStrings table = tableOf({3, 4});
-        const BoxSeen seen = AnswerBoxDuring([&] { table.Add(4, "new a", "new e", c.action); }, c.answer);
+        const BoxSeen seen = AnswerBoxDuring([&] { table.Add(4, "new e", "new a", c.action); }, c.answer);
         EXPECT_EQ(seen.message, c.boxMessage);
         EXPECT_EQ(seen.aborted, c.aborted);
         EXPECT_EQ(ids(table), c.ids);
@@ -80,14 +81,25 @@ TEST(TxBiStrings, NewIdIsAFreeNumberAboveTheLargest)
     EXPECT_EQ(tableOf({1, 2, largest}).NewID(), 3);
 
     TxBiStrings full = tableOf({1, largest});
-    full.Add(largest, "a", "e", RaNewID);
+    full.Add(largest, "e", "a", RaNewID);
     EXPECT_EQ(ids(full), QList<qint32>({1, 2}));
+}
+
+// Pairs are written English first; a pair written the other way round is refused where it is added.
+TEST(TxBiStrings, APairWrittenArabicFirstIsRefused)
+{
+    TxBiStrings table;
+    EXPECT_THROW(table.SetItems({{1, "أولى", "first"}}), std::logic_error);
+    EXPECT_THROW(table.Add(2, "ثانية", "second", RaNothing), std::logic_error);
+    EXPECT_EQ(table.Count(), 0);
+    table.Add(3, "الواجهه عربى Arabic interface", "الواجهه إنجليزى English Interface", RaNothing);
+    EXPECT_EQ(table.Count(), 1) << "a text of both languages on either side";
 }
 
 TEST(TxBiStrings, GetBiStringFollowsTheReadingDirectionAndRefusesAMissingNumber)
 {
     TxBiStrings table;
-    table.SetItems({{7, "أولى", "first"}, {2, "ثانية", "second"}, {7, "مكررة", "repeated"}});
+    table.SetItems({{7, "first", "أولى"}, {2, "second", "ثانية"}, {7, "repeated", "مكررة"}});
     EXPECT_EQ(ids(table), QList<qint32>({2, 7}));
     EXPECT_EQ(table.GetBiString(7), "first");
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);

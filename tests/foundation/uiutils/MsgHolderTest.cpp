@@ -26,7 +26,7 @@ protected:
     {
         form.setObjectName("OrdersList");
         holder->setObjectName("MSG1");
-        holder->SetItems({{5, "", "B"}, {1, "", "A"}});
+        holder->SetItems({{5, "B", ""}, {1, "A", ""}});
     }
 
     QObject form;
@@ -38,7 +38,7 @@ TEST_F(HolderOnForm, FillingSortsByIdAndLaterAddsAppend)
     EXPECT_EQ(holder->GetStrE(1), "A");
     EXPECT_EQ(holder->GetStrE(5), "B");
     EXPECT_EQ(holder->GetItemRec(0).ID, 1);
-    holder->Add(3, "", "C");
+    holder->Add(3, "C", "");
     EXPECT_EQ(ids(*holder), QList<qint32>({1, 5, 3}));
     EXPECT_EQ(holder->IndexOf(3), 2);
     EXPECT_EQ(holder->IndexOf(4), -1);
@@ -62,7 +62,7 @@ TEST_F(HolderOnForm, MissingIdOrPositionIsRefusedWithTheHolderNames)
 TEST_F(HolderOnForm, AddingAnExistingIdAsksWhetherToReplace)
 {
     for (const QString answer : {"No", "Yes"}) {
-        const BoxSeen seen = AnswerBoxDuring([this] { holder->Add(5, "", "new"); }, answer);
+        const BoxSeen seen = AnswerBoxDuring([this] { holder->Add(5, "new", ""); }, answer);
         EXPECT_EQ(seen.title, " Alert ");
         EXPECT_EQ(seen.message, "Item number 5 already exists. Do you want to replace ?");
         EXPECT_EQ(holder->GetStrE(5), answer == "Yes" ? "new" : "B");
@@ -73,11 +73,11 @@ TEST_F(HolderOnForm, AddingAnExistingIdAsksWhetherToReplace)
 TEST_F(HolderOnForm, AssignCopiesInTheSourcesOrder)
 {
     Tx60MsgHolder copy;
-    copy.Add(7, "", "old");
+    copy.Add(7, "old", "");
     copy.Assign(nullptr);
     EXPECT_EQ(ids(copy), QList<qint32>({7}));
 
-    holder->Add(3, "", "C");
+    holder->Add(3, "C", "");
     copy.Assign(holder);
     EXPECT_EQ(ids(copy), QList<qint32>({1, 5, 3}));
     EXPECT_EQ(copy.GetStrE(3), "C");

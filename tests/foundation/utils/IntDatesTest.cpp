@@ -105,6 +105,24 @@ TEST(IntDatesTest, DateTextsReadDayMonthYearOrYearFirstAndWriteThemPadded)
     EXPECT_EQ(date, 20131005);
 }
 
+// Where TextToIntDate refuses, the library's reader of the same separators takes what it finds:
+// each field up to the next separator, 0 for a missing field or one that is no number.
+TEST(IntDatesTest, TextToDateReadsDayMonthAndYearWithoutChecks)
+{
+    struct Case {
+        const char *text;
+        int intDate;
+    } cases[] = {
+        {"25/12/2019", 20191225}, {"25-12", 1225},
+        {"25 12 2019", 20191225}, {"1.2.2020", 20200201},
+        {"3\\4:2021", 20210403},  {"25/xx/2019", 20190025},
+        {"31/02/2019", 20190231}, {"5--10", 100005},
+        {"2013/10/5", 53013},     {"", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextToDate(QString::fromLatin1(c.text)), c.intDate) << c.text;
+}
+
 TEST(IntDatesTest, TheYearTellsTheCalendar)
 {
     struct Case {

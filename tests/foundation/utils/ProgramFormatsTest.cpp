@@ -62,16 +62,16 @@ TEST(DateText, ReadsBackWhatItWritesAndRefusesNoDays)
     for (const DateTime value : {dateTime(2013, 10, 21), dateTime(2013, 3, 5, 15, 5), dateTime(2000, 2, 29, 9, 59)})
         EXPECT_EQ(TextToDateTime(DateTimeToText(value)), value) << DateTimeToText(value).toStdString();
 
-    EXPECT_EQ(TextToDate(QStringLiteral("5/3/2013")), dateTime(2013, 3, 5));
+    EXPECT_EQ(TextToDay(QStringLiteral("5/3/2013")), dateTime(2013, 3, 5));
     EXPECT_EQ(TextToDateTime(QStringLiteral("05/03/2013 13:05")), dateTime(2013, 3, 5, 13, 5));
     EXPECT_EQ(TextToDateTime(QStringLiteral("05/03/2013 12:00 am")), dateTime(2013, 3, 5));
     const int year = QDate::currentDate().year();
-    EXPECT_EQ(TextToDate(QStringLiteral("1/1/%1").arg(year % 100)), dateTime(year, 1, 1));
+    EXPECT_EQ(TextToDay(QStringLiteral("1/1/%1").arg(year % 100)), dateTime(year, 1, 1));
 
     for (const char *text : {"", "31/02/2013", "21/13/2013", "21-10-2013", "21/10", "21/10/2013 x",
                              "21/10/2013 25:00", "21/10/2013 13:00 PM", "21/10/2013 9:5 zz"})
         EXPECT_FALSE(TextToDateTime(QString::fromUtf8(text)).has_value()) << text;
-    EXPECT_FALSE(TextToDate(QStringLiteral("21/10/2013 9:05")).has_value());
+    EXPECT_FALSE(TextToDay(QStringLiteral("21/10/2013 9:05")).has_value());
 }
 
 } // namespace

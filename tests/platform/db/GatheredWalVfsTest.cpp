@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 // A connection whose log writes are gathered: every commit reads back whole and at once through
-// another connection that reads the file with the platform's own VFS, whatever the writer's
+// another connection, which reads the log's file through a file of its own, whatever the writer's
 // synchronous setting, through small commits, transactions larger than the cache (frames that
 // SQLite rewrites and reads back before the commit) and logs that start again from their head.
 namespace {
@@ -54,7 +54,7 @@ protected:
     TempFolder folder;
     const QString path = folder.filePath(QStringLiteral("t.db"));
     db::Connection writer{path, {.create = true}};
-    db::Connection reader{path, {.vfs = sqlite3_vfs_find(nullptr)->zName}};
+    db::Connection reader{path};
 };
 
 TEST_P(GatheredWalVfsTest, EveryCommitReadsBackWholeThroughAnotherConnection)

@@ -1,3 +1,4 @@
+#include "platform/core/CallerText.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteMessage.h"
 #include "tests/platform/remote/RemoteValuePrinter.h"
@@ -143,6 +144,21 @@ TEST(RemoteWireTest, MalformedCallsAreRefusedWithTheReason)
         } catch (const RemoteProtocolError &error) {
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason))) << c.json << " -> " << error.what();
         }
+    }
+}
+
+// A field's name of any length costs the refusal that quotes it, and the log line that tells the
+// refusal, its first 200 characters and its length.
+TEST(RemoteWireTest, ARefusalQuotesALongFieldNameCut)
+{
+    const QByteArray name(30000, 'x');
+    try {
+        RemoteWire::decodeCall("{\"id\":1,\"class\":\"C\",\"method\":\"M\",\"args\":[],\"" + name + "\":1}",
+                               RemoteTransport::Tcp);
+        ADD_FAILURE() << "accepted";
+    } catch (const RemoteProtocolError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Unknown field \"") + QString(CallerTextLength, QLatin1Char('x'))
+                                       + QStringLiteral("... (30000 characters)\" in a call."));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/common/SetupData.h"
 #include "server/maintenance/BackupSets.h"
-#include "server/maintenance/ServerQuestions.h"
+#include "server/ui/DesktopDesk.h"
 #include "tests/server/maintenance/BackupFixture.h"
 #include "tests/support/ModalBoxes.h"
 
@@ -49,6 +49,8 @@ protected:
     QDateTime now;
     int lastDate = 0;
     BackUpRestoreSQLServer backup;
+    // The backup's questions show in the desktop's boxes.
+    DesktopDesk desk;
 };
 
 TEST_F(BackupRestoreTest, FirstBackupOfTheMonthIsFullLaterOnesDifferentialAndEachRestoresItsMoment)
@@ -265,9 +267,9 @@ TEST_F(BackupRestoreTest, ADamagedMonthFileIsMovedAsideAndTheMonthStartsAgain)
     folder.write(QStringLiteral("BackUp/202609.bak"), cut);
     change(2);
     const QString today = contents();
-    SetQuestionsUnattended(true);
+    SetServerDesk(nullptr);
     const bool made = backUpOn(At(2026, 9, 3));
-    SetQuestionsUnattended(false);
+    SetServerDesk(&desk);
     ASSERT_TRUE(made);
     EXPECT_EQ(folder.read(QStringLiteral("BackUp/202609.bak.old")), cut);
     const QList<BackupSetHeader> sets = ReadBackupSets(monthFile(2026, 9), key());

@@ -6,6 +6,7 @@
 #include "server/data/DatabaseDamage.h"
 #include "server/maintenance/BackUpRestoreSQLServer.h"
 #include "server/maintenance/BackupSets.h"
+#include "server/ui/DesktopDesk.h"
 #include "tests/server/maintenance/BackupFixture.h"
 #include "tests/support/ModalBoxes.h"
 
@@ -72,6 +73,7 @@ TEST_F(ScheduledBackupTest, AMissingFolderIsCreated)
 
 TEST_F(ScheduledBackupTest, ATickDuringTheChecksQuestionDoesNothing)
 {
+    const DesktopDesk desk;
     EXPECT_EQ(check(At(2026, 8, 3)), BackupCheck::Made);
     const QByteArray before = folder.read(QStringLiteral("BackUp/202608.bak"));
     BackupCheck nested = BackupCheck::Made;

@@ -87,7 +87,7 @@ TEST(SpillBudget, EachBoundRefusesThePageThatWouldPassIt)
     const int fd = int(file.handle());
     const auto refusal = [&](SpillBudget::Claim &claim) -> QString {
         try {
-            claim.take(fd, Page);
+            claim.take(fd, Page, [] {});
             return {};
         } catch (const AppError &error) {
             return error.message();

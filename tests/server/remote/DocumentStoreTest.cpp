@@ -1,4 +1,5 @@
 #include "platform/core/BothLanguages.h"
+#include "platform/core/Errors.h"
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/utils/Encodings.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,54 @@ TEST(DocumentFileName, AcceptsOnlyStoredNames)
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsDocumentFileName(QString::fromLatin1(c.name)), c.stored) << c.name;
+}
+
+// An upload counts in its user's bound from its admission on, while its file is still being
+// written: uploads at once cannot pass the bound together. One that ends without its file gives
+// its place back, and a stored one counts while its file exists.
+TEST(DocumentUploadsTest, AdmittedUploadsCountWhileTheirFilesAreWritten)
+{
+    const TempFolder folder;
+    DocumentUploads uploads;
+    constexpr int User = 7;
+    const auto admit = [&](const QString &name) { return uploads.admit(User, name, 1024, folder.path(), {}); };
+    std::vector<DocumentUploads::Admission> writing;
+    for (int file = 0; file < DocumentUploads::MaxUnclaimedFiles; ++file)
+        writing.push_back(admit(NewDocumentFileName()));
+    const QString refusal =
+        InBothLanguages(QStringLiteral(
+                            "64 documents of 65536 bytes that you uploaded today are named by no row yet; no more are "
+                            "taken until rows name them (at most 64 documents or 268435456 bytes)."),
+                        QStringLiteral(
+                            "لم يسمِّ أي سجل بعد 64 مستندات من 65536 بايت رفعتها اليوم؛ ولا يُقبل المزيد حتى تسميها "
+                            "السجلات (64 مستندات أو 268435456 بايت على الأكثر)."));
+    try {
+        admit(NewDocumentFileName());
+        ADD_FAILURE() << "a 65th upload was admitted while 64 were written";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), refusal);
+    }
+    EXPECT_NO_THROW(uploads.admit(User + 1, NewDocumentFileName(), 1024, folder.path(), {})) << "another user's bound";
+
+    writing.pop_back(); // its write failed
+    writing.push_back(admit(NewDocumentFileName()));
+    EXPECT_THROW(admit(NewDocumentFileName()), AppError);
+
+    // Stored, each counts while its file is in the folder and no row names it.
+    for (DocumentUploads::Admission &admission : writing)
+        admission.stored();
+    writing.clear();
+    QStringList stored;
+    for (int file = 0; file < DocumentUploads::MaxUnclaimedFiles; ++file) {
+        const QString name = NewDocumentFileName();
+        DocumentUploads::Admission admission = admit(name);
+        folder.write(name, "stored");
+        admission.stored();
+        stored << name;
+    }
+    EXPECT_THROW(admit(NewDocumentFileName()), AppError) << "the stored files count";
+    EXPECT_NO_THROW(uploads.admit(User, NewDocumentFileName(), 1024, folder.path(), {stored.first()}))
+        << "a row names one of them";
 }
 
 TEST(CopyStreamToFile, ReportsEachBlockAfterTheFirstAndAFinalZero)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -20,10 +21,11 @@ TEST(MethodNeeds, TheTableRefusesAMethodThatStatesNoNeed)
     const RemoteDispatcher::Handler answer = [](RemoteCallContext &call) {
         call.setResult(RemoteValue::boolean(true));
     };
-    EXPECT_THROW(table.addMethod("TProbe", "Read", 0, MethodNeed(), answer), std::logic_error);
-    EXPECT_THROW(table.addBatched("TProbe", "Write", 0, MethodNeed(), answer), std::logic_error);
-    table.addMethod("TProbe", "Count", 0, MethodNeed::login(), answer);
-    EXPECT_THROW(table.addMethod("TProbe", "Count", 0, MethodNeed::noLogin(), answer), std::logic_error);
+    static constexpr RemoteMethod<> Read{"TProbe", "Read"}, Write{"TProbe", "Write"}, Count{"TProbe", "Count"};
+    EXPECT_THROW(table.addMethod(Read, MethodNeed(), answer), std::logic_error);
+    EXPECT_THROW(table.addBatched(Write, MethodNeed(), answer), std::logic_error);
+    table.addMethod(Count, MethodNeed::login(), answer);
+    EXPECT_THROW(table.addMethod(Count, MethodNeed::noLogin(), answer), std::logic_error);
     EXPECT_EQ(table.declarations().keys(), QStringList{"TProbe.Count"});
 
     const RemoteDispatcher dispatcher = table.takeDispatcher();
@@ -37,7 +39,7 @@ TEST(MethodNeeds, TheTableRefusesAMethodThatStatesNoNeed)
 }
 
 // docs/remote-protocol.md's method table lists every method that the server serves, once, with
-// the need, the number of arguments and the batch that it declares, and no other method.
+// the need, the forms of its arguments and the batch that it declares, and no other method.
 TEST(MethodNeeds, TheMethodTableStatesEveryDeclaration)
 {
     const QMap<QString, ServerMethodTable::Declaration> declared = ServerMethodDeclarations();
@@ -54,11 +56,33 @@ TEST(MethodNeeds, TheMethodTableStatesEveryDeclaration)
         const QString need = declaration->need.describe();
         EXPECT_TRUE(StatesNeed(method.needs, need))
             << "documented \"" << method.needs.toStdString() << "\", declared \"" << need.toStdString() << "\"";
-        EXPECT_EQ(method.arguments.size(), declaration->argumentCount);
+        QList<WireForm> documentedForms;
+        for (const QString &argument : method.arguments)
+            documentedForms << DocumentedForm(argument);
+        EXPECT_EQ(documentedForms, QList<WireForm>(declaration->arguments.begin(), declaration->arguments.end()));
         EXPECT_EQ(method.batch, declaration->batched);
     }
     for (const QString &name : declared.keys())
         EXPECT_TRUE(documented.contains(name)) << name.toStdString() << " is served but not in the method table";
+}
+
+// The server registers every method that foundation/vocabulary/RemoteMethods.h declares, which
+// the client's proxies may call, and only those, each by its declaration.
+TEST(MethodNeeds, TheServerServesEveryDeclaredMethod)
+{
+    const QMap<QString, ServerMethodTable::Declaration> served = ServerMethodDeclarations();
+    QStringList declared;
+    for (const RemoteMethodSignature &method : AllRemoteMethods) {
+        const QString name = QString::fromLatin1(method.className) + QLatin1Char('.') + method.methodName;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(declared.contains(name)) << "declared twice";
+        declared << name;
+        const auto registered = served.constFind(name);
+        ASSERT_NE(registered, served.cend()) << "declared, but the server does not serve it";
+        EXPECT_TRUE(std::ranges::equal(registered->arguments, method.arguments));
+    }
+    for (const QString &name : served.keys())
+        EXPECT_TRUE(declared.contains(name)) << name.toStdString() << " is served but not in AllRemoteMethods";
 }
 
 // docs/security.md's rules per method name only methods that the server serves, each with the need

@@ -1,3 +1,4 @@
+#include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
 #include "tests/server/support/AdminServerTest.h"
@@ -17,10 +18,9 @@
 namespace {
 
 constexpr int AdminId = 2; // the administrator of a new database
-constexpr int Collect = 0;
-constexpr int Outlay = 1;
-constexpr int Deposit = 3;
-constexpr int Card = 2;
+using VoucherType::Collect;
+using VoucherType::Deposit;
+using VoucherType::Outlay;
 
 class RefusalLanguages : public AdminServerTest
 {
@@ -68,7 +68,7 @@ TEST_F(RefusalLanguages, EveryKindOfRefusalReachesTheClientInBothLanguages)
         {"an outlay by card, which its screen does not offer",
          [](AdminClient &c) {
              return c.saveVoucher(Outlay, 0, 20240305, 7, 31, QStringLiteral("5.0000"), QStringLiteral("0.0000"),
-                                  AdminId, Card)
+                                  AdminId, PayMethod::CreditCard)
                     != 0;
          },
          "The pay method 2 is not valid for this voucher."},

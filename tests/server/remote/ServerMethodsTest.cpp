@@ -30,7 +30,8 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
 
     ServerMethodTable table(dm.Conn);
     // The probe needs no login: its user has no password, which ends a logged-in session.
-    table.addMethod("TMethodAdmin", "GetVersion", 1, MethodNeed::noLogin(), [&dm](RemoteCallContext &call) {
+    static constexpr RemoteMethod<WireForm::Boolean> Probe{"TMethodAdmin", "GetVersion"};
+    table.addMethod(Probe, MethodNeed::noLogin(), [&dm](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')"));
         if (call.boolArg(0))
             throw AppError("failed inside the transaction");
@@ -59,7 +60,8 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
     dm.Conn.Open(folder.filePath("Lab.db"));
 
     ServerMethodTable table(dm.Conn);
-    table.addBatched("TMethodAdmin", "Exec", 2, MethodNeed::login(), [&dm](RemoteCallContext &call) {
+    static constexpr RemoteMethod<WireForm::Integer, WireForm::Boolean> Probe{"TMethodAdmin", "Exec"};
+    table.addBatched(Probe, MethodNeed::login(), [&dm](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.connection()->inTransaction()) << "inside the batch";
         ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (%1, 'a', 'a')")
                                      .arg(call.intArg(0))));
@@ -165,7 +167,7 @@ TEST(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
 
     ServerMethodTable table(dm.Conn);
     bool inserted = false;
-    table.addMethod("TMethodAdmin", "GetVersion", 0, MethodNeed::noLogin(), [&](RemoteCallContext &) {
+    table.addMethod(MethodAdminCalls::GetVersion, MethodNeed::noLogin(), [&](RemoteCallContext &) {
         ASSERT_TRUE(dm.Conn.Exec("BEGIN"));
         const auto connection = dm.Conn.connection();
         EXPECT_TRUE(SessionWriteRules::current()->rights(*connection).exists);

@@ -87,7 +87,7 @@ struct KnownText {
 const KnownText KnownTexts[] = {
     {"platform/core/Errors.h", "Operation aborted", "the silent abort's text, which no box shows"},
     {"platform/remote/RemoteValue.cpp", "an integer", "a kind's name; RemoteKindNameArabic names it in Arabic"},
-    {"platform/remote/HttpServerTransport.cpp", "HTTP/1.1 503 Service Unavailable", "the status line of HTTP"},
+    {"platform/remote/HttpConnectionEnd.cpp", "HTTP/1.1 503 Service Unavailable", "the status line of HTTP"},
     {"platform/remote/HttpMessage.cpp", "Bad Request", "the reason phrase of an HTTP status"},
     {"platform/remote/HttpMessage.cpp", "Not Found", "the reason phrase of an HTTP status"},
     {"platform/remote/HttpMessage.cpp", "Payload Too Large", "the reason phrase of an HTTP status"},
@@ -97,6 +97,7 @@ const KnownText KnownTexts[] = {
     {"platform/remote/RemoteMessage.cpp", "an error", "the part of a message that a decoder's fault names"},
     {"platform/remote/RemoteMessage.cpp", "a progress message", "the part of a message that a decoder's fault names"},
     {"platform/remote/RemoteMessage.cpp", "a data message", "the part of a message that a decoder's fault names"},
+    {"server/data/ConnectionIni.h", "Data source", "a key of the server's ini file, which no client reads"},
     {"server/security/MethodNeed.cpp", "no login", "a need's name in the docs' table of methods"},
     {"server/security/MethodNeed.cpp", "own rule", "a need's name in the docs' table of methods"},
     {"server/security/UserSecurity.cpp", "Login ", "the user log's record of a login, kept as written"},
@@ -310,6 +311,12 @@ bool SendsTexts(const std::string &file)
     if (file.starts_with("platform/db/") || file.starts_with("platform/core/"))
         return true;
     static const std::set<std::string> served = {"platform/remote/HttpServerTransport.cpp",
+                                                 "platform/remote/RemoteHttpServer.cpp",
+                                                 "platform/remote/HttpCallHandler.cpp",
+                                                 "platform/remote/HttpConnectionEnd.cpp",
+                                                 "platform/remote/HttpFramesAnswer.cpp",
+                                                 "platform/remote/HttpSessions.cpp",
+                                                 "platform/remote/ConnectionAdmission.cpp",
                                                  "platform/remote/TcpServerTransport.cpp",
                                                  "platform/remote/RemoteDispatcher.cpp",
                                                  "platform/remote/RemoteServer.cpp",

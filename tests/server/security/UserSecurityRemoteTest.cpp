@@ -24,8 +24,8 @@ TEST_P(UserSecurityRemote, TheClientsAdministrationRoundTrip)
     auto connection = fixture.connect(GetParam());
     TUserSecurityClient proxy(*connection);
 
-    EXPECT_FALSE(proxy.Login_User(EncodeUrlLetterPairs("Admin"), EncodeUrlLetterPairs("wrong")));
-    ASSERT_TRUE(proxy.Login_User(EncodeUrlLetterPairs("admin"), EncodeUrlLetterPairs(SecurityFixture::AdminPassword)));
+    EXPECT_FALSE(proxy.Login_User("Admin", "wrong"));
+    ASSERT_TRUE(proxy.Login_User("admin", SecurityFixture::AdminPassword));
 
     QString userText;
     QString screensText;
@@ -33,14 +33,14 @@ TEST_P(UserSecurityRemote, TheClientsAdministrationRoundTrip)
     EXPECT_EQ(userText, QStringLiteral("2|Admin|1|TRUE|TRUE|TRUE|TRUE|TRUE|TRUE"));
     EXPECT_EQ(screensText, QString());
 
-    // The user editor's save: the texts of EncodeUserPermissions in the UL form.
+    // The user editor's save: the texts of EncodeUserPermissions, which the proxy sends in the UL form.
     TzSecUserInfo tech;
     tech.User_id = 5;
     tech.User_name = QStringLiteral("فني");
     FeaturesToFlags(32, tech);
     const QList<TzSecUsersFormPreviliges> rights{{QStringLiteral("Orders_List"), {}, {}, true, false, true, false}};
     EncodeUserPermissions(tech, rights, userText, screensText);
-    EXPECT_TRUE(proxy.UpdateAccountInfo(5, EncodeUrlLetterPairs(userText), EncodeUrlLetterPairs(screensText)));
+    EXPECT_TRUE(proxy.UpdateAccountInfo(5, userText, screensText));
     EXPECT_FALSE(proxy.IsUserNameValid(3, QStringLiteral("فني")));
 
     QString readUser;
@@ -49,7 +49,7 @@ TEST_P(UserSecurityRemote, TheClientsAdministrationRoundTrip)
     EXPECT_EQ(DecodeUrlLetterPairs(readUser), QStringLiteral("5|فني|0|FALSE|FALSE|FALSE|FALSE|FALSE|TRUE"));
     EXPECT_EQ(DecodeUrlLetterPairs(readScreens), screensText);
 
-    EXPECT_TRUE(proxy.SetUserPassword(5, EncodeUrlLetterPairs(QStringLiteral("new one"))));
+    EXPECT_TRUE(proxy.SetUserPassword(5, QStringLiteral("new one")));
     EXPECT_TRUE(proxy.CanDeleteUser(5, false));
     EXPECT_FALSE(proxy.CanDeleteUser(4, true));
     EXPECT_TRUE(proxy.CLearUserLog(5, 20240101, 20241231));
@@ -59,9 +59,9 @@ TEST_P(UserSecurityRemote, TheClientsAdministrationRoundTrip)
     // The new password opens another session; a refusal arrives as the error of the call.
     auto second = fixture.connect(GetParam());
     TUserSecurityClient techProxy(*second);
-    ASSERT_TRUE(techProxy.Login_User(EncodeUrlLetterPairs(QStringLiteral("فني")), EncodeUrlLetterPairs(QStringLiteral("new one"))));
+    ASSERT_TRUE(techProxy.Login_User(QStringLiteral("فني"), QStringLiteral("new one")));
     try {
-        techProxy.SetUserPassword(2, EncodeUrlLetterPairs(QStringLiteral("mine now")));
+        techProxy.SetUserPassword(2, QStringLiteral("mine now"));
         ADD_FAILURE() << "a user without rights set another account's password";
     } catch (const AppError &error) {
         EXPECT_EQ(error.message(), QStringLiteral("You do not have permission to do this task"));
@@ -75,11 +75,10 @@ TEST_P(UserSecurityRemote, FailedLoginsAreCountedPerPeer)
     auto connection = fixture.connect(GetParam());
     TUserSecurityClient proxy(*connection);
     for (const char *name : {"nobody", "someone"})
-        EXPECT_FALSE(proxy.Login_User(EncodeUrlLetterPairs(name), EncodeUrlLetterPairs("guess")));
+        EXPECT_FALSE(proxy.Login_User(name, "guess"));
     // From a new connection of the same address, the right password is refused for a while.
     auto next = fixture.connect(GetParam());
-    EXPECT_FALSE(TUserSecurityClient(*next).Login_User(EncodeUrlLetterPairs("Admin"),
-                                                       EncodeUrlLetterPairs(SecurityFixture::AdminPassword)));
+    EXPECT_FALSE(TUserSecurityClient(*next).Login_User("Admin", SecurityFixture::AdminPassword));
     EXPECT_TRUE(fixture.logText().contains(QLatin1String("from 127.0.0.1 refused")));
 }
 
@@ -91,9 +90,7 @@ TEST_P(UserSecurityRemote, EveryLoginWritesItsOutcomeToTheUserLog)
     fixture.startServer();
     auto connection = fixture.connect(GetParam());
     TUserSecurityClient proxy(*connection);
-    const auto login = [&](const QString &name, const QString &password) {
-        return proxy.Login_User(EncodeUrlLetterPairs(name), EncodeUrlLetterPairs(password));
-    };
+    const auto login = [&](const QString &name, const QString &password) { return proxy.Login_User(name, password); };
     EXPECT_TRUE(login(QStringLiteral("clerk"), SecurityFixture::OtherPassword));
     EXPECT_FALSE(login(QStringLiteral("x'); DROP TABLE secLog; --"), QStringLiteral("guess")));
     EXPECT_FALSE(login(QStringLiteral("Techs"), SecurityFixture::OtherPassword)) << "a group";

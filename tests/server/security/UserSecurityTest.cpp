@@ -2,6 +2,7 @@
 #include "tests/server/security/SecurityFixture.h"
 
 #include "foundation/utils/Encodings.h"
+#include "foundation/utils/Log.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/security/UserLog.h"
@@ -116,6 +117,13 @@ TEST_F(UserSecurity, PasswordsAreNeitherStoredNorLoggedInTheClear)
 
     fixture.call(*session, QStringLiteral("Login_User"), {ul(QStringLiteral("x\r\nLogin of \"Admin\"")), ul(QStringLiteral("pw"))});
     EXPECT_TRUE(fixture.logText().contains(QLatin1String("Failed login of \"x??Login of \"Admin\"\" from")));
+
+    // A name of any length costs the log a short line.
+    fixture.call(*session, QStringLiteral("Login_User"),
+                 {ul(QString(30000, QLatin1Char('n'))), ul(QStringLiteral("pw"))});
+    EXPECT_TRUE(fixture.logText().contains(QLatin1String("Failed login of \"")
+                                           + QString(CallerTextLength, QLatin1Char('n'))
+                                           + QLatin1String("... (30000 characters)\" from")));
 }
 
 TEST_F(UserSecurity, AnAccountWithoutAStoredHashNeverLogsIn)
@@ -139,6 +147,10 @@ TEST_F(UserSecurity, RepeatedFailuresBlockTheAccountForAWhile)
     EXPECT_EQ(login(QStringLiteral("Admin"), SecurityFixture::AdminPassword), False); // blocked
     EXPECT_EQ(login(QStringLiteral("clerk"), SecurityFixture::OtherPassword), True);  // others are not
     EXPECT_TRUE(strict.logText().contains(QLatin1String("too many failed attempts")));
+    // A blocked caller repeats its refusals at no cost: the log tells the first of the block.
+    for (int again = 0; again < 3; ++again)
+        EXPECT_EQ(login(QStringLiteral("Admin"), SecurityFixture::AdminPassword), False);
+    EXPECT_EQ(strict.logText().count(QLatin1String("refused: too many failed attempts")), 1);
     EXPECT_EQ(EnglishLineOf(strict.result(*session, QStringLiteral("ErrorMessage")).toText()),
               QStringLiteral("Too many failed logins from this address; try again later."));
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SharedWalIndex.h"
 
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
@@ -47,7 +48,7 @@ protected:
     {
         const QString copy = folder.filePath(QStringLiteral("crashed/lab.db"));
         QDir().mkpath(QFileInfo(copy).path());
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
             QFile source(live + suffix);
             EXPECT_TRUE(source.open(QIODevice::ReadOnly));
             QByteArray bytes = source.readAll();
@@ -57,8 +58,22 @@ protected:
             EXPECT_TRUE(target.open(QIODevice::WriteOnly));
             target.write(bytes);
         }
+        // The log's index, which a kill leaves in the system's shared memory.
+        QFile::remove(copiedIndex);
+        copiedIndex = indexOf(copy);
+        QFile::remove(copiedIndex);
+        EXPECT_TRUE(QFile::copy(indexOf(live), copiedIndex));
         return copy;
     }
+
+    static QString indexOf(const QString &database)
+    {
+        return QString::fromStdString(db::walIndexFileOf(QFile::encodeName(database).toStdString()));
+    }
+
+    ~LogRecoveryCheckTest() override { QFile::remove(copiedIndex); }
+
+    QString copiedIndex;
 
     TempFolder folder;
     QString live = folder.filePath(QStringLiteral("lab.db"));

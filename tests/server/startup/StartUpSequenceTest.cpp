@@ -32,7 +32,7 @@ public:
     bool portsGiven = false;
     std::function<bool(TDM &)> setUp = [](TDM &) { return false; };
 
-    std::unique_ptr<QObject> CreateMainWindow(TDM &, TServerContainer &) override
+    std::unique_ptr<QObject> CreateMainWindow(TDM &, TServerContainer &, ServerSchedule &) override
     {
         record("main window");
         return std::make_unique<QObject>();

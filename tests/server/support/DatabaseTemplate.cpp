@@ -1,5 +1,7 @@
 #include "tests/server/support/DatabaseTemplate.h"
 
+#include "platform/db/GatheredWalVfs.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -17,10 +19,10 @@ struct Closer {
 };
 using Handle = std::unique_ptr<sqlite3, Closer>;
 
-Handle Open(const QString &uri, int flags)
+Handle Open(const QString &uri, int flags, const char *vfs = nullptr)
 {
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &handle, flags | SQLITE_OPEN_URI, nullptr);
+    const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &handle, flags | SQLITE_OPEN_URI, vfs);
     Handle owned(handle);
     if (rc != SQLITE_OK)
         throw std::runtime_error("cannot open " + uri.toStdString() + ": " + sqlite3_errstr(rc));
@@ -42,7 +44,8 @@ void DatabaseTemplate::WriteInto(const QString &path)
     // no journal files beside itself.
     const Handle source =
         Open(QUrl::fromLocalFile(TemplatePath).toString() + QStringLiteral("?immutable=1"), SQLITE_OPEN_READONLY);
-    const Handle target = Open(QUrl::fromLocalFile(path).toString(), SQLITE_OPEN_READWRITE);
+    // The server may have the database open: this library's VFS shares its index of the log.
+    const Handle target = Open(QUrl::fromLocalFile(path).toString(), SQLITE_OPEN_READWRITE, db::gatheredWalVfsName());
     sqlite3_busy_timeout(target.get(), 20000);
     sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
     if (!backup)

@@ -1,6 +1,7 @@
 #include "tests/server/support/MethodDocs.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -71,6 +72,19 @@ QList<DocumentedMethod> RemoteProtocolMethods()
         methods.append(method);
     }
     return methods;
+}
+
+WireForm DocumentedForm(const QString &argument)
+{
+    static const QRegularExpression marked(QStringLiteral("\\((L|UL|P|Boolean|money|bytes)\\b"));
+    const QString mark = marked.match(argument).captured(1);
+    static const QHash<QString, WireForm> forms{{QStringLiteral("L"), WireForm::L},
+                                                {QStringLiteral("UL"), WireForm::UL},
+                                                {QStringLiteral("P"), WireForm::P},
+                                                {QStringLiteral("Boolean"), WireForm::Boolean},
+                                                {QStringLiteral("money"), WireForm::Money},
+                                                {QStringLiteral("bytes"), WireForm::Bytes}};
+    return forms.value(mark, WireForm::Integer);
 }
 
 QList<DocumentedRule> SecurityMethodRules()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/vocabulary/RemoteMethods.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,9 @@ struct DocumentedMethod {
 };
 
 QList<DocumentedMethod> RemoteProtocolMethods();
+// The form of an argument as the table writes it: "(L)", "(UL)", "(P...)", "(Boolean)", "(money)"
+// or "(bytes)" after its name, an integer without any of them.
+WireForm DocumentedForm(const QString &argument);
 
 // A row of the table under "### Per method" in docs/security.md.
 struct DocumentedRule {

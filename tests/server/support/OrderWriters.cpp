@@ -68,6 +68,12 @@ QString OrderWriters::firstRefusal() const
     return m_firstRefusal;
 }
 
+QHash<QString, int> OrderWriters::refusals() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_refusals;
+}
+
 void OrderWriters::write(AdminClient &client)
 {
     while (!m_stopping) {

@@ -41,6 +41,8 @@ public:
     std::optional<Clock::time_point> firstAcknowledgedAfter(Clock::time_point moment) const;
     QSet<int> acknowledged() const;
     QString firstRefusal() const;
+    // Every refusal heard, with how often.
+    QHash<QString, int> refusals() const;
 
 private:
     void write(AdminClient &client);

@@ -1,12 +1,16 @@
 #include "tests/server/support/ServerProcess.h"
 
+#include "platform/db/SharedWalIndex.h"
+
 #include "foundation/utils/IniFile.h"
 #include "platform/remote/RemoteSocket.h"
 #include "server/security/PasswordHash.h"
 #include "tests/server/support/DatabaseTemplate.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <signal.h>
@@ -25,7 +29,7 @@ const QString ProgramName = QStringLiteral("DravenorSvr");
 // set two builds of the server side by side.
 void PlaceProgram(const QString &target)
 {
-    const std::filesystem::path source(qEnvironmentVariable("DRAVENOR_SERVER_BINARY", QStringLiteral(DRAVENOR_SERVER_BINARY)).toStdString());
+    const std::filesystem::path source(ServerProcess::programSource().toStdString());
     const std::filesystem::path destination(target.toStdString());
     std::error_code error;
     std::filesystem::create_hard_link(source, destination, error);
@@ -34,6 +38,11 @@ void PlaceProgram(const QString &target)
 }
 
 } // namespace
+
+QString ServerProcess::programSource()
+{
+    return qEnvironmentVariable("DRAVENOR_SERVER_BINARY", QStringLiteral(DRAVENOR_SERVER_BINARY));
+}
 
 quint16 FreeLoopbackPort()
 {
@@ -44,6 +53,7 @@ ServerProcess::ServerProcess()
 {
     if (!m_folder.isValid())
         throw std::runtime_error("cannot create a folder for the server");
+    m_programFolder = m_folder.path();
     PlaceProgram(m_folder.filePath(ProgramName));
     m_process.setProgram(m_folder.filePath(ProgramName));
     m_process.setWorkingDirectory(m_folder.path());
@@ -68,11 +78,24 @@ ServerProcess::~ServerProcess()
 {
     if (m_process.state() != QProcess::NotRunning)
         stop();
+    // A server that was killed leaves its log's index in the system's shared memory.
+    for (const QFileInfo &database : QDir(folder()).entryInfoList({QStringLiteral("*.db")}, QDir::Files))
+        QFile::remove(QString::fromStdString(db::walIndexFileOf(QFile::encodeName(database.filePath()).toStdString())));
+}
+
+void ServerProcess::runFrom(const QString &folder)
+{
+    const QString ini = iniPath();
+    m_programFolder = folder;
+    if (!QFile::rename(ini, iniPath()))
+        throw std::runtime_error("cannot move the server's ini file");
+    m_process.setProgram(QDir(folder).filePath(ProgramName));
+    m_process.setWorkingDirectory(folder);
 }
 
 QString ServerProcess::iniPath() const
 {
-    return m_folder.filePath(ProgramName + QStringLiteral(".ini"));
+    return QDir(m_programFolder).filePath(ProgramName + QStringLiteral(".ini"));
 }
 
 QString ServerProcess::databasePath() const
@@ -100,7 +123,7 @@ bool ServerProcess::resetPeakMemory() const
 
 QString ServerProcess::logText() const
 {
-    QFile file(m_folder.filePath(ProgramName + QStringLiteral(".LOG")));
+    QFile file(QDir(m_programFolder).filePath(ProgramName + QStringLiteral(".LOG")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(file.readAll());

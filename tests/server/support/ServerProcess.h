@@ -27,6 +27,13 @@ public:
     ~ServerProcess();
 
     QString folder() const { return m_folder.path(); }
+    // The folder of the program file, its ini file and its log: folder() unless runFrom() named another.
+    QString programFolder() const { return m_programFolder; }
+    // From the next start, runs the program file that the caller placed in the folder (a small
+    // disk's, SmallDisk::showFile), with the ini file moved beside it.
+    void runFrom(const QString &folder);
+    // The program file that every server's folder links or copies.
+    static QString programSource();
     QString iniPath() const;
     QString databasePath() const;
     QString logText() const;
@@ -88,6 +95,7 @@ private:
     bool waitForOutput(const QString &text, qsizetype from);
 
     QTemporaryDir m_folder;
+    QString m_programFolder;
     QProcess m_process;
     QByteArray m_stderr;
     quint16 m_tcpPort = 0;

@@ -9,8 +9,6 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <memory>
 
@@ -62,8 +60,7 @@ TEST(FullDiskServed, ASaveRefusedOnAFullDiskIsToldInBothLanguages)
 
     // A reader outside the server keeps the log from starting again at its beginning, so that
     // every commit needs room of its own.
-    auto outsider =
-        std::make_unique<db::Connection>(database, db::OpenOptions{.vfs = sqlite3_vfs_find(nullptr)->zName});
+    auto outsider = std::make_unique<db::Connection>(database);
     outsider->execute(QStringLiteral("BEGIN"));
     outsider->scalar(QStringLiteral("SELECT count(*) FROM Vouchers"));
     FillDisk(disk.filePath(QStringLiteral("filler")));

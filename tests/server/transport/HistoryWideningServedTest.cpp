@@ -152,34 +152,44 @@ TEST_F(EarlierDatabase, WidensTheHistoryInPlaceAndSaysWhatRoomItLacks)
     EXPECT_EQ(widened.objects, KeptObjects);
     EXPECT_EQ(widened.integrity, QStringLiteral("ok"));
 
-    // With nothing free, the start says what it does and what it needs, and changes nothing.
-    ASSERT_TRUE(QFile::remove(database));
-    ASSERT_TRUE(QFile::copy(earlier, database));
-    LeaveFree(folder, 0);
-    EXPECT_FALSE(server.start());
-    const QString said = server.errorOutput();
-    const QRegularExpressionMatch need =
-        QRegularExpression(QStringLiteral("the numbers of the orders' history in the database .* are widened to 32 "
-                                          "bits, which needs about (\\d+) MiB free on its disk; 0 MiB are free\\. The "
-                                          "database is whole: nothing of it was changed\\."))
-            .match(said);
-    ASSERT_TRUE(need.hasMatch()) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("في أول تشغيل لهذا الإصدار من الخادم تُوسَّع أرقام سجل حركات الطلبات")))
-        << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("Restoring after the database is damaged"))) << said.toStdString();
-    for (const char *suffix : {"-wal", "-shm"})
-        QFile::remove(database + QLatin1String(suffix));
-    EXPECT_EQ(Digest(database), Digest(earlier)) << "the database was changed";
+    // With less free than it needs, down to nothing, the start says what it does, the room it needs
+    // and the room it found, and changes nothing of the file.
+    qint64 named = 0;
+    for (const qint64 free : {qint64(0), MiB / 2, MiB}) {
+        SCOPED_TRACE(free);
+        ASSERT_TRUE(QFile::remove(database));
+        ASSERT_TRUE(QFile::copy(earlier, database));
+        LeaveFree(folder, free);
+        EXPECT_FALSE(server.start());
+        // What this start said: the output holds the earlier starts' too.
+        const QString said = server.errorOutput().section(QStringLiteral("Listening on TCP port"), -1);
+        const QRegularExpressionMatch need =
+            QRegularExpression(
+                QStringLiteral("the numbers of the orders' history in the database .* are widened to "
+                               "32 bits, which needs about (\\d+) MiB free on its disk; ([\\d.]+) MiB are "
+                               "free\\. The database is whole: nothing of it was changed\\."))
+                .match(said);
+        ASSERT_TRUE(need.hasMatch()) << said.toStdString();
+        // Less what the start's own log file took of it.
+        EXPECT_NEAR(need.captured(2).toDouble(), double(free) / MiB, 0.1) << "the room it names is the room it found";
+        named = need.captured(1).toLongLong() * MiB;
+        EXPECT_GT(named, free);
+        EXPECT_TRUE(said.contains(QStringLiteral("في أول تشغيل لهذا الإصدار من الخادم تُوسَّع أرقام سجل حركات الطلبات")))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Restoring after the database is damaged"))) << said.toStdString();
+        for (const char *suffix : {"-wal", "-shm"})
+            QFile::remove(database + QLatin1String(suffix));
+        EXPECT_EQ(Digest(database), Digest(earlier)) << "the database was changed";
+    }
 
     // Given the room it named, it starts.
-    const qint64 named = need.captured(1).toLongLong() * MiB;
     LeaveFree(folder, named);
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     EXPECT_EQ(server.stop(), 0);
     EXPECT_EQ(Read(database).type, QStringLiteral("INTEGER"));
     std::printf("[  figure  ] an earlier database of %.1f MiB with %d history rows: with %.1f MiB free the first start "
-                "widened its history and served with %.1f MiB free; with none free it refused, naming %lld MiB, "
-                "and with that much free it started\n",
+                "widened its history and served with %.1f MiB free; with 0, 0.5 and 1 MiB free it refused, naming "
+                "%lld MiB and leaving the file as it was, and with that much free it started\n",
                 double(QFileInfo(earlier).size()) / MiB, HistoryRows, double(freeBefore) / MiB,
                 double(freeServing) / MiB, named / MiB);
 }

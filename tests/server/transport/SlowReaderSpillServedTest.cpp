@@ -40,6 +40,8 @@ constexpr int Readers = 8;
 // Only to end a test that fails instead of hanging, however busy the machine; no outcome depends
 // on it.
 constexpr auto Patience = 120s;
+// The bound of time of a statement whose time is not under test.
+constexpr int StatementPatienceMs = 600000;
 
 // Waits until the condition holds, for the patience at most; answers whether it did.
 bool WaitUntil(const std::function<bool()> &condition)
@@ -90,7 +92,15 @@ struct ReaderOutcome
     bool answersAfterwards = false;
 };
 
-// Clients that each open the list and take a page every 50 ms, on connections of their own.
+// The calls whose rows waiting for a slow reader the server has dropped, as its log tells.
+int DroppedCalls(const ServerProcess &server)
+{
+    return int(server.logText().count(QStringLiteral("The rows waiting for a slow connection of user")));
+}
+
+// Clients that each open the list on a connection of their own, read its first page and take the
+// rest only once the server's log tells that it dropped the waiting rows of as many calls as there
+// are readers: however busy the machine, the readers are slower than the server.
 std::vector<ReaderOutcome> ReadSlowly(const ServerProcess &server, const QString &sql,
                                       const std::function<void()> &whileReading)
 {
@@ -98,6 +108,8 @@ std::vector<ReaderOutcome> ReadSlowly(const ServerProcess &server, const QString
     std::vector<std::unique_ptr<AdminClient>> clients;
     for (int reader = 0; reader < Readers; ++reader)
         clients.push_back(std::make_unique<AdminClient>(server, RemoteTransport::Tcp));
+    const int droppedBefore = DroppedCalls(server);
+    std::atomic<bool> mayReadOn = false;
     std::atomic<int> ended = 0;
     std::vector<std::thread> threads;
     for (int reader = 0; reader < Readers; ++reader) {
@@ -108,7 +120,7 @@ std::vector<ReaderOutcome> ReadSlowly(const ServerProcess &server, const QString
             try {
                 client.readPages(QStringLiteral("SlowList"), sql, [&](QByteArray) {
                     ++outcome.pagesRead;
-                    std::this_thread::sleep_for(50ms);
+                    mayReadOn.wait(false);
                 });
             } catch (const AppError &error) {
                 outcome.error = error.message();
@@ -122,8 +134,14 @@ std::vector<ReaderOutcome> ReadSlowly(const ServerProcess &server, const QString
             ++ended;
         });
     }
-    while (ended < Readers)
+    const auto deadline = Clock::now() + Patience;
+    while (ended < Readers) {
         whileReading();
+        if (!mayReadOn && (DroppedCalls(server) - droppedBefore >= Readers || Clock::now() > deadline)) {
+            mayReadOn = true;
+            mayReadOn.notify_all();
+        }
+    }
     for (std::thread &thread : threads)
         thread.join();
     return outcomes;
@@ -273,6 +291,9 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
                       QString::number(run.usersPagesMiB));
     // The pages may take the machine's disk but for a little: the server's memory is under test.
     server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QStringLiteral("1"));
+    // Nor is a statement's bound of time: a busy machine, or the sanitizers, take longer than it to
+    // make lists of hundreds of megabytes.
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("StatementTimeout"), QString::number(StatementPatienceMs));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), password);
     std::vector<std::unique_ptr<AdminClient>> clerks;

@@ -355,4 +355,24 @@ TEST_F(WideRows, ARefusalEndsOnlyItsOwnCallWhereverItsStatementRuns)
         << "every acknowledged save is stored, and no other";
 }
 
+// The ini's bound of a client statement's time is the one that stops it, and the refusal names
+// it in both languages: a count that would run for ever.
+TEST(StatementTimeServed, AClientStatementStopsAtTheBoundThatTheIniSets)
+{
+    ServerProcess server;
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("StatementTimeout"), QStringLiteral("300"));
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    AdminClient client(server, RemoteTransport::Tcp);
+    QString refusal;
+    try {
+        client.readData(QStringLiteral("Endless"), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                                                  "i + 1 FROM n) SELECT count(*) AS c FROM n"));
+    } catch (const AppError &error) {
+        refusal = error.message();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("The statement ran longer than 300 ms and was stopped.\n"
+                                      "استغرقت العبارة أكثر من 300 مللي ثانية فأُوقفت."));
+    EXPECT_EQ(server.stop(), 0) << server.errorOutput().toStdString();
+}
+
 } // namespace

@@ -196,7 +196,7 @@ TEST(WriteAheadLogServed, WritesResumeOnAFullSmallDiskOnceNothingHoldsTheLog)
     server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Writers + 4));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 
-    auto outsider = std::make_unique<db::Connection>(database, db::OpenOptions{.vfs = sqlite3_vfs_find(nullptr)->zName});
+    auto outsider = std::make_unique<db::Connection>(database);
     outsider->execute(QStringLiteral("BEGIN"));
     outsider->scalar(QStringLiteral("SELECT count(*) FROM Orders"));
 

@@ -18,14 +18,14 @@
 #include "platform/db/Connection.h"
 #include "platform/remote/RemoteConnection.h"
 #include "server/data/DatabaseDamage.h"
-#include "server/maintenance/GeneralOptions.h"
-#include "server/maintenance/RestoreDataBase.h"
 #include "server/schema/DatabaseSchema.h"
 #include "server/security/PasswordHash.h"
 #include "server/startup/ServerPorts.h"
-#include "server/startup/ServerSettings.h"
+#include "server/startup/ServerSchedule.h"
 #include "server/startup/TDM.h"
 #include "server/startup/TServerContainer.h"
+#include "server/ui/GeneralOptions.h"
+#include "server/ui/RestoreDataBase.h"
 #include "tests/server/support/DamagedDatabase.h"
 #include "tests/server/support/ListAtAPace.h"
 #include "tests/support/ModalBoxes.h"
@@ -172,39 +172,24 @@ protected:
     QString file = folder.filePath(QStringLiteral("Lab.db"));
     TDM dm;
     TServerContainer container{dm.Conn};
+    ServerSchedule schedule{dm.Conn};
 };
 
-TEST_F(ServerMainFormTest, ItsMenuAndTimerAreThoseOfTheTray)
+TEST_F(ServerMainFormTest, ItsMenuIsThatOfTheTray)
 {
-    TServerMainForm form(dm, container);
+    TServerMainForm form(dm, container, schedule);
     QStringList items;
     for (QAction *action : form.Menu()->actions())
         items.append(action->isSeparator() ? QStringLiteral("-") : action->objectName() + ":" + action->text());
     EXPECT_EQ(items, (QStringList{"mShutDown:Shut down", "-", "mBackupOptions:General Options",
                                   "mRestoreDB:Restore Database", "mAbout:About ..."}));
     EXPECT_EQ(form.SysTray()->PopupMenu(), form.Menu());
-    EXPECT_EQ(form.Timer1()->interval(), 600000);
-    EXPECT_TRUE(form.Timer1()->isActive());
     EXPECT_FALSE(form.isVisible());
-}
-
-TEST_F(ServerMainFormTest, TheTimersReloadSeesAChangedEarlyDeliverySetting)
-{
-    TServerMainForm form(dm, container);
-    form.Timer1Timer();
-    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(20));
-
-    db::Connection(file).execute(QStringLiteral("UPDATE Settings SET Setting_value = '45' WHERE Setting_id = 127"));
-    db::Connection(file).execute(QStringLiteral("UPDATE Settings SET Setting_value = '3' WHERE Setting_id = 126"));
-    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(20)) << "nothing changes before the tick";
-    QMetaObject::invokeMethod(form.Timer1(), "timeout");
-    EXPECT_EQ(SetupData()->EarlyDayCost, Money::fromInteger(45));
-    EXPECT_EQ(SetupData()->EarlyDaysCount, 3);
 }
 
 TEST_F(ServerMainFormTest, ShuttingDownAsksFirst)
 {
-    TServerMainForm form(dm, container);
+    TServerMainForm form(dm, container, schedule);
     QAction *shutDown = form.Menu()->findChild<QAction *>(QStringLiteral("mShutDown"));
     const BoxSeen no = AnswerBoxDuring([&] { shutDown->trigger(); }, QStringLiteral("No"));
     EXPECT_EQ(no.message, "Attempt to shut down  Dravenor System Are you sure?");
@@ -221,7 +206,7 @@ TEST_F(ServerMainFormTest, ShuttingDownAsksFirst)
 
 TEST_F(ServerMainFormTest, AboutShowsTheDatabaseVersion)
 {
-    TServerMainForm form(dm, container);
+    TServerMainForm form(dm, container, schedule);
     db::Connection(file).execute(QStringLiteral("DELETE FROM Settings WHERE Setting_id = 1"));
     db::Connection(file).execute(QStringLiteral("INSERT INTO Settings (Setting_id, Setting_name, Setting_value, "
                                                 "Dept_ID, User_ID) VALUES (1, 'Version', '1.0.7', 0, 0)"));
@@ -256,8 +241,8 @@ TEST_F(ServerMainFormTest, ADamagedDatabaseIsToldInBothLanguagesOnceADay)
     DamageAnIndexPage(file);
     dm.Conn.Open(file);
 
-    TServerMainForm form(dm, container);
-    form.Timer1Timer();
+    TServerMainForm form(dm, container, schedule);
+    schedule.Timer1Timer();
     EXPECT_TRUE(QDir(backups).entryList(QDir::Files).isEmpty()) << "no backup of a damaged database";
     QPointer<TDatabaseDamageWindow> window = form.DamageWindow();
     ASSERT_TRUE(window);
@@ -279,7 +264,7 @@ TEST_F(ServerMainFormTest, ADamagedDatabaseIsToldInBothLanguagesOnceADay)
     window->btnOk->Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
-    form.Timer1Timer();
+    schedule.Timer1Timer();
     EXPECT_FALSE(form.DamageWindow()) << "told once a day, not at every tick";
 
     NoteDatabaseSound(QDate());
@@ -355,7 +340,7 @@ protected:
         return messages;
     }
 
-    TServerMainForm form{dm, container};
+    TServerMainForm form{dm, container, schedule};
     std::vector<std::unique_ptr<RemoteConnection>> clients;
     QString backedUp;
     int shutDowns = 0;
@@ -387,7 +372,7 @@ TEST_F(ServedRestoreTest, ARestoreThatCannotSwapKeepsTheDatabaseAndServesAgain)
     EXPECT_EQ(shutDowns, 0);
     EXPECT_EQ(centers(), live);
     ASSERT_TRUE(container.IsServing());
-    EXPECT_TRUE(form.Timer1()->isActive());
+    EXPECT_TRUE(schedule.Timer1()->isActive());
     for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http})
         connect(transport);
     EXPECT_TRUE(dm.Conn.Connected());
@@ -428,7 +413,7 @@ TEST_F(ServedRestoreTest, ASlowReaderHoldsTheSwapOnlyForTheRunningCallsTime)
 
 TEST_F(ServerMainFormTest, TheTimersTickMakesTheDaysBackupAndATickDuringItsQuestionDoesNothing)
 {
-    TServerMainForm form(dm, container);
+    TServerMainForm form(dm, container, schedule);
     WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
     WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), file);
     const QString backups = folder.filePath(QStringLiteral("BackUp/"));
@@ -438,7 +423,7 @@ TEST_F(ServerMainFormTest, TheTimersTickMakesTheDaysBackupAndATickDuringItsQuest
     // A last backup dated after today: the check asks whether the clock was changed.
     dm.Conn.SaveSetting(5, QStringLiteral("BackupLastDate"),
                         MakeIntDate(nextYear.year(), nextYear.month(), nextYear.day()));
-    const auto tick = [&] { QMetaObject::invokeMethod(form.Timer1(), "timeout"); };
+    const auto tick = [&] { QMetaObject::invokeMethod(schedule.Timer1(), "timeout"); };
 
     int questions = 0;
     int nestedQuestions = 0;
@@ -464,7 +449,7 @@ TEST_F(ServerMainFormTest, TheTimersTickMakesTheDaysBackupAndATickDuringItsQuest
 
 TEST_F(ServerMainFormTest, GeneralOptionsSavesTheBackupOptions)
 {
-    TServerMainForm form(dm, container);
+    TServerMainForm form(dm, container, schedule);
     const QString path = folder.filePath(QStringLiteral("Saved/"));
     ModalAnswer answer([&](QWidget *box) {
         if (auto *options = qobject_cast<TBackupOptions *>(box)) {

@@ -1,7 +1,6 @@
 #include "tests/client/core/admin/AdminFixture.h"
 
 #include "foundation/common/ScreenPermissions.h"
-#include "foundation/utils/Encodings.h"
 #include "platform/db/Connection.h"
 
 #include <QGuiApplication>
@@ -42,7 +41,7 @@ bool AdminFixture::logIn(const QString &name, const QString &password)
 {
     auto next = std::make_unique<ClientSession>(served.connect());
     TUserSecurityClient &security = next->userSecurity();
-    if (!security.Login_User(EncodeUrlLetterPairs(name), EncodeUrlLetterPairs(password)))
+    if (!security.Login_User(name, password))
         return false;
     QString accountText;
     QString screensText;

@@ -361,12 +361,16 @@ TEST_F(CashVouchers, ATypedDateTheCalendarLacksIsRefusedWithTheServersTextAndNev
                 return Answering([&] { screen->xRemarks->setFocus(Qt::TabFocusReason); });
             };
             const int today = VoucherInt(screen->db(), "Voucher_date");
-            // Saving with the text in the box refuses it and stores nothing. The save runs as its
-            // button's click does; the mouse's press alone would first move the focus.
+            // Saving with the text in the box refuses it once and stores nothing: by the button's
+            // click, and by the mouse, whose press first takes the focus from the box, which
+            // refuses the text as it is left.
             QApplication::setActiveWindow(&main.window);
             Type(screen->xAmount, QStringLiteral("10"));
             Type(screen->xVoucher_date, QStringLiteral("30/2/1445"));
             EXPECT_EQ(Answering([&] { screen->btnSave->Click(); }), QStringList{ServersRefusal(14450230)});
+            QApplication::setActiveWindow(&main.window);
+            EXPECT_EQ(Click(screen->btnSave), QStringList{ServersRefusal(14450230)});
+            EXPECT_EQ(screen->focusWidget(), screen->xVoucher_date) << "the box keeps the focus";
             EXPECT_EQ(vouchers(Deposit) + vouchers(Draw), 1);
             for (const auto &c : refused) {
                 SCOPED_TRACE(c.typed);

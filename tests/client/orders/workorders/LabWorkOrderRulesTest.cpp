@@ -1,9 +1,9 @@
 #include "client/orders/workorders/LabWorkOrderRules.h"
 
+#include "foundation/utils/ListArguments.h"
 #include "foundation/vocabulary/OrderSteps.h"
 
 #include <QList>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,10 +44,9 @@ TEST(LabWorkOrderRules, ToothRemarksTravelWholeInToothOrder)
                              {11, QStringLiteral("لون A2: 50% ;")},
                              {31, QStringLiteral("  \n ")}};
     QList<std::pair<int, QString>> received;
-    for (const QString &item : TeethRemarksText(typed).split(u';')) {
-        const QStringList fields = item.split(u':');
-        ASSERT_EQ(fields.size(), 2) << item.toStdString();
-        received.append({fields.at(0).toInt(), QUrl::fromPercentEncoding(fields.at(1).toLatin1())});
+    for (const QStringList &item : SplitListArgument(TeethRemarksText(typed))) {
+        ASSERT_EQ(item.size(), 2) << item.join(u':').toStdString();
+        received.append({item.at(0).toInt(), item.at(1)});
     }
     EXPECT_EQ(received, (QList<std::pair<int, QString>>{{11, typed.value(11)}, {21, typed.value(21)}}));
     EXPECT_EQ(TeethRemarksText({{0, QStringLiteral("none")}, {21, QStringLiteral(" ")}}), QString());

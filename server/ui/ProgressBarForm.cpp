@@ -1,4 +1,4 @@
-#include "server/maintenance/ProgressBarForm.h"
+#include "server/ui/ProgressBarForm.h"
 
 #include "foundation/controls/Tx11Form.h"
 #include "foundation/uiutils/MessageBoxes.h"
@@ -55,16 +55,11 @@ ProgressWindow::ProgressWindow(int Min, int Max, const QString &CaptionA, const 
 
 ProgressWindow::~ProgressWindow()
 {
-    CloseProgressBar();
+    delete m_form.data();
 }
 
 void ProgressWindow::IncreaseProgressBar(int Increment)
 {
     if (m_form)
         m_form->IncreaseProgressBar(Increment);
-}
-
-void ProgressWindow::CloseProgressBar()
-{
-    delete m_form.data();
 }

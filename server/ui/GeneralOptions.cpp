@@ -1,4 +1,4 @@
-#include "server/maintenance/GeneralOptions.h"
+#include "server/ui/GeneralOptions.h"
 
 #include "foundation/common/SetupData.h"
 #include "foundation/controls/DialogParts.h"

@@ -1,5 +1,6 @@
-#include "server/maintenance/RestoreDataBase.h"
+#include "server/ui/RestoreDataBase.h"
 
+#include "foundation/common/SettingIds.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Edit.h"
@@ -10,16 +11,15 @@
 #include "foundation/grids/Tx11dbGrid.h"
 #include "foundation/uiutils/Guard.h"
 #include "foundation/uiutils/MessageBoxes.h"
-#include "foundation/utils/IniFile.h"
 #include "foundation/utils/IntDates.h"
-#include "foundation/utils/ProgramPaths.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/utils/VirtualKeys.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "server/data/ConnectionIni.h"
 #include "server/data/Tx11AdoConnection.h"
 #include "server/maintenance/BackupSets.h"
-#include "server/maintenance/GeneralOptions.h"
+#include "server/ui/GeneralOptions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,15 +76,17 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
     Fx->setCaption_a(QStringLiteral("إسترجاع قاعدة بيانات"));
     Fx->setCaption_e(QStringLiteral("Restore Database"));
     Fx->BiStrings().SetItems({
-        {1, QStringLiteral("سيتم اغلاق الاتصال الحالى لاسترجاع البيانات"), QStringLiteral("Current connection will be closed to restore database")},
-        {2, QStringLiteral("ستقوم باستبدال النسخة الحالية بهذه النسخة"), QStringLiteral("You will restore the current DB with this DB.")},
-        {3, QStringLiteral("رقم الشهر غير صحيح ."), QStringLiteral("Invalid month number.")},
-        {4, QStringLiteral("رقم السنة غير صحيح."), QStringLiteral("Invalide Year Number.")},
-        {5, QStringLiteral("لا يوجد نسخة فى هذا التاريخ ."), QStringLiteral("No backup files at this date.")},
-        {6, QStringLiteral("فشل فى عملية الاسترجاع"), QStringLiteral("Restore Failed")},
+        {1, QStringLiteral("Current connection will be closed to restore database"),
+         QStringLiteral("سيتم اغلاق الاتصال الحالى لاسترجاع البيانات")},
+        {2, QStringLiteral("You will restore the current DB with this DB."),
+         QStringLiteral("ستقوم باستبدال النسخة الحالية بهذه النسخة")},
+        {3, QStringLiteral("Invalid month number."), QStringLiteral("رقم الشهر غير صحيح .")},
+        {4, QStringLiteral("Invalide Year Number."), QStringLiteral("رقم السنة غير صحيح.")},
+        {5, QStringLiteral("No backup files at this date."), QStringLiteral("لا يوجد نسخة فى هذا التاريخ .")},
+        {6, QStringLiteral("Restore Failed"), QStringLiteral("فشل فى عملية الاسترجاع")},
         {AnotherDatabaseMessage,
-         QStringLiteral("هذه النسخة لقاعدة بيانات أخرى (%1)، وستحل محل قاعدة البيانات الحالية."),
-         QStringLiteral("This backup is of another database (%1); it will take the place of the current database.")},
+         QStringLiteral("This backup is of another database (%1); it will take the place of the current database."),
+         QStringLiteral("هذه النسخة لقاعدة بيانات أخرى (%1)، وستحل محل قاعدة البيانات الحالية.")},
     });
     Fx->setBeforeOpen([this](QObject *, bool &) { FxOpen(); });
 
@@ -162,7 +164,8 @@ TRestoreDataBase::TRestoreDataBase(Tx11AdoConnection &conn, MaySwapDatabase mayS
 
 void TRestoreDataBase::FxOpen()
 {
-    BackupFolder->setText(m_conn.ReadSetting(4, ProgramFolder() + QStringLiteral("BackUp/")).toString());
+    BackupFolder->setText(
+        m_conn.ReadSetting(SettingId::BackupPath, SettingDefaultText(SettingId::BackupPath)).toString());
     const QDate today = QDate::currentDate();
     cbMonth->setCurrentIndex(today.month() - 1);
     TextYear->setText(QString::number(today.year()));
@@ -238,8 +241,7 @@ void TRestoreDataBase::RestoreChosenSet()
             return;
         source = RestoreSource::AnotherDatabase;
     }
-    const QString databaseName =
-        ReadIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QString()).toString();
+    const QString databaseName = ConnectionIni::DatabaseFile();
     BackUpRestoreSQLServer restore;
     QString failure;
     if (!restore.RestoreSQLDataBase(databaseName, m_listedFile, m_conn, type, position, m_maySwap, &failure, source)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/maintenance/ServerDesk.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -25,16 +27,15 @@ public:
 
 // Shows the progress window for as long as it lives, when boxes can be shown at all, and
 // closes it on every way out.
-class ProgressWindow
+class ProgressWindow : public ShownProgress
 {
 public:
     ProgressWindow(int Min, int Max, const QString &CaptionA, const QString &CaptionE);
-    ~ProgressWindow();
+    ~ProgressWindow() override;
     ProgressWindow(const ProgressWindow &) = delete;
     ProgressWindow &operator=(const ProgressWindow &) = delete;
 
-    void IncreaseProgressBar(int Increment);
-    void CloseProgressBar();
+    void IncreaseProgressBar(int Increment) override;
 
 private:
     QPointer<TProgressBarForm> m_form;

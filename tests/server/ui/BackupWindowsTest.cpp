@@ -8,9 +8,9 @@
 #include "foundation/utils/IniFile.h"
 #include "platform/dataset/DataSet.h"
 #include "server/maintenance/BackupSets.h"
-#include "server/maintenance/GeneralOptions.h"
-#include "server/maintenance/ProgressBarForm.h"
-#include "server/maintenance/RestoreDataBase.h"
+#include "server/ui/GeneralOptions.h"
+#include "server/ui/ProgressBarForm.h"
+#include "server/ui/RestoreDataBase.h"
 #include "tests/server/maintenance/BackupFixture.h"
 #include "tests/support/ModalBoxes.h"
 #include "tests/support/ScreenGeometry.h"
@@ -166,6 +166,19 @@ protected:
         return window->dsBackupContent->isActive() ? window->dsBackupContent->recordCount() : 0;
     }
 
+    // Runs the action, answering each box Yes, or OK where it asks nothing; the boxes' messages.
+    static QStringList answeringYes(const std::function<void()> &action)
+    {
+        QStringList messages;
+        ModalAnswer answer([&](QWidget *box) {
+            messages.append(BoxMessage(box));
+            if (!ClickButton(box, QStringLiteral("Yes")))
+                ClickButton(box, QStringLiteral("OK"));
+        });
+        action();
+        return messages;
+    }
+
     QPointer<TRestoreDataBase> window;
     bool maySwap = true;
     int terminated = 0;
@@ -267,13 +280,7 @@ TEST_F(RestoreWindowTest, RestoresTheChosenSetOfTheListedFileThenEndsTheServer)
     window->dsBackupContent->setRecNo(2);
     // The month changes after listing: the listed file is the one restored.
     window->cbMonth->setCurrentText(QStringLiteral("7"));
-    QStringList messages;
-    ModalAnswer answer([&](QWidget *box) {
-        messages.append(BoxMessage(box));
-        if (!ClickButton(box, QStringLiteral("Yes")))
-            ClickButton(box, QStringLiteral("OK"));
-    });
-    window->btnOk->Click();
+    const QStringList messages = answeringYes([&] { window->btnOk->Click(); });
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("You will restore the current DB with this DB.")));
     EXPECT_EQ(messages[1], QStringLiteral("Current connection will be closed to restore database"));
@@ -281,6 +288,25 @@ TEST_F(RestoreWindowTest, RestoresTheChosenSetOfTheListedFileThenEndsTheServer)
     EXPECT_FALSE(conn.Connected());
     conn.Open(databasePath());
     EXPECT_EQ(contents(), june2);
+}
+
+// The ini file may name the database relative to the program's folder, as the start takes it: the
+// restore replaces that file, whatever the working folder.
+TEST_F(RestoreWindowTest, ADatabaseNamedRelativeToTheProgramsFolderIsRestored)
+{
+    ASSERT_NE(QDir::currentPath(), folder.path());
+    WriteIniValue(QStringLiteral("Connection"), QStringLiteral("Data source"), QStringLiteral("Dravenor.db"));
+    appendSet(QStringLiteral("202606"), BackupSetType::Full);
+    const QString backedUp = contents();
+    change(1);
+
+    ASSERT_FALSE(list(QStringLiteral("6"), QStringLiteral("2026")).opened);
+    const QStringList messages = answeringYes([&] { window->btnOk->Click(); });
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("Current connection will be closed to restore database"));
+    EXPECT_EQ(terminated, 1);
+    conn.Open(databasePath());
+    EXPECT_EQ(contents(), backedUp);
 }
 
 // A file cut inside its last set lists that set in its place with why it cannot be restored,
@@ -315,15 +341,10 @@ TEST_F(RestoreWindowTest, AFailedRestoreSaysWhyAndKeepsTheWindowAndTheDatabase)
     const QString live = contents();
     ASSERT_FALSE(list(QStringLiteral("6"), QStringLiteral("2026")).opened);
     maySwap = false;
-    QStringList messages;
-    ModalAnswer answer([&](QWidget *box) {
-        messages.append(BoxMessage(box));
-        if (!ClickButton(box, QStringLiteral("Yes")))
-            ClickButton(box, QStringLiteral("OK"));
-    });
     // A double click on the list runs OK.
     const QRect row = window->G->visualRect(window->G->QTableView::model()->index(0, 1));
-    QTest::mouseDClick(window->G->viewport(), Qt::LeftButton, {}, row.center());
+    const QStringList messages =
+        answeringYes([&] { QTest::mouseDClick(window->G->viewport(), Qt::LeftButton, {}, row.center()); });
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Restore Failed\n"))) << messages[1].toStdString();
     EXPECT_EQ(terminated, 0);
