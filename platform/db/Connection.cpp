@@ -9,6 +9,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/TableCommits.h"
+#include "platform/db/PrintfFunction.h"
 #include "platform/db/TextFunctions.h"
 #include "platform/db/WriteGate.h"
 
@@ -187,6 +188,7 @@ Connection::Connection(const QString &path, const OpenOptions &options)
     sqlite3_progress_handler(handle, 1000, &Connection::progress, this);
     registerArabicText(*this);
     registerTextFunctions(*this);
+    registerPrintfFunctions(*this);
     // Past the write gate: a file already in WAL mode stays as it is, and a connection opens
     // while another writes. FULL is the engine's usual setting; it is what makes a commit durable,
     // so it is stated rather than left to how the library was built.

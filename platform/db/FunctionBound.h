@@ -34,6 +34,9 @@ public:
         return look();
     }
 
+    // Looks at the bounds at once, as passed() does once it has counted enough.
+    bool passedNow() { return look(); }
+
 private:
     // Some tens of microseconds of a function's work between two looks at the clock, which takes
     // some tens of nanoseconds.

@@ -129,26 +129,32 @@ TEST_F(FunctionBoundTest, ACallIsStoppedWithinItselfAtTheWriteTurnsBound)
     EXPECT_EQ(count(QStringLiteral("t WHERE x < 0")), 0) << "nothing of a stopped call is stored";
 }
 
-// One row of 5,000 calls, each making a text of 1 MB: the engine makes a row's values without
-// jumping back in a loop, where alone its progress handler looks at the bounds, and so took 3.5 s.
-// The bounds are looked at where the engine allocates, and the row is stopped at the turn's.
-TEST_F(FunctionBoundTest, ARowOfCallsThatEachMakeALongValueIsStoppedWhereTheyAllocate)
+// One row of 5,000 calls, each making a text of 1 MB (upper() of it, and printf() repeating its
+// first character): the engine makes a row's values without jumping back in a loop, where alone
+// its progress handler looks at the bounds, and so took 3.5 s and 20 s. The bounds are looked at
+// where the engine allocates and where printf() begins, and the row is stopped at the turn's.
+TEST_F(FunctionBoundTest, ARowOfCallsThatEachMakeALongValueIsStoppedWithinIt)
 {
     factory.connection()->executeScript(
         QStringLiteral("CREATE TABLE long (v Text); INSERT INTO long VALUES (printf('%.*c', 1000000, 'x'));"));
-    QStringList calls;
-    for (int call = 0; call < 200; ++call)
-        calls << QStringLiteral("length(upper(v))");
-    QStringList columns;
-    for (int column = 0; column < 25; ++column)
-        columns << calls.join(QStringLiteral(" + "));
-    const auto start = Clock::now();
-    EXPECT_EQ(RefusalInTurn(QStringLiteral("SELECT %1 FROM long").arg(columns.join(QStringLiteral(", "))), 100ms, 1),
-              TurnText(100ms));
-    const qlonglong took = MillisecondsSince(start);
-    std::printf("[  figure  ] stopped after %lld ms\n", took);
-    // Some 100 ms; the row alone takes seconds.
-    EXPECT_LT(took, 3000);
+    db::WriteGate::Lane lane = 1;
+    for (const QString call : {QStringLiteral("length(upper(v))"), QStringLiteral("length(printf('%.*c', 1000000, v))")}) {
+        SCOPED_TRACE(call.toStdString());
+        QStringList calls;
+        for (int one = 0; one < 200; ++one)
+            calls << call;
+        QStringList columns;
+        for (int column = 0; column < 25; ++column)
+            columns << calls.join(QStringLiteral(" + "));
+        const auto start = Clock::now();
+        EXPECT_EQ(RefusalInTurn(QStringLiteral("SELECT %1 FROM long").arg(columns.join(QStringLiteral(", "))), 100ms,
+                                lane++),
+                  TurnText(100ms));
+        const qlonglong took = MillisecondsSince(start);
+        std::printf("[  figure  ] stopped after %lld ms\n", took);
+        // Some 100 ms; the row alone takes seconds.
+        EXPECT_LT(took, 3000);
+    }
 }
 
 // Texts of 480,000 bytes outside the collation's fold table (Korean, which the collation

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-// The server's own instr, replace, trim, ltrim, rtrim and glob give the engine's answers, and
+// The server's own instr, replace, trim, ltrim, rtrim, glob and printf give the engine's answers, and
 // those whose search the engine's own ran for seconds answer in time linear in their texts.
 namespace {
 
@@ -272,6 +272,58 @@ TEST_F(TextFunctionsTest, GlobSetsAnswerAsTheEnginesOwn)
     }
 }
 
+// printf() and format() of repeats of %c past the bound on a value's length, which the server asks
+// for just past it, and of every other form, answer as the engine's own under the same bound:
+// flags, widths and precisions of digits and of '*' (negative ones, ones past 2^31 or 2^32, ones
+// with no argument left), "l" and "ll", "%%", "%n" and a conversion the engine does not know.
+TEST_F(TextFunctionsTest, PrintfAnswersAsTheEnginesOwn)
+{
+    constexpr int Longest = 1000;
+    sqlite3_limit(server.handle(), SQLITE_LIMIT_LENGTH, Longest);
+    sqlite3_limit(engine.get(), SQLITE_LIMIT_LENGTH, Longest);
+    struct Case {
+        const char *call;
+        std::vector<Argument> arguments;
+    };
+    const auto text = [](const char *bytes) { return Argument{Argument::Text, bytes}; };
+    const auto number = [](long long value) { return Argument{Argument::Integer, std::to_string(value)}; };
+    const Case cases[] = {
+        {"printf(?1, ?2, ?3)", {text("%.*c"), number(999), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("%.*c"), number(1000), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("%.*c"), number(3000), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("%.*c"), number(-3000), text("é")}},
+        {"printf(?1, ?2, ?3)", {text("%.*c"), number(4294970296LL), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("%.*c"), number(-2147483648LL), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("%.*c"), number(4294967297LL), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("ab%.*cd"), text("5000"), text("xyz")}},
+        {"printf(?1, ?2, ?3)", {text("%.5000c|%s"), text("x"), text("y")}},
+        {"printf(?1, ?2)", {text("%.4294967297c"), text("x")}},
+        {"printf(?1, ?2)", {text("%.2147486648c"), text("x")}},
+        {"format(?1, ?2, ?3, ?4)", {text("%-*.*c"), number(-20), number(1500), text("x")}},
+        {"printf(?1, ?2, ?3, ?4)", {text("%*.*c"), number(10), number(5), text("x")}},
+        {"printf(?1, ?2, ?3, ?4, ?5)", {text("%d %.*c %s"), number(7), number(3000), text("x"), text("end")}},
+        {"printf(?1, ?2, ?3, ?4)", {text("%5.2000lc%lld"), text("x"), number(12), number(1)}},
+        {"printf(?1, ?2, ?3, ?4)", {text("%%%n%.*c%d"), number(3000), text("x"), number(4)}},
+        {"printf(?1, ?2, ?3)", {text("%y%.*c"), number(3000), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("%T%.*c"), number(3000), text("x")}},
+        {"printf(?1, ?2)", {text("%.*c"), number(3000)}},
+        {"printf(?1)", {text("%.*c")}},
+        {"printf(?1, ?2, ?3)", {text("%0+ #!,.*c"), number(3000), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("%.*c%"), number(3000), text("x")}},
+        {"printf(?1, ?2, ?3)", {text("%05.2f %s"), text("3.14159"), text("x")}},
+        {"printf(?1, ?2)", {text("%q %Q %w"), text("it's")}},
+        {"printf(?1, ?2)", {text("%.*c"), number(3000)}},
+        {"printf(?1, ?2)", {Argument{Argument::Null, {}}, text("x")}},
+        {"printf(?1, ?2)", {Argument{Argument::Blob, "%.*c"}, number(3000)}},
+        {"printf()", {}},
+        {"format(?1)", {text("plain")}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Answer(server.handle(), c.call, c.arguments), Answer(engine.get(), c.call, c.arguments))
+            << c.call << " " << Shown(c.arguments);
+    }
+}
+
 // What a client statement answered, or its refusal.
 QString ClientAnswer(db::Connection &connection, const QString &sql)
 {
@@ -284,8 +336,9 @@ QString ClientAnswer(db::Connection &connection, const QString &sql)
 }
 
 // instr(), replace() and trim() of the longest texts a client may make, which the engine's own
-// ran for 12 s, 12 s and minutes in one step, answer in time linear in them.
-TEST_F(TextFunctionsTest, InstrReplaceAndTrimOfTheLongestTextsAnswerInLinearTime)
+// ran for 12 s, 12 s and minutes in one step, answer in time linear in them; and printf() of a %c
+// repeated 2^31 times, which ran 12 s, answers NULL as the engine's own at once.
+TEST_F(TextFunctionsTest, InstrReplaceTrimAndPrintfOfTheLongestTextsAnswerInLinearTime)
 {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ClientAnswer(server, QStringLiteral("SELECT instr(printf('%.*c', 1000000, 'a'), "
@@ -299,8 +352,10 @@ TEST_F(TextFunctionsTest, InstrReplaceAndTrimOfTheLongestTextsAnswerInLinearTime
     EXPECT_EQ(ClientAnswer(server, QStringLiteral("SELECT length(trim(printf('%.*c', 1000000, 'a'), "
                                                   "replace(printf('%.*c', 500000, 'a'), 'a', 'b') || 'a'))")),
               QStringLiteral("0"));
+    EXPECT_EQ(ClientAnswer(server, QStringLiteral("SELECT printf('%.*c', 2147483647, 'a') IS NULL")),
+              QStringLiteral("1"));
     const auto took = std::chrono::steady_clock::now() - start;
-    std::printf("[  figure  ] instr, replace and trim of 500,000 characters over 1,000,000, four calls: %lld ms\n",
+    std::printf("[  figure  ] instr, replace and trim of 500,000 characters over 1,000,000 and printf of 2^31 characters, five calls: %lld ms\n",
                 qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     // Some milliseconds; no load makes them seconds.
     EXPECT_LT(took, 5s);
