@@ -10,6 +10,10 @@
 //     200 ms;
 //   - Exec of SELECT glob(), trim() by a set that is not UTF-8, and instr() of a text that is not
 //     UTF-8, the engine's own functions whose work grows as like()'s does: 5000 ms each;
+//   - Exec of SELECT printf() of a character repeated 2^31 times, which the engine's own repeats
+//     one by one past the bound on a value's length: 5000 ms; and of a row, and an UPDATE of units,
+//     of 5,000 calls of printf() of 1 MB each, which the engine makes in one step: 5000 ms, and
+//     200 ms again and again for 5 s;
 //   - Exec of a SELECT that sorts 100 texts of 480,000 bytes outside the collation's fold table by
 //     the collation, which the engine does in one step: 5000 ms; and of an INSERT of units that so
 //     sorts 80 of them, again and again for 5 s: 200 ms.
@@ -25,6 +29,7 @@
 #include "tests/server/support/QuickPasswordHashes.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -68,6 +73,19 @@ QString SortedTexts(int rows)
                           "SELECT replace(printf('%.*c', 160000, 'x'), 'x', char(44032)) || i AS v FROM n) ORDER BY v COLLATE "
                           "ARABIC_CI_AI")
         .arg(rows);
+}
+
+// One value made of 5,000 calls of printf() that each repeat the unit's name's first character
+// 1,000,000 times: 25 sums of 200, so that no expression is deeper than the engine allows.
+QString RowOfPrintfs()
+{
+    QStringList sums;
+    for (int one = 0; one < 200; ++one)
+        sums << QStringLiteral("length(printf('%.*c', 1000000, Name_e))");
+    QStringList columns;
+    for (int column = 0; column < 25; ++column)
+        columns << sums.join(QStringLiteral(" + "));
+    return QStringLiteral("max(%1)").arg(columns.join(QStringLiteral(", ")));
 }
 
 QString Like(int patternBytes, int valueBytes)
@@ -184,6 +202,7 @@ void Run(const ServerProcess &server, const Shape &shape, const Saves &saves)
                                           shape.user == Clerk ? QStringLiteral("Clerk") : QStringLiteral("UnitsClerk"),
                                           Password));
     std::vector<double> times(size_t(shape.atOnce));
+    std::vector<double> firsts(size_t(shape.atOnce));
     std::vector<QString> answers(size_t(shape.atOnce));
     std::vector<int> calls(size_t(shape.atOnce));
     std::vector<std::thread> threads;
@@ -192,8 +211,10 @@ void Run(const ServerProcess &server, const Shape &shape, const Saves &saves)
             do {
                 const auto start = Clock::now();
                 answers[size_t(i)] = shape.call(*clients[size_t(i)]);
-                times[size_t(i)] = std::max(times[size_t(i)],
-                                            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                times[size_t(i)] = std::max(times[size_t(i)], took);
+                if (calls[size_t(i)] == 0)
+                    firsts[size_t(i)] = took;
                 ++calls[size_t(i)];
             } while (Clock::now() < begun + shape.repeatedFor);
         });
@@ -207,10 +228,15 @@ void Run(const ServerProcess &server, const Shape &shape, const Saves &saves)
                 "%.0f ms\n",
                 shape.name, longest,
                 shape.atOnce > 1 ? " the last"
-                : calls.front() > 1 ? qPrintable(QStringLiteral(" the longest of %1 calls").arg(calls.front()))
-                                    : "",
+                : calls.front() > 1
+                    ? qPrintable(QStringLiteral(" the longest of %1 calls, the first after %2 ms; each later one waits "
+                                                "first for the user's pause after a stopped call")
+                                     .arg(calls.front())
+                                     .arg(firsts.front(), 0, 'f', 0))
+                    : "",
                 bound,
-                longest <= bound + 500 ? "within it and 0.5 s" : "PAST it and 0.5 s",
+                (calls.front() > 1 ? firsts.front() : longest) <= bound + 500 ? "within it and 0.5 s"
+                                                                               : "PAST it and 0.5 s",
                 answers.front().isEmpty() ? "not refused"
                                           : qPrintable(QLatin1Char('"') + answers.front() + QLatin1Char('"')),
                 saveCount, slowestSave);
@@ -240,7 +266,7 @@ int main(int argc, char **argv)
             };
         };
         const QString longValue = QStringLiteral("printf('%.*c', 1048575, 'a')");
-        const Shape shapes[] = {
+        std::vector<Shape> shapes = {
             {"Exec of SELECT like(), pattern 50,000 bytes, value 1 MiB less a byte", Clerk, 5000ms, 1,
              exec(QStringLiteral("SELECT ") + Like(50000, 1048575))},
             {"DLookup of like(), value 100,000", Clerk, 5000ms, 1, lookup(Like(50000, 100000))},
@@ -266,6 +292,15 @@ int main(int argc, char **argv)
                       .arg(SortedTexts(80))),
              5000ms},
         };
+        shapes.push_back({"Exec of SELECT printf() of a character repeated 2^31 times", Clerk, 5000ms, 1,
+                          exec(QStringLiteral("SELECT printf('%.*c', 2147483647, 'x')"))});
+        shapes.push_back({"Exec of SELECT a row of 5,000 calls of printf() of 1 MB each", Clerk, 5000ms, 1,
+                          exec(QStringLiteral("SELECT %1 FROM Units").arg(RowOfPrintfs()))});
+        shapes.push_back({"Exec of UPDATE Units ... WHERE 5,000 calls of printf() of 1 MB, with the units' right, "
+                          "again and again for 5 s",
+                          UnitsClerk, 200ms, 1,
+                          exec(QStringLiteral("UPDATE Units SET Name_e = Name_e WHERE %1 > 0").arg(RowOfPrintfs())),
+                          5000ms});
         Saves saves(server);
         std::this_thread::sleep_for(500ms);
         for (const Shape &shape : shapes)
