@@ -7,15 +7,15 @@ inline const QString SlowToPlanTable =
     QStringLiteral("CREATE TABLE slow_plan (a, b); CREATE INDEX slow_plan_ab ON slow_plan (a, b); "
                    "CREATE INDEX slow_plan_ba ON slow_plan (b, a);");
 
-// A text whose preparing takes the engine seconds while it holds a few megabytes only: joins of
+// A text whose preparing takes the engine seconds while it holds a few megabytes only: a join of
 // the most tables a statement may name, each table bound to every one before it, so that the
-// planner weighs both indexes of every table against each of its terms. The three joins took the
-// engine 22 s of a busy processor's time and held 4.5 MiB at the most: a bound of some hundred
-// milliseconds stops the preparing on any machine, and one of tens of megabytes never does.
+// planner weighs both indexes of every table against each of its terms. Its 37,008 characters
+// fit within a client statement's bound of text; preparing it took the engine 4 s of a
+// processor's time, and three such joins in one text held 4.5 MiB at the most: a bound of some hundred milliseconds stops the
+// preparing on any machine, and one of tens of megabytes never does.
 inline QString SlowToPlanSql()
 {
     constexpr int Tables = 64;
-    constexpr int Joins = 3;
     QString join = QStringLiteral("SELECT count(*) FROM slow_plan AS t0");
     for (int table = 1; table < Tables; ++table) {
         join += QStringLiteral(" JOIN slow_plan AS t%1 ON ").arg(table);
@@ -30,8 +30,5 @@ inline QString SlowToPlanSql()
                         .arg(QLatin1String(other));
         }
     }
-    QString text = join;
-    for (int copy = 1; copy < Joins; ++copy)
-        text += QStringLiteral(" UNION ALL ") + join;
-    return text;
+    return join;
 }

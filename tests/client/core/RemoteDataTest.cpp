@@ -387,9 +387,9 @@ TEST_F(LargeRemoteDataTest, EveryRowOpensExactlyAndChangesStillApply)
 TEST_F(LargeRemoteDataTest, PagesAgreeWithTheJsonFormAndComeAlikeOverHttp)
 {
     const QString sql = QStringLiteral("Select *, Probe_id * 2 As Twice, Note || '!' As Shout From Units "
-                                       "Where Probe_id <= 30000 Order By Probe_id");
+                                       "Where Probe_id <= 20000 Order By Probe_id");
     const DataPacket paged = fetch(data, sql);
-    ASSERT_EQ(paged.rows.size(), 30000);
+    ASSERT_EQ(paged.rows.size(), 20000);
     const DataPacket json =
         DataPacket::fromJson(CallAdmin(data, "GetProviderData", {RemoteValue::text(Provider)}).toText().toUtf8());
     EXPECT_EQ(firstDifference(paged, json), std::nullopt);

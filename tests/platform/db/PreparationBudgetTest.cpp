@@ -53,12 +53,16 @@ protected:
 
 // A client's text is stopped at the bound it reaches, with that bound's own reason, inside an open
 // transaction that stays as it was. Each text can reach one bound only: the slow one holds a few
-// megabytes at the most, and the large one asks for more than the budget at its first allocation,
+// megabytes at the most, and the large one asks for more than the budget at one allocation,
 // however fast or busy the machine.
 TEST_F(PreparationBudgetTest, AClientTextPastABoundIsStoppedWithItsReasonAndTheConnectionGoesOn)
 {
     ASSERT_TRUE(db::PreparationBudget::allocatorInstalled());
     connection.executeScript(SlowToPlanTable);
+    // A client's text is short, but the engine copies a view it names into the statement: one that
+    // the server made of a literal larger than the budget.
+    connection.execute(QStringLiteral("CREATE VIEW large_view AS SELECT '%1' AS x")
+                           .arg(QString(db::clientpolicy::PrepareMemoryBytes, QLatin1Char('x'))));
     const struct {
         const char *name;
         QString text;
@@ -67,8 +71,7 @@ TEST_F(PreparationBudgetTest, AClientTextPastABoundIsStoppedWithItsReasonAndTheC
         {"slow to plan", SlowToPlanSql(),
          QStringLiteral("Preparing the statement took longer than %1 ms and was stopped.")
              .arg(db::clientpolicy::PrepareMilliseconds)},
-        {"a literal larger than the budget",
-         QStringLiteral("SELECT '%1'").arg(QString(db::clientpolicy::PrepareMemoryBytes, QLatin1Char('x'))),
+        {"a view whose copy is larger than the budget", QStringLiteral("SELECT x FROM large_view"),
          QStringLiteral("Preparing the statement took more than %1 MiB of the server's memory and was stopped.")
              .arg(db::clientpolicy::PrepareMemoryBytes / (1024 * 1024))},
     };

@@ -1,5 +1,6 @@
 #include "foundation/utils/Log.h"
 #include "platform/db/Connection.h"
+#include "server/remote/CallTextBounds.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/CallerFloods.h"
 #include "tests/server/support/OrderWriters.h"
@@ -53,13 +54,14 @@ protected:
         AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, ClerkName, ClerkPassword);
     }
 
-    // The shapes of the calls that once filled the log, each a number of calls.
-    void flood(int loginsOf30000Characters, int providerCallsOf3000000Characters)
+    // The shapes of the calls that once filled the log, each a number of calls; a provider's name
+    // as long as a call's text argument may be (a longer one is refused before the call runs).
+    void flood(int loginsOf30000Characters, int providerCallsOfTheLongestName)
     {
         FloodLogins(server, 8, 30000, Calls(loginsOf30000Characters));
         for (const char *method : {"CloseProvider", "SetProviderSQL"})
-            FloodUnknownProvider(server, QLatin1String(method), ClerkName, ClerkPassword, 3000000,
-                                 Calls(providerCallsOf3000000Characters));
+            FloodUnknownProvider(server, QLatin1String(method), ClerkName, ClerkPassword, CallTextBounds::Line,
+                                 Calls(providerCallsOfTheLongestName));
     }
 
     ServerProcess server;
@@ -76,7 +78,7 @@ TEST_F(LogFloodOnASmallDisk, CallersLongTextsCostTheLogShortLines)
     const LogFigures after = ReadLogFigures(server);
 
     std::printf("[  figure  ] 400 logins with a name of 30,000 characters on 8 connections, 4 calls each of "
-                "CloseProvider and SetProviderSQL with a name of 3,000,000: the log grew %lld bytes, its longest line "
+                "CloseProvider and SetProviderSQL with a name of 65,536: the log grew %lld bytes, its longest line "
                 "%lld bytes; the others' writes %d acknowledged, %d refused\n",
                 after.bytes - before.bytes, after.longestLine, writers.acknowledgedCount(), writers.refusedCount());
     EXPECT_LE(after.longestLine, 2048);
@@ -86,7 +88,7 @@ TEST_F(LogFloodOnASmallDisk, CallersLongTextsCostTheLogShortLines)
     EXPECT_TRUE(log.contains(QStringLiteral("Failed login of \"") + cutName)) << "the failures, cut";
     EXPECT_EQ(log.count(QStringLiteral("refused: too many failed attempts")), 1) << "a block's refusals, told once";
     EXPECT_EQ(log.count(QString(CallerTextLength, QLatin1Char('p'))
-                        + QStringLiteral("... (3000000 characters)) not found.")),
+                        + QStringLiteral("... (%1 characters)) not found.").arg(CallTextBounds::Line)),
               8);
     EXPECT_EQ(writers.refusedCount(QStringLiteral("full")), 0) << writers.firstRefusal().toStdString();
 }
