@@ -2,6 +2,7 @@
 
 #include "client/core/CentreAccount.h"
 #include "client/core/ClientSession.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/uiutils/MessageBoxes.h"
 #include "foundation/utils/TextUtils.h"
 #include "platform/core/Errors.h"
@@ -13,9 +14,7 @@
 Money CustomerBalance(int year, int month, int centerId)
 {
     if ((year == 0) != (month == 0)) {
-        ShowError(QStringLiteral("[CustBalance]\r\n")
-                  + BiDiText(QStringLiteral("You can ignore both year and month or specify both of them."),
-                             QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً.")));
+        ShowError(QStringLiteral("[CustBalance]\r\n") + YearWithoutMonthRefusal().shown());
         return {};
     }
     // Every day of the month is at most its 31st.

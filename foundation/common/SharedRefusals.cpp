@@ -43,6 +43,12 @@ SharedRefusal GroupsUsersRefusal()
             QStringLiteral("ليس لديك الصلاحيات لاداء هذه الوظيفة")};
 }
 
+SharedRefusal LastPermissionsEditorRefusal()
+{
+    return {QStringLiteral("The last user who can edit permissions cannot be deleted"),
+            QStringLiteral("لا يمكن حذف آخر مستخدم له صلاحية تعديل الصلاحيات")};
+}
+
 SharedRefusal DeniedReasonMissingRefusal()
 {
     return {QStringLiteral("Please, enter the reason of denied."), QStringLiteral("برجاء إضافة سبب الرفض.")};
@@ -51,4 +57,22 @@ SharedRefusal DeniedReasonMissingRefusal()
 SharedRefusal BackMessageMissingRefusal()
 {
     return {QStringLiteral("Please, write message."), QStringLiteral("برجاء كتابة رسالة.")};
+}
+
+SharedRefusal OrderHasVouchersRefusal()
+{
+    return {QStringLiteral(
+                "The order has vouchers and cannot be deleted; delete its vouchers from the cash book first."),
+            QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق أولاً.")};
+}
+
+SharedRefusal IncorrectPatientNameRefusal()
+{
+    return {QStringLiteral("Incorrect patient name."), QStringLiteral("اسم المريض غير صحيح.")};
+}
+
+SharedRefusal YearWithoutMonthRefusal()
+{
+    return {QStringLiteral("You can ignore both year and month or specify both of them."),
+            QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً.")};
 }

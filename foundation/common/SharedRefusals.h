@@ -27,7 +27,16 @@ SharedRefusal NoPermissionRefusal(const QString &taskE, const QString &taskA);
 SharedRefusal EditPermissionsRefusal();
 // The groups and users screen's refusal to add or delete a group or a user without the right.
 SharedRefusal GroupsUsersRefusal();
+// The deletion of the last user who may edit permissions, which the accounts' trigger raises.
+SharedRefusal LastPermissionsEditorRefusal();
 
 // An order denied without its reason, and one sent back without its message.
 SharedRefusal DeniedReasonMissingRefusal();
 SharedRefusal BackMessageMissingRefusal();
+// An order that has vouchers not deleted, which is not deleted (OrderHasVouchersErrorCode).
+SharedRefusal OrderHasVouchersRefusal();
+// A patient work order saved with neither of the patient's names.
+SharedRefusal IncorrectPatientNameRefusal();
+
+// A centre's balance asked for a year without its month, or a month without its year.
+SharedRefusal YearWithoutMonthRefusal();

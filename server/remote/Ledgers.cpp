@@ -1,6 +1,7 @@
 #include "server/remote/BooksService.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/utils/DateChecks.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
@@ -254,9 +255,7 @@ void BooksService::UpdateCashLedger(int Voucher_date, Money Debits, Money Credit
 Money BooksService::CustBalance(int Center_id, int Year_id, int Month_id)
 {
     if ((Year_id == 0) != (Month_id == 0)) {
-        WriteLogLine(QStringLiteral("[CustBalance] ")
-                     + BiDiText(QStringLiteral("You can ignore both year and month or specify both of them."),
-                                QStringLiteral("يجب إهمال إدخال رقم العام والشهر أو إدخالهما معاً.")));
+        WriteLogLine(QStringLiteral("[CustBalance] ") + YearWithoutMonthRefusal().shown());
         return Money();
     }
     const auto connection = m_connection.connection();

@@ -1,6 +1,7 @@
 #include "server/remote/OrderService.h"
 
 #include "foundation/common/ReceptionRefusals.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/OrderSteps.h"
 #include "foundation/vocabulary/PatientPhotos.h"
@@ -233,7 +234,7 @@ void OrderService::SavePatientWorkOrder(const PatientEntry &Entry, int PUserID)
         requireBeforeDelivery(connection, Entry.Order_id, QStringLiteral("the patient work order"),
                               QStringLiteral("أمر عمل المريض"));
         if (Entry.Patient_name_a.trimmed().isEmpty() && Entry.Patient_name_e.trimmed().isEmpty())
-            RefuseOrderInput(QStringLiteral("Incorrect patient name."), QStringLiteral("اسم المريض غير صحيح."));
+            throw AppError(IncorrectPatientNameRefusal().inBothLanguages());
         RequireWholeNumber({QStringLiteral("the patient's age"), QStringLiteral("عمر المريض")}, Entry.Patient_Age, 0,
                            LargestPatientAge);
         RequireReferenceRow(connection, GenderReference(), Entry.Gender_id, RowNeed::Optional);

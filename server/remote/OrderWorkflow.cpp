@@ -1,5 +1,6 @@
 #include "server/remote/OrderService.h"
 
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/utils/Log.h"
 #include "foundation/vocabulary/OrderCodes.h"
 #include "foundation/vocabulary/OrderSteps.h"
@@ -261,11 +262,7 @@ void OrderService::DeleteOrder(int OrderID, int PUserID)
     if (count(QStringLiteral("SELECT count(*) FROM Orders WHERE Order_id = ?1")) == 0)
         RefuseMissingOrder(OrderID);
     if (count(QStringLiteral("SELECT count(*) FROM Vouchers WHERE Order_id = ?1 AND COALESCE(Deleted, 0) = 0")) > 0)
-        throw RemoteError(OrderHasVouchersErrorCode,
-                          InBothLanguages(QStringLiteral("The order has vouchers and cannot be deleted; delete its "
-                                                         "vouchers from the cash book first."),
-                                          QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية "
-                                                         "الصندوق أولاً.")));
+        throw RemoteError(OrderHasVouchersErrorCode, OrderHasVouchersRefusal().inBothLanguages());
     // Every table keyed by the order, the order itself last.
     for (const char *table :
          {"Work_Order", "Order_Details", "Order_History", "LabTest_Details", "TechHistory", "Orders"})

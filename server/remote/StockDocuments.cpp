@@ -1,6 +1,7 @@
 #include "server/remote/StockService.h"
 
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/common/StockRefusals.h"
 #include "foundation/utils/DateChecks.h"
 #include "foundation/vocabulary/StockTypes.h"
 #include "platform/core/BothLanguages.h"
@@ -62,8 +63,7 @@ void CheckStockKept(const StockFigures &before, const StockFigures &after)
         const MaterialStock &was = before.value(figure.key());
         const MaterialStock &is = figure.value();
         if (is.onHand() < Money() && is.onHand() < was.onHand())
-            throw AppError(InBothLanguages(QStringLiteral("Current stock  less than the stock out."),
-                                           QStringLiteral("كمية المادة بالمخزن أقل من الكمية المراد صرفها.")));
+            throw AppError(StockShortRefusal().inBothLanguages());
         const bool inPasses = !IsKeptTotal(is.in) && is.in > was.in;
         if (inPasses || (!IsKeptTotal(is.out) && is.out > was.out))
             throw AppError(InBothLanguages(QStringLiteral("What %1 of the material %2 would be %3, more than %4, the "
@@ -115,8 +115,7 @@ void CheckStockDocument(const StockDocument &document)
                            .arg(LargestNumber));
     for (const StockLine &line : document.Lines) {
         if (line.PMaterial_id <= 0)
-            throw AppError(
-                InBothLanguages(QStringLiteral("Incorrect material name."), QStringLiteral("اسم المادة غير صحيح.")));
+            throw AppError(IncorrectMaterialRefusal().inBothLanguages());
         if (!IsEnteredAmount(line.Qty, true))
             throw AppError(InBothLanguages(QStringLiteral("Invalid Qty."), QStringLiteral("الكمية غير صحيحة.")));
     }
@@ -130,7 +129,7 @@ int MaterialUnit(db::Connection &connection, int material)
                                       "JOIN Units AS U ON U.Unit_id = PM.Unit_id WHERE PM.PMaterial_id = ?1"));
     unit.bind(1, material);
     if (!unit.next() || unit.isNull(0) || unit.toInt64(0) <= 0)
-        throw AppError(InBothLanguages(QStringLiteral("Incorrect unit name."), QStringLiteral("اسم الوحدة غير صحيح.")));
+        throw AppError(IncorrectUnitRefusal().inBothLanguages());
     return static_cast<int>(unit.toInt64(0));
 }
 

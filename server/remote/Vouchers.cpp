@@ -1,7 +1,7 @@
 #include "server/remote/BooksService.h"
 
-#include "foundation/common/AmountLimits.h"
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/utils/DateChecks.h"
 #include "foundation/utils/Log.h"
 #include "foundation/utils/TextUtils.h"
@@ -21,12 +21,6 @@
 #include <optional>
 
 namespace {
-
-QString WithNumber(QString text, const QString &number)
-{
-    const qsizetype at = text.indexOf(u'@');
-    return at < 0 ? text : text.replace(at, 1, number);
-}
 
 struct VoucherRow {
     int date = 0;
@@ -99,11 +93,7 @@ namespace {
 // The screens' text; an amount above the largest one also names it.
 QString IncorrectAmountText(Money amount)
 {
-    const bool overLimit = amount > LargestAmount;
-    return InBothLanguages(QStringLiteral("Incorrect amount of money.")
-                               + (overLimit ? u' ' + VoucherAmountLimitEnglish() : QString()),
-                           QStringLiteral("المبلغ المسدد غير صحيح.")
-                               + (overLimit ? u' ' + VoucherAmountLimitArabic() : QString()));
+    return (amount > LargestAmount ? AmountOverLimitRefusal() : IncorrectAmountRefusal()).inBothLanguages();
 }
 
 // What a client may not save, whatever its screen checked.
@@ -136,8 +126,7 @@ void CheckVoucherEntry(const VoucherEntry &voucher)
     RequireDate({QStringLiteral("the cheque's date"), QStringLiteral("تاريخ الشيك")}, voucher.Check_date,
                 DateNeed::Optional, DateCalendars::GregorianOrHijri);
     if (PaysForOrder(type) && (voucher.Order_id <= 0 || voucher.Center_id <= 0))
-        throw AppError(InBothLanguages(QStringLiteral("Order number must be specified."),
-                                       QStringLiteral("يجب تحديد رقم الطلب.")));
+        throw AppError(OrderNumberMissingRefusal().inBothLanguages());
     if (!PaysForOrder(type) && (voucher.Order_id != 0 || voucher.Center_id != 0))
         throw AppError(InBothLanguages(QStringLiteral("A deposit or a draw belongs to no order and no centre."),
                                        QStringLiteral("لا ينتمي الإيداع ولا السحب إلى طلب ولا إلى عميل.")));
@@ -192,9 +181,7 @@ bool BooksService::DeleteVoucher(int Voucher_type, int Voucher_id, bool vConfirm
                                             + QStringLiteral(" FROM LVType WHERE Item_Id = ?1"));
         type.bind(1, Voucher_type);
         const QString name = type.next() ? type.toText(0) : QString();
-        WriteLogLine(WithNumber(BiDiText(QStringLiteral("Attempt to delete voucher (@)."),
-                                         QStringLiteral("سيتم إلغاء السند (@).")),
-                                name + u' ' + QString::number(Voucher_id)));
+        WriteLogLine(DeleteVoucherQuestionText(DeleteVoucherQuestion().shown(), name, Voucher_id));
     }
 
     // The check, both reversals, the mark and the order's paid total stand or fall together, so
@@ -234,7 +221,7 @@ int BooksService::SaveVoucher(const VoucherEntry &Voucher, int PUserID)
         if (!stored)
             throw AppError(VoucherNotFoundText(Voucher.Voucher_id));
         if (stored->deleted)
-            throw AppError(InBothLanguages(QStringLiteral("This record is deleted"), QStringLiteral("هذا السجل ملغي")));
+            throw AppError(DeletedVoucherRefusal().inBothLanguages());
     }
     CheckVoucherOrder(*connection, Voucher);
     VoucherRow entered;

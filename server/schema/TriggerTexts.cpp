@@ -1,5 +1,7 @@
 #include "server/schema/TriggerTexts.h"
 
+#include "foundation/common/SharedRefusals.h"
+
 const QHash<QString, QString> &TriggerTextTwins()
 {
     static const QHash<QString, QString> twins{
@@ -11,8 +13,7 @@ const QHash<QString, QString> &TriggerTextTwins()
          QStringLiteral("الطلب الذي له سندات يبقى لعميله: فسنداته مسجلة عليه.")},
         {QStringLiteral("Orders.Credits is the paid total of the order: what its cash vouchers paid."),
          QStringLiteral("Orders.Credits هو المبلغ المسدد للطلب: ما دفعته سنداته النقدية.")},
-        {QStringLiteral("The last user who can edit permissions cannot be deleted"),
-         QStringLiteral("لا يمكن حذف آخر مستخدم له صلاحية تعديل الصلاحيات")},
+        {LastPermissionsEditorRefusal().english, LastPermissionsEditorRefusal().arabic},
         {QStringLiteral("This abutment type is used by work orders and cannot be deleted"),
          QStringLiteral("نوع الدعامة هذا مستخدم في أوامر العمل ولا يمكن حذفه")},
         {QStringLiteral("This centre is used by doctors and cannot be deleted"),

@@ -42,8 +42,7 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent)
           QStringLiteral("لا يمكن حذف هذا السجل لوجود بيانات مرتبطة به")},
          {5, QStringLiteral("Please select user or group first."),
           QStringLiteral("من فضلك اختر مجموعة او مستخدم أولا.")},
-         {6, QStringLiteral("The last user who can edit permissions cannot be deleted"),
-          QStringLiteral("لا يمكن حذف آخر مستخدم له صلاحية تعديل الصلاحيات")}});
+         {6, LastPermissionsEditorRefusal().english, LastPermissionsEditorRefusal().arabic}});
 
     m_dsGr.setDataSet(m_dbGr.get());
     m_dbGr->events.afterPost = [this](DataSet &) { ReloadTree(); };

@@ -95,12 +95,3 @@ VoucherDeletion VoucherDeletionOf(int type, int orderId, const RightCheck &hasRi
         return VoucherDeletion::Refuse;
     return VoucherDeletion::Ask;
 }
-
-QString DeleteQuestionText(const QString &message, const QString &typeName, int voucherId)
-{
-    QString text = message;
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    if (at >= 0)
-        text.replace(at, 1, typeName + QLatin1Char(' ') + QString::number(voucherId));
-    return text;
-}

@@ -14,7 +14,7 @@ class DataSet;
 
 // The cash book's messages.
 namespace CashBookMessage {
-inline constexpr int DeleteQuestion = 2;     // "Attempt to delete voucher (@)."
+inline constexpr int DeleteQuestion = 2; // DeleteVoucherQuestion (VoucherRefusals.h)
 inline constexpr int AllUsers = 3;
 inline constexpr int ReservationVoucher = 4; // a voucher of a reservation is not deleted here
 } // namespace CashBookMessage
@@ -67,6 +67,3 @@ enum class VoucherDeletion {
 // (negative order), or one the user may not delete, is refused with message 4; a deposit or
 // draw the user may not delete is refused silently.
 VoucherDeletion VoucherDeletionOf(int type, int orderId, const RightCheck &hasRight);
-// The question before a deletion: the message with the type's name and the voucher's number in
-// place of "@".
-QString DeleteQuestionText(const QString &message, const QString &typeName, int voucherId);

@@ -8,6 +8,7 @@
 #include "client/core/ScreenParts.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11Label.h"
@@ -79,8 +80,7 @@ TCashBook::TCashBook(QWidget *parent)
       m_source(new DataSource(m_db.get(), this))
 {
     Fx->BiStrings().SetItems({
-        {CashBookMessage::DeleteQuestion, QStringLiteral("Attempt to delete voucher (@)."),
-         QStringLiteral("سيتم إلغاء السند (@).")},
+        {CashBookMessage::DeleteQuestion, DeleteVoucherQuestion().english, DeleteVoucherQuestion().arabic},
         {CashBookMessage::AllUsers, QStringLiteral("All users"), QStringLiteral("جميع المستخدمين")},
         {CashBookMessage::ReservationVoucher, QStringLiteral("Can't delete vouchers related to reservations."),
          QStringLiteral("لايمكن إلغاء سند متعلق بحجوزات.")},
@@ -352,7 +352,7 @@ void TCashBook::DeleteVoucher()
     }
     const QString typeName = BiDiText(m_db->fieldByName(QStringLiteral("VoucherTypeNameE")).asString(),
                                       m_db->fieldByName(QStringLiteral("VoucherTypeNameA")).asString());
-    if (!Sure(DeleteQuestionText(Fx->GetBiString(CashBookMessage::DeleteQuestion), typeName, voucherId)))
+    if (!Sure(DeleteVoucherQuestionText(Fx->GetBiString(CashBookMessage::DeleteQuestion), typeName, voucherId)))
         return;
     // The client has asked: the server is told not to.
     RemoteDeleteVoucher(CurrentSession().data(), type, voucherId);

@@ -9,6 +9,7 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/common/StockRefusals.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/ShortCut.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -84,11 +85,11 @@ TStockDocument::TStockDocument(StockKind kind, QWidget *parent)
 {
     const bool in = kind == StockKind::In;
     Fx->BiStrings().SetItems({
-        {IncorrectMaterialMessage, QStringLiteral("Incorrect material name."), QStringLiteral("اسم المادة غير صحيح.")},
-        {IncorrectUnitMessage, QStringLiteral("Incorrect unit name."), QStringLiteral("اسم الوحدة غير صحيح.")},
+        {IncorrectMaterialMessage, IncorrectMaterialRefusal().english, IncorrectMaterialRefusal().arabic},
+        {IncorrectUnitMessage, IncorrectUnitRefusal().english, IncorrectUnitRefusal().arabic},
         {in ? StockInQtyMessage : StockShortMessage,
-         in ? QStringLiteral("Invalid Qty In.") : QStringLiteral("Current stock  less than the stock out."),
-         in ? QStringLiteral("الكمية غير صحيحة.") : QStringLiteral("كمية المادة بالمخزن أقل من الكمية المراد صرفها.")},
+         in ? QStringLiteral("Invalid Qty In.") : StockShortRefusal().english,
+         in ? QStringLiteral("الكمية غير صحيحة.") : StockShortRefusal().arabic},
         {StockOutQtyMessage, QStringLiteral("Invalid Qty out."), QStringLiteral("الكمية غير صحيحة.")},
     });
 

@@ -12,6 +12,7 @@
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
 #include "foundation/common/SharedRoutines.h"
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/controls/TimePicker.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
@@ -465,8 +466,7 @@ namespace {
 int RunVoucherDialog(const VoucherDesign &design, int voucherId, VoucherOrder order)
 {
     if (design.ofOrder() && order.orderId <= 0)
-        RaiseErrorText(
-            BiDiText(QStringLiteral("Order number must be specified."), QStringLiteral("يجب تحديد رقم الطلب.")));
+        RaiseErrorText(OrderNumberMissingRefusal().shown());
     TVoucherForm dialog(design, voucherId, order, QApplication::activeWindow());
     try {
         ShowModalDialog(dialog);

@@ -2,8 +2,8 @@
 
 #include "client/core/ListSql.h"
 #include "client/core/ScreenLookups.h"
-#include "foundation/common/AmountLimits.h"
 #include "foundation/common/MoneyBounds.h"
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/utils/TextUtils.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
@@ -17,20 +17,25 @@ namespace {
 
 VoucherText DeletedText()
 {
-    return {VoucherMessage::Deleted, QStringLiteral("This record is deleted"), QStringLiteral("هذا السجل ملغي")};
+    return {VoucherMessage::Deleted, DeletedVoucherRefusal().english, DeletedVoucherRefusal().arabic};
 }
 
-VoucherText IncorrectAmountText(const QString &arabic)
+VoucherText IncorrectAmountText(const SharedRefusal &refusal)
 {
-    return {VoucherMessage::IncorrectAmount, QStringLiteral("Incorrect amount of money."), arabic};
+    return {VoucherMessage::IncorrectAmount, refusal.english, refusal.arabic};
 }
 
 // Message 2 with the largest amount a voucher takes, for an amount above it.
-VoucherText AmountOverLimitText(const QString &arabic)
+VoucherText AmountOverLimitText(const SharedRefusal &incorrect)
 {
-    return {VoucherMessage::AmountOverLimit,
-            QStringLiteral("Incorrect amount of money. ") + VoucherAmountLimitEnglish(),
-            arabic + u' ' + VoucherAmountLimitArabic()};
+    const SharedRefusal refusal = AmountOverLimitRefusal(incorrect);
+    return {VoucherMessage::AmountOverLimit, refusal.english, refusal.arabic};
+}
+
+// The draw's screen words the refusal of its amount in Arabic of its own.
+SharedRefusal DrawAmountRefusal()
+{
+    return {IncorrectAmountRefusal().english, QStringLiteral("المبلغ غير صحيح.")};
 }
 
 VoucherText ChequeIncompleteText()
@@ -38,8 +43,6 @@ VoucherText ChequeIncompleteText()
     return {VoucherMessage::ChequeIncomplete, QStringLiteral("Please enter all cheque information correctly."),
             QStringLiteral("من فضلك أدخل كل بيانات الشيك بصورة صحيحة.")};
 }
-
-const QString PaidAmountArabic = QStringLiteral("المبلغ المسدد غير صحيح.");
 
 const QList<VoucherField> OrderVoucherFields{
     VoucherField::OrderNo, VoucherField::CentreName, VoucherField::OrderDues, VoucherField::CentreBalance,
@@ -86,8 +89,8 @@ const VoucherDesign &CollectVoucherDesign()
         .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .messages = {DeletedText(),
-                     IncorrectAmountText(PaidAmountArabic),
-                     AmountOverLimitText(PaidAmountArabic),
+                     IncorrectAmountText(IncorrectAmountRefusal()),
+                     AmountOverLimitText(IncorrectAmountRefusal()),
                      ChequeIncompleteText(),
                      {VoucherMessage::CardIncomplete, QStringLiteral("Please enter credit card information correctly."),
                       QStringLiteral("من فضلك أدخل بيانات بطاقة الإئتمان بصورة صحيحة.")},
@@ -116,8 +119,8 @@ const VoucherDesign &OutlayVoucherDesign()
         .amountCaptionA = QStringLiteral("المبلغ المسدد :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .messages = {DeletedText(),
-                     IncorrectAmountText(PaidAmountArabic),
-                     AmountOverLimitText(PaidAmountArabic),
+                     IncorrectAmountText(IncorrectAmountRefusal()),
+                     AmountOverLimitText(IncorrectAmountRefusal()),
                      ChequeIncompleteText(),
                      {VoucherMessage::ChequeNumberCaption, QStringLiteral("Cheque no.:"),
                       QStringLiteral("رقم الشيك :")},
@@ -143,7 +146,8 @@ const VoucherDesign &CashDepositDesign()
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
-        .messages = {DeletedText(), IncorrectAmountText(PaidAmountArabic), AmountOverLimitText(PaidAmountArabic)},
+        .messages = {DeletedText(), IncorrectAmountText(IncorrectAmountRefusal()),
+                     AmountOverLimitText(IncorrectAmountRefusal())},
         .reportNumber = 443,
         .printTimeField = QStringLiteral("VDepositTime"),
         .datePick = DatePick::GregorianFromServerDate,
@@ -165,8 +169,7 @@ const VoucherDesign &CashDrawDesign()
         .amountCaptionA = QStringLiteral("المبلغ :"),
         .amountCaptionE = QStringLiteral("Amount :"),
         .asksAddAndEditRights = true,
-        .messages = {DeletedText(), IncorrectAmountText(QStringLiteral("المبلغ غير صحيح.")),
-                     AmountOverLimitText(QStringLiteral("المبلغ غير صحيح."))},
+        .messages = {DeletedText(), IncorrectAmountText(DrawAmountRefusal()), AmountOverLimitText(DrawAmountRefusal())},
         .reportNumber = 444,
         .printTimeField = QStringLiteral("VDrawTime"),
         .datePick = DatePick::GregorianFromServerDate,

@@ -2,6 +2,7 @@
 
 #include "client/core/ClientSession.h"
 #include "client/core/ScreenOpeners.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/uiutils/Guard.h"
@@ -32,10 +33,7 @@ TSearchOrdersList::TSearchOrdersList(QWidget *parent) : TOrderListForm(SearchOrd
                           QStringLiteral("سيتم حذف الطلب المحدد.")},
           TxBilingualItem{DeletedMessage, QStringLiteral("The determined order deleted successfuly."),
                           QStringLiteral("تم حذف الطلب بنجاح.")},
-          TxBilingualItem{HasVouchersMessage,
-                          QStringLiteral("The order has vouchers and cannot be deleted; delete its vouchers from the "
-                                         "cash book first."),
-                          QStringLiteral("لا يمكن حذف الطلب لوجود سندات عليه؛ احذف السندات من يومية الصندوق أولاً.")},
+          TxBilingualItem{HasVouchersMessage, OrderHasVouchersRefusal().english, OrderHasVouchersRefusal().arabic},
           TxBilingualItem{MissingOrderMessage,
                           QStringLiteral("The order does not exist; another user may have deleted it."),
                           QStringLiteral("الطلب غير موجود؛ ربما حذفه مستخدم آخر.")}})

@@ -7,6 +7,7 @@
 #include "client/orders/workorders/PrepareWork_Order.h"
 #include "foundation/common/ScreenPermissions.h"
 #include "foundation/common/SetupData.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/common/SharedRoutines.h"
 #include "foundation/controls/TimePicker.h"
 #include "foundation/controls/Tx11Buttons.h"
@@ -94,7 +95,7 @@ TPatientWorkOrder::TPatientWorkOrder(int orderId, QWidget *parent)
       m_orderId(orderId)
 {
     Fx->BiStrings().SetItems({
-        {PatientNameMessage, QStringLiteral("Incorrect patient name."), QStringLiteral("اسم المريض غير صحيح.")},
+        {PatientNameMessage, IncorrectPatientNameRefusal().english, IncorrectPatientNameRefusal().arabic},
         {DeliveryDateMessage, QStringLiteral("Invalid delivery date."), QStringLiteral("تاريخ التسليم غير صحيح.")},
         {LabTestTimeMessage, QStringLiteral("Invalid lab test time or date."),
          QStringLiteral("وقت او تاريخ التجربة غير صحيح.")},

@@ -1,5 +1,6 @@
 #include "client/core/CustomerBalance.h"
 
+#include "foundation/common/SharedRefusals.h"
 #include "tests/client/core/CurrentSessionFixture.h"
 #include "tests/foundation/controls/ControlsTestSupport.h"
 #include "tests/support/ModalBoxes.h"
@@ -47,7 +48,7 @@ TEST_F(CustomerBalanceTest, AHalfGivenPeriodIsRefusedWithItsMessage)
         Money balance = Money::fromInteger(1);
         const BoxSeen seen = AnswerBoxDuring([&] { balance = CustomerBalance(year, month, 1); }, "OK");
         EXPECT_TRUE(seen.opened);
-        EXPECT_EQ(seen.message, "[CustBalance]\r\nYou can ignore both year and month or specify both of them.");
+        EXPECT_EQ(seen.message, "[CustBalance]\r\n" + YearWithoutMonthRefusal().english);
         EXPECT_EQ(balance, Money());
     }
 }

@@ -1,3 +1,4 @@
+#include "foundation/common/StockRefusals.h"
 #include "foundation/vocabulary/StockTypes.h"
 #include "platform/core/BothLanguages.h"
 #include "tests/server/support/AdminServerTest.h"
@@ -87,18 +88,19 @@ TEST_F(StockDocuments, AChangeBelowTheStockIsRefusedWithNothingChanged)
         const char *what;
         int type, id;
         QString lines;
-        const char *message;
+        QString message;
     };
+    const QString stockShort = StockShortRefusal().english;
     const Refusal refusals[] = {
-        {"more than the stock", Out, 0, "5:6.0001", "Current stock  less than the stock out."},
-        {"two lines together above it", Out, 0, "5:3;5:3.0001", "Current stock  less than the stock out."},
-        {"an edit above it", Out, 1, "5:10.0001", "Current stock  less than the stock out."},
-        {"an in lowered below the outs", In, 1, "5:3.9999", "Current stock  less than the stock out."},
-        {"a negative quantity", In, 0, "5:-1", "Invalid Qty."},
-        {"a material without a unit", In, 0, "7:1", "Incorrect unit name."},
-        {"a missing material", In, 0, "99:1", "Incorrect unit name."},
-        {"no material", In, 0, "0:1", "Incorrect material name."},
-        {"a missing document", In, 9, "5:1", "Voucher number (9) not found."},
+        {"more than the stock", Out, 0, "5:6.0001", stockShort},
+        {"two lines together above it", Out, 0, "5:3;5:3.0001", stockShort},
+        {"an edit above it", Out, 1, "5:10.0001", stockShort},
+        {"an in lowered below the outs", In, 1, "5:3.9999", stockShort},
+        {"a negative quantity", In, 0, "5:-1", QStringLiteral("Invalid Qty.")},
+        {"a material without a unit", In, 0, "7:1", IncorrectUnitRefusal().english},
+        {"a missing material", In, 0, "99:1", IncorrectUnitRefusal().english},
+        {"no material", In, 0, "0:1", IncorrectMaterialRefusal().english},
+        {"a missing document", In, 9, "5:1", QStringLiteral("Voucher number (9) not found.")},
     };
     for (const Refusal &refusal : refusals) {
         EXPECT_EQ(save(refusal.type, refusal.id, refusal.lines), 0) << refusal.what;

@@ -2,6 +2,7 @@
 #include "server/remote/TMethodAdmin.h"
 
 #include "foundation/common/CashRefusals.h"
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -204,7 +205,7 @@ TEST_F(VouchersTest, ARefusedSaveChangesNothing)
         {"a card for a deposit", cardDeposit, QStringLiteral("pay method")},
         {"a leveling", cashOnly(VoucherType::Leveling, "1", 20240310), QStringLiteral("type 2")},
         {"no real date", collect(31, "10", 20241332), QStringLiteral("is a day of the calendar")},
-        {"a collect voucher without an order", collect(0, "10"), QStringLiteral("Order number must be specified.")},
+        {"a collect voucher without an order", collect(0, "10"), OrderNumberMissingRefusal().english},
         {"an unknown voucher", missing, QStringLiteral("Voucher number (99) not found.")},
     };
     for (const Case &c : cases) {
@@ -230,7 +231,7 @@ TEST_F(VouchersTest, DeletionReversesThePostingsOnceAndRefusesLaterSaves)
 
     EXPECT_FALSE(admin.DeleteVoucher(VoucherType::Collect, voucher.Voucher_id, true));
     EXPECT_EQ(admin.SaveVoucher(voucher, Cashier), 0);
-    EXPECT_EQ(EnglishLineOf(admin.ErrorMessage()), "This record is deleted");
+    EXPECT_EQ(admin.ErrorMessage(), DeletedVoucherRefusal().inBothLanguages());
     EXPECT_EQ(everything(), deleted);
 }
 

@@ -4,6 +4,7 @@
 #include "client/core/admin/Group_Sec.h"
 #include "client/core/admin/User_Details.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/controls/ControlTypes.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11Label.h"
@@ -505,9 +506,9 @@ TEST_F(GroupsUsersScreen, DeletionsThatWouldLeaveNobodyInChargeAreRefused)
 {
     const struct {
         int selected;
-        const char *refusal;
-    } cases[] = {{1, "This Group contain groups or users"},
-                 {ServedData::AdminId, "The last user who can edit permissions cannot be deleted"}};
+        QString refusal;
+    } cases[] = {{1, QStringLiteral("This Group contain groups or users")},
+                 {ServedData::AdminId, LastPermissionsEditorRefusal().english}};
     for (const auto &attempt : cases) {
         select(attempt.selected);
         const BoxSeen seen = AnswerBoxDuring([&] { screen->mDeleteClick(); }, QStringLiteral("OK"));

@@ -213,12 +213,4 @@ TEST(CashBookRules, DeletionAsksOrRefusesByTypeOrderAndRight)
     EXPECT_EQ(VoucherScreenKey(VoucherType::Leveling), nullptr);
 }
 
-TEST(CashBookRules, TheDeleteQuestionNamesTheVoucher)
-{
-    EXPECT_EQ(DeleteQuestionText(QStringLiteral("Attempt to delete voucher (@)."), QStringLiteral("Deposit"), 7),
-              "Attempt to delete voucher (Deposit 7).");
-    EXPECT_EQ(DeleteQuestionText(QStringLiteral("سيتم إلغاء السند (@)."), QStringLiteral("سند قبض"), 12),
-              QStringLiteral("سيتم إلغاء السند (سند قبض 12)."));
-}
-
 } // namespace

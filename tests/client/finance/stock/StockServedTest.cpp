@@ -5,6 +5,7 @@
 #include "client/finance/reports/StockReports.h"
 #include "client/finance/stock/StockDocument.h"
 #include "client/finance/stock/Stock_List.h"
+#include "foundation/common/StockRefusals.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11EditButton.h"
 #include "foundation/controls/Tx60LookupCombo.h"
@@ -134,7 +135,7 @@ TEST_F(StockServed, DocumentsChangeTheCurrentStockExactly)
     EXPECT_EQ(stock(5), Money::fromString("6"));
     EXPECT_EQ(stock(6), Money::fromString("3"));
 
-    EXPECT_EQ(enter(StockKind::Out, {{5, "6.0001"}}), QStringLiteral("Current stock  less than the stock out."));
+    EXPECT_EQ(enter(StockKind::Out, {{5, "6.0001"}}), StockShortRefusal().english);
     EXPECT_EQ(stock(5), Money::fromString("6"));
     const QString stockOut = QStringLiteral("Trans_Type=%1").arg(StockType::Out);
     EXPECT_EQ(RemoteDCount(session->data(), QStringLiteral("Stock_a"), stockOut), 1)
@@ -203,7 +204,7 @@ TEST_F(StockServed, ALineWithoutAMaterialOrWithANegativeQuantityIsRefusedOnTheSc
     EXPECT_EQ(save(*in), QStringLiteral("Invalid Qty In."));
     in->lines().fieldByName(QStringLiteral("PMaterial_id")).setAsInteger(-1);
     in->lines().fieldByName(QStringLiteral("Qty_in")).setAsMoney(Money());
-    EXPECT_EQ(save(*in), QStringLiteral("Incorrect material name."));
+    EXPECT_EQ(save(*in), IncorrectMaterialRefusal().english);
     EXPECT_EQ(RemoteDCount(session->data(), QStringLiteral("Stock_a"), QString()), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "client/core/ScreenParts.h"
 #include "client/finance/vouchers/VoucherRules.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/utils/DateChecks.h"
 #include "foundation/utils/DateTime.h"
@@ -130,7 +131,7 @@ TEST_F(CashVouchers, ADepositOfNothingOrLessIsRefusedAndCancelClosesANewOne)
     for (const char *typed : {"0", "-100"}) {
         SCOPED_TRACE(typed);
         Type(screen->xAmount, QLatin1String(typed));
-        EXPECT_EQ(Click(screen->btnSave), QStringList{"Incorrect amount of money."});
+        EXPECT_EQ(Click(screen->btnSave), QStringList{IncorrectAmountRefusal().english});
         EXPECT_TRUE(screen->db().isEditing());
     }
     EXPECT_EQ(vouchers(3), 1);
@@ -276,7 +277,7 @@ TEST_F(CashVouchers, DrawingTheShownCashTakesItExactlyAndADrawBeyondItIsRefused)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->windowTitle(), "Cash draw");
     Type(screen->xAmount, QStringLiteral("0"));
-    EXPECT_EQ(Click(screen->btnSave), QStringList{"Incorrect amount of money."});
+    EXPECT_EQ(Click(screen->btnSave), QStringList{IncorrectAmountRefusal().english});
 
     Type(screen->xAmount, QStringLiteral("1,234.75"));
     EXPECT_EQ(screen->xAmount->text(), "1234.75") << "the thousands separator is refused, the point kept";
@@ -449,7 +450,7 @@ TEST_F(CashVouchers, ADeletedVoucherOpensReadOnlyAndTheRightsGuardAddingAndEditi
     exec("UPDATE Vouchers SET Deleted = 1 WHERE Voucher_type = ?", {Deposit});
     auto *screen = open("Cash_Deposit", firstDeposit);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->xDeletedStatus->text(), "This record is deleted");
+    EXPECT_EQ(screen->xDeletedStatus->text(), DeletedVoucherRefusal().english);
     Type(screen->xAmount, QStringLiteral("9"));
     EXPECT_FALSE(screen->db().isEditing());
     EXPECT_FALSE(screen->btnSave->isEnabled());

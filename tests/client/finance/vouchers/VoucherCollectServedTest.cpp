@@ -1,6 +1,7 @@
 #include "client/finance/vouchers/VoucherForm.h"
 
 #include "client/core/ScreenParts.h"
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/controls/Tx11Label.h"
 #include "foundation/dataaware/DataActionButtons.h"
 #include "foundation/dataaware/Tx11dbEdit.h"
@@ -273,7 +274,7 @@ TEST_F(VoucherCollect, ADeletedVoucherOpensReadOnly)
 {
     storeVoucher(3, DaysFromToday(-2), "70", 1, true);
     auto dialog = open(3);
-    EXPECT_EQ(dialog->xDeletedStatus->text(), "This record is deleted");
+    EXPECT_EQ(dialog->xDeletedStatus->text(), DeletedVoucherRefusal().english);
     EXPECT_EQ(dialog->xAmount->text(), "70.00");
     EXPECT_TRUE(dialog->xCheck_Bank->isVisibleTo(dialog.get())) << "the stored cheque is shown";
     Type(dialog->xAmount, QStringLiteral("90"));
@@ -301,7 +302,7 @@ TEST_F(VoucherCollect, TheOpenerAnswersMinusOneForANewVoucherLeftUnsavedAndRefus
         run(0, Centre, -1);
         ADD_FAILURE() << "no error";
     } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), "Order number must be specified.");
+        EXPECT_EQ(error.message(), OrderNumberMissingRefusal().english);
     }
 }
 

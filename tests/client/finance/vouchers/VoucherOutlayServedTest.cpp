@@ -4,6 +4,7 @@
 #include "client/core/RemoteData.h"
 #include "client/core/ScreenParts.h"
 #include "foundation/common/SetupData.h"
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/utils/DateTime.h"
 #include "foundation/utils/IntDates.h"
 #include "foundation/vocabulary/VoucherTypes.h"
@@ -87,7 +88,7 @@ TEST_F(VoucherOutlay, ANothingToGiveBackStartsAtZeroAndIsRefused)
     exec("UPDATE Orders SET Total_Cost = 300 WHERE Order_id = 1301");
     auto dialog = open(-1);
     EXPECT_EQ(dialog->xAmount->text(), "0.00");
-    EXPECT_EQ(Click(dialog->btnSave), QStringList{"Incorrect amount of money."});
+    EXPECT_EQ(Click(dialog->btnSave), QStringList{IncorrectAmountRefusal().english});
     EXPECT_EQ(outlays(), 0);
 }
 

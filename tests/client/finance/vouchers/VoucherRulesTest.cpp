@@ -1,5 +1,6 @@
 #include "client/finance/vouchers/VoucherRules.h"
 
+#include "foundation/common/VoucherRefusals.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -178,6 +179,35 @@ TEST(VoucherSaveRefusal, ChecksTheAmountOnTheDesignsSide)
         voucher->fieldByName("Credits").setAsMoney(Amount(c.credits));
         voucher->fieldByName("Debits").setAsMoney(Amount(c.debits));
         EXPECT_EQ(VoucherSaveRefusal(c.design, *voucher), c.refusal);
+    }
+}
+
+// The server refuses every voucher's amount in the words of the collect, outlay and deposit
+// screens; the draw's screen says its Arabic line in words of its own.
+TEST(VoucherSaveRefusal, TheAmountsRefusalIsTheServersButTheDrawsArabic)
+{
+    const QString drawArabic = QStringLiteral("المبلغ غير صحيح.");
+    const struct {
+        const VoucherDesign &design;
+        QString arabic;
+    } cases[] = {{CollectVoucherDesign(), IncorrectAmountRefusal().arabic},
+                 {OutlayVoucherDesign(), IncorrectAmountRefusal().arabic},
+                 {CashDepositDesign(), IncorrectAmountRefusal().arabic},
+                 {CashDrawDesign(), drawArabic}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.design.formName.toStdString());
+        const auto message = [&c](int id) {
+            for (const VoucherText &text : c.design.messages) {
+                if (text.id == id)
+                    return text;
+            }
+            return VoucherText{};
+        };
+        EXPECT_EQ(message(VoucherMessage::IncorrectAmount).english, IncorrectAmountRefusal().english);
+        EXPECT_EQ(message(VoucherMessage::IncorrectAmount).arabic, c.arabic);
+        const SharedRefusal overLimit = AmountOverLimitRefusal({IncorrectAmountRefusal().english, c.arabic});
+        EXPECT_EQ(message(VoucherMessage::AmountOverLimit).english, overLimit.english);
+        EXPECT_EQ(message(VoucherMessage::AmountOverLimit).arabic, overLimit.arabic);
     }
 }
 

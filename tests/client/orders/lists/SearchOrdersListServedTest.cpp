@@ -1,6 +1,7 @@
 #include "client/core/ClientDates.h"
 #include "client/orders/lists/SearchOrders_List.h"
 #include "foundation/common/ScreenPermissions.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11LookupCombo.h"
 #include "foundation/dataaware/DataActionButtons.h"
@@ -304,8 +305,7 @@ TEST_F(SearchOrdersServed, DeleteOrderIsRefusedWithoutTheRightAndForAnOrderWithV
     ASSERT_TRUE(select(list, id));
     const QStringList refused = pressDelete(list, {"Yes", "OK"});
     ASSERT_EQ(refused.size(), 2);
-    EXPECT_EQ(refused[1],
-              "The order has vouchers and cannot be deleted; delete its vouchers from the cash book first.");
+    EXPECT_EQ(refused[1], OrderHasVouchersRefusal().english);
     EXPECT_EQ(rowsOf(id), kept);
     EXPECT_TRUE(select(list, id));
 

@@ -1,6 +1,7 @@
 #include "client/orders/workorders/PatientWork_Order.h"
 
 #include "foundation/common/SetupData.h"
+#include "foundation/common/SharedRefusals.h"
 #include "foundation/controls/Tx11Buttons.h"
 #include "foundation/controls/Tx11CheckBox.h"
 #include "foundation/controls/Tx11LookupCombo.h"
@@ -211,7 +212,7 @@ TEST_F(PatientWorkOrderServed, RefusalsChangeNothing)
 
     const QString patient = storedPatient(FullOrder);
     const QString tests = storedTests(FullOrder);
-    const auto refusedSave = [&](const char *message) {
+    const auto refusedSave = [&](const QString &message) {
         EXPECT_EQ(clickThrough(screen->btnSave, {CloseBox}), QStringList{message});
         EXPECT_EQ(storedPatient(FullOrder), patient);
         EXPECT_EQ(storedTests(FullOrder), tests);
@@ -223,7 +224,7 @@ TEST_F(PatientWorkOrderServed, RefusalsChangeNothing)
 
     retype(screen->xPatientNameA, {});
     retype(screen->xPatientNameE, {});
-    refusedSave("Incorrect patient name.");
+    refusedSave(IncorrectPatientNameRefusal().english);
     retype(screen->xPatientNameE, QStringLiteral("Huda"));
     click(screen->cbColorLab);
     refusedSave("Invalid color date.");
