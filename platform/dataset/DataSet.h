@@ -3,6 +3,8 @@
 #include "platform/dataset/ColumnPacket.h"
 #include "platform/dataset/DataLink.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSetFields.h"
+#include "platform/dataset/DataSetRows.h"
 #include "platform/dataset/Delta.h"
 #include "platform/dataset/Field.h"
 
@@ -13,21 +15,12 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class DataProvider;
 class DataSource;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields, Filter };
-
-// Names a row for as long as the row exists; a null bookmark names none.
-struct Bookmark
-{
-    quint64 id = 0;
-    bool isNull() const { return id == 0; }
-    friend bool operator==(const Bookmark &, const Bookmark &) = default;
-};
 
 enum class LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
 Q_DECLARE_FLAGS(LocateOptions, LocateOption)
@@ -50,11 +43,9 @@ struct DataSetEvents
 // Rows of typed fields in memory with a cursor, edited row by row and sent back as a delta.
 //
 // Rows come from a data packet, fetched from the provider of providerName() or given with
-// setData(). The rows as read are stored by column (ColumnPacket); a row that is edited,
-// inserted or deleted keeps its values of its own beside them until the dataset is read again. Fields declared before opening (with createField and its siblings) stay across
-// opens: a declared data field takes the packet column of its name, the other columns get
-// fields of their own type that live until the dataset closes. Calculated and lookup fields
-// follow the data fields.
+// setData(). The rows as read are stored by column; a row that is edited, inserted or deleted
+// keeps its values of its own beside them until the dataset is read again (DataSetRows). Fields
+// declared before opening (with createField and its siblings) stay across opens (DataSetFields).
 //
 // Every change is kept in a change log until applyUpdates() writes it through the provider,
 // cancelUpdates() throws it away or mergeChangeLog() accepts it. Refusals throw AppError; an
@@ -63,11 +54,10 @@ class DataSet : public QObject
 {
     Q_OBJECT
 
-    // A row's place, for as long as the rows last: the row's index in the stored columns for a
-    // row read, after them for a row inserted.
-    using Slot = quint32;
-    static constexpr Slot NoRow = ~Slot(0);
-    struct Overlay;
+    using Slot = DataSetRows::Slot;
+    static constexpr Slot NoRow = DataSetRows::NoRow;
+    using RowStatus = DataSetRows::Status;
+    using Overlay = DataSetRows::Overlay;
 
 public:
     explicit DataSet(QObject *parent = nullptr);
@@ -93,9 +83,9 @@ public:
     // Columns of an empty dataset opened without a provider or packet.
     void setFieldDefs(const FieldDefs &defs);
 
-    int fieldCount() const { return int(m_fields.size()); }
+    int fieldCount() const { return m_fields.count(); }
     Field *field(int index) const { return m_fields.at(index); }
-    const std::vector<Field *> &fields() const { return m_fields; }
+    const std::vector<Field *> &fields() const { return m_fields.all(); }
     // By name ignoring letter case: null, or AppError "Field 'x' not found".
     Field *findField(const QString &name) const;
     Field &fieldByName(const QString &name) const;
@@ -214,8 +204,6 @@ private:
     friend class DataSource;
     friend class RowScope;
 
-    enum class RowStatus : quint8 { Unmodified, PendingInsert, Inserted, Modified, Deleted };
-
     template <typename F, typename... Args>
     F *addTyped(FieldKind kind, const LookupDefinition &lookup, Args &&...args)
     {
@@ -225,61 +213,39 @@ private:
         return raw;
     }
 
-    struct RowState
-    {
-        int viewIndex = -1; // -1 while hidden, deleted or gone
-        RowStatus status = RowStatus::Unmodified;
-        bool hasOverlay = false;
-    };
+    // Opening and loading.
+    // Takes the packet's columns.
+    void openOn(ColumnPacket *packet);
+    // Moves the packet's columns in; the packet keeps its fields.
+    void loadRows(ColumnPacket &packet);
+    void clearRows();
 
-    // Field access.
+    // The view and the calculated fields.
     Slot activeRow() const;
+    void rebuildView();
+    bool passesFilter(Slot slot);
+    void removeFromView(int index);
+    void calculateRow(Slot slot);
+    void calculateAll();
+
+    // Editing and field access.
+    void insertRow(bool atEnd);
+    void restoreEditValues();
+    void discardPendingInsert();
+    void checkRequiredFields();
     QVariant fieldValue(const Field &field) const;
     bool fieldIsNull(const Field &field) const;
     QVariant fieldOldValue(const Field &field) const;
     void checkFieldWritable(const Field &field) const;
     void writeFieldValue(Field &field, const QVariant &value);
 
-    void insertRow(bool atEnd);
-
-    // Opening and loading.
-    // Takes the packet's columns.
-    void openOn(ColumnPacket *packet);
-    void bindFields(const FieldDefs &defs);
-    // Moves the packet's columns in; the packet keeps its fields.
-    void loadRows(ColumnPacket &packet);
-    void clearRows();
-    void releaseFields();
-
-    // Rows and their values.
-    QVariant rowValue(Slot slot, int fieldIndex) const;
-    void storeRowValue(Slot slot, int fieldIndex, const QVariant &value);
-    QList<QVariant> storedValues(Slot slot) const;
-    Overlay *overlayOf(Slot slot) const;
-    // The row's own values, made from its stored ones when it has none yet.
-    Overlay &makeOverlay(Slot slot);
-    void dropOverlay(Slot slot);
-    // Takes the rows out of the dataset for good.
-    void removeRows(const std::function<bool(Slot)> &which);
-    Bookmark bookmarkOf(Slot slot) const;
-    // The row the bookmark names, or NoRow.
-    Slot slotOf(const Bookmark &bookmark) const;
-
-    // The view.
-    void rebuildView();
-    bool passesFilter(Slot slot);
-    void removeFromView(int index);
-    void calculateRow(Slot slot);
-    void calculateAll();
-    void restoreEditValues();
-    void discardPendingInsert();
-    void checkRequiredFields();
+    // Searching.
     bool matches(Slot slot, const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
     int findRow(const QList<Field *> &fields, const QVariantList &values, LocateOptions options) const;
+
+    // The change log.
     QVariantList keyValuesOf(Slot slot) const;
     FieldValues changeValues(Slot slot, bool original, bool keysOnly) const;
-    QList<Slot> changedRows() const;
-    void acceptChange(Slot slot);
 
     // Checks.
     void checkActive() const;
@@ -295,22 +261,9 @@ private:
     void attachSource(DataSource *source);
     void detachSource(DataSource *source);
 
-    std::vector<std::unique_ptr<Field>> m_declared;
-    std::vector<std::unique_ptr<Field>> m_dynamic;
-    std::vector<Field *> m_fields;
-    FieldDefs m_fieldDefs;
-    std::vector<int> m_packetColumns; // packet column of each data field
-    bool m_hasCalculated = false;
-
-    // The rows as read, one column per field (calculated and lookup fields included).
-    std::vector<DataColumn> m_columns;
-    Slot m_storedRows = 0;
-    std::vector<RowState> m_rowStates; // by slot
-    std::unordered_map<Slot, std::unique_ptr<Overlay>> m_overlays;
-    std::vector<Slot> m_order; // every row, deleted ones included, in order
-    std::vector<Slot> m_view;  // the visible rows
-    quint32 m_generation = 0;  // of the rows; a bookmark names a row of one generation
-    quint64 m_nextChange = 1;
+    DataSetFields m_fields{*this};
+    DataSetRows m_rows;
+    std::vector<Slot> m_view; // the visible rows
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -142,6 +142,7 @@ protected:
 
 private:
     friend class DataSet;
+    friend class DataSetFields;
 
     QString m_fieldName;
     FieldType m_type;

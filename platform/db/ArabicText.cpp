@@ -3,7 +3,10 @@
 #include "platform/db/ArabicCollator.h"
 #include "platform/db/ArabicFold.h"
 #include "platform/db/ArabicFoldTable.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FunctionBound.h"
+#include "platform/db/WildcardMatch.h"
 
 #include <sqlite3.h>
 #include <unicode/utf8.h>
@@ -18,17 +21,48 @@ namespace {
 
 using Comparison = int (ArabicCollator::*)(std::string_view, std::string_view) const;
 
+// The collation of one connection. A comparison takes time linear in its two texts, but the engine
+// makes many in one of its steps (a sort of the rows in memory: 120 texts of 1 MB outside the fold
+// table took one step of 16 s), so the bounds of the statement that compares are looked at here
+// too, every so many bytes compared; once one has passed, the connection lets the comparisons of
+// the step answer at once where the statement's results are thrown away (Connection::
+// cutComparison).
+struct Collation {
+    // Some tens of microseconds of comparing between two looks at the clock.
+    static constexpr size_t BytesBetweenLooks = size_t(1) << 16;
+
+    ArabicCollator collator;
+    // Null where no bound applies (the reference collation of the tests).
+    Connection *connection = nullptr;
+    size_t untilLook = BytesBetweenLooks;
+
+    bool cut(size_t bytes)
+    {
+        if (!connection)
+            return false;
+        if (untilLook > bytes) {
+            untilLook -= bytes;
+            return false;
+        }
+        untilLook = BytesBetweenLooks;
+        return connection->cutComparison();
+    }
+};
+
 template <Comparison compare>
-int compareTexts(void *collator, int length1, const void *text1, int length2, const void *text2)
+int compareTexts(void *state, int length1, const void *text1, int length2, const void *text2)
 {
-    return (static_cast<const ArabicCollator *>(collator)->*compare)(
-        {static_cast<const char *>(text1), static_cast<size_t>(length1)},
-        {static_cast<const char *>(text2), static_cast<size_t>(length2)});
+    auto *collation = static_cast<Collation *>(state);
+    const std::string_view a(static_cast<const char *>(text1), static_cast<size_t>(length1));
+    const std::string_view b(static_cast<const char *>(text2), static_cast<size_t>(length2));
+    if (collation->cut(a.size() + b.size()))
+        return 0;
+    return (collation->collator.*compare)(a, b);
 }
 
-void deleteCollator(void *collator)
+void deleteCollation(void *collation)
 {
-    delete static_cast<ArabicCollator *>(collator);
+    delete static_cast<Collation *>(collation);
 }
 
 // Ill-formed bytes become U+FFFD.
@@ -89,33 +123,6 @@ std::optional<std::vector<PatternItem>> parsePattern(std::string_view pattern, s
     return items;
 }
 
-bool matches(const std::vector<PatternItem> &pattern, const std::u32string &text)
-{
-    constexpr size_t none = static_cast<size_t>(-1);
-    size_t p = 0;
-    size_t t = 0;
-    size_t runAt = none;
-    size_t runTextAt = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p].kind == PatternItem::AnyRun) {
-            runAt = p++;
-            runTextAt = t;
-        } else if (p < pattern.size()
-                   && (pattern[p].kind == PatternItem::AnyOne || pattern[p].letter == text[t])) {
-            ++p;
-            ++t;
-        } else if (runAt != none) {
-            p = runAt + 1;
-            t = ++runTextAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p].kind == PatternItem::AnyRun)
-        ++p;
-    return p == pattern.size();
-}
-
 std::string_view valueText(sqlite3_value *value)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
@@ -149,7 +156,18 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     const std::string_view value = valueText(argv[1]);
     const std::u32string folded = codePoints(foldText(withoutTrailingBlanks(value)));
     const auto items = parsePattern(pattern, escape);
-    sqlite3_result_int(context, items && matches(*items, folded) ? 1 : 0);
+    if (!items) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    FunctionBound bound(context);
+    const std::optional<bool> matched = matchesWildcards(
+        *items, folded, bound, [](const PatternItem &item) { return item.kind == PatternItem::AnyRun; },
+        [](const PatternItem &item, char32_t letter) {
+            return item.kind == PatternItem::AnyOne || (item.kind == PatternItem::Literal && item.letter == letter);
+        });
+    if (matched)
+        sqlite3_result_int(context, *matched ? 1 : 0);
 }
 
 void check(sqlite3 *handle, int rc)
@@ -159,32 +177,35 @@ void check(sqlite3 *handle, int rc)
 }
 
 template <Comparison compare>
-void registerCollation(sqlite3 *handle)
+void registerCollation(sqlite3 *handle, Connection *connection)
 {
-    // On failure SQLite itself calls the destructor, so the collator is never leaked.
-    check(handle, sqlite3_create_collation_v2(handle, ArabicCollationName, SQLITE_UTF8, new ArabicCollator,
-                                              compareTexts<compare>, deleteCollator));
+    auto *collation = new Collation;
+    collation->connection = connection;
+    // On failure SQLite itself calls the destructor, so the collation is never leaked.
+    check(handle, sqlite3_create_collation_v2(handle, ArabicCollationName, SQLITE_UTF8, collation,
+                                              compareTexts<compare>, deleteCollation));
 }
 
 } // namespace
 
-void registerArabicText(sqlite3 *handle)
+void registerArabicText(Connection &connection)
 {
+    sqlite3 *handle = connection.handle();
     // Built here, where a failure to read ICU's rules throws to the caller, and not inside a
     // comparison that SQLite calls.
     ArabicFoldTable::instance();
-    registerCollation<&ArabicCollator::compare>(handle);
+    registerCollation<&ArabicCollator::compare>(handle, &connection);
 
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const int arguments : {2, 3}) {
-        check(handle, sqlite3_create_function_v2(handle, "like", arguments, flags, nullptr, likeFunction,
-                                                 nullptr, nullptr, nullptr));
+        check(handle, sqlite3_create_function_v2(handle, "like", arguments, flags, &connection, likeFunction, nullptr,
+                                                 nullptr, nullptr));
     }
 }
 
 void registerIcuArabicCollation(sqlite3 *handle)
 {
-    registerCollation<&ArabicCollator::compareWithIcu>(handle);
+    registerCollation<&ArabicCollator::compareWithIcu>(handle, nullptr);
 }
 
 } // namespace db

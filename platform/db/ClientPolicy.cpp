@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
 namespace db::clientpolicy {
 namespace {
@@ -112,7 +113,33 @@ int authorizePragma(const char *pragma, const char *argument)
     return isAction(pragma) ? SQLITE_DENY : SQLITE_OK;
 }
 
+// The engine's virtual table modules, in lower case, once noteTableFunctions() has read them.
+QSet<QByteArray> &tableModules()
+{
+    static QSet<QByteArray> names;
+    return names;
+}
+
 } // namespace
+
+void noteTableFunctions(sqlite3 *handle)
+{
+    static std::once_flag noted;
+    std::call_once(noted, [handle] {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT name FROM pragma_module_list", -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                tableModules().insert(
+                    QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))).toLower());
+        }
+        sqlite3_finalize(statement);
+    });
+}
+
+bool isTableFunction(const char *name)
+{
+    return name && (sqlite3_strnicmp(name, "pragma_", 7) == 0 || tableModules().contains(QByteArray(name).toLower()));
+}
 
 const QSet<QByteArray> &allowedFunctions()
 {
@@ -136,6 +163,8 @@ int authorize(int action, const char *arg1, const char *arg2)
 {
     switch (action) {
     case SQLITE_READ:
+        if (isTableFunction(arg1))
+            return SQLITE_DENY;
         return same(arg1, ProtectedTable) && same(arg2, ProtectedColumn) ? SQLITE_IGNORE : SQLITE_OK;
     case SQLITE_UPDATE:
         return same(arg1, ProtectedTable) && same(arg2, ProtectedColumn) ? SQLITE_DENY : SQLITE_OK;
@@ -187,9 +216,19 @@ bool usesRollback(const char *sql)
     return holdsWord(sql, "rollback", [](const char *) { return true; });
 }
 
-QString refusalText(int action)
+QString refusalText(int action, const char *arg1)
 {
-    return action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ? TransactionControlText() : QString();
+    if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)
+        return TransactionControlText();
+    if (action == SQLITE_READ && isTableFunction(arg1))
+        return InBothLanguages(QStringLiteral("A statement sent to the server may not read the table function %1: it "
+                                              "reads tables and views only (a PRAGMA's value is read with the PRAGMA "
+                                              "itself)."),
+                               QStringLiteral(
+                                   "لا يجوز لعبارة مرسلة إلى الخادم أن تقرأ دالة الجدول %1: فهي تقرأ الجداول "
+                                   "وطرق العرض فقط (وتُقرأ قيمة PRAGMA بعبارة PRAGMA نفسها)."))
+            .arg(QString::fromUtf8(arg1));
+    return QString();
 }
 
 QString PasswordsByTheirMethodText()

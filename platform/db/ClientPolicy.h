@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+struct sqlite3;
+
 // What a statement whose text came from a client may do. Refused: ATTACH and DETACH, every
 // schema change (tables, indexes, views, triggers, virtual tables, temporary ones included),
 // ALTER, REINDEX, ANALYZE, VACUUM, and PRAGMAs that set a value or act on the file (a client
@@ -12,7 +14,9 @@
 // secUsers at all, since the engine authorises an INSERT per table, not per column.
 // Extension loading is off on every connection. Only the SQL functions that the system's own
 // texts use may be called (allowedFunctions()), and a statement that writes may not answer rows
-// (RETURNING), since the engine hands the returned columns out past the password rule.
+// (RETURNING), since the engine hands the returned columns out past the password rule. A
+// statement reads tables and views, not the engine's table functions (isTableFunction()): a
+// PRAGMA's value is read with the PRAGMA itself.
 // Transaction control (BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT, RELEASE, and the conflict
 // resolution OR ROLLBACK) is the server's: a client text that opened or ended a transaction could
 // keep the write lock past its call, or end the transaction that other writes share.
@@ -59,9 +63,19 @@ const QSet<QByteArray> &allowedFunctions();
 // The authorizer's answer (SQLITE_OK, SQLITE_IGNORE or SQLITE_DENY) for one action.
 int authorize(int action, const char *arg1, const char *arg2);
 
+// Reads, once for the process, the names of the engine's virtual table modules from a connection
+// it has just opened: every connection of the process has the same.
+void noteTableFunctions(sqlite3 *handle);
+// Whether a name that a statement reads as a table is one of the engine's table functions (its
+// eponymous virtual tables: the pragma_ ones, json_each, dbstat, sqlite_stmt, ...). Refused to a
+// client: sqlite_stmt lists the texts of the statements that other sessions left prepared on the
+// connection, dbstat the file's pages; and a table function is reported to the authorizer as a
+// write of sqlite_master the first time a connection meets it, and as a read only after that.
+bool isTableFunction(const char *name);
+
 // The reason to give for a refused action when the engine's own ("not authorized") would not
-// tell the user what to change; empty for the others.
-QString refusalText(int action);
+// tell the user what to change; empty for the others. arg1 is the authorizer's.
+QString refusalText(int action, const char *arg1);
 QString TransactionControlText();
 // The refusal of a client's write of a password (passwords are set by the password method alone).
 QString PasswordsByTheirMethodText();

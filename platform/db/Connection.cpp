@@ -9,6 +9,8 @@
 #include "platform/db/Statement.h"
 #include "platform/db/StatementCache.h"
 #include "platform/db/TableCommits.h"
+#include "platform/db/PrintfFunction.h"
+#include "platform/db/TextFunctions.h"
 #include "platform/db/WriteGate.h"
 
 #include <sqlite3.h>
@@ -181,9 +183,12 @@ Connection::Connection(const QString &path, const OpenOptions &options)
     checkResult(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr));
     checkResult(handle, sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr));
     checkResult(handle, sqlite3_busy_timeout(handle, options.busyTimeoutMs));
+    clientpolicy::noteTableFunctions(handle);
     checkResult(handle, sqlite3_set_authorizer(handle, &Connection::authorize, this));
     sqlite3_progress_handler(handle, 1000, &Connection::progress, this);
-    registerArabicText(handle);
+    registerArabicText(*this);
+    registerTextFunctions(*this);
+    registerPrintfFunctions(*this);
     // Past the write gate: a file already in WAL mode stays as it is, and a connection opens
     // while another writes. FULL is the engine's usual setting; it is what makes a commit durable,
     // so it is stated rather than left to how the library was built.
@@ -242,7 +247,7 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
         return SQLITE_OK;
     const int answer = clientpolicy::authorize(action, arg1, arg2);
     if (answer == SQLITE_DENY) {
-        QString refusal = clientpolicy::refusalText(action);
+        QString refusal = clientpolicy::refusalText(action, arg1);
         if (!refusal.isEmpty())
             self->m_refusalText = std::move(refusal);
     }
@@ -258,16 +263,27 @@ int Connection::authorize(void *connection, int action, const char *arg1, const 
 
 int Connection::progress(void *connection)
 {
-    auto *self = static_cast<Connection *>(connection);
+    return static_cast<Connection *>(connection)->stepMustStop() ? 1 : 0;
+}
+
+bool Connection::stepMustStop()
+{
     const auto now = std::chrono::steady_clock::now();
-    if (self->m_inBatchTurn && self->turnPassed(self->m_stepsClientText, now))
-        return 1;
-    if (self->m_clientDepth == 0)
-        return 0;
-    if (const StatementMemory *memory = self->m_steppingMemory;
-        memory && memory->exceeded() != StatementMemory::Exceeded::No)
-        return 1;
-    return now > self->m_clientDeadline ? 1 : 0;
+    if (m_inBatchTurn && turnPassed(m_stepsClientText, now))
+        return true;
+    if (m_clientDepth == 0)
+        return false;
+    if (const StatementMemory *memory = m_steppingMemory; memory && memory->exceeded() != StatementMemory::Exceeded::No)
+        return true;
+    return now > m_clientDeadline;
+}
+
+bool Connection::cutComparison()
+{
+    if (m_stepMayCut && !m_comparisonCut)
+        m_comparisonCut =
+            m_inBatchTurn ? turnPassed(m_stepsClientText, std::chrono::steady_clock::now()) : stepMustStop();
+    return m_stepMayCut && m_comparisonCut;
 }
 
 bool Connection::turnPassed(bool client, std::chrono::steady_clock::time_point now)

@@ -107,6 +107,20 @@ public:
     // The gate through which the connection takes its write turn; null when it has none.
     const std::shared_ptr<WriteGate> &writeGate() const { return m_writeGate; }
 
+    // Whether the statement that steps now must stop: the write turn's bound has passed, or a
+    // client statement's bound of time, or one of its allocations was refused at its bound of
+    // memory. The progress handler asks between the engine's steps; the server's SQL functions
+    // ask inside their own loops (FunctionBound.h), since one call of a function is one step.
+    bool stepMustStop();
+    // Whether a comparison of the collation ARABIC_CI_AI may answer at once, without comparing:
+    // the engine sorts the rows it holds in memory within one step, and each of those comparisons
+    // takes time linear in its texts. True once a bound of the statement that steps has passed
+    // while its results, and whatever an order answered so cut left in its indexes, are thrown away
+    // whole: it is a client's statement that only reads, or whose writes its failure undoes
+    // (Statement.h), or it runs in a batch's turn whose bound has passed, which undoes the whole
+    // call. The step then fails with that bound's text, whatever the engine answered for it.
+    bool cutComparison();
+
 private:
     friend class Statement;
     friend class ClientScope;
@@ -190,6 +204,9 @@ private:
     bool m_clientTurnExpired = false;
     // While a statement whose text came from a client steps.
     bool m_stepsClientText = false;
+    // While a statement steps whose comparisons may be cut (cutComparison), and whether one was.
+    bool m_stepMayCut = false;
+    bool m_comparisonCut = false;
     // Why the authorizer refused the statement being prepared, when the engine's text would not say.
     QString m_refusalText;
     // The text of the last failure of a statement, for the answer of a batch it undid.

@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
 #include <optional>
 #include <utility>
 
@@ -256,6 +258,11 @@ void Statement::finalize()
     m_connection->leaveWriteWhenIdle();
 }
 
+bool Statement::readsOnly() const
+{
+    return !m_statement || sqlite3_stmt_readonly(m_statement);
+}
+
 int Statement::parameterCount() const
 {
     return m_statement ? sqlite3_bind_parameter_count(m_statement) - int(m_literals.size()) : 0;
@@ -359,23 +366,29 @@ bool Statement::next()
         if (check && check->watches(table))
             watched.append(table);
     }
-    if (watched.isEmpty()) {
+    // In a batch's turn, a write that its bound stops is undone with its whole call.
+    if (watched.isEmpty() && (sqlite3_stmt_readonly(m_statement) || m_connection->m_inBatchTurn)) {
         const bool row = step();
         if (row)
             countAnswer();
         return row;
     }
-    if (clientpolicy::usesReplace(sqlite3_sql(m_statement)))
+    if (!watched.isEmpty() && clientpolicy::usesReplace(sqlite3_sql(m_statement)))
         throw DbError(InBothLanguages(QStringLiteral("REPLACE may not write %1: it deletes rows without their "
                                                      "triggers."),
                                       QStringLiteral("لا يجوز لـ REPLACE أن يكتب %1: فهو يحذف صفوفاً دون مشغلاتها."))
                           .arg(watched.join(QStringLiteral(", "))),
                       SQLITE_AUTH);
-    // A statement that writes answers no rows, so its first step does all its writing.
+    // A statement that writes answers no rows, so its first step does all its writing, in a
+    // transaction of its own (a savepoint inside the caller's) that its failure undoes.
     JoinedTransaction transaction(*m_connection, QStringLiteral("client_write"));
-    check->before(*m_connection, watched);
+    if (!watched.isEmpty())
+        check->before(*m_connection, watched);
+    m_undoneOnFailure = true;
+    const auto undone = qScopeGuard([this] { m_undoneOnFailure = false; });
     const bool row = step();
-    check->after(*m_connection);
+    if (!watched.isEmpty())
+        check->after(*m_connection);
     transaction.commit();
     return row;
 }
@@ -392,13 +405,17 @@ bool Statement::step()
     m_connection->checkBatchTurn(clientText);
     const QStringList *outer = std::exchange(m_connection->m_checkedWrites, isClient() ? &m_writtenTables : nullptr);
     const bool outerText = std::exchange(m_connection->m_stepsClientText, clientText);
+    const bool outerMayCut =
+        std::exchange(m_connection->m_stepMayCut,
+                      m_connection->m_inBatchTurn || (isClient() && (!writes || m_undoneOnFailure)));
+    const bool outerCut = std::exchange(m_connection->m_comparisonCut, false);
     if (writes)
         m_connection->m_preparedWatched = 0;
     int rc = SQLITE_OK;
     StatementMemory::Exceeded memoryExceeded = StatementMemory::Exceeded::No;
     if (isClient()) {
         // Counted on the thread of this step, on top of what the statement held after its last.
-        StatementMemory memory(m_engineMemory);
+        StatementMemory memory(m_engineMemory, [connection = m_connection] { return connection->stepMustStop(); });
         StatementMemory *outerMemory = std::exchange(m_connection->m_steppingMemory, &memory);
         rc = sqlite3_step(m_statement);
         m_connection->m_steppingMemory = outerMemory;
@@ -411,17 +428,21 @@ bool Statement::step()
         m_watchedWrites |= m_connection->m_preparedWatched;
         m_connection->m_writtenWatched |= m_watchedWrites;
     }
+    // A step whose comparisons were cut answered what it may not: it fails at the bound that
+    // passed.
+    const bool cut = std::exchange(m_connection->m_comparisonCut, outerCut);
+    m_connection->m_stepMayCut = outerMayCut;
     m_connection->m_stepsClientText = outerText;
     m_connection->m_checkedWrites = outer;
     m_schemaChecked = true; // the engine prepared it anew at this step if the schema had changed
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW && !cut)
         return true;
-    if (rc == SQLITE_DONE) {
+    if (rc == SQLITE_DONE && !cut) {
         m_connection->leaveWriteWhenIdle();
         return false;
     }
     m_failed = true;
-    const int code = sqlite3_extended_errcode(m_connection->handle());
+    const int code = cut ? SQLITE_INTERRUPT : sqlite3_extended_errcode(m_connection->handle());
     const DbError failure = refusal(code, memoryExceeded);
     sqlite3_reset(m_statement);
     m_connection->m_lastFailure = SentText(failure);
@@ -553,7 +574,8 @@ void Statement::restartBounds()
 DbError Statement::refusal(int code, StatementMemory::Exceeded memory) const
 {
     constexpr qint64 MiB = 1024 * 1024;
-    if (code == SQLITE_INTERRUPT && m_connection->batchTurnExpired())
+    const bool stoppedForTime = code == SQLITE_INTERRUPT || memory == StatementMemory::Exceeded::Time;
+    if (stoppedForTime && m_connection->batchTurnExpired())
         return DbError(m_connection->expiredTurnText(), code);
     // Refused at an allocation (SQLITE_NOMEM), or interrupted after one was refused.
     if (memory == StatementMemory::Exceeded::Statement)
@@ -569,7 +591,7 @@ DbError Statement::refusal(int code, StatementMemory::Exceeded memory) const
                                                       "الخادم، فأُوقف هذا الاستعلام؛ أعد المحاولة بعد قليل."))
                            .arg(clientpolicy::AllStatementsMemoryBytes / MiB),
                        code);
-    if (code == SQLITE_INTERRUPT && isClient())
+    if (stoppedForTime && isClient())
         return DbError(InBothLanguages(QStringLiteral("The statement ran longer than %1 ms and was stopped."),
                                        QStringLiteral("استغرقت العبارة أكثر من %1 مللي ثانية فأُوقفت."))
                            .arg(clientpolicy::statementMilliseconds()),

@@ -60,6 +60,8 @@ public:
 
     // True when the text held only blanks or comments; such a statement runs and returns nothing.
     bool isEmpty() const { return m_statement == nullptr; }
+    // True when running it writes nothing to the database (an empty statement's included).
+    bool readsOnly() const;
 
     int parameterCount() const;
     // index counts from 1. A null or invalid variant binds NULL, a Boolean 0 or 1.
@@ -134,6 +136,8 @@ private:
     QVariantList m_literals;
     bool m_started = false;
     bool m_streamed = false;
+    // While a client's write steps in a transaction of its own that its failure undoes.
+    bool m_undoneOnFailure = false;
     qint64 m_answerBytes = 0;
     // What the engine held for a client statement after its last step, and took of the total.
     StatementMemory::Carried m_engineMemory;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace db {
 namespace {
@@ -21,8 +22,8 @@ qint64 roundedUp(qint64 bytes)
 
 } // namespace
 
-StatementMemory::StatementMemory(Carried &carried)
-    : EngineMemoryCount(std::max<qint64>(carried.held, 0)), m_carried(carried)
+StatementMemory::StatementMemory(Carried &carried, std::function<bool()> timeUp)
+    : EngineMemoryCount(std::max<qint64>(carried.held, 0)), m_carried(carried), m_timeUp(std::move(timeUp))
 {
 }
 
@@ -50,6 +51,15 @@ bool StatementMemory::admit(qint64 change)
     if (change > 0) {
         if (m_exceeded != Exceeded::No)
             return false;
+        m_bytesUntilLook -= change;
+        if (--m_allocationsUntilLook <= 0 || m_bytesUntilLook <= 0) {
+            m_allocationsUntilLook = AllocationsBetweenLooks;
+            m_bytesUntilLook = BytesBetweenLooks;
+            if (m_timeUp && m_timeUp()) {
+                m_exceeded = Exceeded::Time;
+                return false;
+            }
+        }
         if (m_held + change > clientpolicy::StatementMemoryBytes) {
             m_exceeded = Exceeded::Statement;
             return false;

@@ -2,6 +2,8 @@
 
 #include "platform/db/EngineMemory.h"
 
+#include <functional>
+
 namespace db {
 
 // What the engine holds for one client statement, carried from one step to the next, and for all
@@ -27,10 +29,16 @@ namespace db {
 // threads meet on the total about once per mebibyte allocated, not once per allocation; a
 // statement keeps a mebibyte more than it holds from one step to the next, and gives back what it
 // took when it ends (release()).
+//
+// The statement's bounds of time are looked at here as well, every so many allocations and bytes
+// allocated (timeUp): the progress handler looks at them only where the engine jumps back in a
+// loop, and one row's values may be made of thousands of calls, each making a value of a mebibyte
+// (5,000 calls of upper() took 3.5 s). Once one has passed, the step's allocations are refused
+// in the same way (Exceeded::Time), and a function refused its result's memory ends the step.
 class StatementMemory final : public EngineMemoryCount
 {
 public:
-    enum class Exceeded { No, Statement, AllStatements };
+    enum class Exceeded { No, Statement, AllStatements, Time };
 
     // What a statement carries from one step to the next: what the engine held for it after its
     // last step, and what it has taken of the total.
@@ -40,8 +48,9 @@ public:
     };
 
     // Counts one step of the statement on top of what it carried, and writes the count back when
-    // destroyed. Active on the calling thread while alive.
-    explicit StatementMemory(Carried &carried);
+    // destroyed. Active on the calling thread while alive. timeUp tells whether a bound of time of
+    // the statement has passed.
+    StatementMemory(Carried &carried, std::function<bool()> timeUp);
     ~StatementMemory();
 
     StatementMemory(const StatementMemory &) = delete;
@@ -61,8 +70,15 @@ private:
     // whether the total may refuse it (a release or the allocator's rounding is never refused).
     bool cover(qint64 held, bool refuse);
 
+    // Some microseconds of the engine's work between two looks at the clock.
+    static constexpr int AllocationsBetweenLooks = 64;
+    static constexpr qint64 BytesBetweenLooks = 1024 * 1024;
+
     Carried &m_carried;
     Exceeded m_exceeded = Exceeded::No;
+    std::function<bool()> m_timeUp;
+    int m_allocationsUntilLook = AllocationsBetweenLooks;
+    qint64 m_bytesUntilLook = BytesBetweenLooks;
     // Declared last: the count is active once the rest of it is set.
     CountingEngineMemory m_counting{*this};
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sys/socket.h>
+#include <utility>
 
 void ConnectionAdmission::Connection::setInCall(bool call)
 {
@@ -11,22 +12,30 @@ void ConnectionAdmission::Connection::setInCall(bool call)
     inCall = call;
 }
 
-ConnectionAdmission::Admission ConnectionAdmission::admit(int socket, const QString &address)
+ConnectionAdmission::ConnectionAdmission(const RemoteServerOptions &options, QString transport,
+                                         std::optional<int> maxConnections)
+    : m_options(options), m_transport(std::move(transport)), m_maxConnections(maxConnections)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_closing)
-            return {};
-        const auto fromAddress = std::count_if(m_connections.begin(), m_connections.end(),
-                                               [&](const Connection &live) { return live.address == address; });
-        if (address.isEmpty() || fromAddress < m_options.maxConnectionsPerAddress)
-            return {m_connections.emplace(m_connections.end(), socket, address), {}};
-    }
-    return {std::nullopt,
-            InBothLanguages(QStringLiteral("The server already serves its limit of %1 connections from %2."),
-                            QStringLiteral("يخدم الخادم بالفعل أقصى عدد من الاتصالات من %2، وهو %1."))
-                .arg(m_options.maxConnectionsPerAddress)
-                .arg(address)};
+}
+
+ConnectionAdmission::Admission ConnectionAdmission::admit(int socket, const RemoteSocket::Address &peer)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_closing)
+        return {};
+    const auto fromAddress = std::count_if(m_connections.begin(), m_connections.end(),
+                                           [&](const Connection &live) { return live.address == peer.host; });
+    if (!peer.host.isEmpty() && fromAddress >= m_options.maxConnectionsPerAddress)
+        return {std::nullopt,
+                InBothLanguages(QStringLiteral("The server already serves its limit of %1 connections from %2."),
+                                QStringLiteral("يخدم الخادم بالفعل أقصى عدد من الاتصالات من %2، وهو %1."))
+                    .arg(m_options.maxConnectionsPerAddress)
+                    .arg(peer.host)};
+    if (m_maxConnections && int(m_connections.size()) >= *m_maxConnections && !endLongestWaitingLocked())
+        return {std::nullopt, InBothLanguages(QStringLiteral("The server already serves its limit of %1 connections."),
+                                              QStringLiteral("يخدم الخادم بالفعل أقصى عدد من الاتصالات، وهو %1."))
+                                  .arg(*m_maxConnections)};
+    return {m_connections.emplace(m_connections.end(), socket, peer), {}};
 }
 
 void ConnectionAdmission::release(Place connection)
@@ -38,20 +47,30 @@ void ConnectionAdmission::release(Place connection)
     m_released.notify_all();
 }
 
-void ConnectionAdmission::endLongestWaiting()
+bool ConnectionAdmission::endLongestWaiting()
 {
     std::lock_guard lock(m_mutex);
+    return endLongestWaitingLocked();
+}
+
+bool ConnectionAdmission::endLongestWaitingLocked()
+{
     Connection *longest = nullptr;
-    for (Connection &connection : m_connections)
-        if (!connection.inCall && !connection.ending && (!longest || connection.since.load() < longest->since.load()))
+    for (Connection &connection : m_connections) {
+        if (connection.inCall || connection.loggedIn || connection.ending)
+            continue;
+        if (!longest || connection.since.load() < longest->since.load())
             longest = &connection;
+    }
     if (!longest)
-        return;
-    m_options.log(QStringLiteral("Ended an HTTP connection of %1 that waited for a request, to serve another.")
-                      .arg(longest->address));
+        return false;
+    m_options.log(QStringLiteral("Ended the %1 connection of %2, which had waited longest without a call, to serve "
+                                 "another.")
+                      .arg(m_transport, longest->peer));
+    longest->ending = true;
     // Its thread sees the end at once.
     ::shutdown(longest->socket, SHUT_RDWR);
-    longest->ending = true;
+    return true;
 }
 
 void ConnectionAdmission::beginStop()

@@ -25,7 +25,7 @@ bool waitUntilRunning(const httplib::Server &server)
 HttpServerTransport::HttpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options,
                                          UserBytesInFlight &userBytes)
     : m_options(options),
-      m_admission(options),
+      m_admission(options, QStringLiteral("HTTP")),
       m_sessions(options),
       m_calls(dispatcher, options, userBytes, m_sessions, m_admission)
 {}

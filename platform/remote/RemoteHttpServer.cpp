@@ -46,7 +46,7 @@ void RemoteHttpServer::widenBacklog() const
 bool RemoteHttpServer::process_and_close_socket(socket_t socket)
 {
     bool peerMayBeSending = false;
-    const ConnectionAdmission::Admission admitted = m_admission.admit(socket, RemoteSocket::peerAddress(socket).host);
+    const ConnectionAdmission::Admission admitted = m_admission.admit(socket, RemoteSocket::peerAddress(socket));
     if (admitted.place) {
         peerMayBeSending = serve(**admitted.place);
         m_admission.release(*admitted.place);

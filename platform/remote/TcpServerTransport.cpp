@@ -24,7 +24,10 @@ QByteArray noticeFrame(const QString &message)
 
 TcpServerTransport::TcpServerTransport(const RemoteDispatcher &dispatcher, const RemoteServerOptions &options,
                                        UserBytesInFlight &userBytes)
-    : m_dispatcher(dispatcher), m_options(options), m_userBytes(userBytes)
+    : m_dispatcher(dispatcher),
+      m_options(options),
+      m_userBytes(userBytes),
+      m_admission(options, QStringLiteral("TCP"), options.maxTcpConnections)
 {}
 
 TcpServerTransport::~TcpServerTransport()
@@ -47,7 +50,8 @@ void TcpServerTransport::start()
 
 void TcpServerTransport::beginStop()
 {
-    m_stopping = true;
+    // Idle connections wake to their end; a running call still sends its answer.
+    m_admission.beginStop();
     if (m_acceptor.joinable()) {
         const char byte = 0;
         while (write(m_wakeWriter.fd(), &byte, 1) < 0 && errno == EINTR) {
@@ -55,27 +59,16 @@ void TcpServerTransport::beginStop()
         m_acceptor.join();
     }
     m_listener.reset();
-    // Idle connections wake to their end; a running call still sends its answer.
-    std::lock_guard lock(m_mutex);
-    for (const auto &connection : m_connections)
-        RemoteSocket::shutdownReceiving(connection->socket);
 }
 
 void TcpServerTransport::finishStop(Clock::time_point deadline)
 {
+    m_admission.finishStop(deadline);
     std::list<std::unique_ptr<Connection>> connections;
     {
-        std::unique_lock lock(m_mutex);
-        m_connectionFinished.wait_until(lock, deadline, [this] {
-            return std::all_of(m_connections.begin(), m_connections.end(),
-                               [](const auto &connection) { return connection->finished.load(); });
-        });
+        std::lock_guard lock(m_mutex);
         connections.swap(m_connections);
     }
-    // A call still running has had its time: a send of its answer that waits for the peer fails
-    // now, and the call ends at its next one.
-    for (const auto &connection : connections)
-        RemoteSocket::shutdownBoth(connection->socket);
     for (const auto &connection : connections)
         connection->thread.join();
 }
@@ -114,20 +107,11 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
     const RemoteSocket::Address address = RemoteSocket::peerAddress(socket.fd());
     const QString peer = address.name();
     std::lock_guard lock(m_mutex);
-    const int live = reapFinished();
-    if (!address.host.isEmpty() && connectionsFrom(address.host) >= m_options.maxConnectionsPerAddress) {
-        refuse(socket, peer,
-               InBothLanguages(QStringLiteral("The server already serves its limit of %1 connections from %2."),
-                               QStringLiteral("يخدم الخادم بالفعل أقصى عدد من الاتصالات من %2، وهو %1."))
-                   .arg(m_options.maxConnectionsPerAddress)
-                   .arg(address.host));
-        return;
-    }
-    if (live >= m_options.maxTcpConnections && !evictIdleAnonymous()) {
-        refuse(socket, peer,
-               InBothLanguages(QStringLiteral("The server already serves its limit of %1 connections."),
-                               QStringLiteral("يخدم الخادم بالفعل أقصى عدد من الاتصالات، وهو %1."))
-                   .arg(m_options.maxTcpConnections));
+    reapFinished();
+    const ConnectionAdmission::Admission admitted = m_admission.admit(socket.fd(), address);
+    if (!admitted.place) {
+        if (!admitted.refusal.isEmpty())
+            refuse(socket, peer, admitted.refusal);
         return;
     }
     RemoteSocket::setNoDelay(socket);
@@ -135,14 +119,14 @@ void TcpServerTransport::admit(RemoteSocket::Handle socket)
     RemoteSocket::setUnsentBound(socket.fd(), m_options.unsentAnswerBytes);
     auto connection = std::make_unique<Connection>();
     connection->socket = std::move(socket);
-    connection->peer = peer;
-    connection->peerHost = address.host;
+    connection->admitted = *admitted.place;
     Connection &served = *connection;
     try {
         served.thread = std::thread([this, &served] { serve(served); });
     } catch (const std::system_error &error) {
         m_options.log(QStringLiteral("Refused the TCP connection of %1: no thread to serve it (%2).")
                           .arg(peer, QString::fromLocal8Bit(error.what())));
+        m_admission.release(served.admitted);
         return;
     }
     m_connections.push_back(std::move(connection));
@@ -158,78 +142,49 @@ void TcpServerTransport::refuse(const RemoteSocket::Handle &socket, const QStrin
     }
 }
 
-bool TcpServerTransport::evictIdleAnonymous()
+void TcpServerTransport::reapFinished()
 {
-    Connection *oldest = nullptr;
-    for (const auto &connection : m_connections) {
-        if (connection->finished || connection->loggedIn || connection->inCall || connection->evicted)
-            continue;
-        if (!oldest || connection->lastActive < oldest->lastActive)
-            oldest = connection.get();
-    }
-    if (!oldest)
-        return false;
-    oldest->evicted = true;
-    m_options.log(QStringLiteral("Ended the idle TCP connection of %1, which had not logged in, to admit another.")
-                      .arg(oldest->peer));
-    RemoteSocket::shutdownBoth(oldest->socket);
-    return true;
-}
-
-int TcpServerTransport::connectionsFrom(const QString &host) const
-{
-    return static_cast<int>(std::count_if(m_connections.begin(), m_connections.end(),
-                                          [&host](const auto &connection) { return connection->peerHost == host; }));
-}
-
-int TcpServerTransport::reapFinished()
-{
-    int live = 0;
     for (auto it = m_connections.begin(); it != m_connections.end();) {
         if ((*it)->finished) {
             (*it)->thread.join();
             it = m_connections.erase(it);
         } else {
-            ++live;
             ++it;
         }
     }
-    return live;
 }
 
 void TcpServerTransport::serve(Connection &connection)
 {
+    const ConnectionAdmission::Connection &admitted = *connection.admitted;
     {
         RemoteSession session(NewSessionToken());
-        session.setPeerAddress(connection.peerHost);
+        session.setPeerAddress(admitted.address);
         RemoteFrame::Decoder decoder(m_options.messageLimit(false));
         try {
             serveFrames(connection, session, decoder);
         } catch (const RemoteProtocolError &error) {
             m_options.log(QStringLiteral("Closed the TCP connection of %1: %2")
-                              .arg(connection.peer, EnglishLineOf(error.message())));
+                              .arg(admitted.peer, EnglishLineOf(error.message())));
             try {
                 RemoteSocket::sendAll(connection.socket, noticeFrame(SentText(error)));
             } catch (const AppError &) {
                 // The peer has gone already.
             }
         } catch (const AppError &error) {
-            if (!connection.evicted)
+            if (!admitted.ending)
                 m_options.log(QStringLiteral("Lost the TCP connection of %1: %2")
-                                  .arg(connection.peer, EnglishLineOf(error.message())));
+                                  .arg(admitted.peer, EnglishLineOf(error.message())));
         } catch (const std::exception &error) {
             m_options.log(QStringLiteral("Dropped the TCP connection of %1: %2")
-                              .arg(connection.peer, QString::fromLocal8Bit(error.what())));
+                              .arg(admitted.peer, QString::fromLocal8Bit(error.what())));
         }
     }
-    // The descriptor stays open until the connection is reaped, so stop() never shuts down a
-    // number that the system has given to another socket meanwhile.
+    // The descriptor stays open until the connection is reaped, after it has left the count, so
+    // a stop never shuts down a number that the system has given to another socket meanwhile.
     RemoteSocket::shutdownBoth(connection.socket);
-    {
-        std::lock_guard lock(m_mutex);
-        connection.finished = true;
-    }
-    m_connectionFinished.notify_all();
+    m_admission.release(connection.admitted);
+    connection.finished = true;
 }
 
 void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder)
@@ -268,7 +223,7 @@ void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &sess
                                           .arg(m_options.anonymousIdleTimeout.count()));
         }
         if (bytes->isEmpty()) {
-            if (decoder.hasPartialFrame() && !connection.evicted)
+            if (decoder.hasPartialFrame() && !connection.admitted->ending)
                 throw RemoteProtocolError(QStringLiteral("The connection ended inside a frame."),
                                           QStringLiteral("انتهى الاتصال في منتصف إطار."));
             return;
@@ -302,7 +257,7 @@ void TcpServerTransport::serveFrames(Connection &connection, RemoteSession &sess
                 return;
             frameStarted = Clock::now();
         }
-        connection.lastActive = Clock::now().time_since_epoch().count();
+        connection.admitted->markActive();
     }
 }
 
@@ -331,7 +286,7 @@ bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &sessio
     {
         const RemoteCall call = RemoteWire::decodeCall(payload, RemoteTransport::Tcp);
         payload = QByteArray();
-        if (m_stopping) {
+        if (m_admission.isClosing()) {
             RemoteSocket::sendAll(socket,
                                   RemoteFrame::encode(RemoteWire::encodeReply(RemoteWire::closingReply(call.id))));
             return false;
@@ -358,10 +313,10 @@ bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &sessio
             }
         };
         std::lock_guard lock(session.callMutex());
-        connection.inCall = true;
+        connection.admitted->setInCall(true);
         QByteArray reply = RemoteWire::encodeReply(m_dispatcher.dispatch(session, call, progress, data));
-        connection.loggedIn = session.loggedInUser().has_value();
-        connection.inCall = false;
+        connection.admitted->loggedIn = session.loggedInUser().has_value();
+        connection.admitted->setInCall(false);
         // The peer would drop a frame this large; an error that fits keeps the stream in step.
         if (!fitsFrame(reply))
             reply = RemoteWire::encodeReply(RemoteWire::errorReply(call.id, tooLarge(reply)));

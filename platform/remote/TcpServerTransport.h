@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/remote/ConnectionAdmission.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "platform/remote/RemoteFrame.h"
 #include "platform/remote/RemoteServerOptions.h"
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -48,23 +48,15 @@ private:
     struct Connection
     {
         RemoteSocket::Handle socket;
-        QString peer;     // for the log: address and port
-        QString peerHost; // the address alone
+        // Its count, which it leaves before its thread ends.
+        ConnectionAdmission::Place admitted;
         std::thread thread;
         std::atomic<bool> finished = false;
-        // What the acceptor reads to choose a connection to end when the server is full.
-        std::atomic<bool> loggedIn = false;
-        std::atomic<bool> inCall = false;
-        std::atomic<bool> evicted = false;
-        std::atomic<Clock::rep> lastActive = Clock::now().time_since_epoch().count();
     };
 
     void acceptLoop();
     void admit(RemoteSocket::Handle socket);
     void refuse(const RemoteSocket::Handle &socket, const QString &peer, const QString &message) const;
-    // Ends the connection that has waited longest without logging in; false when there is none.
-    bool evictIdleAnonymous();
-    int connectionsFrom(const QString &host) const;
     void serve(Connection &connection);
     void serveFrames(Connection &connection, RemoteSession &session, RemoteFrame::Decoder &decoder);
     // Counts the frame whose header has come against its user's bytes in flight, or answers its
@@ -80,8 +72,8 @@ private:
                                                             Clock::time_point frameStarted) const;
     bool fitsFrame(QByteArrayView message) const;
     QString tooLarge(QByteArrayView message) const;
-    // Joins the threads of ended connections and answers how many are still being served.
-    int reapFinished();
+    // Joins the threads of ended connections.
+    void reapFinished();
 
     const RemoteDispatcher &m_dispatcher;
     const RemoteServerOptions &m_options;
@@ -91,9 +83,8 @@ private:
     RemoteSocket::Handle m_wakeWriter;
     quint16 m_port = 0;
     std::thread m_acceptor;
+    ConnectionAdmission m_admission;
+    // Guards m_connections, whose threads the acceptor and a stop join.
     std::mutex m_mutex;
-    // Told when a connection has finished, for a stop that waits for the running calls.
-    std::condition_variable m_connectionFinished;
     std::list<std::unique_ptr<Connection>> m_connections;
-    std::atomic<bool> m_stopping = false;
 };

@@ -234,12 +234,15 @@ bool Tx11AdoConnection::Exec(const QString &sql, db::Origin origin)
         const QStringList statements = SqlStatements(sql);
         // A client's text of several statements is stored whole or not at all: an answer false
         // means that nothing of it was stored. (It holds no transaction control; the server's
-        // own texts may.)
+        // own texts may.) Its transaction opens at its first statement that writes, so that a text
+        // that only reads never takes the write turn.
         std::optional<db::JoinedTransaction> whole;
-        if (origin != db::Origin::Server && statements.size() > 1)
-            whole.emplace(*connection, QStringLiteral("exec_text"));
-        for (const QString &statement : statements)
-            prepareText(*connection, statement, origin).run();
+        for (const QString &statement : statements) {
+            db::Statement prepared = prepareText(*connection, statement, origin);
+            if (!whole && origin != db::Origin::Server && statements.size() > 1 && !prepared.readsOnly())
+                whole.emplace(*connection, QStringLiteral("exec_text"));
+            prepared.run();
+        }
         if (whole)
             whole->commit();
         return true;

@@ -726,7 +726,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(
             RemoteValue::money(Admin(call).DSum(call.textArg(0), call.textArg(1), call.textArg(2)).toString()));
     });
-    table.addBatched(
+    table.addBatchedWhenWriting(
         MethodAdminCalls::Exec, LoggedIn,
         [](RemoteCallContext &call) { call.setResult(RemoteValue::boolean(Admin(call).Exec(call.textArg(0)))); },
         [](RemoteCallContext &call) { return TMethodAdmin::StatementsOf(call.textArg(0)); });

@@ -50,29 +50,33 @@ bool Permits(RemoteCallContext &call, SessionWriteRules &rules, const MethodNeed
     return false;
 }
 
-// Prepares the call's client texts on the thread's own connection, outside the write turn. A
-// text whose preparing a bound stopped fails the call; other failures are left to the call
-// itself, which meets them again and answers them as it always does.
-void PrepareBeforeTurn(Tx11AdoConnection &connection, RemoteCallContext &call,
+// Prepares the call's client texts on the thread's own connection, outside the write turn, and
+// says whether every one of them was prepared and only reads. A text whose preparing a bound
+// stopped fails the call; other failures are left to the call itself, which meets them again and
+// answers them as it always does.
+bool PrepareBeforeTurn(Tx11AdoConnection &connection, RemoteCallContext &call,
                        const ServerMethodTable::ClientTexts &texts)
 {
     QList<db::StatementText> statements;
     try {
         statements = texts(call);
     } catch (const std::exception &) {
-        return;
+        return false;
     }
     // Prepared as the call prepares them, so that the thread's connection keeps them for the
     // next call of the same shape.
     const auto database = connection.connection();
+    bool readsOnly = true;
     for (const db::StatementText &statement : std::as_const(statements)) {
         try {
-            database->prepare(statement.sql, statement.origin, statement.answer);
+            readsOnly = database->prepare(statement.sql, statement.origin, statement.answer).readsOnly() && readsOnly;
         } catch (const db::PreparationStopped &) {
             throw;
         } catch (const std::exception &) {
+            readsOnly = false;
         }
     }
+    return readsOnly;
 }
 
 } // namespace
@@ -92,13 +96,19 @@ void ServerMethodTable::addClass(const char *className, RemoteDispatcher::Object
 void ServerMethodTable::addMethod(const RemoteMethodSignature &method, MethodNeed need,
                                   RemoteDispatcher::Handler handler)
 {
-    add(method, std::move(need), std::move(handler), false);
+    add(method, std::move(need), std::move(handler), Writes::Alone);
 }
 
 void ServerMethodTable::addBatched(const RemoteMethodSignature &method, MethodNeed need,
                                    RemoteDispatcher::Handler handler, ClientTexts texts)
 {
-    add(method, std::move(need), std::move(handler), true, std::move(texts));
+    add(method, std::move(need), std::move(handler), Writes::InBatch, std::move(texts));
+}
+
+void ServerMethodTable::addBatchedWhenWriting(const RemoteMethodSignature &method, MethodNeed need,
+                                              RemoteDispatcher::Handler handler, ClientTexts texts)
+{
+    add(method, std::move(need), std::move(handler), Writes::InBatchUnlessRead, std::move(texts));
 }
 
 QSet<QString> ServerMethodTable::batchedCalls() const
@@ -112,8 +122,10 @@ QSet<QString> ServerMethodTable::batchedCalls() const
 }
 
 void ServerMethodTable::add(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler,
-                            bool batched, ClientTexts texts)
+                            Writes writes, ClientTexts texts)
 {
+    const bool batched = writes != Writes::Alone;
+    const bool readsOutsideBatch = writes == Writes::InBatchUnlessRead;
     const QString className = QString::fromLatin1(method.className);
     const QString methodName = QString::fromLatin1(method.methodName);
     const QString callName = className + QLatin1Char('.') + methodName;
@@ -127,14 +139,14 @@ void ServerMethodTable::add(const RemoteMethodSignature &method, MethodNeed need
 
     Tx11AdoConnection *connection = &m_connection;
     m_dispatcher.addMethod(className, methodName, int(method.arguments.size()),
-                           [connection, methodName, callName, batched, need = std::move(need),
+                           [connection, methodName, callName, batched, readsOutsideBatch, need = std::move(need),
                             handler = std::move(handler), texts = std::move(texts)](RemoteCallContext &call) {
                                if (!need.allowsAnonymous())
                                    EndSessionOfLostAccount(call.session(), *connection, ServerToday());
                                SessionWriteRules rules(call.session().loggedInUser(), [connection] {
                                    return connection->connectionOutsideTransaction();
                                });
-                               const bool inBatch = batched && connection->Connected();
+                               bool inBatch = batched && connection->Connected();
                                // Read before the turn, so that the writers in line behind this
                                // call wait neither for the read nor for this thread's first
                                // connection to the file.
@@ -142,9 +154,11 @@ void ServerMethodTable::add(const RemoteMethodSignature &method, MethodNeed need
                                    rules.rights(*connection->connectionOutsideTransaction());
                                if (need.checksRights() && !Permits(call, rules, need, methodName, *connection))
                                    return;
+                               if (inBatch && texts) {
+                                   const bool readsOnly = PrepareBeforeTurn(*connection, call, texts);
+                                   inBatch = !(readsOnly && readsOutsideBatch);
+                               }
                                if (inBatch) {
-                                   if (texts)
-                                       PrepareBeforeTurn(*connection, call, texts);
                                    // The check is set where the work runs, which may be the
                                    // thread of the batch's holder. The user's calls share one
                                    // place in the line, whatever the session.

@@ -31,8 +31,8 @@ void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callN
 // session user's rights (SessionWriteRules.h). A batched call (addBatched) runs as one
 // savepoint of a batch, answers only once its writes are on disk, and may hold the write turn
 // for clientpolicy::TurnMilliseconds, its client's texts and the server's statements together;
-// the calls of one user share one place in the write line (WriteGate.h). Any other call ends
-// with RollBackOpenTransaction.
+// the calls of one user share one place in the write line (WriteGate.h). A call that writes
+// nothing never holds the turn. Any other call ends with RollBackOpenTransaction.
 class ServerMethodTable
 {
 public:
@@ -61,16 +61,28 @@ public:
     // a screen's everyday write whose work is all in the database.
     void addBatched(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler,
                     ClientTexts texts = {});
+    // A method whose work is its client's texts and nothing else: batched as addBatched when one
+    // of them writes; when every one only reads, the call writes nothing and runs as addMethod's
+    // do, on its thread's own connection, and never holds the write turn.
+    void addBatchedWhenWriting(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler,
+                               ClientTexts texts);
 
     // Every method added so far, by "Class.Method".
     const QMap<QString, Declaration> &declarations() const { return m_declarations; }
-    // "Class.Method" of every batched call added so far.
+    // "Class.Method" of every call added so far that may write in the batches.
     QSet<QString> batchedCalls() const;
 
     RemoteDispatcher takeDispatcher() { return std::move(m_dispatcher); }
 
 private:
-    void add(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler, bool batched,
+    // How a method's calls meet the write line.
+    enum class Writes {
+        Alone,             // addMethod
+        InBatch,           // addBatched
+        InBatchUnlessRead, // addBatchedWhenWriting
+    };
+
+    void add(const RemoteMethodSignature &method, MethodNeed need, RemoteDispatcher::Handler handler, Writes writes,
              ClientTexts texts = {});
 
     Tx11AdoConnection &m_connection;

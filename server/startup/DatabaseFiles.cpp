@@ -1,6 +1,7 @@
 #include "server/startup/DatabaseFiles.h"
 
 #include "platform/core/Errors.h"
+#include "platform/db/GatheredWalVfs.h"
 #include "server/schema/DatabaseSchema.h"
 
 #include <QDir>
@@ -12,13 +13,15 @@ namespace {
 
 const QString Extension = QStringLiteral(".db");
 
-// Read-only, so that looking at a file never changes it (not even its journal mode).
+// Read-only, so that looking at a file never changes it (not even its journal mode); through
+// the VFS of the server's own connections, whose log index this one then shares, so a database
+// that the server has open is read and not found busy.
 bool HoldsRequiredTables(const QString &path)
 {
     sqlite3 *handle = nullptr;
     const QByteArray file = path.toUtf8();
     QStringList tables;
-    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, db::gatheredWalVfsName()) == SQLITE_OK) {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(handle, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &statement, nullptr)
             == SQLITE_OK) {

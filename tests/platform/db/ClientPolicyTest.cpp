@@ -64,7 +64,7 @@ TEST_F(ClientPolicyTest, RefusesWhatMayChangeTheDatabaseItselfAndAllowsOrdinaryW
         {"SELECT User_name FROM secUsers", true},
         {"PRAGMA table_info(Orders)", true},
         {"PRAGMA foreign_keys", true},
-        {"SELECT name FROM pragma_table_info('Orders')", true},
+        {"SELECT name FROM pragma_table_info('Orders')", false},
         {"BEGIN", false},
         {"BEGIN IMMEDIATE", false},
         {"COMMIT", false},
@@ -158,6 +158,44 @@ TEST_F(ClientPolicyTest, TransactionControlIsRefusedWithItsReason)
     }
     EXPECT_FALSE(db::clientpolicy::usesRollback("UPDATE t SET a = 'or rollback' -- rollback"));
     EXPECT_FALSE(db::clientpolicy::usesRollback("UPDATE \"rollback\" SET rolled_back = 1"));
+}
+
+// The engine's table functions are refused with what was refused, also on a connection that has
+// met them before: the engine reports one to the authorizer as a write of sqlite_master only the
+// first time a connection meets it. A PRAGMA itself still reads the setting.
+TEST_F(ClientPolicyTest, TableFunctionsAreRefusedAsSuchEveryTime)
+{
+    connection.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('Orders')"));
+    connection.scalar(QStringLiteral("SELECT count(*) FROM json_each('[1]')"));
+    const struct {
+        const char *sql;
+        const char *name;
+    } cases[] = {
+        {"SELECT * FROM pragma_temp_store", "pragma_temp_store"},
+        {"SELECT temp_store FROM pragma_temp_store WHERE 1", "pragma_temp_store"},
+        {"SELECT name FROM Pragma_Table_Info('Orders')", "pragma_table_info"},
+        {"SELECT * FROM Orders WHERE Order_id IN (SELECT value FROM json_each('[1]'))", "json_each"},
+        {"SELECT count(*) FROM dbstat", "dbstat"},
+        {"SELECT sql FROM sqlite_stmt", "sqlite_stmt"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString refusal =
+            QStringLiteral("A statement sent to the server may not read the table function %1: it reads tables and "
+                           "views only (a PRAGMA's value is read with the PRAGMA itself).\n"
+                           "لا يجوز لعبارة مرسلة إلى الخادم أن تقرأ دالة الجدول %1: فهي تقرأ الجداول وطرق العرض فقط "
+                           "(وتُقرأ قيمة PRAGMA بعبارة PRAGMA نفسها).")
+                .arg(name);
+        for (int time = 0; time < 2; ++time) {
+            try {
+                connection.prepare(QString::fromLatin1(c.sql), db::Origin::Client).run();
+                ADD_FAILURE() << c.sql << " was accepted";
+            } catch (const db::DbError &error) {
+                EXPECT_EQ(error.message(), refusal) << c.sql;
+            }
+        }
+    }
+    EXPECT_EQ(clientScalar(QStringLiteral("PRAGMA temp_store")).toInt(), 0);
 }
 
 TEST(ClientPolicyText, ReplaceIsFoundAsAConflictResolutionOnly)

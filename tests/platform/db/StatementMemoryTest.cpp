@@ -27,7 +27,8 @@ namespace {
 const QString MemoryText =
     QStringLiteral("The statement took more than 128 MiB of the server's memory and was stopped.\n"
                    "استهلك الاستعلام أكثر من 128 ميغابايت من ذاكرة الخادم فأُوقف.");
-const QString TimeText = QStringLiteral("The statement ran longer than 5000 ms and was stopped.");
+const QString TimeText = QStringLiteral("The statement ran longer than 5000 ms and was stopped.\n"
+                                        "استغرقت العبارة أكثر من 5000 مللي ثانية فأُوقفت.");
 
 // A sort of the rows, each a value of 1 MB.
 QString SortOf(int rows)
@@ -153,7 +154,7 @@ TEST(StatementMemoryBounds, RefuseTheAllocationThatPassesOneAndOnlyThatStatement
         std::vector<bool> step(std::initializer_list<qint64> sizes)
         {
             std::vector<bool> given;
-            const db::StatementMemory memory(carried);
+            const db::StatementMemory memory(carried, {});
             for (const qint64 bytes : sizes) {
                 void *block = sqlite3_malloc64(sqlite3_uint64(bytes));
                 given.push_back(block != nullptr);

@@ -1,7 +1,9 @@
 #include "server/remote/ServerMethods.h"
 
+#include "foundation/utils/Encodings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
@@ -11,6 +13,9 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -104,6 +109,50 @@ TEST(ServerMethods, TheServedBatchedCallsAreTheScreensEverydayWrites)
           "SaveVoucher", "SaveStockDocument", "DeleteStockDocument"})
         expected.insert(QStringLiteral("TMethodAdmin.") + QLatin1String(method));
     EXPECT_EQ(table.batchedCalls(), expected);
+}
+
+// An Exec whose statements all only read writes nothing, so it runs as a read: a writer that holds
+// the write turn meanwhile keeps it waiting no more than any other reader. An Exec that writes
+// takes its turn once the writer is done.
+TEST(ServerMethods, AnExecThatOnlyReadsHoldsNoWriteTurn)
+{
+    TempFolder folder;
+    createDatabase(folder.filePath("Lab.db"));
+    TDM dm;
+    dm.Conn.Open(folder.filePath("Lab.db"));
+    ServerMethodTable table(dm.Conn);
+    AddMethodAdminMethods(table);
+    const RemoteDispatcher dispatcher = table.takeDispatcher();
+    ASSERT_TRUE(dm.Conn.Exec(
+        "INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) VALUES (2, 1, 'Admin', 'hash', 0)"));
+    RemoteSession session("probe");
+    session.setLoggedInUser(2);
+    const auto exec = [&](const QString &sql) {
+        const RemoteReply reply =
+            dispatcher.dispatch(session, {1, "TMethodAdmin", "Exec", {RemoteValue::text(EncodeUrlLetterPairs(sql))}},
+                                {});
+        return reply.failure ? reply.failure->message : reply.result.toBool() ? QStringLiteral("stored") : QString();
+    };
+
+    std::latch holding(1);
+    std::latch done(1);
+    std::thread writer([&] {
+        const auto connection = dm.Conn.factory().connection();
+        db::Transaction transaction(*connection);
+        connection->execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')"));
+        holding.count_down();
+        done.wait();
+        transaction.commit();
+    });
+    holding.wait();
+    for (const QString &sql : {QStringLiteral("SELECT count(*) FROM Centers"),
+                               QStringLiteral("SELECT 1; SELECT Name_e FROM Centers WHERE Center_id = 1")})
+        EXPECT_EQ(exec(sql), QStringLiteral("stored")) << sql.toStdString();
+    done.count_down();
+    writer.join();
+    EXPECT_EQ(exec(QStringLiteral("SELECT 1; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (2, 'b', 'b')")),
+              QStringLiteral("stored"));
+    EXPECT_EQ(dm.Conn.DCount("Centers", ""), 2);
 }
 
 // A transaction whose first read is the rights check of its first write: another

@@ -192,9 +192,12 @@ TEST(DiskReserveOnASmallDisk, LongTextsAndUploadsLeaveTheReserveToTheOthersWrite
                 refusal = error.message();
             }
             // A machine busy enough may stop the write at its bound of time before its text is
-            // looked at; either way nothing of it is stored.
-            const bool stoppedInTime =
-                refusal.startsWith(QLatin1String("The call wrote for longer than")) && HoldsBothLanguages(refusal);
+            // looked at, in the server's statements or in the client's own (looked at where it
+            // allocates); either way nothing of it is stored.
+            const bool stoppedInTime = (refusal.startsWith(QLatin1String("The call wrote for longer than"))
+                                        || refusal.startsWith(QLatin1String(
+                                            "The call's statements held the write turn for longer than")))
+                                       && HoldsBothLanguages(refusal);
             EXPECT_TRUE(stoppedInTime
                         || (refusal.contains(QLatin1String(write.english))
                             && refusal.contains(QLatin1Char('\n') + QString::fromUtf8(write.arabic))))
