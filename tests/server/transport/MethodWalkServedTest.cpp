@@ -38,14 +38,17 @@ const QString ClerkName = QStringLiteral("clerk");
 const QString ClerkPassword = QStringLiteral("clerk's pass");
 constexpr int ClerkId = 3;
 
-// The bounds that a call is held to. The time is the statement's 5 s and the wait for the write
-// turn's 10 s, with ample room for a busy machine and the sanitizers; the memory is an answer's
-// bound, which holds the frame of the call and what is decoded of it; what a session keeps after
-// its call is a session's bound. A line of the log holds 2,000 characters and its date; a call
-// writes a few lines at most, and the log with its older part holds 16 MiB.
+// The bounds that a call is held to (docs/security.md, "What a caller can spend"). The time is
+// the statement's 5 s and the wait for the write turn's 10 s, with ample room for a busy machine
+// and the sanitizers. A call's memory is what its bounds add up to: its message (32 MiB) and its
+// texts decoded from it (twice that, two bytes a character), its statement (128 MiB), its answer
+// (16 MiB) and its session's state (16 MiB). What the server keeps once a call has answered is
+// held to the bound of a user's sessions together: the walk's user has a few open.
 constexpr auto CallTimeBound = 60s;
-constexpr qint64 CallMemoryBound = 256 * MiB;
+constexpr qint64 CallMemoryBound = (32 + 64 + 128 + 16 + 16) * MiB;
 constexpr qint64 SessionMemoryBound = 64 * MiB;
+// A line of the log holds 2,000 characters and its date; a call writes a few lines at most, and
+// the log with its older part holds 16 MiB.
 constexpr qint64 LogLineBound = 2048;
 constexpr qint64 LogGrowthPerCallBound = 8 * LogLineBound;
 constexpr qint64 LogFileBound = 16 * MiB;
@@ -221,7 +224,7 @@ protected:
 
     // What the session keeps once its call has answered: the server's memory once it has handed
     // back what it can, which it does when the connection pauses. The figure counts when it
-    // stops falling under the session's bound, or when the server had its time.
+    // stops falling under its bound, or when the server had its time.
     static qint64 settledGrowth(const ResidentMemoryGrowth &memory)
     {
         const Clock::time_point until = Clock::now() + GiveBackWait;
