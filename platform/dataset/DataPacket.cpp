@@ -211,23 +211,51 @@ void CheckUniqueFieldNames(const FieldDefs &defs)
     }
 }
 
+namespace {
+
+QJsonArray RowToJson(const FieldDefs &fields, const QList<QVariant> &row)
+{
+    if (row.size() != fields.size())
+        throw AppError(QStringLiteral("A row holds %1 values for %2 fields.").arg(row.size()).arg(fields.size()));
+    QJsonArray jsonRow;
+    for (qsizetype i = 0; i < row.size(); ++i)
+        jsonRow.append(FieldValueToJson(fields[i].type, row[i]));
+    return jsonRow;
+}
+
+} // namespace
+
 QJsonObject DataPacket::toJsonObject() const
 {
     QJsonArray jsonRows;
-    for (const QList<QVariant> &row : rows) {
-        if (row.size() != fields.size())
-            throw AppError(QStringLiteral("A row holds %1 values for %2 fields.").arg(row.size()).arg(fields.size()));
-        QJsonArray jsonRow;
-        for (qsizetype i = 0; i < row.size(); ++i)
-            jsonRow.append(FieldValueToJson(fields[i].type, row[i]));
-        jsonRows.append(jsonRow);
-    }
+    for (const QList<QVariant> &row : rows)
+        jsonRows.append(RowToJson(fields, row));
     return QJsonObject{{FieldsKey, FieldDefsToJson(fields)}, {RowsKey, jsonRows}};
 }
 
 QByteArray DataPacket::toJson() const
 {
-    return QJsonDocument(toJsonObject()).toJson(QJsonDocument::Compact);
+    return *toJson(-1);
+}
+
+std::optional<QByteArray> DataPacket::toJson(qsizetype largestBytes) const
+{
+    // The text of the whole document, written a row at a time: the JSON model of every row at
+    // once took two and a half times what the rows themselves hold.
+    const auto compact = [](const QJsonArray &array) { return QJsonDocument(array).toJson(QJsonDocument::Compact); };
+    QByteArray json = "{\"" + FieldsKey.toUtf8() + "\":" + compact(FieldDefsToJson(fields).toArray()) + ",\""
+                      + RowsKey.toUtf8() + "\":[";
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            json += ',';
+        json += compact(RowToJson(fields, rows.at(r)));
+        if (largestBytes >= 0 && json.size() > largestBytes)
+            return std::nullopt;
+    }
+    json += "]}";
+    if (largestBytes >= 0 && json.size() > largestBytes)
+        return std::nullopt;
+    return json;
 }
 
 DataPacket DataPacket::fromJsonObject(const QJsonObject &json)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // One column of a data packet.
 struct FieldDef
 {
@@ -52,6 +54,8 @@ struct DataPacket
 
     QJsonObject toJsonObject() const;
     QByteArray toJson() const;
+    // The same text, none when it would pass largestBytes: the writing stops there.
+    std::optional<QByteArray> toJson(qsizetype largestBytes) const;
     // Throw AppError for anything malformed; nothing is half read.
     static DataPacket fromJsonObject(const QJsonObject &json);
     static DataPacket fromJson(const QByteArray &json);

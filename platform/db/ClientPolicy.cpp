@@ -268,4 +268,24 @@ void setStatementMilliseconds(int milliseconds)
     statementBound.store(milliseconds, std::memory_order_relaxed);
 }
 
+QString StatementTextTooLongText(qsizetype characters)
+{
+    return InBothLanguages(QStringLiteral("The statement's text holds %1 characters, more than the %2 that a statement "
+                                          "may hold."),
+                           QStringLiteral("يحمل نص العبارة %1 حرفاً، أكثر من %2 حرفاً وهو أقصى ما تحمله العبارة."))
+        .arg(characters)
+        .arg(StatementTextCharacters);
+}
+
+QString AnswerTooLargeText()
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    return InBothLanguages(QStringLiteral(
+                               "The answer would take more than %1 MiB of the server's memory; ask for fewer "
+                               "rows or columns."),
+                           QStringLiteral("ستستهلك الإجابة أكثر من %1 ميغابايت من ذاكرة الخادم؛ اطلب صفوفاً أو أعمدة "
+                                          "أقل."))
+        .arg(AnswerBytes / MiB);
+}
+
 } // namespace db::clientpolicy

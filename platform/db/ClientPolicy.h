@@ -21,12 +21,13 @@ struct sqlite3;
 // resolution OR ROLLBACK) is the server's: a client text that opened or ended a transaction could
 // keep the write lock past its call, or end the transaction that other writes share.
 //
-// Bounds: preparing a client statement may take PrepareMilliseconds and PrepareMemoryBytes
-// (PreparationBudget.h). A client statement is stopped when it runs longer than
-// statementMilliseconds(), or at the allocation that would make the engine hold more than
-// StatementMemoryBytes for it, or more than AllStatementsMemoryBytes for all client statements
-// together (StatementMemory.h); a value it makes may not exceed ValueBytes, a result row
-// ResultColumns columns, and the rows it answers AnswerBytes in all. A call that writes in a
+// Bounds: a client statement's text holds at most StatementTextCharacters; preparing it may take
+// PrepareMilliseconds and PrepareMemoryBytes (PreparationBudget.h). A client statement is stopped
+// when it runs longer than statementMilliseconds(), or at the allocation that would make the
+// engine hold more than StatementMemoryBytes for it, or more than AllStatementsMemoryBytes for all
+// client statements together (StatementMemory.h); a value it makes may not exceed ValueBytes, a
+// result row ResultColumns columns, and the rows it answers AnswerBytes of the server's memory in
+// all while a reader holds them (AnswerRowBytes, AnswerValueBytes, AnswerBlockBytes). A call that writes in a
 // batch holds the database's write turn TurnMilliseconds at most, its client's texts, their
 // preparing and the server's own statements together: every writer in line waits for whatever
 // runs in the turn.
@@ -35,6 +36,10 @@ namespace db::clientpolicy {
 inline constexpr const char *ProtectedTable = "secUsers";
 inline constexpr const char *ProtectedColumn = "User_pass";
 
+// The screens' longest text is a report's query of 2,569 characters (the customer's orders); a
+// search with every filter typed adds some hundreds. A longer text is refused before it is
+// prepared, and before a provider keeps it.
+inline constexpr qsizetype StatementTextCharacters = 64 * 1024;
 // Preparing a screen's text takes well under a millisecond, a connection's first one a few
 // while it reads the schema.
 inline constexpr int PrepareMilliseconds = 200;
@@ -56,6 +61,12 @@ inline constexpr int TurnMilliseconds = 200;
 inline constexpr int ValueBytes = 1024 * 1024;
 inline constexpr int ResultColumns = 500;
 inline constexpr qint64 AnswerBytes = 16 * 1024 * 1024;
+// What a reader that keeps an answer's rows holds for each (Qt's lists and variants): the row's
+// list, each value's variant, and the block of a text (two bytes for each of its UTF-8 bytes, as
+// UTF-16 holds it) or of a blob. An empty text costs its variant: a million rows of one are 88 MB.
+inline constexpr qint64 AnswerRowBytes = 64;
+inline constexpr qint64 AnswerValueBytes = 32;
+inline constexpr qint64 AnswerBlockBytes = 40;
 
 // The SQL functions a client statement may call, in lower case.
 const QSet<QByteArray> &allowedFunctions();
@@ -77,6 +88,10 @@ bool isTableFunction(const char *name);
 // tell the user what to change; empty for the others. arg1 is the authorizer's.
 QString refusalText(int action, const char *arg1);
 QString TransactionControlText();
+// The refusal of a client's text longer than StatementTextCharacters.
+QString StatementTextTooLongText(qsizetype characters);
+// The refusal of an answer that would pass AnswerBytes.
+QString AnswerTooLargeText();
 // The refusal of a client's write of a password (passwords are set by the password method alone).
 QString PasswordsByTheirMethodText();
 

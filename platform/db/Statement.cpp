@@ -57,6 +57,8 @@ QChar keyMark(Origin origin, bool literalsTakenOut)
 Statement::Statement(Connection &connection, const QString &sql, Origin origin, Answer answer)
     : m_connection(&connection), m_origin(origin)
 {
+    if (origin != Origin::Server && sql.size() > clientpolicy::StatementTextCharacters)
+        throw DbError(clientpolicy::StatementTextTooLongText(sql.size()), SQLITE_TOOBIG);
     const bool byPosition = answer == Answer::ByPosition;
     if (origin == Origin::Client || byPosition) {
         const LiteralStatements statements =
@@ -450,20 +452,29 @@ bool Statement::step()
     throw failure;
 }
 
+qint64 Statement::rowBytes() const
+{
+    using namespace clientpolicy;
+    qint64 bytes = AnswerRowBytes;
+    for (int column = 0; column < sqlite3_column_count(m_statement); ++column) {
+        bytes += AnswerValueBytes;
+        const int type = sqlite3_column_type(m_statement, column);
+        if (type != SQLITE_TEXT && type != SQLITE_BLOB)
+            continue;
+        // An empty text or blob has no block of its own.
+        if (const qint64 length = sqlite3_column_bytes(m_statement, column); length > 0)
+            bytes += AnswerBlockBytes + (type == SQLITE_TEXT ? 2 * length : length);
+    }
+    return bytes;
+}
+
 void Statement::countAnswer()
 {
     if (m_streamed)
         return;
-    for (int column = 0; column < sqlite3_column_count(m_statement); ++column) {
-        const int type = sqlite3_column_type(m_statement, column);
-        m_answerBytes += type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(m_statement, column) : 8;
-    }
+    m_answerBytes += rowBytes();
     if (m_answerBytes > clientpolicy::AnswerBytes)
-        throw DbError(InBothLanguages(QStringLiteral("The answer is larger than %1 bytes; ask for fewer rows or "
-                                                     "columns."),
-                                      QStringLiteral("الإجابة أكبر من %1 بايت؛ اطلب صفوفاً أو أعمدة أقل."))
-                          .arg(clientpolicy::AnswerBytes),
-                      SQLITE_TOOBIG);
+        throw DbError(clientpolicy::AnswerTooLargeText(), SQLITE_TOOBIG);
 }
 
 void Statement::run()

@@ -36,8 +36,10 @@ private:
     sqlite3_value *m_value;
 };
 
-// A prepared statement. A text may hold one statement, optionally followed by ';', blanks
-// and comments; more text after it is refused, so nothing is silently left unrun.
+// A prepared statement. A client's text (Origin::Client or ClientValues) longer than
+// clientpolicy::StatementTextCharacters is refused before anything is made of it. A text may hold
+// one statement, optionally followed by ';', blanks and comments; more text after it is refused,
+// so nothing is silently left unrun.
 // When it ends, the statement goes back to its connection's cache, reset and with its values
 // unbound, for the next prepare of the same text and origin; one that failed is finalized.
 // A client statement (Origin::Client or ClientValues) is prepared and stepped under the client
@@ -79,6 +81,9 @@ public:
     // a client statement's answer does not apply; the bounds of time and of the engine's memory
     // apply to the whole read.
     void streamAnswer() { m_streamed = true; }
+    // What a reader that keeps the current row as Qt's values holds for it: the row's part of a
+    // client statement's answer (clientpolicy::AnswerRowBytes and the bytes after it).
+    qint64 rowBytes() const;
 
     int columnCount() const;
     QString columnName(int column) const;
@@ -116,7 +121,7 @@ private:
     // The refusal of a client statement that a bound stopped, once its step has failed.
     DbError refusal(int code, StatementMemory::Exceeded memory) const;
     bool step();
-    // Adds the ready row to the answer's size; throws when the answer grows past its bound.
+    // Adds the ready row to the answer's memory; throws when the answer grows past its bound.
     void countAnswer();
     // Gives the statement back to the cache, or finalizes one that failed.
     void finalize();

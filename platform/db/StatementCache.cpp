@@ -4,16 +4,34 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace db {
+namespace {
+
+std::atomic<qint64> AllCachesHeld{0};
+
+// The key's characters and what the engine holds for the statement, its text's copy included.
+qint64 EntryBytes(const QString &key, sqlite3_stmt *statement)
+{
+    return 2 * qint64(key.size()) + sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0);
+}
+
+} // namespace
 
 StatementCache::StatementCache(sqlite3 *handle) : m_handle(handle) {}
 
 StatementCache::~StatementCache()
 {
-    for (const auto &kept : m_order)
-        sqlite3_finalize(kept.second.statement);
+    while (!m_order.empty())
+        dropOldest();
     sqlite3_finalize(m_schemaRead);
     sqlite3_finalize(m_schemaVersion);
+}
+
+qint64 StatementCache::allCachesHeldBytes()
+{
+    return AllCachesHeld.load(std::memory_order_relaxed);
 }
 
 int StatementCache::schemaVersion()
@@ -47,7 +65,9 @@ std::optional<StatementCache::Entry> StatementCache::take(const QString &key)
     if (found == m_byKey.cend())
         return std::nullopt;
     const Order::iterator kept = *found;
-    Entry entry = std::move(kept->second);
+    Entry entry = std::move(kept->entry);
+    m_heldBytes -= kept->bytes;
+    AllCachesHeld.fetch_sub(kept->bytes, std::memory_order_relaxed);
     m_byKey.erase(found);
     m_order.erase(kept);
     return entry;
@@ -55,17 +75,35 @@ std::optional<StatementCache::Entry> StatementCache::take(const QString &key)
 
 void StatementCache::put(const QString &key, Entry entry)
 {
-    if (m_byKey.contains(key)) {
+    const qint64 bytes = EntryBytes(key, entry.statement);
+    if (m_byKey.contains(key) || bytes > LargestEntryBytes) {
         sqlite3_finalize(entry.statement);
         return;
     }
-    m_order.emplace_front(key, std::move(entry));
-    m_byKey.insert(key, m_order.begin());
-    if (m_order.size() > Capacity) {
-        m_byKey.remove(m_order.back().first);
-        sqlite3_finalize(m_order.back().second.statement);
-        m_order.pop_back();
+    // What the other connections keep may take the room of all caches: this one then gives up
+    // its own oldest, and keeps the statement only when that makes room.
+    while (!m_order.empty()
+           && (int(m_order.size()) >= Capacity || m_heldBytes + bytes > CapacityBytes
+               || allCachesHeldBytes() + bytes > AllCachesBytes))
+        dropOldest();
+    if (allCachesHeldBytes() + bytes > AllCachesBytes) {
+        sqlite3_finalize(entry.statement);
+        return;
     }
+    m_order.push_front({key, std::move(entry), bytes});
+    m_byKey.insert(key, m_order.begin());
+    m_heldBytes += bytes;
+    AllCachesHeld.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+void StatementCache::dropOldest()
+{
+    const Kept &oldest = m_order.back();
+    m_byKey.remove(oldest.key);
+    sqlite3_finalize(oldest.entry.statement);
+    m_heldBytes -= oldest.bytes;
+    AllCachesHeld.fetch_sub(oldest.bytes, std::memory_order_relaxed);
+    m_order.pop_back();
 }
 
 } // namespace db

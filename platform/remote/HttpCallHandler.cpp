@@ -147,7 +147,7 @@ void HttpCallHandler::handleCall(Connection &connection, const HttpMessage::Head
         return;
     RemoteCall call;
     try {
-        call = RemoteWire::decodeCall(body, RemoteTransport::Http);
+        call = m_dispatcher.decodeCall(body, RemoteTransport::Http);
     } catch (const RemoteProtocolError &error) {
         refuseRequest(connection, answer, 400, SentText(error));
         return;

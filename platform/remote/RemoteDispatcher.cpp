@@ -105,6 +105,8 @@ RemoteReply RemoteDispatcher::dispatch(RemoteSession &session, const RemoteCall 
     RemoteReply reply;
     reply.id = call.id;
     try {
+        if (call.refusal)
+            throw AppError(*call.refusal);
         const auto method = m_methods.constFind(call.qualifiedName());
         if (method == m_methods.cend())
             throw AppError(

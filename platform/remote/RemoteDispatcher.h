@@ -83,9 +83,19 @@ public:
     // argumentCount: the in and var parameters that every call must carry.
     void addMethod(const QString &className, const QString &methodName, int argumentCount, Handler handler);
     void setCallGate(CallGate gate) { m_gate = std::move(gate); }
+    // The bound of each text argument, which decodeCall holds a call to.
+    void setTextBounds(RemoteTextBounds bounds) { m_textBounds = std::move(bounds); }
 
-    // Never throws: every failure of the call becomes the reply's failure. A handler's
-    // SilentAbort is an abort; AppError and any other exception an error with its text.
+    // A call's text as the transports receive it (RemoteWire::decodeCall), each text argument
+    // held to its bound. Throws RemoteProtocolError for a malformed call.
+    RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport) const
+    {
+        return RemoteWire::decodeCall(json, transport, m_textBounds);
+    }
+
+    // Never throws: every failure of the call becomes the reply's failure. A call that its decoding
+    // refused is answered with the refusal and not run. A handler's SilentAbort is an abort;
+    // AppError and any other exception an error with its text.
     RemoteReply dispatch(RemoteSession &session, const RemoteCall &call, const RemoteProgressSink &progress,
                          const RemoteDataSink &data = {}) const;
 
@@ -101,4 +111,5 @@ private:
     QHash<QString, ObjectFactory> m_factories;
     QHash<QString, Method> m_methods;
     CallGate m_gate;
+    RemoteTextBounds m_textBounds;
 };

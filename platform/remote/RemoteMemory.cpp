@@ -38,4 +38,10 @@ void releaseNow()
         malloc_trim(0);
 }
 
+void releaseAfterFreeing(qint64 bytes)
+{
+    noteMessage(bytes);
+    releaseNow();
+}
+
 } // namespace RemoteMemory

@@ -24,5 +24,8 @@ void noteMessage(qsizetype messageBytes);
 bool releasePending();
 // Gives the free pages of every heap back to the system when a large message asked for it.
 void releaseNow();
+// Gives them back at once after something that held that many bytes until its end (a session's
+// state) has freed them, when they were a mebibyte or more: no pause of a connection may follow.
+void releaseAfterFreeing(qint64 bytes);
 
 } // namespace RemoteMemory

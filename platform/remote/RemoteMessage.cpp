@@ -60,12 +60,34 @@ std::optional<qint64> readId(const Value &object, bool required, const QString &
     return id.toInteger();
 }
 
+// Whether the string holds more characters than the bound; it is decoded only when its bytes in
+// the text leave it in doubt.
+bool holdsMoreThan(const Value &string, qsizetype bound)
+{
+    const qsizetype bytes = string.textBytes();
+    if (bytes <= bound)
+        return false;
+    return bytes > 6 * bound || string.toString().size() > bound;
+}
+
+// A call's class or method; empty when it is longer than a name may be.
 QString readName(const Value &object, QLatin1StringView key)
 {
     const Value name = object.value(key);
-    if (!name.isString() || name.toString().isEmpty())
+    if (!name.isString() || name.textBytes() == 0)
         fail(QStringLiteral("The field \"%1\" of a call must be a non-empty text.").arg(key));
-    return name.toString();
+    return holdsMoreThan(name, RemoteWire::MaxNameCharacters) ? QString() : name.toString();
+}
+
+QString TooLongArgumentText(qsizetype argument, const QString &callName, qsizetype bound)
+{
+    return InBothLanguages(QStringLiteral("Argument %1 of %2 holds more than %3 characters, the most it takes; the "
+                                          "call was not run."),
+                           QStringLiteral("المعامل %1 من %2 يحمل أكثر من %3 حرفاً، وهو أقصى ما يأخذه؛ ولم يُنفذ "
+                                          "الاستدعاء."))
+        .arg(argument + 1)
+        .arg(callName)
+        .arg(bound);
 }
 
 QList<RemoteValue> readValues(const Value &object, QLatin1StringView key, const QString &what)
@@ -177,7 +199,7 @@ QByteArray encodeCall(const RemoteCall &call)
     return writer.take();
 }
 
-RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
+RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport, const RemoteTextBounds &textBounds)
 {
     const QString what = QStringLiteral("a call");
     const WireJson::Document document(json, MaxCallValues);
@@ -189,8 +211,30 @@ RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport)
         fail(QStringLiteral("The id %1 is reserved for the server's notices; a call takes 1, 2, 3, ...").arg(NoticeId));
     call.className = readName(object, ClassKey);
     call.methodName = readName(object, MethodKey);
-    if (object.value(ArgsKey).size() > MaxCallArguments)
+    const Value args = object.value(ArgsKey);
+    if (args.size() > MaxCallArguments)
         fail(QStringLiteral("A call carries at most %1 arguments.").arg(MaxCallArguments));
+    if (call.className.isEmpty() || call.methodName.isEmpty()) {
+        call.refusal = InBothLanguages(QStringLiteral("A call names its class and its method in at most %1 characters "
+                                                      "each; the call was not run."),
+                                       QStringLiteral("يسمي الاستدعاء صنفه وطريقته بما لا يزيد على %1 حرفاً لكل منهما؛ "
+                                                      "ولم يُنفذ الاستدعاء."))
+                           .arg(MaxNameCharacters);
+        return call;
+    }
+    if (textBounds && args.isArray()) {
+        const QString callName = call.qualifiedName();
+        Value element = args.at(0);
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            if (i > 0)
+                element = element.following();
+            const qsizetype bound = element.isString() ? textBounds(callName, int(i)) : -1;
+            if (bound >= 0 && holdsMoreThan(element, bound)) {
+                call.refusal = TooLongArgumentText(i, callName, bound);
+                return call;
+            }
+        }
+    }
     call.args = readValues(object, ArgsKey, what);
     return call;
 }

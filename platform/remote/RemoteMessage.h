@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -18,9 +19,16 @@ struct RemoteCall
     QString className;
     QString methodName;
     QList<RemoteValue> args;
+    // Why the call is answered with an error and not run: a name or an argument longer than its
+    // bound, left unread (RemoteWire::decodeCall). Its arguments are then not read at all.
+    std::optional<QString> refusal = std::nullopt;
 
     QString qualifiedName() const { return className + QLatin1Char('.') + methodName; }
 };
+
+// The most characters that a text argument of a method may carry, by the method's
+// "Class.Method" and the argument's position from 0; negative: no bound.
+using RemoteTextBounds = std::function<qsizetype(const QString &qualifiedName, int argument)>;
 
 // An error (its text is shown) or the silent abort (nothing is shown).
 struct RemoteFailure
@@ -76,8 +84,14 @@ constexpr qsizetype MaxCallArguments = 64;
 // values take memory (millions of them would take gigabytes).
 constexpr qsizetype MaxCallValues = 1024;
 
+// The most characters of a call's class or method name.
+constexpr qsizetype MaxNameCharacters = 128;
+
 QByteArray encodeCall(const RemoteCall &call);
-RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport);
+// A name longer than MaxNameCharacters, or a text argument longer than the bound that textBounds
+// gives it, is refused (RemoteCall::refusal) before its text is decoded: the call's own message is
+// the most that it takes of the server's memory. A malformed call throws RemoteProtocolError.
+RemoteCall decodeCall(QByteArrayView json, RemoteTransport transport, const RemoteTextBounds &textBounds = {});
 
 // Finds the id of a call in its text as the text goes by, piece after piece, keeping nothing of
 // it: the integer of the member "id" of the outermost object, wherever it stands. For a call

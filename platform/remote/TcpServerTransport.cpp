@@ -284,7 +284,7 @@ bool TcpServerTransport::serveCall(Connection &connection, RemoteSession &sessio
     const RemoteSocket::Handle &socket = connection.socket;
     qsizetype largest = payload.size();
     {
-        const RemoteCall call = RemoteWire::decodeCall(payload, RemoteTransport::Tcp);
+        const RemoteCall call = m_dispatcher.decodeCall(payload, RemoteTransport::Tcp);
         payload = QByteArray();
         if (m_admission.isClosing()) {
             RemoteSocket::sendAll(socket,

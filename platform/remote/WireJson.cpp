@@ -501,6 +501,14 @@ QByteArray Value::toUtf8() const
     return m_document->m_text.sliced(node.begin, node.end - node.begin).toByteArray();
 }
 
+qsizetype Value::textBytes() const
+{
+    if (!isString())
+        return 0;
+    const Document::Node &node = m_document->m_nodes[size_t(m_node)];
+    return node.end - node.begin;
+}
+
 bool Value::equals(QLatin1StringView text) const
 {
     if (!isString())

@@ -37,6 +37,10 @@ public:
     double toDouble() const;
     QString toString() const;
     QByteArray toUtf8() const; // the string's UTF-8 bytes, without a detour through UTF-16
+    // The bytes that the string takes in the text, escapes included, known without decoding it:
+    // its UTF-16 characters number at least a sixth of them (an escape "\uXXXX" each) and at most
+    // all of them.
+    qsizetype textBytes() const;
     // Whether the string equals the ASCII text, without decoding it.
     bool equals(QLatin1StringView text) const;
 

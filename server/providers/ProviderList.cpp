@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/PacketPage.h"
+#include "platform/db/ClientPolicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "server/providers/PageSender.h"
@@ -282,16 +283,22 @@ Tx11ProviderItem::Tx11ProviderItem(QString name, QString commandText, QString de
 
 void Tx11ProviderItem::SetCommandText(const QString &sql)
 {
+    if (sql.size() > db::clientpolicy::StatementTextCharacters)
+        throw AppError(db::clientpolicy::StatementTextTooLongText(sql.size()));
     m_originalCommandText = sql;
-    m_commandText = sql;
-    m_params = m_defaultValues;
+    SetParamValues(m_defaultValues);
+}
+
+void Tx11ProviderItem::SetParamValues(const QString &params)
+{
+    m_params = params;
+    m_commandText = m_originalCommandText.toUpper().contains(Marker) ? SubstituteParams(m_originalCommandText, m_params)
+                                                                     : m_originalCommandText;
 }
 
 const QString &Tx11ProviderItem::prepareOpen()
 {
     m_open = false;
-    if (m_originalCommandText.toUpper().contains(Marker))
-        m_commandText = SubstituteParams(m_originalCommandText, m_params);
     if (m_commandText.toUpper().contains(Marker))
         throw AppError(
             InBothLanguages(QStringLiteral("Incorrect parameters values. Please check [DefaultValues] property."),
@@ -319,8 +326,26 @@ int Tx11ProviderItem::OpenPages(db::Connection &connection, const PacketPageSink
 
 void Tx11ProviderItem::SetParams(db::Connection &connection, const QString &params)
 {
-    m_params = params;
+    SetParamValues(params);
     OpenPages(connection, {});
+}
+
+qint64 Tx11ProviderItem::heldBytes() const
+{
+    // An item lives in a block of its own beside its list's pointer to it.
+    constexpr qint64 ItemBytes = sizeof(Tx11ProviderItem) + 64;
+    // A text's block: its header and its UTF-16 characters. Texts share their blocks when one was
+    // set from another (the SQL that runs and the one set, the values and the default values).
+    constexpr qint64 TextHeaderBytes = 40;
+    QList<const QChar *> counted;
+    qint64 bytes = ItemBytes;
+    for (const QString *text : {&m_name, &m_originalCommandText, &m_commandText, &m_defaultValues, &m_params}) {
+        if (text->isEmpty() || counted.contains(text->constData()))
+            continue;
+        counted.append(text->constData());
+        bytes += TextHeaderBytes + 2 * qint64(text->capacity());
+    }
+    return bytes;
 }
 
 QString ProviderNotFoundText(const QString &name)
@@ -346,6 +371,11 @@ int Tx11ProviderList::IndexOf(const QString &name) const
 
 Tx11ProviderItem &Tx11ProviderList::Add(const QString &name)
 {
+    if (name.size() > LongestProviderName)
+        throw AppError(InBothLanguages(QStringLiteral("A provider's name holds at most %1 characters, not %2."),
+                                       QStringLiteral("يحمل اسم المزود %1 حرفاً على الأكثر، لا %2."))
+                           .arg(LongestProviderName)
+                           .arg(name.size()));
     if (!IsValidProviderName(name))
         throw AppError(InBothLanguages(QStringLiteral("\"%1\" is not a valid provider name."),
                                        QStringLiteral("\"%1\" ليس اسم مزود صحيحاً."))
@@ -360,6 +390,14 @@ Tx11ProviderItem &Tx11ProviderList::Find(const QString &name)
     if (index < 0)
         throw AppError(ProviderNotFoundText(name));
     return Items(index);
+}
+
+qint64 Tx11ProviderList::heldBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto &item : m_items)
+        bytes += item->heldBytes();
+    return bytes;
 }
 
 void Tx11ProviderList::Refresh(db::Connection &connection, const QString &providerName)
@@ -409,21 +447,25 @@ DataPacket ReadDataPacket(db::Connection &connection, const QString &sql)
 {
     db::Statement query = PrepareClientQuery(connection, sql);
     const QueryColumns columns(connection, sql, query);
-    QList<QVariantList> stored;
-    while (query.next())
-        stored.append(StoredRow(query));
-
     DataPacket packet;
-    packet.fields = columns.fields(stored);
-    packet.rows.reserve(stored.size());
-    for (const QVariantList &row : stored) {
-        QList<QVariant> values;
-        values.reserve(row.size());
+    while (query.next())
+        packet.rows.append(StoredRow(query));
+    packet.fields = columns.fields(packet.rows);
+    // Each value becomes the packet's in its place: the answer's bound counts the rows once.
+    for (QList<QVariant> &row : packet.rows) {
         for (int c = 0; c < row.size(); ++c)
-            values.append(PacketValue(packet.fields.at(c), row.at(c)));
-        packet.rows.append(std::move(values));
+            row[c] = PacketValue(packet.fields.at(c), row.at(c));
     }
     return packet;
+}
+
+QString DataPacketAnswer(DataPacket packet)
+{
+    std::optional<QByteArray> json = packet.toJson(db::clientpolicy::AnswerBytes);
+    packet = {};
+    if (!json)
+        throw AppError(db::clientpolicy::AnswerTooLargeText());
+    return QString::fromUtf8(*json);
 }
 
 int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink,
@@ -437,11 +479,19 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
     const QueryColumns columns(connection, sql, query);
 
     // The rows that type the expression columns are read as values; the rest straight from
-    // the statement into the page.
+    // the statement into the page. A row that would take the typing rows past their bound is
+    // the first of the rest.
     QList<int> untyped = columns.expressionColumns();
     QList<QVariantList> typingRows;
+    qint64 typingBytes = 0;
     bool more = true;
+    bool rowReady = false;
     while (!untyped.isEmpty() && typingRows.size() < ExpressionTypingRows && (more = query.next())) {
+        typingBytes += query.rowBytes();
+        if (typingBytes > ExpressionTypingBytes) {
+            rowReady = true;
+            break;
+        }
         typingRows.append(StoredRow(query));
         untyped.removeIf([&](int c) { return !typingRows.last().at(c).isNull(); });
     }
@@ -468,12 +518,16 @@ int SendPacketPages(db::Connection &connection, const QString &sql, const Packet
         sendIfFull();
     }
     typingRows.clear();
-    while (more && query.next()) {
+    const auto writeReadyRow = [&] {
         writer.beginRow();
         for (int c = 0; c < fields.size(); ++c)
             WriteCell(writer, fields.at(c), query, c);
         sendIfFull();
-    }
+    };
+    if (rowReady)
+        writeReadyRow();
+    while (more && query.next())
+        writeReadyRow();
     // Every row is read: the read of the database ends here, before the wait for a slow peer.
     query.reset();
     std::optional<QByteArrayView> lastPage;

@@ -30,8 +30,11 @@ public:
     const QString &Name() const { return m_name; }
     // The SQL as last set, before any parameter substitution.
     const QString &OriginalCommandText() const { return m_originalCommandText; }
-    // The SQL that runs: the original, or the text that SetParams built from it.
+    // The SQL that runs: the original with its markers replaced by the values SetParams was
+    // given last, else by the default values.
     const QString &CommandText() const { return m_commandText; }
+    // Throws AppError for a text longer than a client statement may be
+    // (db::clientpolicy::StatementTextCharacters), keeping the text it had.
     void SetCommandText(const QString &sql);
     const QString &DefaultValues() const { return m_defaultValues; }
 
@@ -46,6 +49,11 @@ public:
     void Close() { m_open = false; }
     // Builds the SQL from the original text and the ';'-separated values and opens it.
     void SetParams(db::Connection &connection, const QString &params);
+    // Takes the values for the SQL that runs, as SetParams does before it opens.
+    void SetParamValues(const QString &params);
+
+    // What the item keeps in the server's memory: itself and its texts, each block of text once.
+    qint64 heldBytes() const;
 
 private:
     // The SQL to run, with the current parameters.
@@ -72,6 +80,8 @@ public:
     int Count() const { return int(m_items.size()); }
     // Throws AppError for a name that is not a valid provider name.
     Tx11ProviderItem &Add(const QString &name);
+    // Takes back the item added last.
+    void RemoveLast() { m_items.removeLast(); }
     // The provider of that name; AppError when there is none.
     Tx11ProviderItem &Find(const QString &name);
 
@@ -79,6 +89,9 @@ public:
     void Refresh(db::Connection &connection, const QString &providerName);
     // Writes the trace line for an unknown name and for a failure; never throws.
     void SetParams(db::Connection &connection, const QString &providerName, const QString &params);
+
+    // What the providers keep in the server's memory, the static ones included.
+    qint64 heldBytes() const;
 
 private:
     QList<std::shared_ptr<Tx11ProviderItem>> m_items;
@@ -94,8 +107,13 @@ QString ProviderNotFoundText(const QString &name);
 // The rows of a client's query with its column definitions. Columns of the query's base table
 // (the first after FROM) carry the table's types, sizes, NOT NULL and key; other columns are
 // read-only and typed by their first value that is not null (Memo when all are null). Throws
-// AppError for SQL that fails.
+// AppError for SQL that fails, and for rows that would take more than a client statement's answer
+// may (db::clientpolicy::AnswerBytes) of the server's memory: they are counted as they are read.
 DataPacket ReadDataPacket(db::Connection &connection, const QString &sql);
+// The packet's JSON text as GetProviderData answers it, the packet given up before the text is
+// made: throws AppError (db::clientpolicy::AnswerTooLargeText) when the JSON would pass the
+// answer's bound, where the writing stops.
+QString DataPacketAnswer(DataPacket packet);
 // The same rows as binary pages, each handed to the sink once full, so that no answer size
 // limits the rows; always at least one page. The pages start small and grow to a quarter of a
 // megabyte. The sink gets them on a thread of its own, one at a time, in order, and all of them
@@ -103,7 +121,10 @@ DataPacket ReadDataPacket(db::Connection &connection, const QString &sql);
 // (PageSender.h), so the read ends as soon as the last row is read, however slowly the sink
 // takes them, and its whole read is one statement under the client's time bound. The pages that
 // wait on disk are counted by the claim: past one of its bounds the call fails at once. Expression
-// columns are typed by the first ExpressionTypingRows rows. Answers the number of pages.
+// columns are typed by the first ExpressionTypingRows rows, as far as they hold no more than
+// ExpressionTypingBytes of the server's memory (db::Statement::rowBytes): they are held as values
+// until the columns' types are known. Answers the number of pages.
 inline constexpr int ExpressionTypingRows = 4096;
+inline constexpr qint64 ExpressionTypingBytes = 16 * 1024 * 1024;
 int SendPacketPages(db::Connection &connection, const QString &sql, const PacketPageSink &sink,
                     SpillBudget::Claim spill = {});

@@ -113,5 +113,5 @@ QString BaseTableOf(const QString &sql)
 bool IsValidProviderName(const QString &name)
 {
     static const QRegularExpression rule(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return rule.match(name).hasMatch();
+    return name.size() <= LongestProviderName && rule.match(name).hasMatch();
 }

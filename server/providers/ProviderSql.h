@@ -19,5 +19,8 @@ QString AppendCriteria(const QString &sql, const QString &criteria);
 // The first table named after FROM at the top level; empty when there is none.
 QString BaseTableOf(const QString &sql);
 
-// Letters, digits and "_", not starting with a digit.
+// The longest provider name; the screens' longest is 17 characters ("Rep_407_Movements").
+inline constexpr qsizetype LongestProviderName = 128;
+
+// Letters, digits and "_", not starting with a digit, at most LongestProviderName of them.
 bool IsValidProviderName(const QString &name);

@@ -707,8 +707,11 @@ void AddDocumentStoreMethods(ServerMethodTable &table)
 void AddMethodAdminMethods(ServerMethodTable &table)
 {
     Tx11AdoConnection &connection = table.connection();
-    table.addClass(MethodAdminCalls::Class,
-                   [&connection](RemoteSession &) { return std::make_unique<TMethodAdmin>(connection); });
+    table.addClass(MethodAdminCalls::Class, [&connection](RemoteSession &session) {
+        auto admin = std::make_unique<TMethodAdmin>(connection);
+        admin->setSession(session);
+        return admin;
+    });
 
     table.addMethod(MethodAdminCalls::Get_Next_ID, LoggedIn, [](RemoteCallContext &call) {
         call.setResult(RemoteValue::integer(Admin(call).Get_Next_ID(call.textArg(0), call.textArg(1), call.textArg(2))));
@@ -764,7 +767,7 @@ void AddMethodAdminMethods(ServerMethodTable &table)
         call.setResult(RemoteValue::boolean(Admin(call).CloseProvider(call.textArg(0))));
     });
     table.addMethod(MethodAdminCalls::GetProviderData, LoggedIn, [](RemoteCallContext &call) {
-        call.setResult(RemoteValue::text(QString::fromUtf8(Admin(call).GetProviderData(call.textArg(0)).toJson())));
+        call.setResult(RemoteValue::text(DataPacketAnswer(Admin(call).GetProviderData(call.textArg(0)))));
     });
     table.addMethod(MethodAdminCalls::GetProviderPages, LoggedIn, [](RemoteCallContext &call) {
         const PacketPageSink send = [&call](QByteArrayView page) { call.sendData(page); };

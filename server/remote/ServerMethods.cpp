@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "server/data/Tx11AdoConnection.h"
+#include "server/remote/CallTextBounds.h"
 #include "server/remote/SessionGate.h"
 #include "server/remote/SessionWriteRules.h"
 #include "server/remote/TMethodAdmin.h"
@@ -83,6 +84,7 @@ bool PrepareBeforeTurn(Tx11AdoConnection &connection, RemoteCallContext &call,
 
 ServerMethodTable::ServerMethodTable(Tx11AdoConnection &connection) : m_connection(connection)
 {
+    m_dispatcher.setTextBounds(&CallTextBounds::Of);
     m_dispatcher.setCallGate([anonymousCalls = m_anonymousCalls](const RemoteSession &session, const RemoteCall &call) {
         RefuseAnonymousCall(session, anonymousCalls->contains(call.qualifiedName()));
     });

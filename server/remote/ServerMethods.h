@@ -22,9 +22,10 @@ class Tx11AdoConnection;
 // every other session. Never throws.
 void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callName);
 
-// The server's dispatch table while it is filled. Every method is added by its declaration
-// (foundation/vocabulary/RemoteMethods.h), whose forms give the number of arguments that each
-// call must carry, and with what it needs
+// The server's dispatch table while it is filled. Every text argument of a call is held to its
+// bound before the call's text is decoded (CallTextBounds.h). Every method is added by its
+// declaration (foundation/vocabulary/RemoteMethods.h), whose forms give the number of arguments
+// that each call must carry, and with what it needs
 // (MethodNeed): the table refuses a method without one, and the dispatch checks it before the
 // method runs (the anonymous-session gate, SessionGate.h, and the user's rights), answering a
 // refusal as the need says. Every method checks its client statements' writes against the

@@ -226,6 +226,34 @@ bool TMethodAdmin::DeleteRecord(const QString &TableName, const QString &Criteri
     }
 }
 
+qint64 TMethodAdmin::stateBytes() const
+{
+    return Provs.heldBytes() + qint64(m_documents.fileList().capacity() * sizeof(TFileList));
+}
+
+void TMethodAdmin::holdState(qint64 more)
+{
+    m_state.hold(stateBytes() + more, m_session ? m_session->loggedInUser().value_or(0) : 0);
+}
+
+template <class Change>
+Tx11ProviderItem &TMethodAdmin::changeProvider(int index, const QString &name, Change change)
+{
+    Tx11ProviderItem &item = index < 0 ? Provs.Add(name) : Provs.Items(index);
+    const Tx11ProviderItem before = item;
+    try {
+        change(item);
+        holdState();
+    } catch (...) {
+        if (index < 0)
+            Provs.RemoveLast();
+        else
+            item = before;
+        throw;
+    }
+    return item;
+}
+
 bool TMethodAdmin::SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI)
 {
     return answer(false, Clears::Message, [&] {
@@ -233,9 +261,7 @@ bool TMethodAdmin::SetProviderSQLEncr(const QString &pProviderName, const QStrin
         QString sql = DecodeUrlLetterPairs(pSQL);
         if (!CRI.isEmpty())
             sql = AppendCriteria(sql, LikePatternsToSql(DecodeUrlLetterPairs(CRI)));
-        const int index = Provs.IndexOf(name);
-        Tx11ProviderItem &item = index < 0 ? Provs.Add(name) : Provs.Items(index);
-        item.SetCommandText(sql);
+        changeProvider(Provs.IndexOf(name), name, [&](Tx11ProviderItem &item) { item.SetCommandText(sql); });
         return true;
     });
 }
@@ -248,10 +274,13 @@ bool TMethodAdmin::SetProviderSQL(const QString &pProviderName, const QString &p
             WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(pProviderName)));
             throw AppError(ProviderNotFoundText(pProviderName));
         }
-        Tx11ProviderItem &item = Provs.Items(index);
-        item.SetCommandText(pSQL);
+        Tx11ProviderItem &item = changeProvider(index, pProviderName, [&](Tx11ProviderItem &changed) {
+            changed.SetCommandText(pSQL);
+            if (!pParams.isEmpty())
+                changed.SetParamValues(pParams);
+        });
         if (!pParams.isEmpty())
-            item.SetParams(*Conn.connection(), pParams);
+            item.OpenPages(*Conn.connection(), {});
         return true;
     });
 }
@@ -264,7 +293,9 @@ bool TMethodAdmin::SetProviderParams(const QString &pProviderName, const QString
             WriteTraceLine(QStringLiteral("SetParams: Provider name (%1) not found.").arg(CallerText(pProviderName)));
             throw AppError(ProviderNotFoundText(pProviderName));
         }
-        Provs.Items(index).SetParams(*Conn.connection(), pParams);
+        changeProvider(index, pProviderName, [&](Tx11ProviderItem &item) {
+            item.SetParamValues(pParams);
+        }).OpenPages(*Conn.connection(), {});
         return true;
     });
 }
@@ -537,14 +568,17 @@ std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview(int pUser_ID, const
                                                              const QString &CheckPath, int &FIndex)
 {
     return answer(std::optional<QByteArray>(), Clears::Nothing, [&] {
+        holdState(sizeof(TFileList));
         return m_documents.DocCopyOutForPreview(pUser_ID, pTableName, pFieldName, FCRI, CheckPath, FIndex);
     });
 }
 
 std::optional<QByteArray> TMethodAdmin::DocCopyOutForPreview_2(int pUser_ID, const QString &CheckPath, int &FIndex)
 {
-    return answer(std::optional<QByteArray>(), Clears::Nothing,
-                  [&] { return m_documents.DocCopyOutForPreview_2(pUser_ID, CheckPath, FIndex); });
+    return answer(std::optional<QByteArray>(), Clears::Nothing, [&] {
+        holdState(sizeof(TFileList));
+        return m_documents.DocCopyOutForPreview_2(pUser_ID, CheckPath, FIndex);
+    });
 }
 
 bool TMethodAdmin::DocDelete(const QString &pTableName, const QString &pFieldName, const QString &FCRI,

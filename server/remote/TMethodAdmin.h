@@ -11,6 +11,7 @@
 #include "server/remote/DocumentService.h"
 #include "server/remote/OrderService.h"
 #include "server/remote/RemoteError.h"
+#include "server/remote/SessionStateBudget.h"
 #include "server/remote/StockService.h"
 #include "server/security/MethodNeed.h"
 
@@ -43,6 +44,10 @@ public:
 
     explicit TMethodAdmin(Tx11AdoConnection &connection, Clock clock = [] { return QDateTime::currentDateTime(); });
 
+    // The session whose user the state of this instance counts for (SessionStateBudget): its
+    // providers and its list of documents handed out. Without one it counts for no user (0).
+    void setSession(const RemoteSession &session) { m_session = &session; }
+
     // (L, L, L): the largest key plus one; 1 on an empty table. Throws for a missing table or
     // column and for a key that is no integer.
     int Get_Next_ID(const QString &TableName, const QString &FieldName, const QString &Criteria);
@@ -72,7 +77,8 @@ public:
     static QString DeleteRecordText(const QString &TableName, const QString &Criteria);
 
     // The session's providers. Each empties the error text, then answers true on success and
-    // false after a failure, which is kept.
+    // false after a failure, which is kept. A change that would take the session's state past a
+    // bound of SessionStateBudget is such a failure, and leaves the providers as they were.
     // (L, UL, UL): creates the provider when missing and sets its SQL with the criteria added.
     bool SetProviderSQLEncr(const QString &pProviderName, const QString &pSQL, const QString &CRI);
     // (P, P, P): an existing provider's SQL and, when given, its ';'-separated parameter values.
@@ -205,7 +211,7 @@ public:
     bool DeleteStockDocument(int Trans_type, int Trans_ID);
 
     // The document store (DocumentService): an empty text, none or false after a failure, which
-    // is kept.
+    // is kept. A document handed out takes an entry of the session's list, counted in its state.
     QString DocCheckIn(const QByteArray &pFileData, const DocumentProgress &pCallBack);
     QString DocCheckIn_2(const QString &pTableName, const QByteArray &pFileData, const DocumentProgress &pCallBack);
     std::optional<QByteArray> DocCopyOutForPreview(int pUser_ID, const QString &pTableName, const QString &pFieldName,
@@ -227,7 +233,19 @@ private:
     Result answer(Result failed, Clears clears, Work work);
     // Throws the connection's failure text when a lookup did not reach the data.
     void failUnlessRead(bool ok) const;
+    // What the session keeps between its calls, and more bytes about to be kept.
+    qint64 stateBytes() const;
+    // Counts the state with more bytes about to be kept; throws the refusal of a bound.
+    void holdState(qint64 more = 0);
+    // Makes a change of the provider at the index, or of a new one of the name when the index is
+    // -1, and keeps it only while the session's state stays within its bounds: else the provider
+    // is as it was (a new one is not kept) and the failure is thrown.
+    template <class Change>
+    Tx11ProviderItem &changeProvider(int index, const QString &name, Change change);
 
+    // Declared first, so that it goes last: its end gives the heaps' pages of the state back.
+    SessionStateBudget::Account m_state;
+    const RemoteSession *m_session = nullptr;
     Tx11AdoConnection &Conn;
     Clock m_clock;
     QString ErrorMsg;

@@ -6,6 +6,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +30,21 @@ TEST(DataPacket, EveryTypeSurvivesTheJsonForm)
         EXPECT_TRUE(SameFieldValue(back.rows[0][i], packet.rows[0][i])) << packet.fields[i].name.toStdString();
         EXPECT_FALSE(back.rows[1][i].isValid()) << "null stays null";
     }
+    // Written a row at a time, the text is the whole document's.
+    EXPECT_EQ(packet.toJson(), QJsonDocument(packet.toJsonObject()).toJson(QJsonDocument::Compact));
+}
+
+// A text that would pass its bound is not written whole: the writing stops at the row that passes.
+TEST(DataPacket, TheJsonTextStopsAtItsBound)
+{
+    DataPacket packet;
+    packet.fields = {{"T", FieldType::Memo}};
+    for (int row = 0; row < 1000; ++row)
+        packet.rows.append({QStringLiteral("row %1").arg(row)});
+    const QByteArray whole = packet.toJson();
+    EXPECT_EQ(packet.toJson(whole.size()), whole);
+    EXPECT_FALSE(packet.toJson(whole.size() - 1).has_value());
+    EXPECT_FALSE(packet.toJson(100).has_value());
 }
 
 TEST(DataPacket, MoneyStaysExactThroughTheDatasetAndThePacket)

@@ -160,6 +160,56 @@ TEST_F(ClientPolicyTest, TransactionControlIsRefusedWithItsReason)
     EXPECT_FALSE(db::clientpolicy::usesRollback("UPDATE \"rollback\" SET rolled_back = 1"));
 }
 
+// A client's text longer than a statement may be is refused before anything is made of it; the
+// server's own texts have no such bound.
+TEST_F(ClientPolicyTest, AClientTextLongerThanAStatementMayBeIsRefusedBeforeItIsPrepared)
+{
+    const QString head = QStringLiteral("SELECT 1 --");
+    const QString longest = head + QString(db::clientpolicy::StatementTextCharacters - head.size(), 'x');
+    EXPECT_EQ(clientScalar(longest).toInt(), 1);
+    for (const db::Origin origin : {db::Origin::Client, db::Origin::ClientValues}) {
+        try {
+            connection.prepare(longest + 'x', origin);
+            ADD_FAILURE() << "a text longer than a statement was prepared";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The statement's text holds 65537 characters, more than the "
+                                                      "65536 that a statement may hold.\nيحمل نص العبارة 65537 حرفاً، "
+                                                      "أكثر من 65536 حرفاً وهو أقصى ما تحمله العبارة."));
+        }
+    }
+    EXPECT_EQ(connection.scalar(longest + 'x').toInt(), 1);
+}
+
+// The answer of a client statement is counted as a reader that keeps its rows holds them: a row of
+// one empty text takes its list and its value's variant, so a million of them pass the bound after
+// some 175,000 rows; counted by their text, they took 454 MB before any bound stopped them. Rows
+// that their reader passes on as it reads them are not held to it.
+TEST_F(ClientPolicyTest, AnAnswerIsCountedAsItsReaderHoldsItsRows)
+{
+    const QString empties = QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < "
+                                           "1000000) SELECT '' FROM c");
+    db::Statement kept = connection.prepare(empties, db::Origin::Client);
+    int read = 0;
+    try {
+        while (kept.next())
+            ++read;
+        ADD_FAILURE() << "a million rows were answered";
+    } catch (const db::DbError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The answer would take more than 16 MiB of the server's memory; ask "
+                                                  "for fewer rows or columns.\nستستهلك الإجابة أكثر من 16 ميغابايت من "
+                                                  "ذاكرة الخادم؛ اطلب صفوفاً أو أعمدة أقل."));
+    }
+    EXPECT_GT(read, 150000);
+    EXPECT_LT(read, 200000);
+
+    db::Statement passedOn = connection.prepare(empties, db::Origin::Client);
+    passedOn.streamAnswer();
+    read = 0;
+    while (passedOn.next())
+        ++read;
+    EXPECT_EQ(read, 1000000);
+}
+
 // The engine's table functions are refused with what was refused, also on a connection that has
 // met them before: the engine reports one to the authorizer as a write of sqlite_master only the
 // first time a connection meets it. A PRAGMA itself still reads the setting.

@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionFactory.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/TableCommits.h"
 #include "platform/db/Transaction.h"
 
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <optional>
@@ -337,6 +340,54 @@ TEST_F(ConnectionTest, KeptStatementsFollowSchemaChangesAndFailures)
     ASSERT_TRUE(second.next()) << "two users of one text each step their own statement";
     EXPECT_EQ(first.value(0).toInt(), 1);
     EXPECT_EQ(second.value(0).toInt(), 2);
+}
+
+// A connection keeps the statements it is done with, but no more of them than its bounds let it:
+// at most 64, and at most 4 MiB of their texts and programs, the least recently used going first;
+// one that alone holds more than a mebibyte is not kept at all.
+TEST_F(ConnectionTest, KeptStatementsStayWithinTheCachesBoundsOfMemory)
+{
+    const QString path = createDatabase(QStringLiteral("CREATE TABLE t (x);"));
+    db::Connection connection(path);
+    db::StatementCache cache(connection.handle());
+    const auto keep = [&](const QString &sql) {
+        sqlite3_stmt *statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(connection.handle(), sql.toUtf8().constData(), -1, &statement, nullptr),
+                  SQLITE_OK);
+        db::StatementCache::Entry entry;
+        entry.statement = statement;
+        cache.put(sql, std::move(entry));
+    };
+    const auto kept = [&](const QString &sql) {
+        std::optional<db::StatementCache::Entry> entry = cache.take(sql);
+        if (!entry)
+            return false;
+        cache.put(sql, std::move(*entry));
+        return true;
+    };
+    const auto text = [](int tag, qsizetype characters) {
+        const QString head = QStringLiteral("SELECT %1 --").arg(tag);
+        return head + QString(characters - head.size(), 'x');
+    };
+
+    for (int tag = 0; tag < 64; ++tag)
+        keep(text(tag, 100));
+    EXPECT_TRUE(kept(text(0, 100)));
+    keep(text(64, 100));
+    EXPECT_FALSE(kept(text(1, 100))) << "the 65th statement makes the least recently used go";
+
+    for (int tag = 0; tag < 64; ++tag)
+        keep(text(tag, 60000));
+    EXPECT_LE(cache.heldBytes(), db::StatementCache::CapacityBytes);
+    EXPECT_GT(cache.heldBytes(), db::StatementCache::CapacityBytes / 2);
+    EXPECT_TRUE(kept(text(63, 60000)));
+    EXPECT_FALSE(kept(text(0, 60000)));
+
+    const qint64 before = cache.heldBytes();
+    keep(text(99, 600000));
+    EXPECT_FALSE(kept(text(99, 600000))) << "a statement of more than a mebibyte is not kept";
+    EXPECT_EQ(cache.heldBytes(), before);
+    EXPECT_LE(db::StatementCache::allCachesHeldBytes(), db::StatementCache::AllCachesBytes);
 }
 
 TEST_F(ConnectionTest, SchemaProbesFindTablesAndDeclaredTypesAlsoAfterAnotherConnectionChangedThem)

@@ -263,6 +263,64 @@ TEST(RemoteWireTest, HttpCallsMayLeaveOutTheId)
     EXPECT_EQ(call.qualifiedName(), "TMethodAdmin.GetVersion");
 }
 
+// A text argument is held to its method's bound by its characters, whatever its escapes; a longer
+// one, or a name longer than any, leaves the call unread with a refusal that names it.
+TEST(RemoteWireTest, TextArgumentsAreHeldToTheirBoundsBeforeTheCallIsRead)
+{
+    const RemoteTextBounds bounds = [](const QString &call, int argument) -> qsizetype {
+        return call == QLatin1String("C.M") && argument == 1 ? 4 : -1;
+    };
+    const QString beh = QString(4, QChar(0x0628));
+    struct Case {
+        const char *name;
+        QByteArray json;
+        QList<RemoteValue> args; // none: refused
+    };
+    const Case cases[] = {
+        {"at the bound",
+         RemoteWire::encodeCall({1, "C", "M", {RemoteValue::text("any"), RemoteValue::text("abcd")}}),
+         {RemoteValue::text("any"), RemoteValue::text("abcd")}},
+        {"Arabic at the bound, escaped",
+         R"({"id":1,"class":"C","method":"M","args":[1,"\u0628\u0628\u0628\u0628"]})",
+         {RemoteValue::integer(1), RemoteValue::text(beh)}},
+        {"a number where the text is bounded",
+         RemoteWire::encodeCall({1, "C", "M", {RemoteValue(), RemoteValue::integer(123456)}}),
+         {RemoteValue(), RemoteValue::integer(123456)}},
+        {"past the bound",
+         RemoteWire::encodeCall({1, "C", "M", {RemoteValue::text("any"), RemoteValue::text("abcde")}}),
+         {}},
+        {"Arabic past the bound, escaped",
+         R"({"id":1,"class":"C","method":"M","args":[1,"\u0628\u0628\u0628\u0628\u0628"]})",
+         {}},
+        {"far past the bound",
+         RemoteWire::encodeCall({1, "C", "M", {RemoteValue(), RemoteValue::text(QString(100, 'x'))}}),
+         {}},
+        {"another method's argument",
+         RemoteWire::encodeCall({1, "C", "N", {RemoteValue(), RemoteValue::text(QString(100, 'x'))}}),
+         {RemoteValue(), RemoteValue::text(QString(100, 'x'))}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RemoteCall call = RemoteWire::decodeCall(c.json, RemoteTransport::Tcp, bounds);
+        EXPECT_EQ(call.id, 1);
+        EXPECT_EQ(call.args, c.args);
+        if (c.args.isEmpty()) {
+            EXPECT_EQ(call.refusal, QStringLiteral("Argument 2 of C.M holds more than 4 characters, the most it takes; "
+                                                   "the call was not run.\nالمعامل 2 من C.M يحمل أكثر من 4 حرفاً، وهو "
+                                                   "أقصى ما يأخذه؛ ولم يُنفذ الاستدعاء."));
+        } else {
+            EXPECT_FALSE(call.refusal.has_value());
+        }
+    }
+
+    const RemoteCall longName =
+        RemoteWire::decodeCall(RemoteWire::encodeCall({1, QString(129, 'C'), "M", {}}), RemoteTransport::Tcp);
+    EXPECT_TRUE(longName.refusal.has_value());
+    EXPECT_TRUE(longName.className.isEmpty());
+    EXPECT_FALSE(RemoteWire::decodeCall(RemoteWire::encodeCall({1, QString(128, 'C'), "M", {}}), RemoteTransport::Tcp)
+                     .refusal.has_value());
+}
+
 TEST(RemoteWireTest, ServerMessagesDecodeStrictly)
 {
     RemoteReply reply;

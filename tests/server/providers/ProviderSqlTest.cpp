@@ -1,7 +1,9 @@
 #include "server/providers/ProviderList.h"
 #include "server/providers/ProviderSql.h"
 
+#include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
+#include "platform/db/ClientPolicy.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,8 @@ TEST(ProviderSqlTest, ProviderNamesFollowTheComponentRule)
         EXPECT_TRUE(IsValidProviderName(name)) << name;
     for (const char *name : {"", "2bad", "a b", "a-b", "a;drop"})
         EXPECT_FALSE(IsValidProviderName(name)) << name;
+    EXPECT_TRUE(IsValidProviderName(QString(128, 'P')));
+    EXPECT_FALSE(IsValidProviderName(QString(129, 'P')));
 }
 
 TEST(ProviderListTest, StaticProvidersAreFoundIgnoringCaseAndNewOnesAreAdded)
@@ -76,6 +80,45 @@ TEST(ProviderListTest, StaticProvidersAreFoundIgnoringCaseAndNewOnesAreAdded)
     EXPECT_EQ(list.IndexOf("MINE"), statics);
     EXPECT_THROW(list.Add("1x"), AppError);
     EXPECT_EQ(list.Count(), statics + 1);
+}
+
+// What a provider keeps is its texts, each block of text once: the SQL that runs shares the block
+// of the SQL set until values are put into it. A text longer than a statement may be is not kept.
+TEST(ProviderListTest, AProviderCountsItsTextsAndKeepsNoneLongerThanAStatement)
+{
+    Tx11ProviderList list;
+    Tx11ProviderItem &item = list.Add("Mine");
+    const qint64 empty = item.heldBytes();
+    // Its block as a decoded argument's: of its length, no room to grow.
+    QString sql = QStringLiteral("select * from t where a = 1 --") + QString(10000, 'x');
+    sql.squeeze();
+    item.SetCommandText(sql);
+    const qint64 set = item.heldBytes();
+    EXPECT_GE(set - empty, 2 * sql.size());
+    EXPECT_LT(set - empty, 3 * sql.size()) << "the SQL that runs is the SQL set";
+    item.SetCommandText(QStringLiteral("select * from t where a = :P1 --") + QString(10000, 'x'));
+    item.SetParamValues("7");
+    EXPECT_GT(item.heldBytes() - empty, 3 * sql.size()) << "the values made a text of their own";
+    EXPECT_EQ(list.heldBytes() - Tx11ProviderList().heldBytes(), item.heldBytes());
+
+    const QString longest = QString(db::clientpolicy::StatementTextCharacters, 'x');
+    item.SetCommandText(longest);
+    try {
+        item.SetCommandText(longest + 'x');
+        FAIL() << "a text longer than a statement was kept";
+    } catch (const AppError &refusal) {
+        EXPECT_EQ(SentText(refusal), db::clientpolicy::StatementTextTooLongText(longest.size() + 1));
+    }
+    EXPECT_EQ(item.OriginalCommandText(), longest);
+
+    try {
+        list.Add(QString(129, 'P'));
+        FAIL() << "a name of 129 characters was taken";
+    } catch (const AppError &refusal) {
+        EXPECT_EQ(refusal.message(),
+                  QStringLiteral("A provider's name holds at most 128 characters, not 129.\nيحمل اسم "
+                                 "المزود 128 حرفاً على الأكثر، لا 129."));
+    }
 }
 
 } // namespace

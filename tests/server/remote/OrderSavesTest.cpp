@@ -355,9 +355,9 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
         return args;
     };
     const QList<RemoteValue> valid = PatientArgs(41, "Huda", true, "1;2", AdminId);
-    QStringList thirtyThousand;
-    for (int type = 1000; type < 31000; ++type)
-        thirtyThousand.append(QString::number(type));
+    QStringList tenThousand;
+    for (int type = 1000; type < 11000; ++type)
+        tenThousand.append(QString::number(type));
     const struct {
         const char *what;
         QList<RemoteValue> args;
@@ -372,8 +372,8 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
         {"a lab test type that does not exist", with(valid, 12, V::text("1;99")),
          "The lab test type 99 does not exist."},
         {"five lab tests", with(valid, 12, V::text("1;2;3;4;1")), "at most 4 of its lab tests; this one sends 5"},
-        {"30,000 lab test types", with(valid, 12, V::text(thirtyThousand.join(u';'))),
-         "at most 4 of its lab tests; this one sends 30000"},
+        {"10,000 lab test types", with(valid, 12, V::text(tenThousand.join(u';'))),
+         "at most 4 of its lab tests; this one sends 10000"},
         {"an order closed", with(valid, 0, V::integer(42)), "Order 42 is at status 25"},
     };
     for (const auto &c : cases) {
@@ -392,8 +392,9 @@ TEST_F(OrderSaves, APatientWorkOrderRefusesWhatItsScreenDoesNotOffer)
         EXPECT_FALSE(saved);
         EXPECT_TRUE(refusal.contains(QLatin1String(c.refusal))) << refusal.toStdString();
         EXPECT_EQ(state(), before);
-        if (QLatin1String(c.what).startsWith(QLatin1String("30,000")))
-            std::printf("[ figure ] a save naming 30,000 lab test types was refused in %lld ms\n",
+        if (QLatin1String(c.what).startsWith(QLatin1String("10,000")))
+            std::printf("[ figure ] a save naming 10,000 lab test types (a line of text, the most that argument takes) "
+                        "was refused in %lld ms\n",
                         static_cast<long long>(timer.elapsed()));
     }
     ASSERT_TRUE(admin->call("SavePatientWorkOrder", valid).toBool()) << admin->errorMessage().toStdString();

@@ -308,8 +308,10 @@ TEST_F(TransportAttack, AfterLoginAMessageMayBeLarge)
     const RemoteValue large = RemoteValue::text(QString(100 * 1024, 'x'));
     for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http}) {
         auto user = loggedIn(transport);
+        // Read whole and answered: its text is past what any argument of a line takes.
         EXPECT_EQ(EnglishErrorOf([&] { user->call("TMethodAdmin", "GetVersion", {large}); }),
-                  "TMethodAdmin.GetVersion takes 0 arguments, not 1.");
+                  "Argument 1 of TMethodAdmin.GetVersion holds more than 65536 characters, the most it takes; the "
+                  "call was not run.");
         EXPECT_EQ(user->call("TMethodAdmin", "GetVersion").result, Version);
     }
 }
@@ -427,7 +429,8 @@ TEST_F(TransportAttack, SixteenLargeFramesOfOneUserTakeABoundedShareOfTheServers
             connection->send(QByteArrayView(header.data(), header.size()));
             connection->send(payload);
             const RemoteReply reply = connection->reply();
-            if (!reply.failure)
+            // A frame read whole is answered: its long text is refused as past its argument's bound.
+            if (!reply.failure || reply.failure->message.contains(QStringLiteral("the most it takes")))
                 ++served;
             else if (IsInFlightRefusal(reply.failure->message))
                 ++refused;
