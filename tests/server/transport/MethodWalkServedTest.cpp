@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServerOptions.h"
+#include "server/remote/CallTextBounds.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/server/support/CallerFloods.h"
 #include "tests/server/support/OrderWriters.h"
@@ -24,8 +25,8 @@
 
 // Every remote method that the server serves, called as an attacker would: with no login and as a
 // user without rights, over TCP and HTTP, each text argument in turn at the largest size that the
-// transport takes from that caller, the others short. Each call ends with an answer (a result, or
-// a refusal in both languages), within the server's bounds of time, memory and log, while another
+// transport takes from that caller and at the most that its method takes, the others short. Each call ends with an
+// answer (a result, or a refusal in both languages), within the server's bounds of time, memory and log, while another
 // user saves orders beside the walk; the server serves on after each. The cases come from the one
 // table of methods, so a new method is walked as soon as it is declared.
 namespace {
@@ -104,28 +105,43 @@ RemoteValue ShortValue(WireForm form)
     }
 }
 
-// The call's arguments with the text argument (if any) at the largest size that a message of
-// the bytes holds: a statement that the engine takes, commented out to its end, so that a text
-// that is run as SQL is prepared and run whole.
-QList<RemoteValue> ArgumentsOfLargest(const RemoteMethodSignature &method, std::optional<qsizetype> largest,
-                                      quint32 messageBytes)
+QString QualifiedName(const RemoteMethodSignature &method)
+{
+    return QString::fromLatin1(method.className) + QLatin1Char('.') + QString::fromLatin1(method.methodName);
+}
+
+// One call of a walk: which text argument is long (none: the method takes no text), and whether
+// it is as long as the message holds or as long as the method's own bound of that argument,
+// which the server holds it to before decoding it.
+struct Shape {
+    std::optional<qsizetype> argument;
+    bool toItsBound = false;
+};
+
+// The call's arguments with the shape's text argument as long as the shape says, in characters
+// as it travels, the others short. The text is a statement that the engine takes, commented out
+// to its end, so that a text that is run as SQL is prepared and run whole.
+QList<RemoteValue> ArgumentsOf(const RemoteMethodSignature &method, const Shape &shape, quint32 messageBytes)
 {
     QList<RemoteValue> arguments;
     for (const WireForm form : method.arguments)
         arguments << ShortValue(form);
-    if (!largest)
+    if (!shape.argument)
         return arguments;
-    arguments[*largest] = RemoteValue::text({});
+    const qsizetype argument = *shape.argument;
+    arguments[argument] = RemoteValue::text({});
     // The message's own bytes, its id at the longest that a call of the test takes.
     const RemoteCall call{999999999, QString::fromLatin1(method.className), QString::fromLatin1(method.methodName),
                           arguments};
-    const qsizetype room = qsizetype(messageBytes) - RemoteWire::encodeCall(call).size();
-    const WireForm form = method.arguments[*largest];
-    // A letter pair carries one character in two bytes.
-    const qsizetype characters = form == WireForm::P ? room : room / 2;
+    qsizetype characters = qsizetype(messageBytes) - RemoteWire::encodeCall(call).size();
+    if (shape.toItsBound)
+        characters = std::min(characters, CallTextBounds::Of(QualifiedName(method), int(argument)));
+    const WireForm form = method.arguments[argument];
+    // A letter pair carries one character in two.
+    const qsizetype decoded = form == WireForm::P ? characters : characters / 2;
     QString text = QStringLiteral("SELECT 1 --");
-    text += QString(characters - text.size(), QLatin1Char('x'));
-    arguments[*largest] = TextInForm(form, text);
+    text += QString(decoded - text.size(), QLatin1Char('x'));
+    arguments[argument] = TextInForm(form, text);
     return arguments;
 }
 
@@ -171,17 +187,18 @@ protected:
     }
 
     // One call of the method, its answer checked and its costs added to the figures.
-    void walk(Caller caller, RemoteTransport transport, std::optional<qsizetype> largest)
+    void walk(Caller caller, RemoteTransport transport, const Shape &shape)
     {
         const RemoteMethodSignature &method = GetParam();
         RemoteServerOptions limits;
         const quint32 messageBytes = limits.messageLimit(caller == Caller::WithoutRights);
-        const QList<RemoteValue> arguments = ArgumentsOfLargest(method, largest, messageBytes);
-        const std::string shape =
+        const QList<RemoteValue> arguments = ArgumentsOf(method, shape, messageBytes);
+        const std::string shown =
             std::string(NameOf(caller)) + " over " + NameOf(transport)
-            + (largest ? ", argument " + std::to_string(*largest + 1) + " at " + std::to_string(messageBytes) + " bytes"
-                       : std::string());
-        SCOPED_TRACE(shape);
+            + (shape.argument ? ", argument " + std::to_string(*shape.argument + 1) + " of "
+                                    + std::to_string(arguments[*shape.argument].toText().size()) + " characters"
+                              : std::string());
+        SCOPED_TRACE(shown);
 
         std::unique_ptr<RemoteConnection> connection;
         ASSERT_NO_THROW(connection = connect(caller, transport));
@@ -217,7 +234,7 @@ protected:
         figures.longestLogLine = std::max(figures.longestLogLine, logAfter.longestLine);
         if (took > figures.slowest) {
             figures.slowest = took;
-            figures.slowestShape = shape;
+            figures.slowestShape = shown;
         }
         ++figures.calls;
     }
@@ -272,18 +289,23 @@ protected:
 TEST_P(MethodWalk, AnswersEveryCallerWithinTheServersBounds)
 {
     const RemoteMethodSignature &method = GetParam();
-    std::vector<std::optional<qsizetype>> shapes;
-    for (qsizetype argument = 0; argument < qsizetype(method.arguments.size()); ++argument)
-        if (IsText(method.arguments[argument]))
-            shapes.emplace_back(argument);
+    std::vector<Shape> shapes;
+    for (qsizetype argument = 0; argument < qsizetype(method.arguments.size()); ++argument) {
+        if (IsText(method.arguments[argument])) {
+            shapes.push_back({argument, false});
+            shapes.push_back({argument, true});
+        }
+    }
     if (shapes.empty())
         shapes.emplace_back();
 
     OrderWriters writers(server, 2, 50ms);
     for (const RemoteTransport transport : {RemoteTransport::Tcp, RemoteTransport::Http})
         for (const Caller caller : {Caller::Anonymous, Caller::WithoutRights})
-            for (const std::optional<qsizetype> &largest : shapes)
-                walk(caller, transport, largest);
+            for (const Shape &shape : shapes)
+                // Before login a message holds less than any argument's bound.
+                if (!shape.toItsBound || caller == Caller::WithoutRights)
+                    walk(caller, transport, shape);
     writers.stop();
     printFigures();
 
