@@ -120,7 +120,7 @@ struct Shape {
 
 // The call's arguments with the shape's text argument as long as the shape says, in characters
 // as it travels, the others short. The text is a statement that the engine takes, commented out
-// to its end, so that a text that is run as SQL is prepared and run whole.
+// to its end, so that a text that is run as SQL and within a statement's bound is run whole.
 QList<RemoteValue> ArgumentsOf(const RemoteMethodSignature &method, const Shape &shape, quint32 messageBytes)
 {
     QList<RemoteValue> arguments;
