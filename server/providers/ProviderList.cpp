@@ -2,6 +2,7 @@
 
 #include "foundation/utils/Log.h"
 #include "platform/core/BothLanguages.h"
+#include "platform/core/CallerText.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/PacketPage.h"
@@ -350,7 +351,7 @@ qint64 Tx11ProviderItem::heldBytes() const
 QString ProviderNotFoundText(const QString &name)
 {
     return InBothLanguages(QStringLiteral("Provider name (%1) not found."), QStringLiteral("المزود (%1) غير موجود."))
-        .arg(name);
+        .arg(CallerText(name));
 }
 
 Tx11ProviderList::Tx11ProviderList()
@@ -378,7 +379,7 @@ Tx11ProviderItem &Tx11ProviderList::Add(const QString &name)
     if (!IsValidProviderName(name))
         throw AppError(InBothLanguages(QStringLiteral("\"%1\" is not a valid provider name."),
                                        QStringLiteral("\"%1\" ليس اسم مزود صحيحاً."))
-                           .arg(name));
+                           .arg(CallerText(name)));
     m_items.append(std::make_shared<Tx11ProviderItem>(name));
     return *m_items.last();
 }

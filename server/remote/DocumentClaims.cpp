@@ -1,6 +1,7 @@
 #include "server/remote/DocumentClaims.h"
 
 #include "platform/core/BothLanguages.h"
+#include "platform/core/CallerText.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
@@ -89,7 +90,7 @@ QString DocumentTable(db::Connection &connection, const QString &text)
     if (name.isEmpty())
         throw AppError(InBothLanguages(QStringLiteral("\"%1\" is not the name of a table."),
                                        QStringLiteral("\"%1\" ليس اسم جدول."))
-                           .arg(text));
+                           .arg(CallerText(text)));
     return Quoted(name);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/utils/Log.h"
 #include "foundation/utils/ProgramPaths.h"
 #include "platform/core/BothLanguages.h"
+#include "platform/core/CallerText.h"
 #include "platform/core/DiskSpace.h"
 #include "platform/core/DurableFiles.h"
 #include "platform/core/Errors.h"
@@ -308,7 +309,7 @@ std::optional<QByteArray> DocumentService::DocCopyOutForPreview(int pUser_ID, co
     if (!rows || rows->rows.isEmpty()) {
         throw AppError(InBothLanguages(QStringLiteral("The required document (%1) not found in database!."),
                                        QStringLiteral("المستند المطلوب (%1) غير موجود في قاعدة البيانات!."))
-                           .arg(criteria));
+                           .arg(CallerText(criteria)));
     }
     // Only a document that one of the rows names in the field: the criteria alone would hand out
     // any stored file to whoever can read one row of any table.

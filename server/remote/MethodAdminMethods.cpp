@@ -5,6 +5,7 @@
 #include "foundation/vocabulary/StockTypes.h"
 #include "foundation/vocabulary/VoucherTypes.h"
 #include "platform/core/BothLanguages.h"
+#include "platform/core/CallerText.h"
 #include "platform/core/Errors.h"
 #include "platform/remote/RemoteDispatcher.h"
 #include "server/data/Tx11AdoConnection.h"
@@ -200,7 +201,7 @@ QList<QStringList> ListItems(const QString &text, int fields, const ListName &wh
     const QList<QStringList> items = SplitListArgument(text);
     for (const QStringList &item : items) {
         if (item.size() != fields) {
-            const QString shown = item.join(u':');
+            const QString shown = CallerText(item.join(u':'));
             throw AppError(
                 InBothLanguages(QStringLiteral("\"%1\" is not one of %2.").arg(shown, QString::fromUtf8(what.english)),
                                 QStringLiteral("\"%1\" ليس من %2.").arg(shown, QString::fromUtf8(what.arabic))));
@@ -230,7 +231,7 @@ int WholeNumber(const QString &text)
     if (!isNumber)
         throw AppError(
             InBothLanguages(QStringLiteral("\"%1\" is not a whole number."), QStringLiteral("\"%1\" ليس عدداً صحيحاً."))
-                .arg(text));
+                .arg(CallerText(text)));
     return value;
 }
 
@@ -623,7 +624,7 @@ QList<StockLine> StockLinesFromText(const QString &text)
         if (!isNumber)
             throw AppError(InBothLanguages(QStringLiteral("The stock line \"%1\" is not a material and a quantity."),
                                            QStringLiteral("سطر المخزن \"%1\" ليس مادة وكمية."))
-                               .arg(item.join(u':')));
+                               .arg(CallerText(item.join(u':'))));
         lines.append({material, Money::fromString(item.at(1))});
     }
     return lines;
