@@ -19,19 +19,28 @@
 
 namespace {
 
+// A new database, open as the server opens its own.
+class ServerMethods : public ::testing::Test
+{
+protected:
+    ServerMethods()
+    {
+        createDatabase(folder.filePath("Lab.db"));
+        dm.Conn.Open(folder.filePath("Lab.db"));
+    }
+
+    TempFolder folder;
+    TDM dm;
+};
+
 // A call that writes alone and leaves its transaction open (a fault of its own code) has it
 // rolled back, so the write lock is free for the next call.
-TEST(ServerMethods, NoCallLeavesATransactionOpen)
+TEST_F(ServerMethods, NoCallLeavesATransactionOpen)
 {
-    TempFolder folder;
-    createDatabase(folder.filePath("Lab.db"));
-    TDM dm;
-    dm.Conn.Open(folder.filePath("Lab.db"));
-
     ServerMethodTable table(dm.Conn);
     // The probe needs no login: its user has no password, which ends a logged-in session.
     static constexpr RemoteMethod<WireForm::Boolean> Probe{"TMethodAdmin", "GetVersion"};
-    table.addMethod(Probe, MethodNeed::noLogin(), [&dm](RemoteCallContext &call) {
+    table.addMethod(Probe, MethodNeed::noLogin(), [this](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.Exec("BEGIN; INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'a', 'a')"));
         if (call.boolArg(0))
             throw AppError("failed inside the transaction");
@@ -52,16 +61,11 @@ TEST(ServerMethods, NoCallLeavesATransactionOpen)
 }
 
 // A batched call answers once its writes are committed; one that fails leaves none of them.
-TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
+TEST_F(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
 {
-    TempFolder folder;
-    createDatabase(folder.filePath("Lab.db"));
-    TDM dm;
-    dm.Conn.Open(folder.filePath("Lab.db"));
-
     ServerMethodTable table(dm.Conn);
     static constexpr RemoteMethod<WireForm::Integer, WireForm::Boolean> Probe{"TMethodAdmin", "Exec"};
-    table.addBatched(Probe, MethodNeed::login(), [&dm](RemoteCallContext &call) {
+    table.addBatched(Probe, MethodNeed::login(), [this](RemoteCallContext &call) {
         ASSERT_TRUE(dm.Conn.connection()->inTransaction()) << "inside the batch";
         ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (%1, 'a', 'a')")
                                      .arg(call.intArg(0))));
@@ -87,12 +91,8 @@ TEST(ServerMethods, ABatchedCallAnswersWhenItsWritesAreStored)
 
 // The calls that write in batches are the screens' everyday writes that docs/write-path.md
 // names; every other served call writes alone.
-TEST(ServerMethods, TheServedBatchedCallsAreTheScreensEverydayWrites)
+TEST_F(ServerMethods, TheServedBatchedCallsAreTheScreensEverydayWrites)
 {
-    TempFolder folder;
-    createDatabase(folder.filePath("Lab.db"));
-    TDM dm;
-    dm.Conn.Open(folder.filePath("Lab.db"));
     ServerMethodTable table(dm.Conn);
     AddMethodAdminMethods(table);
     registerUserSecurity(table, dm.Conn);
@@ -114,12 +114,8 @@ TEST(ServerMethods, TheServedBatchedCallsAreTheScreensEverydayWrites)
 // An Exec whose statements all only read writes nothing, so it runs as a read: a writer that holds
 // the write turn meanwhile keeps it waiting no more than any other reader. An Exec that writes
 // takes its turn once the writer is done.
-TEST(ServerMethods, AnExecThatOnlyReadsHoldsNoWriteTurn)
+TEST_F(ServerMethods, AnExecThatOnlyReadsHoldsNoWriteTurn)
 {
-    TempFolder folder;
-    createDatabase(folder.filePath("Lab.db"));
-    TDM dm;
-    dm.Conn.Open(folder.filePath("Lab.db"));
     ServerMethodTable table(dm.Conn);
     AddMethodAdminMethods(table);
     const RemoteDispatcher dispatcher = table.takeDispatcher();
@@ -157,12 +153,8 @@ TEST(ServerMethods, AnExecThatOnlyReadsHoldsNoWriteTurn)
 
 // A transaction whose first read is the rights check of its first write: another
 // session's write in between must not make that write fail on a stale snapshot.
-TEST(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
+TEST_F(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
 {
-    TempFolder folder;
-    createDatabase(folder.filePath("Lab.db"));
-    TDM dm;
-    dm.Conn.Open(folder.filePath("Lab.db"));
     db::Connection otherSession(folder.filePath("Lab.db"));
 
     ServerMethodTable table(dm.Conn);
@@ -189,12 +181,8 @@ TEST(ServerMethods, RightsReadInsideATransactionLeaveItsSnapshotAlone)
 
 // An expiry date passes without any write to the accounts: a session whose account the day's
 // check let through is checked again on the next day, and ends then.
-TEST(ServerMethods, ASessionEndsOnTheDayAfterItsAccountsExpiryDate)
+TEST_F(ServerMethods, ASessionEndsOnTheDayAfterItsAccountsExpiryDate)
 {
-    TempFolder folder;
-    createDatabase(folder.filePath("Lab.db"));
-    TDM dm;
-    dm.Conn.Open(folder.filePath("Lab.db"));
     ASSERT_TRUE(dm.Conn.Exec("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features, Expires, "
                              "Expire_date) VALUES (2, 1, 'Clerk', 'hash', 0, 1, 20260310)"));
     RemoteSession session("probe");
