@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -120,4 +122,20 @@ void FillOrders(const QString &database, int count)
                        "SELECT i, 1, 'patient ' || i, printf('%0250d', i), printf('%0250d', -i), printf('%0249d', i) "
                        "FROM n"),
         {count});
+}
+
+void ServeFrom(ServerProcess &server, const ServedFolders &folders)
+{
+    ASSERT_TRUE(QFile::copy(server.databasePath(), folders.database));
+    FillOrders(folders.database, 1);
+    db::Connection(folders.database)
+        .execute(QStringLiteral("INSERT OR REPLACE INTO Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                "User_ID) VALUES (2, 'Storage path', ?1, 0, 0)"),
+                 {folders.documents});
+    server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), folders.database);
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"),
+                  QString::number(folders.connectionsPerAddress));
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"),
+                  QString::number(folders.databaseDiskReserveBytes / (1024 * 1024)));
+    server.setEnvironment(QStringLiteral("TMPDIR"), folders.temporary);
 }

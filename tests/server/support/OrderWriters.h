@@ -63,3 +63,16 @@ private:
 
 // Orders 1 to count, each with three long picture paths: some 800 bytes a row in the pages.
 void FillOrders(const QString &database, int count);
+
+// Where the server keeps its files, on a disk that a test chose, for writers beside other callers.
+struct ServedFolders {
+    QString database;
+    QString documents;
+    QString temporary;
+    int connectionsPerAddress;
+    qint64 databaseDiskReserveBytes;
+};
+
+// Copies the server's database to its place with order 1, and sets the documents' folder, the
+// temporary folder and the ini's bounds of connections and of the database disk's reserve.
+void ServeFrom(ServerProcess &server, const ServedFolders &folders);

@@ -127,17 +127,7 @@ protected:
             }
         }
         ASSERT_TRUE(QDir().mkpath(temporary));
-        ASSERT_TRUE(QFile::copy(server.databasePath(), database));
-        FillOrders(database, 1);
-        db::Connection(database).execute(QStringLiteral("INSERT OR REPLACE INTO Settings (Setting_id, Setting_name, "
-                                                        "Setting_value, Dept_ID, User_ID) "
-                                                        "VALUES (2, 'Storage path', ?1, 0, 0)"),
-                                         {documents});
-        server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
-        server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Writers + 4));
-        server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"),
-                      QString::number(Reserve / MiB));
-        server.setEnvironment(QStringLiteral("TMPDIR"), temporary);
+        ServeFrom(server, {database, documents, temporary, Writers + 4, Reserve});
     }
 
     // The server ends, and a killed one's index of the log goes, while the disk is there.
