@@ -1,3 +1,4 @@
+#include "platform/db/ClientPolicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionFactory.h"
 #include "platform/db/DbError.h"
@@ -129,22 +130,25 @@ TEST_F(FunctionBoundTest, ACallIsStoppedWithinItselfAtTheWriteTurnsBound)
     EXPECT_EQ(count(QStringLiteral("t WHERE x < 0")), 0) << "nothing of a stopped call is stored";
 }
 
-// One row of 5,000 calls, each making a text of 1 MB (upper() of it, and printf() repeating its
-// first character): the engine makes a row's values without jumping back in a loop, where alone
-// its progress handler looks at the bounds, and so took 3.5 s and 20 s. The bounds are looked at
-// where the engine allocates and where printf() begins, and the row is stopped at the turn's.
+// One row of as many calls as a statement's text holds, each making a text of 1 MB (upper() of
+// it, and printf() repeating its first character): the engine makes a row's values without
+// jumping back in a loop, where alone its progress handler looks at the bounds, and so took 3.5 s
+// and 20 s for 5,000 calls (here some 5,900 and 1,600). The bounds are looked at where the engine allocates and where
+// printf() begins, and the row is stopped at the turn's.
 TEST_F(FunctionBoundTest, ARowOfCallsThatEachMakeALongValueIsStoppedWithinIt)
 {
     factory.connection()->executeScript(
         QStringLiteral("CREATE TABLE long (v Text); INSERT INTO long VALUES (printf('%.*c', 1000000, 'x'));"));
     db::WriteGate::Lane lane = 1;
-    for (const QString call : {QStringLiteral("length(upper(v))"), QStringLiteral("length(printf('%.*c', 1000000, v))")}) {
+    for (const QString call : {QStringLiteral("length(upper(upper(upper(upper(v)))))"), QStringLiteral("length(printf('%.*c', 1000000, v))")}) {
         SCOPED_TRACE(call.toStdString());
+        constexpr int Columns = 25;
+        const qsizetype perColumn = db::clientpolicy::StatementTextCharacters * 9 / 10 / Columns / (call.size() + 3);
         QStringList calls;
-        for (int one = 0; one < 200; ++one)
+        for (qsizetype one = 0; one < perColumn; ++one)
             calls << call;
         QStringList columns;
-        for (int column = 0; column < 25; ++column)
+        for (int column = 0; column < Columns; ++column)
             columns << calls.join(QStringLiteral(" + "));
         const auto start = Clock::now();
         EXPECT_EQ(RefusalInTurn(QStringLiteral("SELECT %1 FROM long").arg(columns.join(QStringLiteral(", "))), 100ms,
