@@ -30,7 +30,7 @@ public:
     const QString &Name() const { return m_name; }
     // The SQL as last set, before any parameter substitution.
     const QString &OriginalCommandText() const { return m_originalCommandText; }
-    // The SQL that runs: the original with its markers replaced by the values SetParams was
+    // The SQL that runs: the provider's text with its markers replaced by the values SetParams was
     // given last, else by the default values.
     const QString &CommandText() const { return m_commandText; }
     // Throws AppError for a text longer than a client statement may be

@@ -81,6 +81,31 @@ protected:
         return std::make_unique<AdminClient>(server, transport, ClerkName(clerk), ClerkPassword);
     }
 
+    // A session of each clerk, over TCP and HTTP by turns.
+    std::vector<std::unique_ptr<AdminClient>> everyClerk() const
+    {
+        std::vector<std::unique_ptr<AdminClient>> sessions;
+        for (int session = 0; session < Clerks; ++session)
+            sessions.push_back(clerk(session % 2 ? RemoteTransport::Http : RemoteTransport::Tcp, session));
+        return sessions;
+    }
+
+    // Runs the work of every session on a thread of its own, all starting at once.
+    static void AtOnce(const std::vector<std::unique_ptr<AdminClient>> &sessions,
+                       const std::function<void(AdminClient &, int session)> &work)
+    {
+        std::latch start(std::ptrdiff_t(sessions.size()));
+        std::vector<std::thread> threads;
+        for (std::size_t session = 0; session < sessions.size(); ++session) {
+            threads.emplace_back([&, session] {
+                start.arrive_and_wait();
+                work(*sessions[session], int(session));
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+
     // Waits (at most a minute) until the server's resident memory is under the bound; answers
     // what it is then.
     qint64 residentOnceUnder(qint64 bound) const
@@ -254,22 +279,13 @@ TEST_F(IdleSessions, ASessionKeepsNoMoreThanItsBoundAndGivesItBackWhenItEnds)
 // memory rises by less than 512 MiB.
 TEST_F(SessionMemory, EightSessionsAtOnceKeepLessThanHalfAGibibyte)
 {
-    std::vector<std::unique_ptr<AdminClient>> sessions;
-    for (int session = 0; session < Clerks; ++session)
-        sessions.push_back(clerk(session % 2 ? RemoteTransport::Http : RemoteTransport::Tcp, session));
+    const std::vector<std::unique_ptr<AdminClient>> sessions = everyClerk();
     const ResidentMemoryGrowth memory(server);
-    std::latch start(Clerks);
     QString refusals[Clerks];
     int kept[Clerks] = {};
-    std::vector<std::thread> threads;
-    for (int session = 0; session < Clerks; ++session) {
-        threads.emplace_back([&, session] {
-            start.arrive_and_wait();
-            kept[session] = SessionShapes::FillSession(*sessions[session], refusals[session]);
-        });
-    }
-    for (std::thread &thread : threads)
-        thread.join();
+    AtOnce(sessions, [&](AdminClient &client, int session) {
+        kept[session] = SessionShapes::FillSession(client, refusals[session]);
+    });
     std::printf("[  figure  ] %d sessions filled at once: the server's memory rose by %lld MiB at its peak, held %lld "
                 "MiB\n",
                 Clerks, memory.peak() / MiB, memory.now() / MiB);
@@ -285,21 +301,12 @@ TEST_F(SessionMemory, EightSessionsAtOnceKeepLessThanHalfAGibibyte)
 // (bench/SessionMemoryBench.cpp sends 30 and 64 of them from each session).
 TEST_F(SessionMemory, EightSessionsSendingTheLongestTextsRaiseTheServersMemoryByLessThanHalfAGibibyte)
 {
-    std::vector<std::unique_ptr<AdminClient>> sessions;
-    for (int session = 0; session < Clerks; ++session)
-        sessions.push_back(clerk(session % 2 ? RemoteTransport::Http : RemoteTransport::Tcp, session));
+    const std::vector<std::unique_ptr<AdminClient>> sessions = everyClerk();
     const ResidentMemoryGrowth memory(server);
-    std::latch start(Clerks);
     int refused[Clerks] = {};
-    std::vector<std::thread> threads;
-    for (int session = 0; session < Clerks; ++session) {
-        threads.emplace_back([&, session] {
-            start.arrive_and_wait();
-            refused[session] = SessionShapes::SendLongTexts(*sessions[session], 2, 2);
-        });
-    }
-    for (std::thread &thread : threads)
-        thread.join();
+    AtOnce(sessions, [&](AdminClient &client, int session) {
+        refused[session] = SessionShapes::SendLongTexts(client, 2, 2);
+    });
     std::printf("[  figure  ] %d sessions at once, each 2 names of 14,000,000 characters and 2 statements of "
                 "3,000,000: the server's memory rose by %lld MiB at its peak, held %lld MiB\n",
                 Clerks, memory.peak() / MiB, memory.now() / MiB);
@@ -339,21 +346,12 @@ TEST_F(SessionMemory, AnAnswerCountsTheMemoryOfItsRowsWhileItIsBuilt)
         ExpectResidentBytesUnder(pages.peak(), 256 * MiB);
     }
 
-    std::vector<std::unique_ptr<AdminClient>> sessions;
-    for (int session = 0; session < Clerks; ++session)
-        sessions.push_back(clerk(session % 2 ? RemoteTransport::Http : RemoteTransport::Tcp, session));
+    const std::vector<std::unique_ptr<AdminClient>> sessions = everyClerk();
     const ResidentMemoryGrowth memory(server);
-    std::latch start(Clerks);
     QString refusals[Clerks];
-    std::vector<std::thread> threads;
-    for (int session = 0; session < Clerks; ++session) {
-        threads.emplace_back([&, session] {
-            start.arrive_and_wait();
-            refusals[session] = ErrorOf([&] { sessions[session]->readData(QStringLiteral("Empty"), EmptyRows); });
-        });
-    }
-    for (std::thread &thread : threads)
-        thread.join();
+    AtOnce(sessions, [&](AdminClient &client, int session) {
+        refusals[session] = ErrorOf([&] { client.readData(QStringLiteral("Empty"), EmptyRows); });
+    });
     std::printf("[  figure  ] %d GetProviderData of 1,500,000 empty texts at once: the server's memory rose by %lld "
                 "MiB at its peak\n",
                 Clerks, memory.peak() / MiB);
