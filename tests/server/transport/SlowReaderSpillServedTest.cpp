@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -19,8 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -79,6 +82,41 @@ qint64 OpenFileBytes(qint64 processId, const QString &folder)
         if (!error && target.starts_with(prefix) && ::stat(entry.path().c_str(), &file) == 0)
             bytes += qint64(file.st_blocks) * 512;
     }
+    return bytes;
+}
+
+// Whether every thread of the process has stopped at a signal.
+bool AllThreadsStopped(qint64 processId)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const fs::directory_entry &task : fs::directory_iterator("/proc/" + std::to_string(processId) + "/task", error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // The state follows the closing parenthesis of the thread's name; a thread that has ended
+        // no longer runs either.
+        const size_t nameEnd = line.rfind(')');
+        if (nameEnd != std::string::npos && nameEnd + 2 < line.size()
+            && std::string_view("TZX").find(line[nameEnd + 2]) == std::string_view::npos)
+            return false;
+    }
+    return !error;
+}
+
+// OpenFileBytes at one moment: the process stands still while its files are read one by one.
+// Read while it runs, a file given back early in the walk and its room taken again by a file
+// read later would both be counted.
+qint64 OpenFileBytesAtOneMoment(qint64 processId, const QString &folder)
+{
+    const pid_t process = pid_t(processId);
+    if (::kill(process, SIGSTOP) != 0)
+        return OpenFileBytes(processId, folder);
+    const auto deadline = Clock::now() + Patience;
+    while (!AllThreadsStopped(processId) && Clock::now() < deadline)
+        std::this_thread::yield();
+    const qint64 bytes = OpenFileBytes(processId, folder);
+    ::kill(process, SIGCONT);
     return bytes;
 }
 
@@ -334,7 +372,7 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
     const auto deadline = Clock::now() + Patience;
     qint64 peakSpill = 0;
     while (ended < run.connections) {
-        const qint64 spill = OpenFileBytes(server.processId(), spillFolder);
+        const qint64 spill = OpenFileBytesAtOneMoment(server.processId(), spillFolder);
         peakSpill = std::max(peakSpill, spill);
         if (!mayReadOn && (memory.now() + spill >= heldEnough || Clock::now() > deadline)) {
             mayReadOn = true;
