@@ -41,7 +41,8 @@ inline constexpr const char *ProtectedColumn = "User_pass";
 // prepared, and before a provider keeps it.
 inline constexpr qsizetype StatementTextCharacters = 64 * 1024;
 // Preparing a screen's text takes well under a millisecond, a connection's first one a few
-// while it reads the schema.
+// while it reads the schema. Counted in the preparing thread's processor time: on a busy machine
+// a thread waits for a processor longer than that.
 inline constexpr int PrepareMilliseconds = 200;
 inline constexpr qint64 PrepareMemoryBytes = 32 * 1024 * 1024;
 inline constexpr int StatementMilliseconds = 5000;

@@ -347,10 +347,9 @@ void Connection::checkBatchTurn(bool client)
 
 std::chrono::steady_clock::time_point Connection::preparationDeadline(bool text) const
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(clientpolicy::PrepareMilliseconds);
-    if (m_inBatchTurn)
-        deadline = std::min(deadline, text ? std::min(m_turnDeadline, m_clientTurnDeadline) : m_turnDeadline);
-    return deadline;
+    if (!m_inBatchTurn)
+        return std::chrono::steady_clock::time_point::max();
+    return text ? std::min(m_turnDeadline, m_clientTurnDeadline) : m_turnDeadline;
 }
 
 void Connection::refusePreparation(PreparationBudget::Exceeded exceeded, bool text)

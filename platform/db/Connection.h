@@ -163,9 +163,9 @@ private:
     // whether its text came from a client), and after a client text's preparing that took it
     // past its bound.
     void checkBatchTurn(bool client);
-    // When the preparing of a client statement that starts now must have ended:
-    // clientpolicy::PrepareMilliseconds from now, or the bound of the batch turn when that comes
-    // first (text says whether the text itself came from a client).
+    // When the preparing of a client statement that starts now must have ended by the wall clock:
+    // the bound of the batch turn (text says whether the text itself came from a client); none
+    // outside a turn, where only the preparing's work is bounded (clientpolicy::PrepareMilliseconds).
     std::chrono::steady_clock::time_point preparationDeadline(bool text) const;
     // Throws the DbError for a client statement whose preparing the budget stopped: the turn's
     // when its bound has passed, the preparing's own otherwise.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace db {
 namespace {
 
@@ -9,10 +11,18 @@ namespace {
 // hundreds of times a millisecond, and reading the clock on each would cost more than needed.
 constexpr unsigned AllocationsPerClockLook = 16;
 
+std::chrono::nanoseconds ThreadProcessorTime()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 } // namespace
 
-PreparationBudget::PreparationBudget(std::chrono::steady_clock::time_point deadline, qint64 bytes)
-    : m_deadline(deadline), m_bytes(bytes)
+PreparationBudget::PreparationBudget(std::chrono::steady_clock::time_point deadline, std::chrono::nanoseconds work,
+                                     qint64 bytes)
+    : m_deadline(deadline), m_workEnd(ThreadProcessorTime() + work), m_bytes(bytes)
 {
 }
 
@@ -24,7 +34,8 @@ bool PreparationBudget::admit(qint64 change)
         m_exceeded = Exceeded::Memory;
         return false;
     }
-    if (++m_allocations % AllocationsPerClockLook == 0 && std::chrono::steady_clock::now() > m_deadline) {
+    if (++m_allocations % AllocationsPerClockLook == 0
+        && (ThreadProcessorTime() > m_workEnd || std::chrono::steady_clock::now() > m_deadline)) {
         m_exceeded = Exceeded::Time;
         return false;
     }

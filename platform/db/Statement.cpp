@@ -129,7 +129,8 @@ void Statement::prepareNew(const QString &sql)
     // budget of work and memory; the server's own texts are not.
     std::optional<PreparationBudget> budget;
     if (isClient())
-        budget.emplace(m_connection->preparationDeadline(clientText), clientpolicy::PrepareMemoryBytes);
+        budget.emplace(m_connection->preparationDeadline(clientText),
+                       std::chrono::milliseconds(clientpolicy::PrepareMilliseconds), clientpolicy::PrepareMemoryBytes);
     const auto stopWhenOverBudget = [&] {
         if (!budget || budget->exceeded() == PreparationBudget::Exceeded::No)
             return;

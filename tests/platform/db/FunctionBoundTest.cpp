@@ -140,7 +140,8 @@ TEST_F(FunctionBoundTest, ARowOfCallsThatEachMakeALongValueIsStoppedWithinIt)
     factory.connection()->executeScript(
         QStringLiteral("CREATE TABLE long (v Text); INSERT INTO long VALUES (printf('%.*c', 1000000, 'x'));"));
     db::WriteGate::Lane lane = 1;
-    for (const QString call : {QStringLiteral("length(upper(upper(upper(upper(v)))))"), QStringLiteral("length(printf('%.*c', 1000000, v))")}) {
+    for (const QString &call :
+         {QStringLiteral("length(upper(upper(upper(upper(v)))))"), QStringLiteral("length(printf('%.*c', 1000000, v))")}) {
         SCOPED_TRACE(call.toStdString());
         constexpr int Columns = 25;
         const qsizetype perColumn = db::clientpolicy::StatementTextCharacters * 9 / 10 / Columns / (call.size() + 3);

@@ -24,11 +24,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// A short text whose preparing holds some megabytes at once.
-QByteArray LongInList()
+// A short text whose preparing makes an allocation or more for each item; 100,000 hold some
+// megabytes at once.
+QByteArray LongInList(int items = 100000)
 {
     QByteArray text = "SELECT 1 WHERE 1 IN (";
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < items; ++i)
         text += QByteArray::number(i) + ',';
     return text + "0)";
 }
@@ -109,19 +110,21 @@ TEST_F(PreparationBudgetTest, ABudgetRefusesOnlyItsOwnThreadsAllocations)
     struct Case {
         const char *name;
         Clock::duration time;
+        std::chrono::nanoseconds work;
         qint64 bytes;
         db::PreparationBudget::Exceeded exceeded;
     };
     const Case cases[] = {
-        {"memory", 1h, 256 * 1024, db::PreparationBudget::Exceeded::Memory},
-        {"time", -1ms, qint64(1) << 40, db::PreparationBudget::Exceeded::Time},
+        {"memory", 1h, 1h, 256 * 1024, db::PreparationBudget::Exceeded::Memory},
+        {"deadline", -1ms, 1h, qint64(1) << 40, db::PreparationBudget::Exceeded::Time},
+        {"work", 1h, 0ns, qint64(1) << 40, db::PreparationBudget::Exceeded::Time},
     };
     const QByteArray text = LongInList();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         int otherThread = -1;
         {
-            db::PreparationBudget budget(Clock::now() + c.time, c.bytes);
+            db::PreparationBudget budget(Clock::now() + c.time, c.work, c.bytes);
             EXPECT_EQ(prepare(connection, text), SQLITE_NOMEM);
             EXPECT_EQ(budget.exceeded(), c.exceeded);
             std::thread([&] {
@@ -132,9 +135,19 @@ TEST_F(PreparationBudgetTest, ABudgetRefusesOnlyItsOwnThreadsAllocations)
         EXPECT_EQ(otherThread, SQLITE_OK);
         EXPECT_EQ(prepare(connection, text), SQLITE_OK);
     }
-    db::PreparationBudget roomy(Clock::now() + 1h, qint64(1) << 40);
+    db::PreparationBudget roomy(Clock::now() + 1h, 1h, qint64(1) << 40);
     EXPECT_EQ(prepare(connection, text), SQLITE_OK);
     EXPECT_GT(roomy.peakBytes(), 1024 * 1024) << "what the preparing held is counted";
+}
+
+// The work of a preparing is the processor time of its thread: the time that a busy machine
+// keeps the thread waiting, here a sleep longer than the whole budget, is not counted.
+TEST_F(PreparationBudgetTest, WaitingForAProcessorIsNotWork)
+{
+    const db::PreparationBudget budget(Clock::time_point::max(), 50ms, qint64(1) << 40);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(prepare(connection, LongInList(2000)), SQLITE_OK);
+    EXPECT_EQ(budget.exceeded(), db::PreparationBudget::Exceeded::No);
 }
 
 } // namespace

@@ -304,7 +304,7 @@ TEST_F(DeliveryOrderServed, AStaleWindowIsToldAndReloadsWithoutWriting)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     second->xDriver2_id->setData(QString::number(Driver));
-    click(first->btnOrderDelivered, {"Yes"});
+    EXPECT_EQ(click(first->btnOrderDelivered, {"Yes"}), QStringList{"The order will be delivered. Are you sure?"});
     const QString delivered = order(Early);
     const QString steps = deliverySteps(Early);
     EXPECT_EQ(click(second->btnOrderDelivered, {"Yes", "OK"}),
