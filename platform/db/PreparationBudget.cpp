@@ -1,8 +1,8 @@
 #include "platform/db/PreparationBudget.h"
 
-#include <algorithm>
+#include "platform/core/ProcessorTime.h"
 
-#include <time.h>
+#include <algorithm>
 
 namespace db {
 namespace {
@@ -10,13 +10,6 @@ namespace {
 // The clock is looked at every this many allocations: a preparing that runs away allocates
 // hundreds of times a millisecond, and reading the clock on each would cost more than needed.
 constexpr unsigned AllocationsPerClockLook = 16;
-
-std::chrono::nanoseconds ThreadProcessorTime()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "platform/core/ProcessorTime.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
@@ -16,8 +17,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <time.h>
 
 // The server's own instr, replace, trim, ltrim, rtrim, glob and printf give the engine's answers, and
 // those whose search the engine's own ran for seconds answer in time linear in their texts.
@@ -324,15 +323,6 @@ TEST_F(TextFunctionsTest, PrintfAnswersAsTheEnginesOwn)
         EXPECT_EQ(Answer(server.handle(), c.call, c.arguments), Answer(engine.get(), c.call, c.arguments))
             << c.call << " " << Shown(c.arguments);
     }
-}
-
-// The processor time that the calling thread has taken: the work it did, which a busy machine's
-// wait for a processor does not lengthen.
-std::chrono::nanoseconds ThreadProcessorTime()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 // What a client statement answered, or its refusal.
