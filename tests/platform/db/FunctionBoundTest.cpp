@@ -133,8 +133,8 @@ TEST_F(FunctionBoundTest, ACallIsStoppedWithinItselfAtTheWriteTurnsBound)
 // One row of as many calls as a statement's text holds, each making a text of 1 MB (upper() of
 // it, and printf() repeating its first character): the engine makes a row's values without
 // jumping back in a loop, where alone its progress handler looks at the bounds, and so took 3.5 s
-// and 20 s for 5,000 calls (here some 5,900 and 1,600). The bounds are looked at where the engine allocates and where
-// printf() begins, and the row is stopped at the turn's.
+// and 20 s for 5,000 calls (here some 5,900 and 1,600). The bounds are looked at where the
+// engine allocates and where printf() begins, and the row is stopped at the turn's.
 TEST_F(FunctionBoundTest, ARowOfCallsThatEachMakeALongValueIsStoppedWithinIt)
 {
     factory.connection()->executeScript(

@@ -90,7 +90,8 @@ bool AllThreadsStopped(qint64 processId)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    for (const fs::directory_entry &task : fs::directory_iterator("/proc/" + std::to_string(processId) + "/task", error)) {
+    const std::string tasks = "/proc/" + std::to_string(processId) + "/task";
+    for (const fs::directory_entry &task : fs::directory_iterator(tasks, error)) {
         std::ifstream stat(task.path() / "stat");
         std::string line;
         std::getline(stat, line);
