@@ -256,6 +256,7 @@ bool isVacuum(const char *sql)
 
 namespace {
 std::atomic<int> statementBound = StatementMilliseconds;
+std::atomic<int> turnBound = TurnMilliseconds;
 } // namespace
 
 int statementMilliseconds()
@@ -266,6 +267,16 @@ int statementMilliseconds()
 void setStatementMilliseconds(int milliseconds)
 {
     statementBound.store(milliseconds, std::memory_order_relaxed);
+}
+
+int turnMilliseconds()
+{
+    return turnBound.load(std::memory_order_relaxed);
+}
+
+void setTurnMilliseconds(int milliseconds)
+{
+    turnBound.store(milliseconds, std::memory_order_relaxed);
 }
 
 QString StatementTextTooLongText(qsizetype characters)

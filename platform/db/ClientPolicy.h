@@ -59,6 +59,10 @@ inline constexpr qint64 StatementMemoryBytes = 128 * 1024 * 1024;
 // counted, so they are never the ones refused.
 inline constexpr qint64 AllStatementsMemoryBytes = 512 * 1024 * 1024;
 inline constexpr int TurnMilliseconds = 200;
+// The bound of a call's write turn: TurnMilliseconds unless the server's settings chose another
+// before its sessions began.
+int turnMilliseconds();
+void setTurnMilliseconds(int milliseconds);
 inline constexpr int ValueBytes = 1024 * 1024;
 inline constexpr int ResultColumns = 500;
 inline constexpr qint64 AnswerBytes = 16 * 1024 * 1024;

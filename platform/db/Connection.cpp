@@ -324,7 +324,7 @@ void Connection::beginBatchTurn(std::chrono::milliseconds bound)
     m_clientTurnExpired = false;
     m_turnBound = bound;
     m_turnDeadline = now + bound;
-    m_clientTurnBound = std::min(bound, std::chrono::milliseconds(clientpolicy::TurnMilliseconds));
+    m_clientTurnBound = std::min(bound, std::chrono::milliseconds(clientpolicy::turnMilliseconds()));
     m_clientTurnDeadline = now + m_clientTurnBound;
 }
 

@@ -148,7 +148,7 @@ private:
     void executeQuietly(const char *sql);
 
     // A writer's turn in a batch (BatchWriter.h): until endBatchTurn(), every statement is
-    // stopped once the bound has passed, a client's text once clientpolicy::TurnMilliseconds
+    // stopped once the bound has passed, a client's text once clientpolicy::turnMilliseconds()
     // have (when that is shorter), and none runs once the batch's transaction is gone. The
     // server's statements that write a client's values (deltas) keep the call's bound.
     void beginBatchTurn(std::chrono::milliseconds bound);

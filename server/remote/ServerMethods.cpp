@@ -165,7 +165,7 @@ void ServerMethodTable::add(const RemoteMethodSignature &method, MethodNeed need
                                    // thread of the batch's holder. The user's calls share one
                                    // place in the line, whatever the session.
                                    db::WriteInBatch(
-                                       connection->factory(), std::chrono::milliseconds(db::clientpolicy::TurnMilliseconds),
+                                       connection->factory(), std::chrono::milliseconds(db::clientpolicy::turnMilliseconds()),
                                        [&] {
                                            const db::ClientWriteCheckScope checked(rules);
                                            handler(call);

@@ -31,7 +31,7 @@ void RollBackOpenTransaction(Tx11AdoConnection &connection, const QString &callN
 // refusal as the need says. Every method checks its client statements' writes against the
 // session user's rights (SessionWriteRules.h). A batched call (addBatched) runs as one
 // savepoint of a batch, answers only once its writes are on disk, and may hold the write turn
-// for clientpolicy::TurnMilliseconds, its client's texts and the server's statements together;
+// for clientpolicy::turnMilliseconds(), its client's texts and the server's statements together;
 // the calls of one user share one place in the write line (WriteGate.h). A call that writes
 // nothing never holds the turn. Any other call ends with RollBackOpenTransaction.
 class ServerMethodTable

@@ -53,4 +53,7 @@ void ReadStatementLimits()
     int milliseconds = db::clientpolicy::StatementMilliseconds;
     ReadLimit(QStringLiteral("StatementTimeout"), milliseconds);
     db::clientpolicy::setStatementMilliseconds(milliseconds);
+    milliseconds = db::clientpolicy::TurnMilliseconds;
+    ReadLimit(QStringLiteral("WriteTurnTimeout"), milliseconds);
+    db::clientpolicy::setTurnMilliseconds(milliseconds);
 }

@@ -21,6 +21,7 @@ void ReadServerLimits(RemoteServerOptions &options);
 //                             documents' folder does
 void ReadSpillLimits();
 
-// Reads the bound of time of a client statement from the same section:
+// Reads the bounds of time of a client statement and of a call's write turn from the same section:
 //   "StatementTimeout"        ms a client statement may run (db::clientpolicy)
+//   "WriteTurnTimeout"        ms a call that writes in a batch may hold the write turn
 void ReadStatementLimits();

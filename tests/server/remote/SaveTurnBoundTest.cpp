@@ -1,7 +1,7 @@
 #include "platform/core/BothLanguages.h"
 #include "platform/core/Errors.h"
-#include "platform/db/ClientPolicy.h"
 #include "tests/server/support/AdminServerTest.h"
+#include "tests/server/support/SharedServer.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ protected:
 };
 
 // Without the bound each of these saves held the turn for as long as its statements ran while every
-// other writer waited; now it is stopped at the bound of a client's texts, and nothing of it is stored.
+// other writer waited; now it is stopped at the turn's bound, and nothing of it is stored.
 TEST_F(SaveTurnBound, ASaveWhoseOwnStatementsHoldTheTurnTooLongIsStoppedAndUndoneWhole)
 {
     struct Case {
@@ -72,7 +72,7 @@ TEST_F(SaveTurnBound, ASaveWhoseOwnStatementsHoldTheTurnTooLongIsStoppedAndUndon
         InBothLanguages(QStringLiteral(
                             "The call wrote for longer than %1 ms and was stopped; nothing of it was stored."),
                         QStringLiteral("كتب الاستدعاء أكثر من %1 مللي ثانية فأُوقف؛ ولم يُحفظ منه شيء."))
-            .arg(db::clientpolicy::TurnMilliseconds);
+            .arg(SharedServer::WriteTurnMilliseconds);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.save);
         slowDown(QString::fromLatin1(c.slowTable));

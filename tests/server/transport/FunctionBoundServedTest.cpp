@@ -112,6 +112,20 @@ TEST_F(FunctionBoundServed, ALongCallIsStoppedAtItsStatementsBoundAndHoldsNoOthe
         << "nothing of the stopped UPDATE is stored";
 }
 
+// The ini file's bound of the write turn is the one a call is held to, and the one it names.
+TEST_F(FunctionBoundServed, TheWriteTurnsBoundIsTheIniFiles)
+{
+    server.stop();
+    server.setIni(QStringLiteral("Limits"), QStringLiteral("WriteTurnTimeout"), QStringLiteral("300"));
+    ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
+    AdminClient writer(server, RemoteTransport::Tcp, QStringLiteral("UnitsClerk"), ClerkPassword);
+    EXPECT_EQ(RefusalOf(writer,
+                        [&] {
+                            return writer.exec(QStringLiteral("UPDATE Units SET Name_e = 'v' WHERE ") + Matching);
+                        }),
+              QString(TurnBoundText).replace(QStringLiteral("200"), QStringLiteral("300")));
+}
+
 // A table function is refused as what it is, the first time a session's thread meets it and
 // after.
 TEST_F(FunctionBoundServed, ATableFunctionIsRefusedAsSuch)
