@@ -238,13 +238,14 @@ const QString SessionBoundArabic = QStringLiteral(
     "ستحتفظ الجلسة بأكثر من 16 ميغابايت من ذاكرة الخادم بين استدعاءاتها (أسماء مزوديها ونصوص SQL، وقائمة "
     "المستندات المسلمة)؛ ولم يُجرَ التغيير.");
 
-// Sessions that end after three idle seconds.
+// Sessions that end after 15 idle seconds: soon enough to wait for, and longer than a loaded
+// machine, or the sanitizer, keeps the client between two of its calls (over 3 s was seen).
 class IdleSessions : public SessionMemory
 {
 protected:
     void SetUp() override
     {
-        server.setIni(QStringLiteral("Limits"), QStringLiteral("SessionTimeout"), QStringLiteral("3000"));
+        server.setIni(QStringLiteral("Limits"), QStringLiteral("SessionTimeout"), QStringLiteral("15000"));
         SessionMemory::SetUp();
     }
 };
