@@ -19,7 +19,7 @@ namespace {
 
 constexpr int Tariq = 21;
 constexpr int Omar = 22;
-// Only ends a day whose reception fails, however busy the machine: the whole day's deadline.
+// Only ends a day whose desk fails, however busy the machine: the whole day's deadline.
 constexpr int HandOverPatienceMs = 240000;
 
 AccountsDesk::ShownName Patient(const DayOrder &order)
@@ -34,50 +34,54 @@ void logIn(Workstation &desk, const char *name)
 
 } // namespace
 
-QString JobOrderHandOver::markOf(const DayOrder &order) const
+QString DayHandOver::markOf(const DayOrder &order, Step step) const
 {
-    return QDir(m_folder).filePath(QString::fromLatin1(order.receivedNumber));
+    return QDir(m_folder).filePath(QString::fromLatin1(order.receivedNumber)
+                                   + (step == Step::JobOrderClosed ? QStringLiteral(".job-order-closed")
+                                                                   : QStringLiteral(".ready-for-delivery")));
 }
 
-void JobOrderHandOver::handOn(const DayOrder &order) const
+void DayHandOver::handOn(const DayOrder &order, Step step) const
 {
     if (m_folder.isEmpty())
         return;
-    QFile mark(markOf(order));
+    QFile mark(markOf(order, step));
     if (!mark.open(QIODevice::WriteOnly))
-        throw std::runtime_error("the job order of " + std::string(order.patientE)
+        throw std::runtime_error("the order of " + std::string(order.patientE)
                                  + " could not be handed on: " + mark.errorString().toStdString());
 }
 
-void JobOrderHandOver::waitFor(const DayOrder &order) const
+void DayHandOver::waitFor(const DayOrder &order, Step step) const
 {
     if (m_folder.isEmpty())
         return;
     const QDeadlineTimer deadline(HandOverPatienceMs);
-    while (!QFileInfo::exists(markOf(order))) {
+    while (!QFileInfo::exists(markOf(order, step))) {
         if (deadline.hasExpired())
-            throw std::runtime_error("reception never closed the job order of " + std::string(order.patientE));
+            throw std::runtime_error("the order of " + std::string(order.patientE)
+                                     + (step == Step::JobOrderClosed ? " never had its job order closed"
+                                                                     : " never became ready for delivery"));
         QTest::qWait(50);
     }
 }
 
-void ReceiveTheDaysOrders(Workstation &desk, const JobOrderHandOver &handOver)
+void ReceiveTheDaysOrders(Workstation &desk, const DayHandOver &handOver)
 {
     using namespace DayOrders;
     for (const DayOrder *order : {&Ahmed, &Khalid, &Sara, &Fatima}) {
         ReceiveOrder(desk, *order);
-        handOver.handOn(*order);
+        handOver.handOn(*order, DayHandOver::Step::JobOrderClosed);
     }
 }
 
-void WorkTheDaysStages(Workstation &desk, const JobOrderHandOver &handOver)
+void WorkTheDaysStages(Workstation &desk, const DayHandOver &handOver)
 {
     using namespace DayOrders;
     for (const DayOrder *order : {&Ahmed, &Khalid, &Sara}) {
-        handOver.waitFor(*order);
+        handOver.waitFor(*order, DayHandOver::Step::JobOrderClosed);
         ApproveOrder(desk, *order, Omar, QStringLiteral("Job order checked"));
     }
-    handOver.waitFor(Fatima);
+    handOver.waitFor(Fatima, DayHandOver::Step::JobOrderClosed);
     HoldOrder(desk, Fatima);
 
     logIn(desk, "Omar");
@@ -93,20 +97,24 @@ void WorkTheDaysStages(Workstation &desk, const JobOrderHandOver &handOver)
     logIn(desk, "Omar");
     FinishStage(desk, LabStage::Model, Sara, QStringLiteral("Model poured again"));
     ApproveOrder(desk, Ahmed, Omar, QStringLiteral("Crowns fit"));
+    handOver.handOn(Ahmed, DayHandOver::Step::ReadyForDelivery);
     ApproveOrder(desk, Sara, Tariq, QStringLiteral("Model fits"));
 
     logIn(desk, "Tariq");
     FinishStage(desk, LabStage::Metal, Sara, QStringLiteral("Coping cast"));
     ApproveOrder(desk, Sara, Omar, QStringLiteral("Coping fits"));
+    handOver.handOn(Sara, DayHandOver::Step::ReadyForDelivery);
 }
 
-DaysAccounts CloseTheDaysAccounts(Workstation &desk, const QString &folder)
+DaysAccounts CloseTheDaysAccounts(Workstation &desk, const QString &folder, const DayHandOver &handOver)
 {
     using namespace AccountsDesk;
     const QDir output(folder);
     DaysAccounts day;
     day.deposit = DepositCash(desk, QStringLiteral("500.25"), QStringLiteral("Opening cash"));
+    handOver.waitFor(DayOrders::Ahmed, DayHandOver::Step::ReadyForDelivery);
     day.ahmed = DeliverOrder(desk, {Patient(DayOrders::Ahmed), DayNames::Salem, {}, output.filePath("ahmed.pdf"), 45});
+    handOver.waitFor(DayOrders::Sara, DayHandOver::Step::ReadyForDelivery);
     day.sara = DeliverOrder(desk, {Patient(DayOrders::Sara), DayNames::Fahad, QStringLiteral("500"),
                                    output.filePath("sara.pdf"), 0});
     day.paidBack = PayBackExcess(desk, day.sara.orderId, 55);

@@ -1,7 +1,7 @@
 // One desk of the three-desk day in a program of its own:
 //   lab_day_desk tcp|http <tcp port> <http port> <role> <folder> <hand-over folder>
 // logs the role's user in on the real client's main window, runs the role's part of the day,
-// handing job orders on through the folder that the desks share (DaySchedule.h), and ends 0; or
+// handing orders on through the folder that the desks share (DaySchedule.h), and ends 0; or
 // prints what failed and every box the user saw, and ends 1. The boxes are also written to
 // <folder>/boxes.txt, one a line, and the screenshots go into the folder.
 #include "client/app/ScreenTable.h"
@@ -58,7 +58,7 @@ QStringList runDesk(const DeskArguments &desk, BoxLog &boxes)
             desk.transport == RemoteTransport::Tcp ? Workstation::Language::English : Workstation::Language::Arabic;
         Workstation station(desk.transport, desk.tcpPort, desk.httpPort, language);
         station.logIn(QString::fromUtf8(role.user), DayStaff::Password);
-        role.work(station, JobOrderHandOver(desk.handOverFolder));
+        role.work(station, DayHandOver(desk.handOverFolder));
     } catch (const std::exception &error) {
         failures << QString::fromUtf8(error.what());
     }

@@ -13,16 +13,16 @@ const QList<DeskRole> &DeskRoles()
 {
     static const QList<DeskRole> roles{
         {"reception", "Reem",
-         [](Workstation &desk, const JobOrderHandOver &handOver) { ReceiveTheDaysOrders(desk, handOver); },
+         [](Workstation &desk, const DayHandOver &handOver) { ReceiveTheDaysOrders(desk, handOver); },
          DayOrderPatients()},
         {"laboratory",
          "Tariq",
-         [](Workstation &desk, const JobOrderHandOver &handOver) { WorkTheDaysStages(desk, handOver); },
+         [](Workstation &desk, const DayHandOver &handOver) { WorkTheDaysStages(desk, handOver); },
          {}},
         {"accounts",
          "Huda",
-         [](Workstation &desk, const JobOrderHandOver &) {
-             CloseTheDaysAccounts(desk, qEnvironmentVariable("DRAVENOR_DAY_SHOTS"));
+         [](Workstation &desk, const DayHandOver &handOver) {
+             CloseTheDaysAccounts(desk, qEnvironmentVariable("DRAVENOR_DAY_SHOTS"), handOver);
          },
          {},
          5},

@@ -6,17 +6,17 @@
 
 #include <functional>
 
-class JobOrderHandOver;
+class DayHandOver;
 class Workstation;
 
 // One desk of the three-desk day: the role, the user at the desk, that user's part of the day
-// over a logged-in Workstation, handing job orders on through the hand-over the desks share
+// over a logged-in Workstation, handing orders on through the hand-over the desks share
 // (throws std::runtime_error when a step fails), and what the part leaves stored: the orders it
 // receives (by patient name) and the vouchers its user writes.
 struct DeskRole {
     const char *role;
     const char *user;
-    std::function<void(Workstation &, const JobOrderHandOver &)> work;
+    std::function<void(Workstation &, const DayHandOver &)> work;
     QStringList patientsReceived;
     int vouchersWritten = 0;
 };

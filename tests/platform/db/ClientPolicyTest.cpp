@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 
+#include "tests/platform/db/StatementPatience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
@@ -186,6 +187,8 @@ TEST_F(ClientPolicyTest, AClientTextLongerThanAStatementMayBeIsRefusedBeforeItIs
 // that their reader passes on as it reads them are not held to it.
 TEST_F(ClientPolicyTest, AnAnswerIsCountedAsItsReaderHoldsItsRows)
 {
+    // A million rows take longer than a statement's bound of time on a busy machine.
+    const StatementPatience patience;
     const QString empties = QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < "
                                            "1000000) SELECT '' FROM c");
     db::Statement kept = connection.prepare(empties, db::Origin::Client);

@@ -1,17 +1,15 @@
 #include "platform/db/StatementMemory.h"
-#include "platform/db/ClientPolicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionFactory.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 
+#include "tests/platform/db/StatementPatience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WideRowSql.h"
 
 #include <gtest/gtest.h>
-
-#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -80,9 +78,7 @@ TEST_F(StatementMemoryTest, OtherStatementsHoldingMemoryStopNone)
 {
     // Nor is either stopped at its bound of time, which is not under test here: the engine's sort
     // copies such rows for a second or two on a quiet machine, longer than the bound on a busy one.
-    const int timeBound = db::clientpolicy::statementMilliseconds();
-    db::clientpolicy::setStatementMilliseconds(600000);
-    const auto restoreTimeBound = qScopeGuard([&] { db::clientpolicy::setStatementMilliseconds(timeBound); });
+    const StatementPatience patience;
     const QString sort = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
                                         "SELECT length(v) FROM (SELECT printf('%.*c', 800000, 'x') || i AS v FROM n) "
                                         "ORDER BY v");

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 
+#include "tests/platform/db/StatementPatience.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
@@ -341,6 +342,8 @@ QString ClientAnswer(db::Connection &connection, const QString &sql)
 // repeated 2^31 times, which ran 12 s, answers NULL as the engine's own at once.
 TEST_F(TextFunctionsTest, InstrReplaceTrimAndPrintfOfTheLongestTextsAnswerInLinearTime)
 {
+    // Their time is bounded below by the processor's, not by a statement's bound of the clock.
+    const StatementPatience patience;
     const std::chrono::nanoseconds start = ThreadProcessorTime();
     EXPECT_EQ(ClientAnswer(server, QStringLiteral("SELECT instr(printf('%.*c', 1000000, 'a'), "
                                                   "printf('%.*c', 500000, 'a') || 'b')")),

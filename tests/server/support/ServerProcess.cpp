@@ -129,6 +129,11 @@ QString ServerProcess::logText() const
     return QString::fromLatin1(file.readAll());
 }
 
+void ServerProcess::letStatementsRunLong() const
+{
+    setIni(QStringLiteral("Limits"), QStringLiteral("StatementTimeout"), QStringLiteral("600000"));
+}
+
 void ServerProcess::setIni(const QString &section, const QString &key, const QString &value) const
 {
     IniFile(iniPath()).write(section, key, value);

@@ -47,6 +47,9 @@ public:
 
     // Sets one ini value in the program's own ini format.
     void setIni(const QString &section, const QString &key, const QString &value) const;
+    // Gives each statement ten minutes: for a test whose subject is not a statement's bound of time,
+    // since a busy machine or the sanitizers take longer than its 5 s to build large answers.
+    void letStatementsRunLong() const;
 
     // Starts the program and waits (at most a minute) until it serves; when a chosen port was taken
     // meanwhile, it chooses others and starts again. Answers false when it ended or never became

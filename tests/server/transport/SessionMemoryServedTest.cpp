@@ -67,7 +67,9 @@ protected:
     void SetUp() override
     {
         // Eight users, each with sessions of their own: one user's messages in flight are bounded
-        // at 64 MiB, and the drills measure what sessions keep, not that bound.
+        // at 64 MiB, and the drills measure what sessions keep, not that bound. Nor a statement's
+        // bound of time: eight answers of 1,500,000 rows at once must meet the answer's bound.
+        server.letStatementsRunLong();
         ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         AdminClient admin(server, RemoteTransport::Tcp);
         for (int clerk = 0; clerk < Clerks; ++clerk)

@@ -43,8 +43,6 @@ constexpr int Readers = 8;
 // Only to end a test that fails instead of hanging, however busy the machine; no outcome depends
 // on it.
 constexpr auto Patience = 120s;
-// The bound of time of a statement whose time is not under test.
-constexpr int StatementPatienceMs = 600000;
 
 // Waits until the condition holds, for the patience at most; answers whether it did.
 bool WaitUntil(const std::function<bool()> &condition)
@@ -330,9 +328,8 @@ TEST_P(SlowHttpReaders, KeepTheirPagesOnDiskWithinTheUsersBoundAndNotInTheServer
                       QString::number(run.usersPagesMiB));
     // The pages may take the machine's disk but for a little: the server's memory is under test.
     server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QStringLiteral("1"));
-    // Nor is a statement's bound of time: a busy machine, or the sanitizers, take longer than it to
-    // make lists of hundreds of megabytes.
-    server.setIni(QStringLiteral("Limits"), QStringLiteral("StatementTimeout"), QString::number(StatementPatienceMs));
+    // Nor is a statement's bound of time.
+    server.letStatementsRunLong();
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), password);
     std::vector<std::unique_ptr<AdminClient>> clerks;
