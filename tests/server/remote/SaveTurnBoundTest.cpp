@@ -72,7 +72,7 @@ TEST_F(SaveTurnBound, ASaveWhoseOwnStatementsHoldTheTurnTooLongIsStoppedAndUndon
         InBothLanguages(QStringLiteral(
                             "The call wrote for longer than %1 ms and was stopped; nothing of it was stored."),
                         QStringLiteral("كتب الاستدعاء أكثر من %1 مللي ثانية فأُوقف؛ ولم يُحفظ منه شيء."))
-            .arg(SharedServer::WriteTurnMilliseconds);
+            .arg(ServerProcess::WriteTurnMilliseconds);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.save);
         slowDown(QString::fromLatin1(c.slowTable));

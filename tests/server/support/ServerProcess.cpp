@@ -1,5 +1,6 @@
 #include "tests/server/support/ServerProcess.h"
 
+#include "platform/db/ClientPolicy.h"
 #include "platform/db/SharedWalIndex.h"
 
 #include "foundation/utils/IniFile.h"
@@ -72,6 +73,7 @@ ServerProcess::ServerProcess()
     setIni(QStringLiteral("Port"), QStringLiteral("Address"), QStringLiteral("127.0.0.1"));
     setIni(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("local"));
     setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), databasePath());
+    setIni(QStringLiteral("Limits"), QStringLiteral("WriteTurnTimeout"), QString::number(WriteTurnMilliseconds));
 }
 
 ServerProcess::~ServerProcess()
@@ -132,6 +134,12 @@ QString ServerProcess::logText() const
 void ServerProcess::letStatementsRunLong() const
 {
     setIni(QStringLiteral("Limits"), QStringLiteral("StatementTimeout"), QStringLiteral("600000"));
+}
+
+void ServerProcess::useTheUsualWriteTurn() const
+{
+    setIni(QStringLiteral("Limits"), QStringLiteral("WriteTurnTimeout"),
+           QString::number(db::clientpolicy::TurnMilliseconds));
 }
 
 void ServerProcess::setIni(const QString &section, const QString &key, const QString &value) const

@@ -21,6 +21,9 @@ class ServerProcess
 {
 public:
     static inline const QString AdminPassword = QStringLiteral("Admin's pass");
+    // The write turn's bound of a test's server. Tests save their fixtures through it; on a loaded
+    // machine, or under the sanitizer, a save can pass the turn's usual 200 ms without any fault.
+    static constexpr int WriteTurnMilliseconds = 5000;
 
     // Prepares the folder with the program, the database and a complete ini file.
     ServerProcess();
@@ -50,6 +53,9 @@ public:
     // Gives each statement ten minutes: for a test whose subject is not a statement's bound of time,
     // since a busy machine or the sanitizers take longer than its 5 s to build large answers.
     void letStatementsRunLong() const;
+    // Holds calls to the write turn's usual bound instead of WriteTurnMilliseconds: for a test
+    // whose subject is that bound.
+    void useTheUsualWriteTurn() const;
 
     // Starts the program and waits (at most a minute) until it serves; when a chosen port was taken
     // meanwhile, it chooses others and starts again. Answers false when it ended or never became

@@ -18,8 +18,6 @@ public:
             m_server = std::make_unique<ServerProcess>();
             // A test's closed connections may still count for a moment when the next one connects.
             m_server->setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QStringLiteral("64"));
-            m_server->setIni(QStringLiteral("Limits"), QStringLiteral("WriteTurnTimeout"),
-                             QString::number(SharedServer::WriteTurnMilliseconds));
             start();
         } else {
             DatabaseTemplate::WriteInto(m_server->databasePath());

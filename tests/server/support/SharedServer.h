@@ -7,11 +7,6 @@
 // program's tests end.
 namespace SharedServer {
 
-// The write turn's bound of the shared server. The screens' tests save their fixtures through it;
-// on a loaded machine, or under the sanitizer, a save can pass the turn's usual 200 ms without any
-// fault.
-inline constexpr int WriteTurnMilliseconds = 5000;
-
 // The running server on a database just like a new one: the template written into its file. It
 // starts anew on that database when the test before left what a new database does not undo: the
 // server stopped, started again on other settings (Restart), or counting failed logins from

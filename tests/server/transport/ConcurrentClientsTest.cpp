@@ -195,6 +195,7 @@ TEST(ConcurrentClients, OneUsersStatementsStoppedAtTheirBoundHoldTheOthersUpOneA
     const QString driverPassword = QStringLiteral("driver's pass");
     ServerProcess server;
     server.setIni("Limits", "ConnectionsPerAddress", QString::number(Writers + Endless));
+    server.useTheUsualWriteTurn();
     AddDriver(server, driverPassword, 3); // open and add
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 

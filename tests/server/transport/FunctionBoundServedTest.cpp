@@ -51,6 +51,7 @@ protected:
     {
         // The centre that the other user's saves name, and an order.
         FillOrders(server.databasePath(), 1);
+        server.useTheUsualWriteTurn();
         ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
         AdminClient admin(server, RemoteTransport::Tcp);
         admin.addUserWithoutRights(3, QStringLiteral("Clerk"), ClerkPassword);

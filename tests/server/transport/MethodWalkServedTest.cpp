@@ -312,7 +312,7 @@ TEST_P(MethodWalk, AnswersEveryCallerWithinTheServersBounds)
     // A busy machine may stop a save at its own write turn's bound; nothing the walk did may.
     const int refused = writers.refusedCount()
                         - writers.refusedCount(
-                            QStringLiteral("for longer than %1 ms").arg(SharedServer::WriteTurnMilliseconds));
+                            QStringLiteral("for longer than %1 ms").arg(ServerProcess::WriteTurnMilliseconds));
     EXPECT_EQ(refused, 0) << writers.firstRefusal().toStdString();
     EXPECT_GT(writers.acknowledgedCount(), 0);
     ExpectResidentBytesUnder(figures.peakMemory, CallMemoryBound);

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -43,6 +44,9 @@ constexpr int Readers = 8;
 // Only to end a test that fails instead of hanging, however busy the machine; no outcome depends
 // on it.
 constexpr auto Patience = 120s;
+// How long the slow readers wait for the server to drop their rows before the test fails: well
+// under the minute after which the server drops a peer that takes no byte of its answer.
+constexpr auto ReadersHoldOff = 40s;
 
 // Waits until the condition holds, for the patience at most; answers whether it did.
 bool WaitUntil(const std::function<bool()> &condition)
@@ -137,7 +141,8 @@ int DroppedCalls(const ServerProcess &server)
 
 // Clients that each open the list on a connection of their own, read its first page and take the
 // rest only once the server's log tells that it dropped the waiting rows of as many calls as there
-// are readers: however busy the machine, the readers are slower than the server.
+// are readers: however busy the machine, the readers are slower than the server. A log that
+// does not tell it within ReadersHoldOff fails the test; the readers then read on.
 std::vector<ReaderOutcome> ReadSlowly(const ServerProcess &server, const QString &sql,
                                       const std::function<void()> &whileReading)
 {
@@ -171,10 +176,16 @@ std::vector<ReaderOutcome> ReadSlowly(const ServerProcess &server, const QString
             ++ended;
         });
     }
-    const auto deadline = Clock::now() + Patience;
+    const auto deadline = Clock::now() + ReadersHoldOff;
     while (ended < Readers) {
         whileReading();
-        if (!mayReadOn && (DroppedCalls(server) - droppedBefore >= Readers || Clock::now() > deadline)) {
+        if (mayReadOn)
+            continue;
+        const int dropped = DroppedCalls(server) - droppedBefore;
+        if (dropped < Readers && Clock::now() > deadline)
+            ADD_FAILURE() << "the server's log told of the dropped rows of " << dropped << " calls of " << Readers
+                          << " within " << Seconds(ReadersHoldOff) << " s";
+        if (dropped >= Readers || Clock::now() > deadline) {
             mayReadOn = true;
             mayReadOn.notify_all();
         }
@@ -233,6 +244,9 @@ struct BoundCase
     const char *value;
     // What the readers' refusal says.
     const char *refusal;
+    // The reserve keeps the server's own log off the database's disk as well: the log that tells
+    // of the readers' dropped rows then lies on a disk of its own.
+    bool logOnADiskOfItsOwn = false;
 };
 
 void PrintTo(const BoundCase &bound, std::ostream *os)
@@ -252,6 +266,15 @@ TEST_P(SlowReaderSpill, AReaderPastTheBoundIsRefusedAndTheOthersWriteOn)
 {
     constexpr int Writers = 8;
     ServerProcess server;
+    std::optional<SmallDisk> logDisk;
+    if (GetParam().logOnADiskOfItsOwn) {
+        const QString programFolder = server.folder() + QStringLiteral("/program");
+        logDisk.emplace(programFolder, 16 * MiB);
+        if (!logDisk->isMounted())
+            GTEST_SKIP() << "no small disk on this machine: " << logDisk->whyNot().toStdString();
+        ASSERT_TRUE(logDisk->showFile(ServerProcess::programSource(), QStringLiteral("DravenorSvr")));
+        server.runFrom(programFolder);
+    }
     FillOrders(server.databasePath(), 20000);
     const QString spillFolder = server.folder() + QStringLiteral("/tmp");
     ASSERT_TRUE(QDir().mkpath(spillFolder));
@@ -280,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BoundCase{"per user: 2 MiB", "PagesOnDiskPerUserMiB", "2", "the most that one user may have waiting"},
                     BoundCase{"in all: 3 MiB", "PagesOnDiskMiB", "3", "the most that the server keeps for them"},
                     BoundCase{"reserve: more than the disk", "DatabaseDiskReserveMiB", "1073741824",
-                              "temporary folder is on the database's disk"}),
+                              "temporary folder is on the database's disk", true}),
     [](const testing::TestParamInfo<BoundCase> &info) {
         return std::string(info.param.key);
     });

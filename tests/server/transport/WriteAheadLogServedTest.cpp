@@ -194,9 +194,6 @@ TEST(WriteAheadLogServed, WritesResumeOnAFullSmallDiskOnceNothingHoldsTheLog)
         QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
     server.setIni(QStringLiteral("Connection"), QStringLiteral("Data source"), database);
     server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Writers + 4));
-    // The full disk's refusal is the one looked for; 24 writers on a loaded machine can pass the
-    // turn's 200 ms before the disk is full.
-    server.setIni(QStringLiteral("Limits"), QStringLiteral("WriteTurnTimeout"), QStringLiteral("5000"));
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 
     auto outsider = std::make_unique<db::Connection>(database);
