@@ -20,7 +20,7 @@ function(dravenor_add_library name)
 endfunction()
 
 # dravenor_add_test(NAME name SOURCES file... [DEPENDS target...] [LABELS label...] [CORE_ONLY]
-#                   [SERVED] [SCREENSHOTS folder] [CASE_MS milliseconds])
+#                   [SERVED] [SCREENSHOTS folder] [CASE_MS milliseconds] [TIMEOUT seconds])
 # Builds one GoogleTest executable that runs on Qt's offscreen platform in a private working
 # folder. A CORE_ONLY test runs under a QCoreApplication, where creating a widget fails it: the
 # test of code without widgets. CTest runs a suite's cases in groups, each group in one process
@@ -32,6 +32,8 @@ endfunction()
 # build. SCREENSHOTS names the
 # folder under build/screenshots that the test's screenshots go to (DRAVENOR_SCREENSHOT_DIR),
 # beside the built client whose pictures and report templates they show (DRAVENOR_CLIENT_DIR).
+# TIMEOUT is how long a group may run before CTest ends it as hung (TestTimeout by default): only
+# a hang takes that long, on two busy processors too.
 set(CasesPerProcess 8)
 set(GroupMs 8000)
 set(ServedCaseMs 1000)
@@ -50,7 +52,7 @@ if(DRAVENOR_SANITIZE MATCHES "address|leak")
 endif()
 set(TestTimeout 300)
 function(dravenor_add_test)
-  cmake_parse_arguments(ARG "CORE_ONLY;SERVED" "NAME;SCREENSHOTS;CASE_MS" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE_ONLY;SERVED" "NAME;SCREENSHOTS;CASE_MS;TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   if(ARG_CORE_ONLY)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} dravenor_test_support_core)
@@ -79,19 +81,23 @@ function(dravenor_add_test)
   elseif(cases GREATER CasesPerProcess)
     set(cases ${CasesPerProcess})
   endif()
-  dravenor_add_test_groups(${ARG_NAME} "${labels}" ${cases} ${cost})
+  set(timeout ${TestTimeout})
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
+  dravenor_add_test_groups(${ARG_NAME} "${labels}" ${cases} ${cost} ${timeout})
 endfunction()
 
 # The CTest tests of a test program: written once it is built (TestGroups.cmake), read
 # by CTest when they exist.
-function(dravenor_add_test_groups name labels cases cost)
+function(dravenor_add_test_groups name labels cases cost timeout)
   set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS "${groups_file}"
     COMMAND "${CMAKE_COMMAND}" "-DEXECUTABLE=$<TARGET_FILE:${name}>" "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             "-DCTEST_FILE=${groups_file}" "-DCASES=${cases}" "-DCASE_MS=${cost}"
-            "-DENVIRONMENT=${TestEnvironment}" "-DTIMEOUT=${TestTimeout}" "-DLABELS=${labels}"
+            "-DENVIRONMENT=${TestEnvironment}" "-DTIMEOUT=${timeout}" "-DLABELS=${labels}"
             -P "${PROJECT_SOURCE_DIR}/cmake/TestGroups.cmake"
     VERBATIM)
   file(WRITE "${include_file}"

@@ -28,8 +28,9 @@ constexpr int Writers = 12;
 // One acknowledged write of a client: the key it stored, 0 when the server refused it.
 using Write = std::function<int(AdminClient &client, int row)>;
 
-// Writes until the connection breaks; answers the keys of the writes the server acknowledged.
-QList<int> WriteUntilKilled(AdminClient &client, const Write &write, std::atomic<int> &acknowledged)
+// Writes until the connection breaks; answers the keys of the writes the server acknowledged,
+// and keeps the first refusal, or the failure that ended the writes, in refusal.
+QList<int> WriteUntilKilled(AdminClient &client, const Write &write, std::atomic<int> &acknowledged, QString &refusal)
 {
     QList<int> keys;
     try {
@@ -38,10 +39,14 @@ QList<int> WriteUntilKilled(AdminClient &client, const Write &write, std::atomic
             if (key > 0) {
                 keys.append(key);
                 ++acknowledged;
+            } else if (refusal.isEmpty()) {
+                refusal = client.errorMessage();
             }
         }
-    } catch (const AppError &) {
-        // The server is gone; the write under way was not acknowledged.
+    } catch (const AppError &error) {
+        // The server is gone, or the call failed; the write under way was not acknowledged.
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("the call failed: ") + error.message();
     }
     return keys;
 }
@@ -66,18 +71,23 @@ QSet<int> KillUnderLoad(ServerProcess &server, const Write &write, int first, in
 
         std::atomic<int> acknowledged = 0;
         std::vector<QList<int>> keys(Writers);
+        std::vector<QString> refusals(Writers);
         std::vector<std::thread> threads;
         for (int writer = 0; writer < Writers; ++writer)
-            threads.emplace_back(
-                [&, writer] { keys[writer] = WriteUntilKilled(*clients[writer], write, acknowledged); });
+            threads.emplace_back([&, writer] {
+                keys[writer] = WriteUntilKilled(*clients[writer], write, acknowledged, refusals[writer]);
+            });
         const int before = first + step * round;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (acknowledged < before && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_GE(acknowledged, before) << "the server stopped acknowledging writes";
+        const bool stalled = acknowledged < before;
         server.stop(SIGKILL);
         for (std::thread &thread : threads)
             thread.join();
+        EXPECT_FALSE(stalled) << "the server stopped acknowledging writes at " << acknowledged.load() << " of "
+                              << before << "; the writers' first refusals: "
+                              << QStringList(refusals.begin(), refusals.end()).join(QStringLiteral(" | ")).toStdString();
         for (const QList<int> &written : keys)
             for (int key : written)
                 acknowledgedKeys.insert(key);

@@ -50,6 +50,9 @@ TEST_P(ServerStop, EndsInItsTimeWhateverItsReadersDo)
     ASSERT_TRUE(QDir().mkpath(spillFolder));
     server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
     server.setIni(QStringLiteral("Limits"), QStringLiteral("DatabaseDiskReserveMiB"), QStringLiteral("1"));
+    // A list stopped at the statement's 5 s, as a busy machine can make it, would end in a whole
+    // answer of its refusal.
+    server.letStatementsRunLong();
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
     AdminClient(server, RemoteTransport::Tcp).addUserWithoutRights(3, QStringLiteral("Clerk"), ClerkPassword);
 

@@ -26,6 +26,7 @@
 #include "server/startup/TServerContainer.h"
 #include "server/ui/GeneralOptions.h"
 #include "server/ui/RestoreDataBase.h"
+#include "tests/platform/db/StatementPatience.h"
 #include "tests/server/support/DamagedDatabase.h"
 #include "tests/server/support/ListAtAPace.h"
 #include "tests/support/ModalBoxes.h"
@@ -390,6 +391,9 @@ TEST_F(ServedRestoreTest, ASlowReaderHoldsTheSwapOnlyForTheRunningCallsTime)
     ASSERT_TRUE(dm.Conn.Exec(QStringLiteral("INSERT INTO secUsers (User_id, Parent_id, User_name, User_pass, Features) "
                                             "VALUES (2, 1, 'Reader', '%1', 0)")
                                  .arg(HashPassword(password))));
+    // A list stopped at the statement's 5 s, as a busy machine can make it, would end in a whole
+    // answer of its refusal.
+    const StatementPatience longStatements;
     const std::unique_ptr<PacedReader> reader =
         OpenListAtAPace(container.Ports().HTTP, RemoteTransport::Http, "HTTP/1.1", QStringLiteral("Reader"), password,
                         GeneratedRows(30000, 1000), std::chrono::milliseconds(200));
