@@ -257,7 +257,21 @@ bool isVacuum(const char *sql)
 namespace {
 std::atomic<int> statementBound = StatementMilliseconds;
 std::atomic<int> turnBound = TurnMilliseconds;
+std::atomic<std::chrono::steady_clock::rep> clientStatementsEndTicks = std::chrono::steady_clock::time_point::max()
+                                                                            .time_since_epoch()
+                                                                            .count();
 } // namespace
+
+void endClientStatementsBy(std::chrono::steady_clock::time_point deadline)
+{
+    clientStatementsEndTicks.store(deadline.time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+std::chrono::steady_clock::time_point clientStatementsEnd()
+{
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(clientStatementsEndTicks.load(std::memory_order_relaxed)));
+}
 
 int statementMilliseconds()
 {

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
+
 struct sqlite3;
 
 // What a statement whose text came from a client may do. Refused: ATTACH and DETACH, every
@@ -50,6 +52,11 @@ inline constexpr int StatementMilliseconds = 5000;
 // settings chose another before its sessions began.
 int statementMilliseconds();
 void setStatementMilliseconds(int milliseconds);
+// A stop of the server ends the client statements still running at its deadline, whatever their
+// own bound: their calls have had their time, and the stop waits for the threads that run them.
+// The time point's maximum lets them run again.
+void endClientStatementsBy(std::chrono::steady_clock::time_point deadline);
+std::chrono::steady_clock::time_point clientStatementsEnd();
 // What the engine may hold for one client statement, its own steps' allocations: its sorts,
 // temporary tables and statement journals are kept in memory (ConnectionFactory.h), so this bounds
 // them too.

@@ -275,7 +275,7 @@ bool Connection::stepMustStop()
         return false;
     if (const StatementMemory *memory = m_steppingMemory; memory && memory->exceeded() != StatementMemory::Exceeded::No)
         return true;
-    return now > m_clientDeadline;
+    return now > m_clientDeadline || now > clientpolicy::clientStatementsEnd();
 }
 
 bool Connection::cutComparison()

@@ -10,6 +10,8 @@ RemoteServer::RemoteServer(RemoteDispatcher dispatcher, RemoteServerOptions opti
 {
     if (!m_options.log)
         m_options.log = [](const QString &) {};
+    if (!m_options.endRunningWorkBy)
+        m_options.endRunningWorkBy = [](std::chrono::steady_clock::time_point) {};
 }
 
 RemoteServer::~RemoteServer()
@@ -36,6 +38,7 @@ void RemoteServer::stop()
     // Neither transport takes a call from here on, and the running calls of both share one
     // deadline: the stop's time does not add up over the transports.
     const auto deadline = std::chrono::steady_clock::now() + m_options.stopGrace;
+    m_options.endRunningWorkBy(deadline);
     if (m_tcp)
         m_tcp->beginStop();
     if (m_http)
@@ -46,6 +49,7 @@ void RemoteServer::stop()
         m_tcp->finishStop(deadline);
     m_http.reset();
     m_tcp.reset();
+    m_options.endRunningWorkBy(std::chrono::steady_clock::time_point::max());
 }
 
 quint16 RemoteServer::tcpPort() const

@@ -39,6 +39,10 @@ struct RemoteServerOptions {
     // A stop lets the running calls end and send their answers for this long, then cuts every
     // connection, however slowly its peer reads.
     std::chrono::milliseconds stopGrace{10000};
+    // Told the deadline of a stop as it begins, and the time point's maximum once it is over: the
+    // work of the calls still running (their statements) is to end by then, for the stop waits
+    // for the threads that run them.
+    std::function<void(std::chrono::steady_clock::time_point)> endRunningWorkBy;
     // What a connection holds back for its peer beyond the bytes on their way: the error of a
     // dataset's call follows its last page after this much more at most.
     int unsentAnswerBytes = 256 * 1024;

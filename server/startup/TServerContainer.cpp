@@ -1,5 +1,6 @@
 #include "server/startup/TServerContainer.h"
 
+#include "platform/db/ClientPolicy.h"
 #include "server/remote/ServerMethods.h"
 #include "server/startup/ServerLimits.h"
 #include "server/startup/ServerLog.h"
@@ -19,6 +20,7 @@ void TServerContainer::Start(const ServerPorts &ports)
     options.tcpPort = static_cast<quint16>(ports.TCP);
     options.httpPort = static_cast<quint16>(ports.HTTP);
     options.log = &ServerLogLine;
+    options.endRunningWorkBy = &db::clientpolicy::endClientStatementsBy;
     ReadServerLimits(options);
     ReadSpillLimits();
     ReadStatementLimits();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -211,6 +212,23 @@ TEST_F(ClientPolicyTest, AnAnswerIsCountedAsItsReaderHoldsItsRows)
     while (passedOn.next())
         ++read;
     EXPECT_EQ(read, 1000000);
+}
+
+// A stop that has waited for the running calls ends the clients' statements at its deadline,
+// whatever their own bound, and leaves the server's own; after it, client statements run again.
+TEST_F(ClientPolicyTest, AStopsDeadlineEndsTheClientStatementsOnly)
+{
+    const StatementPatience patience;
+    const QString count = QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1) "
+                                         "SELECT count(*) FROM c");
+    db::clientpolicy::endClientStatementsBy(std::chrono::steady_clock::now());
+    EXPECT_THROW(clientScalar(count.arg(50000000)), db::DbError) << "a client statement ran on past the stop";
+    db::Statement own = connection.prepare(count.arg(100000));
+    ASSERT_TRUE(own.next());
+    EXPECT_EQ(own.toInt64(0), 100000);
+
+    db::clientpolicy::endClientStatementsBy(std::chrono::steady_clock::time_point::max());
+    EXPECT_EQ(clientScalar(count.arg(100000)).toLongLong(), 100000);
 }
 
 // The engine's table functions are refused with what was refused, also on a connection that has

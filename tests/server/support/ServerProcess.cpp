@@ -21,8 +21,9 @@
 namespace {
 
 // How long a start or an end may take before the test gives up: only a hang takes that long,
-// however busy the machine.
-constexpr int WaitMs = 60000;
+// however busy the machine. A start that widens a table of 28 MB took over a minute on two
+// processors that ran other test programs beside it.
+constexpr int WaitMs = 180000;
 const QString ProgramName = QStringLiteral("DravenorSvr");
 
 // Linking keeps a test from copying the program; another file system needs the copy.

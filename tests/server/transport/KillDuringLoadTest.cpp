@@ -2,6 +2,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
+#include "platform/remote/RemoteConnection.h"
 #include "tests/server/support/AdminClient.h"
 #include "tests/support/QtPrinters.h"
 
@@ -29,12 +30,14 @@ constexpr int Writers = 12;
 using Write = std::function<int(AdminClient &client, int row)>;
 
 // Writes until the connection breaks; answers the keys of the writes the server acknowledged,
-// and keeps the first refusal, or the failure that ended the writes, in refusal.
+// and keeps the first refusal, or the failure that ended the writes, in refusal. A write that the
+// server refused or stopped (a busy machine makes a writer wait longer than its bound for the
+// turn) is not acknowledged, and the next one goes on: only a lost connection ends the writes.
 QList<int> WriteUntilKilled(AdminClient &client, const Write &write, std::atomic<int> &acknowledged, QString &refusal)
 {
     QList<int> keys;
-    try {
-        for (int row = 0; row < 5000; ++row) {
+    for (int row = 0; row < 5000; ++row) {
+        try {
             const int key = write(client, row);
             if (key > 0) {
                 keys.append(key);
@@ -42,11 +45,15 @@ QList<int> WriteUntilKilled(AdminClient &client, const Write &write, std::atomic
             } else if (refusal.isEmpty()) {
                 refusal = client.errorMessage();
             }
+        } catch (const ConnectionLost &error) {
+            // The server is gone; the write under way was not acknowledged.
+            if (refusal.isEmpty())
+                refusal = QStringLiteral("the connection was lost: ") + error.message();
+            break;
+        } catch (const AppError &error) {
+            if (refusal.isEmpty())
+                refusal = QStringLiteral("the call failed: ") + error.message();
         }
-    } catch (const AppError &error) {
-        // The server is gone, or the call failed; the write under way was not acknowledged.
-        if (refusal.isEmpty())
-            refusal = QStringLiteral("the call failed: ") + error.message();
     }
     return keys;
 }
@@ -70,24 +77,30 @@ QSet<int> KillUnderLoad(ServerProcess &server, const Write &write, int first, in
                 std::make_unique<AdminClient>(server, writer % 2 == 0 ? RemoteTransport::Tcp : RemoteTransport::Http));
 
         std::atomic<int> acknowledged = 0;
+        std::atomic<int> writing = Writers;
         std::vector<QList<int>> keys(Writers);
         std::vector<QString> refusals(Writers);
         std::vector<std::thread> threads;
         for (int writer = 0; writer < Writers; ++writer)
             threads.emplace_back([&, writer] {
                 keys[writer] = WriteUntilKilled(*clients[writer], write, acknowledged, refusals[writer]);
+                --writing;
             });
+        // However slowly a busy machine writes; a server that stops answering ends the writers
+        // at their calls' timeout.
         const int before = first + step * round;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (acknowledged < before && std::chrono::steady_clock::now() < giveUp)
+        while (acknowledged < before && writing > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const bool stalled = acknowledged < before;
+        const bool serverRan = server.processId() != 0;
         server.stop(SIGKILL);
         for (std::thread &thread : threads)
             thread.join();
-        EXPECT_FALSE(stalled) << "the server stopped acknowledging writes at " << acknowledged.load() << " of "
+        EXPECT_FALSE(stalled) << "the writers ended at " << acknowledged.load() << " of "
                               << before << "; the writers' first refusals: "
-                              << QStringList(refusals.begin(), refusals.end()).join(QStringLiteral(" | ")).toStdString();
+                              << QStringList(refusals.begin(), refusals.end()).join(QStringLiteral(" | ")).toStdString()
+                              << "; the server " << (serverRan ? "still ran" : "had ended") << "; its output:\n"
+                              << server.errorOutput().right(3000).toStdString();
         for (const QList<int> &written : keys)
             for (int key : written)
                 acknowledgedKeys.insert(key);
