@@ -11,7 +11,7 @@
 #include <QSet>
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -29,11 +29,53 @@ constexpr int Writers = 12;
 // One acknowledged write of a client: the key it stored, 0 when the server refused it.
 using Write = std::function<int(AdminClient &client, int row)>;
 
+// How far the writers of a round are: the writes acknowledged and the writers still writing. The
+// test waits until enough writes were acknowledged, or no writer writes any more, and is told so
+// once: a test thread that looked every millisecond kept a busy machine's writers from running.
+class RoundProgress
+{
+public:
+    RoundProgress(int target, int writers) : m_target(target), m_writing(writers) {}
+
+    void acknowledge()
+    {
+        if (++m_acknowledged == m_target)
+            tell();
+    }
+    void writerEnded()
+    {
+        if (--m_writing == 0)
+            tell();
+    }
+    // True when the target was reached, false when every writer ended before.
+    bool waitForTarget()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_acknowledged >= m_target || m_writing == 0; });
+        return m_acknowledged >= m_target;
+    }
+    int acknowledged() const { return m_acknowledged; }
+
+private:
+    void tell()
+    {
+        // Under the lock, so that the waiter cannot miss it between its look and its sleep.
+        std::lock_guard lock(m_mutex);
+        m_changed.notify_all();
+    }
+
+    const int m_target;
+    std::atomic<int> m_acknowledged = 0;
+    std::atomic<int> m_writing;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
 // Writes until the connection breaks; answers the keys of the writes the server acknowledged,
 // and keeps the first refusal, or the failure that ended the writes, in refusal. A write that the
 // server refused or stopped (a busy machine makes a writer wait longer than its bound for the
 // turn) is not acknowledged, and the next one goes on: only a lost connection ends the writes.
-QList<int> WriteUntilKilled(AdminClient &client, const Write &write, std::atomic<int> &acknowledged, QString &refusal)
+QList<int> WriteUntilKilled(AdminClient &client, const Write &write, RoundProgress &progress, QString &refusal)
 {
     QList<int> keys;
     for (int row = 0; row < 5000; ++row) {
@@ -41,7 +83,7 @@ QList<int> WriteUntilKilled(AdminClient &client, const Write &write, std::atomic
             const int key = write(client, row);
             if (key > 0) {
                 keys.append(key);
-                ++acknowledged;
+                progress.acknowledge();
             } else if (refusal.isEmpty()) {
                 refusal = client.errorMessage();
             }
@@ -76,27 +118,24 @@ QSet<int> KillUnderLoad(ServerProcess &server, const Write &write, int first, in
             clients.push_back(
                 std::make_unique<AdminClient>(server, writer % 2 == 0 ? RemoteTransport::Tcp : RemoteTransport::Http));
 
-        std::atomic<int> acknowledged = 0;
-        std::atomic<int> writing = Writers;
+        // However slowly a busy machine writes; a server that stops answering ends the writers
+        // at their calls' timeout.
+        const int before = first + step * round;
+        RoundProgress progress(before, Writers);
         std::vector<QList<int>> keys(Writers);
         std::vector<QString> refusals(Writers);
         std::vector<std::thread> threads;
         for (int writer = 0; writer < Writers; ++writer)
             threads.emplace_back([&, writer] {
-                keys[writer] = WriteUntilKilled(*clients[writer], write, acknowledged, refusals[writer]);
-                --writing;
+                keys[writer] = WriteUntilKilled(*clients[writer], write, progress, refusals[writer]);
+                progress.writerEnded();
             });
-        // However slowly a busy machine writes; a server that stops answering ends the writers
-        // at their calls' timeout.
-        const int before = first + step * round;
-        while (acknowledged < before && writing > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const bool stalled = acknowledged < before;
+        const bool stalled = !progress.waitForTarget();
         const bool serverRan = server.processId() != 0;
         server.stop(SIGKILL);
         for (std::thread &thread : threads)
             thread.join();
-        EXPECT_FALSE(stalled) << "the writers ended at " << acknowledged.load() << " of "
+        EXPECT_FALSE(stalled) << "the writers ended at " << progress.acknowledged() << " of "
                               << before << "; the writers' first refusals: "
                               << QStringList(refusals.begin(), refusals.end()).join(QStringLiteral(" | ")).toStdString()
                               << "; the server " << (serverRan ? "still ran" : "had ended") << "; its output:\n"
