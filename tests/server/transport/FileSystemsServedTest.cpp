@@ -77,17 +77,23 @@ qint64 DatabaseBytes(const QString &database)
     return bytes;
 }
 
-// Another program's file, written until the disk takes no more.
+// Another program's file, written until the disk takes no more. btrfs refuses a write while its
+// flushes have room reserved, and frees that room once they are done: the file is written again
+// after each flush, until a whole pass takes nothing.
 void FillDisk(const QString &path)
 {
     const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(file, 0);
     const QByteArray block(MiB, 'f');
-    for (qint64 size = block.size(); size >= 4096; size /= 2) {
-        while (::write(file, block.constData(), size_t(size)) == ssize_t(size)) {
+    for (bool took = true; took;) {
+        took = false;
+        for (qint64 size = block.size(); size >= 4096; size /= 2) {
+            while (::write(file, block.constData(), size_t(size)) == ssize_t(size))
+                took = true;
         }
+        ::fsync(file);
+        ::syncfs(file);
     }
-    ::fsync(file);
     ::close(file);
 }
 
