@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -43,6 +44,15 @@ const QString StatementText = QStringLiteral("The statement ran longer than 5000
 qlonglong MillisecondsSince(Clock::time_point start)
 {
     return qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// The processor time the calling thread has had: unlike the wall clock, a busy machine does not
+// make it grow while the thread waits for a processor.
+qlonglong ThreadProcessorMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qlonglong(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // The refusal that ended the work; empty when it ended well.
@@ -152,13 +162,28 @@ TEST_F(FunctionBoundTest, ARowOfCallsThatEachMakeALongValueIsStoppedWithinIt)
         for (int column = 0; column < Columns; ++column)
             columns << calls.join(QStringLiteral(" + "));
         const auto start = Clock::now();
+        const qlonglong processorAtStart = ThreadProcessorMilliseconds();
         EXPECT_EQ(RefusalInTurn(QStringLiteral("SELECT %1 FROM long").arg(columns.join(QStringLiteral(", "))), 100ms,
                                 lane++),
                   TurnText(100ms));
-        const qlonglong took = MillisecondsSince(start);
-        std::printf("[  figure  ] stopped after %lld ms\n", took);
-        // Some 100 ms; the row alone takes seconds.
-        EXPECT_LT(took, 3000);
+        const qlonglong stoppedAfter = ThreadProcessorMilliseconds() - processorAtStart;
+        // Ever larger parts of the row, run without a bound, until one takes twice the processor time
+        // of the stopped row: a row stopped only at its end would have taken more than any of them.
+        constexpr int Parts = 100;
+        const auto partTime = [&](int hundredths) {
+            const QString part =
+                calls.mid(0, calls.size() * Columns * hundredths / Parts).join(QStringLiteral(" + "));
+            const qlonglong atStart = ThreadProcessorMilliseconds();
+            factory.connection()->scalar(QStringLiteral("SELECT %1 FROM long").arg(part));
+            return ThreadProcessorMilliseconds() - atStart;
+        };
+        int hundredths = 1;
+        while (hundredths < Parts && partTime(hundredths) < 2 * stoppedAfter)
+            hundredths *= 2;
+        std::printf("[  figure  ] stopped after %lld ms (%lld ms of the processor; %d hundredths of the row took twice "
+                    "that)\n",
+                    MillisecondsSince(start), stoppedAfter, hundredths);
+        EXPECT_LT(hundredths, Parts) << "the row was stopped at its end, not within it";
     }
 }
 
@@ -208,11 +233,13 @@ TEST_F(LongTextSorts, AreStoppedWithinTheirStepAtTheWriteTurnsBound)
     for (const QString &sql : {Sort(80), SortedInsert(80)}) {
         SCOPED_TRACE(sql.toStdString());
         const auto start = Clock::now();
+        const qlonglong processorAtStart = ThreadProcessorMilliseconds();
         EXPECT_EQ(RefusalInTurn(sql, 200ms, lane++), TurnText(200ms));
-        const qlonglong took = MillisecondsSince(start);
-        std::printf("[  figure  ] stopped after %lld ms\n", took);
-        // Some 300 ms; the sort's one step alone takes seconds.
-        EXPECT_LT(took, 3000);
+        const qlonglong stoppedAfter = ThreadProcessorMilliseconds() - processorAtStart;
+        std::printf("[  figure  ] stopped after %lld ms (%lld ms of the processor)\n", MillisecondsSince(start),
+                    stoppedAfter);
+        // Some 300 ms; the sort's one step alone takes seconds of the processor.
+        EXPECT_LT(stoppedAfter, 3000);
     }
     EXPECT_EQ(count(QStringLiteral("sorted")), 0);
     EXPECT_EQ(count(QStringLiteral("t")), 0);
