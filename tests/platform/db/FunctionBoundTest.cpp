@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -50,7 +51,7 @@ qlonglong MillisecondsSince(Clock::time_point start)
 // make it grow while the thread waits for a processor.
 qlonglong ThreadProcessorMilliseconds()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qlonglong(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
@@ -150,31 +151,35 @@ TEST_F(FunctionBoundTest, ARowOfCallsThatEachMakeALongValueIsStoppedWithinIt)
     factory.connection()->executeScript(
         QStringLiteral("CREATE TABLE long (v Text); INSERT INTO long VALUES (printf('%.*c', 1000000, 'x'));"));
     db::WriteGate::Lane lane = 1;
-    for (const QString &call :
-         {QStringLiteral("length(upper(upper(upper(upper(v)))))"), QStringLiteral("length(printf('%.*c', 1000000, v))")}) {
+    for (const QString &call : {QStringLiteral("length(upper(upper(upper(upper(v)))))"),
+                                QStringLiteral("length(printf('%.*c', 1000000, v))")}) {
         SCOPED_TRACE(call.toStdString());
         constexpr int Columns = 25;
         const qsizetype perColumn = db::clientpolicy::StatementTextCharacters * 9 / 10 / Columns / (call.size() + 3);
-        QStringList calls;
-        for (qsizetype one = 0; one < perColumn; ++one)
-            calls << call;
-        QStringList columns;
-        for (int column = 0; column < Columns; ++column)
-            columns << calls.join(QStringLiteral(" + "));
+        // The first `calls` calls of the row, in columns of at most perColumn: one column of more
+        // would pass the engine's bound on an expression's depth.
+        const auto rowOf = [&](qsizetype calls) {
+            QStringList columns;
+            for (qsizetype made = 0; made < calls; made += perColumn) {
+                QStringList column;
+                for (qsizetype one = made; one < std::min(calls, made + perColumn); ++one)
+                    column << call;
+                columns << column.join(QStringLiteral(" + "));
+            }
+            return QStringLiteral("SELECT %1 FROM long").arg(columns.join(QStringLiteral(", ")));
+        };
+        const qsizetype rowCalls = perColumn * Columns;
         const auto start = Clock::now();
         const qlonglong processorAtStart = ThreadProcessorMilliseconds();
-        EXPECT_EQ(RefusalInTurn(QStringLiteral("SELECT %1 FROM long").arg(columns.join(QStringLiteral(", "))), 100ms,
-                                lane++),
-                  TurnText(100ms));
+        EXPECT_EQ(RefusalInTurn(rowOf(rowCalls), 100ms, lane++), TurnText(100ms));
         const qlonglong stoppedAfter = ThreadProcessorMilliseconds() - processorAtStart;
         // Ever larger parts of the row, run without a bound, until one takes twice the processor time
         // of the stopped row: a row stopped only at its end would have taken more than any of them.
         constexpr int Parts = 100;
         const auto partTime = [&](int hundredths) {
-            const QString part =
-                calls.mid(0, calls.size() * Columns * hundredths / Parts).join(QStringLiteral(" + "));
+            const QString part = rowOf(std::max<qsizetype>(1, rowCalls * hundredths / Parts));
             const qlonglong atStart = ThreadProcessorMilliseconds();
-            factory.connection()->scalar(QStringLiteral("SELECT %1 FROM long").arg(part));
+            factory.connection()->scalar(part);
             return ThreadProcessorMilliseconds() - atStart;
         };
         int hundredths = 1;
