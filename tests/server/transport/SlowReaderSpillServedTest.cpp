@@ -281,6 +281,8 @@ TEST_P(SlowReaderSpill, AReaderPastTheBoundIsRefusedAndTheOthersWriteOn)
     server.setEnvironment(QStringLiteral("TMPDIR"), spillFolder);
     server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Readers + Writers + 4));
     server.setIni(QStringLiteral("Limits"), QString::fromLatin1(GetParam().key), QString::fromLatin1(GetParam().value));
+    // A slow reader on a busy machine must meet the bound under test, not a statement's bound of time.
+    server.letStatementsRunLong();
     ASSERT_TRUE(server.start()) << server.errorOutput().toStdString();
 
     OrderWriters writers(server, Writers);
