@@ -256,7 +256,7 @@ int main(int argc, char **argv)
     const auto duration = std::chrono::milliseconds(qBound(100, int(seconds * 1000), 60000));
 
     try {
-        ServerProcess server;
+        ServerProcess server(ServerProcess::Session::OfItsOwn);
         db::Connection(server.databasePath())
             .execute(QStringLiteral("INSERT INTO Centers (Center_id, Name_a, Name_e) VALUES (1, 'c', 'c')"));
         server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QString::number(Clients));

@@ -301,7 +301,7 @@ int main(int argc, char **argv)
     RemoteSocket::ignoreBrokenPipeSignal();
 
     try {
-        ServerProcess server;
+        ServerProcess server(ServerProcess::Session::OfItsOwn);
         // Room for the largest count of connections, and for those of the count before it while
         // the server closes them.
         server.setIni(QStringLiteral("Limits"), QStringLiteral("ConnectionsPerAddress"), QStringLiteral("80"));

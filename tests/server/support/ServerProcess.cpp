@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <signal.h>
@@ -39,6 +42,18 @@ void PlaceProgram(const QString &target)
         std::filesystem::copy_file(source, destination);
 }
 
+// One line of a thread of the process: its id, name, state and where in the kernel it waits.
+QString ThreadLine(const QString &task)
+{
+    const auto read = [&](const char *file) {
+        QFile proc(task + QLatin1Char('/') + QLatin1String(file));
+        return proc.open(QIODevice::ReadOnly) ? QString::fromLatin1(proc.readAll()).trimmed() : QString();
+    };
+    const QString stat = read("stat");
+    const qsizetype nameEnd = stat.lastIndexOf(QLatin1Char(')'));
+    return QStringLiteral("%1 %2 waits in %3").arg(stat.left(nameEnd + 1), stat.mid(nameEnd + 2, 1), read("wchan"));
+}
+
 } // namespace
 
 QString ServerProcess::programSource()
@@ -51,7 +66,7 @@ quint16 FreeLoopbackPort()
     return RemoteSocket::localPort(RemoteSocket::listenOn(QStringLiteral("127.0.0.1"), 0));
 }
 
-ServerProcess::ServerProcess()
+ServerProcess::ServerProcess(Session session)
 {
     if (!m_folder.isValid())
         throw std::runtime_error("cannot create a folder for the server");
@@ -59,14 +74,15 @@ ServerProcess::ServerProcess()
     PlaceProgram(m_folder.filePath(ProgramName));
     m_process.setProgram(m_folder.filePath(ProgramName));
     m_process.setWorkingDirectory(m_folder.path());
-    // A test program that is killed (a timeout) takes its server with it. The server runs in a
-    // session of its own, as one that the system starts does (and PostgreSQL's pg_ctl makes for
-    // the benches' peer): the scheduler then shares the processors between it and its callers
-    // as it would on the laboratory's machine.
-    m_process.setChildProcessModifier([] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::setsid();
-    });
+    // A test program that is killed (a timeout) takes its server with it.
+    if (session == Session::OfItsOwn) {
+        m_process.setChildProcessModifier([] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::setsid();
+        });
+    } else {
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    }
     hashPasswordsQuickly(true);
 
     DatabaseTemplate::CopyTo(databasePath());
@@ -232,6 +248,7 @@ bool ServerProcess::waitForOutput(const QString &text, qsizetype from)
             return errorOutput().indexOf(text, from) >= 0;
         m_process.waitForReadyRead(100);
     }
+    reportThreads("it never wrote \"" + text.toStdString() + '"');
     return false;
 }
 
@@ -240,9 +257,28 @@ bool ServerProcess::waitForEnd()
     // A program seen to end already is not waited for again (that answers false).
     if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(WaitMs))
         return true;
+    reportThreads("it did not end");
     m_process.kill();
     m_process.waitForFinished(WaitMs);
     return false;
+}
+
+void ServerProcess::reportThreads(const std::string &why) const
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(processId());
+    QString report;
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        report += ThreadLine(tasks + QLatin1Char('/') + task) + QLatin1Char('\n');
+    const QString debugger = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+    if (!debugger.isEmpty()) {
+        QProcess stacks;
+        stacks.setProcessChannelMode(QProcess::MergedChannels);
+        stacks.start(debugger, {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(processId()),
+                                QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+        if (stacks.waitForFinished(WaitMs))
+            report += QString::fromLocal8Bit(stacks.readAll());
+    }
+    std::fprintf(stderr, "The server was given up on, %s. Its threads:\n%s\n", why.c_str(), qPrintable(report));
 }
 
 int ServerProcess::runToEnd(const QStringList &arguments, const QByteArray &input)

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 // A real DravenorSvr in a folder of its own: the program file linked (or copied) there so that
 // it finds its ini file beside itself, a fresh database as the set-up makes it (a copy of
@@ -25,8 +26,16 @@ public:
     // machine, or under the sanitizer, a save can pass the turn's usual 200 ms without any fault.
     static constexpr int WriteTurnMilliseconds = 5000;
 
+    // The session the program runs in. A test's server runs in the test's: a kernel that
+    // schedules each session as one group can leave a session of its own without a processor
+    // for minutes beside busy processes (a 6.18 kernel gave a stopping server's runnable threads
+    // no processor time for three minutes beside three spinning processes per processor). A
+    // bench that compares the server with PostgreSQL gives it one of its own, as pg_ctl gives
+    // its peer and as the system gives a server it starts on the laboratory's machine.
+    enum class Session { TheCallers, OfItsOwn };
+
     // Prepares the folder with the program, the database and a complete ini file.
-    ServerProcess();
+    explicit ServerProcess(Session session = Session::TheCallers);
     ~ServerProcess();
 
     QString folder() const { return m_folder.path(); }
@@ -57,23 +66,23 @@ public:
     // whose subject is that bound.
     void useTheUsualWriteTurn() const;
 
-    // Starts the program and waits (at most a minute) until it serves; when a chosen port was taken
+    // Starts the program and waits (at most three minutes) until it serves; when a chosen port was taken
     // meanwhile, it chooses others and starts again. Answers false when it ended or never became
     // ready; exitCode() then tells how it ended.
     bool start();
-    // Starts without arguments and waits (at most a minute) until the program writes the text to
+    // Starts without arguments and waits (at most three minutes) until the program writes the text to
     // standard error, choosing other ports as start() does; answers false when it ended first or
     // never wrote it.
     bool startUntil(const QString &text);
-    // Starts with the arguments and the standard input and waits (at most a minute) for the program
+    // Starts with the arguments and the standard input and waits (at most three minutes) for the program
     // to end by itself; answers its exit code, or -1 when it had to be killed.
     int runToEnd(const QStringList &arguments = {}, const QByteArray &input = {});
-    // Sends the signal and waits (at most a minute) for the end; answers the exit code, -1 when killed.
+    // Sends the signal and waits (at most three minutes) for the end; answers the exit code, -1 when killed.
     int stop(int signal = SIGTERM);
-    // Waits (at most a minute) for the program to end by itself; answers the exit code, -1 when it
+    // Waits (at most three minutes) for the program to end by itself; answers the exit code, -1 when it
     // had to be killed.
     int waitForExit();
-    // Waits (at most a minute) until the running program has written the text to standard error;
+    // Waits (at most three minutes) until the running program has written the text to standard error;
     // false when it ended first or never wrote it.
     bool waitUntil(const QString &text) { return waitForOutput(text, 0); }
     int exitCode() const { return m_process.exitCode(); }
@@ -100,6 +109,9 @@ private:
     void choosePorts();
     bool startOnceUntil(const QString &text);
     bool waitForEnd();
+    // Writes to standard error what each of the running program's threads is doing (its stack
+    // where the machine has gdb), for a test that gives up waiting on it.
+    void reportThreads(const std::string &why) const;
     // Waits for the text in the output from the position on.
     bool waitForOutput(const QString &text, qsizetype from);
 
