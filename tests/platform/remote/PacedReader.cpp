@@ -2,6 +2,8 @@
 
 #include "platform/remote/RemoteFrame.h"
 
+#include <functional>
+#include <sys/socket.h>
 #include <thread>
 #include <utility>
 
@@ -29,8 +31,10 @@ std::optional<QByteArray> Dechunked(QByteArrayView chunks)
     }
 }
 
-// Whether the frames hold the reply of the call, reading past the data frames announced.
-bool HoldsReply(QByteArrayView frames, RemoteTransport transport, std::optional<qint64> callId)
+// Whether a message of the frames, read past the data frames announced, is one the test looks
+// for. The frames may end within one.
+bool HoldsMessage(QByteArrayView frames, RemoteTransport transport,
+                  const std::function<bool(const RemoteServerMessage &)> &wanted)
 {
     RemoteFrame::Decoder decoder(64 * 1024 * 1024);
     decoder.append(frames);
@@ -39,11 +43,32 @@ bool HoldsReply(QByteArrayView frames, RemoteTransport transport, std::optional<
         if (std::exchange(dataNext, false))
             continue;
         const RemoteServerMessage message = RemoteWire::decodeServerMessage(*frame, transport);
-        if (const auto *reply = std::get_if<RemoteReply>(&message); reply && reply->id == callId)
+        if (wanted(message))
             return true;
         dataNext = std::holds_alternative<RemoteDataHeader>(message);
     }
     return false;
+}
+
+bool HoldsReply(QByteArrayView frames, RemoteTransport transport, std::optional<qint64> callId)
+{
+    return HoldsMessage(frames, transport, [&](const RemoteServerMessage &message) {
+        const auto *reply = std::get_if<RemoteReply>(&message);
+        return reply && reply->id == callId;
+    });
+}
+
+// Whether the frames hold the call's data, progress or reply.
+bool HoldsMessageOf(QByteArrayView frames, RemoteTransport transport, std::optional<qint64> callId)
+{
+    return HoldsMessage(frames, transport, [&](const RemoteServerMessage &message) {
+        if (const auto *data = std::get_if<RemoteDataHeader>(&message))
+            return data->id == callId;
+        if (const auto *progress = std::get_if<RemoteProgress>(&message))
+            return callId == progress->id;
+        const auto *reply = std::get_if<RemoteReply>(&message);
+        return reply && reply->id == callId;
+    });
 }
 
 } // namespace
@@ -76,8 +101,11 @@ void PacedReader::read(const std::atomic<bool> &hurry)
             m_received += *bytes;
         return bytes.has_value();
     };
-    while (!m_begun && !hurry)
-        m_begun = RemoteSocket::waitForBytes(m_socket, 10ms);
+    while (!m_begun && !hurry) {
+        m_begun = RemoteSocket::waitForBytes(m_socket, 10ms) && callsAnswerHasBegun();
+        if (!m_begun)
+            std::this_thread::sleep_for(10ms);
+    }
     for (auto next = Clock::now(); !hurry && !m_ended;) {
         if (m_pause && Clock::now() >= next) {
             take(0ms);
@@ -90,6 +118,17 @@ void PacedReader::read(const std::atomic<bool> &hurry)
            && take(std::chrono::ceil<std::chrono::milliseconds>(
                std::max(giveUp - Clock::now(), Clock::duration::zero())))) {
     }
+}
+
+bool PacedReader::callsAnswerHasBegun() const
+{
+    // An HTTP connection carries the one call; TCP frames carry the replies of the calls before
+    // it first, and a stop answers a call that it has not begun with a whole reply.
+    if (m_transport == RemoteTransport::Http)
+        return true;
+    QByteArray waiting(64 * 1024, Qt::Uninitialized);
+    const ssize_t peeked = ::recv(m_socket.fd(), waiting.data(), size_t(waiting.size()), MSG_PEEK | MSG_DONTWAIT);
+    return peeked > 0 && HoldsMessageOf(QByteArrayView(waiting).first(peeked), m_transport, m_callId);
 }
 
 bool PacedReader::gotWholeAnswer() const

@@ -28,7 +28,7 @@ public:
     // most). For a thread of its own.
     void read(const std::atomic<bool> &hurry);
 
-    // The first bytes of the answer have arrived (the call is under way).
+    // The first bytes of the call's answer have arrived (the call is under way).
     bool hasBegun() const { return m_begun; }
     // The server closed the connection.
     bool hasEnded() const { return m_ended; }
@@ -37,6 +37,9 @@ public:
     bool gotWholeAnswer() const;
 
 private:
+    // Whether the bytes waiting on the connection, left there, hold the call's first message.
+    bool callsAnswerHasBegun() const;
+
     RemoteSocket::Handle m_socket;
     RemoteTransport m_transport;
     std::optional<qint64> m_callId;
