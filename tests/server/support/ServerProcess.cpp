@@ -75,14 +75,11 @@ ServerProcess::ServerProcess(Session session)
     m_process.setProgram(m_folder.filePath(ProgramName));
     m_process.setWorkingDirectory(m_folder.path());
     // A test program that is killed (a timeout) takes its server with it.
-    if (session == Session::OfItsOwn) {
-        m_process.setChildProcessModifier([] {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    m_process.setChildProcessModifier([session] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (session == Session::OfItsOwn)
             ::setsid();
-        });
-    } else {
-        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    }
+    });
     hashPasswordsQuickly(true);
 
     DatabaseTemplate::CopyTo(databasePath());
